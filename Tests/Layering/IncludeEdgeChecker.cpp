@@ -1,0 +1,94 @@
+#include "Tests/Layering/IncludeEdgeChecker.h"
+
+#include <fstream>
+#include <regex>
+
+namespace quillotest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isSourceFile(const fs::path& path) {
+    static const std::vector<std::string> extensions = {".h", ".hpp", ".hh", ".c", ".cc", ".cpp", ".cxx", ".mm", ".inl"};
+    const std::string extension = path.extension().string();
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+bool isQtHeader(const std::string& included) {
+    static const std::regex qt(R"(^(Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|q[a-z]*global\.h$))");
+    return std::regex_search(included, qt);
+}
+
+bool isX11Header(const std::string& included) {
+    return startsWith(included, "X11/") || included == "GL/glx.h" || included == "GL/glxext.h";
+}
+
+bool isCgalHeader(const std::string& included) { return startsWith(included, "CGAL/"); }
+
+bool isClipperOrGluHeader(const std::string& included) {
+    return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
+}
+
+// The tree path an include names: the path as written from the root (our includes are
+// root-relative), or resolved against the including file's folder for relative ones.
+std::string targetInTree(const fs::path& root, const fs::path& file, const std::string& included) {
+    const fs::path besideFile = (file.parent_path() / included).lexically_normal();
+    if (startsWith(included, "."))
+        return besideFile.lexically_relative(root).generic_string();
+    return fs::path(included).lexically_normal().generic_string();
+}
+
+} // namespace
+
+std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
+    static const std::regex includeLine(R"(^\s*#\s*(?:include|import)\s*[<"]([^>"]+)[>"])");
+    std::vector<IncludeViolation> violations;
+
+    for (const char* top : {"Core", "UI", "Platform", "Plugins", "Tests", "bench"}) {
+        const fs::path folder = root / top;
+        if (!fs::is_directory(folder))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || !isSourceFile(entry.path()))
+                continue;
+            const std::string relative = entry.path().lexically_relative(root).generic_string();
+            const bool inCore = startsWith(relative, "Core/");
+            const bool inQtLayer = startsWith(relative, "Core/Qt/") || startsWith(relative, "UI/Qt/");
+            const bool inLinuxLayer = startsWith(relative, "Core/Linux/");
+            const bool inPlatform = startsWith(relative, "Platform/");
+
+            std::ifstream in(entry.path());
+            std::string text;
+            unsigned lineNumber = 0;
+            while (std::getline(in, text)) {
+                ++lineNumber;
+                std::smatch match;
+                if (!std::regex_search(text, match, includeLine))
+                    continue;
+                const std::string included = match[1];
+                const std::string target = targetInTree(root, entry.path(), included);
+                auto report = [&](const std::string& rule) {
+                    violations.push_back({relative, lineNumber, included, rule});
+                };
+                if (inCore && !inQtLayer && isQtHeader(included))
+                    report("Qt belongs in Core/Qt and UI/Qt only");
+                if (!inQtLayer && !inLinuxLayer && isX11Header(included) && (inCore || inPlatform))
+                    report("X11 and GLX belong in Core/Qt, Core/Linux and UI/Qt only");
+                if (inCore && startsWith(target, "UI/"))
+                    report("the core never includes the user interface");
+                if (inPlatform && startsWith(target, "Core/"))
+                    report("a Platform layer includes nothing of the core");
+                if (isCgalHeader(included) && !startsWith(relative, "Platform/SolidKernel/"))
+                    report("CGAL belongs in Platform/SolidKernel only");
+                if (isClipperOrGluHeader(included) && !startsWith(relative, "Platform/PolygonClipper/"))
+                    report("Clipper and GLU belong in Platform/PolygonClipper only");
+            }
+        }
+    }
+    return violations;
+}
+
+} // namespace quillotest

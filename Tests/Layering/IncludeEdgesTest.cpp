@@ -1,0 +1,72 @@
+#include "Tests/Layering/IncludeEdgeChecker.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string describe(const std::vector<IncludeViolation>& violations) {
+    std::string text;
+    for (const IncludeViolation& v : violations)
+        text += v.file + ":" + std::to_string(v.line) + ": " + v.included + " (" + v.rule + ")\n";
+    return text;
+}
+
+TEST(IncludeEdges, theSourceTreeHasNoForbiddenEdge) {
+    const std::vector<IncludeViolation> violations = findIncludeViolations(QUILLO_SOURCE_DIR);
+    EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
+    TemporaryFolder tree;
+    const fs::path& root = tree.path();
+    struct Case {
+        const char* file;
+        const char* include;
+        bool forbidden;
+    };
+    const Case cases[] = {
+        {"Core/Model/A.cpp", "<QString>", true},
+        {"Core/Model/B.cpp", "<QtWidgets/QWidget>", true},
+        {"Core/Model/C.h", "<X11/Xlib.h>", true},
+        {"Core/Model/D.cpp", "\"UI/Qt/MainWindow.h\"", true},
+        {"Core/Model/E.cpp", "\"../../UI/Qt/MainWindow.h\"", true},
+        {"Platform/PolygonClipper/F.cpp", "\"Core/Foundation/CXLogMessage.h\"", true},
+        {"Platform/Sky/G.cpp", "\"../../Core/Model/CRoot.h\"", true},
+        {"Core/Geometry/H.cpp", "<CGAL/Surface_mesh.h>", true},
+        {"Core/Foundation/I.cpp", "<GL/glu.h>", true},
+        {"Core/Qt/J.cpp", "<QString>", false},
+        {"Core/Qt/K.cpp", "<X11/Xlib.h>", false},
+        {"Core/Linux/L.cpp", "<GL/glx.h>", false},
+        {"Core/Linux/M.cpp", "<QString>", true},
+        {"UI/Qt/N.cpp", "\"Core/Model/CRoot.h\"", false},
+        {"Platform/SolidKernel/O.cpp", "<CGAL/Surface_mesh.h>", false},
+        {"Platform/PolygonClipper/P.cpp", "<polyclipping/clipper.hpp>", false},
+        {"Core/Model/Q.cpp", "\"Core/Foundation/CXLogMessage.h\"", false},
+        {"Core/Model/R.cpp", "<OgreVector.h>", false},
+    };
+    for (const Case& c : cases)
+        writeFile(root / c.file, std::string("// a comment\n#include ") + c.include + "\n");
+
+    const std::vector<IncludeViolation> violations = findIncludeViolations(root);
+    for (const Case& c : cases) {
+        const bool found = std::any_of(violations.begin(), violations.end(),
+                                       [&](const IncludeViolation& v) { return v.file == c.file; });
+        EXPECT_EQ(found, c.forbidden) << c.file << " including " << c.include;
+    }
+    for (const IncludeViolation& v : violations)
+        EXPECT_EQ(v.line, 2u) << v.file;
+}
+
+} // namespace
+} // namespace quillotest

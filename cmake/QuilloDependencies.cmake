@@ -1,0 +1,10 @@
+# Every third-party library the build uses is found here, once.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(OGRE 1.12 REQUIRED COMPONENTS RTShaderSystem MeshLodGenerator Overlay)
+if(NOT OGRE_PLUGIN_DIR)
+    message(FATAL_ERROR "OGRE's CMake configuration does not name its plugin folder")
+endif()
+
+find_package(Boost REQUIRED)

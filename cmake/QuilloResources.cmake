@@ -1,0 +1,21 @@
+# The application's resources in a build are <build>/Resources: the source Resources/ folder
+# plus files generated here with the paths this machine's packages use.
+set(QUILLO_RESOURCES_DIR ${CMAKE_BINARY_DIR}/Resources)
+file(MAKE_DIRECTORY ${QUILLO_RESOURCES_DIR})
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/plugins.cfg.in ${QUILLO_RESOURCES_DIR}/plugins.cfg @ONLY)
+
+file(GLOB_RECURSE _quillo_resource_files CONFIGURE_DEPENDS
+    RELATIVE ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_SOURCE_DIR}/Resources/*)
+set(_quillo_resource_outputs)
+foreach(_file IN LISTS _quillo_resource_files)
+    if(_file STREQUAL ".gitkeep")
+        continue()
+    endif()
+    add_custom_command(OUTPUT ${QUILLO_RESOURCES_DIR}/${_file}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                ${CMAKE_SOURCE_DIR}/Resources/${_file} ${QUILLO_RESOURCES_DIR}/${_file}
+        DEPENDS ${CMAKE_SOURCE_DIR}/Resources/${_file})
+    list(APPEND _quillo_resource_outputs ${QUILLO_RESOURCES_DIR}/${_file})
+endforeach()
+add_custom_target(QuilloResources ALL DEPENDS ${_quillo_resource_outputs})
