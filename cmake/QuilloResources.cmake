@@ -5,6 +5,11 @@ file(MAKE_DIRECTORY ${QUILLO_RESOURCES_DIR})
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/plugins.cfg.in ${QUILLO_RESOURCES_DIR}/plugins.cfg @ONLY)
 
+set(QUILLO_APPLICATION_NAME "Quillo")
+set(QUILLO_BUILD_NUMBER 1 CACHE STRING "The build number the application reports")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/QuilloBuildInfo.h.in
+               ${CMAKE_BINARY_DIR}/generated/Core/QuilloBuildInfo.h @ONLY)
+
 file(GLOB_RECURSE _quillo_resource_files CONFIGURE_DEPENDS
     RELATIVE ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_SOURCE_DIR}/Resources/*)
 set(_quillo_resource_outputs)
