@@ -8,3 +8,7 @@ if(NOT OGRE_PLUGIN_DIR)
 endif()
 
 find_package(Boost REQUIRED)
+
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+find_package(X11 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)

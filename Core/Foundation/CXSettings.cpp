@@ -35,7 +35,8 @@ std::string executableFolder() {
     return error ? std::string() : exe.parent_path().string();
 }
 
-// The stored value converted the way the platform's defaults convert between number kinds.
+// The stored value converted between number kinds; a text that is not wholly a number, like any
+// value of the wrong kind, reads as the default.
 template <class T> T numberOrDefault(const char* key, T defaultValue) {
     const auto stored = CXUserDefaults::shared().value(key);
     if (!stored)
@@ -46,7 +47,7 @@ template <class T> T numberOrDefault(const char* key, T defaultValue) {
             if constexpr (std::is_same_v<V, std::string>) {
                 char* end = nullptr;
                 const double parsed = std::strtod(value.c_str(), &end);
-                return end != value.c_str() ? static_cast<T>(parsed) : T{};
+                return (end != value.c_str() && *end == '\0') ? static_cast<T>(parsed) : defaultValue;
             } else {
                 return static_cast<T>(value);
             }
