@@ -8,3 +8,4 @@ if(NOT OGRE_PLUGIN_DIR)
 endif()
 
 find_package(Boost REQUIRED)
+find_package(OpenSSL REQUIRED)
