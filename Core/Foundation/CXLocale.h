@@ -1,6 +1,7 @@
 #pragma once
 
 #include <locale.h>
+#include <string>
 
 namespace zelkcore {
 
@@ -15,6 +16,19 @@ public:
 
     // The name of that locale as the environment gives it ("C" when none is set).
     static const char* currentNumericName();
+
+    // The decimal and digit-grouping separators of currentNumeric(), as UTF-8 (the grouping
+    // separator is empty when the locale does not group digits).
+    static std::string decimalSeparator();
+    static std::string groupingSeparator();
+    // The sizes of the digit groups from the right, as the locale's grouping rule gives them
+    // (the last size repeats); empty when the locale does not group digits.
+    static std::string groupSizes();
+
+    // The LC_CTYPE locale named by the environment (LC_ALL, then LC_CTYPE, then LANG) for case
+    // mapping of UTF-8 text. A locale that is not UTF-8 (or none) gives C.UTF-8, so that letters
+    // beyond ASCII still have their cases.
+    static locale_t currentCharacterType();
 };
 
 } // namespace zelkcore
