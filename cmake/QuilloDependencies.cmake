@@ -8,3 +8,9 @@ if(NOT OGRE_PLUGIN_DIR)
 endif()
 
 find_package(Boost REQUIRED)
+# The task library; only its pplx part is used.
+find_package(cpprestsdk REQUIRED)
+# Dates and time zones over the system's tzdata.
+find_package(date REQUIRED)
+# GL itself, which tests ask directly whether a context is current.
+find_package(OpenGL REQUIRED)
