@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own pieces of the task library: the schedulers that run continuations on the main
+// The program's own additions to the task library: the schedulers that run continuations on the main
 // thread, and the continuation that ends every task chain.
 
 #include "Core/Foundation/CXLogMessage.h"
