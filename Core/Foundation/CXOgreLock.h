@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace zelkcore {
+
+// The one process-wide recursive lock that every thread holds while it touches the 3D engine. The
+// outermost lock on a thread makes the engine's main rendering context current there, the outermost
+// unlock releases it, so the engine and its context serve one thread at a time.
+class CXOgreLock {
+public:
+    CXOgreLock() = delete;
+
+    static void lock();
+    static void unlock();
+    // Makes the main context current on the calling thread again, leaving the lock alone: for code
+    // that let some other library change the current context.
+    static void restoreContext();
+
+private:
+    static std::recursive_mutex ms_lock;
+    // Changed only by the thread that holds ms_lock.
+    static int32_t ms_switchedContextRecursionLevel;
+};
+
+} // namespace zelkcore
