@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace zelkcore {
 
@@ -387,6 +391,38 @@ bool CXFileManager::writeToFile(const char* path, const void* bytes, size_t leng
     const size_t written = length ? std::fwrite(bytes, 1, length, file) : 0;
     const bool closed = std::fclose(file) == 0;
     return written == length && closed;
+}
+
+bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, size_t length) {
+    if (!path || static_cast<uint64_t>(length) >= (uint64_t(1) << 32) || (length > 0 && !bytes))
+        return false;
+    if (!createParentDirectoryForPath(path))
+        return false;
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        CXLogMessage(0, "CXFileManager: cannot create a temporary file beside '%s': %s", path, std::strerror(errno));
+        return false;
+    }
+    const char* data = static_cast<const char*>(bytes);
+    size_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(fd, data + written, length - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const bool complete = written == length && ::fsync(fd) == 0;
+    const int error = complete ? 0 : errno;
+    ::close(fd);
+    if (!complete || std::rename(temporary.c_str(), path) != 0) {
+        CXLogMessage(0, "CXFileManager: cannot write '%s': %s", path, std::strerror(complete ? errno : error));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CXFileManager::fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels) {

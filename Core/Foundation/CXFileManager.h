@@ -59,6 +59,9 @@ public:
     static FILE* fopen_utf8(const char* path, const char* mode);
     // Creates the parent folder first. False for a null path or for 4 GiB or more.
     static bool writeToFile(const char* path, const void* bytes, size_t length);
+    // The same through a temporary file beside the target, flushed to disk and renamed over it: the
+    // target holds either its old or its new bytes, never a part of them. Logs a failure.
+    static bool writeToFileAtomically(const char* path, const void* bytes, size_t length);
     // The path itself when it exists, else the first of its file name found in up to `levels`
     // ancestor folders, nearest first, beginning with the parent of the file's own folder.
     static bool fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels);

@@ -1,19 +1,17 @@
 #include "Core/Foundation/CXUserDefaults.h"
 
+#include "Core/Foundation/CXFileManager.h"
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Foundation/CXSettings.h"
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace zelkcore {
 
@@ -65,36 +63,6 @@ plist_t toNode(const CXUserDefaults::Value& value) {
                 return plist_new_string(v.c_str());
         },
         value);
-}
-
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename.
-bool writeAtomically(const std::string& path, const char* bytes, size_t length) {
-    std::error_code error;
-    const std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), error);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        CXLogMessage(0, "CXUserDefaults: cannot create a temporary file for %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t written = 0;
-    while (written < length) {
-        const ssize_t n = ::write(fd, bytes + written, length - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool complete = written == length && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        CXLogMessage(0, "CXUserDefaults: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -212,7 +180,7 @@ bool CXUserDefaults::writeLocked() {
     plist_to_xml(asDict(m_root), &xml, &length);
     if (!xml)
         return false;
-    const bool written = writeAtomically(m_path, xml, length);
+    const bool written = CXFileManager::writeToFileAtomically(m_path.c_str(), xml, length);
     plist_to_xml_free(xml);
     return written;
 }
