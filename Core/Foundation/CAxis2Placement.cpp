@@ -21,7 +21,8 @@ bool CAxis2Placement::hasDegenerateScale() const {
 }
 
 Ogre::Radian CAxis2Placement::getPlanAngle() const {
-    const Ogre::Radian yaw = m_direction.getYaw();
+    // The Euler angle about y, as the core's other angle splits take it.
+    const Ogre::Radian yaw = m_direction.getYaw(false);
     return (m_direction * Ogre::Quaternion(-yaw, Ogre::Vector3::UNIT_Y)).getRoll();
 }
 

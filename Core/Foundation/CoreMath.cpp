@@ -21,7 +21,11 @@ Ogre::Vector3 affine(const Ogre::Matrix4& m, const Ogre::Vector3& p) {
             m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
 }
 
-Ogre::Quaternion withoutYaw(const Ogre::Quaternion& q) { return q * Ogre::Quaternion(-q.getYaw(), Ogre::Vector3::UNIT_Y); }
+// The turn about y as an Euler angle (within ±pi/2), so that a turn about z followed by a tilt
+// about y splits back into the two angles it was made of.
+Ogre::Radian yawOf(const Ogre::Quaternion& q) { return q.getYaw(false); }
+
+Ogre::Quaternion withoutYaw(const Ogre::Quaternion& q) { return q * Ogre::Quaternion(-yawOf(q), Ogre::Vector3::UNIT_Y); }
 
 } // namespace
 
@@ -209,7 +213,7 @@ void CoreMath::splitTransformForGroup(const Ogre::Matrix4& m, CPlacement& placem
 
 Ogre::Quaternion CoreMath::composeZELKRotation(const Ogre::Quaternion& q, std::optional<Ogre::Radian> angleZ,
                                                std::optional<Ogre::Radian> angleY) {
-    Ogre::Quaternion qYaw(q.getYaw(), Ogre::Vector3::UNIT_Y);
+    Ogre::Quaternion qYaw(yawOf(q), Ogre::Vector3::UNIT_Y);
     Ogre::Quaternion qRoll((q * qYaw.Inverse()).getRoll(), Ogre::Vector3::UNIT_Z);
     if (angleZ)
         qRoll = Ogre::Quaternion(*angleZ, Ogre::Vector3::UNIT_Z);
@@ -227,7 +231,7 @@ void CoreMath::decomposeOgreCameraToZELKAngles(const Ogre::Quaternion& q, Ogre::
     if (angleZ)
         *angleZ = withoutYaw(q2).getRoll();
     if (angleY)
-        *angleY = q2.getYaw();
+        *angleY = yawOf(q2);
 }
 
 bool CoreMath::calculateRadiusForPoints(const CXPoint& p1, const CXPoint& p2, const CXPoint& p3,

@@ -59,8 +59,12 @@ ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polyg
             return status;
 
         ClipperLib::Clipper clipper;
-        clipper.AddPaths(subjectPaths, ClipperLib::ptSubject, true);
-        clipper.AddPaths(clipPaths, ClipperLib::ptClip, true);
+        // AddPaths skips paths without area; with none left the result is simply empty (Clipper
+        // itself reports that as a failure).
+        bool anyAdded = clipper.AddPaths(subjectPaths, ClipperLib::ptSubject, true);
+        anyAdded = clipper.AddPaths(clipPaths, ClipperLib::ptClip, true) || anyAdded;
+        if (!anyAdded)
+            return ClipStatus::ok;
         const ClipperLib::ClipType type = clip ? clipTypeOf(op) : ClipperLib::ctUnion;
         if (!clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
             return ClipStatus::failed;
