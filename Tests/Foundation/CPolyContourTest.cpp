@@ -54,7 +54,7 @@ TEST(CPolyContour, booleanAreasAndHoleCountsAgainstTheGeometryWorkedOutByHand) {
     struct Case {
         zelkcore::gpc_op op;
         double area; // frame 84, square 90, overlap 5 x 8 less the hole's 2 x 4: 32
-        int contours, holes; // -1: pieces touching at points may be joined either way
+        int contours, holes; // -1: parts touching at points may be joined either way
     };
     const Case cases[] = {
         {zelkcore::GPC_UNION, 84 + 90 - 32, 2, 1},
