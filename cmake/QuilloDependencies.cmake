@@ -19,3 +19,15 @@ find_package(cpprestsdk REQUIRED)
 find_package(date REQUIRED)
 # GL and GLX: the capability probe, and tests that ask whether a context is current.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+
+# Polygon booleans and the tessellator, used by Platform/PolygonClipper only.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+
+# FreeImage ships no CMake or pkg-config file.
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+add_library(FreeImage::FreeImage UNKNOWN IMPORTED)
+set_target_properties(FreeImage::FreeImage PROPERTIES
+    IMPORTED_LOCATION ${FREEIMAGE_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${FREEIMAGE_INCLUDE_DIR})

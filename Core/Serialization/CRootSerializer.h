@@ -3,6 +3,8 @@
 #include "Core/Foundation/IfcGloballyUniqueId.h"
 #include "Core/Model/CRefCounter.h"
 
+#include <OgrePrerequisites.h>
+
 #include <cstdint>
 #include <string>
 
@@ -51,7 +53,20 @@ public:
     virtual bool loadValue(const char* key, _GUID& value) const;
     virtual void storeValue(const char* key, const _GUID& value);
 
+    // Three floats x, y, z and four floats x, y, z, w, written "x,y,z" in the shortest form that
+    // reads back to the same float and read with blanks allowed around the numbers and commas.
+    // False, with `value` unchanged, when the key is missing or the text is not exactly that many
+    // numbers.
+    bool loadValue(const char* key, Ogre::Vector3& value) const;
+    void storeValue(const char* key, const Ogre::Vector3& value);
+    bool loadValue(const char* key, Ogre::Quaternion& value) const;
+    void storeValue(const char* key, const Ogre::Quaternion& value);
+
 protected:
+    // The text forms of a fixed group of floats behind the typed values above.
+    bool loadFloats(const char* key, float* values, unsigned count) const;
+    void storeFloats(const char* key, const float* values, unsigned count);
+
     uint32_t m_serializeVersion;
 
 private:

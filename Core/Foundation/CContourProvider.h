@@ -1,0 +1,31 @@
+#pragma once
+
+namespace zelkcore {
+
+class CPolyContour;
+
+// Mixin of the elements that compute their plan contour on demand: the contour is built once by
+// getContourImpl and kept until the element's geometry changes and invalidateContour drops it.
+class CContourProvider {
+public:
+    CContourProvider() = default;
+    // A copy starts without a contour of its own and builds it when first asked.
+    CContourProvider(const CContourProvider&) {}
+    CContourProvider& operator=(const CContourProvider&);
+    virtual ~CContourProvider();
+
+    // A new contour in the plan coordinates of the element's parent, owned by the caller; null when
+    // the element has none.
+    virtual CPolyContour* getContourImpl() const = 0;
+
+    // The cached contour, built first when there is none; null when the element yields none.
+    const CPolyContour* getContour() const;
+    void invalidateContour();
+    // The contour's area as its plain triangulation covers it; 0 without a contour.
+    double getContourTriangulatedArea() const;
+
+private:
+    mutable CPolyContour* m_pContour = nullptr;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace zelkcore::Precise {
+
+// A point or direction in double precision, for builders whose single-precision results would
+// drift apart where surfaces meet.
+struct Vector3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+
+    constexpr Vector3() = default;
+    constexpr Vector3(double px, double py, double pz) : x(px), y(py), z(pz) {}
+
+    constexpr double dotProduct(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator*(double s) const { return {x * s, y * s, z * s}; }
+    constexpr bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+} // namespace zelkcore::Precise

@@ -1,0 +1,126 @@
+#include "Platform/PolygonClipper/ClipperConversion.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace polyclip {
+
+namespace {
+
+bool toUnits(double metres, ClipperLib::cInt& units) {
+    if (!std::isfinite(metres) || std::fabs(metres) > kMaxCoordinate)
+        return false;
+    units = static_cast<ClipperLib::cInt>(std::llround(metres * kUnitsPerMetre));
+    return true;
+}
+
+ClipperLib::ClipType clipTypeOf(gpc_op op) {
+    switch (op) {
+    case GPC_DIFF: return ClipperLib::ctDifference;
+    case GPC_INT: return ClipperLib::ctIntersection;
+    case GPC_XOR: return ClipperLib::ctXor;
+    case GPC_UNION: break;
+    }
+    return ClipperLib::ctUnion;
+}
+
+} // namespace
+
+ClipStatus toPaths(const gpc_polygon* polygon, ClipperLib::Paths& paths) {
+    paths.clear();
+    if (!polygon || polygon->num_contours <= 0 || !polygon->contour)
+        return ClipStatus::ok;
+    paths.reserve(static_cast<size_t>(polygon->num_contours));
+    for (int c = 0; c < polygon->num_contours; ++c) {
+        const gpc_vertex_list& contour = polygon->contour[c];
+        if (contour.num_vertices < 3 || !contour.vertex)
+            continue;
+        ClipperLib::Path path(static_cast<size_t>(contour.num_vertices));
+        for (int v = 0; v < contour.num_vertices; ++v) {
+            if (!toUnits(contour.vertex[v].x, path[v].X) || !toUnits(contour.vertex[v].y, path[v].Y)) {
+                paths.clear();
+                return ClipStatus::invalidCoordinates;
+            }
+        }
+        paths.push_back(std::move(path));
+    }
+    return ClipStatus::ok;
+}
+
+ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, ClipperLib::PolyTree& tree) {
+    tree.Clear();
+    try {
+        ClipperLib::Paths subjectPaths, clipPaths;
+        ClipStatus status = toPaths(subject, subjectPaths);
+        if (status == ClipStatus::ok)
+            status = toPaths(clip, clipPaths);
+        if (status != ClipStatus::ok)
+            return status;
+
+        ClipperLib::Clipper clipper;
+        // AddPaths skips paths without area; with none left the result is simply empty (Clipper
+        // itself reports that as a failure).
+        bool anyAdded = clipper.AddPaths(subjectPaths, ClipperLib::ptSubject, true);
+        anyAdded = clipper.AddPaths(clipPaths, ClipperLib::ptClip, true) || anyAdded;
+        if (!anyAdded)
+            return ClipStatus::ok;
+        const ClipperLib::ClipType type = clip ? clipTypeOf(op) : ClipperLib::ctUnion;
+        if (!clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return ClipStatus::failed;
+        return ClipStatus::ok;
+    } catch (const std::bad_alloc&) {
+        tree.Clear();
+        return ClipStatus::outOfMemory;
+    } catch (...) {
+        tree.Clear();
+        return ClipStatus::failed;
+    }
+}
+
+ClipStatus treeToPolygon(const ClipperLib::PolyTree& tree, gpc_polygon* result) {
+    result->num_contours = 0;
+    result->hole = nullptr;
+    result->contour = nullptr;
+
+    int count = 0;
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+        if (node->Contour.size() >= 3)
+            ++count;
+    if (count == 0)
+        return ClipStatus::ok;
+
+    result->hole = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(count)));
+    result->contour = static_cast<gpc_vertex_list*>(std::calloc(static_cast<size_t>(count), sizeof(gpc_vertex_list)));
+    if (!result->hole || !result->contour) {
+        gpc_free_polygon(result);
+        return ClipStatus::outOfMemory;
+    }
+
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+        const ClipperLib::Path& path = node->Contour;
+        if (path.size() < 3)
+            continue;
+        const int c = result->num_contours;
+        const size_t n = path.size();
+        gpc_vertex* vertices = static_cast<gpc_vertex*>(std::malloc(sizeof(gpc_vertex) * n));
+        if (!vertices) {
+            gpc_free_polygon(result);
+            return ClipStatus::outOfMemory;
+        }
+        const bool hole = node->IsHole();
+        // Orientation() is true for counter-clockwise paths (y up); outer contours are written
+        // clockwise and holes counter-clockwise.
+        const bool reverse = ClipperLib::Orientation(path) != hole;
+        for (size_t v = 0; v < n; ++v) {
+            const ClipperLib::IntPoint& point = path[reverse ? n - 1 - v : v];
+            vertices[v] = {toMetres(point.X), toMetres(point.Y)};
+        }
+        result->contour[c] = {static_cast<int>(n), vertices};
+        result->hole[c] = hole ? 1 : 0;
+        result->num_contours = c + 1;
+    }
+    return ClipStatus::ok;
+}
+
+} // namespace polyclip

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/PolygonClipper/PolygonClipper.h"
+
+#include <clipper.hpp>
+
+namespace polyclip {
+
+// Clipper works on integers. Plan coordinates are metres, so one integer unit is a micrometre: far
+// below what a plan can show, and ±kMaxCoordinate metres stay well inside Clipper's 62-bit range.
+inline constexpr double kUnitsPerMetre = 1.0e6;
+
+// The contours of `polygon` on the integer grid; contours with fewer than three vertices are left
+// out. Fails with invalidCoordinates for a coordinate that is not finite or out of range.
+ClipStatus toPaths(const gpc_polygon* polygon, ClipperLib::Paths& paths);
+
+// subject op clip (or, with a null clip, the subject alone made canonical) as a tree of outer
+// contours and holes, both read with the even-odd rule.
+ClipStatus executeBoolean(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, ClipperLib::PolyTree& tree);
+
+// Writes the tree's contours into `result` (not freed first): outer contours clockwise with hole
+// flag 0, holes counter-clockwise with hole flag 1.
+ClipStatus treeToPolygon(const ClipperLib::PolyTree& tree, gpc_polygon* result);
+
+inline double toMetres(ClipperLib::cInt units) { return static_cast<double>(units) / kUnitsPerMetre; }
+
+} // namespace polyclip

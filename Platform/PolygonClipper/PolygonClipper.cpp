@@ -1,0 +1,111 @@
+#include "Platform/PolygonClipper/PolygonClipper.h"
+
+#include "Platform/PolygonClipper/ClipperConversion.h"
+#include "Platform/PolygonClipper/Tessellation.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace polyclip {
+
+const char* describe(ClipStatus status) {
+    switch (status) {
+    case ClipStatus::ok: return "no error";
+    case ClipStatus::invalidCoordinates: return "a coordinate is not finite or out of range";
+    case ClipStatus::outOfMemory: return "out of memory";
+    case ClipStatus::failed: return "the polygon operation failed";
+    }
+    return "unknown error";
+}
+
+ClipStatus gpc_polygon_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_polygon* result) {
+    if (!result)
+        return ClipStatus::failed;
+    // The inputs are read completely before the result is written, so it may be one of them.
+    ClipperLib::PolyTree tree;
+    const ClipStatus status = executeBoolean(op, subject, clip, tree);
+    result->num_contours = 0;
+    result->hole = nullptr;
+    result->contour = nullptr;
+    return status == ClipStatus::ok ? treeToPolygon(tree, result) : status;
+}
+
+ClipStatus gpc_tristrip_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_tristrip* result) {
+    if (!result)
+        return ClipStatus::failed;
+    ClipperLib::PolyTree tree;
+    const ClipStatus status = executeBoolean(op, subject, clip, tree);
+    result->num_strips = 0;
+    result->strip = nullptr;
+    return status == ClipStatus::ok ? tessellate(tree, result) : status;
+}
+
+ClipStatus gpc_polygon_to_tristrip(const gpc_polygon* polygon, gpc_tristrip* result) {
+    // The polygon made canonical first, so that crossing contours and holes drawn either way round
+    // are read by parity, as the booleans read them.
+    return gpc_tristrip_clip(GPC_UNION, polygon, nullptr, result);
+}
+
+ClipStatus gpc_add_contour(gpc_polygon* polygon, const gpc_vertex_list* contour, int hole) {
+    if (!polygon || !contour)
+        return ClipStatus::failed;
+    const int count = polygon->num_contours > 0 ? polygon->num_contours : 0;
+    const int vertices = contour->num_vertices > 0 && contour->vertex ? contour->num_vertices : 0;
+
+    gpc_vertex* copy = nullptr;
+    if (vertices > 0) {
+        copy = static_cast<gpc_vertex*>(std::malloc(sizeof(gpc_vertex) * static_cast<size_t>(vertices)));
+        if (!copy)
+            return ClipStatus::outOfMemory;
+        std::memcpy(copy, contour->vertex, sizeof(gpc_vertex) * static_cast<size_t>(vertices));
+    }
+    // Grown one at a time, like the rest of the storage; the old arrays stay valid until both
+    // new ones exist, so a failure leaves the polygon as it was.
+    const size_t newCount = static_cast<size_t>(count) + 1;
+    int* holes = static_cast<int*>(std::malloc(sizeof(int) * newCount));
+    gpc_vertex_list* contours = static_cast<gpc_vertex_list*>(std::malloc(sizeof(gpc_vertex_list) * newCount));
+    if (!holes || !contours) {
+        std::free(copy);
+        std::free(holes);
+        std::free(contours);
+        return ClipStatus::outOfMemory;
+    }
+    for (int c = 0; c < count; ++c) {
+        holes[c] = polygon->hole ? polygon->hole[c] : 0;
+        contours[c] = polygon->contour[c];
+    }
+    holes[count] = hole;
+    contours[count] = {vertices, copy};
+    std::free(polygon->hole);
+    std::free(polygon->contour);
+    polygon->hole = holes;
+    polygon->contour = contours;
+    polygon->num_contours = count + 1;
+    return ClipStatus::ok;
+}
+
+void gpc_free_polygon(gpc_polygon* polygon) {
+    if (!polygon)
+        return;
+    if (polygon->contour)
+        for (int c = 0; c < polygon->num_contours; ++c)
+            std::free(polygon->contour[c].vertex);
+    std::free(polygon->hole);
+    std::free(polygon->contour);
+    polygon->num_contours = 0;
+    polygon->hole = nullptr;
+    polygon->contour = nullptr;
+}
+
+void gpc_free_tristrip(gpc_tristrip* tristrip) {
+    if (!tristrip)
+        return;
+    if (tristrip->strip)
+        for (int s = 0; s < tristrip->num_strips; ++s)
+            std::free(tristrip->strip[s].vertex);
+    std::free(tristrip->strip);
+    tristrip->num_strips = 0;
+    tristrip->strip = nullptr;
+}
+
+} // namespace polyclip
