@@ -1,10 +1,15 @@
 #include "Core/Foundation/CXImage.h"
 
+#include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Foundation/CXPixelBuffer.h"
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace zelkcore {
@@ -46,6 +51,46 @@ uint32_t premultiplied(const BYTE* bgra) {
     return (a << 24) | (scale(bgra[FI_RGBA_RED]) << 16) | (scale(bgra[FI_RGBA_GREEN]) << 8) | scale(bgra[FI_RGBA_BLUE]);
 }
 
+// Pixels whose colour exceeds their alpha are invalid; they are clamped rather than wrapped.
+void unpremultiplied(uint32_t argb, BYTE* bgra) {
+    const uint32_t a = argb >> 24;
+    auto scale = [a](uint32_t c) -> BYTE {
+        return a == 0 ? 0 : static_cast<BYTE>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
+    bgra[FI_RGBA_RED] = scale((argb >> 16) & 0xFF);
+    bgra[FI_RGBA_GREEN] = scale((argb >> 8) & 0xFF);
+    bgra[FI_RGBA_BLUE] = scale(argb & 0xFF);
+    bgra[FI_RGBA_ALPHA] = static_cast<BYTE>(a);
+}
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+
+// The decoded bitmap as the core's pixels; null when it is too large to hold. `what` names the
+// source in the log.
+std::shared_ptr<CXPixelBuffer> toPixels(Bitmap decoded, const char* what) {
+    const int width = static_cast<int>(FreeImage_GetWidth(decoded.get()));
+    const int height = static_cast<int>(FreeImage_GetHeight(decoded.get()));
+    std::shared_ptr<CXPixelBuffer> pixels = CXPixelBuffer::create(width, height);
+    if (!pixels) {
+        CXLogMessage(0, "CXImage: %s: an image of %d x %d pixels cannot be held", what, width, height);
+        return nullptr;
+    }
+    const Bitmap converted = to32Bits(std::move(decoded));
+    if (!converted)
+        return nullptr;
+
+    // The decoder's rows run bottom to top.
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(converted.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x)
+            pixels->setPixel(x, y, premultiplied(row + 4 * x));
+    }
+    return pixels;
+}
+
 } // namespace
 
 void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
@@ -67,25 +112,58 @@ bool CXImage::initWithContentsOfFile(const std::string& path) {
     Bitmap decoded(FreeImage_Load(format, path.c_str(), 0));
     if (!decoded)
         return false;
-    const int width = static_cast<int>(FreeImage_GetWidth(decoded.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(decoded.get()));
-    std::shared_ptr<CXPixelBuffer> pixels = CXPixelBuffer::create(width, height);
-    if (!pixels) {
-        CXLogMessage(0, "CXImage: %s: an image of %d x %d pixels cannot be held", path.c_str(), width, height);
+    std::shared_ptr<CXPixelBuffer> pixels = toPixels(std::move(decoded), path.c_str());
+    if (!pixels)
         return false;
-    }
-    const Bitmap converted = to32Bits(std::move(decoded));
-    if (!converted)
-        return false;
-
-    // The decoder's rows run bottom to top.
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = FreeImage_GetScanLine(converted.get(), height - 1 - y);
-        for (int x = 0; x < width; ++x)
-            pixels->setPixel(x, y, premultiplied(row + 4 * x));
-    }
     attachNativeImage(std::move(pixels));
     return true;
+}
+
+bool CXImage::initWithData(const void* bytes, size_t length) {
+    attachNativeImage(nullptr);
+    if (!bytes || length == 0 || length > std::numeric_limits<DWORD>::max())
+        return false;
+    initialiseDecoders();
+
+    // The decoder only reads memory it is given, whatever its signature says.
+    Memory memory(FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(length)));
+    if (!memory)
+        return false;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return false;
+    Bitmap decoded(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    if (!decoded)
+        return false;
+    std::shared_ptr<CXPixelBuffer> pixels = toPixels(std::move(decoded), "image data");
+    if (!pixels)
+        return false;
+    attachNativeImage(std::move(pixels));
+    return true;
+}
+
+std::shared_ptr<CXData> CXImage::PNGRepresentation() const {
+    if (!m_nativeImage)
+        return nullptr;
+    initialiseDecoders();
+    const int width = m_nativeImage->getWidth();
+    const int height = m_nativeImage->getHeight();
+    Bitmap bitmap(FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    if (!bitmap)
+        return nullptr;
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x)
+            unpremultiplied(m_nativeImage->getPixel(x, y), row + 4 * x);
+    }
+    Memory memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get(), PNG_DEFAULT))
+        return nullptr;
+    BYTE* encoded = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &encoded, &size) || !encoded)
+        return nullptr;
+    return CXData::dataWithBytes(encoded, size);
 }
 
 } // namespace zelkcore

@@ -2,11 +2,13 @@
 
 #include "Core/Foundation/CXSize.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace zelkcore {
 
+class CXData;
 class CXPixelBuffer;
 
 // A picture as the core holds it: shared pixels (the native image) and its size in points, one
@@ -20,6 +22,11 @@ public:
     // Drops the current image and decodes the file at the UTF-8 path; false, leaving the image
     // empty, when the file is missing, not an image that can be decoded, or too large.
     bool initWithContentsOfFile(const std::string& path);
+    // The same for an encoded image held in memory (any format the file reader decodes).
+    bool initWithData(const void* bytes, size_t length);
+    // The pixels encoded as PNG, the form in which images are stored as data; empty when there are
+    // no pixels or the encoder fails.
+    std::shared_ptr<CXData> PNGRepresentation() const;
 
     const std::shared_ptr<CXPixelBuffer>& getNativeImage() const { return m_nativeImage; }
     // The pixels exist as soon as an image is attached; kept for callers that ask before reading

@@ -1,3 +1,4 @@
+#include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXImage.h"
 #include "Core/Foundation/CXNamedImages.h"
 #include "Core/Foundation/CXPixelBuffer.h"
@@ -77,6 +78,33 @@ TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
         EXPECT_EQ(image.getNativeImage(), nullptr) << path;
         EXPECT_EQ(image.getSize(), CXSize::ZERO) << path;
     }
+}
+
+TEST(CXImage, encodesAsPngAndDecodesFromMemory) {
+    auto pixels = CXPixelBuffer::create(3, 1);
+    pixels->setPixel(0, 0, 0xFF0000FFu);
+    pixels->setPixel(1, 0, 0x80808080u);
+    pixels->setPixel(2, 0, 0x40FF0000u); // colour above its alpha: not a valid premultiplied pixel
+    CXImage image;
+    image.attachNativeImage(pixels);
+    const std::shared_ptr<zelkcore::CXData> png = image.PNGRepresentation();
+    ASSERT_NE(png, nullptr);
+    ASSERT_GT(png->length(), 8u);
+    EXPECT_EQ(std::string(static_cast<const char*>(png->bytes()), 4), "\x89PNG");
+
+    CXImage decoded;
+    ASSERT_TRUE(decoded.initWithData(png->bytes(), png->length()));
+    EXPECT_EQ(decoded.getSize(), CXSize(3, 1));
+    EXPECT_EQ(decoded.getNativeImage()->getPixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(decoded.getNativeImage()->getPixel(1, 0), 0x80808080u);
+    EXPECT_EQ(decoded.getNativeImage()->getPixel(2, 0), 0x40400000u); // clamped to full red
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(decoded.initWithData("\x89PNG\r\n\x1a\nbroken", 16));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(decoded.getNativeImage(), nullptr);
+    EXPECT_FALSE(decoded.initWithData(nullptr, 0));
+    EXPECT_EQ(CXImage().PNGRepresentation(), nullptr);
 }
 
 TEST(CXImage, attachingTakesTheSizeOfThePixels) {
