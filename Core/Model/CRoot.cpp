@@ -6,6 +6,13 @@ namespace zelkcore {
 
 CRoot::CRoot() : m_guid(ZelkNullGuid) { ZelkCreateGuid(&m_guid); }
 
+CRoot::CRoot(bool createGuid) : m_guid(ZelkNullGuid) {
+    if (createGuid)
+        ZelkCreateGuid(&m_guid);
+}
+
+CRoot::CRoot(const _GUID& guid) : m_guid(guid) {}
+
 CRoot::~CRoot() = default;
 
 bool CRoot::isKindOf(EClassIdentification classId) const { return classId == ECI_Root; }

@@ -15,7 +15,11 @@ class CRootSerializer;
 // loading and deletion call.
 class CRoot : public CRefCounter {
 public:
+    // With a new GUID.
     CRoot();
+    // With a new GUID when `createGuid` is set, else the null GUID.
+    explicit CRoot(bool createGuid);
+    explicit CRoot(const _GUID& guid);
     ~CRoot() override;
 
     // True for the class's own id and the ids of all its bases.

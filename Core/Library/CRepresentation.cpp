@@ -1,0 +1,94 @@
+#include "Core/Library/CRepresentation.h"
+
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentItem.h"
+
+namespace zelkcore {
+
+CRepresentation::CRepresentation(bool newGuid) : CRoot(newGuid), m_targetContext(IFC_NO_VIEW, 1.0f) {}
+
+CRepresentation::CRepresentation(IfcGeometricProjectionEnum view, float scale)
+    : CRoot(true), m_targetContext(isSupportedViewKind(view) ? view : PLAN_VIEW, scale > 0.0f ? scale : 0.01f) {}
+
+CRepresentation::~CRepresentation() = default;
+
+bool CRepresentation::isSupportedViewKind(IfcGeometricProjectionEnum view) {
+    return view == IFC_NO_VIEW || view == MODEL_VIEW || view == PLAN_VIEW || view == ELEVATION_VIEW;
+}
+
+CRepresentItem* CRepresentation::insertItemAt(const CObjPointer<CRepresentItem>& item, unsigned index) {
+    if (!item)
+        return nullptr;
+    if (index < m_items.size())
+        m_items.insert(m_items.begin() + index, item);
+    else
+        m_items.push_back(item);
+    return item.get();
+}
+
+void CRepresentation::removeItemAt(unsigned index, bool release) {
+    if (index >= m_items.size())
+        return;
+    if (release && m_items[index])
+        m_items[index]->destroy();
+    m_items.erase(m_items.begin() + index);
+}
+
+void CRepresentation::clearAllItems(bool release) {
+    if (release)
+        for (const auto& item : m_items)
+            if (item)
+                item->destroy();
+    m_items.clear();
+}
+
+CXRect CRepresentation::getItems2DBounds() const {
+    CXRect bounds = CXRect::ZERO;
+    for (const auto& item : m_items)
+        if (item && !item->isAutomatic())
+            bounds = bounds.unionRect(item->get2DBounds(), true);
+    return bounds;
+}
+
+void CRepresentation::loadExternal() {
+    for (const auto& item : m_items)
+        if (item && !item->isLoaded())
+            item->loadExternal();
+}
+
+void CRepresentation::freeReloadableResources() {
+    // A path that is the item's own content could not be loaded again, so it stays.
+    for (const auto& item : m_items)
+        if (item && (item->isAutomatic() || item->getRepresentType() != ERIT_BezierPath))
+            item->destroy();
+}
+
+bool CRepresentation::addDrawingInfo() {
+    const IfcGeometricProjectionEnum view = getViewKind();
+    if (view == ELEVATION_VIEW || (view == PLAN_VIEW && m_drawingInfos.empty())) {
+        m_drawingInfos.push_back(std::make_unique<CDrawingInfo>());
+        return true;
+    }
+    return false;
+}
+
+CDrawingInfo* CRepresentation::getDrawingInfo(size_t index) const {
+    return index < m_drawingInfos.size() ? m_drawingInfos[index].get() : nullptr;
+}
+
+void CRepresentation::eq(const CRepresentation& other) {
+    if (&other == this)
+        return;
+    m_items.clear();
+    m_drawingInfos.clear();
+    m_targetContext = other.m_targetContext;
+    for (const auto& item : other.m_items)
+        if (item)
+            if (CObjPointer<CRepresentItem> copy = item->clone())
+                m_items.push_back(copy);
+    m_flags = other.m_flags;
+    for (const auto& info : other.m_drawingInfos)
+        m_drawingInfos.push_back(std::make_unique<CDrawingInfo>(*info));
+}
+
+} // namespace zelkcore

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Core/Foundation/CXRect.h"
+#include "Core/Model/CObjPointer.h"
+#include "Core/Model/CRoot.h"
+#include "Core/Model/CTargetContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zelkcore {
+
+class CDrawingInfo;
+class CRepresentItem;
+
+// One view of a product: an ordered list of drawable items, drawn first to last, with the 2D
+// drawing settings of a plan or elevation view.
+class CRepresentation : public CRoot {
+public:
+    using Items = std::vector<CObjPointer<CRepresentItem>>;
+
+    // Flag bit: the representation is locked.
+    static constexpr uint32_t kLocked = 0x1;
+
+    // Scale 1, no view kind; a new GUID when `newGuid` is set.
+    explicit CRepresentation(bool newGuid);
+    // A new GUID. A view kind other than 0, 3, 4 and 7 gives the plan (4), a scale that is not
+    // positive 0.01.
+    CRepresentation(IfcGeometricProjectionEnum view, float scale);
+    ~CRepresentation() override;
+
+    // Whether a representation can be made for the view kind as it is asked.
+    static bool isSupportedViewKind(IfcGeometricProjectionEnum view);
+
+    IfcGeometricProjectionEnum getViewKind() const { return m_targetContext.getViewKind(); }
+    float getScale() const { return m_targetContext.getTargetScale(); }
+    uint32_t getFlags() const { return m_flags; }
+    void setFlags(uint32_t flags) { m_flags = flags; }
+
+    const Items& getItems() const { return m_items; }
+    // Before the item at the index, or at the end for an index past it; null for no item.
+    CRepresentItem* insertItemAt(const CObjPointer<CRepresentItem>& item, unsigned index);
+    // With `release` the item's content is destroyed first; an index outside the list does nothing.
+    void removeItemAt(unsigned index, bool release);
+    void clearAllItems(bool release);
+
+    // The union of the 2D bounds of the items the program did not generate, empty ones ignored.
+    CXRect getItems2DBounds() const;
+    void loadExternal();
+    void freeReloadableResources();
+
+    // For the elevation always a new default setting; for the plan one only while there is none.
+    bool addDrawingInfo();
+    size_t getDrawingInfosCount() const { return m_drawingInfos.size(); }
+    CDrawingInfo* getDrawingInfo(size_t index) const;
+
+    // Becomes a copy of the other: its kind and scale, clones of its items, its flags and its
+    // drawing settings.
+    virtual void eq(const CRepresentation& other);
+
+private:
+    CTargetContext m_targetContext;
+    Items m_items;
+    std::vector<std::unique_ptr<CDrawingInfo>> m_drawingInfos;
+    uint32_t m_flags = 0;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,54 @@
+#include "Core/Model/CProject.h"
+
+#include "Core/Commands/CCommands.h"
+#include "Core/Foundation/CSettings.h"
+#include "Core/Model/CSite.h"
+
+namespace zelkcore {
+
+CProject::CProject(UIController* controller, ESkyType skyType)
+    : m_skyType(skyType), m_pUIController(controller) {
+    m_plainCommands = std::make_unique<CCommands>(this, nullptr);
+    if (const CSettings* settings = CSettings::getSingleton())
+        m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
+    m_site = new CSite(this, true);
+}
+
+CProject::~CProject() {
+    destroy();
+    // Products that still point at the selection or the site let go of them first.
+    m_selection.deselectAll();
+    if (m_site)
+        m_site->deleteRootEvent(this);
+    m_site.reset();
+}
+
+bool CProject::isKindOf(EClassIdentification classId) const {
+    return classId == ECI_Project || CRoot::isKindOf(classId);
+}
+
+EClassIdentification CProject::getClassId() const { return ECI_Project; }
+
+void CProject::destroy() {}
+
+CCommands* CProject::getCommands(bool undoable) const {
+    if (undoable && m_undoableCommands)
+        return m_undoableCommands.get();
+    return m_plainCommands.get();
+}
+
+Ogre::SceneManager* CProject::getOgreSceneManager() const { return nullptr; }
+
+void CProject::visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) {
+    if (m_site)
+        m_site->visitHierarchy(visitor, behaviour, depth);
+}
+
+void CProject::fillRemovedProductViewRects(const CProduct* product) {
+    if (!product)
+        return;
+    for (unsigned viewId = 0; viewId < 2; ++viewId)
+        m_removedProductViewRects[viewId].push_back(product->getCachedViewBound(viewId));
+}
+
+} // namespace zelkcore

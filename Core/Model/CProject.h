@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/CXRect.h"
+#include "Core/Model/CObjPointer.h"
+#include "Core/Model/CRoot.h"
+#include "Core/Model/CVisitor.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ogre {
+class SceneManager;
+}
+
+namespace zelkcore {
+
+class CCommands;
+class CProduct;
+class CSceneManager;
+class CSite;
+class UIController;
+
+// One open document: it owns the site and through it the product tree, the selection and the
+// command objects, and collects in its change word what the next interface update must refresh.
+class CProject : public CRoot {
+public:
+    enum ESkyType : int {
+        SKY_None = 0,
+        SKY_Present = 2,
+        SKY_Wanted = 3,
+    };
+
+    // The controller may be null: projects made for previews, the clipboard and the library have
+    // none.
+    CProject(UIController* controller, ESkyType skyType);
+    CProject(const CProject&) = delete;
+    CProject& operator=(const CProject&) = delete;
+    ~CProject() override;
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+
+    // Tears the engine-bound parts down; a project without a scene manager has none.
+    void destroy();
+
+    CSite* getSite() const { return m_site.get(); }
+    CSelection* getSelection() { return &m_selection; }
+    const CSelection* getSelection() const { return &m_selection; }
+    // The undoable command object when asked for, else the plain one; the same object when there
+    // is no undo manager.
+    CCommands* getCommands(bool undoable) const;
+    UIController* getUIController() const { return m_pUIController; }
+    // The project's scene manager exists only while the 3D engine runs.
+    CSceneManager* getSceneManager() const { return m_pSceneManager; }
+    Ogre::SceneManager* getOgreSceneManager() const;
+
+    // Walks the product tree from the site; the project itself is not visited.
+    void visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth);
+
+    // What changed since the last interface update, as bits.
+    uint32_t getChangedFlags() const { return m_changedFlags; }
+    void addChangedFlags(uint32_t bits) { m_changedFlags |= bits; }
+    void setChangedFlags(uint32_t bits) { m_changedFlags = bits; }
+
+    // Set while a view drags or builds something, so that heavy refresh steps wait.
+    bool isOperationInProgress() const { return m_operationInProgress; }
+    void setOperationInProgress(bool inProgress) { m_operationInProgress = inProgress; }
+
+    float getDefaultStoreyHeight() const { return m_defaultStoreyHeight; }
+    void setDefaultStoreyHeight(float height) { m_defaultStoreyHeight = height; }
+    bool getFadeLockedObjectsIn2D() const { return m_fadeLockedObjectsIn2D; }
+    void setFadeLockedObjectsIn2D(bool fade) { m_fadeLockedObjectsIn2D = fade; }
+
+    // Keeps a removed product's cached view bounds, one list per 2D view, so that its old area is
+    // redrawn.
+    void fillRemovedProductViewRects(const CProduct* product);
+    const std::vector<CXRect>& getRemovedProductViewRects(unsigned viewId) const {
+        return m_removedProductViewRects[viewId < 2 ? viewId : 0];
+    }
+
+private:
+    CObjPointer<CSite> m_site;
+    CSceneManager* m_pSceneManager = nullptr;
+    ESkyType m_skyType;
+    CSelection m_selection;
+    std::unique_ptr<CCommands> m_plainCommands;
+    std::unique_ptr<CCommands> m_undoableCommands;
+    UIController* m_pUIController;
+    bool m_operationInProgress = false;
+    uint32_t m_changedFlags = 0;
+    std::vector<CXRect> m_removedProductViewRects[2];
+    float m_defaultStoreyHeight = 3.0f;
+    bool m_fadeLockedObjectsIn2D = true;
+};
+
+} // namespace zelkcore
