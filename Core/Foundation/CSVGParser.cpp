@@ -5,6 +5,7 @@
 #include "Core/Foundation/CXLogMessage.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -26,12 +27,28 @@ CSVGParser::~CSVGParser() = default;
 std::shared_ptr<CXBezierPath> CSVGParser::parseToShape() {
     m_shape.reset();
     m_path.reset();
+    m_readPaths.clear();
     m_transform = CXAffineTransformStruct::IDENTITY;
     m_inheritedFillRule = CXBezierPath::kNonZeroWinding;
     if (!m_document)
         return nullptr;
     m_document->Accept(this);
     m_path.reset();
+
+    // One mirror line for the whole drawing: the top of all paths that are turned.
+    float top = -FLT_MAX;
+    for (const auto& [path, mirror] : m_readPaths)
+        if (mirror)
+            top = std::max(top, path->getBounds().getMaxY());
+    for (const auto& [path, mirror] : m_readPaths) {
+        if (mirror)
+            path->transformUsingAffineTransform({1, 0, 0, -1, 0, top});
+        if (!m_shape)
+            m_shape = path;
+        else
+            m_shape->appendBezierPath(path.get());
+    }
+    m_readPaths.clear();
     return m_shape;
 }
 
@@ -50,7 +67,8 @@ void CSVGParser::readPathElement(const TiXmlElement& element) {
     std::string text = data;
     std::replace(text.begin(), text.end(), ',', ' ');
     m_path = std::make_shared<CXBezierPath>();
-    if (!m_path->setText(text, false))
+    // An element whose data cannot be read, or holds nothing, adds nothing to the drawing.
+    if (!m_path->setText(text, false) || m_path->isEmpty())
         return;
 
     const char* fillRule = element.Attribute("fill-rule");
@@ -59,22 +77,15 @@ void CSVGParser::readPathElement(const TiXmlElement& element) {
     else if (fillRule && std::strcmp(fillRule, "inherit") == 0)
         m_path->setFillRule(m_inheritedFillRule);
 
+    bool mirror = false;
     if (!m_keepCoordinates) {
         // Our own files carry the flip to y-down as this transform; their paths are y-up already.
         const char* transform = element.Attribute("transform");
-        const bool ownFlip = transform && std::strncmp(transform, "matrix(1 0 0 -1 0", 17) == 0;
-        if (!ownFlip) {
-            if (transform)
-                CXLogMessage(CXLogTypeMessage, "Unsupported attribute 'transform' in element 'path'...");
-            const CXRect& bounds = m_path->getBounds();
-            m_path->transformUsingAffineTransform({1, 0, 0, -1, 0, bounds.origin.y + bounds.size.height});
-        }
+        mirror = !(transform && std::strncmp(transform, "matrix(1 0 0 -1 0", 17) == 0);
+        if (mirror && transform)
+            CXLogMessage(CXLogTypeMessage, "Unsupported attribute 'transform' in element 'path'...");
     }
-
-    if (!m_shape)
-        m_shape = m_path;
-    else
-        m_shape->appendBezierPath(m_path.get());
+    m_readPaths.emplace_back(m_path, mirror);
 }
 
 } // namespace zelkcore

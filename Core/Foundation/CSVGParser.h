@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/Foundation/CXAffineTransformStruct.h"
 
@@ -40,6 +42,9 @@ private:
     std::shared_ptr<CXBezierPath> m_shape;
     int m_inheritedFillRule = 0;
     std::shared_ptr<TiXmlDocument> m_document;
+    // The paths read in document order, each with whether it still has to be turned y-up; they
+    // are turned together so that the paths of one drawing keep their places.
+    std::vector<std::pair<std::shared_ptr<CXBezierPath>, bool>> m_readPaths;
 };
 
 } // namespace zelkcore

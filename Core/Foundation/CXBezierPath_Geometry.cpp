@@ -112,11 +112,23 @@ Closeness classify(const Vec* hull, int n, Vec p, double t) {
         const Vec d = hull[1] - hull[0];
         return dot(d, d) < t2 ? Closeness::kNear : Closeness::kUndecided;
     }
+    // Far only when the point is farther than t from the hull itself. Testing each edge's band on
+    // its own would call far a point beyond the end of a nearly straight piece, close to its end
+    // vertex but outside the band of a neighbouring edge.
+    bool inside = true;
+    double nearest2 = 1e300;
     for (int i = 0; i < n; ++i) {
         const Vec a = hull[i], b = hull[(i + 1) % n];
-        if (cross(b - a, p - a) < 0 && !inBand(p, a, b, t))
-            return Closeness::kFar;
+        if (cross(b - a, p - a) >= 0)
+            continue;
+        inside = false;
+        const Vec d = b - a;
+        const double along = std::clamp(dot(p - a, d) / dot(d, d), 0.0, 1.0);
+        const Vec off = p - (a + d * along);
+        nearest2 = std::min(nearest2, dot(off, off));
     }
+    if (!inside && nearest2 > t2)
+        return Closeness::kFar;
     double size2 = 0;
     auto grow = [&](Vec a, Vec b) { size2 = std::max(size2, dot(b - a, b - a)); };
     if (n == 3) {
