@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Core/Foundation/CXAffineTransformStruct.h"
+
 #include <tinyxml.h>
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "Core/Foundation/CXAffineTransformStruct.h"
 
 namespace zelkcore {
 

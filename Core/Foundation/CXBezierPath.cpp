@@ -27,7 +27,11 @@ struct NativePath {
 // path is written directly in double precision and mapped to device space only when drawn.
 class NativePathBuilder {
 public:
-    void moveTo(double x, double y) { add(CAIRO_PATH_MOVE_TO, &x, &y, 1); m_current = {x, y}; m_start = m_current; m_hasCurrent = true; }
+    void moveTo(double x, double y) {
+        add(CAIRO_PATH_MOVE_TO, &x, &y, 1);
+        m_current = m_start = {x, y};
+        m_hasCurrent = true;
+    }
     void lineTo(double x, double y) {
         if (!m_hasCurrent)
             return moveTo(x, y);
