@@ -1,5 +1,6 @@
 #include "Core/Foundation/CXDictionary.h"
 
+#include "Core/Foundation/CXBezierPath.h"
 #include "Core/Foundation/CXColor.h"
 #include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXFileManager.h"
@@ -286,6 +287,17 @@ bool CXDictionary::getValueForKey(const char* key, std::shared_ptr<CXDictionary>
         return value != nullptr;
     }
     value = std::shared_ptr<CXDictionary>(new CXDictionary(m_storage, node, false));
+    return true;
+}
+
+bool CXDictionary::getValueForKey(const char* key, std::shared_ptr<CXBezierPath>& value) const {
+    std::string text;
+    if (!getValueForKey(key, text))
+        return false;
+    auto path = value ? value : std::make_shared<CXBezierPath>();
+    if (!path->setText(text, true))
+        return false;
+    value = std::move(path);
     return true;
 }
 

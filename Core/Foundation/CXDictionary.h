@@ -6,6 +6,7 @@
 
 namespace zelkcore {
 
+class CXBezierPath;
 class CXColor;
 class CXData;
 class CXImage;
@@ -49,6 +50,8 @@ public:
     // From data holding an encoded image.
     bool getValueForKey(const char* key, std::shared_ptr<CXImage>& value) const;
     bool getValueForKey(const char* key, std::shared_ptr<CXDictionary>& value) const;
+    // From a string in the path's text form (with its fill rule); a null path is created first.
+    bool getValueForKey(const char* key, std::shared_ptr<CXBezierPath>& value) const;
 
     // The dictionary encoded as a property list; empty when the encoder fails.
     std::shared_ptr<CXData> dataWithFormat(EPropertyListFormat format) const;

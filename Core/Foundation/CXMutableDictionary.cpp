@@ -1,5 +1,6 @@
 #include "Core/Foundation/CXMutableDictionary.h"
 
+#include "Core/Foundation/CXBezierPath.h"
 #include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXImage.h"
 
@@ -69,6 +70,11 @@ void CXMutableDictionary::setValueForKey(const char* key, const std::shared_ptr<
         return;
     // The copy is made before the parent changes, so a dictionary can be stored into itself.
     setNode(key, plist_copy(const_cast<plist_t>(value->nativeObject())));
+}
+
+void CXMutableDictionary::setValueForKey(const char* key, const std::shared_ptr<CXBezierPath>& value) {
+    if (value)
+        setValueForKey(key, value->getText(true));
 }
 
 } // namespace zelkcore

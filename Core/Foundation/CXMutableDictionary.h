@@ -8,6 +8,7 @@
 
 namespace zelkcore {
 
+class CXBezierPath;
 class CXImage;
 
 // A dictionary that can be filled. Each setter replaces what the key held and does nothing for a
@@ -30,6 +31,8 @@ public:
     void setValueForKey(const char* key, const std::shared_ptr<CXImage>& value);
     // Stores a copy of the dictionary as it is now: later changes of either side stay apart.
     void setValueForKey(const char* key, const std::shared_ptr<CXDictionary>& value);
+    // Stored as the path's text form with its fill rule; a null path is not stored.
+    void setValueForKey(const char* key, const std::shared_ptr<CXBezierPath>& value);
 
 private:
     CXMutableDictionary(std::shared_ptr<void> storage, void* node);

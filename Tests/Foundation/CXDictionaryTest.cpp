@@ -1,3 +1,4 @@
+#include "Core/Foundation/CXBezierPath.h"
 #include "Core/Foundation/CXColor.h"
 #include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXDictionary.h"
@@ -49,6 +50,13 @@ std::shared_ptr<CXMutableDictionary> makeDictionaryOfEveryKind() {
     dictionary->setValueForKey("cstring", "plain");
     dictionary->setValueForKey("colour", "0.25, 0.5,0.75 , 1");
     dictionary->setValueForKey("image", makeImage());
+    auto shape = std::make_shared<zelkcore::CXBezierPath>();
+    shape->moveToPoint({0, 0});
+    shape->lineToPoint({2.5f, 0});
+    shape->lineToPoint({2.5f, 1.25f});
+    shape->closePath();
+    dictionary->setValueForKey("shape", shape);
+    dictionary->setValueForKey("noShape", std::shared_ptr<zelkcore::CXBezierPath>());
     auto inner = CXMutableDictionary::dictionaryWithCapacity(1);
     inner->setValueForKey("depth", 2);
     auto nested = CXMutableDictionary::dictionaryWithCapacity(2);
@@ -94,6 +102,12 @@ void expectEveryKind(const CXDictionary& dictionary) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             EXPECT_EQ(image->getNativeImage()->getPixel(x, y), expected->getPixel(x, y)) << x << "," << y;
+
+    std::shared_ptr<zelkcore::CXBezierPath> shape;
+    ASSERT_TRUE(dictionary.getValueForKey("shape", shape));
+    EXPECT_EQ(shape->getText(true), "F1 M 0 0 L 2.5 0 L 2.5 1.25 Z ");
+    EXPECT_FALSE(dictionary.getValueForKey("noShape", shape));
+    EXPECT_FALSE(dictionary.getValueForKey("string", shape)) << "a string that is no path text";
 
     std::shared_ptr<CXDictionary> nested, inner;
     ASSERT_TRUE(dictionary.getValueForKey("nested", nested));
