@@ -121,15 +121,7 @@ CXColor CXAttributedString::getForegroundColor(uint32_t index, CXRange* range) c
 }
 
 void CXAttributedString::removeStringWithCustomAttribute(const std::string& name) {
-    std::vector<CXRange> marked;
-    uint32_t start = 0;
-    for (const CXNativeAttributedString::Run& run : m_string.getRuns()) {
-        if (run.attributes.hasCustomAttribute(name))
-            marked.emplace_back(start, run.length);
-        start += run.length;
-    }
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-        m_string.deleteCharacters(*it);
+    m_string.deleteRuns([&name](const CXNativeTextAttributes& run) { return run.hasCustomAttribute(name); });
 }
 
 void CXAttributedString::convertFonts(const std::function<CXFont(const CXFont&)>& convert) {

@@ -55,14 +55,6 @@ void CXNativeAttributedString::append(std::u16string_view text, const CXNativeTe
         m_runs.push_back({static_cast<uint32_t>(text.size()), attributes});
 }
 
-void CXNativeAttributedString::append(const CXNativeAttributedString& other) {
-    uint32_t start = 0;
-    for (const Run& run : other.m_runs) {
-        append(std::u16string_view(other.m_text).substr(start, run.length), run.attributes);
-        start += run.length;
-    }
-}
-
 CXRange CXNativeAttributedString::clamped(CXRange range) const {
     const uint32_t location = std::min(range.location, getLength());
     return CXRange(location, std::min(range.length, getLength() - location));
@@ -106,6 +98,23 @@ void CXNativeAttributedString::deleteCharacters(CXRange range) {
     const size_t last = splitAt(range.end());
     m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(first), m_runs.begin() + static_cast<std::ptrdiff_t>(last));
     m_text.erase(range.location, range.length);
+    mergeRuns();
+}
+
+void CXNativeAttributedString::deleteRuns(const std::function<bool(const CXNativeTextAttributes&)>& doomed) {
+    std::u16string kept;
+    std::vector<Run> keptRuns;
+    uint32_t start = 0;
+    for (Run& run : m_runs) {
+        const uint32_t length = run.length;
+        if (!doomed(run.attributes)) {
+            kept.append(m_text, start, length);
+            keptRuns.push_back(std::move(run));
+        }
+        start += length;
+    }
+    m_text = std::move(kept);
+    m_runs = std::move(keptRuns);
     mergeRuns();
 }
 

@@ -37,8 +37,9 @@ public:
                         const std::function<bool(const CXNativeTextAttributes&, const CXNativeTextAttributes&)>& same) const;
 
     void append(std::u16string_view text, const CXNativeTextAttributes& attributes);
-    void append(const CXNativeAttributedString& other);
     void deleteCharacters(CXRange range);
+    // Deletes the characters of every run whose attributes `doomed` picks.
+    void deleteRuns(const std::function<bool(const CXNativeTextAttributes&)>& doomed);
     void setAttributes(CXRange range, const CXNativeTextAttributes& attributes);
     // Calls `change` once for every run inside the range, splitting runs at its ends.
     void modifyAttributes(CXRange range, const std::function<void(CXNativeTextAttributes&)>& change);

@@ -23,6 +23,7 @@ namespace {
 constexpr size_t kMaxControlWordLength = 32;
 constexpr int kParameterLimit = 1'000'000'000;
 constexpr float kMaxIndent = 10000.f; // points; far beyond any sheet
+constexpr size_t kMaxFamiliesInUse = 256;
 
 // Converts bytes of the document's code pages to UTF-16, one converter a code page.
 class ByteDecoder {
@@ -138,19 +139,20 @@ CXFontDescriptor descriptorFromDescription(const std::string& text) {
     return descriptor;
 }
 
-std::string withoutSpaces(const std::string& text) {
+std::string folded(const std::string& text, bool dropSpaces) {
     std::string out;
     for (char c : text)
-        if (c != ' ')
+        if (!dropSpaces || c != ' ')
             out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return out;
 }
 
-// The installed family whose name without spaces is `joined` ("DejaVuSerif"), or "".
-std::string installedFamilyJoinedAs(const std::string& joined) {
-    const std::string key = withoutSpaces(joined);
-    for (const std::string& family : CXFontManager::getFontFamilyNames())
-        if (withoutSpaces(family) == key)
+// The installed family that `name` names, compared without case, or, with `dropSpaces`, also
+// without spaces ("DejaVuSerif"); "" when none does.
+std::string installedFamily(const std::vector<std::string>& families, const std::string& name, bool dropSpaces) {
+    const std::string key = folded(name, dropSpaces);
+    for (const std::string& family : families)
+        if (folded(family, dropSpaces) == key)
             return family;
     return std::string();
 }
@@ -158,7 +160,7 @@ std::string installedFamilyJoinedAs(const std::string& joined) {
 // A font table name: the text engine's description form that the writer uses ("DejaVu Sans Light
 // Condensed"), or a PostScript name ("Helvetica-BoldOblique", "DejaVuSerif") as other writers give
 // it. A family that is not installed keeps its name; the engine substitutes when it loads.
-CXFontDescriptor descriptorFromFontName(const std::string& rawName) {
+CXFontDescriptor descriptorFromFontName(const std::string& rawName, const std::vector<std::string>& families) {
     const size_t first = rawName.find_first_not_of(' ');
     const size_t last = rawName.find_last_not_of(' ');
     if (first == std::string::npos)
@@ -167,13 +169,13 @@ CXFontDescriptor descriptorFromFontName(const std::string& rawName) {
     CXFontDescriptor descriptor = descriptorFromDescription(name);
     if (descriptor.m_familyName.empty())
         descriptor.m_familyName = CXFontDescriptor::defaultFamilyName;
-    if (name.find(' ') != std::string::npos || CXFontManager::hasFontFamily(descriptor.m_familyName))
+    if (name.find(' ') != std::string::npos || !installedFamily(families, descriptor.m_familyName, false).empty())
         return descriptor;
     const size_t dash = name.rfind('-');
     const std::string familyPart = dash == std::string::npos || dash == 0 ? name : name.substr(0, dash);
     const std::string stylePart = dash == std::string::npos || dash == 0 ? std::string() : name.substr(dash + 1);
     CXFontDescriptor postScript = descriptorFromDescription("X " + splitCamelCase(stylePart));
-    const std::string installed = installedFamilyJoinedAs(familyPart);
+    const std::string installed = installedFamily(families, familyPart, true);
     postScript.m_familyName = installed.empty() ? splitCamelCase(familyPart) : installed;
     return postScript;
 }
@@ -646,13 +648,18 @@ private:
 
     CXFont fontFor(const CharacterState& chars) {
         const FontEntry* entry = fontEntry(chars.font);
+        // Each family the engine has to look for costs a search of the installed fonts, so a
+        // damaged table with thousands of families in use gets the default font beyond a bound.
+        if (m_descriptors.size() >= kMaxFamiliesInUse && !m_descriptors.count(entry))
+            entry = nullptr;
         const auto key = std::make_tuple(entry, chars.halfPoints, chars.bold, chars.italic);
         auto cached = m_fontCache.find(key);
         if (cached != m_fontCache.end())
             return cached->second;
         auto described = m_descriptors.find(entry);
         if (described == m_descriptors.end())
-            described = m_descriptors.emplace(entry, entry ? descriptorFromFontName(entry->name) : CXFontDescriptor()).first;
+            described =
+                m_descriptors.emplace(entry, entry ? descriptorFromFontName(entry->name, families()) : CXFontDescriptor()).first;
         CXFontDescriptor descriptor = described->second;
         // \b and \i add the trait; a face named bold or italic in the table stays so without them.
         if (chars.bold && descriptor.m_weight < 600)
@@ -663,6 +670,12 @@ private:
         const CXFont font(descriptor);
         m_fontCache.emplace(key, font);
         return font;
+    }
+
+    const std::vector<std::string>& families() {
+        if (!m_families)
+            m_families = CXFontManager::getFontFamilyNames();
+        return *m_families;
     }
 
     CXNativeTextAttributes attributesFor(const CharacterState& chars, const CXNativeParagraphStyle& style) {
@@ -716,6 +729,7 @@ private:
     CXNativeAttributedString m_result;
     std::map<std::tuple<const FontEntry*, int, bool, bool>, CXFont> m_fontCache;
     std::map<const FontEntry*, CXFontDescriptor> m_descriptors;
+    std::optional<std::vector<std::string>> m_families;
 };
 
 } // namespace

@@ -151,6 +151,21 @@ TEST(CXRtfReader, damagedInputNeverCrashesAndKeepsWhatItCan) {
     }
 }
 
+TEST(CXRtfReader, aTableOfThousandsOfFamiliesInUseFallsBackToTheDefaultFont) {
+    std::string rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "\\f" + std::to_string(i) + " Family" + std::to_string(i) + "-Bold;";
+    rtf += "}";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "\\f" + std::to_string(i) + " x";
+    rtf += "}";
+    CXNativeAttributedString text;
+    ASSERT_TRUE(CXRtfReader::read(rtf, text));
+    EXPECT_EQ(text.getString(), std::u16string(2000, u'x'));
+    // Beyond the bound the default font stands in; the text itself is all there.
+    EXPECT_EQ(text.attributesAtIndex(1999).m_font.getDescriptor().m_familyName, CXFontDescriptor::defaultFamilyName);
+}
+
 TEST(CXRtfReader, randomlyDamagedDocumentsReadWithoutHarm) {
     const std::string original = kForeignRtf;
     const std::string pieces[] = {"{", "}", "\\", "\\'", "\\u", "\\bin", "\\fonttbl", "\\*", ";", "-", "9", "\xFF", ""};
@@ -159,7 +174,7 @@ TEST(CXRtfReader, randomlyDamagedDocumentsReadWithoutHarm) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % bound;
     };
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         std::string damaged = original;
         const int edits = 1 + static_cast<int>(next(4));
         for (int e = 0; e < edits && !damaged.empty(); ++e) {
