@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -25,6 +26,11 @@ PangoFont* loadFont(PangoFontDescription* description) {
 
 // The held font's description; the caller frees it.
 PangoFontDescription* describe(PangoFont* font) { return pango_font_describe(font); }
+
+// The engine keeps sizes in device pixels and reports them back in points a thousandth off (10
+// comes back as 9.999), which would make the size ladder of rich text stall and sizes drift on
+// every round trip. No size the user can choose is finer than a hundredth of a point.
+float reportedSize(float size) { return std::round(size * 100.f) / 100.f; }
 
 } // namespace
 
@@ -57,6 +63,7 @@ CXFontDescriptor CXFont::getDescriptor() const {
     PangoFontDescription* description = describe(m_font);
     CXFontDescriptor descriptor = CX::fontDescriptorFromPango(description);
     pango_font_description_free(description);
+    descriptor.m_size = reportedSize(descriptor.m_size);
     if (PangoFontFace* face = pango_font_get_face(m_font)) {
         const char* name = pango_font_face_get_face_name(face);
         descriptor.m_faceName = name ? name : "";

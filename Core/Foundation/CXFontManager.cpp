@@ -1,5 +1,6 @@
 #include "Core/Foundation/CXFontManager.h"
 
+#include "Core/Foundation/CXFont.h"
 #include "Core/Foundation/CXLogMessage.h"
 
 #include <pango/pangocairo.h>
@@ -23,7 +24,19 @@ PangoFontFamily** listFamilies(int& count) {
     return families;
 }
 
+CXFontManager::FontConversion& fontConversion() {
+    static CXFontManager::FontConversion conversion;
+    return conversion;
+}
+
 } // namespace
+
+void CXFontManager::setFontConversion(FontConversion conversion) { fontConversion() = std::move(conversion); }
+
+CXFont CXFontManager::convertFont(const CXFont& font) {
+    const FontConversion& conversion = fontConversion();
+    return conversion ? conversion(font) : font;
+}
 
 bool CXFontManager::initialise() { return true; }
 

@@ -62,6 +62,14 @@ TEST(CXFont, aFontKeepsItsDescriptorAndConvertsOneTraitAtATime) {
     EXPECT_NEAR(regular.convertToSize(5000).getDescriptor().m_size, 1638, 0.5);
 }
 
+TEST(CXFont, sizesComeBackAsTheyWereAsked) {
+    // The engine's device rounding must not show: rich text steps sizes from what fonts report.
+    for (float size : {9.f, 10.f, 10.5f, 13.f, 17.f, 26.f, 90.f}) {
+        const CXFont font(CXFontDescriptor(CXFontDescriptor(), size));
+        EXPECT_FLOAT_EQ(font.getDescriptor().m_size, size);
+    }
+}
+
 TEST(CXFont, aWeightOf600IsBold) {
     CXFontDescriptor semibold;
     semibold.m_weight = 600;
