@@ -68,6 +68,10 @@ void addLocation(const std::string& folder, const char* group) {
     if (!CXFileManager::directoryExistsAtPath(folder))
         return;
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // The program's groups share the engine's global pool: a resource name means one resource
+    // whatever group it came from, and unreferenced resources can be found and unloaded.
+    if (!groups.resourceGroupExists(group))
+        groups.createResourceGroup(group, true);
     if (!groups.resourceLocationExists(folder, group))
         groups.addResourceLocation(folder, "FileSystem", group, false, true);
 }
@@ -121,6 +125,11 @@ bool CGlobals::init(bool) {
         m_logManager->createLog(data + "/QuilloOgre.log", true, false, false);
         m_root = std::make_unique<Ogre::Root>(resources + "/plugins.cfg", resources + "/ogre.cfg",
                                               data + "/QuilloOgre.log");
+        // Background work runs as tasks of the task library, never on the engine's work queue. Its
+        // worker threads would only wait, and one that has not reached its wait when the engine
+        // shuts down misses the wake-up, so that deleting the root hangs.
+        if (auto* queue = dynamic_cast<Ogre::DefaultWorkQueueBase*>(m_root->getWorkQueue()))
+            queue->setWorkerThreadCount(0);
         m_overlaySystem = std::make_unique<Ogre::OverlaySystem>();
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
@@ -399,12 +408,11 @@ void CGlobals::setOgreResourceLocations() {
         addLocation(first + "/Meshes", getContentGroupName());
     }
     // The engine's own media: the shadow-volume programs are looked up even for texture shadows,
-    // and the shader library when the application does not bring its own.
+    // and the shader library's sources when the application does not bring its own. (The
+    // library's material scripts only parse once the shader generator runs.)
     addLocation(QUILLO_OGRE_MEDIA_DIR "/ShadowVolume", Ogre::RGN_INTERNAL);
-    if (first.empty() || !CXFileManager::directoryExistsAtPath(first + "/Fx/RTShaderLib")) {
-        addLocation(QUILLO_OGRE_MEDIA_DIR "/RTShaderLib/materials", "RTSS");
+    if (first.empty() || !CXFileManager::directoryExistsAtPath(first + "/Fx/RTShaderLib"))
         addLocation(QUILLO_OGRE_MEDIA_DIR "/RTShaderLib/GLSL", "RTSS");
-    }
     const bool oldMaterials = moveOldUserMaterialsToSubFolder(m_sMaterialsSubFolder, m_sOldMaterialsSubFolder);
     addContentOgreResourceLocations();
     if (oldMaterials)

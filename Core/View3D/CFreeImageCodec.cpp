@@ -76,7 +76,8 @@ bool exportable(int fif, const Layout& layout) {
 // Drops the alpha channel, or falls back to a depth the format can store.
 void fitToFormat(int fif, Layout& layout) {
     using namespace Ogre;
-    if (exportable(fif, layout))
+    // FreeImage offers 32-bit JPEG for CMYK only, so an alpha channel never goes into a JPEG file.
+    if (exportable(fif, layout) && !(fif == FIF_JPEG && PixelUtil::hasAlpha(layout.format)))
         return;
     if (layout.format == PF_BYTE_BGRA)
         layout.format = PF_BYTE_BGR;
