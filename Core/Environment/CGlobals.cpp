@@ -100,6 +100,9 @@ CGlobals::CGlobals()
 }
 
 CGlobals::~CGlobals() {
+    // The engine must not outlive the factory and the textures it would still call on.
+    if (m_root)
+        destroy();
     if (ms_Singleton == this)
         ms_Singleton = nullptr;
 }
@@ -137,7 +140,8 @@ bool CGlobals::init(bool) {
         CXLogStdException(kSource, __LINE__, e.what());
     }
 
-    m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
+    if (!m_instanceLock)
+        m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
     m_instanceLock->acquire();
     eraseTempResFolder();
     loadSettings();
@@ -276,9 +280,9 @@ void CGlobals::destroy() {
             Ogre::ResourceGroupManager::getSingleton().setLoadingListener(nullptr);
             m_root.reset();
             m_sceneManagerFactory.reset();
-            m_logManager.reset();
             m_bOgreConfigured = false;
         }
+        m_logManager.reset();
         m_importTaskManager.reset();
         eraseTempResFolder();
         CXFileManager::removeAllTmpPath();
@@ -292,7 +296,8 @@ void CGlobals::destroy() {
         abandonAfterFailedDestroy();
     }
     m_instanceLock.reset();
-    ms_Singleton = nullptr;
+    if (ms_Singleton == this)
+        ms_Singleton = nullptr;
 }
 
 // What a failed teardown left is in an unknown state: deleting it later, at exit, could crash, so
@@ -313,11 +318,11 @@ void CGlobals::abandonAfterFailedDestroy() {
 bool CGlobals::isErasableApplicationDataPath(const std::string& dataPath, const std::string& applicationName) {
     if (dataPath.empty() || applicationName.empty() || dataPath.front() != '/')
         return false;
-    const std::filesystem::path path = std::filesystem::path(dataPath).lexically_normal();
-    std::string last = path.filename().string();
-    if (last.empty())
-        last = path.parent_path().filename().string();
-    return last == applicationName && path.has_parent_path() && path.parent_path() != path.root_path();
+    std::filesystem::path path = std::filesystem::path(dataPath).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();
+    // A folder of the application's name directly below the root is nobody's data folder.
+    return path.filename() == applicationName && path.parent_path() != path.root_path();
 }
 
 bool CGlobals::areOtherAppInstancesRunning() {

@@ -182,6 +182,8 @@ TEST(CGlobalsTempFolder, aDataPathWithoutTheApplicationsNameIsNeverErased) {
         {"/home/u/.local/share/Other", "Quillo", false},
         {"relative/Quillo", "Quillo", false},
         {"/Quillo", "Quillo", false},
+        {"/Quillo/", "Quillo", false},
+        {"/home/u/../../Quillo", "Quillo", false},
         {"/", "Quillo", false},
     };
     for (const Case& c : cases)
