@@ -4,6 +4,7 @@
 
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXNamedBezierPathes.h"
 #include "Core/Foundation/CXNamedImages.h"
 #include "Core/Foundation/CXOgreLock.h"
 #include "Core/Foundation/IfcGloballyUniqueId.h"
@@ -131,6 +132,8 @@ void CGlobals::unloadUnreferencedResources(uint8_t flags) {
         return;
     if (flags & 4)
         CXNamedImages::releaseUnreferenced();
+    if (flags & 8)
+        CXNamedBezierPathes::releaseUnreferenced();
     OgreLockGuard lock;
     // Resources still in flight to the GPU count as used until the pipe has drained.
     if (m_root->getRenderSystem() && m_root->getRenderSystem()->getRenderTargetIterator().hasMoreElements())
