@@ -78,6 +78,17 @@ bool readEntryData(unzFile zip, const EntryInfo& entry, std::vector<char>& bytes
     return ok && closed == UNZ_OK;
 }
 
+// A zip with no entries is only its end record, at offset 0, which minizip does not find.
+bool isEmptyZip(const std::string& path) {
+    std::shared_ptr<CXData> data = CXData::dataWithMappedContentsOfFile(path.c_str());
+    if (!data || data->length() < 22)
+        return false;
+    const unsigned char* b = static_cast<const unsigned char*>(data->bytes());
+    const auto word = [b](size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
+    const bool endRecord = b[0] == 'P' && b[1] == 'K' && b[2] == 5 && b[3] == 6;
+    return endRecord && word(8) == 0 && word(10) == 0 && 22 + word(20) == data->length();
+}
+
 } // namespace
 
 bool ZipUtils::hasGzipHeader(const std::shared_ptr<CXData>& data) {
@@ -170,6 +181,8 @@ bool ZipUtils::unzipFileToFolder(const std::string& zipPath, const std::string& 
     if (zipPath.empty() || folder.empty())
         return false;
     unzFile zip = unzOpen64(zipPath.c_str());
+    if (!zip && isEmptyZip(zipPath))
+        return true;
     if (!zip) {
         CXLogMessage(0, "ZipUtils: cannot open the zip file '%s'", zipPath.c_str());
         return false;
