@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <locale.h>
 
 namespace zelkcore {
@@ -46,22 +47,33 @@ const char* skipBlanks(const char* p) {
     return p;
 }
 
-// One number at p (blanks before it are skipped); p is moved past it.
-bool parseNumber(const char*& p, float& value) {
-    char* end = nullptr;
-    value = strtof_l(p, &end, cLocale());
-    if (end == p)
-        return false;
-    p = end;
-    return true;
-}
+float strtoC(const char* text, char** end, float) { return strtof_l(text, end, cLocale()); }
+double strtoC(const char* text, char** end, double) { return strtod_l(text, end, cLocale()); }
 
-bool parseNumber(const char*& p, double& value) {
-    char* end = nullptr;
-    value = strtod_l(p, &end, cLocale());
-    if (end == p)
+// One number at p, blanks before it skipped, in what strtod accepts; p is moved past it. The text
+// ends with a NUL at `end`. The quick from_chars reads all but a plus sign, hexadecimal and values
+// out of range, which strtod answers (with infinity, or 0 below the smallest value).
+template <class T> bool parseNumber(const char*& p, const char* end, T& value) {
+    const char* q = p;
+    while (q < end && isBlank(*q))
+        ++q;
+    const char* digits = q < end && *q == '-' ? q + 1 : q;
+    const bool hexadecimal = end - digits >= 2 && digits[0] == '0' && (digits[1] | 0x20) == 'x';
+    if (q < end && *q != '+' && !hexadecimal) {
+        const std::from_chars_result read = std::from_chars(q, end, value);
+        if (read.ec == std::errc()) {
+            p = read.ptr;
+            return true;
+        }
+        if (read.ec != std::errc::result_out_of_range)
+            return false;
+    }
+    char* stop = nullptr;
+    const T parsed = strtoC(q, &stop, T());
+    if (stop == q)
         return false;
-    p = end;
+    value = parsed;
+    p = stop;
     return true;
 }
 
@@ -101,6 +113,7 @@ bool parseFloatGroup(const char* text, float* values, unsigned count) {
     if (count > sizeof parsed / sizeof parsed[0])
         return false;
     const char* p = text;
+    const char* const end = text + std::strlen(text);
     for (unsigned i = 0; i < count; ++i) {
         if (i > 0) {
             p = skipBlanks(p);
@@ -108,7 +121,7 @@ bool parseFloatGroup(const char* text, float* values, unsigned count) {
                 return false;
             ++p;
         }
-        if (!parseNumber(p, parsed[i]))
+        if (!parseNumber(p, end, parsed[i]))
             return false;
     }
     if (*skipBlanks(p) != '\0')
@@ -117,8 +130,43 @@ bool parseFloatGroup(const char* text, float* values, unsigned count) {
     return true;
 }
 
+// The whole text of a value, in a buffer on the stack unless it is long.
+class ValueText {
+public:
+    bool load(const CRootSerializer& serializer, const char* key) {
+        unsigned length = sizeof m_buffer;
+        if (!serializer.loadValue(key, m_buffer, length))
+            return false;
+        if (length < sizeof m_buffer - 1) {
+            m_begin = m_buffer;
+            m_length = length;
+            return true;
+        }
+        if (!serializer.loadValue(key, m_long))
+            return false;
+        m_begin = m_long.c_str();
+        m_length = m_long.size();
+        return true;
+    }
+    const char* begin() const { return m_begin; }
+    // Where the terminating NUL is.
+    const char* end() const { return m_begin + m_length; }
+
+private:
+    char m_buffer[512];
+    std::string m_long;
+    const char* m_begin = m_buffer;
+    size_t m_length = 0;
+};
+
 // The shortest text that reads back to the same value. `p` advances; false when it does not fit.
 template <class T> bool appendNumber(char*& p, char* last, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // Whole numbers of up to five digits are written as integers in the shortest form too; the
+        // integer conversion is much quicker. (From six digits on, "1e+05" can be shorter.)
+        if (value != 0 && value > -100000 && value < 100000 && value == static_cast<T>(static_cast<int>(value)))
+            return appendNumber(p, last, static_cast<int>(value));
+    }
     const std::to_chars_result written = std::to_chars(p, last, value);
     if (written.ec != std::errc())
         return false;
@@ -340,18 +388,18 @@ void CRootSerializer::storeValue(const char* key, int i, float v0, float v1, flo
 }
 
 bool CRootSerializer::loadValue(const char* key, float* values, unsigned count) const {
-    std::string text;
-    if (!loadValue(key, text))
+    ValueText text;
+    if (!text.load(*this, key))
         return false;
     if (count > 0 && !values)
         return false;
-    const char* p = text.c_str();
+    const char* p = text.begin();
     for (unsigned i = 0; i < count; ++i) {
         float value = 0.0f;
         const bool separated = i == 0 || *p == ',';
         if (i > 0 && separated)
             ++p;
-        if (!separated || !parseNumber(p, value)) {
+        if (!separated || !parseNumber(p, text.end(), value)) {
             std::fill(values + i, values + count, 0.0f);
             return false;
         }
@@ -369,10 +417,10 @@ void CRootSerializer::storeValue(const char* key, const double* values, unsigned
 }
 
 bool CRootSerializer::loadValue(const char* key, std::vector<double>& values) const {
-    std::string text;
-    if (!loadValue(key, text))
+    ValueText text;
+    if (!text.load(*this, key))
         return false;
-    const char* p = skipBlanks(text.c_str());
+    const char* p = skipBlanks(text.begin());
     for (bool first = true; *p != '\0'; first = false) {
         if (!first) {
             if (*p != ',')
@@ -380,7 +428,7 @@ bool CRootSerializer::loadValue(const char* key, std::vector<double>& values) co
             ++p;
         }
         double value = 0.0;
-        if (!parseNumber(p, value))
+        if (!parseNumber(p, text.end(), value))
             return false;
         values.push_back(value);
         // Blanks after the last number end the text as well.

@@ -6,9 +6,12 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,18 +27,32 @@ const char kGeneratorKey[] = "generator";
 // that lists of many items are read and written in linear time.
 constexpr unsigned kLinearChildSearch = 8;
 
-// A name that an XML parser reads back: a letter, "_" or ":" first (or any byte of a multi-byte
-// character), then also digits, "-" and ".".
-bool isXmlName(const char* name) {
-    if (!name || !*name)
+// Characters of XML names: 1 may start a name (a letter, "_", ":" or any byte of a multi-byte
+// character), 2 may only follow (digits, "-" and ".").
+constexpr std::array<uint8_t, 256> kNameCharacters = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80)
+            table[c] = 1;
+        else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            table[c] = 2;
+    }
+    return table;
+}();
+
+// A name that an XML parser reads back. `bit` gets the name's bit in an attribute mask.
+bool isXmlName(const char* name, uint64_t* bit = nullptr) {
+    if (!name || kNameCharacters[static_cast<unsigned char>(*name)] != 1)
         return false;
+    unsigned hash = 2166136261u;
     for (const char* p = name; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-        const bool inner = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (!start && !(inner && p != name))
+        if (!kNameCharacters[c])
             return false;
+        hash = (hash ^ c) * 16777619u;
     }
+    if (bit)
+        *bit = uint64_t(1) << ((hash ^ (hash >> 6)) & 63);
     return true;
 }
 
@@ -79,13 +96,33 @@ private:
     bool m_failed = false;
 };
 
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+// The first child element of each name of one group.
+struct ChildIndex {
+    std::unordered_map<std::string, pugi::xml_node_struct*, NameHash, std::equal_to<>> first;
+    bool repeatedNames = false;
+};
+
 } // namespace
 
 struct CXmlSerializer::Tree {
     struct Level {
         pugi::xml_node node;
         // The first child element of each name, made once a group has many children.
-        std::unique_ptr<std::unordered_map<std::string_view, pugi::xml_node_struct*>> index;
+        std::unique_ptr<ChildIndex> index;
+        // The child entered last: lists are read in order, so its next sibling is tried first.
+        pugi::xml_node_struct* lastChild = nullptr;
+        // Records read values in the order they were written, so the attribute after the one read
+        // last is tried first.
+        pugi::xml_attribute_struct* nextAttribute = nullptr;
+        // For an element this writer made: one bit for each attribute name it holds, so that a
+        // new name is appended without searching the attributes.
+        uint64_t attributeMask = 0;
+        bool maskComplete = false;
     };
     // A group that could not be entered, at the stack depth where it was asked for.
     struct FailedGroup {
@@ -103,17 +140,48 @@ struct CXmlSerializer::Tree {
         stack.push_back({document, nullptr});
     }
 
+    // The attribute of that name of the current element. Where a damaged document repeats a
+    // name, which of them is found is not defined.
+    pugi::xml_attribute findAttribute(const char* key) {
+        if (stack.size() < 2)
+            return pugi::xml_attribute();
+        Level& level = stack.back();
+        pugi::xml_attribute attribute(level.nextAttribute);
+        if (!attribute || std::strcmp(attribute.name(), key) != 0) {
+            attribute = pugi::xml_attribute();
+            for (pugi::xml_attribute a = level.node.first_attribute(); a; a = a.next_attribute()) {
+                if (std::strcmp(a.name(), key) == 0) {
+                    attribute = a;
+                    break;
+                }
+            }
+        }
+        if (attribute)
+            level.nextAttribute = attribute.next_attribute().internal_object();
+        return attribute;
+    }
+
     pugi::xml_node currentElement() const { return stack.size() > 1 ? stack.back().node : pugi::xml_node(); }
 
     static void buildIndex(Level& level) {
-        level.index = std::make_unique<std::unordered_map<std::string_view, pugi::xml_node_struct*>>();
+        level.index = std::make_unique<ChildIndex>();
         for (pugi::xml_node child = level.node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element)
-                level.index->emplace(child.name(), child.internal_object());
+            if (child.type() == pugi::node_element && !level.index->first.emplace(child.name(), child.internal_object()).second)
+                level.index->repeatedNames = true;
         }
     }
 
     static pugi::xml_node findChild(Level& level, const char* key) {
+        // Without repeated names the next element is the first of its name, if it has this name.
+        if (level.index && !level.index->repeatedNames && level.lastChild) {
+            for (pugi::xml_node next = pugi::xml_node(level.lastChild).next_sibling(); next; next = next.next_sibling()) {
+                if (next.type() != pugi::node_element)
+                    continue;
+                if (std::strcmp(next.name(), key) == 0)
+                    return next;
+                break;
+            }
+        }
         if (!level.index) {
             unsigned searched = 0;
             for (pugi::xml_node child = level.node.first_child(); child; child = child.next_sibling()) {
@@ -127,14 +195,26 @@ struct CXmlSerializer::Tree {
             if (!level.index)
                 return pugi::xml_node();
         }
-        const auto found = level.index->find(key);
-        return found == level.index->end() ? pugi::xml_node() : pugi::xml_node(found->second);
+        const auto found = level.index->first.find(std::string_view(key));
+        return found == level.index->first.end() ? pugi::xml_node() : pugi::xml_node(found->second);
     }
 
-    static pugi::xml_node appendChild(Level& level, const char* key) {
+    // A new child named `key`, or none when the group holds one of that name already.
+    static pugi::xml_node appendNewChild(Level& level, const char* key) {
+        if (!level.index) {
+            if (findChild(level, key))
+                return pugi::xml_node();
+            if (!level.index)
+                return level.node.append_child(key);
+        }
+        const auto [slot, added] = level.index->first.try_emplace(key, nullptr);
+        if (!added)
+            return pugi::xml_node();
         pugi::xml_node child = level.node.append_child(key);
-        if (child && level.index)
-            level.index->emplace(child.name(), child.internal_object());
+        if (child)
+            slot->second = child.internal_object();
+        else
+            level.index->first.erase(slot);
         return child;
     }
 };
@@ -212,19 +292,21 @@ bool CXmlSerializer::beginGroup(const char* key, unsigned) {
     if (!key)
         return failGroup(key);
     Tree::Level& top = m_tree->stack.back();
-    pugi::xml_node existing = Tree::findChild(top, key);
     pugi::xml_node group;
     if (isReading()) {
-        group = existing;
-    } else if (!existing && isXmlName(key)) {
+        group = Tree::findChild(top, key);
+        top.lastChild = group.internal_object();
+    } else if (isXmlName(key)) {
         // A document has one root element; a second one would not read back.
         const bool secondRoot = m_tree->stack.size() == 1 && m_tree->document.document_element();
         if (!secondRoot)
-            group = Tree::appendChild(top, key);
+            group = Tree::appendNewChild(top, key);
     }
     if (!group)
         return failGroup(key);
-    m_tree->stack.push_back({group, nullptr});
+    Tree::Level entered{group, nullptr};
+    entered.maskComplete = !isReading();
+    m_tree->stack.push_back(std::move(entered));
     return true;
 }
 
@@ -254,7 +336,7 @@ bool CXmlSerializer::endGroup(const char* key) {
 bool CXmlSerializer::loadValue(const char* key, char* buffer, unsigned& length) const {
     if (!m_tree || !key || !buffer || length == 0)
         return false;
-    const pugi::xml_attribute attribute = m_tree->currentElement().attribute(key);
+    const pugi::xml_attribute attribute = m_tree->findAttribute(key);
     if (!attribute)
         return false;
     const char* text = attribute.value();
@@ -268,7 +350,7 @@ bool CXmlSerializer::loadValue(const char* key, char* buffer, unsigned& length) 
 bool CXmlSerializer::loadValue(const char* key, std::string& value) const {
     if (!m_tree || !key)
         return false;
-    const pugi::xml_attribute attribute = m_tree->currentElement().attribute(key);
+    const pugi::xml_attribute attribute = m_tree->findAttribute(key);
     if (!attribute)
         return false;
     value = attribute.value();
@@ -279,13 +361,18 @@ void CXmlSerializer::storeValue(const char* key, const char* value) {
     if (!m_tree)
         return;
     pugi::xml_node element = m_tree->currentElement();
-    if (!element || !isXmlName(key)) {
+    uint64_t bit = 0;
+    if (!element || !isXmlName(key, &bit)) {
         noteWriteFailure("value", key);
         return;
     }
-    pugi::xml_attribute attribute = element.attribute(key);
+    Tree::Level& level = m_tree->stack.back();
+    pugi::xml_attribute attribute;
+    if (!level.maskComplete || (level.attributeMask & bit) != 0)
+        attribute = element.attribute(key);
     if (!attribute)
         attribute = element.append_attribute(key);
+    level.attributeMask |= bit;
     attribute.set_value(value ? value : "");
 }
 

@@ -157,6 +157,21 @@ TEST(CRootSerializerTypedValues, floatsAreWrittenShortestInsteadOfRoundedToSixDi
     EXPECT_EQ(writer.values().at("mixed"), "7,0.5,1,2,1e-07");
     EXPECT_EQ(writer.values().at("doubles"), "0.1,0.3333333333333333,-1e-300");
     EXPECT_EQ(writer.values().at("none"), "");
+
+    // Whole numbers take a quicker path that must agree with the shortest form.
+    struct Whole {
+        float value;
+        const char* text;
+    };
+    const Whole wholes[] = {{0.0f, "0"},      {-0.0f, "-0"},       {-12.0f, "-12"},      {10000.0f, "10000"},
+                            {99999.0f, "99999"}, {-99999.0f, "-99999"}, {100000.0f, "1e+05"}, {123456.0f, "123456"}};
+    for (const Whole& w : wholes) {
+        writer.storeValue("whole", w.value);
+        EXPECT_EQ(writer.values().at("whole"), w.text) << w.value;
+        const double d = w.value;
+        writer.storeValue("wholeDouble", &d, 1);
+        EXPECT_EQ(writer.values().at("wholeDouble"), w.text) << w.value;
+    }
 }
 
 TEST(CRootSerializerTypedValues, numbersIgnoreTheLocaleOfTheProcess) {

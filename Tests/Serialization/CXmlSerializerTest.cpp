@@ -385,6 +385,18 @@ TEST(CXmlSerializer, aFailedGroupNeitherPopsItsParentNorPassesForASavedDocument)
     EXPECT_FALSE(writer->endGroup("Document")); // only the document node is left
     EXPECT_EQ(writer->writeDocumentToData(), nullptr);
 
+    // The same among many children, where names are looked up through an index.
+    CObjPointer<CRootSerializer> list = newWriter();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(list->beginGroup(list->ikey2str(i), 0));
+        list->endGroup(nullptr);
+    }
+    CaptureStderr();
+    EXPECT_FALSE(list->beginGroup(list->ikey2str(5), 0));
+    GetCapturedStderr();
+    EXPECT_FALSE(list->endGroup(list->ikey2str(5)));
+    EXPECT_EQ(list->writeDocumentToData(), nullptr);
+
     // A writer whose groups all succeed but one value key is no XML name fails the same way.
     CObjPointer<CRootSerializer> badKey = newWriter();
     CaptureStderr();
