@@ -27,10 +27,13 @@ CObjPointer<CRootSerializer> CPackageXmlSerializer::createDocumentWriter(Seriali
     return writer;
 }
 
-std::shared_ptr<CXData> CPackageXmlSerializer::writeDocumentToData() { return writeXmlToData(); }
+std::shared_ptr<CXData> CPackageXmlSerializer::writeDocumentToData() {
+    return writeXmlToData();
+}
 
 bool CPackageXmlSerializer::writeDocumentToUrl(const std::string& path) {
-    CXLogMessage(0, "CPackageXmlSerializer: cannot write '%s': this build has no package document container", path.c_str());
+    CXLogMessage(0, "CPackageXmlSerializer: cannot write '%s': this build has no package document container",
+                 path.c_str());
     return false;
 }
 

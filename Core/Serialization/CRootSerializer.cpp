@@ -16,17 +16,19 @@ namespace zelkcore {
 namespace {
 
 // Indexed by EClassIdentification.
+// clang-format off
 const char* const kClassNames[] = {
-    "Root",          "Project",     "Product",     "SpatialStructure", "Element",
-    "BuildingElement", "BuildingStorey", "Site",   "Building",         "Wall",
-    "RoomSlab",      "Opening",     "Moulding",    "Furniture",        "OpenFilling",
-    "Door",          "Window",      "Text",        "Column",           "Measurement",
-    "Light",         "LayoutGuide", "Camera",      "UserCamera",       "ScaleDependentProduct",
-    "Image",         "PendingElement", "Compass",  "Group",            "MovieTrack",
-    "BuildingSlab",  "Panel",       "SlabOpening", "Stairs",           "WallPanel",
-    "PlanarTerrain", "Roof",        "RoofSide",    "RoofDormer",       "Sprite",
+    "Root",          "Project",        "Product",     "SpatialStructure", "Element",
+    "BuildingElement", "BuildingStorey", "Site",      "Building",         "Wall",
+    "RoomSlab",      "Opening",        "Moulding",    "Furniture",        "OpenFilling",
+    "Door",          "Window",         "Text",        "Column",           "Measurement",
+    "Light",         "LayoutGuide",    "Camera",      "UserCamera",       "ScaleDependentProduct",
+    "Image",         "PendingElement", "Compass",     "Group",            "MovieTrack",
+    "BuildingSlab",  "Panel",          "SlabOpening", "Stairs",           "WallPanel",
+    "PlanarTerrain", "Roof",           "RoofSide",    "RoofDormer",       "Sprite",
     "PathBasedBlock",
 };
+// clang-format on
 static_assert(sizeof kClassNames / sizeof kClassNames[0] == ECI_Last + 1, "one name for every class id");
 
 // The data gzip-compressed when that was asked for and it is not gzip data already.
@@ -91,11 +93,17 @@ bool CRootSerializer::writeResource(const std::string& sourcePath, const std::st
     return writeResource(data, documentPath, name, flags);
 }
 
-bool CRootSerializer::loadCDATA(const char* key, std::string& value) { return loadValue(key, value); }
+bool CRootSerializer::loadCDATA(const char* key, std::string& value) {
+    return loadValue(key, value);
+}
 
-void CRootSerializer::storeCDATA(const char* key, const std::string& value) { storeValue(key, value); }
+void CRootSerializer::storeCDATA(const char* key, const std::string& value) {
+    storeValue(key, value);
+}
 
-unsigned CRootSerializer::getCurrentGroupEntryCount() const { return UINT_MAX; }
+unsigned CRootSerializer::getCurrentGroupEntryCount() const {
+    return UINT_MAX;
+}
 
 unsigned CRootSerializer::loadListCount() const {
     unsigned count = 0;

@@ -66,9 +66,9 @@ public:
     };
 
     enum WriteResourceFlags : uint32_t {
-        WRF_Gzip = 0x1,            // gzip-compress data that is not gzip data already
+        WRF_Gzip = 0x1, // gzip-compress data that is not gzip data already
         WRF_Atomically = 0x2,
-        WRF_NoCompression = 0x4,   // the data is compressed already (images, textures)
+        WRF_NoCompression = 0x4, // the data is compressed already (images, textures)
         WRF_DocumentRelative = 0x2000,
     };
 
@@ -107,8 +107,8 @@ public:
     virtual bool writeResource(std::shared_ptr<CXData> data, const std::string& documentPath, const std::string& name,
                                uint32_t flags) = 0;
     // The file at `sourcePath` stored as a resource; false when it cannot be read.
-    virtual bool writeResource(const std::string& sourcePath, const std::string& documentPath,
-                               const std::string& name, uint32_t flags);
+    virtual bool writeResource(const std::string& sourcePath, const std::string& documentPath, const std::string& name,
+                               uint32_t flags);
 
     // Enters (reading) or creates (writing) the group `key` inside the current one. Writing fails
     // when the group exists already, reading when it is missing. `countHint` is the number of

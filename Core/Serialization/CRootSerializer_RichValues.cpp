@@ -5,11 +5,15 @@
 
 namespace zelkcore {
 
-bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXText>&) const { return false; }
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXText>&) const {
+    return false;
+}
 
 void CRootSerializer::storeValue(const char*, const std::shared_ptr<CXText>&) {}
 
-bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXBezierPath>&) const { return false; }
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXBezierPath>&) const {
+    return false;
+}
 
 void CRootSerializer::storeValue(const char*, const std::shared_ptr<CXBezierPath>&) {}
 

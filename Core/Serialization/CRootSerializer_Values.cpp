@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <locale.h>
+#include <type_traits>
 
 namespace zelkcore {
 
@@ -39,7 +39,9 @@ locale_t cLocale() {
     return handle ? handle : LC_GLOBAL_LOCALE;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 const char* skipBlanks(const char* p) {
     while (isBlank(*p))
@@ -47,8 +49,12 @@ const char* skipBlanks(const char* p) {
     return p;
 }
 
-float strtoC(const char* text, char** end, float) { return strtof_l(text, end, cLocale()); }
-double strtoC(const char* text, char** end, double) { return strtod_l(text, end, cLocale()); }
+float strtoC(const char* text, char** end, float) {
+    return strtof_l(text, end, cLocale());
+}
+double strtoC(const char* text, char** end, double) {
+    return strtod_l(text, end, cLocale());
+}
 
 // One number at p, blanks before it skipped, in what strtod accepts; p is moved past it. The text
 // ends with a NUL at `end`. The quick from_chars reads all but a plus sign, hexadecimal and values
@@ -231,10 +237,18 @@ bool CRootSerializer::loadValue(const char* key, bool& value) const {
     return true;
 }
 
-bool CRootSerializer::loadValue(const char* key, short& value) const { return loadSignedValue(*this, key, value); }
-bool CRootSerializer::loadValue(const char* key, int& value) const { return loadSignedValue(*this, key, value); }
-bool CRootSerializer::loadValue(const char* key, long& value) const { return loadSignedValue(*this, key, value); }
-bool CRootSerializer::loadValue(const char* key, long long& value) const { return loadSignedValue(*this, key, value); }
+bool CRootSerializer::loadValue(const char* key, short& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, int& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, long& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, long long& value) const {
+    return loadSignedValue(*this, key, value);
+}
 
 bool CRootSerializer::loadValue(const char* key, unsigned short& value) const {
     return loadUnsignedValue(*this, key, value);
@@ -249,15 +263,33 @@ bool CRootSerializer::loadValue(const char* key, unsigned long long& value) cons
     return loadUnsignedValue(*this, key, value);
 }
 
-void CRootSerializer::storeValue(const char* key, bool value) { storeValue(key, value ? "1" : "0"); }
-void CRootSerializer::storeValue(const char* key, short value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, int value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, long value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, long long value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, unsigned short value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, unsigned int value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, unsigned long value) { storeInteger(*this, key, value); }
-void CRootSerializer::storeValue(const char* key, unsigned long long value) { storeInteger(*this, key, value); }
+void CRootSerializer::storeValue(const char* key, bool value) {
+    storeValue(key, value ? "1" : "0");
+}
+void CRootSerializer::storeValue(const char* key, short value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, int value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, long long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned short value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned int value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned long long value) {
+    storeInteger(*this, key, value);
+}
 
 bool CRootSerializer::loadFloatGroup(const char* key, float* values, unsigned count) const {
     char text[kNumberTextSize];
@@ -283,7 +315,9 @@ void CRootSerializer::storeFloatGroup(const char* key, const float* values, unsi
     storeValue(key, static_cast<const char*>(text));
 }
 
-bool CRootSerializer::loadValue(const char* key, float& v0) const { return loadFloatGroup(key, &v0, 1); }
+bool CRootSerializer::loadValue(const char* key, float& v0) const {
+    return loadFloatGroup(key, &v0, 1);
+}
 
 bool CRootSerializer::loadValue(const char* key, float& v0, float& v1) const {
     float v[2];
@@ -348,7 +382,9 @@ bool CRootSerializer::loadValue(const char* key, int& i, float& v0, float& v1, f
     return true;
 }
 
-void CRootSerializer::storeValue(const char* key, float v0) { storeFloatGroup(key, &v0, 1); }
+void CRootSerializer::storeValue(const char* key, float v0) {
+    storeFloatGroup(key, &v0, 1);
+}
 
 void CRootSerializer::storeValue(const char* key, float v0, float v1) {
     const float v[2] = {v0, v1};
@@ -473,9 +509,13 @@ void CRootSerializer::storeValue(const char* key, const CXColor& value) {
     storeValue(key, value.getRed(), value.getGreen(), value.getBlue(), value.getAlpha());
 }
 
-bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXImage>&) const { return false; }
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXImage>&) const {
+    return false;
+}
 
-bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXDictionary>&) const { return false; }
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXDictionary>&) const {
+    return false;
+}
 
 void CRootSerializer::storeValue(const char*, const std::shared_ptr<CXImage>&) {}
 
@@ -487,7 +527,9 @@ bool CRootSerializer::loadValue(const char* key, CXPoint& value) const {
     return true;
 }
 
-void CRootSerializer::storeValue(const char* key, const CXPoint& value) { storeValue(key, value.x, value.y); }
+void CRootSerializer::storeValue(const char* key, const CXPoint& value) {
+    storeValue(key, value.x, value.y);
+}
 
 bool CRootSerializer::loadValue(const char* key, CXSize& value) const {
     float width, height;
@@ -497,7 +539,9 @@ bool CRootSerializer::loadValue(const char* key, CXSize& value) const {
     return true;
 }
 
-void CRootSerializer::storeValue(const char* key, const CXSize& value) { storeValue(key, value.width, value.height); }
+void CRootSerializer::storeValue(const char* key, const CXSize& value) {
+    storeValue(key, value.width, value.height);
+}
 
 bool CRootSerializer::loadValue(const char* key, CXRect& value) const {
     float x, y, width, height;
@@ -531,7 +575,9 @@ bool CRootSerializer::loadValue(const char* key, Ogre::Vector3& value) const {
     return true;
 }
 
-void CRootSerializer::storeValue(const char* key, const Ogre::Vector3& value) { storeValue(key, value.x, value.y, value.z); }
+void CRootSerializer::storeValue(const char* key, const Ogre::Vector3& value) {
+    storeValue(key, value.x, value.y, value.z);
+}
 
 bool CRootSerializer::loadValue(const char* key, Ogre::Quaternion& value) const {
     float x, y, z, w;

@@ -166,7 +166,8 @@ struct CXmlSerializer::Tree {
     static void buildIndex(Level& level) {
         level.index = std::make_unique<ChildIndex>();
         for (pugi::xml_node child = level.node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element && !level.index->first.emplace(child.name(), child.internal_object()).second)
+            if (child.type() == pugi::node_element &&
+                !level.index->first.emplace(child.name(), child.internal_object()).second)
                 level.index->repeatedNames = true;
         }
     }
@@ -174,7 +175,8 @@ struct CXmlSerializer::Tree {
     static pugi::xml_node findChild(Level& level, const char* key) {
         // Without repeated names the next element is the first of its name, if it has this name.
         if (level.index && !level.index->repeatedNames && level.lastChild) {
-            for (pugi::xml_node next = pugi::xml_node(level.lastChild).next_sibling(); next; next = next.next_sibling()) {
+            for (pugi::xml_node next = pugi::xml_node(level.lastChild).next_sibling(); next;
+                 next = next.next_sibling()) {
                 if (next.type() != pugi::node_element)
                     continue;
                 if (std::strcmp(next.name(), key) == 0)
@@ -223,7 +225,9 @@ CXmlSerializer::CXmlSerializer(uint32_t mode) : CRootSerializer(mode) {}
 
 CXmlSerializer::~CXmlSerializer() = default;
 
-void CXmlSerializer::releaseXmlStructures() { m_tree.reset(); }
+void CXmlSerializer::releaseXmlStructures() {
+    m_tree.reset();
+}
 
 bool CXmlSerializer::createXmlReaderStructures(std::shared_ptr<CXData> data) {
     if (!data || data->length() == 0)
@@ -281,8 +285,8 @@ void CXmlSerializer::noteWriteFailure(const char* what, const char* key) {
     if (isReading())
         return;
     if (!m_tree->writeFailed)
-        CXLogMessage(0, "CXmlSerializer: the %s '%s' cannot be written, so the document will not be written",
-                     what, key ? key : "(null)");
+        CXLogMessage(0, "CXmlSerializer: the %s '%s' cannot be written, so the document will not be written", what,
+                     key ? key : "(null)");
     m_tree->writeFailed = true;
 }
 
@@ -376,7 +380,9 @@ void CXmlSerializer::storeValue(const char* key, const char* value) {
     attribute.set_value(value ? value : "");
 }
 
-void CXmlSerializer::storeValue(const char* key, const std::string& value) { storeValue(key, value.c_str()); }
+void CXmlSerializer::storeValue(const char* key, const std::string& value) {
+    storeValue(key, value.c_str());
+}
 
 bool CXmlSerializer::loadCDATA(const char* key, std::string& value) {
     if (!m_tree || !key)

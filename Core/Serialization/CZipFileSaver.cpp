@@ -33,7 +33,9 @@ CZipFileSaver::CZipFileSaver(const std::string* path) {
         open(*path);
 }
 
-CZipFileSaver::~CZipFileSaver() { close(); }
+CZipFileSaver::~CZipFileSaver() {
+    close();
+}
 
 bool CZipFileSaver::open(const std::string& path) {
     close();

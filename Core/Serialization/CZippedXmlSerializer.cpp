@@ -27,7 +27,9 @@ CObjPointer<CRootSerializer> CZippedXmlSerializer::createDocumentWriter(Serializ
     return writer;
 }
 
-std::shared_ptr<CXData> CZippedXmlSerializer::writeDocumentToData() { return writeXmlToData(); }
+std::shared_ptr<CXData> CZippedXmlSerializer::writeDocumentToData() {
+    return writeXmlToData();
+}
 
 bool CZippedXmlSerializer::writeDocumentToUrl(const std::string& path) {
     CXLogMessage(0, "CZippedXmlSerializer: cannot write '%s': this build has no zip document container", path.c_str());

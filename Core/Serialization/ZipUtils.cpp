@@ -37,7 +37,9 @@ bool readEntryInfo(unzFile zip, EntryInfo& entry) {
     return true;
 }
 
-bool isFolderEntry(const std::string& name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+bool isFolderEntry(const std::string& name) {
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
 
 // Why an entry is left out, or null when it may be extracted.
 const char* refusalOf(const EntryInfo& entry) {

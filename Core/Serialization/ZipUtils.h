@@ -17,8 +17,8 @@ public:
     // Limits of unzipFileToFolder(). An entry above the entry size, or one that inflates more than
     // the ratio times its compressed size (once it is above the ratio floor), is left out; an
     // archive with more entries or more bytes in all is refused before anything is written.
-    static constexpr uint64_t kMaxEntrySize = 0x8000000;      // 128 MiB
-    static constexpr uint64_t kMaxTotalSize = 0x80000000;     // 2 GiB
+    static constexpr uint64_t kMaxEntrySize = 0x8000000;  // 128 MiB
+    static constexpr uint64_t kMaxTotalSize = 0x80000000; // 2 GiB
     static constexpr uint64_t kMaxEntryCount = 100000;
     static constexpr uint64_t kMaxCompressionRatio = 500;
     static constexpr uint64_t kCompressionRatioFloor = 0x100000; // 1 MiB

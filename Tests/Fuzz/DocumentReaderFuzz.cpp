@@ -50,7 +50,8 @@ Names namesOf(const uint8_t* data, size_t size) {
         bool for_each(pugi::xml_node& node) override {
             if (node.type() == pugi::node_element && elements->size() < kMaxNames)
                 elements->insert(node.name());
-            for (pugi::xml_attribute a = node.first_attribute(); a && attributes->size() < kMaxNames; a = a.next_attribute())
+            for (pugi::xml_attribute a = node.first_attribute(); a && attributes->size() < kMaxNames;
+                 a = a.next_attribute())
                 attributes->insert(a.name());
             return true;
         }
@@ -212,7 +213,8 @@ void checkRoundTrip(const Recorded& recorded, const uint8_t* data, size_t size) 
     const size_t cdatas = std::min<size_t>(recorded.cdata.size(), 20);
     for (size_t i = 0; i < floats; ++i)
         writer->storeValue(writer->ikey2str(static_cast<int>(i)), recorded.floats[i]);
-    writer->storeValue("doubles", recorded.doubles.data(), static_cast<unsigned>(std::min<size_t>(recorded.doubles.size(), 200)));
+    writer->storeValue("doubles", recorded.doubles.data(),
+                       static_cast<unsigned>(std::min<size_t>(recorded.doubles.size(), 200)));
     for (size_t i = 0; i < texts; ++i)
         writer->storeValue(("t" + std::to_string(i)).c_str(), recorded.texts[i]);
     for (size_t i = 0; i < cdatas; ++i)

@@ -100,9 +100,9 @@ TEST(CRootSerializerTypedValues, integersAreReadWholeAndWithinTheirTypesRange) {
         long long value;
     };
     const Case signedCases[] = {
-        {"12", true, 12},        {" -7 ", true, -7},     {"+7", true, 7},        {"0x1F", true, 31},
-        {"010", true, 8},        {"08", false, 99},      {"1.5", false, 99},     {"12abc", false, 99},
-        {"", false, 99},         {"0x", false, 99},      {"2147483648", false, 99}, {"-2147483648", true, INT_MIN},
+        {"12", true, 12}, {" -7 ", true, -7}, {"+7", true, 7},           {"0x1F", true, 31},
+        {"010", true, 8}, {"08", false, 99},  {"1.5", false, 99},        {"12abc", false, 99},
+        {"", false, 99},  {"0x", false, 99},  {"2147483648", false, 99}, {"-2147483648", true, INT_MIN},
     };
     for (const Case& c : signedCases) {
         const auto [ok, value] = readAs<int>(c.text, 99);
@@ -111,7 +111,7 @@ TEST(CRootSerializerTypedValues, integersAreReadWholeAndWithinTheirTypesRange) {
     }
     // Unsigned values are decimal and never negative: a count of "-1" must not become 4294967295.
     const Case unsignedCases[] = {
-        {"4294967295", true, 4294967295LL}, {"-1", false, 99}, {" 42 ", true, 42},
+        {"4294967295", true, 4294967295LL}, {"-1", false, 99},   {" 42 ", true, 42},
         {"4294967296", false, 99},          {"0x10", false, 99}, {"- 1", false, 99},
     };
     for (const Case& c : unsignedCases) {
@@ -163,7 +163,7 @@ TEST(CRootSerializerTypedValues, floatsAreWrittenShortestInsteadOfRoundedToSixDi
         float value;
         const char* text;
     };
-    const Whole wholes[] = {{0.0f, "0"},      {-0.0f, "-0"},       {-12.0f, "-12"},      {10000.0f, "10000"},
+    const Whole wholes[] = {{0.0f, "0"},         {-0.0f, "-0"},         {-12.0f, "-12"},      {10000.0f, "10000"},
                             {99999.0f, "99999"}, {-99999.0f, "-99999"}, {100000.0f, "1e+05"}, {123456.0f, "123456"}};
     for (const Whole& w : wholes) {
         writer.storeValue("whole", w.value);
@@ -199,9 +199,13 @@ TEST(CRootSerializerTypedValues, numbersIgnoreTheLocaleOfTheProcess) {
 
 TEST(CRootSerializerTypedValues, fixedGroupsAllowBlanksButNotOtherCounts) {
     float a = 9, b = 9;
-    MemorySerializer reader(CRootSerializer::SM_Reader,
-                            {{"blanks", "  3 , 4  "}, {"semicolon", "3;4"}, {"three", "3,4,5"}, {"mixed", " 2 , 1,2,3,4"},
-                             {"mixedFloat", "2.5,1,2,3,4"}, {"colour", "1,0,0"}, {"rgba", "1,0.5,0,0.25"}});
+    MemorySerializer reader(CRootSerializer::SM_Reader, {{"blanks", "  3 , 4  "},
+                                                         {"semicolon", "3;4"},
+                                                         {"three", "3,4,5"},
+                                                         {"mixed", " 2 , 1,2,3,4"},
+                                                         {"mixedFloat", "2.5,1,2,3,4"},
+                                                         {"colour", "1,0,0"},
+                                                         {"rgba", "1,0.5,0,0.25"}});
     EXPECT_TRUE(reader.loadValue("blanks", a, b));
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 4);
@@ -276,7 +280,7 @@ TEST(CRootSerializerTypedValues, boxesAreNullInfiniteOrTwoOrderedCorners) {
     for (const Case& c : cases) {
         auto [ok, box] = readAs<Ogre::AxisAlignedBox>(c.text, initial);
         EXPECT_EQ(ok, c.ok) << '"' << c.text << '"';
-        const auto extent = box.isNull() ? Ogre::AxisAlignedBox::EXTENT_NULL
+        const auto extent = box.isNull()       ? Ogre::AxisAlignedBox::EXTENT_NULL
                             : box.isInfinite() ? Ogre::AxisAlignedBox::EXTENT_INFINITE
                                                : Ogre::AxisAlignedBox::EXTENT_FINITE;
         EXPECT_EQ(extent, c.extent) << '"' << c.text << '"';
@@ -296,6 +300,7 @@ TEST(CRootSerializerTypedValues, boxesAreNullInfiniteOrTwoOrderedCorners) {
 }
 
 TEST(CRootSerializerClassNames, everyIdHasItsNameAndUnknownOnesAreRefused) {
+    // clang-format off
     const char* const names[] = {
         "Root",      "Project",      "Product",     "SpatialStructure", "Element",    "BuildingElement",
         "BuildingStorey", "Site",    "Building",    "Wall",             "RoomSlab",   "Opening",
@@ -305,6 +310,7 @@ TEST(CRootSerializerClassNames, everyIdHasItsNameAndUnknownOnesAreRefused) {
         "BuildingSlab", "Panel",     "SlabOpening", "Stairs",           "WallPanel",  "PlanarTerrain",
         "Roof",      "RoofSide",     "RoofDormer",  "Sprite",           "PathBasedBlock",
     };
+    // clang-format on
     for (unsigned id = 0; id <= zelkcore::ECI_Last; ++id) {
         EXPECT_STREQ(CRootSerializer::EClassIdentificationToStr(static_cast<EClassIdentification>(id)), names[id]);
         EClassIdentification read = zelkcore::ECI_Root;

@@ -48,7 +48,9 @@ std::shared_ptr<CXData> fixture(const char* name) {
     return CXData::dataWithContentsOfFile(path.c_str());
 }
 
-template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(CXmlSerializer, writesDocumentGroupsValuesListsAndTextsAsIndentedXml) {
     CObjPointer<CRootSerializer> writer = newWriter();
@@ -66,26 +68,27 @@ TEST(CXmlSerializer, writesDocumentGroupsValuesListsAndTextsAsIndentedXml) {
     writer->storeCDATA(key_projectDescription, "Line one\n<two>");
     writer->endGroup(key_Project);
 
-    const std::string expected = std::string("<?xml version=\"1.0\"?>\n") + "<Document serializeVersion=\"280\" generator=\"" +
-                                 CXSettings::getDocumentGenerator() +
-                                 "\">\n"
-                                 "\t<Project isTemplate=\"0\">\n"
-                                 "\t\t<Site count=\"1\">\n"
-                                 "\t\t\t<_0 class=\"Furniture\" customName=\"Chair &amp; &quot;table&quot; &lt;2>\" />\n"
-                                 "\t\t</Site>\n"
-                                 "\t\t<projectDescription><![CDATA[Line one\n<two>]]></projectDescription>\n"
-                                 "\t</Project>\n"
-                                 "</Document>\n";
+    const std::string expected =
+        std::string("<?xml version=\"1.0\"?>\n") + "<Document serializeVersion=\"280\" generator=\"" +
+        CXSettings::getDocumentGenerator() +
+        "\">\n"
+        "\t<Project isTemplate=\"0\">\n"
+        "\t\t<Site count=\"1\">\n"
+        "\t\t\t<_0 class=\"Furniture\" customName=\"Chair &amp; &quot;table&quot; &lt;2>\" />\n"
+        "\t\t</Site>\n"
+        "\t\t<projectDescription><![CDATA[Line one\n<two>]]></projectDescription>\n"
+        "\t</Project>\n"
+        "</Document>\n";
     EXPECT_EQ(textOf(writer->writeDocumentToData()), expected);
     // Without the keep bit the tree is gone once written.
     EXPECT_EQ(writer->writeDocumentToData(), nullptr);
 }
 
 TEST(CXmlSerializer, everyValueTypeSurvivesASaveAndReopenBitExactly) {
-    const float floats[] = {0.1f,      1.0f / 3,  100000.03f, -0.0f,    FLT_MIN,   FLT_TRUE_MIN,
-                            FLT_MAX,   -FLT_MAX,  123456.79f, 1e-30f,   16777216.0f, 3.14159274f,
-                            2.5e-8f,   -7.0e22f,  INFINITY,   -INFINITY};
-    const double doubles[] = {0.1, 1.0 / 3, M_PI, DBL_MAX, DBL_TRUE_MIN, -0.0, 1e-300, 100000.00003, -123456789.123456789};
+    const float floats[] = {0.1f,       1.0f / 3, 100000.03f,  -0.0f,       FLT_MIN, FLT_TRUE_MIN, FLT_MAX,  -FLT_MAX,
+                            123456.79f, 1e-30f,   16777216.0f, 3.14159274f, 2.5e-8f, -7.0e22f,     INFINITY, -INFINITY};
+    const double doubles[] = {
+        0.1, 1.0 / 3, M_PI, DBL_MAX, DBL_TRUE_MIN, -0.0, 1e-300, 100000.00003, -123456789.123456789};
     const _GUID guid = {0x0a1b2c3d, 0x4e5f, 0x6071, {0x82, 0x93, 0xa4, 0xb5, 0xc6, 0xd7, 0xe8, 0xf9}};
     const Ogre::Quaternion turn(Ogre::Radian(0.3f), Ogre::Vector3(0.2f, 0.3f, 0.9f).normalisedCopy());
     Ogre::Matrix4 matrix;
@@ -275,8 +278,8 @@ TEST(CXmlSerializer, versionsAtOrBelow199AndDamagedDocumentsGiveNoReader) {
         bool opens;
     };
     const Fixture fixtures[] = {
-        {"truncated.xml", false},      {"wrong-root.xml", false},       {"old-version-199.xml", false},
-        {"no-version.xml", false},     {"newer-version-281.xml", true}, {"damaged-values.xml", true},
+        {"truncated.xml", false},  {"wrong-root.xml", false},       {"old-version-199.xml", false},
+        {"no-version.xml", false}, {"newer-version-281.xml", true}, {"damaged-values.xml", true},
     };
     for (const Fixture& f : fixtures) {
         const std::shared_ptr<CXData> data = fixture(f.name);

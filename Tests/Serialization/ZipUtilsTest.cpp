@@ -136,9 +136,10 @@ TEST(ZipUtils, entriesThatWouldLandOutsideTheFolderAreRefused) {
         bool safe;
     };
     const Case cases[] = {
-        {"a.txt", true},         {"a/b/c.txt", true},      {"a..b", true},         {"..a/b", true},
-        {"a/..b", true},         {"../evil.txt", false},   {"a/../../evil", false}, {"a/..", false},
-        {"..", false},           {"/etc/passwd", false},   {"\\evil", false},      {"a\\..\\..\\evil", false},
+        {"a.txt", true},         {"a/b/c.txt", true}, {"a..b", true},
+        {"..a/b", true},         {"a/..b", true},     {"../evil.txt", false},
+        {"a/../../evil", false}, {"a/..", false},     {"..", false},
+        {"/etc/passwd", false},  {"\\evil", false},   {"a\\..\\..\\evil", false},
         {"C:evil.txt", false},   {"", false},
     };
     for (const Case& c : cases)
