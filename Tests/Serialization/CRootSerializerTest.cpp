@@ -1,6 +1,9 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Foundation/CXColor.h"
+#include "Core/Foundation/CXData.h"
+#include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/MemorySerializer.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestLocales.h"
 
 #include <OgreAxisAlignedBox.h>
@@ -331,6 +334,52 @@ TEST(CRootSerializerClassNames, everyIdHasItsNameAndUnknownOnesAreRefused) {
     EXPECT_NE(log.find("CRootSerializer: unrecognized class: wall"), std::string::npos) << log;
     EXPECT_NE(log.find("CRootSerializer: unrecognized classID: 41"), std::string::npos) << log;
     EXPECT_TRUE(writer.values().empty());
+}
+
+// Resources kept in a map, to see what the file variants of reading and writing hand over.
+class ResourceSerializer : public MemorySerializer {
+public:
+    using MemorySerializer::readResource;
+    using MemorySerializer::writeResource;
+    ResourceSerializer() : MemorySerializer(0) {}
+    std::shared_ptr<zelkcore::CXData> readResource(const std::string&, const std::string& name, uint32_t) override {
+        auto found = resources.find(name);
+        return found == resources.end() ? nullptr : found->second;
+    }
+    bool writeResource(std::shared_ptr<zelkcore::CXData> data, const std::string&, const std::string& name,
+                       uint32_t) override {
+        resources[name] = data;
+        return true;
+    }
+    std::map<std::string, std::shared_ptr<zelkcore::CXData>> resources;
+};
+
+TEST(CRootSerializerResources, fileVariantsGzipOnlyWhenAskedAndOnlyOnce) {
+    quillotest::TemporaryFolder folder;
+    const std::string mesh(5000, 'm');
+    ResourceSerializer serializer;
+    serializer.resources["Meshes/a.mesh"] = zelkcore::CXData::dataWithBytes(mesh.data(), mesh.size());
+    const std::string plain = (folder.path() / "out/plain.mesh").string();
+    const std::string gzipped = (folder.path() / "out/gzipped.mesh").string();
+    ASSERT_TRUE(serializer.readResource("", "Meshes/a.mesh", 0, plain));
+    ASSERT_TRUE(serializer.readResource("", "Meshes/a.mesh", CRootSerializer::RRF_Gzipped, gzipped));
+    EXPECT_FALSE(serializer.readResource("", "Meshes/missing.mesh", 0, plain + ".2"));
+    EXPECT_EQ(zelkcore::CXData::dataWithContentsOfFile(plain.c_str())->length(), mesh.size());
+    EXPECT_TRUE(zelkcore::ZipUtils::hasGzipHeader(zelkcore::CXData::dataWithContentsOfFile(gzipped.c_str())));
+
+    // Writing a file: gzip data is not gzipped a second time.
+    ASSERT_TRUE(serializer.writeResource(gzipped, "", "Meshes/b.mesh", CRootSerializer::WRF_Gzip));
+    ASSERT_TRUE(serializer.writeResource(plain, "", "Meshes/c.mesh", CRootSerializer::WRF_Gzip));
+    ASSERT_TRUE(serializer.writeResource(plain, "", "Meshes/d.mesh", 0));
+    EXPECT_FALSE(serializer.writeResource((folder.path() / "missing").string(), "", "Meshes/e.mesh", 0));
+    const auto same = [](const std::shared_ptr<zelkcore::CXData>& a, const std::shared_ptr<zelkcore::CXData>& b) {
+        return a->length() == b->length() && std::memcmp(a->bytes(), b->bytes(), a->length()) == 0;
+    };
+    EXPECT_TRUE(
+        same(serializer.resources.at("Meshes/b.mesh"), zelkcore::CXData::dataWithContentsOfFile(gzipped.c_str())));
+    EXPECT_TRUE(zelkcore::ZipUtils::hasGzipHeader(serializer.resources.at("Meshes/c.mesh")));
+    EXPECT_EQ(serializer.resources.at("Meshes/d.mesh")->length(), mesh.size());
+    EXPECT_EQ(serializer.resources.count("Meshes/e.mesh"), 0u);
 }
 
 TEST(CRootSerializerTypedValues, rawTextIntoABufferOfNoRoomFails) {

@@ -234,6 +234,14 @@ TEST(CXmlSerializer, everyValueTypeSurvivesASaveAndReopenBitExactly) {
     EXPECT_EQ(polygon.contour[1].vertex[2].y, 1.0 / 3);
 
     std::string readText, cdata, closing, empty = "not empty";
+    char cut[8] = "unread";
+    unsigned length = 0;
+    EXPECT_FALSE(reader->loadValue("text", cut, length)); // no room, not even for the NUL
+    EXPECT_STREQ(cut, "unread");
+    length = sizeof cut;
+    EXPECT_TRUE(reader->loadValue("text", cut, length));
+    EXPECT_STREQ(cut, "tab\ther");
+    EXPECT_EQ(length, 7u);
     EXPECT_TRUE(reader->loadValue("text", readText));
     EXPECT_EQ(readText, text);
     EXPECT_TRUE(reader->loadCDATA("cdata", cdata));
