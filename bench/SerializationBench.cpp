@@ -108,6 +108,30 @@ void BM_PugixmlSerialize(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlSerialize)->Unit(benchmark::kMillisecond);
 
+// The least a writer over a pugixml tree can do: the same tree built from texts formatted
+// beforehand, then serialized.
+void BM_PugixmlBuildAndSerialize(benchmark::State& state) {
+    const std::shared_ptr<CXData> data = writeDocument();
+    pugi::xml_document source;
+    source.load_buffer(data->bytes(), data->length());
+    const pugi::xml_node products = source.document_element().child(key_products);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("Document");
+        pugi::xml_node list = root.append_child(key_products);
+        for (pugi::xml_node item = products.first_child(); item; item = item.next_sibling()) {
+            pugi::xml_node copy = list.append_child(item.name());
+            for (pugi::xml_attribute a = item.first_attribute(); a; a = a.next_attribute())
+                copy.append_attribute(a.name()).set_value(a.value());
+        }
+        StringWriter writer;
+        writer.text.reserve(data->length());
+        document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(writer.text);
+    }
+}
+BENCHMARK(BM_PugixmlBuildAndSerialize)->Unit(benchmark::kMillisecond);
+
 void BM_PugixmlParse(benchmark::State& state) {
     const std::shared_ptr<CXData> data = writeDocument();
     for (auto _ : state) {

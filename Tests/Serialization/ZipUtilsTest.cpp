@@ -191,4 +191,20 @@ TEST(ZipUtils, anEntryThatInflatesFarBeyondItsSizeIsLeftOut) {
     EXPECT_EQ(contentsOf(folder.path() / "varied.txt"), varied);
 }
 
+TEST(ZipUtils, anArchiveOfMoreEntriesThanAllowedIsRefusedBeforeAnythingIsWritten) {
+    quillotest::TemporaryFolder folder;
+    const fs::path zip = folder.path() / "many.zip";
+    {
+        RawZip raw(zip);
+        for (uint64_t i = 0; i <= ZipUtils::kMaxEntryCount; ++i)
+            ASSERT_TRUE(raw.add(std::to_string(i), "", 0));
+    }
+    const fs::path target = folder.path() / "out";
+    CaptureStderr();
+    EXPECT_FALSE(ZipUtils::unzipFileToFolder(zip.string(), target.string(), nullptr));
+    const std::string log = GetCapturedStderr();
+    EXPECT_NE(log.find("more entries or more data than allowed"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(target));
+}
+
 } // namespace
