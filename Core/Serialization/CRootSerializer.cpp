@@ -1,129 +1,137 @@
 #include "Core/Serialization/CRootSerializer.h"
 
-#include <OgreQuaternion.h>
-#include <OgreVector.h>
+#include "Core/Foundation/CXData.h"
+#include "Core/Foundation/CXFileManager.h"
+#include "Core/Foundation/CXLogMessage.h"
+#include "Core/Serialization/CDictArchive.h"
+#include "Core/Serialization/CPackageXmlSerializer.h"
+#include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/Serialization/ZipUtils.h"
 
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
-#include <locale.h>
+#include <climits>
+#include <cstring>
 
 namespace zelkcore {
 
 namespace {
 
-// Texts of fixed groups of numbers are read from at most this many characters, as they are
-// written into a buffer of this size.
-constexpr size_t kNumberTextLimit = 128;
+// Indexed by EClassIdentification.
+// clang-format off
+const char* const kClassNames[] = {
+    "Root",          "Project",        "Product",     "SpatialStructure", "Element",
+    "BuildingElement", "BuildingStorey", "Site",      "Building",         "Wall",
+    "RoomSlab",      "Opening",        "Moulding",    "Furniture",        "OpenFilling",
+    "Door",          "Window",         "Text",        "Column",           "Measurement",
+    "Light",         "LayoutGuide",    "Camera",      "UserCamera",       "ScaleDependentProduct",
+    "Image",         "PendingElement", "Compass",     "Group",            "MovieTrack",
+    "BuildingSlab",  "Panel",          "SlabOpening", "Stairs",           "WallPanel",
+    "PlanarTerrain", "Roof",           "RoofSide",    "RoofDormer",       "Sprite",
+    "PathBasedBlock",
+};
+// clang-format on
+static_assert(sizeof kClassNames / sizeof kClassNames[0] == ECI_Last + 1, "one name for every class id");
 
-locale_t cLocale() {
-    static const locale_t handle = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    return handle;
-}
-
-const char* skipBlanks(const char* p) {
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    return p;
+// The data gzip-compressed when that was asked for and it is not gzip data already.
+std::shared_ptr<CXData> gzippedIfAsked(std::shared_ptr<CXData> data, bool asked) {
+    if (!data || !asked || ZipUtils::hasGzipHeader(data))
+        return data;
+    return ZipUtils::gzipData(data);
 }
 
 } // namespace
 
 const uint32_t CRootSerializer::ms_latestKnownSerializeVersion = 280;
 
-CRootSerializer::CRootSerializer(uint32_t mode) : m_serializeVersion(ms_latestKnownSerializeVersion), m_mode(mode) {}
+CRootSerializer::CRootSerializer(uint32_t mode)
+    : m_serializeVersion(ms_latestKnownSerializeVersion), m_indexKeyBuffer{}, m_mode(mode) {}
 
 CRootSerializer::~CRootSerializer() = default;
 
-bool CRootSerializer::loadValue(const char* key, _GUID& value) const {
-    std::string text;
-    if (!loadValue(key, text))
-        return false;
-    return getGuidFromString16(text.c_str(), &value);
+CObjPointer<CRootSerializer> CRootSerializer::createDocumentReader(const std::string& path, uint32_t mode) {
+    if (CObjPointer<CRootSerializer> reader = CDictArchive::createDocumentReader(path, mode))
+        return reader;
+    if (CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path, mode))
+        return reader;
+    return CZippedXmlSerializer::createDocumentReader(path, mode);
 }
 
-void CRootSerializer::storeValue(const char* key, const _GUID& value) {
-    char text[39];
-    if (getString16FromGuid(value, text, sizeof text))
-        storeValue(key, std::string(text));
+CObjPointer<CRootSerializer> CRootSerializer::createDocumentReader(std::shared_ptr<CXData> data, uint32_t mode) {
+    if (CObjPointer<CRootSerializer> reader = CDictArchive::createDocumentReader(data, mode))
+        return reader;
+    return CZippedXmlSerializer::createDocumentReader(data, mode);
 }
 
-bool CRootSerializer::loadFloats(const char* key, float* values, unsigned count) const {
-    std::string text;
-    if (!loadValue(key, text))
-        return false;
-    if (text.size() > kNumberTextLimit - 1)
-        text.resize(kNumberTextLimit - 1);
-
-    float parsed[8];
-    if (count > sizeof parsed / sizeof parsed[0])
-        return false;
-    const char* p = text.c_str();
-    for (unsigned i = 0; i < count; ++i) {
-        if (i > 0) {
-            p = skipBlanks(p);
-            if (*p != ',')
-                return false;
-            ++p;
-        }
-        p = skipBlanks(p);
-        char* end = nullptr;
-        parsed[i] = strtof_l(p, &end, cLocale());
-        if (end == p)
-            return false;
-        p = end;
+CObjPointer<CRootSerializer> CRootSerializer::createDocumentWriter(SerializationFormat format, uint32_t mode) {
+    switch (format) {
+    case SF_Zipped:
+        return CZippedXmlSerializer::createDocumentWriter(SF_Zipped, mode);
+    case SF_Default:
+    case SF_Package:
+        return CPackageXmlSerializer::createDocumentWriter(SF_Package, mode);
+    case SF_Dictionary:
+        return CDictArchive::createDocumentWriter(SF_Dictionary, mode);
     }
-    if (*skipBlanks(p) != '\0')
-        return false;
-    for (unsigned i = 0; i < count; ++i)
-        values[i] = parsed[i];
-    return true;
+    return nullptr;
 }
 
-void CRootSerializer::storeFloats(const char* key, const float* values, unsigned count) {
-    char text[kNumberTextLimit];
-    char* p = text;
-    char* const last = text + sizeof text - 1;
-    for (unsigned i = 0; i < count; ++i) {
-        if (i > 0) {
-            if (p == last)
-                return;
-            *p++ = ',';
+bool CRootSerializer::readResource(const std::string& documentPath, const std::string& name, uint32_t flags,
+                                   const std::string& destinationPath) {
+    std::shared_ptr<CXData> data = gzippedIfAsked(readResource(documentPath, name, flags), flags & RRF_Gzipped);
+    if (!data)
+        return false;
+    return CXFileManager::writeToFile(destinationPath.c_str(), data->bytes(), data->length());
+}
+
+bool CRootSerializer::writeResource(const std::string& sourcePath, const std::string& documentPath,
+                                    const std::string& name, uint32_t flags) {
+    std::shared_ptr<CXData> data = CXData::dataWithMappedContentsOfFile(sourcePath.c_str());
+    if (!data)
+        return false;
+    data = gzippedIfAsked(data, flags & WRF_Gzip);
+    if (!data)
+        return false;
+    return writeResource(data, documentPath, name, flags);
+}
+
+bool CRootSerializer::loadCDATA(const char* key, std::string& value) {
+    return loadValue(key, value);
+}
+
+void CRootSerializer::storeCDATA(const char* key, const std::string& value) {
+    storeValue(key, value);
+}
+
+unsigned CRootSerializer::getCurrentGroupEntryCount() const {
+    return UINT_MAX;
+}
+
+unsigned CRootSerializer::loadListCount() const {
+    unsigned count = 0;
+    if (!loadValue(wkey2str(WKK_Count), count))
+        return 0;
+    const unsigned limit = getCurrentGroupEntryCount();
+    return count < limit ? count : limit;
+}
+
+bool CRootSerializer::EClassIdentificationFromStr(const char* name, EClassIdentification& id) {
+    if (!name)
+        return false;
+    for (unsigned i = 0; i <= ECI_Last; ++i) {
+        if (kClassNames[i][0] == name[0] && std::strcmp(kClassNames[i], name) == 0) {
+            id = static_cast<EClassIdentification>(i);
+            return true;
         }
-        const std::to_chars_result written = std::to_chars(p, last, values[i]);
-        if (written.ec != std::errc())
-            return;
-        p = written.ptr;
     }
-    if (p == text)
-        return;
-    storeValue(key, std::string(text, p));
+    CXLogMessage(0, "CRootSerializer: unrecognized class: %s", name);
+    return false;
 }
 
-bool CRootSerializer::loadValue(const char* key, Ogre::Vector3& value) const {
-    float v[3];
-    if (!loadFloats(key, v, 3))
-        return false;
-    value = Ogre::Vector3(v[0], v[1], v[2]);
-    return true;
-}
-
-void CRootSerializer::storeValue(const char* key, const Ogre::Vector3& value) {
-    const float v[3] = {value.x, value.y, value.z};
-    storeFloats(key, v, 3);
-}
-
-bool CRootSerializer::loadValue(const char* key, Ogre::Quaternion& value) const {
-    float v[4];
-    if (!loadFloats(key, v, 4))
-        return false;
-    value = Ogre::Quaternion(v[3], v[0], v[1], v[2]);
-    return true;
-}
-
-void CRootSerializer::storeValue(const char* key, const Ogre::Quaternion& value) {
-    const float v[4] = {value.x, value.y, value.z, value.w};
-    storeFloats(key, v, 4);
+const char* CRootSerializer::EClassIdentificationToStr(EClassIdentification id) {
+    if (static_cast<unsigned>(id) > ECI_Last) {
+        CXLogMessage(0, "CRootSerializer: unrecognized classID: %u", static_cast<unsigned>(id));
+        return nullptr;
+    }
+    return kClassNames[id];
 }
 
 } // namespace zelkcore

@@ -1,19 +1,43 @@
 #pragma once
 
 #include "Core/Foundation/IfcGloballyUniqueId.h"
+#include "Core/Model/CObjPointer.h"
 #include "Core/Model/CRefCounter.h"
+#include "Core/Model/EClassIdentification.h"
 
 #include <OgrePrerequisites.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
+class CPolyContour;
+class CXBezierPath;
+class CXColor;
+class CXData;
+class CXDateTime;
+class CXDictionary;
+class CXImage;
+class CXText;
+struct CXPoint;
+struct CXRect;
+struct CXSize;
+
+// Keys whose text differs between the document forms; wkey2str() gives a form's text.
+enum CRootSerializerWellKnownKey : int {
+    WKK_SerializeVersion = -1000,
+    WKK_Class = -999,
+    WKK_Count = -998,
+};
+
 // Reader or writer of one document: a tree of named groups holding typed values under fixed keys.
 // Every persistent class has one symmetric serialize() that asks isReading() and then loads or
-// stores each value. The concrete forms supply groups and the raw text of values; the typed
-// values are turned into text once, here.
+// stores each value. The concrete forms supply groups and the raw text of values; the typed values
+// are turned into text once, here. Numbers are written in the shortest text that reads back to the
+// same value and are read and written in the C locale, whatever the user's locale.
 class CRootSerializer : public CRefCounter {
 public:
     enum SerializerMode : uint32_t {
@@ -29,47 +53,199 @@ public:
         SM_KeepAfterWriting = 0x200,
     };
 
+    enum SerializationFormat : int {
+        SF_Default = 0, // a package
+        SF_Zipped = 1,
+        SF_Package = 2,
+        SF_Dictionary = 3,
+    };
+
+    enum ReadResourceFlags : uint32_t {
+        RRF_Gzipped = 0x1,         // hand the resource back gzip-compressed
+        RRF_MissingExpected = 0x2, // a missing resource is not logged
+    };
+
+    enum WriteResourceFlags : uint32_t {
+        WRF_Gzip = 0x1, // gzip-compress data that is not gzip data already
+        WRF_Atomically = 0x2,
+        WRF_NoCompression = 0x4, // the data is compressed already (images, textures)
+        WRF_DocumentRelative = 0x2000,
+    };
+
     // The version every writer stores and the newest one this build understands.
     static const uint32_t ms_latestKnownSerializeVersion;
 
     explicit CRootSerializer(uint32_t mode);
     ~CRootSerializer() override;
 
+    // Readers of a document file or folder and of document data in memory, trying the
+    // property-list, package and zipped forms in this order; null when no form can read it.
+    static CObjPointer<CRootSerializer> createDocumentReader(const std::string& path, uint32_t mode);
+    static CObjPointer<CRootSerializer> createDocumentReader(std::shared_ptr<CXData> data, uint32_t mode);
+    // A writer with its root open and the version and generator stored; null for an unknown format.
+    static CObjPointer<CRootSerializer> createDocumentWriter(SerializationFormat format, uint32_t mode);
+
     uint32_t getMode() const { return m_mode; }
     bool isReading() const { return (m_mode & SM_Reader) != 0; }
     uint32_t getSerializeVersion() const { return m_serializeVersion; }
+
+    virtual SerializationFormat getFormat() const = 0;
+    virtual std::shared_ptr<CXData> writeDocumentToData() = 0;
+    // The document with its preview, icon and resources, written to a file or folder.
+    virtual bool writeDocumentToUrl(const std::string& path) = 0;
+    // Every resource below `folder` ("Images/", …), named relative to it.
+    virtual bool readResourceNames(const std::string& documentPath, const std::string& folder,
+                                   std::vector<std::string>& names) = 0;
+    // Null when the resource is missing. `flags` are ReadResourceFlags.
+    virtual std::shared_ptr<CXData> readResource(const std::string& documentPath, const std::string& name,
+                                                 uint32_t flags) = 0;
+    // The resource written to `destinationPath`, gzip-compressed with RRF_Gzipped; parent folders
+    // are created.
+    virtual bool readResource(const std::string& documentPath, const std::string& name, uint32_t flags,
+                              const std::string& destinationPath);
+    // `flags` are WriteResourceFlags.
+    virtual bool writeResource(std::shared_ptr<CXData> data, const std::string& documentPath, const std::string& name,
+                               uint32_t flags) = 0;
+    // The file at `sourcePath` stored as a resource; false when it cannot be read.
+    virtual bool writeResource(const std::string& sourcePath, const std::string& documentPath, const std::string& name,
+                               uint32_t flags);
 
     // Enters (reading) or creates (writing) the group `key` inside the current one. Writing fails
     // when the group exists already, reading when it is missing. `countHint` is the number of
     // entries a writer expects to put in the group.
     virtual bool beginGroup(const char* key, unsigned countHint) = 0;
-    virtual void endGroup(const char* key) = 0;
+    // Leaves the group entered last; false when there is none to leave.
+    virtual bool endGroup(const char* key) = 0;
 
+    // Raw text of a value: at most length - 1 characters, NUL-terminated, with `length` set to the
+    // number copied. False, with the buffer untouched, for a missing key or a length of 0.
+    virtual bool loadValue(const char* key, char* buffer, unsigned& length) const = 0;
     // Raw text of a value; false, with `value` unchanged, when the key is missing.
     virtual bool loadValue(const char* key, std::string& value) const = 0;
-    virtual void storeValue(const char* key, const std::string& value) = 0;
+    virtual bool loadCDATA(const char* key, std::string& value);
 
+    // Every typed load returns false and leaves its target unchanged when the key is missing or
+    // its text is not exactly a value of that type; the exceptions are said where they apply.
+    // Integers of the signed types may be written in decimal, "0x" hexadecimal or leading-zero
+    // octal; unsigned ones are decimal and never negative. A value out of the type's range fails.
+    virtual bool loadValue(const char* key, bool& value) const; // any integer, non-zero is true
+    virtual bool loadValue(const char* key, short& value) const;
+    virtual bool loadValue(const char* key, int& value) const;
+    virtual bool loadValue(const char* key, long& value) const;
+    virtual bool loadValue(const char* key, long long& value) const;
+    virtual bool loadValue(const char* key, unsigned short& value) const;
+    virtual bool loadValue(const char* key, unsigned int& value) const;
+    virtual bool loadValue(const char* key, unsigned long& value) const;
+    virtual bool loadValue(const char* key, unsigned long long& value) const;
+    // One to five floats "a,b,…", blanks allowed around numbers and commas.
+    virtual bool loadValue(const char* key, float& v0) const;
+    virtual bool loadValue(const char* key, float& v0, float& v1) const;
+    virtual bool loadValue(const char* key, float& v0, float& v1, float& v2) const;
+    virtual bool loadValue(const char* key, float& v0, float& v1, float& v2, float& v3) const;
+    virtual bool loadValue(const char* key, float& v0, float& v1, float& v2, float& v3, float& v4) const;
+    virtual bool loadValue(const char* key, int& i, float& v0, float& v1, float& v2, float& v3) const;
+    // `count` floats; from the first one that does not parse on, the values are set to 0 and the
+    // result is false. Text after the last value is ignored.
+    virtual bool loadValue(const char* key, float* values, unsigned count) const;
+    // Appends every number of the text (the vector is not cleared); a number that does not parse
+    // gives false and keeps those appended before it.
+    virtual bool loadValue(const char* key, std::vector<double>& values) const;
+    virtual bool loadValue(const char* key, EClassIdentification& value) const;
     // The braced text form; the text must be the whole value.
     virtual bool loadValue(const char* key, _GUID& value) const;
-    virtual void storeValue(const char* key, const _GUID& value);
+    // Four floats red, green, blue, alpha; three are not enough.
+    virtual bool loadValue(const char* key, CXColor& value) const;
+    // A text or path is created when the pointer is null.
+    virtual bool loadValue(const char* key, std::shared_ptr<CXText>& value) const;
+    virtual bool loadValue(const char* key, std::shared_ptr<CXBezierPath>& value) const;
+    // Only the property-list form holds images and dictionaries; the text forms answer false.
+    virtual bool loadValue(const char* key, std::shared_ptr<CXImage>& value) const;
+    virtual bool loadValue(const char* key, std::shared_ptr<CXDictionary>& value) const;
 
-    // Three floats x, y, z and four floats x, y, z, w, written "x,y,z" in the shortest form that
-    // reads back to the same float and read with blanks allowed around the numbers and commas.
-    // False, with `value` unchanged, when the key is missing or the text is not exactly that many
-    // numbers.
+    // Values made of the ones above.
+    bool loadValue(const char* key, CXPoint& value) const;
+    bool loadValue(const char* key, CXSize& value) const;
+    bool loadValue(const char* key, CXRect& value) const; // origin x, y, width, height
+    bool loadValue(const char* key, CXDateTime& value) const;
     bool loadValue(const char* key, Ogre::Vector3& value) const;
+    bool loadValue(const char* key, Ogre::Quaternion& value) const; // x, y, z, w
+    bool loadValue(const char* key, Ogre::Matrix4& value) const;    // 16 floats, row by row
+    // "NULL", "INFINITE" or six floats: minimum x, y, z, maximum x, y, z.
+    bool loadValue(const char* key, Ogre::AxisAlignedBox& value) const;
+    // The group `key`; the contour is cleared first, also when the group is missing, and every
+    // contour is read back as an outer one.
+    bool loadValue(const char* key, CPolyContour& value);
+
+    virtual void storeValue(const char* key, const char* value) = 0;
+    virtual void storeValue(const char* key, const std::string& value) = 0;
+    virtual void storeCDATA(const char* key, const std::string& value);
+
+    virtual void storeValue(const char* key, bool value);
+    virtual void storeValue(const char* key, short value);
+    virtual void storeValue(const char* key, int value);
+    virtual void storeValue(const char* key, long value);
+    virtual void storeValue(const char* key, long long value);
+    virtual void storeValue(const char* key, unsigned short value);
+    virtual void storeValue(const char* key, unsigned int value);
+    virtual void storeValue(const char* key, unsigned long value);
+    virtual void storeValue(const char* key, unsigned long long value);
+    virtual void storeValue(const char* key, float v0);
+    virtual void storeValue(const char* key, float v0, float v1);
+    virtual void storeValue(const char* key, float v0, float v1, float v2);
+    virtual void storeValue(const char* key, float v0, float v1, float v2, float v3);
+    virtual void storeValue(const char* key, float v0, float v1, float v2, float v3, float v4);
+    virtual void storeValue(const char* key, int i, float v0, float v1, float v2, float v3);
+    // The empty text for a count of 0.
+    virtual void storeValue(const char* key, const float* values, unsigned count);
+    virtual void storeValue(const char* key, const double* values, unsigned count);
+    // Nothing is stored for an id without a class name.
+    virtual void storeValue(const char* key, EClassIdentification value);
+    virtual void storeValue(const char* key, const _GUID& value);
+    virtual void storeValue(const char* key, const CXColor& value);
+    // Nothing is stored for a null pointer.
+    virtual void storeValue(const char* key, const std::shared_ptr<CXText>& value);
+    virtual void storeValue(const char* key, const std::shared_ptr<CXBezierPath>& value);
+    virtual void storeValue(const char* key, const std::shared_ptr<CXImage>& value);
+
+    void storeValue(const char* key, const CXPoint& value);
+    void storeValue(const char* key, const CXSize& value);
+    void storeValue(const char* key, const CXRect& value);
+    void storeValue(const char* key, const CXDateTime& value);
     void storeValue(const char* key, const Ogre::Vector3& value);
-    bool loadValue(const char* key, Ogre::Quaternion& value) const;
     void storeValue(const char* key, const Ogre::Quaternion& value);
+    void storeValue(const char* key, const Ogre::Matrix4& value);
+    void storeValue(const char* key, const Ogre::AxisAlignedBox& value);
+    void storeValue(const char* key, const CPolyContour& value);
+
+    // The text of a well-known key in this form; null for any other number.
+    virtual const char* wkey2str(CRootSerializerWellKnownKey key) const = 0;
+    // The key of list item `index`. The text lives in one buffer of the serializer that the next
+    // call overwrites, so it is used as a key at once.
+    virtual const char* ikey2str(int index) const = 0;
+
+    // At most how many list items the current group can hold (one per value or group it really
+    // has). A reader walks a stored item count only up to this, so that a damaged count cannot
+    // make it spin over items that are not there.
+    virtual unsigned getCurrentGroupEntryCount() const;
+    // The item count of the list in the current group, bounded as above; 0 when it is absent.
+    unsigned loadListCount() const;
+
+    // Class names of list items; an unknown name or id is logged and gives false or null.
+    static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
+    static const char* EClassIdentificationToStr(EClassIdentification id);
 
 protected:
-    // The text forms of a fixed group of floats behind the typed values above.
-    bool loadFloats(const char* key, float* values, unsigned count) const;
-    void storeFloats(const char* key, const float* values, unsigned count);
-
     uint32_t m_serializeVersion;
+    // The text that ikey2str() returns.
+    mutable char m_indexKeyBuffer[16];
 
 private:
+    // The raw text of a number or a fixed group of numbers, cut to the length a writer's buffer
+    // allows; false when the key is missing.
+    bool loadNumberText(const char* key, char* buffer, unsigned size) const;
+    bool loadFloatGroup(const char* key, float* values, unsigned count) const;
+    void storeFloatGroup(const char* key, const float* values, unsigned count);
+
     uint32_t m_mode;
 };
 

@@ -1,0 +1,691 @@
+// The text forms of the typed values: every form supplies raw text only, and numbers become text and
+// back here, in the C locale.
+
+#include "Core/Serialization/CRootSerializer.h"
+
+#include "Core/Foundation/CPolyContour.h"
+#include "Core/Foundation/CXColor.h"
+#include "Core/Foundation/CXDateTime.h"
+#include "Core/Foundation/CXPoint.h"
+#include "Core/Foundation/CXRect.h"
+#include "Core/Foundation/CXSize.h"
+
+#include <OgreAxisAlignedBox.h>
+#include <OgreMatrix4.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <type_traits>
+
+namespace zelkcore {
+
+namespace {
+
+// Numbers and fixed groups of numbers are read from at most this many characters less one, as a
+// writer formats them into a buffer of this size; boxes get a larger one.
+constexpr unsigned kNumberTextSize = 128;
+constexpr unsigned kBoxTextSize = 256;
+
+locale_t cLocale() {
+    static const locale_t handle = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return handle ? handle : LC_GLOBAL_LOCALE;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char* skipBlanks(const char* p) {
+    while (isBlank(*p))
+        ++p;
+    return p;
+}
+
+float strtoC(const char* text, char** end, float) {
+    return strtof_l(text, end, cLocale());
+}
+double strtoC(const char* text, char** end, double) {
+    return strtod_l(text, end, cLocale());
+}
+
+// One number at p, blanks before it skipped, in what strtod accepts; p is moved past it. The text
+// ends with a NUL at `end`. The quick from_chars reads all but a plus sign, hexadecimal and values
+// out of range, which strtod answers (with infinity, or 0 below the smallest value).
+template <class T> bool parseNumber(const char*& p, const char* end, T& value) {
+    const char* q = p;
+    while (q < end && isBlank(*q))
+        ++q;
+    const char* digits = q < end && *q == '-' ? q + 1 : q;
+    const bool hexadecimal = end - digits >= 2 && digits[0] == '0' && (digits[1] | 0x20) == 'x';
+    if (q < end && *q != '+' && !hexadecimal) {
+        const std::from_chars_result read = std::from_chars(q, end, value);
+        if (read.ec == std::errc()) {
+            p = read.ptr;
+            return true;
+        }
+        if (read.ec != std::errc::result_out_of_range)
+            return false;
+    }
+    char* stop = nullptr;
+    const T parsed = strtoC(q, &stop, T());
+    if (stop == q)
+        return false;
+    value = parsed;
+    p = stop;
+    return true;
+}
+
+// The whole text: an integer with blanks around it and nothing else.
+template <class T> bool parseSigned(const char* text, T& value) {
+    const char* p = skipBlanks(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = strtoll_l(p, &end, 0, cLocale());
+    if (end == p || errno == ERANGE || *skipBlanks(end) != '\0')
+        return false;
+    if (parsed < std::numeric_limits<T>::min() || parsed > std::numeric_limits<T>::max())
+        return false;
+    value = static_cast<T>(parsed);
+    return true;
+}
+
+// Decimal only; a minus sign is refused rather than wrapped round to a huge count.
+template <class T> bool parseUnsigned(const char* text, T& value) {
+    const char* p = skipBlanks(text);
+    if (*p == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = strtoull_l(p, &end, 10, cLocale());
+    if (end == p || errno == ERANGE || *skipBlanks(end) != '\0')
+        return false;
+    if (parsed > std::numeric_limits<T>::max())
+        return false;
+    value = static_cast<T>(parsed);
+    return true;
+}
+
+// Exactly `count` numbers separated by commas, blanks allowed around numbers and commas.
+bool parseFloatGroup(const char* text, float* values, unsigned count) {
+    float parsed[6];
+    if (count > sizeof parsed / sizeof parsed[0])
+        return false;
+    const char* p = text;
+    const char* const end = text + std::strlen(text);
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0) {
+            p = skipBlanks(p);
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+        if (!parseNumber(p, end, parsed[i]))
+            return false;
+    }
+    if (*skipBlanks(p) != '\0')
+        return false;
+    std::memcpy(values, parsed, count * sizeof(float));
+    return true;
+}
+
+// The whole text of a value, in a buffer on the stack unless it is long.
+class ValueText {
+public:
+    bool load(const CRootSerializer& serializer, const char* key) {
+        unsigned length = sizeof m_buffer;
+        if (!serializer.loadValue(key, m_buffer, length))
+            return false;
+        if (length < sizeof m_buffer - 1) {
+            m_begin = m_buffer;
+            m_length = length;
+            return true;
+        }
+        if (!serializer.loadValue(key, m_long))
+            return false;
+        m_begin = m_long.c_str();
+        m_length = m_long.size();
+        return true;
+    }
+    const char* begin() const { return m_begin; }
+    // Where the terminating NUL is.
+    const char* end() const { return m_begin + m_length; }
+
+private:
+    char m_buffer[512];
+    std::string m_long;
+    const char* m_begin = m_buffer;
+    size_t m_length = 0;
+};
+
+// The shortest text that reads back to the same value. `p` advances; false when it does not fit.
+template <class T> bool appendNumber(char*& p, char* last, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // Whole numbers of up to five digits are written as integers in the shortest form too; the
+        // integer conversion is much quicker. (From six digits on, "1e+05" can be shorter.)
+        if (value != 0 && value > -100000 && value < 100000 && value == static_cast<T>(static_cast<int>(value)))
+            return appendNumber(p, last, static_cast<int>(value));
+    }
+    const std::to_chars_result written = std::to_chars(p, last, value);
+    if (written.ec != std::errc())
+        return false;
+    p = written.ptr;
+    return true;
+}
+
+template <class T> void appendNumber(std::string& text, T value) {
+    char buffer[32];
+    char* p = buffer;
+    if (appendNumber(p, buffer + sizeof buffer, value))
+        text.append(buffer, p);
+}
+
+// Float and double arrays: "a,b,c", the empty text for no values.
+template <class T> std::string arrayText(const T* values, unsigned count) {
+    std::string text;
+    if (!values)
+        return text;
+    text.reserve(static_cast<size_t>(count) * 12);
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        appendNumber(text, values[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+bool CRootSerializer::loadNumberText(const char* key, char* buffer, unsigned size) const {
+    unsigned length = size;
+    return loadValue(key, buffer, length);
+}
+
+template <class T> static bool loadSignedValue(const CRootSerializer& s, const char* key, T& value) {
+    char text[kNumberTextSize];
+    unsigned length = sizeof text;
+    return s.loadValue(key, text, length) && parseSigned(text, value);
+}
+
+template <class T> static bool loadUnsignedValue(const CRootSerializer& s, const char* key, T& value) {
+    char text[kNumberTextSize];
+    unsigned length = sizeof text;
+    return s.loadValue(key, text, length) && parseUnsigned(text, value);
+}
+
+template <class T> static void storeInteger(CRootSerializer& s, const char* key, T value) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, value);
+    if (written.ec != std::errc())
+        return;
+    *written.ptr = '\0';
+    s.storeValue(key, static_cast<const char*>(text));
+}
+
+bool CRootSerializer::loadValue(const char* key, bool& value) const {
+    int number = 0;
+    if (!loadSignedValue(*this, key, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, short& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, int& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, long& value) const {
+    return loadSignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, long long& value) const {
+    return loadSignedValue(*this, key, value);
+}
+
+bool CRootSerializer::loadValue(const char* key, unsigned short& value) const {
+    return loadUnsignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, unsigned int& value) const {
+    return loadUnsignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, unsigned long& value) const {
+    return loadUnsignedValue(*this, key, value);
+}
+bool CRootSerializer::loadValue(const char* key, unsigned long long& value) const {
+    return loadUnsignedValue(*this, key, value);
+}
+
+void CRootSerializer::storeValue(const char* key, bool value) {
+    storeValue(key, value ? "1" : "0");
+}
+void CRootSerializer::storeValue(const char* key, short value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, int value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, long long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned short value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned int value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned long value) {
+    storeInteger(*this, key, value);
+}
+void CRootSerializer::storeValue(const char* key, unsigned long long value) {
+    storeInteger(*this, key, value);
+}
+
+bool CRootSerializer::loadFloatGroup(const char* key, float* values, unsigned count) const {
+    char text[kNumberTextSize];
+    return loadNumberText(key, text, sizeof text) && parseFloatGroup(text, values, count);
+}
+
+void CRootSerializer::storeFloatGroup(const char* key, const float* values, unsigned count) {
+    char text[kNumberTextSize];
+    char* p = text;
+    char* const last = text + sizeof text - 1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (p == last)
+                return;
+            *p++ = ',';
+        }
+        if (!appendNumber(p, last, values[i]))
+            return;
+    }
+    if (p == text)
+        return;
+    *p = '\0';
+    storeValue(key, static_cast<const char*>(text));
+}
+
+bool CRootSerializer::loadValue(const char* key, float& v0) const {
+    return loadFloatGroup(key, &v0, 1);
+}
+
+bool CRootSerializer::loadValue(const char* key, float& v0, float& v1) const {
+    float v[2];
+    if (!loadFloatGroup(key, v, 2))
+        return false;
+    v0 = v[0];
+    v1 = v[1];
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, float& v0, float& v1, float& v2) const {
+    float v[3];
+    if (!loadFloatGroup(key, v, 3))
+        return false;
+    v0 = v[0];
+    v1 = v[1];
+    v2 = v[2];
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, float& v0, float& v1, float& v2, float& v3) const {
+    float v[4];
+    if (!loadFloatGroup(key, v, 4))
+        return false;
+    v0 = v[0];
+    v1 = v[1];
+    v2 = v[2];
+    v3 = v[3];
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, float& v0, float& v1, float& v2, float& v3, float& v4) const {
+    float v[5];
+    if (!loadFloatGroup(key, v, 5))
+        return false;
+    v0 = v[0];
+    v1 = v[1];
+    v2 = v[2];
+    v3 = v[3];
+    v4 = v[4];
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, int& i, float& v0, float& v1, float& v2, float& v3) const {
+    char text[kNumberTextSize];
+    if (!loadNumberText(key, text, sizeof text))
+        return false;
+    // The integer ends at the first comma; the rest is a group of four floats.
+    char* comma = std::strchr(text, ',');
+    if (!comma)
+        return false;
+    *comma = '\0';
+    int number = 0;
+    float v[4];
+    if (!parseSigned(text, number) || !parseFloatGroup(comma + 1, v, 4))
+        return false;
+    i = number;
+    v0 = v[0];
+    v1 = v[1];
+    v2 = v[2];
+    v3 = v[3];
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, float v0) {
+    storeFloatGroup(key, &v0, 1);
+}
+
+void CRootSerializer::storeValue(const char* key, float v0, float v1) {
+    const float v[2] = {v0, v1};
+    storeFloatGroup(key, v, 2);
+}
+
+void CRootSerializer::storeValue(const char* key, float v0, float v1, float v2) {
+    const float v[3] = {v0, v1, v2};
+    storeFloatGroup(key, v, 3);
+}
+
+void CRootSerializer::storeValue(const char* key, float v0, float v1, float v2, float v3) {
+    const float v[4] = {v0, v1, v2, v3};
+    storeFloatGroup(key, v, 4);
+}
+
+void CRootSerializer::storeValue(const char* key, float v0, float v1, float v2, float v3, float v4) {
+    const float v[5] = {v0, v1, v2, v3, v4};
+    storeFloatGroup(key, v, 5);
+}
+
+void CRootSerializer::storeValue(const char* key, int i, float v0, float v1, float v2, float v3) {
+    char text[kNumberTextSize];
+    char* p = text;
+    char* const last = text + sizeof text - 1;
+    if (!appendNumber(p, last, i))
+        return;
+    for (float v : {v0, v1, v2, v3}) {
+        if (p == last)
+            return;
+        *p++ = ',';
+        if (!appendNumber(p, last, v))
+            return;
+    }
+    *p = '\0';
+    storeValue(key, static_cast<const char*>(text));
+}
+
+bool CRootSerializer::loadValue(const char* key, float* values, unsigned count) const {
+    ValueText text;
+    if (!text.load(*this, key))
+        return false;
+    if (count > 0 && !values)
+        return false;
+    const char* p = text.begin();
+    for (unsigned i = 0; i < count; ++i) {
+        float value = 0.0f;
+        const bool separated = i == 0 || *p == ',';
+        if (i > 0 && separated)
+            ++p;
+        if (!separated || !parseNumber(p, text.end(), value)) {
+            std::fill(values + i, values + count, 0.0f);
+            return false;
+        }
+        values[i] = value;
+    }
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const float* values, unsigned count) {
+    storeValue(key, arrayText(values, count));
+}
+
+void CRootSerializer::storeValue(const char* key, const double* values, unsigned count) {
+    storeValue(key, arrayText(values, count));
+}
+
+bool CRootSerializer::loadValue(const char* key, std::vector<double>& values) const {
+    ValueText text;
+    if (!text.load(*this, key))
+        return false;
+    const char* p = skipBlanks(text.begin());
+    for (bool first = true; *p != '\0'; first = false) {
+        if (!first) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+        double value = 0.0;
+        if (!parseNumber(p, text.end(), value))
+            return false;
+        values.push_back(value);
+        // Blanks after the last number end the text as well.
+        if (*skipBlanks(p) == '\0')
+            break;
+    }
+    return true;
+}
+
+bool CRootSerializer::loadValue(const char* key, EClassIdentification& value) const {
+    char text[kNumberTextSize];
+    if (!loadNumberText(key, text, sizeof text) || text[0] == '\0')
+        return false;
+    return EClassIdentificationFromStr(text, value);
+}
+
+void CRootSerializer::storeValue(const char* key, EClassIdentification value) {
+    if (const char* name = EClassIdentificationToStr(value))
+        storeValue(key, name);
+}
+
+bool CRootSerializer::loadValue(const char* key, _GUID& value) const {
+    char text[kNumberTextSize];
+    return loadNumberText(key, text, sizeof text) && getGuidFromString16(text, &value);
+}
+
+void CRootSerializer::storeValue(const char* key, const _GUID& value) {
+    char text[39];
+    if (getString16FromGuid(value, text, sizeof text))
+        storeValue(key, static_cast<const char*>(text));
+}
+
+bool CRootSerializer::loadValue(const char* key, CXColor& value) const {
+    float v[4];
+    if (!loadValue(key, v[0], v[1], v[2], v[3]))
+        return false;
+    value = CXColor(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CXColor& value) {
+    storeValue(key, value.getRed(), value.getGreen(), value.getBlue(), value.getAlpha());
+}
+
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXImage>&) const {
+    return false;
+}
+
+bool CRootSerializer::loadValue(const char*, std::shared_ptr<CXDictionary>&) const {
+    return false;
+}
+
+void CRootSerializer::storeValue(const char*, const std::shared_ptr<CXImage>&) {}
+
+bool CRootSerializer::loadValue(const char* key, CXPoint& value) const {
+    float x, y;
+    if (!loadValue(key, x, y))
+        return false;
+    value = CXPoint(x, y);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CXPoint& value) {
+    storeValue(key, value.x, value.y);
+}
+
+bool CRootSerializer::loadValue(const char* key, CXSize& value) const {
+    float width, height;
+    if (!loadValue(key, width, height))
+        return false;
+    value = CXSize(width, height);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CXSize& value) {
+    storeValue(key, value.width, value.height);
+}
+
+bool CRootSerializer::loadValue(const char* key, CXRect& value) const {
+    float x, y, width, height;
+    if (!loadValue(key, x, y, width, height))
+        return false;
+    value = CXRect(x, y, width, height);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CXRect& value) {
+    storeValue(key, value.origin.x, value.origin.y, value.size.width, value.size.height);
+}
+
+bool CRootSerializer::loadValue(const char* key, CXDateTime& value) const {
+    long long microseconds = 0;
+    if (!loadValue(key, microseconds))
+        return false;
+    value = CXDateTime(microseconds);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CXDateTime& value) {
+    storeValue(key, static_cast<long long>(value.microseconds()));
+}
+
+bool CRootSerializer::loadValue(const char* key, Ogre::Vector3& value) const {
+    float x, y, z;
+    if (!loadValue(key, x, y, z))
+        return false;
+    value = Ogre::Vector3(x, y, z);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const Ogre::Vector3& value) {
+    storeValue(key, value.x, value.y, value.z);
+}
+
+bool CRootSerializer::loadValue(const char* key, Ogre::Quaternion& value) const {
+    float x, y, z, w;
+    if (!loadValue(key, x, y, z, w))
+        return false;
+    value = Ogre::Quaternion(w, x, y, z);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const Ogre::Quaternion& value) {
+    storeValue(key, value.x, value.y, value.z, value.w);
+}
+
+bool CRootSerializer::loadValue(const char* key, Ogre::Matrix4& value) const {
+    float v[16];
+    if (!loadValue(key, v, 16))
+        return false;
+    for (size_t row = 0; row < 4; ++row)
+        for (size_t column = 0; column < 4; ++column)
+            value[row][column] = v[row * 4 + column];
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const Ogre::Matrix4& value) {
+    float v[16];
+    for (size_t row = 0; row < 4; ++row)
+        for (size_t column = 0; column < 4; ++column)
+            v[row * 4 + column] = value[row][column];
+    storeValue(key, v, 16u);
+}
+
+bool CRootSerializer::loadValue(const char* key, Ogre::AxisAlignedBox& value) const {
+    char text[kBoxTextSize];
+    if (!loadNumberText(key, text, sizeof text))
+        return false;
+    if (std::strcmp(text, "NULL") == 0) {
+        value.setNull();
+        return true;
+    }
+    if (std::strcmp(text, "INFINITE") == 0) {
+        value.setInfinite();
+        return true;
+    }
+    float v[6];
+    if (!parseFloatGroup(text, v, 6))
+        return false;
+    // A box whose corners are swapped or not numbers is refused here: the engine asserts on it.
+    if (!(v[0] <= v[3] && v[1] <= v[4] && v[2] <= v[5]))
+        return false;
+    value.setMinimum(v[0], v[1], v[2]);
+    value.setMaximum(v[3], v[4], v[5]);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const Ogre::AxisAlignedBox& value) {
+    if (value.isNull()) {
+        storeValue(key, "NULL");
+        return;
+    }
+    if (value.isInfinite()) {
+        storeValue(key, "INFINITE");
+        return;
+    }
+    const Ogre::Vector3& minimum = value.getMinimum();
+    const Ogre::Vector3& maximum = value.getMaximum();
+    const float v[6] = {minimum.x, minimum.y, minimum.z, maximum.x, maximum.y, maximum.z};
+    storeFloatGroup(key, v, 6);
+}
+
+bool CRootSerializer::loadValue(const char* key, CPolyContour& value) {
+    value.clear();
+    if (!beginGroup(key, 0))
+        return false;
+    const unsigned count = loadListCount();
+    std::vector<double> coordinates;
+    std::vector<gpc_vertex> vertices;
+    for (unsigned i = 0; i < count; ++i) {
+        coordinates.clear();
+        loadValue(ikey2str(static_cast<int>(i)), coordinates);
+        const size_t vertexCount = coordinates.size() / 2;
+        if (vertexCount == 0 || vertexCount > static_cast<size_t>(INT_MAX))
+            continue;
+        vertices.resize(vertexCount);
+        for (size_t v = 0; v < vertexCount; ++v)
+            vertices[v] = {coordinates[2 * v], coordinates[2 * v + 1]};
+        value.add_contour(vertices.data(), static_cast<int>(vertexCount), 0);
+    }
+    endGroup(key);
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CPolyContour& value) {
+    const int contourCount = value.getContourCount();
+    if (!beginGroup(key, static_cast<unsigned>(contourCount) + 1))
+        return;
+    storeValue(wkey2str(WKK_Count), contourCount);
+    const gpc_polygon& polygon = value.getPolygon();
+    std::vector<double> coordinates;
+    for (int i = 0; i < contourCount; ++i) {
+        const gpc_vertex_list& contour = polygon.contour[i];
+        coordinates.clear();
+        for (int v = 0; v < contour.num_vertices; ++v) {
+            coordinates.push_back(contour.vertex[v].x);
+            coordinates.push_back(contour.vertex[v].y);
+        }
+        storeValue(ikey2str(i), coordinates.data(), static_cast<unsigned>(coordinates.size()));
+    }
+    endGroup(key);
+}
+
+} // namespace zelkcore
