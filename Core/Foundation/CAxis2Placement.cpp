@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <cmath>
 
@@ -178,23 +179,23 @@ void CAxis2Placement::sanitizeScale() {
 }
 
 void CAxis2Placement::serialize(CRootSerializer& serializer) {
-    if (!serializer.beginGroup("place", 2))
+    if (!serializer.beginGroup(key_place, 2))
         return;
     if (serializer.isReading()) {
-        serializer.loadValue("location", m_location);
-        serializer.loadValue("direction", m_direction);
-        if (!serializer.loadValue("scale", m_scale))
+        serializer.loadValue(key_location, m_location);
+        serializer.loadValue(key_direction, m_direction);
+        if (!serializer.loadValue(key_scale, m_scale))
             m_scale = kUnitScale;
         sanitizeLocation();
         sanitizeDirection();
         sanitizeScale();
     } else {
-        serializer.storeValue("location", m_location);
-        serializer.storeValue("direction", m_direction);
+        serializer.storeValue(key_location, m_location);
+        serializer.storeValue(key_direction, m_direction);
         if (m_scale != kUnitScale)
-            serializer.storeValue("scale", m_scale);
+            serializer.storeValue(key_scale, m_scale);
     }
-    serializer.endGroup("place");
+    serializer.endGroup(key_place);
 }
 
 } // namespace zelkcore

@@ -1,6 +1,7 @@
 #include "Core/Foundation/CPlacement.h"
 
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <cmath>
 
@@ -22,17 +23,17 @@ CPlacement::CPlacement(const Ogre::Vector3& location, const Ogre::Quaternion& di
 
 void CPlacement::serialize(CRootSerializer& serializer) {
     if (serializer.isReading()) {
-        if (!serializer.loadValue("location", m_location))
+        if (!serializer.loadValue(key_location, m_location))
             m_location = Ogre::Vector3(0.0f, 0.0f, 0.0f);
-        if (!serializer.loadValue("direction", m_direction))
+        if (!serializer.loadValue(key_direction, m_direction))
             m_direction = Ogre::Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
-        if (!serializer.loadValue("scale", m_scale))
+        if (!serializer.loadValue(key_scale, m_scale))
             m_scale = kUnitScale;
     } else {
-        serializer.storeValue("location", m_location);
-        serializer.storeValue("direction", m_direction);
+        serializer.storeValue(key_location, m_location);
+        serializer.storeValue(key_direction, m_direction);
         if (m_scale != kUnitScale)
-            serializer.storeValue("scale", m_scale);
+            serializer.storeValue(key_scale, m_scale);
     }
 }
 

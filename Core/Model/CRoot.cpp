@@ -1,6 +1,7 @@
 #include "Core/Model/CRoot.h"
 
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 namespace zelkcore {
 
@@ -21,13 +22,13 @@ EClassIdentification CRoot::getClassId() const { return ECI_Root; }
 
 void CRoot::serialize(CRootSerializer& serializer) {
     if (serializer.isReading()) {
-        if (!serializer.loadValue("GUID", m_guid)) {
+        if (!serializer.loadValue(key_GUID, m_guid)) {
             // An object without a stored identity still must not share one with any other.
             ZelkCreateGuid(&m_guid);
         }
         m_guidString.clear();
     } else {
-        serializer.storeValue("GUID", m_guid);
+        serializer.storeValue(key_GUID, m_guid);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Foundation/CXBezierPath.h"
 #include "Core/Foundation/CXColor.h"
 #include "Core/Foundation/CXData.h"
+#include "Core/Foundation/CXText.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/MemorySerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -392,6 +394,40 @@ TEST(CRootSerializerTypedValues, rawTextIntoABufferOfNoRoomFails) {
     EXPECT_TRUE(reader.loadValue("k", buffer, length));
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(length, 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CRootSerializerRichValues, textsAndPathsTravelAsTheirTextForms) {
+    using zelkcore::CXBezierPath;
+    using zelkcore::CXText;
+    MemorySerializer writer(0);
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint({0, 0});
+    path->lineToPoint({1.5f, 0});
+    path->closePath();
+    auto text = std::make_shared<CXText>();
+    text->setRtfText("{\\rtf1\\ansi {\\fonttbl\\f0\\fswiss DejaVu Sans;}\\f0\\fs24 Living room}");
+    writer.storeValue("shape", path);
+    writer.storeValue("label", text);
+    writer.storeValue("none", std::shared_ptr<CXBezierPath>());
+    EXPECT_EQ(writer.values().at("shape"), path->getText(true));
+    EXPECT_EQ(writer.values().count("none"), 0u);
+
+    MemorySerializer reader(CRootSerializer::SM_Reader, writer.values());
+    std::shared_ptr<CXBezierPath> readPath;
+    std::shared_ptr<CXText> readText;
+    ASSERT_TRUE(reader.loadValue("shape", readPath));
+    ASSERT_TRUE(reader.loadValue("label", readText));
+    EXPECT_EQ(readPath->getText(true), path->getText(true));
+    EXPECT_EQ(readText->getAttributedString().getUTF8string(), "Living room");
+    EXPECT_FALSE(reader.loadValue("missing", readPath));
+
+    MemorySerializer damaged(CRootSerializer::SM_Reader, {{"shape", "M 0 0 L nan 1 Z"}});
+    std::shared_ptr<CXBezierPath> refused;
+    EXPECT_FALSE(damaged.loadValue("shape", refused));
 }
 
 } // namespace
