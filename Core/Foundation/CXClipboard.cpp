@@ -4,6 +4,7 @@
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Foundation/CXPasteboard.h"
 #include "Core/Foundation/CXPasteboardItem.h"
+#include "Core/Foundation/CXStringFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -43,16 +44,6 @@ uint64_t readNumber(const unsigned char* in, int bytes) {
     return value;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
@@ -87,8 +78,8 @@ std::optional<std::string> localPathOfFileURL(std::string_view url) {
             path.push_back(url[i]);
             continue;
         }
-        const int high = i + 2 < url.size() ? hexValue(url[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(url[i + 2]) : -1;
+        const int high = i + 2 < url.size() ? CX_hexDigitValue(url[i + 1]) : -1;
+        const int low = high >= 0 ? CX_hexDigitValue(url[i + 2]) : -1;
         if (low < 0 || (high == 0 && low == 0))
             return std::nullopt;
         path.push_back(static_cast<char>(high * 16 + low));

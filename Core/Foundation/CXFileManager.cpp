@@ -288,7 +288,11 @@ bool CXFileManager::removeItemAtPath(const std::string& path) {
     return true;
 }
 
-bool CXFileManager::copyItemAtPathToPath(const std::string& from, const std::string& to) {
+namespace {
+
+// What stops a copy, move or link before it starts: a missing source, an existing target, or a
+// folder that would land inside itself (the copy would never end).
+std::error_code transferPreconditions(const std::string& from, const std::string& to) {
     std::error_code error;
     if (!itemExists(from))
         error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -296,6 +300,13 @@ bool CXFileManager::copyItemAtPathToPath(const std::string& from, const std::str
         error = std::make_error_code(std::errc::file_exists);
     else if (fs::is_directory(from, error) && isSameOrInside(to, from))
         error = std::make_error_code(std::errc::invalid_argument);
+    return error;
+}
+
+} // namespace
+
+bool CXFileManager::copyItemAtPathToPath(const std::string& from, const std::string& to) {
+    std::error_code error = transferPreconditions(from, to);
     if (!error) {
         fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         if (error) {
@@ -311,13 +322,7 @@ bool CXFileManager::copyItemAtPathToPath(const std::string& from, const std::str
 }
 
 bool CXFileManager::moveItemAtPathToPath(const std::string& from, const std::string& to) {
-    std::error_code error;
-    if (!itemExists(from))
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-    else if (itemExists(to))
-        error = std::make_error_code(std::errc::file_exists);
-    else if (fs::is_directory(from, error) && isSameOrInside(to, from))
-        error = std::make_error_code(std::errc::invalid_argument);
+    std::error_code error = transferPreconditions(from, to);
     if (!error) {
         fs::rename(from, to, error);
         if (error == std::errc::cross_device_link) {
@@ -339,13 +344,7 @@ bool CXFileManager::moveItemAtPathToPath(const std::string& from, const std::str
 }
 
 bool CXFileManager::linkItemAtPathToPath(const std::string& from, const std::string& to) {
-    std::error_code error;
-    if (!itemExists(from))
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-    else if (itemExists(to))
-        error = std::make_error_code(std::errc::file_exists);
-    else if (fs::is_directory(from, error) && isSameOrInside(to, from))
-        error = std::make_error_code(std::errc::invalid_argument);
+    std::error_code error = transferPreconditions(from, to);
     if (!error) {
         error = linkTree(from, to);
         if (error) {

@@ -257,6 +257,16 @@ bool CXLocalizedCaseInsensitiveContainsString(const char* text, const char* part
     return haystack.find(needle) != std::u32string::npos;
 }
 
+int CX_hexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 namespace zelkcore {
 
 std::vector<std::string> splitString(const std::string& text, char separator) {

@@ -28,6 +28,9 @@ double CX_strtod(const char* text, const char** end = nullptr);
 // locale. An empty part, or a text that is not valid UTF-8, is never found.
 bool CXLocalizedCaseInsensitiveContainsString(const char* text, const char* part);
 
+// The value of one hexadecimal digit of either case, or -1 for any other character.
+int CX_hexDigitValue(char c);
+
 namespace zelkcore {
 
 // Every separator splits, so n separators give n + 1 pieces, empty ones included.

@@ -1,6 +1,7 @@
 #include "Core/Foundation/IfcGloballyUniqueId.h"
 
 #include "Core/Foundation/CXFormatString.h"
+#include "Core/Foundation/CXStringFunctions.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,21 +20,11 @@ uint64_t bigEndian64(const uint8_t* bytes) {
     return value;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads `digits` hex digits at `text`; false on anything that is not a hex digit.
 bool readHex(const char* text, int digits, uint32_t& value) {
     value = 0;
     for (int i = 0; i < digits; ++i) {
-        const int v = hexValue(text[i]);
+        const int v = CX_hexDigitValue(text[i]);
         if (v < 0)
             return false;
         value = (value << 4) | static_cast<uint32_t>(v);
