@@ -4,6 +4,7 @@ set(QUILLO_RESOURCES_DIR ${CMAKE_BINARY_DIR}/Resources)
 file(MAKE_DIRECTORY ${QUILLO_RESOURCES_DIR})
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/plugins.cfg.in ${QUILLO_RESOURCES_DIR}/plugins.cfg @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/ogre.cfg.in ${QUILLO_RESOURCES_DIR}/ogre.cfg @ONLY)
 
 set(QUILLO_APPLICATION_NAME "Quillo")
 set(QUILLO_BUILD_NUMBER 1 CACHE STRING "The build number the application reports")

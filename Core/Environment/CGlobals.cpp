@@ -1,8 +1,27 @@
 #include "Core/Environment/CGlobals.h"
 
 #include "Core/Foundation/CXFileManager.h"
+#include "Core/Foundation/CXFontManager.h"
+#include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXOgreLock.h"
 #include "Core/Foundation/CXSettings.h"
-#include "Core/Foundation/IfcGloballyUniqueId.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
+#include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Import/CImportTaskManager.h"
+#include "Core/Library/CLibrariesBackuper.h"
+#include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Linux/CInstanceLock.h"
+#include "Core/Materials/CHatchPatternManager.h"
+#include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/CSceneManagerFactory.h"
+#include "Core/View3D/CView3DResourcer.h"
+
+#include <OgreMeshLodGenerator.h>
+#include <Ogre.h>
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreOverlaySystem.h>
+#include <pplx/pplxtasks.h>
 
 #include <cctype>
 #include <filesystem>
@@ -16,20 +35,319 @@ const char* const CGlobals::m_sOldMaterialsSubFolder = "/Materials/scripts/old";
 
 namespace {
 
+const char* const kSource = "Core/CGlobals";
+
 const char* const kUserFolders[] = {"Content", "Library/Items", "Library/Previews", "Library/Products", "Meshes",
                                     "Materials", "Materials/scripts", "Materials/textures", "Images", "Temp"};
 const char* const kTempMirrorFolders[] = {"Library/Items",     "Library/Previews",  "Library/Products",
                                           "Meshes",            "Materials",         "Materials/scripts",
                                           "Materials/textures", "Images"};
 
+struct OgreLockGuard {
+    OgreLockGuard() { CXOgreLock::lock(); }
+    ~OgreLockGuard() { CXOgreLock::unlock(); }
+    OgreLockGuard(const OgreLockGuard&) = delete;
+    OgreLockGuard& operator=(const OgreLockGuard&) = delete;
+};
+
+// Scripts of content packs and of the user may define a name that is already known: the first
+// definition stays, the later one is dropped.
+class PreferExistingOnCollision : public Ogre::ResourceLoadingListener {
+public:
+    Ogre::DataStreamPtr resourceLoading(const Ogre::String&, const Ogre::String&, Ogre::Resource*) override {
+        return Ogre::DataStreamPtr();
+    }
+    void resourceStreamOpened(const Ogre::String&, const Ogre::String&, Ogre::Resource*, Ogre::DataStreamPtr&) override {}
+    bool resourceCollision(Ogre::Resource*, Ogre::ResourceManager*) override { return false; }
+};
+
+PreferExistingOnCollision s_resourceLoadingListener;
+
+// Folders that do not exist are not registered: the engine would list them as empty locations.
+void addLocation(const std::string& folder, const char* group) {
+    if (!CXFileManager::directoryExistsAtPath(folder))
+        return;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // The program's groups share the engine's global pool: a resource name means one resource
+    // whatever group it came from, and unreferenced resources can be found and unloaded.
+    if (!groups.resourceGroupExists(group))
+        groups.createResourceGroup(group, true);
+    if (!groups.resourceLocationExists(folder, group))
+        groups.addResourceLocation(folder, "FileSystem", group, false, true);
+}
+
+void removeLocation(const std::string& folder, const char* group) {
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists(group) && groups.resourceLocationExists(folder, group))
+        groups.removeResourceLocation(folder, group);
+}
+
+std::string instanceLockPath() { return CXSettings::getApplicationDataPath() + "/Instance.lock"; }
+
 } // namespace
 
-CGlobals::CGlobals() { ms_Singleton = this; }
+bool isOgreAlive() { return Ogre::Root::getSingletonPtr() != nullptr; }
+
+CGlobals::CGlobals()
+    : m_hardwareBufferManager(std::make_unique<Ogre::DefaultHardwareBufferManagerBase>()),
+      m_cancellationTokenSource(std::make_unique<pplx::cancellation_token_source>()) {
+    // The engine allows one LOD generator per process; a second environment (in tests) goes
+    // without.
+    if (!Ogre::MeshLodGenerator::getSingletonPtr())
+        m_lodGenerator = std::make_unique<Ogre::MeshLodGenerator>();
+    ms_Singleton = this;
+    m_importTaskManager = std::make_unique<CImportTaskManager>();
+}
 
 CGlobals::~CGlobals() {
+    // The engine must not outlive the factory and the textures it would still call on.
+    if (m_root)
+        destroy();
     if (ms_Singleton == this)
         ms_Singleton = nullptr;
 }
+
+// --- Start-up ---
+
+bool CGlobals::init(bool) {
+    if (m_root) {
+        CXLogMessage(0, "CGlobals: the engine is running already");
+        return m_pOgreSceneManager != nullptr;
+    }
+    CLibrariesBackuper::checkAndRollBackRecoveryCopy();
+    if (m_importTaskManager)
+        m_importTaskManager->init();
+    // Usage statistics are not collected on this platform; the argument is accepted and ignored.
+    m_geometryLibraryManager = std::make_unique<CGeometryLibraryManager>();
+
+    const std::string& resources = CXSettings::getApplicationResourcesPath();
+    const std::string& data = CXSettings::getApplicationDataPath();
+    try {
+        CXFileManager::createDirectoryAtPath(data, true);
+        m_logManager = std::make_unique<Ogre::LogManager>();
+        m_logManager->createLog(data + "/QuilloOgre.log", true, false, false);
+        m_root = std::make_unique<Ogre::Root>(resources + "/plugins.cfg", resources + "/ogre.cfg",
+                                              data + "/QuilloOgre.log");
+        // Background work runs as tasks of the task library, never on the engine's work queue. Its
+        // worker threads would only wait, and one that has not reached its wait when the engine
+        // shuts down misses the wake-up, so that deleting the root hangs.
+        if (auto* queue = dynamic_cast<Ogre::DefaultWorkQueueBase*>(m_root->getWorkQueue()))
+            queue->setWorkerThreadCount(0);
+        m_overlaySystem = std::make_unique<Ogre::OverlaySystem>();
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+    } catch (const std::exception& e) {
+        CXLogStdException(kSource, __LINE__, e.what());
+    }
+
+    if (!m_instanceLock)
+        m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
+    m_instanceLock->acquire();
+    eraseTempResFolder();
+    loadSettings();
+    initContentResPaths();
+
+    bool result = false;
+    if (m_root && !m_resourceRoots.empty()) {
+        try {
+            result = startEngine();
+        } catch (const Ogre::Exception& e) {
+            CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        } catch (const std::exception& e) {
+            CXLogStdException(kSource, __LINE__, e.what());
+        }
+    }
+    if (!m_hatchPatterns)
+        m_hatchPatterns = std::make_unique<HatchPatternList>();
+    CHatchPatternManager::init(*m_hatchPatterns);
+    return result;
+}
+
+void CGlobals::chooseRenderSystemOptions() {
+    Ogre::RenderSystem* renderSystem = m_root->getRenderSystem();
+    const Ogre::ConfigOptionMap& options = renderSystem->getConfigOptions();
+    auto offers = [](const Ogre::ConfigOption& option, const std::string& value) {
+        return std::find(option.possibleValues.begin(), option.possibleValues.end(), value) !=
+               option.possibleValues.end();
+    };
+    if (auto device = options.find("Rendering Device"); device != options.end()) {
+        const std::string stored = CXSettings::getStringValueForKey("APRenderingDevice", "");
+        if (offers(device->second, stored))
+            renderSystem->setConfigOption("Rendering Device", stored);
+        CXSettings::setStringValueForKey(renderSystem->getConfigOptions().at("Rendering Device").currentValue,
+                                         "APLastRenderingDevice");
+    }
+    if (auto fsaa = options.find("FSAA"); fsaa != options.end()) {
+        std::string value = std::to_string(getFSAASamples());
+        const std::string hint = CXSettings::getStringValueForKey("APFSAAHint", "");
+        if (!hint.empty())
+            value += " " + hint;
+        if (offers(fsaa->second, value))
+            renderSystem->setConfigOption("FSAA", value);
+    }
+}
+
+bool CGlobals::startEngine() {
+    const Ogre::RenderSystemList& renderers = m_root->getAvailableRenderers();
+    if (renderers.empty()) {
+        CXLogMessage(0, "CGlobals: the engine has no render system; see %s/QuilloOgre.log",
+                     CXSettings::getApplicationDataPath().c_str());
+        return false;
+    }
+    m_root->setRenderSystem(renderers.front());
+    chooseRenderSystemOptions();
+    CMeshGenerator::initResourceGroups();
+    setOgreResourceLocations();
+    m_root->initialise(false, "OGRE Render Window");
+    // Resources are loaded into the window's GL context: without it nothing can be configured.
+    if (!CView3DResourcer::initFirst3DWindow()) {
+        CXLogMessage(0, "CGlobals: the first render window could not be created");
+        return false;
+    }
+    CXFontManager::initialise();
+    m_materialOrganizer = std::make_unique<CMaterialOrganizer>();
+    m_libraryOrganizer = std::make_unique<CLibraryOrganizer>();
+    m_sceneManagerFactory = std::make_unique<CSceneManagerFactory>();
+    m_root->addSceneManagerFactory(m_sceneManagerFactory.get());
+    ogreConfigure();
+    Ogre::TextureManager::getSingleton().setVerbose(false);
+    m_pOgreSceneManager = createNewSceneManager();
+    m_materialOrganizer->clearMaterialExportQueue(true);
+    removeOldUserMaterialsSubFolder(m_sOldMaterialsSubFolder);
+    return m_pOgreSceneManager != nullptr;
+}
+
+void CGlobals::ogreConfigure() {
+    if (!m_root || !m_root->getRenderSystem())
+        return;
+    if (const Ogre::RenderSystemCapabilities* caps = m_root->getRenderSystem()->getCapabilities()) {
+        m_index32Supported = caps->hasCapability(Ogre::RSC_32BIT_INDEX);
+        m_renderToTextureSupported = caps->hasCapability(Ogre::RSC_HWRENDER_TO_TEXTURE);
+        m_floatTexturesSupported = m_renderToTextureSupported && caps->hasCapability(Ogre::RSC_TEXTURE_FLOAT);
+        // Every render system of this engine version maps cube textures.
+        const bool supported = m_renderToTextureSupported && m_floatTexturesSupported;
+        APSetUseShadowMaps(m_UseShadowMaps, supported);
+        if (!m_highShadowQuality && (m_ShadowMapQuality == 4 || m_ShadowMapQuality == 5))
+            APSetShadowMapQuality(3);
+    }
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(uint32_t(m_DefaultMipmaps));
+    Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(
+        static_cast<Ogre::TextureFilterOptions>(m_TextureFilterOptions));
+    try {
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+        groups.initialiseAllResourceGroups();
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+    } catch (...) {
+        CXLogUnknownException(kSource, __LINE__);
+    }
+    if (m_materialOrganizer)
+        m_materialOrganizer->clearMaterialExportQueue(true);
+    removeOldUserMaterialsSubFolder(m_sOldMaterialsSubFolder);
+    m_bOgreConfigured = true;
+    if (m_materialOrganizer)
+        m_materialOrganizer->init();
+    if (m_libraryOrganizer)
+        m_libraryOrganizer->init();
+}
+
+// --- Shutdown ---
+
+void CGlobals::destroy() {
+    try {
+        // Projects still open hold engine objects and may reach the organizers while they let go:
+        // they go first.
+        if (m_root) {
+            OgreLockGuard lock;
+            clearProjectsReg();
+        }
+        m_libraryOrganizer.reset();
+        m_materialOrganizer.reset();
+        m_protectedTextures.clear();
+        if (m_root) {
+            {
+                OgreLockGuard lock;
+                CXFontManager::shutdown();
+                destroySceneManager(m_pOgreSceneManager);
+                m_pOgreSceneManager = nullptr;
+                if (m_sceneManagerFactory)
+                    m_root->removeSceneManagerFactory(m_sceneManagerFactory.get());
+                for (const auto& entry : m_root->getSceneManagers())
+                    entry.second->removeRenderQueueListener(m_overlaySystem.get());
+                m_overlaySystem.reset();
+            }
+            Ogre::ResourceGroupManager::getSingleton().setLoadingListener(nullptr);
+            m_root.reset();
+            m_sceneManagerFactory.reset();
+            m_bOgreConfigured = false;
+        }
+        m_logManager.reset();
+        m_importTaskManager.reset();
+        eraseTempResFolder();
+        CXFileManager::removeAllTmpPath();
+        m_geometryLibraryManager.reset();
+        m_hatchPatterns.reset();
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        abandonAfterFailedDestroy();
+    } catch (...) {
+        CXLogUnknownException(kSource, __LINE__);
+        abandonAfterFailedDestroy();
+    }
+    m_instanceLock.reset();
+    if (ms_Singleton == this)
+        ms_Singleton = nullptr;
+}
+
+// What a failed teardown left is in an unknown state: deleting it later, at exit, could crash, so
+// it is let go.
+void CGlobals::abandonAfterFailedDestroy() {
+    (void)m_overlaySystem.release();
+    (void)m_root.release();
+    (void)m_sceneManagerFactory.release();
+    (void)m_logManager.release();
+    (void)m_importTaskManager.release();
+    (void)m_geometryLibraryManager.release();
+    (void)m_hatchPatterns.release();
+    m_pOgreSceneManager = nullptr;
+}
+
+// --- The temporary folder ---
+
+bool CGlobals::isErasableApplicationDataPath(const std::string& dataPath, const std::string& applicationName) {
+    if (dataPath.empty() || applicationName.empty() || dataPath.front() != '/')
+        return false;
+    std::filesystem::path path = std::filesystem::path(dataPath).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();
+    // A folder of the application's name directly below the root is nobody's data folder.
+    return path.filename() == applicationName && path.parent_path() != path.root_path();
+}
+
+bool CGlobals::areOtherAppInstancesRunning() {
+    if (!m_instanceLock)
+        m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
+    return m_instanceLock->isHeldByOthers();
+}
+
+void CGlobals::eraseTempResFolder() {
+    const std::string& data = CXSettings::getApplicationDataPath();
+    if (!isErasableApplicationDataPath(data, CXSettings::getFullApplicationName())) {
+        CXLogMessage(0, "CGlobals: not erasing the temporary folder of the application data folder \"%s\"",
+                     data.c_str());
+    } else if (!areOtherAppInstancesRunning() && CXFileManager::directoryExistsAtPath(data + "/Temp")) {
+        const std::string previews = CMaterialOrganizer::getPreviewsPath();
+        if (!previews.empty() && CXFileManager::directoryExistsAtPath(previews)) {
+            deleteMaterialsPreviewsFromMaterialsInFolder(data + "/Temp/Materials/scripts", previews, false);
+            deleteMaterialsPreviewsFromMaterialsInFolder(data + "/Temp/Materials/hscripts", previews, true);
+        }
+        CXFileManager::removeItemAtPath(data + "/Temp");
+    }
+    createUserResourcePath();
+}
+
+// --- Resource roots and the folder tree ---
 
 void CGlobals::createUserResourcePath() {
     const std::string& data = CXSettings::getApplicationDataPath();
@@ -80,60 +398,70 @@ void CGlobals::initContentResPaths() {
         m_resourceRoots.emplace_back(data + "/Temp", UserTemp);
 }
 
-std::string CGlobals::adaptName(const std::string& name) {
-    std::string adapted = name;
-    // A byte of a multi-byte character is never kept: masked to 7 bits it would turn into an
-    // arbitrary letter.
-    for (char& c : adapted) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        c = (byte < 0x80 && (std::isalnum(byte) || byte == '_' || byte == '{' || byte == '}')) ? c : '_';
+// --- Engine resource locations ---
+
+void CGlobals::setOgreResourceLocations() {
+    if (m_resourceRoots.empty())
+        return;
+    const std::string& first = m_resourceRoots.front().first;
+    if (!first.empty()) {
+        addLocation(first + "/Images/Logos", Ogre::RGN_DEFAULT);
+        addLocation(first + "/Fx/textures", Ogre::RGN_DEFAULT);
+        addLocation(first + "/Fx/scripts", Ogre::RGN_DEFAULT);
+        addLocation(first + "/Fx/caelum", "Caelum");
+        addLocation(first + "/Fx/RTShaderLib", "RTSS");
+        addLocation(first + "/Meshes", getContentGroupName());
     }
-    return adapted;
+    // The engine's own media: the shadow-volume programs are looked up even for texture shadows,
+    // and the shader library's sources when the application does not bring its own. (The
+    // library's material scripts only parse once the shader generator runs.)
+    addLocation(QUILLO_OGRE_MEDIA_DIR "/ShadowVolume", Ogre::RGN_INTERNAL);
+    if (first.empty() || !CXFileManager::directoryExistsAtPath(first + "/Fx/RTShaderLib"))
+        addLocation(QUILLO_OGRE_MEDIA_DIR "/RTShaderLib/GLSL", "RTSS");
+    const bool oldMaterials = moveOldUserMaterialsToSubFolder(m_sMaterialsSubFolder, m_sOldMaterialsSubFolder);
+    addContentOgreResourceLocations();
+    if (oldMaterials)
+        addLocation(CXSettings::getApplicationDataPath() + m_sOldMaterialsSubFolder, getContentGroupName());
+    Ogre::ResourceGroupManager::getSingleton().setLoadingListener(&s_resourceLoadingListener);
 }
 
-std::string CGlobals::adaptTextureName(const std::string& name) {
-    const std::string extension = CXFileManager::pathExtension(name);
-    std::string stem = CXFileManager::stringByDeletingPathExtension(name).substr(0, 8);
-    for (char& c : stem) {
-        const unsigned char ascii = static_cast<unsigned char>(c) & 0x7F;
-        const bool unsafe = ascii < 32 || ascii == ' ' || ascii == 127 || std::string("\"*/:<>?\\|").find(static_cast<char>(ascii)) != std::string::npos;
-        c = unsafe ? 'X' : static_cast<char>(ascii);
-    }
-    return stem + "_" + IfcGloballyUniqueId::generateGUID() + "." + extension;
-}
-
-std::string CGlobals::adaptNameGeneratingGUID(const std::string& name) {
-    const std::string kept = name.size() >= 40 ? name.substr(0, name.size() - 39) : name;
-    return adaptName(kept) + "_" + IfcGloballyUniqueId::generateGUID();
-}
-
-bool CGlobals::avoidFileDuplicationInDirectory(std::string& path, bool, const std::string& folder, bool removeAlways) {
-    bool isDirectory = false;
-    if (!CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
-        return false;
-    std::vector<std::string> names;
-    if (!CXFileManager::contentsOfDirectoryAtPath(folder, names))
-        return false;
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return false;
-    for (const std::string& name : names) {
-        const std::string candidate = folder + "/" + name;
-        // Another spelling of the same path is the file itself, never its duplicate: removing "it"
-        // would delete the only copy.
-        if (std::filesystem::equivalent(candidate, path, error) || error)
+void CGlobals::addContentOgreResourceLocations() {
+    if (m_resourceRoots.empty())
+        return;
+    const char* content = getContentGroupName();
+    addLocation(m_resourceRoots.front().first + "/Meshes", content);
+    for (size_t i = 1; i < m_resourceRoots.size(); ++i) {
+        const std::string& root = m_resourceRoots[i].first;
+        if (root.empty())
             continue;
-        if (!std::filesystem::is_regular_file(candidate, error) || std::filesystem::file_size(candidate, error) != size ||
-            error || !CXFileManager::fileContentsEqualAtPath(candidate, path))
-            continue;
-        const bool inFolder = std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, error);
-        if (removeAlways || inFolder)
-            CXFileManager::removeItemAtPath(path);
-        path = candidate;
-        return true;
+        addLocation(root + "/Materials/textures", content);
+        addLocation(root + "/Materials/scripts", content);
+        addLocation(root + "/Meshes", content);
     }
-    return false;
+}
+
+void CGlobals::removeContentOgreResourceLocations() {
+    const char* content = getContentGroupName();
+    for (size_t i = 1; i < m_resourceRoots.size(); ++i) {
+        const std::string& root = m_resourceRoots[i].first;
+        if (root.empty())
+            continue;
+        removeLocation(root + "/Materials/textures", content);
+        removeLocation(root + "/Materials/scripts", content);
+        removeLocation(root + "/Meshes", content);
+    }
+}
+
+void CGlobals::updateOgreResourceLocations() {
+    if (!m_root)
+        return;
+    OgreLockGuard lock;
+    try {
+        removeContentOgreResourceLocations();
+        addContentOgreResourceLocations();
+    } catch (const Ogre::Exception& e) {
+        CXLogMessage(0, "%s", e.getDescription().c_str());
+    }
 }
 
 } // namespace zelkcore

@@ -6,6 +6,7 @@
 #include "Core/Foundation/CXFileManager.h"
 #include "Core/Foundation/CXImage.h"
 #include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXText.h"
 
 #include <plist/plist.h>
 
@@ -298,6 +299,16 @@ bool CXDictionary::getValueForKey(const char* key, std::shared_ptr<CXBezierPath>
     if (!path->setText(text, true))
         return false;
     value = std::move(path);
+    return true;
+}
+
+bool CXDictionary::getValueForKey(const char* key, std::shared_ptr<CXText>& value) const {
+    std::string text;
+    if (!getValueForKey(key, text))
+        return false;
+    auto rich = value ? value : std::make_shared<CXText>();
+    rich->setRtfText(text);
+    value = std::move(rich);
     return true;
 }
 

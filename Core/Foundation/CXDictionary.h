@@ -10,6 +10,7 @@ class CXBezierPath;
 class CXColor;
 class CXData;
 class CXImage;
+class CXText;
 
 // A typed key-value dictionary over a property list, always passed by shared pointer; an empty
 // pointer means "nothing". Keys are UTF-8. Each reader answers false and leaves its value alone
@@ -52,6 +53,8 @@ public:
     bool getValueForKey(const char* key, std::shared_ptr<CXDictionary>& value) const;
     // From a string in the path's text form (with its fill rule); a null path is created first.
     bool getValueForKey(const char* key, std::shared_ptr<CXBezierPath>& value) const;
+    // From a string read as RTF (or plain text); a null text is created first.
+    bool getValueForKey(const char* key, std::shared_ptr<CXText>& value) const;
 
     // The dictionary encoded as a property list; empty when the encoder fails.
     std::shared_ptr<CXData> dataWithFormat(EPropertyListFormat format) const;

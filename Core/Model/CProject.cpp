@@ -1,7 +1,10 @@
 #include "Core/Model/CProject.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CSettings.h"
+#include "Core/Foundation/CXOgreLock.h"
 #include "Core/Model/CSite.h"
 
 namespace zelkcore {
@@ -12,15 +15,23 @@ CProject::CProject(UIController* controller, ESkyType skyType)
     if (const CSettings* settings = CSettings::getSingleton())
         m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
     m_site = new CSite(this, true);
+    CGlobals* globals = CGlobals::getSingleton();
+    if (globals && isOgreAlive()) {
+        m_pSceneManager = globals->createNewSceneManager();
+        globals->registerProject(this);
+    }
 }
 
 CProject::~CProject() {
+    if (CGlobals* globals = CGlobals::getSingleton(); globals && isOgreAlive())
+        globals->unregisterProject(this);
     destroy();
     // Products that still point at the selection or the site let go of them first.
     m_selection.deselectAll();
     if (m_site)
         m_site->deleteRootEvent(this);
     m_site.reset();
+    delete m_pUIController;
 }
 
 bool CProject::isKindOf(EClassIdentification classId) const {
@@ -29,7 +40,17 @@ bool CProject::isKindOf(EClassIdentification classId) const {
 
 EClassIdentification CProject::getClassId() const { return ECI_Project; }
 
-void CProject::destroy() {}
+void CProject::destroy() {
+    if (!m_pSceneManager || !isOgreAlive())
+        return;
+    CXOgreLock::lock();
+    if (CGlobals* globals = CGlobals::getSingleton())
+        globals->destroySceneManager(m_pSceneManager);
+    m_pSceneManager = nullptr;
+    CXOgreLock::unlock();
+}
+
+CSceneManager* CProject::getSceneManager() const { return isOgreAlive() ? m_pSceneManager : nullptr; }
 
 CCommands* CProject::getCommands(bool undoable) const {
     if (undoable && m_undoableCommands)

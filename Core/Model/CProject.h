@@ -32,9 +32,10 @@ public:
         SKY_Wanted = 3,
     };
 
-    // The controller may be null: projects made for previews, the clipboard and the library have
-    // none.
-    CProject(UIController* controller, ESkyType skyType);
+    // Takes the controller over; it may be null: projects made for previews, the clipboard and the
+    // library have none. While the engine runs the project gets its own scene manager and is known
+    // to the global environment.
+    explicit CProject(UIController* controller, ESkyType skyType = SKY_None);
     CProject(const CProject&) = delete;
     CProject& operator=(const CProject&) = delete;
     ~CProject() override;
@@ -42,7 +43,8 @@ public:
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
 
-    // Tears the engine-bound parts down; a project without a scene manager has none.
+    // Releases the engine parts of the project; does nothing once they are gone or without an
+    // engine. The destructor calls it too.
     void destroy();
 
     CSite* getSite() const { return m_site.get(); }
@@ -53,7 +55,7 @@ public:
     CCommands* getCommands(bool undoable) const;
     UIController* getUIController() const { return m_pUIController; }
     // The project's scene manager exists only while the 3D engine runs.
-    CSceneManager* getSceneManager() const { return m_pSceneManager; }
+    CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
 
     // Walks the product tree from the site; the project itself is not visited.

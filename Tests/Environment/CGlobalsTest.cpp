@@ -1,6 +1,9 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CXSettings.h"
 #include "Core/Foundation/IfcGloballyUniqueId.h"
+#include "Core/Linux/CInstanceLock.h"
+#include "Core/Model/CProject.h"
+#include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,27 @@ TEST(CGlobalsNames, engineNamesKeepOnlySafeCharacters) {
     EXPECT_EQ(texture.substr(47), ".JPG");
     EXPECT_EQ(CGlobals::adaptTextureName("a:b|c*d?e.png").substr(0, 9), "aXbXcXdX_");
     EXPECT_NE(CGlobals::adaptTextureName("same.png"), CGlobals::adaptTextureName("same.png"));
+
+    // Bytes are masked to 7 bits before the unsafe ones become "X": control characters, 127,
+    // the backslash; a long stem keeps its first 8 characters; the extension is kept as it was.
+    struct Case {
+        const char* name;
+        const char* stem;
+        const char* extension;
+    } cases[] = {
+        {"a\tb\x7f\\c.Png", "aXbXXc", "Png"},
+        {"longer than eight.tif", "longerXt", "tif"},
+        {"\xC3\xA9.png", "C)", "png"},
+        {"<>\"|.jpg", "XXXX", "jpg"},
+        {"noextension", "noextens", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string adapted = CGlobals::adaptTextureName(c.name);
+        const std::string stem = std::string(c.stem) + "_";
+        EXPECT_EQ(adapted.substr(0, stem.size()), stem) << c.name;
+        EXPECT_TRUE(getGuidFromString16(adapted.substr(stem.size(), 38).c_str(), nullptr)) << adapted;
+        EXPECT_EQ(adapted.substr(stem.size() + 38), std::string(".") + c.extension) << c.name;
+    }
 
     const std::string longName(50, 'n');
     EXPECT_EQ(CGlobals::adaptNameGeneratingGUID(longName).size(), longName.size());
@@ -88,6 +112,135 @@ TEST(CGlobalsDuplicates, aDuplicateIsFoundButTheFileIsNeverItsOwnDuplicate) {
     path = incoming.string();
     EXPECT_TRUE(CGlobals::avoidFileDuplicationInDirectory(path, false, folder.path().string(), true));
     EXPECT_FALSE(fs::exists(incoming));
+}
+
+TEST(CGlobalsProjectFiles, extensionsAreKnownExactlyAndTheEditionPicksTheSaveTypes) {
+    EXPECT_TRUE(CGlobals::hasProjectFileExtension("/a/b/House.qllo"));
+    EXPECT_TRUE(CGlobals::hasProjectFileExtension("House.brzd"));
+    EXPECT_FALSE(CGlobals::hasProjectFileExtension("House.QLLO"));
+    EXPECT_FALSE(CGlobals::hasProjectFileExtension("House"));
+    EXPECT_FALSE(CGlobals::hasProjectFileExtension("House.qllo.zip"));
+    size_t count = 0;
+    for (const char* const* extension = CGlobals::getProjectFileExtensions(); *extension; ++extension)
+        ++count;
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(CGlobals::getAllowedToSaveProjectFileTypes(4), (std::vector<std::string>{"brnd", "brzd"}));
+    EXPECT_EQ(CGlobals::getAllowedToSaveProjectFileTypes(0), (std::vector<std::string>{"qllo", "qlzd"}));
+}
+
+TEST(CGlobalsUnits, importersGetOneUnitOfTheMetricAndOutOfRangeMetricsMillimetres) {
+    EXPECT_EQ(CGlobals::getImportModelUnitStrForMetric(static_cast<zelkcore::EMetric>(0)), "1 mm");
+    EXPECT_EQ(CGlobals::getImportModelUnitStrForMetric(static_cast<zelkcore::EMetric>(2)), "1 m");
+    EXPECT_EQ(CGlobals::getImportModelUnitStrForMetric(static_cast<zelkcore::EMetric>(3)), "1 ft");
+    EXPECT_EQ(CGlobals::getImportModelUnitStrForMetric(static_cast<zelkcore::EMetric>(13)), "1 mm");
+    EXPECT_EQ(CGlobals::getImportModelUnitStrForMetric(static_cast<zelkcore::EMetric>(-1)), "1 mm");
+}
+
+TEST(CGlobalsWithoutEngine, thereAreNoSceneManagersAndNoRegistry) {
+    CGlobals globals;
+    EXPECT_EQ(globals.createNewSceneManager(), nullptr);
+    zelkcore::CProject project(nullptr);
+    EXPECT_EQ(project.getSceneManager(), nullptr);
+    globals.registerProject(&project);
+    EXPECT_FALSE(globals.isProjectRegistered(&project));
+    EXPECT_EQ(globals.loadTexture("wood.png", 2, -1, 1.0f, false, 0, ""), nullptr);
+    globals.destroy();
+    EXPECT_EQ(CGlobals::getSingleton(), nullptr);
+}
+
+TEST(CGlobalsTempFolder, onlyTheOneInstanceErasesTheTemporaryFolder) {
+    const std::string data = CXSettings::getApplicationDataPath();
+    CGlobals globals;
+    CGlobals::createUserResourcePath();
+    const fs::path stale = fs::path(data) / "Temp" / "Meshes" / "stale.mesh";
+    std::ofstream(stale) << "x";
+
+    zelkcore::CInstanceLock other(data + "/Instance.lock");
+    ASSERT_TRUE(other.acquire());
+    EXPECT_TRUE(globals.areOtherAppInstancesRunning());
+    globals.eraseTempResFolder();
+    EXPECT_TRUE(fs::exists(stale));
+
+    other.release();
+    EXPECT_FALSE(globals.areOtherAppInstancesRunning());
+    globals.eraseTempResFolder();
+    EXPECT_FALSE(fs::exists(stale));
+    for (const char* folder : {"Temp/Meshes", "Temp/Materials/textures", "Temp/Library/Items"})
+        EXPECT_TRUE(fs::is_directory(fs::path(data) / folder)) << folder;
+}
+
+TEST(CGlobalsTempFolder, aDataPathWithoutTheApplicationsNameIsNeverErased) {
+    struct Case {
+        const char* path;
+        const char* name;
+        bool erasable;
+    } cases[] = {
+        {"/home/u/.local/share/Quillo", "Quillo", true},
+        {"/home/u/.local/share/Quillo/", "Quillo", true},
+        {"", "Quillo", false},
+        {"/home/u/.local/share/", "", false},
+        {"/home/u/.local/share/Other", "Quillo", false},
+        {"relative/Quillo", "Quillo", false},
+        {"/Quillo", "Quillo", false},
+        {"/Quillo/", "Quillo", false},
+        {"/home/u/../../Quillo", "Quillo", false},
+        {"/", "Quillo", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CGlobals::isErasableApplicationDataPath(c.path, c.name), c.erasable) << c.path << " / " << c.name;
+}
+
+TEST(CGlobalsExport, texturesAreCopiedByTheirNameButNamesLeavingTheFolderAreRefused) {
+    quillotest::GlobalsWithRoots globals;
+    const std::string name = "wood" + IfcGloballyUniqueId::generateGUID() + ".png";
+    globals.put(0, "Fx/textures/" + name, "pixels");
+    globals.put(0, "Fx/textures/secret.png", "secret");
+    TemporaryFolder target;
+
+    EXPECT_TRUE(CGlobals::copyTexture(name, target.path().string()));
+    EXPECT_TRUE(CGlobals::copyTexture(name, target.path().string())) << "a copy that is there already is done";
+    EXPECT_TRUE(fs::exists(target.path() / name));
+    EXPECT_TRUE(CGlobals::copyRenameTexture(name, (target.path() / "sub").string(), "renamed.png"));
+    EXPECT_TRUE(fs::exists(target.path() / "sub" / "renamed.png"));
+
+    EXPECT_FALSE(CGlobals::copyTexture("missing.png", target.path().string()));
+    EXPECT_FALSE(CGlobals::copyRenameTexture(name, (target.path() / "sub").string(), "../../escaped.png"));
+    EXPECT_FALSE(CGlobals::copyRenameTexture(name, target.path().string(), "/tmp/escaped.png"));
+    EXPECT_FALSE(CGlobals::copyTexture("../textures/secret.png", target.path().string()));
+    EXPECT_FALSE(fs::exists(target.path().parent_path() / "escaped.png"));
+}
+
+TEST(CGlobalsDuplicates, anImportFindsMeshesItAlreadyHasInTheCachedFolders) {
+    const std::string data = CXSettings::getApplicationDataPath();
+    CGlobals::createUserResourcePath();
+    const std::string bytes = "mesh " + IfcGloballyUniqueId::generateGUID();
+    const fs::path kept = fs::path(data) / "Meshes" / ("kept" + IfcGloballyUniqueId::generateGUID() + ".mesh");
+
+    EXPECT_TRUE(CGlobals::beginImport());
+    EXPECT_FALSE(CGlobals::beginImport());
+    std::ofstream(kept) << bytes;
+    const fs::path incoming = fs::path(data) / "Temp" / "Meshes" / "incoming.mesh";
+    std::ofstream(incoming) << bytes;
+    std::string path = incoming.string();
+    EXPECT_FALSE(CGlobals::avoidFileDuplication(path, false, false)) << "the listing was made before the mesh existed";
+    EXPECT_TRUE(CGlobals::endImport());
+    EXPECT_FALSE(CGlobals::endImport());
+
+    // Found in the user's mesh folder: the new copy outside it stays unless removal is asked for.
+    EXPECT_TRUE(CGlobals::avoidFileDuplication(path, false, false));
+    EXPECT_EQ(path, kept.string());
+    EXPECT_TRUE(fs::exists(incoming));
+    path = incoming.string();
+    EXPECT_TRUE(CGlobals::avoidFileDuplication(path, false, true));
+    EXPECT_EQ(path, kept.string());
+    EXPECT_FALSE(fs::exists(incoming));
+    EXPECT_TRUE(fs::exists(kept));
+
+    // The kept file itself, under another spelling, is never its own duplicate.
+    path = (fs::path(data) / "Meshes" / "." / kept.filename()).string();
+    EXPECT_FALSE(CGlobals::avoidFileDuplication(path, false, true));
+    EXPECT_TRUE(fs::exists(kept));
+    fs::remove(kept);
 }
 
 } // namespace

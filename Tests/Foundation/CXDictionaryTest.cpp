@@ -5,6 +5,7 @@
 #include "Core/Foundation/CXImage.h"
 #include "Core/Foundation/CXMutableDictionary.h"
 #include "Core/Foundation/CXPixelBuffer.h"
+#include "Core/Foundation/CXText.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ std::shared_ptr<CXMutableDictionary> makeDictionaryOfEveryKind() {
     shape->closePath();
     dictionary->setValueForKey("shape", shape);
     dictionary->setValueForKey("noShape", std::shared_ptr<zelkcore::CXBezierPath>());
+    dictionary->setValueForKey("rtf", "{\\rtf1\\ansi {\\fonttbl\\f0\\fswiss DejaVu Sans;}\\f0\\fs24 Hello}");
     auto inner = CXMutableDictionary::dictionaryWithCapacity(1);
     inner->setValueForKey("depth", 2);
     auto nested = CXMutableDictionary::dictionaryWithCapacity(2);
@@ -108,6 +110,11 @@ void expectEveryKind(const CXDictionary& dictionary) {
     EXPECT_EQ(shape->getText(true), "F1 M 0 0 L 2.5 0 L 2.5 1.25 Z ");
     EXPECT_FALSE(dictionary.getValueForKey("noShape", shape));
     EXPECT_FALSE(dictionary.getValueForKey("string", shape)) << "a string that is no path text";
+
+    std::shared_ptr<zelkcore::CXText> rich;
+    ASSERT_TRUE(dictionary.getValueForKey("rtf", rich));
+    EXPECT_EQ(rich->getAttributedString().getUTF8string(), "Hello");
+    EXPECT_FALSE(dictionary.getValueForKey("int", rich));
 
     std::shared_ptr<CXDictionary> nested, inner;
     ASSERT_TRUE(dictionary.getValueForKey("nested", nested));

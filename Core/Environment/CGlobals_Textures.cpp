@@ -1,0 +1,302 @@
+// Texture import under adapted names, texture copies for exporters and the de-duplication of
+// imported files.
+#include "Core/Environment/CGlobals.h"
+
+#include "Core/Foundation/CResourceLocator.h"
+#include "Core/Foundation/CXData.h"
+#include "Core/Foundation/CXFileManager.h"
+#include "Core/Foundation/CXLocalizedString.h"
+#include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXSettings.h"
+#include "Core/View3D/CFreeImageCodec.h"
+
+#include <OgreDataStream.h>
+#include <OgreException.h>
+#include <OgreImage.h>
+#include <OgreImageCodec.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace zelkcore {
+
+namespace {
+
+const char* const kSource = "Core/CGlobals";
+// FreeImage's format numbers.
+constexpr int kFreeImageJPEG = 2;
+constexpr int kFreeImagePNG = 13;
+
+CGlobals::TextureOpenPanelHandler& openPanelHandler() {
+    static CGlobals::TextureOpenPanelHandler handler;
+    return handler;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Two spellings of one file are the same file, never a duplicate of each other.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+using Listing = std::vector<std::pair<std::string, CXFileManager::FileInfo>>;
+using ImportCache = std::vector<std::pair<std::string, Listing>>;
+
+std::unique_ptr<ImportCache> sp_meshImportCache;
+
+bool buildImportCache(ImportCache& cache) {
+    const std::string& data = CXSettings::getApplicationDataPath();
+    if (data.empty())
+        return false;
+    for (const std::string& folder : {data + "/Temp/Meshes", data + "/Meshes"}) {
+        Listing listing;
+        CXFileManager::contentsOfDirectoryAtPath(folder, listing);
+        cache.emplace_back(folder, std::move(listing));
+    }
+    return true;
+}
+
+// The first file of `listing` in `folder` other than `path` with its size and bytes.
+bool findDuplicate(std::string& path, const std::string& folder, const Listing& listing, bool removeAlways) {
+    CXFileManager::FileInfo info;
+    if (!CXFileManager::getFileInfo(path, info) || info.isDirectory)
+        return false;
+    for (const auto& [name, entry] : listing) {
+        if (entry.isDirectory || entry.size != info.size)
+            continue;
+        const std::string candidate = folder + "/" + name;
+        if (sameFile(candidate, path) || !CXFileManager::fileContentsEqualAtPath(candidate, path))
+            continue;
+        if (removeAlways || sameFile(CXFileManager::stringByDeletingLastPathComponent(path), folder))
+            CXFileManager::removeItemAtPath(path);
+        path = candidate;
+        return true;
+    }
+    return false;
+}
+
+bool isReadableFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+} // namespace
+
+void CGlobals::setTextureOpenPanelHandler(TextureOpenPanelHandler handler) { openPanelHandler() = std::move(handler); }
+
+// --- Import ---
+
+bool CGlobals::importTexture(const std::string& path, std::string& outName) {
+    Ogre::Image image;
+    const std::string name = CXFileManager::lastPathComponent(path);
+    if (!loadTextureWithDialogIfNeeded(image, path, name))
+        return false;
+    return importTexture(image, name, outName);
+}
+
+std::shared_ptr<CXData> CGlobals::getValidImageDataFromFile(const std::string& path, std::string& extension) {
+    extension = CXFileManager::pathExtension(path);
+    if (lowercase(extension) == "pdf") {
+        // PDF pictures are drawn by the platform's image class, which does not draw PDF yet.
+        CXLogMessage(0, "CGlobals: PDF pictures can not be used as textures yet: %s", path.c_str());
+        return nullptr;
+    }
+    bool isDirectory = false;
+    if (!CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
+        return nullptr;
+    return CXData::dataWithContentsOfFile(path.c_str());
+}
+
+bool CGlobals::loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::string& path, const std::string& name) {
+    if (path.empty())
+        return false;
+    std::string current = path;
+    while (true) {
+        std::string extension;
+        if (const std::shared_ptr<CXData> data = getValidImageDataFromFile(current, extension)) {
+            try {
+                // The stream only borrows the bytes; the image decodes them into its own buffer.
+                Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(data->bytes()), data->length(),
+                                                                      false, true));
+                image.load(stream, lowercase(extension));
+                return image.getWidth() > 0 && image.getHeight() > 0 && image.getData() != nullptr;
+            } catch (const Ogre::Exception& e) {
+                CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+            } catch (...) {
+                CXLogUnknownException(kSource, __LINE__);
+            }
+            return false;
+        }
+        bool isDirectory = false;
+        const bool exists = CXFileManager::fileExistsAtPath(current, isDirectory);
+        if (exists && (isDirectory || isReadableFile(current)))
+            return false;
+        TextureOpenPanel panel;
+        panel.directory = CXFileManager::stringByDeletingLastPathComponent(current);
+        if (exists) {
+            panel.chooseFolder = true;
+            panel.title = CXLocalizedString("Locate texture folder");
+            panel.prompt = CXLocalizedString("Choose");
+        } else {
+            panel.title = CXLocalizedString("Import texture: ") + name;
+            panel.prompt = CXLocalizedString("Import");
+            panel.fileTypes = {"png", "jpg", "jpeg", "gif", "tiff", "tif", "bmp"};
+        }
+        std::string chosen;
+        if (!openPanelHandler() || !openPanelHandler()(panel, chosen) || chosen.empty())
+            return false;
+        current = panel.chooseFolder ? chosen + "/" + name : chosen;
+    }
+}
+
+bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::string& outName) {
+    if (image.getWidth() == 0 || image.getHeight() == 0 || !image.getData()) {
+        outName = name;
+        return false;
+    }
+    const std::string base = CXFileManager::stringByDeletingPathExtension(adaptTextureName(name));
+    std::string extension = lowercase(CXFileManager::pathExtension(name));
+    if (extension != "png" && extension != "jpg" && extension != "jpeg")
+        extension = "png";
+    const std::string fileName = base + "." + extension;
+
+    const std::string& data = CXSettings::getApplicationDataPath();
+    const std::string tempFolder = data + "/Temp/Materials/textures/Imported";
+    if (data.empty() || !CXFileManager::createDirectoryAtPath(tempFolder, true))
+        return false;
+    const std::string finalPath = tempFolder + "/" + fileName;
+    const std::string temporaryPath = finalPath + ".tmp";
+
+    const int limit = APGetTextureSizeLimit();
+    const uint32_t width = image.getWidth(), height = image.getHeight();
+    if (limit > 0 && (width > uint32_t(limit) || height > uint32_t(limit))) {
+        const bool wide = width >= height;
+        const double shorter = std::round(double(wide ? height : width) * limit / double(wide ? width : height));
+        const uint32_t newWidth = wide ? uint32_t(limit) : uint32_t(shorter);
+        const uint32_t newHeight = wide ? uint32_t(shorter) : uint32_t(limit);
+        if (newWidth > 0 && newHeight > 0 && newWidth <= 0xFFFF && newHeight <= 0xFFFF)
+            image.resize(Ogre::ushort(newWidth), Ogre::ushort(newHeight), Ogre::Image::FILTER_BILINEAR);
+    }
+
+    std::shared_ptr<CXData> encoded;
+    try {
+        auto description = std::make_shared<Ogre::ImageCodec::ImageData>();
+        description->width = image.getWidth();
+        description->height = image.getHeight();
+        description->depth = 1;
+        description->size = image.getSize();
+        description->format = image.getFormat();
+        Ogre::MemoryDataStreamPtr pixels(new Ogre::MemoryDataStream(image.getData(), image.getSize(), false, true));
+        encoded = CFreeImageCodec::encodeToData(pixels, description, extension == "png" ? kFreeImagePNG : kFreeImageJPEG);
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+    }
+    if (!encoded || !encoded->writeToFile(temporaryPath.c_str(), false)) {
+        CXLogMessage(0, "CGlobals: could not store the texture %s", name.c_str());
+        return false;
+    }
+
+    std::string found;
+    for (const std::string& folder : {data + "/Materials/textures/Imported", tempFolder}) {
+        if (checkTextureExistence(folder, temporaryPath, extension, found)) {
+            CXFileManager::removeItemAtPath(temporaryPath);
+            outName = "Imported/" + found;
+            return true;
+        }
+    }
+    if (!CXFileManager::moveItemAtPathToPath(temporaryPath, finalPath)) {
+        CXFileManager::removeItemAtPath(temporaryPath);
+        return false;
+    }
+    outName = "Imported/" + fileName;
+    return true;
+}
+
+bool CGlobals::checkTextureExistence(const std::string& folder, const std::string& file, const std::string& extension,
+                                     std::string& foundName) {
+    CXFileManager::FileInfo info;
+    if (!CXFileManager::getFileInfo(file, info) || info.isDirectory)
+        return false;
+    Listing listing;
+    if (!CXFileManager::contentsOfDirectoryAtPath(folder, listing))
+        return false;
+    for (const auto& [name, entry] : listing) {
+        const std::string candidate = folder + "/" + name;
+        if (entry.isDirectory || entry.size != info.size || !CXFileManager::hasPathExtension(name, extension, true) ||
+            sameFile(candidate, file) || !CXFileManager::fileContentsEqualAtPath(candidate, file))
+            continue;
+        foundName = name;
+        return true;
+    }
+    return false;
+}
+
+// --- Copies for exporters ---
+
+bool CGlobals::copyTexture(const std::string& name, const std::string& folder) {
+    return copyRenameTexture(name, folder, name);
+}
+
+bool CGlobals::copyRenameTexture(const std::string& name, const std::string& folder, const std::string& newName) {
+    // Both names come from documents: neither may reach outside the roots or the target folder.
+    if (!CResourceLocator::isSafeResourceName(name) || !CResourceLocator::isSafeResourceName(newName)) {
+        CXLogMessage(0, "CGlobals: refused to copy the texture %s as %s", name.c_str(), newName.c_str());
+        return false;
+    }
+    const std::string source = CResourceLocator::getTexturePath(name);
+    if (source.empty() || folder.empty())
+        return false;
+    const std::string target = folder + "/" + newName;
+    // Several materials may share a texture: a copy that is there already is done.
+    if (CXFileManager::fileExistsAtPath(target))
+        return sameFile(source, target) || CXFileManager::fileContentsEqualAtPath(source, target);
+    return CXFileManager::createParentDirectoryForPath(target) && CXFileManager::copyItemAtPathToPath(source, target);
+}
+
+// --- De-duplication ---
+
+bool CGlobals::beginImport() {
+    if (sp_meshImportCache)
+        return false;
+    auto cache = std::make_unique<ImportCache>();
+    if (!buildImportCache(*cache))
+        return false;
+    sp_meshImportCache = std::move(cache);
+    return true;
+}
+
+bool CGlobals::endImport() {
+    if (!sp_meshImportCache)
+        return false;
+    sp_meshImportCache.reset();
+    return true;
+}
+
+bool CGlobals::avoidFileDuplication(std::string& path, bool, bool removeAlways) {
+    ImportCache callCache;
+    const ImportCache* cache = sp_meshImportCache.get();
+    if (!cache) {
+        if (!buildImportCache(callCache))
+            return false;
+        cache = &callCache;
+    }
+    for (const auto& [folder, listing] : *cache) {
+        if (findDuplicate(path, folder, listing, removeAlways))
+            return true;
+    }
+    return false;
+}
+
+bool CGlobals::avoidFileDuplicationInDirectory(std::string& path, bool, const std::string& folder, bool removeAlways) {
+    Listing listing;
+    if (!CXFileManager::contentsOfDirectoryAtPath(folder, listing))
+        return false;
+    return findDuplicate(path, folder, listing, removeAlways);
+}
+
+} // namespace zelkcore
