@@ -81,7 +81,7 @@ public:
     virtual void drawText(const CXFastText* text, const CXSize& scale, const CXPoint& point,
                           CXRectPlacementKind kind) = 0;
     // Everything drawn afterwards casts a shadow; the blur is in points. Without a colour there is
-    // no shadow. Part of the graphics state.
+    // no shadow. The shadow is saved and restored with the graphics state.
     virtual void setShadowWithColor(const CXSize& offset, float blur, const CXColor* colour) = 0;
 
     // Lay the text out when needed and draw it with the same scale in both directions.
