@@ -1,5 +1,6 @@
 #include "Core/Environment/CGlobals.h"
 
+#include "Core/Foundation/CX2DContextNative.h"
 #include "Core/Foundation/CXFileManager.h"
 #include "Core/Foundation/CXFontManager.h"
 #include "Core/Foundation/CXLogMessage.h"
@@ -205,6 +206,7 @@ bool CGlobals::startEngine() {
         return false;
     }
     CXFontManager::initialise();
+    CX2DContextNative::initialise();
     m_materialOrganizer = std::make_unique<CMaterialOrganizer>();
     m_libraryOrganizer = std::make_unique<CLibraryOrganizer>();
     m_sceneManagerFactory = std::make_unique<CSceneManagerFactory>();
@@ -268,6 +270,7 @@ void CGlobals::destroy() {
         if (m_root) {
             {
                 OgreLockGuard lock;
+                CX2DContextNative::shutdown();
                 CXFontManager::shutdown();
                 destroySceneManager(m_pOgreSceneManager);
                 m_pOgreSceneManager = nullptr;

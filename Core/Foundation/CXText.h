@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Foundation/CXAttributedString.h"
+#include "Core/Foundation/CXFastText.h"
 #include "Core/Foundation/CXSize.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class CXNativeTextFrame;
 // A block of rich text as products hold it: the attributed string, its RTF form cached as
 // documents store it, and a cached layout into the text container. Drawing and size queries lay
 // the text out on demand; every change of text or container drops the layout.
-class CXText {
+class CXText : public CXFastText {
 public:
     CXText() = default;
 
@@ -39,16 +40,11 @@ public:
     void ensureLayoutValid();
     bool isLayoutValid() const { return m_frame != nullptr; }
 
-    // Valid after ensureLayoutValid: the size the text is laid out in and the size the whole text
-    // takes without limits.
-    const CXSize& getLayoutSize() const { return m_layoutSize; }
+    // Valid after ensureLayoutValid, like the layout size and the frame of the base: the size the
+    // whole text takes without limits.
     const CXSize& getSuggestedSize() const { return m_suggestedSize; }
-    // Null while the layout is invalid. Shared, so that recorded drawing can keep it.
-    const std::shared_ptr<const CXNativeTextFrame>& getLayoutFrame() const { return m_frame; }
 
 private:
-    std::shared_ptr<const CXNativeTextFrame> m_frame;
-    CXSize m_layoutSize;
     CXSize m_containerSize;
     CXSize m_suggestedSize;
     CXAttributedString m_attributedString;
