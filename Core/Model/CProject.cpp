@@ -6,6 +6,7 @@
 #include "Core/Foundation/CSettings.h"
 #include "Core/Foundation/CXOgreLock.h"
 #include "Core/Model/CSite.h"
+#include "Core/View3D/CSceneManager.h"
 
 namespace zelkcore {
 
@@ -14,12 +15,13 @@ CProject::CProject(UIController* controller, ESkyType skyType)
     m_plainCommands = std::make_unique<CCommands>(this, nullptr);
     if (const CSettings* settings = CSettings::getSingleton())
         m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
-    m_site = new CSite(this, true);
     CGlobals* globals = CGlobals::getSingleton();
     if (globals && isOgreAlive()) {
         m_pSceneManager = globals->createNewSceneManager();
         globals->registerProject(this);
     }
+    // After the scene manager, so that the site's node can be made under its root.
+    m_site = new CSite(this, true);
 }
 
 CProject::~CProject() {
@@ -44,10 +46,19 @@ void CProject::destroy() {
     if (!m_pSceneManager || !isOgreAlive())
         return;
     CXOgreLock::lock();
+    // The products' nodes and entities belong to the scene manager: they go first, so that no
+    // product is left pointing into a destroyed scene.
+    if (m_site)
+        m_site->destroyScene();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;
     CXOgreLock::unlock();
+}
+
+Ogre::SceneNode* CProject::getSceneNode() const {
+    Ogre::SceneManager* manager = getOgreSceneManager();
+    return manager ? manager->getRootSceneNode() : nullptr;
 }
 
 CSceneManager* CProject::getSceneManager() const { return isOgreAlive() ? m_pSceneManager : nullptr; }
@@ -58,7 +69,7 @@ CCommands* CProject::getCommands(bool undoable) const {
     return m_plainCommands.get();
 }
 
-Ogre::SceneManager* CProject::getOgreSceneManager() const { return nullptr; }
+Ogre::SceneManager* CProject::getOgreSceneManager() const { return getSceneManager(); }
 
 void CProject::visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) {
     if (m_site)

@@ -12,7 +12,8 @@
 
 namespace Ogre {
 class SceneManager;
-}
+class SceneNode;
+} // namespace Ogre
 
 namespace zelkcore {
 
@@ -57,6 +58,8 @@ public:
     // The project's scene manager exists only while the 3D engine runs.
     CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
+    // The node the site's node hangs under: the root node of the project's scene manager.
+    Ogre::SceneNode* getSceneNode() const;
 
     // Walks the product tree from the site; the project itself is not visited.
     void visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth);

@@ -1,6 +1,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Foundation/CXColor.h"
 #include "Core/Foundation/CXData.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/MemorySerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -392,6 +393,28 @@ TEST(CRootSerializerTypedValues, rawTextIntoABufferOfNoRoomFails) {
     EXPECT_TRUE(reader.loadValue("k", buffer, length));
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(length, 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CRootSerializerTypedValues, textureTransformsRoundTripAsFiveFloatsAndAShortTextLeavesTheValue) {
+    using zelkcore::CTextureTransform;
+    MemorySerializer writer(0);
+    const CTextureTransform transform{0.025f, 0.5f, 0.1f, -0.2f, 45.0f};
+    writer.storeValue("t", transform);
+    EXPECT_EQ(writer.values().at("t"), "0.025,0.5,0.1,-0.2,45");
+
+    auto values = writer.values();
+    values["short"] = "1,2,3,4";
+    MemorySerializer reader(CRootSerializer::SM_Reader, values);
+    CTextureTransform read;
+    ASSERT_TRUE(reader.loadValue("t", read));
+    EXPECT_EQ(read, transform);
+    CTextureTransform kept = transform;
+    EXPECT_FALSE(reader.loadValue("short", kept));
+    EXPECT_EQ(kept, transform);
 }
 
 } // namespace

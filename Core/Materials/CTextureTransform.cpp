@@ -1,0 +1,10 @@
+#include "Core/Materials/CTextureTransform.h"
+
+namespace zelkcore {
+
+const CTextureTransform& CTextureTransform::getDefault() {
+    static const CTextureTransform transform;
+    return transform;
+}
+
+} // namespace zelkcore

@@ -1,0 +1,91 @@
+#include "Core/Model/CElement.h"
+
+#include "Core/Foundation/CXFormatString.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+
+#include <OgreMatrix4.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace zelkcore {
+
+namespace {
+
+// MurmurHash3, x86 32-bit variant.
+uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
+    const auto* data = static_cast<const uint8_t*>(key);
+    const size_t blocks = length / 4;
+    uint32_t h = seed;
+    const uint32_t c1 = 0xcc9e2d51, c2 = 0x1b873593;
+    const auto rotl = [](uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
+    for (size_t i = 0; i < blocks; ++i) {
+        uint32_t k;
+        std::memcpy(&k, data + i * 4, 4);
+        k *= c1;
+        k = rotl(k, 15);
+        k *= c2;
+        h ^= k;
+        h = rotl(h, 13);
+        h = h * 5 + 0xe6546b64;
+    }
+    const uint8_t* tail = data + blocks * 4;
+    uint32_t k = 0;
+    switch (length & 3) {
+    case 3:
+        k ^= uint32_t(tail[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        k ^= uint32_t(tail[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        k ^= tail[0];
+        k *= c1;
+        k = rotl(k, 15);
+        k *= c2;
+        h ^= k;
+    }
+    h ^= uint32_t(length);
+    h ^= h >> 16;
+    h *= 0x85ebca6b;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35;
+    h ^= h >> 16;
+    return h;
+}
+
+} // namespace
+
+std::string CElement::generateAutoRepresentationImageName(int usage, IfcGeometricProjectionEnum view,
+                                                          const Ogre::Vector3& direction, const CXSize& size) const {
+    const CRepresentation* model = getModelRepresentation();
+    if (!model || model->getItems().empty())
+        return std::string();
+    const auto* item = dynamic_cast<const CRepresentItem3D*>(model->getItems().front().get());
+    if (!item)
+        return std::string();
+    Ogre::Matrix4 additional;
+    const bool hasAdditional = splitAdditionalTransformForView(additional, view);
+    std::string name = view == ELEVATION_VIEW
+                           ? item->generateShared2DEVShapeName(hasAdditional ? &additional : nullptr)
+                           : item->generateShared2DShapeName(direction, hasAdditional ? &additional : nullptr);
+    if (name.empty())
+        return name;
+    if (usage == 2)
+        return name + ".svg";
+    if (usage != 1)
+        return std::string();
+    // Each name ends with a separator, so that ["a", "bc"] and ["ab", "c"] hash differently.
+    std::string materials;
+    for (const std::string& material : m_materialNames) {
+        materials += material;
+        materials += '\n';
+    }
+    char buffer[64];
+    zelk_snprintf(buffer, sizeof buffer, "_%X_%d_%d.png", murmurHash3(materials.data(), materials.size(), 0),
+                  int(size.width), int(size.height));
+    return name + buffer;
+}
+
+} // namespace zelkcore
