@@ -3,6 +3,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CXFormatString.h"
 #include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXOgreLock.h"
 
 #include <OgreException.h>
 #include <OgreMatrix4.h>
@@ -19,6 +20,13 @@ CRepresentItem3D::CRepresentItem3D() = default;
 CRepresentItem3D::~CRepresentItem3D() { destroy(); }
 
 void CRepresentItem3D::destroy() {
+    // A generated mesh names its product as loader: it leaves the engine with the item, or a later
+    // reload would call back into a product that may be gone.
+    if (m_generated && m_mesh && isOgreAlive()) {
+        CXOgreLock::lock();
+        Ogre::MeshManager::getSingleton().remove(m_mesh);
+        CXOgreLock::unlock();
+    }
     m_mesh.reset();
     m_areasComputed = false;
 }
@@ -29,7 +37,8 @@ void CRepresentItem3D::eq(const CRepresentItem& other) {
         return;
     m_name = item->m_name;
     m_flags = item->m_flags;
-    m_mesh = item->m_mesh;
+    // A generated mesh stays with its own product; the copy's product generates its own.
+    m_mesh = item->m_generated ? Ogre::MeshPtr() : item->m_mesh;
     m_position = item->m_position;
     m_orientation = item->m_orientation;
     m_scale = item->m_scale;

@@ -53,7 +53,12 @@ void CElement::setMaterialNameAt(unsigned index, const std::string& name) {
 
 void CElement::addMaterialName(const std::string& name) {
     m_materialNames.push_back(name);
-    setDefaultMaterialSize(unsigned(m_materialTransforms.size()));
+    // Slots whose material was not found have no transform of their own yet; they get the default,
+    // so that the new slot's transform lands at the new slot's index.
+    const size_t index = m_materialNames.size() - 1;
+    if (m_materialTransforms.size() < index)
+        m_materialTransforms.resize(index, CTextureTransform::getDefault());
+    setDefaultMaterialSize(unsigned(index));
     onMaterialChanged();
 }
 
@@ -61,11 +66,12 @@ void CElement::insertMaterialNameAt(unsigned index, const std::string& name, con
     if (index > m_materialNames.size())
         return;
     m_materialNames.insert(m_materialNames.begin() + index, name);
-    const size_t at = std::min<size_t>(index, m_materialTransforms.size());
+    if (m_materialTransforms.size() < index)
+        m_materialTransforms.resize(index, CTextureTransform::getDefault());
     if (transform) {
-        m_materialTransforms.insert(m_materialTransforms.begin() + at, *transform);
+        m_materialTransforms.insert(m_materialTransforms.begin() + index, *transform);
     } else {
-        m_materialTransforms.insert(m_materialTransforms.begin() + at, CTextureTransform::getDefault());
+        m_materialTransforms.insert(m_materialTransforms.begin() + index, CTextureTransform::getDefault());
         setDefaultMaterialSize(index);
     }
     onMaterialChanged();
