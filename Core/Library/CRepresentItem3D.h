@@ -3,7 +3,7 @@
 #include "Core/Library/CRepresentItem.h"
 
 #include <OgreAxisAlignedBox.h>
-#include <OgrePrerequisites.h>
+#include <OgreMesh.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 

@@ -100,6 +100,9 @@ inline Ogre::MaterialPtr makeColourMaterial(const std::string& name, const Ogre:
     pass->setAmbient(colour);
     pass->setSelfIllumination(colour);
     pass->setCullingMode(Ogre::CULL_NONE);
+    // Without lighting the pass colours are not used: a unit gives the colour itself.
+    pass->createTextureUnitState()->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_MANUAL, Ogre::LBS_CURRENT,
+                                                         colour);
     material->load();
     return material;
 }
