@@ -76,6 +76,8 @@ public:
     void setDetailsURL(const std::string& url) override;
     void updateSceneNodePlacement() override;
     bool collectSelfAndAllGluedProducts(std::vector<CObjPointer<CProduct>>& products) override;
+    // The plan and elevation items take the footprint of the 3D model; view 0 means both.
+    void updateRepresentation2DBounds(IfcGeometricProjectionEnum view) override;
 
     // The scene node owner's and the glueable side's tables.
     CSceneManager* getSceneManager() const override;
@@ -163,6 +165,10 @@ public:
     // size in pixels; empty when the element has no mesh to draw it from.
     virtual std::string generateAutoRepresentationImageName(int usage, IfcGeometricProjectionEnum view,
                                                             const Ogre::Vector3& direction, const CXSize& size) const;
+
+    // Gives every item of the view's representation the footprint of the box; false for a view
+    // without a footprint or an empty one.
+    bool updateRepresentation2DBoundsBy3DBounds(IfcGeometricProjectionEnum view, const Ogre::AxisAlignedBox& box);
 
     const std::string& getDetailsURL() const { return m_detailsURL; }
 

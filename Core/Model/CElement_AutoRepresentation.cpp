@@ -88,4 +88,60 @@ std::string CElement::generateAutoRepresentationImageName(int usage, IfcGeometri
     return name + buffer;
 }
 
+bool CElement::updateRepresentation2DBoundsBy3DBounds(IfcGeometricProjectionEnum view, const Ogre::AxisAlignedBox& box) {
+    if (!box.isFinite())
+        return false;
+    const Ogre::Vector3& min = box.getMinimum();
+    const Ogre::Vector3 size = box.getSize();
+    CXRect rect;
+    if (view == PLAN_VIEW)
+        rect = CXRect{{min.x, min.y}, {size.x, size.y}};
+    else if (view == ELEVATION_VIEW)
+        rect = CXRect{{min.x, min.z}, {size.x, size.z}};
+    else
+        return false;
+    if (!(rect.size.width > 0.0f && rect.size.height > 0.0f))
+        return false;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation)
+        return false;
+    for (const auto& item : representation->getItems())
+        if (item)
+            item->set2DBounds(rect);
+    return true;
+}
+
+void CElement::updateRepresentation2DBounds(IfcGeometricProjectionEnum view) {
+    const CRepresentation* model = getModelRepresentation();
+    if (!model || model->getItems().empty() || !model->getItems().front())
+        return;
+    auto* item = dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
+    if (!item)
+        return;
+    if (item->isGenerated() && hasStateFlags(SF_3DRepresentationInvalid))
+        update3DRepresentationIfInvalid();
+    else if (!item->isLoaded())
+        item->loadExternal();
+    const auto boxFor = [&](IfcGeometricProjectionEnum kind) {
+        Ogre::AxisAlignedBox box = item->get3DBounds();
+        Ogre::Matrix4 additional;
+        if (box.isFinite() && splitAdditionalTransformForView(additional, kind))
+            box.transform(additional);
+        return box;
+    };
+    bool changed = false;
+    if (view == IFC_NO_VIEW) {
+        const Ogre::AxisAlignedBox plan = boxFor(PLAN_VIEW);
+        changed |= updateRepresentation2DBoundsBy3DBounds(PLAN_VIEW, plan);
+        changed |= updateRepresentation2DBoundsBy3DBounds(
+            ELEVATION_VIEW, hasSameAdditionalTransformForViews() ? plan : boxFor(ELEVATION_VIEW));
+    } else {
+        changed |= updateRepresentation2DBoundsBy3DBounds(view, boxFor(view));
+    }
+    if (changed) {
+        invalidate2DBoundBox();
+        setStateFlags(SF_PlanDrawingChanged);
+    }
+}
+
 } // namespace zelkcore

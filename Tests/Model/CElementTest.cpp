@@ -215,3 +215,62 @@ TEST_F(ElementScene, planImagesAreSharedByMeshMaterialsAndSizeAndSlotNamesAreSep
 }
 
 } // namespace
+
+namespace {
+
+using namespace quillotest;
+using namespace zelkcore;
+
+class BoundsItem : public CRepresentItem {
+public:
+    CXRect get2DBounds() const override { return m_rect; }
+    void set2DBounds(const CXRect& rect) override { m_rect = rect; }
+    CXRect m_rect;
+};
+
+TEST_F(ElementScene, planAndElevationItemsTakeTheFootprintOfTheModel) {
+    CObjPointer<CElement> element(new CElement(storey.get(), true));
+    const Ogre::MeshPtr cupboard = mesh("cupboard.mesh", {"", "", ""}, 2.0f);
+    giveModelItems(*element, {cupboard});
+    element->moveTo(Ogre::Vector3(5, 5, 5), false);
+    CObjPointer<BoundsItem> planItem(new BoundsItem);
+    CObjPointer<BoundsItem> elevationItem(new BoundsItem);
+    element->createRepresentation(PLAN_VIEW, 0.01f)->insertItemAt(CObjPointer<CRepresentItem>(planItem.get()), 0);
+    element->createRepresentation(ELEVATION_VIEW, 0.01f)
+        ->insertItemAt(CObjPointer<CRepresentItem>(elevationItem.get()), 0);
+    element->updateRepresentation2DBounds(IFC_NO_VIEW);
+    // In the element's own space, whatever its placement.
+    const Ogre::Vector3 min = cupboard->getBounds().getMinimum(), size = cupboard->getBounds().getSize();
+    EXPECT_EQ(planItem->m_rect, (CXRect{{min.x, min.y}, {size.x, size.y}}));
+    EXPECT_EQ(elevationItem->m_rect, (CXRect{{min.x, min.z}, {size.x, size.z}}));
+    EXPECT_NEAR(size.x, 2.0f, 0.1f);
+
+    // A flat footprint is refused.
+    EXPECT_FALSE(element->updateRepresentation2DBoundsBy3DBounds(PLAN_VIEW, Ogre::AxisAlignedBox(0, 0, 0, 0, 1, 1)));
+    EXPECT_FALSE(element->updateRepresentation2DBoundsBy3DBounds(MODEL_VIEW, Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 1)));
+}
+
+TEST_F(ElementScene, anElementThatOutlivesItsProjectLeavesTheEngineAlone) {
+    CObjPointer<CElement> element(new CElement(storey.get(), true));
+    giveModelItems(*element, {mesh("kept.mesh", {""})});
+    storey->insertProduct(element.get(), nullptr);
+    ASSERT_NE(element->getEntity(0), nullptr);
+    storey.reset();
+    project.reset();
+    EXPECT_EQ(element->getSceneNode(), nullptr);
+    element.reset();
+}
+
+TEST_F(ElementScene, anElementMovedIntoAStructureStaysOutOfTheSceneUntilInserted) {
+    CObjPointer<CBuildingStorey> other(new CBuildingStorey(project->getSite(), true, 3.0f));
+    project->getSite()->insertProduct(other.get(), nullptr);
+    CObjPointer<CElement> element(new CElement(nullptr, false));
+    other->addProduct(element.get());
+    ASSERT_NE(element->getSceneNode(), nullptr);
+    EXPECT_EQ(element->getSceneNode()->getParentSceneNode(), nullptr);
+    element->afterInsertEvent(nullptr);
+    EXPECT_EQ(element->getSceneNode()->getParentSceneNode(), other->getSceneNode());
+    EXPECT_EQ(other->getSceneNode()->getParentSceneNode(), project->getSite()->getSceneNode());
+}
+
+} // namespace
