@@ -76,6 +76,10 @@ public:
     void setDetailsURL(const std::string& url) override;
     void updateSceneNodePlacement() override;
     bool collectSelfAndAllGluedProducts(std::vector<CObjPointer<CProduct>>& products) override;
+    CRepresentItem* getAutoRepresentationItem(IfcGeometricProjectionEnum view) override;
+    int getAutoRepresentationUsage(IfcGeometricProjectionEnum view) const override;
+    // Usage bits: 1 raster image, 2 vector outline; 5 adds and 4 removes the raster image.
+    bool setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int usage) override;
     // The plan and elevation items take the footprint of the 3D model; view 0 means both.
     void updateRepresentation2DBounds(IfcGeometricProjectionEnum view) override;
 
@@ -166,6 +170,8 @@ public:
     virtual std::string generateAutoRepresentationImageName(int usage, IfcGeometricProjectionEnum view,
                                                             const Ogre::Vector3& direction, const CXSize& size) const;
 
+    // Names the view's automatic item and gives it the footprint of the model; false without one.
+    bool initAutoImageRepresentItem(const std::string& name, IfcGeometricProjectionEnum view);
     // Gives every item of the view's representation the footprint of the box; false for a view
     // without a footprint or an empty one.
     bool updateRepresentation2DBoundsBy3DBounds(IfcGeometricProjectionEnum view, const Ogre::AxisAlignedBox& box);

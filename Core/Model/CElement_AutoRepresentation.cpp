@@ -88,6 +88,69 @@ std::string CElement::generateAutoRepresentationImageName(int usage, IfcGeometri
     return name + buffer;
 }
 
+CRepresentItem* CElement::getAutoRepresentationItem(IfcGeometricProjectionEnum view) {
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation || representation->getItems().empty())
+        return nullptr;
+    return representation->getAutoRepresentItem(ERIT_None, false);
+}
+
+int CElement::getAutoRepresentationUsage(IfcGeometricProjectionEnum view) const {
+    const CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    return representation ? representation->getAutoRepUsage() : 0;
+}
+
+bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int usage) {
+    int bits = usage;
+    if (usage == 5)
+        bits = getAutoRepresentationUsage(view) | 1;
+    else if (usage == 4)
+        bits = getAutoRepresentationUsage(view) & ~1;
+    if (!canUseAutoRepresentation(bits))
+        return false;
+    // The plan scale of the project's view contexts is not kept yet: a new representation takes 1.
+    CRepresentation* representation = createRepresentation(view, 1.0f);
+    if (!representation || representation->isLocked())
+        return false;
+    if (bits & 2)
+        representation->getAutoRepresentItem(ERIT_VectorImage, true);
+    else
+        representation->deleteAutoRepresentItem(ERIT_VectorImage);
+    if (bits & 1)
+        representation->getAutoRepresentItem(ERIT_Image, true);
+    else
+        representation->deleteAutoRepresentItem(ERIT_Image);
+    if ((bits & 3) == 3)
+        representation->sendToBackAutoRepresentItem(ERIT_VectorImage);
+    if (bits & 3) {
+        invalidateAutoRepresentation(true);
+    } else if (!representation->getItems().empty()) {
+        CRepresentItem* first = representation->getItems().front().get();
+        if (first && !first->isLoaded())
+            first->loadExternal();
+    }
+    setStateFlags(SF_PlanDrawingChanged);
+    return true;
+}
+
+bool CElement::initAutoImageRepresentItem(const std::string& name, IfcGeometricProjectionEnum view) {
+    CRepresentItem* item = getAutoRepresentationItem(view);
+    if (!item)
+        return false;
+    if (!name.empty() && item->getRepresentType() != ERIT_BezierPath)
+        item->setName(name);
+    const Ogre::AxisAlignedBox box = getLocalAABB(0);
+    if (box.isFinite()) {
+        const Ogre::Vector3& min = box.getMinimum();
+        const Ogre::Vector3 size = box.getSize();
+        if (view == PLAN_VIEW)
+            item->set2DBounds(CXRect{{min.x, min.y}, {size.x, size.y}});
+        else if (view == ELEVATION_VIEW)
+            item->set2DBounds(CXRect{{min.x, min.z}, {size.x, size.z}});
+    }
+    return true;
+}
+
 bool CElement::updateRepresentation2DBoundsBy3DBounds(IfcGeometricProjectionEnum view, const Ogre::AxisAlignedBox& box) {
     if (!box.isFinite())
         return false;

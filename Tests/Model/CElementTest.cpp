@@ -274,3 +274,48 @@ TEST_F(ElementScene, anElementMovedIntoAStructureStaysOutOfTheSceneUntilInserted
 }
 
 } // namespace
+
+namespace {
+
+using namespace quillotest;
+using namespace zelkcore;
+
+class AutoDrawnElement : public CElement {
+public:
+    explicit AutoDrawnElement(CSpatialStructure* parent) : CElement(parent, false) {}
+    bool canUseAutoRepresentation(int) const override { return true; }
+};
+
+TEST_F(ElementScene, automaticUsageMakesAndDeletesTheImageAndOutlineItems) {
+    CObjPointer<AutoDrawnElement> element(new AutoDrawnElement(storey.get()));
+    const Ogre::MeshPtr chair = mesh("auto.mesh", {""}, 2.0f);
+    giveModelItems(*element, {chair});
+
+    ASSERT_TRUE(element->setAutoRepresentationUsage(PLAN_VIEW, 2));
+    EXPECT_EQ(element->getAutoRepresentationUsage(PLAN_VIEW), 2);
+    ASSERT_TRUE(element->setAutoRepresentationUsage(PLAN_VIEW, 5));
+    EXPECT_EQ(element->getAutoRepresentationUsage(PLAN_VIEW), 3);
+    const auto& items = element->getRepresentations().getFirstRepresentation(PLAN_VIEW)->getItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->getRepresentType(), ERIT_VectorImage) << "the outline lies behind the image";
+    EXPECT_EQ(items[1]->getRepresentType(), ERIT_Image);
+
+    ASSERT_TRUE(element->initAutoImageRepresentItem("chair.png", PLAN_VIEW));
+    const CRepresentItem* automatic = element->getAutoRepresentationItem(PLAN_VIEW);
+    EXPECT_EQ(automatic->getName(), "chair.png");
+    EXPECT_FLOAT_EQ(automatic->get2DBounds().size.width, chair->getBounds().getSize().x);
+
+    ASSERT_TRUE(element->setAutoRepresentationUsage(PLAN_VIEW, 4));
+    EXPECT_EQ(element->getAutoRepresentationUsage(PLAN_VIEW), 2);
+    ASSERT_TRUE(element->setAutoRepresentationUsage(PLAN_VIEW, 0));
+    EXPECT_EQ(element->getAutoRepresentationUsage(PLAN_VIEW), 0);
+    EXPECT_TRUE(items.empty());
+
+    element->getRepresentations().getFirstRepresentation(PLAN_VIEW)->setFlags(CRepresentation::kLocked);
+    EXPECT_FALSE(element->setAutoRepresentationUsage(PLAN_VIEW, 1)) << "a locked representation";
+
+    CObjPointer<CElement> plain(new CElement(storey.get(), false));
+    EXPECT_FALSE(plain->setAutoRepresentationUsage(PLAN_VIEW, 1)) << "the product refuses automatic drawings";
+}
+
+} // namespace
