@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OgreMatrix3.h>
+
 namespace zelkcore {
 
 // How a material's texture lies on a surface: the size of one tile in metres along U and V, the
@@ -13,6 +15,12 @@ struct CTextureTransform {
 
     // The transform of a slot that has no transform of its own.
     static const CTextureTransform& getDefault();
+
+    // Model coordinates on the surface to texture coordinates: scaled by the tile size, V flipped,
+    // turned and shifted by the offset; a tile size of 0 or below counts as one model unit.
+    Ogre::Matrix3 asMatrix() const;
+    // Tile sizes within 0.0001, offsets and rotation within 0.001.
+    bool isEqualEnoughTo(const CTextureTransform& other) const;
 
     friend bool operator==(const CTextureTransform&, const CTextureTransform&) = default;
 };
