@@ -81,6 +81,11 @@ void CBuildingElement::makeSameAs(const CProduct* other, bool withPlacement) {
     }
 }
 
+void CBuildingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
+    if (visitor)
+        visitor->visit(this, flags);
+}
+
 CGlueableObject* CBuildingElement::asGlueableObject() { return nullptr; }
 const CGlueableObject* CBuildingElement::asGlueableObject() const { return nullptr; }
 

@@ -35,6 +35,7 @@ public:
     EClassIdentification getClassId() const override;
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     // Building elements are never glued.
     CGlueableObject* asGlueableObject() override;
     const CGlueableObject* asGlueableObject() const override;

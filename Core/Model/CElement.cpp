@@ -170,6 +170,11 @@ CObjPointer<CProduct> CElement::clone() const {
     return copy;
 }
 
+void CElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
+    if (visitor)
+        visitor->visit(this, flags);
+}
+
 CGlueableObject* CElement::asGlueableObject() { return this; }
 const CGlueableObject* CElement::asGlueableObject() const { return this; }
 

@@ -60,6 +60,7 @@ public:
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     CGlueableObject* asGlueableObject() override;
     const CGlueableObject* asGlueableObject() const override;
     void afterInsertEvent(CViewResourcer* view) override;
