@@ -1,5 +1,6 @@
 #include "Core/Model/CSceneNodeOwner.h"
 #include "Core/Model/num2str.h"
+#include "Core/View3D/CSceneManager.h"
 #include "Tests/Model/ElementSceneFixture.h"
 
 #include <Ogre.h>
@@ -316,6 +317,38 @@ TEST_F(ElementScene, automaticUsageMakesAndDeletesTheImageAndOutlineItems) {
 
     CObjPointer<CElement> plain(new CElement(storey.get(), false));
     EXPECT_FALSE(plain->setAutoRepresentationUsage(PLAN_VIEW, 1)) << "the product refuses automatic drawings";
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillotest;
+using namespace zelkcore;
+
+TEST_F(ElementScene, aMovedElementReportsItsEntitiesOnlyWhileShadowMapsAreKeptPerObject) {
+    CObjPointer<CElement> element(new CElement(storey.get(), true));
+    giveModelItems(*element, {mesh("lamp.mesh", {""})});
+    storey->insertProduct(element.get(), nullptr);
+    auto* manager = static_cast<CSceneManager*>(sceneManager());
+    // As after a render of the shadow maps.
+    manager->clearMovedObjects();
+    manager->setAllShadowMapsInvalid(false);
+
+    element->moveTo(Ogre::Vector3(1, 0, 0), false);
+    EXPECT_TRUE(manager->getMovedObjects().empty()) << "texture shadows are off";
+
+    manager->setStateFlags(CSceneManager::kTextureShadows);
+    element->moveTo(Ogre::Vector3(2, 0, 0), false);
+    ASSERT_EQ(manager->getMovedObjects().size(), 1u);
+    EXPECT_EQ(manager->getMovedObjects()[0], element->getEntity(0));
+
+    manager->clearMovedObjects();
+    manager->setAllShadowMapsInvalid(true);
+    element->moveTo(Ogre::Vector3(3, 0, 0), false);
+    EXPECT_TRUE(manager->getMovedObjects().empty()) << "every map is drawn again anyway";
+    manager->setStateFlags(0);
+    manager->setAllShadowMapsInvalid(false);
 }
 
 } // namespace
