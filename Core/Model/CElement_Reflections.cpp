@@ -306,12 +306,22 @@ unsigned CElement::updateReflections(const Ogre::Camera* camera, const Ogre::Vie
                 continue;
             reflectionCamera->enableReflection(plane);
             reflectionCamera->enableCustomNearClipPlane(plane);
+            int scheme = 5;
+            if (const CSettings* settings = CSettings::getSingleton(); settings && settings->APGetRenderQuality() == 5) {
+                Ogre::Pass* pass = lastPass(definition.m_material ? definition.m_material->getBestTechnique() : nullptr);
+                const Ogre::TextureUnitState* unit = pass ? pass->getTextureUnitState(kReflectionUnit) : nullptr;
+                if (unit && (unit->getColourBlendMode().operation == Ogre::LBX_SOURCE1 ||
+                             (unit->getColourBlendMode().operation == Ogre::LBX_BLEND_MANUAL &&
+                              unit->getColourBlendMode().factor > 0.5f)))
+                    scheme = 2;
+            }
             if (viewport) {
                 uint32_t mask = viewport->getVisibilityMask() & ~uint32_t(0x80000 | 0x100000);
-                mask = (mask & ~uint32_t(0x10000 | 0x40000)) | 0x20000;
+                if (scheme == 5)
+                    mask = (mask & ~uint32_t(0x10000 | 0x40000)) | 0x20000;
                 reflectionViewport->setVisibilityMask(mask);
             }
-            reflectionViewport->setMaterialScheme(CMaterialOrganizer::getViewportSchemeName(5));
+            reflectionViewport->setMaterialScheme(CMaterialOrganizer::getViewportSchemeName(scheme));
             target->addListener(this);
             target->update();
             target->removeListener(this);
