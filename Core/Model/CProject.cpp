@@ -5,8 +5,12 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CSettings.h"
 #include "Core/Foundation/CXOgreLock.h"
+#include "Core/Model/CElement.h"
 #include "Core/Model/CSite.h"
 #include "Core/View3D/CSceneManager.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace zelkcore {
 
@@ -70,6 +74,35 @@ CCommands* CProject::getCommands(bool undoable) const {
 }
 
 Ogre::SceneManager* CProject::getOgreSceneManager() const { return getSceneManager(); }
+
+namespace {
+
+void collectReflectiveElements(CSpatialStructure* structure, const Ogre::Camera* camera,
+                               std::vector<std::pair<float, CElement*>>& elements) {
+    for (const auto& product : structure->getProducts()) {
+        if (auto* element = dynamic_cast<CElement*>(product.get())) {
+            if (element->hasVisibleReflectionsForCamera(camera))
+                elements.emplace_back(element->getAngleSizeForCamera(camera), element);
+        } else if (auto* child = dynamic_cast<CSpatialStructure*>(product.get())) {
+            collectReflectiveElements(child, camera, elements);
+        }
+    }
+}
+
+} // namespace
+
+unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport) {
+    if (!camera || !m_site || !getSceneManager())
+        return 0;
+    std::vector<std::pair<float, CElement*>> elements;
+    collectReflectiveElements(m_site.get(), camera, elements);
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    unsigned rendered = 0;
+    for (const auto& [size, element] : elements)
+        rendered += element->updateReflections(camera, viewport, rendered);
+    return rendered;
+}
 
 void CProject::visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) {
     if (m_site)

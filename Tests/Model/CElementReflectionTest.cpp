@@ -109,6 +109,12 @@ TEST_F(ReflectionScene, aReflectiveTopFaceRendersTheMirroredSceneIntoItsReflecti
     mirror->resetReflections();
     EXPECT_EQ(unit->getTextureName(), "Reflection.png");
 
+    // The project renders each visible mirror into the next texture of the pool.
+    eye->setPosition(0, 0.01f, 6);
+    eye->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
+    eye->_update(true, false);
+    EXPECT_EQ(project->updateElementReflections(camera, nullptr), 1u);
+
     // Beyond the shared pool nothing renders.
     EXPECT_EQ(mirror->updateReflections(camera, nullptr, CSceneManager::getSharedReflectionTexturesCount()), 0u);
     sceneManager()->destroyCamera(camera);
