@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Core/Model/CGlueableObject.h"
+
 namespace zelkcore {
 
+class CElement;
+class CProduct;
 class CProject;
 class CUndoManager;
 
@@ -16,6 +20,11 @@ public:
 
     CProject* getProject() const { return m_pProject; }
     CUndoManager* getUndoManager() const { return m_pUndoManager; }
+
+    // Adds the product to the element's glued products; false when the element refuses it.
+    bool glueObjectToElement(CProduct* product, EGluedByType type, CElement* element);
+    // Whether a link was removed.
+    bool unglueObjectFromElement(CProduct* product, EGluedByType type, CElement* element);
 
 private:
     CProject* m_pProject;

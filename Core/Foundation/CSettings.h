@@ -163,6 +163,8 @@ public:
     void getMaxViewSize(int& width, int& height) const;
     int getMaxAuxViewSize() const;
     int getMaxReflectionsQualityCount() const;
+    // Whether meshes with 32-bit indexes may be drawn.
+    bool isIndex32Supported() const { return m_index32Supported; }
     int getReflectionQualityTextureSize(int& samples, int factor) const;
     int getShadowMapQualityTextureSize(int& samples, bool omni, int factor) const;
 

@@ -12,6 +12,8 @@ int32_t CXOgreLock::ms_switchedContextRecursionLevel = 0;
 
 namespace {
 
+thread_local int32_t t_lockDepth = 0;
+
 // The context of the engine's primary window, which the GL render system shares with every other
 // target; null before the engine has a root, a GL render system and a window.
 Ogre::GLContext* mainContext() {
@@ -44,6 +46,7 @@ void releaseMainContext() {
 
 void CXOgreLock::lock() {
     ms_lock.lock();
+    ++t_lockDepth;
     if (ms_switchedContextRecursionLevel++ == 0)
         makeMainContextCurrent();
 }
@@ -51,11 +54,14 @@ void CXOgreLock::lock() {
 void CXOgreLock::unlock() {
     if (ms_switchedContextRecursionLevel != 0 && --ms_switchedContextRecursionLevel == 0)
         releaseMainContext();
+    --t_lockDepth;
     ms_lock.unlock();
 }
 
 void CXOgreLock::restoreContext() {
     makeMainContextCurrent();
 }
+
+bool CXOgreLock::isHeldByCurrentThread() { return t_lockDepth > 0; }
 
 } // namespace zelkcore

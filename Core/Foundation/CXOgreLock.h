@@ -17,6 +17,8 @@ public:
     // Makes the main context current on the calling thread again, leaving the lock alone: for code
     // that let some other library change the current context.
     static void restoreContext();
+    // For checks of code that must run under the lock.
+    static bool isHeldByCurrentThread();
 
 private:
     static std::recursive_mutex ms_lock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Model/EClassIdentification.h"
+
 namespace zelkcore {
 
 // Builds the engine meshes of building elements.
@@ -9,6 +11,8 @@ public:
 
     // Creates the engine resource groups that generated meshes live in; needs the engine root.
     static void initResourceGroups();
+    // The resource group of the generated meshes of a class.
+    static const char* getResourceGroup(EClassIdentification classId);
 };
 
 } // namespace zelkcore

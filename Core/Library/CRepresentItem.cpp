@@ -1,6 +1,9 @@
 #include "Core/Library/CRepresentItem.h"
 
 #include "Core/Foundation/CXLogMessage.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemImage.h"
+#include "Core/Library/CRepresentItemVectorImage.h"
 
 namespace zelkcore {
 
@@ -28,8 +31,16 @@ bool CRepresentItem::isLoaded() const { return false; }
 
 unsigned CRepresentItem::getTrianglesCount() const { return 0; }
 
-CObjPointer<CRepresentItem> CRepresentItem::create(ERepresentItemType) {
-    // Each item class is made here by its type; with none defined in the core, every type is refused.
+int CRepresentItem::getAutoRepUsage() const { return 0; }
+
+CObjPointer<CRepresentItem> CRepresentItem::create(ERepresentItemType type) {
+    // Each item class is made here by its type; the types without an item class yet are refused.
+    if (type == ERIT_Mesh3D)
+        return CObjPointer<CRepresentItem>(new CRepresentItem3D);
+    if (type == ERIT_Image || type == ERIT_Image2)
+        return CObjPointer<CRepresentItem>(new CRepresentItemImage);
+    if (type == ERIT_VectorImage)
+        return CObjPointer<CRepresentItem>(new CRepresentItemVectorImage);
     CX_SOFT_ASSERT(false);
     return nullptr;
 }

@@ -38,6 +38,8 @@ public:
     virtual bool loadExternal();
     virtual bool isLoaded() const;
     virtual unsigned getTrianglesCount() const;
+    // As an automatic item: 1 raster image, 2 vector image, 0 anything else.
+    virtual int getAutoRepUsage() const;
 
     // A new item of the type; null, with a soft assertion, for a type no item class makes.
     static CObjPointer<CRepresentItem> create(ERepresentItemType type);

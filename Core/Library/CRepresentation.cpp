@@ -91,4 +91,54 @@ void CRepresentation::eq(const CRepresentation& other) {
         m_drawingInfos.push_back(std::make_unique<CDrawingInfo>(*info));
 }
 
+namespace {
+
+bool isAutoItemOf(const CRepresentItem* item, ERepresentItemType type) {
+    if (!item || !item->isAutomatic())
+        return false;
+    const ERepresentItemType wanted = type == ERIT_Image2 ? ERIT_Image : type;
+    return wanted == ERIT_None || item->getRepresentType() == wanted;
+}
+
+} // namespace
+
+CRepresentItem* CRepresentation::getAutoRepresentItem(ERepresentItemType type, bool create) {
+    for (const auto& item : m_items)
+        if (isAutoItemOf(item.get(), type))
+            return item.get();
+    if (!create || type == ERIT_None)
+        return nullptr;
+    CObjPointer<CRepresentItem> item = CRepresentItem::create(type);
+    if (!item)
+        return nullptr;
+    item->setFlags(item->getFlags() | CRepresentItem::kAutomatic);
+    return insertItemAt(item, unsigned(m_items.size()));
+}
+
+void CRepresentation::deleteAutoRepresentItem(ERepresentItemType type) {
+    for (unsigned i = 0; i < m_items.size(); ++i)
+        if (isAutoItemOf(m_items[i].get(), type)) {
+            removeItemAt(i, true);
+            return;
+        }
+}
+
+void CRepresentation::sendToBackAutoRepresentItem(ERepresentItemType type) {
+    for (unsigned i = 0; i < m_items.size(); ++i)
+        if (isAutoItemOf(m_items[i].get(), type)) {
+            CObjPointer<CRepresentItem> item = m_items[i];
+            m_items.erase(m_items.begin() + i);
+            m_items.insert(m_items.begin(), item);
+            return;
+        }
+}
+
+int CRepresentation::getAutoRepUsage() const {
+    int usage = 0;
+    for (const auto& item : m_items)
+        if (item && item->isAutomatic())
+            usage |= item->getAutoRepUsage();
+    return usage;
+}
+
 } // namespace zelkcore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Foundation/CXRect.h"
+#include "Core/Library/ERepresentItemType.h"
 #include "Core/Model/CObjPointer.h"
 #include "Core/Model/CRoot.h"
 #include "Core/Model/CTargetContext.h"
@@ -44,6 +45,15 @@ public:
     // With `release` the item's content is destroyed first; an index outside the list does nothing.
     void removeItemAt(unsigned index, bool release);
     void clearAllItems(bool release);
+
+    // The automatic item of the type (0: any), made and put on top when `create` is set.
+    CRepresentItem* getAutoRepresentItem(ERepresentItemType type, bool create);
+    void deleteAutoRepresentItem(ERepresentItemType type);
+    // Moves the automatic item of the type behind every other item.
+    void sendToBackAutoRepresentItem(ERepresentItemType type);
+    // The OR of the usages of the automatic items.
+    int getAutoRepUsage() const;
+    bool isLocked() const { return (m_flags & kLocked) != 0; }
 
     // The union of the 2D bounds of the items the program did not generate, empty ones ignored.
     CXRect getItems2DBounds() const;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <OgreMaterial.h>
+#include <OgreVector.h>
+
 #include <string>
 
 namespace zelkcore {
@@ -24,6 +27,20 @@ public:
     // The folder of the generated material previews: the application data folder's
     // "Materials Previews".
     static std::string getPreviewsPath();
+
+    // The stored tile size of a material's texture (the displayed size times 0.01).
+    static Ogre::Vector2 getMaterialTileSize(const Ogre::MaterialPtr& material);
+    // A copy of `name` drawn from both sides, named `wanted`; false when `name` is not loaded.
+    static bool cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted);
+    // True when a pass of the material blends and lets more than `threshold` of the background show.
+    static bool isMaterialStronglyTransparent(const Ogre::MaterialPtr& material, float threshold);
+    // The suffix of an element's own reflective copy: "/", the GUID, "_", the plane and "/_reflection".
+    static std::string addReflectionSuffix(const std::string& guid, int planeType);
+    // The name before its reflection suffix; the name itself when it has none.
+    static std::string cutReflectionSuffix(const std::string& name);
+    static void removeMaterialAllSchemeTechniques(const Ogre::MaterialPtr& material);
+    static void destroyRemoveOgreMaterial(Ogre::MaterialPtr& material);
+    static const char* getViewportSchemeName(int scheme);
 
 private:
     // The user material script that queued exports are appended to; empty while nothing is queued.

@@ -5,7 +5,12 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CSettings.h"
 #include "Core/Foundation/CXOgreLock.h"
+#include "Core/Model/CElement.h"
 #include "Core/Model/CSite.h"
+#include "Core/View3D/CSceneManager.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace zelkcore {
 
@@ -14,12 +19,13 @@ CProject::CProject(UIController* controller, ESkyType skyType)
     m_plainCommands = std::make_unique<CCommands>(this, nullptr);
     if (const CSettings* settings = CSettings::getSingleton())
         m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
-    m_site = new CSite(this, true);
     CGlobals* globals = CGlobals::getSingleton();
     if (globals && isOgreAlive()) {
         m_pSceneManager = globals->createNewSceneManager();
         globals->registerProject(this);
     }
+    // After the scene manager, so that the site's node can be made under its root.
+    m_site = new CSite(this, true);
 }
 
 CProject::~CProject() {
@@ -44,10 +50,19 @@ void CProject::destroy() {
     if (!m_pSceneManager || !isOgreAlive())
         return;
     CXOgreLock::lock();
+    // The products' nodes and entities belong to the scene manager: they go first, so that no
+    // product is left pointing into a destroyed scene.
+    if (m_site)
+        m_site->destroyScene();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;
     CXOgreLock::unlock();
+}
+
+Ogre::SceneNode* CProject::getSceneNode() const {
+    Ogre::SceneManager* manager = getOgreSceneManager();
+    return manager ? manager->getRootSceneNode() : nullptr;
 }
 
 CSceneManager* CProject::getSceneManager() const { return isOgreAlive() ? m_pSceneManager : nullptr; }
@@ -58,7 +73,36 @@ CCommands* CProject::getCommands(bool undoable) const {
     return m_plainCommands.get();
 }
 
-Ogre::SceneManager* CProject::getOgreSceneManager() const { return nullptr; }
+Ogre::SceneManager* CProject::getOgreSceneManager() const { return getSceneManager(); }
+
+namespace {
+
+void collectReflectiveElements(CSpatialStructure* structure, const Ogre::Camera* camera,
+                               std::vector<std::pair<float, CElement*>>& elements) {
+    for (const auto& product : structure->getProducts()) {
+        if (auto* element = dynamic_cast<CElement*>(product.get())) {
+            if (element->hasVisibleReflectionsForCamera(camera))
+                elements.emplace_back(element->getAngleSizeForCamera(camera), element);
+        } else if (auto* child = dynamic_cast<CSpatialStructure*>(product.get())) {
+            collectReflectiveElements(child, camera, elements);
+        }
+    }
+}
+
+} // namespace
+
+unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport) {
+    if (!camera || !m_site || !getSceneManager())
+        return 0;
+    std::vector<std::pair<float, CElement*>> elements;
+    collectReflectiveElements(m_site.get(), camera, elements);
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    unsigned rendered = 0;
+    for (const auto& [size, element] : elements)
+        rendered += element->updateReflections(camera, viewport, rendered);
+    return rendered;
+}
 
 void CProject::visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) {
     if (m_site)

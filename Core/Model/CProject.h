@@ -11,8 +11,11 @@
 #include <vector>
 
 namespace Ogre {
+class Camera;
 class SceneManager;
-}
+class SceneNode;
+class Viewport;
+} // namespace Ogre
 
 namespace zelkcore {
 
@@ -57,6 +60,13 @@ public:
     // The project's scene manager exists only while the 3D engine runs.
     CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
+    // The node the site's node hangs under: the root node of the project's scene manager.
+    Ogre::SceneNode* getSceneNode() const;
+
+    // Renders the planar reflections of the elements the camera sees, the largest on screen first,
+    // into the scene manager's shared reflection textures; the number rendered. The 3D view calls
+    // it before each render of its viewport.
+    unsigned updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport);
 
     // Walks the product tree from the site; the project itself is not visited.
     void visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth);

@@ -2,7 +2,11 @@
 
 namespace zelkcore {
 
-CSite::CSite(CProject* project, bool create) : CSpatialStructure(nullptr, create), m_pProject(project) {}
+CSite::CSite(CProject* project, bool create) : CSpatialStructure(nullptr, create), m_pProject(project) {
+    // The structure's constructor could not reach the project yet.
+    if (create)
+        createScene();
+}
 
 CSite::~CSite() = default;
 

@@ -1,14 +1,22 @@
 #include "Core/Model/CSpatialStructure.h"
 
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CXLogMessage.h"
+#include "Core/Foundation/CXOgreLock.h"
 #include "Core/Model/CProject.h"
 #include "Core/Model/EAABBFlags.h"
+#include "Core/View3D/CScene.h"
+
+#include <OgreSceneNode.h>
 
 #include <algorithm>
 
 namespace zelkcore {
 
-CSpatialStructure::CSpatialStructure(CSpatialStructure* parent, bool create) : CProduct(parent, create) {}
+CSpatialStructure::CSpatialStructure(CSpatialStructure* parent, bool create) : CProduct(parent, create) {
+    if (create)
+        createScene();
+}
 
 CSpatialStructure::~CSpatialStructure() {
     for (Products* list : {&m_auxiliaryProducts, &m_products}) {
@@ -21,6 +29,7 @@ CSpatialStructure::~CSpatialStructure() {
             child->setParent(nullptr);
         }
     }
+    destroyScene();
 }
 
 bool CSpatialStructure::isKindOf(EClassIdentification classId) const {
@@ -30,6 +39,7 @@ bool CSpatialStructure::isKindOf(EClassIdentification classId) const {
 EClassIdentification CSpatialStructure::getClassId() const { return ECI_SpatialStructure; }
 
 void CSpatialStructure::afterLoadEvent(IfcGeometricProjectionEnum view) {
+    createScene();
     for (Products* list : {&m_products, &m_auxiliaryProducts}) {
         const Products children(*list);
         for (const auto& child : children)
@@ -104,6 +114,10 @@ void CSpatialStructure::visitHierarchy(CVisitor* visitor, CVisitor::Behaviour be
 }
 
 void CSpatialStructure::afterInsertEvent(CViewResourcer* view) {
+    if (getScene())
+        attachScene();
+    else
+        createScene();
     updateSceneNodePlacement();
     for (Products* list : {&m_products, &m_auxiliaryProducts}) {
         const Products children(*list);
@@ -171,6 +185,60 @@ void CSpatialStructure::setElevation(float elevation) {
 
 CBuildingStorey* CSpatialStructure::getMyBuildingStorey() const {
     return getParent() ? getParent()->getMyBuildingStorey() : nullptr;
+}
+
+void CSpatialStructure::setParent(CSpatialStructure* parent) {
+    CProduct::setParent(parent);
+    if (!parent)
+        return;
+    const bool wasAttached = getScene() && getScene()->isAttached();
+    createScene();
+    // A structure joins the scene graph only when it is inserted.
+    if (!wasAttached)
+        detachScene();
+}
+
+void CSpatialStructure::destroyScene() {
+    for (Products* list : {&m_products, &m_auxiliaryProducts}) {
+        const Products children(*list);
+        for (const auto& child : children)
+            if (child)
+                child->destroyScene();
+    }
+    CSceneNodeOwner::destroyScene();
+}
+
+CSceneManager* CSpatialStructure::getSceneManager() const { return CSceneNodeOwner::getSceneManager(); }
+
+void CSpatialStructure::createScene() {
+    Ogre::SceneNode* parentNode = nullptr;
+    if (CSpatialStructure* parent = getParent())
+        parentNode = parent->getSceneNode();
+    else if (CProject* project = getProject())
+        parentNode = project->getSceneNode();
+    _createScene(parentNode);
+}
+
+void CSpatialStructure::updateSceneNodePlacement() {
+    Ogre::SceneNode* node = getSceneNode();
+    if (!node || !isOgreAlive())
+        return;
+    CXOgreLock::lock();
+    node->setPosition(getLocation());
+    node->setOrientation(getDirection());
+    const Ogre::Vector3& scale = getScale();
+    if (scale.x != 0.0f && scale.y != 0.0f && scale.z != 0.0f)
+        node->setScale(scale);
+    invalidateAllShadowMaps();
+    CXOgreLock::unlock();
+}
+
+Ogre::AxisAlignedBox CSpatialStructure::_getWorldAABB(unsigned flags) const {
+    if ((flags & EAABB_SkipExcludedProducts) && (getOptionFlags() & OF_ExcludedFromWorldBoxes))
+        return Ogre::AxisAlignedBox();
+    if (!getScene() || !getScene()->isAttached())
+        return Ogre::AxisAlignedBox();
+    return getScene()->getWorldAABB();
 }
 
 int CSpatialStructure::removeProduct(CProduct* product) {

@@ -2,6 +2,7 @@
 
 #include "Core/Model/CObjPointer.h"
 #include "Core/Model/CProduct.h"
+#include "Core/Model/CSceneNodeOwner.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,8 +12,9 @@ namespace zelkcore {
 // The container product: the site, a building, a storey, a group, a roof. It owns its children in
 // two lists: the product list (elements and sub-structures, kept sorted so that drawing and picking
 // can walk them back to front) and the auxiliary list (cameras, annotations, guides, camera paths),
-// and forwards the model's lifecycle events to them.
-class CSpatialStructure : public CProduct {
+// and forwards the model's lifecycle events to them. Its scene node carries the nodes of its
+// children.
+class CSpatialStructure : public CProduct, public CSceneNodeOwner {
 public:
     using Products = std::vector<CObjPointer<CProduct>>;
 
@@ -40,6 +42,17 @@ public:
     float getHeight() const override;
     void setElevation(float elevation) override;
     CBuildingStorey* getMyBuildingStorey() const override;
+    void setParent(CSpatialStructure* parent) override;
+    void destroyScene() override;
+    void updateSceneNodePlacement() override;
+    Ogre::AxisAlignedBox _getWorldAABB(unsigned flags) const override;
+
+    // The scene node owner's side.
+    CSceneManager* getSceneManager() const override;
+    const CRoot* getRoot() const override { return this; }
+    CRoot* getRoot() override { return this; }
+    // Under the parent structure's node, or under the project's for the site.
+    void createScene() override;
 
     // Takes a product out of either list; its index there, or -1.
     virtual int removeProduct(CProduct* product);

@@ -25,6 +25,7 @@ class CXText;
 struct CXPoint;
 struct CXRect;
 struct CXSize;
+struct CTextureTransform;
 
 // Keys whose text differs between the document forms; wkey2str() gives a form's text.
 enum CRootSerializerWellKnownKey : int {
@@ -168,6 +169,8 @@ public:
     bool loadValue(const char* key, CXRect& value) const; // origin x, y, width, height
     bool loadValue(const char* key, CXDateTime& value) const;
     bool loadValue(const char* key, Ogre::Vector3& value) const;
+    // Tile size U, V, offset U, V and rotation.
+    bool loadValue(const char* key, CTextureTransform& value) const;
     bool loadValue(const char* key, Ogre::Quaternion& value) const; // x, y, z, w
     bool loadValue(const char* key, Ogre::Matrix4& value) const;    // 16 floats, row by row
     // "NULL", "INFINITE" or six floats: minimum x, y, z, maximum x, y, z.
@@ -212,6 +215,7 @@ public:
     void storeValue(const char* key, const CXRect& value);
     void storeValue(const char* key, const CXDateTime& value);
     void storeValue(const char* key, const Ogre::Vector3& value);
+    void storeValue(const char* key, const CTextureTransform& value);
     void storeValue(const char* key, const Ogre::Quaternion& value);
     void storeValue(const char* key, const Ogre::Matrix4& value);
     void storeValue(const char* key, const Ogre::AxisAlignedBox& value);

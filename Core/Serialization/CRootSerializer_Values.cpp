@@ -9,6 +9,7 @@
 #include "Core/Foundation/CXPoint.h"
 #include "Core/Foundation/CXRect.h"
 #include "Core/Foundation/CXSize.h"
+#include "Core/Materials/CTextureTransform.h"
 
 #include <OgreAxisAlignedBox.h>
 #include <OgreMatrix4.h>
@@ -577,6 +578,18 @@ bool CRootSerializer::loadValue(const char* key, Ogre::Vector3& value) const {
 
 void CRootSerializer::storeValue(const char* key, const Ogre::Vector3& value) {
     storeValue(key, value.x, value.y, value.z);
+}
+
+bool CRootSerializer::loadValue(const char* key, CTextureTransform& value) const {
+    CTextureTransform read;
+    if (!loadValue(key, read.m_tileSizeU, read.m_tileSizeV, read.m_offsetU, read.m_offsetV, read.m_rotation))
+        return false;
+    value = read;
+    return true;
+}
+
+void CRootSerializer::storeValue(const char* key, const CTextureTransform& value) {
+    storeValue(key, value.m_tileSizeU, value.m_tileSizeV, value.m_offsetU, value.m_offsetV, value.m_rotation);
 }
 
 bool CRootSerializer::loadValue(const char* key, Ogre::Quaternion& value) const {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <OgreSceneManager.h>
+#include <OgreTexture.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace zelkcore {
 
@@ -8,10 +12,42 @@ namespace zelkcore {
 // CSceneManagerFactory.
 class CSceneManager : public Ogre::SceneManager {
 public:
+    // State bits.
+    static constexpr uint32_t kTextureShadows = 0x20;
+
     explicit CSceneManager(const Ogre::String& instanceName);
     ~CSceneManager() override;
 
     const Ogre::String& getTypeName() const override;
+
+    uint32_t getStateFlags() const { return m_stateFlags; }
+    void setStateFlags(uint32_t flags) { m_stateFlags = flags; }
+    bool areTextureShadowsOn() const { return (m_stateFlags & kTextureShadows) != 0; }
+    bool areAllShadowMapsInvalid() const { return m_allShadowMapsInvalid; }
+    void setAllShadowMapsInvalid(bool invalid) { m_allShadowMapsInvalid = invalid; }
+    // False while the shadow maps are drawn again as a whole anyway.
+    bool isPerObjectShadowInvalidationWanted() const { return m_perObjectShadowInvalidation; }
+    void setPerObjectShadowInvalidationWanted(bool wanted) { m_perObjectShadowInvalidation = wanted; }
+    // An object whose place changed: the shadow maps of the lights that reach it are out of date.
+    void movableObjectMoved(Ogre::MovableObject* object);
+    // Objects reported moved since the shadow maps were last drawn.
+    const std::vector<Ogre::MovableObject*>& getMovedObjects() const { return m_movedObjects; }
+    void clearMovedObjects() { m_movedObjects.clear(); }
+
+    // Render texture `index` of the pool that the elements' planar reflections share, made on first
+    // use at the size the settings give; null beyond the pool.
+    Ogre::TexturePtr getSharedReflectionTexture(unsigned index);
+    // The size of the pool: the settings' count for their quality level, 2 without settings.
+    static unsigned getSharedReflectionTexturesCount();
+
+private:
+    void destroySharedReflectionTextures();
+
+    uint32_t m_stateFlags = 0;
+    bool m_allShadowMapsInvalid = false;
+    bool m_perObjectShadowInvalidation = true;
+    std::vector<Ogre::MovableObject*> m_movedObjects;
+    std::vector<Ogre::TexturePtr> m_reflectionTextures;
 };
 
 } // namespace zelkcore

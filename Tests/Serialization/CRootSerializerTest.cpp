@@ -3,6 +3,7 @@
 #include "Core/Foundation/CXColor.h"
 #include "Core/Foundation/CXData.h"
 #include "Core/Foundation/CXText.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/MemorySerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -428,6 +429,24 @@ TEST(CRootSerializerRichValues, textsAndPathsTravelAsTheirTextForms) {
     MemorySerializer damaged(CRootSerializer::SM_Reader, {{"shape", "M 0 0 L nan 1 Z"}});
     std::shared_ptr<CXBezierPath> refused;
     EXPECT_FALSE(damaged.loadValue("shape", refused));
+}
+
+TEST(CRootSerializerTypedValues, textureTransformsRoundTripAsFiveFloatsAndAShortTextLeavesTheValue) {
+    using zelkcore::CTextureTransform;
+    MemorySerializer writer(0);
+    const CTextureTransform transform{0.025f, 0.5f, 0.1f, -0.2f, 45.0f};
+    writer.storeValue("t", transform);
+    EXPECT_EQ(writer.values().at("t"), "0.025,0.5,0.1,-0.2,45");
+
+    auto values = writer.values();
+    values["short"] = "1,2,3,4";
+    MemorySerializer reader(CRootSerializer::SM_Reader, values);
+    CTextureTransform read;
+    ASSERT_TRUE(reader.loadValue("t", read));
+    EXPECT_EQ(read, transform);
+    CTextureTransform kept = transform;
+    EXPECT_FALSE(reader.loadValue("short", kept));
+    EXPECT_EQ(kept, transform);
 }
 
 } // namespace

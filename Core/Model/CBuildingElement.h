@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Core/Model/CElement.h"
+
+#include <OgreResource.h>
+
+#include <memory>
+#include <vector>
+
+namespace zelkcore {
+
+class CXBezierPath;
+
+// The element whose mesh the program generates: it makes an empty manual mesh named after itself
+// and the engine calls back into its `loadResource`, which each concrete class fills.
+class CBuildingElement : public CElement, public Ogre::ManualResourceLoader {
+public:
+    enum EMeshGenerationMode : int32_t {
+        // Only the fast path of the mesh generator.
+        EMGM_Fast = 0,
+        // Solid booleans when the project allows them.
+        EMGM_Solid = 1,
+    };
+
+    // A region of the material contour with the slot it carries.
+    struct MaterialContourSubset {
+        std::shared_ptr<CXBezierPath> m_path;
+        int m_materialIndex = -1;
+    };
+
+    CBuildingElement(CSpatialStructure* parent, bool create);
+    ~CBuildingElement() override;
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void eq(const CProduct* other) override;
+    void makeSameAs(const CProduct* other, bool withPlacement) override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // Building elements are never glued.
+    CGlueableObject* asGlueableObject() override;
+    const CGlueableObject* asGlueableObject() const override;
+    bool canHatchShape() const override;
+    // The model view is rebuilt as a generated mesh.
+    void updateRepresentation(IfcGeometricProjectionEnum view) override;
+
+    // Whether the mesh needs the solid booleans for these products met by its body.
+    virtual bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                                   int segment) const;
+
+    // Destroys the entities, generates the mesh and builds the entities again, under the engine lock.
+    void rebuild3DMeshImpl(bool withShadows);
+    void createAndLoadMesh();
+    Ogre::MeshPtr createEmptySideMesh(int index);
+
+    EMeshGenerationMode getMeshGenerationMode() const { return m_meshGenerationMode; }
+    void setMeshGenerationMode(EMeshGenerationMode mode) { m_meshGenerationMode = mode; }
+    const std::shared_ptr<CXBezierPath>& getMaterialContour() const { return m_materialContour; }
+    void setMaterialContour(const std::shared_ptr<CXBezierPath>& contour);
+
+private:
+    EMeshGenerationMode m_meshGenerationMode = EMGM_Solid;
+    std::shared_ptr<CXBezierPath> m_materialContour;
+    std::vector<MaterialContourSubset> m_initMaterialContourSubsets;
+    bool m_meshFlag = false;
+};
+
+} // namespace zelkcore

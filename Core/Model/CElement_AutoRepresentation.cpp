@@ -1,0 +1,210 @@
+#include "Core/Model/CElement.h"
+
+#include "Core/Foundation/CXFormatString.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+
+#include <OgreMatrix4.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace zelkcore {
+
+namespace {
+
+// MurmurHash3, x86 32-bit variant.
+uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
+    const auto* data = static_cast<const uint8_t*>(key);
+    const size_t blocks = length / 4;
+    uint32_t h = seed;
+    const uint32_t c1 = 0xcc9e2d51, c2 = 0x1b873593;
+    const auto rotl = [](uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
+    for (size_t i = 0; i < blocks; ++i) {
+        uint32_t k;
+        std::memcpy(&k, data + i * 4, 4);
+        k *= c1;
+        k = rotl(k, 15);
+        k *= c2;
+        h ^= k;
+        h = rotl(h, 13);
+        h = h * 5 + 0xe6546b64;
+    }
+    const uint8_t* tail = data + blocks * 4;
+    uint32_t k = 0;
+    switch (length & 3) {
+    case 3:
+        k ^= uint32_t(tail[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        k ^= uint32_t(tail[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        k ^= tail[0];
+        k *= c1;
+        k = rotl(k, 15);
+        k *= c2;
+        h ^= k;
+    }
+    h ^= uint32_t(length);
+    h ^= h >> 16;
+    h *= 0x85ebca6b;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35;
+    h ^= h >> 16;
+    return h;
+}
+
+} // namespace
+
+std::string CElement::generateAutoRepresentationImageName(int usage, IfcGeometricProjectionEnum view,
+                                                          const Ogre::Vector3& direction, const CXSize& size) const {
+    const CRepresentation* model = getModelRepresentation();
+    if (!model || model->getItems().empty())
+        return std::string();
+    const auto* item = dynamic_cast<const CRepresentItem3D*>(model->getItems().front().get());
+    if (!item)
+        return std::string();
+    Ogre::Matrix4 additional;
+    const bool hasAdditional = splitAdditionalTransformForView(additional, view);
+    std::string name = view == ELEVATION_VIEW
+                           ? item->generateShared2DEVShapeName(hasAdditional ? &additional : nullptr)
+                           : item->generateShared2DShapeName(direction, hasAdditional ? &additional : nullptr);
+    if (name.empty())
+        return name;
+    if (usage == 2)
+        return name + ".svg";
+    if (usage != 1)
+        return std::string();
+    // Each name ends with a separator, so that ["a", "bc"] and ["ab", "c"] hash differently.
+    std::string materials;
+    for (const std::string& material : m_materialNames) {
+        materials += material;
+        materials += '\n';
+    }
+    char buffer[64];
+    zelk_snprintf(buffer, sizeof buffer, "_%X_%d_%d.png", murmurHash3(materials.data(), materials.size(), 0),
+                  int(size.width), int(size.height));
+    return name + buffer;
+}
+
+CRepresentItem* CElement::getAutoRepresentationItem(IfcGeometricProjectionEnum view) {
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation || representation->getItems().empty())
+        return nullptr;
+    return representation->getAutoRepresentItem(ERIT_None, false);
+}
+
+int CElement::getAutoRepresentationUsage(IfcGeometricProjectionEnum view) const {
+    const CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    return representation ? representation->getAutoRepUsage() : 0;
+}
+
+bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int usage) {
+    int bits = usage;
+    if (usage == 5)
+        bits = getAutoRepresentationUsage(view) | 1;
+    else if (usage == 4)
+        bits = getAutoRepresentationUsage(view) & ~1;
+    if (!canUseAutoRepresentation(bits))
+        return false;
+    // The plan scale of the project's view contexts is not kept yet: a new representation takes 1.
+    CRepresentation* representation = createRepresentation(view, 1.0f);
+    if (!representation || representation->isLocked())
+        return false;
+    if (bits & 2)
+        representation->getAutoRepresentItem(ERIT_VectorImage, true);
+    else
+        representation->deleteAutoRepresentItem(ERIT_VectorImage);
+    if (bits & 1)
+        representation->getAutoRepresentItem(ERIT_Image, true);
+    else
+        representation->deleteAutoRepresentItem(ERIT_Image);
+    if ((bits & 3) == 3)
+        representation->sendToBackAutoRepresentItem(ERIT_VectorImage);
+    if (bits & 3) {
+        invalidateAutoRepresentation(true);
+    } else if (!representation->getItems().empty()) {
+        CRepresentItem* first = representation->getItems().front().get();
+        if (first && !first->isLoaded())
+            first->loadExternal();
+    }
+    setStateFlags(SF_PlanDrawingChanged);
+    return true;
+}
+
+bool CElement::initAutoImageRepresentItem(const std::string& name, IfcGeometricProjectionEnum view) {
+    CRepresentItem* item = getAutoRepresentationItem(view);
+    if (!item)
+        return false;
+    if (!name.empty() && item->getRepresentType() != ERIT_BezierPath)
+        item->setName(name);
+    const Ogre::AxisAlignedBox box = getLocalAABB(0);
+    if (box.isFinite()) {
+        const Ogre::Vector3& min = box.getMinimum();
+        const Ogre::Vector3 size = box.getSize();
+        if (view == PLAN_VIEW)
+            item->set2DBounds(CXRect{{min.x, min.y}, {size.x, size.y}});
+        else if (view == ELEVATION_VIEW)
+            item->set2DBounds(CXRect{{min.x, min.z}, {size.x, size.z}});
+    }
+    return true;
+}
+
+bool CElement::updateRepresentation2DBoundsBy3DBounds(IfcGeometricProjectionEnum view, const Ogre::AxisAlignedBox& box) {
+    if (!box.isFinite())
+        return false;
+    const Ogre::Vector3& min = box.getMinimum();
+    const Ogre::Vector3 size = box.getSize();
+    CXRect rect;
+    if (view == PLAN_VIEW)
+        rect = CXRect{{min.x, min.y}, {size.x, size.y}};
+    else if (view == ELEVATION_VIEW)
+        rect = CXRect{{min.x, min.z}, {size.x, size.z}};
+    else
+        return false;
+    if (!(rect.size.width > 0.0f && rect.size.height > 0.0f))
+        return false;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation)
+        return false;
+    for (const auto& item : representation->getItems())
+        if (item)
+            item->set2DBounds(rect);
+    return true;
+}
+
+void CElement::updateRepresentation2DBounds(IfcGeometricProjectionEnum view) {
+    const CRepresentation* model = getModelRepresentation();
+    if (!model || model->getItems().empty() || !model->getItems().front())
+        return;
+    auto* item = dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
+    if (!item)
+        return;
+    if (item->isGenerated() && hasStateFlags(SF_3DRepresentationInvalid))
+        update3DRepresentationIfInvalid();
+    else if (!item->isLoaded())
+        item->loadExternal();
+    const auto boxFor = [&](IfcGeometricProjectionEnum kind) {
+        Ogre::AxisAlignedBox box = item->get3DBounds();
+        Ogre::Matrix4 additional;
+        if (box.isFinite() && splitAdditionalTransformForView(additional, kind))
+            box.transform(additional);
+        return box;
+    };
+    bool changed = false;
+    if (view == IFC_NO_VIEW) {
+        const Ogre::AxisAlignedBox plan = boxFor(PLAN_VIEW);
+        changed |= updateRepresentation2DBoundsBy3DBounds(PLAN_VIEW, plan);
+        changed |= updateRepresentation2DBoundsBy3DBounds(
+            ELEVATION_VIEW, hasSameAdditionalTransformForViews() ? plan : boxFor(ELEVATION_VIEW));
+    } else {
+        changed |= updateRepresentation2DBoundsBy3DBounds(view, boxFor(view));
+    }
+    if (changed) {
+        invalidate2DBoundBox();
+        setStateFlags(SF_PlanDrawingChanged);
+    }
+}
+
+} // namespace zelkcore
