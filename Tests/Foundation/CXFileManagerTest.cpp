@@ -1,5 +1,6 @@
 #include "Core/Foundation/CXFileManager.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,8 @@ using testing::internal::GetCapturedStderr;
 using zelkcore::CXFileManager;
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using quillotest::readText;
+using quillotest::writeText;
 
 TEST(CXFileManagerPaths, appendAndDeleteComponents) {
     struct Case {

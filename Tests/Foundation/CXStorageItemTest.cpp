@@ -1,6 +1,7 @@
 #include "Core/Foundation/CXStorageItem.h"
 #include "Tests/Foundation/ScopedMainLoop.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,8 @@ using testing::internal::GetCapturedStderr;
 using zelkcore::CXStorageItem;
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using quillotest::readText;
+using quillotest::writeText;
 
 class CXStorageItemCopy : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "Core/Foundation/CXUserDefaults.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ namespace {
 using zelkcore::CXUserDefaults;
 using quillotest::TemporaryFolder;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string readFile(const std::filesystem::path& path) { return quillotest::readText(path); }
 
 TEST(CXUserDefaults, everyKindOfValueSurvivesARestart) {
     TemporaryFolder folder;
