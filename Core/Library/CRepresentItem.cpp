@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemBezierPath.h"
 #include "Core/Library/CRepresentItemImage.h"
 #include "Core/Library/CRepresentItemVectorImage.h"
 
@@ -35,6 +36,8 @@ int CRepresentItem::getAutoRepUsage() const { return 0; }
 
 CObjPointer<CRepresentItem> CRepresentItem::create(ERepresentItemType type) {
     // Each item class is made here by its type; the types without an item class yet are refused.
+    if (type == ERIT_BezierPath)
+        return CObjPointer<CRepresentItem>(new CRepresentItemBezierPath);
     if (type == ERIT_Mesh3D)
         return CObjPointer<CRepresentItem>(new CRepresentItem3D);
     if (type == ERIT_Image || type == ERIT_Image2)

@@ -1,5 +1,7 @@
 #include "Core/Library/CRepresentation.h"
 
+#include "Core/Library/CRepresentItemBezierPath.h"
+
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem.h"
 
@@ -61,6 +63,13 @@ void CRepresentation::freeReloadableResources() {
     for (const auto& item : m_items)
         if (item && (item->isAutomatic() || item->getRepresentType() != ERIT_BezierPath))
             item->destroy();
+}
+
+std::shared_ptr<CXBezierPath> CRepresentation::getModelShape() const {
+    for (const auto& item : m_items)
+        if (item && !item->isAutomatic() && item->getRepresentType() == ERIT_BezierPath)
+            return static_cast<const CRepresentItemBezierPath*>(item.get())->getShape();
+    return nullptr;
 }
 
 bool CRepresentation::addDrawingInfo() {

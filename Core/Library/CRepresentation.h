@@ -13,6 +13,7 @@
 namespace zelkcore {
 
 class CDrawingInfo;
+class CXBezierPath;
 class CRepresentItem;
 
 // One view of a product: an ordered list of drawable items, drawn first to last, with the 2D
@@ -57,6 +58,8 @@ public:
 
     // The union of the 2D bounds of the items the program did not generate, empty ones ignored.
     CXRect getItems2DBounds() const;
+    // The shape of the first outline item the program did not generate; null without one.
+    std::shared_ptr<CXBezierPath> getModelShape() const;
     void loadExternal();
     void freeReloadableResources();
 

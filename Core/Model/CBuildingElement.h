@@ -43,6 +43,13 @@ public:
     // The model view is rebuilt as a generated mesh.
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
 
+    // The plan or elevation outline of the view's representation, filled and stroked by its drawing
+    // settings in the element's placement; the line width is in points.
+    void drawPlanShape(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth);
+    // The item's picture clipped to the view's outline, then the outline stroked over it.
+    bool drawAutoReprItemImpl(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth,
+                              CRepresentItem* item) override;
+
     // Whether the mesh needs the solid booleans for these products met by its body.
     virtual bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
                                                    int segment) const;

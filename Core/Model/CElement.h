@@ -179,6 +179,13 @@ public:
 
     const std::string& getDetailsURL() const { return m_detailsURL; }
 
+    // Draws the view's automatic item as it is, falling back to the vector item when the raster
+    // one draws nothing; the line width is in points. False when nothing was drawn.
+    bool drawCurrentAutoRepresentationItem(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth);
+    // Draws one automatic item of the view; a plain element has no way to draw one.
+    virtual bool drawAutoReprItemImpl(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth,
+                                      CRepresentItem* item);
+
 protected:
     // The model representation (view kind 3), or null.
     CRepresentation* getModelRepresentation() const;

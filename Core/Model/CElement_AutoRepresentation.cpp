@@ -133,6 +133,22 @@ bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int u
     return true;
 }
 
+bool CElement::drawCurrentAutoRepresentationItem(CX2DContext* context, IfcGeometricProjectionEnum view,
+                                                 float lineWidth) {
+    CRepresentItem* item = getAutoRepresentationItem(view);
+    if (!context || !item)
+        return false;
+    if (drawAutoReprItemImpl(context, view, lineWidth, item))
+        return true;
+    if (item->getAutoRepUsage() == 2)
+        return false;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    CRepresentItem* vector = representation ? representation->getAutoRepresentItem(ERIT_VectorImage, false) : nullptr;
+    return vector && vector != item && drawAutoReprItemImpl(context, view, lineWidth, vector);
+}
+
+bool CElement::drawAutoReprItemImpl(CX2DContext*, IfcGeometricProjectionEnum, float, CRepresentItem*) { return false; }
+
 bool CElement::initAutoImageRepresentItem(const std::string& name, IfcGeometricProjectionEnum view) {
     CRepresentItem* item = getAutoRepresentationItem(view);
     if (!item)
