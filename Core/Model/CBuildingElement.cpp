@@ -47,38 +47,33 @@ bool CBuildingElement::isKindOf(EClassIdentification classId) const {
 
 EClassIdentification CBuildingElement::getClassId() const { return ECI_BuildingElement; }
 
+void CBuildingElement::copyBuildingElementValues(const CProduct* other) {
+    const auto* element = dynamic_cast<const CBuildingElement*>(other);
+    if (!element)
+        return;
+    m_meshGenerationMode = element->m_meshGenerationMode;
+    if (element->m_materialContour) {
+        if (!m_materialContour)
+            m_materialContour = std::make_shared<CXBezierPath>();
+        *m_materialContour = *element->m_materialContour;
+    } else {
+        m_materialContour.reset();
+    }
+    invalidateModel();
+}
+
 void CBuildingElement::eq(const CProduct* other) {
     if (!other || other == this)
         return;
     CElement::eq(other);
-    if (const auto* element = dynamic_cast<const CBuildingElement*>(other)) {
-        m_meshGenerationMode = element->m_meshGenerationMode;
-        if (element->m_materialContour) {
-            if (!m_materialContour)
-                m_materialContour = std::make_shared<CXBezierPath>();
-            *m_materialContour = *element->m_materialContour;
-        } else {
-            m_materialContour.reset();
-        }
-        invalidateModel();
-    }
+    copyBuildingElementValues(other);
 }
 
 void CBuildingElement::makeSameAs(const CProduct* other, bool withPlacement) {
     if (!other || other == this)
         return;
     CElement::makeSameAs(other, withPlacement);
-    if (const auto* element = dynamic_cast<const CBuildingElement*>(other)) {
-        m_meshGenerationMode = element->m_meshGenerationMode;
-        if (element->m_materialContour) {
-            if (!m_materialContour)
-                m_materialContour = std::make_shared<CXBezierPath>();
-            *m_materialContour = *element->m_materialContour;
-        } else {
-            m_materialContour.reset();
-        }
-        invalidateModel();
-    }
+    copyBuildingElementValues(other);
 }
 
 void CBuildingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {

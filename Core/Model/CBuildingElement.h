@@ -65,6 +65,8 @@ public:
     void setMaterialContour(const std::shared_ptr<CXBezierPath>& contour);
 
 private:
+    // What eq and makeSameAs both take over: the mesh generation mode and the material contour.
+    void copyBuildingElementValues(const CProduct* other);
     EMeshGenerationMode m_meshGenerationMode = EMGM_Solid;
     std::shared_ptr<CXBezierPath> m_materialContour;
     std::vector<MaterialContourSubset> m_initMaterialContourSubsets;

@@ -135,11 +135,7 @@ void CElement::createScene() {
         _createScene(parent->getSceneNode());
 }
 
-void CElement::eq(const CProduct* other) {
-    if (!other || other == this)
-        return;
-    destroyEntities();
-    CProduct::eq(other);
+void CElement::copyElementValues(const CProduct* other) {
     if (const CGlueableObject* glueable = other->asGlueableObject())
         CGlueableObject::eq(glueable);
     if (const auto* element = dynamic_cast<const CElement*>(other)) {
@@ -150,18 +146,19 @@ void CElement::eq(const CProduct* other) {
     }
 }
 
+void CElement::eq(const CProduct* other) {
+    if (!other || other == this)
+        return;
+    destroyEntities();
+    CProduct::eq(other);
+    copyElementValues(other);
+}
+
 void CElement::makeSameAs(const CProduct* other, bool withPlacement) {
     if (!other || other == this)
         return;
     CProduct::makeSameAs(other, withPlacement);
-    if (const CGlueableObject* glueable = other->asGlueableObject())
-        CGlueableObject::eq(glueable);
-    if (const auto* element = dynamic_cast<const CElement*>(other)) {
-        m_materialNames = element->m_materialNames;
-        m_materialTransforms = element->m_materialTransforms;
-        m_detailsURL = element->m_detailsURL;
-        m_transparencyCache = -1;
-    }
+    copyElementValues(other);
 }
 
 CObjPointer<CProduct> CElement::clone() const {

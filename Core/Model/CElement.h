@@ -187,6 +187,8 @@ public:
                                       CRepresentItem* item);
 
 protected:
+    // What eq and makeSameAs both take over from another element: glue, material slots, details.
+    void copyElementValues(const CProduct* other);
     // The model representation (view kind 3), or null.
     CRepresentation* getModelRepresentation() const;
     static void logEngineException(const char* file, unsigned line, const std::exception* e);

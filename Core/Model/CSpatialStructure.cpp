@@ -383,15 +383,27 @@ bool CSpatialStructure::isIndirectParentOf(const CProduct* product) const {
 
 void CSpatialStructure::reconnectBoundMeasurements(const CObjPointer<CProduct>&) {}
 
+namespace {
+
+// Both sorting rules order first by the class's weight, then by the product's own weight: -1, 0, 1.
+int compareSortingWeights(const CProduct& a, const CProduct& b) {
+    const int weightA = CSpatialStructure::getClassSortingWeight(a.getClassId());
+    const int weightB = CSpatialStructure::getClassSortingWeight(b.getClassId());
+    if (weightA != weightB)
+        return weightA < weightB ? -1 : 1;
+    const int instanceA = a.getInstanceSortingWeight(), instanceB = b.getInstanceSortingWeight();
+    if (instanceA != instanceB)
+        return instanceA < instanceB ? -1 : 1;
+    return 0;
+}
+
+} // namespace
+
 bool CSpatialStructure::deepProductFunc(const CObjPointer<CProduct>& a, const CObjPointer<CProduct>& b) {
     if (!a || !b)
         return !a && b;
-    const int weightA = getClassSortingWeight(a->getClassId()), weightB = getClassSortingWeight(b->getClassId());
-    if (weightA != weightB)
-        return weightA < weightB;
-    const int instanceA = a->getInstanceSortingWeight(), instanceB = b->getInstanceSortingWeight();
-    if (instanceA != instanceB)
-        return instanceA < instanceB;
+    if (const int byWeight = compareSortingWeights(*a, *b))
+        return byWeight < 0;
     const auto sortElevation = [](const CProduct& p) {
         float z = p.getLocation().z;
         if (p.isKindOf(ECI_Furniture) || p.isKindOf(ECI_Group))
@@ -410,12 +422,8 @@ bool CSpatialStructure::deepProductFunc(const CObjPointer<CProduct>& a, const CO
 bool CSpatialStructure::deepAuxProductFunc(const CObjPointer<CProduct>& a, const CObjPointer<CProduct>& b) {
     if (!a || !b)
         return !a && b;
-    const int weightA = getClassSortingWeight(a->getClassId()), weightB = getClassSortingWeight(b->getClassId());
-    if (weightA != weightB)
-        return weightA < weightB;
-    const int instanceA = a->getInstanceSortingWeight(), instanceB = b->getInstanceSortingWeight();
-    if (instanceA != instanceB)
-        return instanceA < instanceB;
+    if (const int byWeight = compareSortingWeights(*a, *b))
+        return byWeight < 0;
     const int titles = a->getTitleName().compare(b->getTitleName());
     if (titles != 0)
         return titles < 0;
