@@ -5,6 +5,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/CSettings.h"
 #include "Core/Foundation/CXOgreLock.h"
+#include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/CElement.h"
 #include "Core/Model/CSite.h"
 #include "Core/View3D/CSceneManager.h"
@@ -17,6 +18,7 @@ namespace zelkcore {
 CProject::CProject(UIController* controller, ESkyType skyType)
     : m_skyType(skyType), m_pUIController(controller) {
     m_plainCommands = std::make_unique<CCommands>(this, nullptr);
+    m_imageUpdater = std::make_shared<Auto2DRepresentationImageUpdater>();
     if (const CSettings* settings = CSettings::getSingleton())
         m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
     CGlobals* globals = CGlobals::getSingleton();
@@ -31,6 +33,8 @@ CProject::CProject(UIController* controller, ESkyType skyType)
 CProject::~CProject() {
     if (CGlobals* globals = CGlobals::getSingleton(); globals && isOgreAlive())
         globals->unregisterProject(this);
+    // Pending picture passes must not reach products that are going away.
+    m_imageUpdater.reset();
     destroy();
     // Products that still point at the selection or the site let go of them first.
     m_selection.deselectAll();

@@ -19,6 +19,7 @@ class Viewport;
 
 namespace zelkcore {
 
+class Auto2DRepresentationImageUpdater;
 class CCommands;
 class CProduct;
 class CSceneManager;
@@ -57,6 +58,8 @@ public:
     // is no undo manager.
     CCommands* getCommands(bool undoable) const;
     UIController* getUIController() const { return m_pUIController; }
+    // Renders the automatic plan and elevation pictures of the project's products.
+    Auto2DRepresentationImageUpdater* get2DRepresentationImageUpdater() const { return m_imageUpdater.get(); }
     // The project's scene manager exists only while the 3D engine runs.
     CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
@@ -93,6 +96,7 @@ public:
     }
 
 private:
+    std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
     CObjPointer<CSite> m_site;
     CSceneManager* m_pSceneManager = nullptr;
     ESkyType m_skyType;
