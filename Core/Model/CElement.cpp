@@ -8,6 +8,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/CSpatialStructure.h"
 #include "Core/Model/EAABBFlags.h"
+#include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CScene.h"
 #include "Core/View3D/CSceneManager.h"
 
@@ -362,6 +363,9 @@ Ogre::AxisAlignedBox CElement::getLocalAABB(unsigned flags) const {
         for (const auto& item : model->getItems())
             if (const auto* item3D = dynamic_cast<const CRepresentItem3D*>(item.get()))
                 box.merge(item3D->get3DBounds());
+    if (flags & EAABB_WithLights)
+        if (const CLightOwner* lights = asLightOwner())
+            box.merge(lights->getLightsAABB());
     return box;
 }
 

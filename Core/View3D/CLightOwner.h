@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Core/Model/CObjPointer.h"
+
+#include <vector>
+
+namespace Ogre {
+class AxisAlignedBox;
+} // namespace Ogre
+
+namespace zelkcore {
+
+class CLight;
+
+// The lights of a product or of the project, in order; the owner holds one reference per light.
+class CLightOwner {
+public:
+    CLightOwner();
+    virtual ~CLightOwner();
+    CLightOwner(const CLightOwner&) = delete;
+    CLightOwner& operator=(const CLightOwner&) = delete;
+
+    virtual void removeAllLights();
+
+    // Appends a light; null is ignored.
+    void addLight(CLight* light);
+    // Out-of-range indexes are ignored; later lights move up.
+    void removeLightAt(size_t index);
+    size_t getLightsCount() const { return m_lights.size(); }
+    CLight* getLightAt(size_t index) const;
+    // The box around all light positions in the owner's space; the null box without lights.
+    Ogre::AxisAlignedBox getLightsAABB() const;
+
+protected:
+    std::vector<CObjPointer<CLight>> m_lights;
+};
+
+} // namespace zelkcore
