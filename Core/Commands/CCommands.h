@@ -8,6 +8,7 @@ class CElement;
 class CProduct;
 class CProject;
 class CUndoManager;
+struct CXPoint;
 
 // The command object of a project: every user-visible model change goes through it. With an undo
 // manager its commands register their undo records there.
@@ -25,6 +26,9 @@ public:
     bool glueObjectToElement(CProduct* product, EGluedByType type, CElement* element);
     // Whether a link was removed.
     bool unglueObjectFromElement(CProduct* product, EGluedByType type, CElement* element);
+    // Turns the product by `delta` radians about the plan point `pivot`; turns smaller than 1e-4,
+    // locked products and, unless forced, products that cannot rotate are refused.
+    bool rollByDeltaAroundPoint(CProduct* product, float delta, const CXPoint& pivot, bool force);
 
 private:
     CProject* m_pProject;

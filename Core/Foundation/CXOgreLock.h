@@ -26,4 +26,13 @@ private:
     static int32_t ms_switchedContextRecursionLevel;
 };
 
+// Holds the engine lock for one scope.
+class CXOgreLockGuard {
+public:
+    CXOgreLockGuard() { CXOgreLock::lock(); }
+    ~CXOgreLockGuard() { CXOgreLock::unlock(); }
+    CXOgreLockGuard(const CXOgreLockGuard&) = delete;
+    CXOgreLockGuard& operator=(const CXOgreLockGuard&) = delete;
+};
+
 } // namespace zelkcore

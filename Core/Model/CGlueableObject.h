@@ -1,9 +1,12 @@
 #pragma once
 
+#include <OgreVector.h>
+
 #include <cstdint>
 
 namespace zelkcore {
 
+class CElement;
 class COperationData;
 class CProduct;
 class CRootSerializer;
@@ -18,6 +21,16 @@ enum EGluedByType : uint16_t {
     EGBT_Front = 64,
     EGBT_AllSides = 254,
     EGBT_None = 255,
+};
+
+// The sides searched for an element to glue to, each along its direction in the product's frame.
+enum EGluingSide : int {
+    EGS_Top = 0,    // +Z
+    EGS_Bottom = 1, // -Z
+    EGS_Left = 2,   // -X
+    EGS_Right = 3,  // +X
+    EGS_Front = 4,  // -Y
+    EGS_Back = 5,   // +Y
 };
 
 // The side of a product that can be glued to the nearest element: its glue options and the sides
@@ -46,11 +59,25 @@ public:
     // Copies the glue options only.
     void eq(const CGlueableObject* other);
 
+    // The element found on one side within `distance` (beyond the product's height for top and
+    // bottom), or null; with `apply` the product snaps onto it, or for top and bottom without a
+    // hit onto its storey's ceiling or floor. `offset` accumulates the move to the surface.
+    CElement* glueToNearestElement(bool apply, EGluingSide side, Ogre::Vector3* offset, float distance);
+    // Snaps during an interactive move without recording links; whether any side found an element.
+    bool gluingSnapToElement(float distance, bool force, Ogre::Vector3* offset);
+    // Finds and records the glue links after an operation; whether any link was made.
+    bool glueToElement(float distance);
+    // Moves the product onto the found surface; a side snap also turns it to face the surface.
+    void doGluingSnap(const Ogre::Vector3& offset, float angle, const Ogre::Vector3& hitPoint, EGluingSide side);
+
     // Takes the product out of the glued lists of every element under `root` and clears its
     // glued-by bits; true when a link was removed.
     static bool unglueFromHierarchy(CProduct* root, CProduct* product, EGluedByType type);
 
 private:
+    // Whether the glue options let the product be glued now; the product when they do.
+    CProduct* productForGluing();
+
     uint16_t m_glueOptions = 0;
     uint16_t m_gluedBy = 0;
 };

@@ -6,6 +6,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/CBuildingStorey.h"
 #include "Core/Model/CFallbackVisitor.h"
+#include "Core/Model/CGlueableObject.h"
 #include "Core/Model/CNotificationVisitors.h"
 #include "Core/Model/CProject.h"
 #include "Core/Model/CSite.h"
@@ -207,7 +208,9 @@ void CProduct::removeXYControl(int) {}
 
 CXPoint CProduct::getXYHandleLocation(int) const { return CXPoint(getLocation().x, getLocation().y); }
 
-bool CProduct::gluingSnapToElement(float, bool, Ogre::Vector3* offset) {
+bool CProduct::gluingSnapToElement(float distance, bool force, Ogre::Vector3* offset) {
+    if (CGlueableObject* glueable = asGlueableObject())
+        return glueable->gluingSnapToElement(distance, force, offset);
     if (offset)
         *offset = Ogre::Vector3::ZERO;
     return false;

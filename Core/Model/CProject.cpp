@@ -8,6 +8,7 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/CElement.h"
 #include "Core/Model/CSite.h"
+#include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ CProject::CProject(UIController* controller, ESkyType skyType)
     CGlobals* globals = CGlobals::getSingleton();
     if (globals && isOgreAlive()) {
         m_pSceneManager = globals->createNewSceneManager();
+        m_pickHelper = CPickHelper::create(getOgreSceneManager());
         globals->registerProject(this);
     }
     // After the scene manager, so that the site's node can be made under its root.
@@ -54,6 +56,8 @@ void CProject::destroy() {
     if (!m_pSceneManager || !isOgreAlive())
         return;
     CXOgreLock::lock();
+    // Its query belongs to the scene manager.
+    m_pickHelper.reset();
     // The products' nodes and entities belong to the scene manager: they go first, so that no
     // product is left pointing into a destroyed scene.
     if (m_site)

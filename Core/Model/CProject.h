@@ -12,6 +12,8 @@
 
 namespace Ogre {
 class Camera;
+class MovableObject;
+class Ray;
 class SceneManager;
 class SceneNode;
 class Viewport;
@@ -21,6 +23,7 @@ namespace zelkcore {
 
 class Auto2DRepresentationImageUpdater;
 class CCommands;
+class CPickHelper;
 class CProduct;
 class CSceneManager;
 class CSite;
@@ -71,6 +74,16 @@ public:
     // it before each render of its viewport.
     unsigned updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport);
 
+    // The picker of the project's scene; null without an engine.
+    CPickHelper* getPickHelper() const { return m_pickHelper.get(); }
+    // The nearest element along the ray, within `length`, that can carry `product`: `length`
+    // becomes the hit distance and `angle` the turn about z that makes the reversed ray meet the
+    // hit surface head on. Null when nothing is hit.
+    CProduct* getFirstElementPickedByGluingRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& length,
+                                               float& angle, const CObjPointer<CProduct>& product) const;
+    // Whether the engine object may carry the product.
+    static bool canMovableObjectBeGluingTarget(Ogre::MovableObject* object, int subEntity, const CProduct* product);
+
     // Walks the product tree from the site; the project itself is not visited.
     void visitAll(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth);
 
@@ -97,6 +110,7 @@ public:
 
 private:
     std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
+    std::unique_ptr<CPickHelper> m_pickHelper;
     CObjPointer<CSite> m_site;
     CSceneManager* m_pSceneManager = nullptr;
     ESkyType m_skyType;
