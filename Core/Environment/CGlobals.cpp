@@ -44,13 +44,6 @@ const char* const kTempMirrorFolders[] = {"Library/Items",     "Library/Previews
                                           "Meshes",            "Materials",         "Materials/scripts",
                                           "Materials/textures", "Images"};
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-    OgreLockGuard(const OgreLockGuard&) = delete;
-    OgreLockGuard& operator=(const OgreLockGuard&) = delete;
-};
-
 // Scripts of content packs and of the user may define a name that is already known: the first
 // definition stays, the later one is dropped.
 class PreferExistingOnCollision : public Ogre::ResourceLoadingListener {
@@ -261,7 +254,7 @@ void CGlobals::destroy() {
         // Projects still open hold engine objects and may reach the organizers while they let go:
         // they go first.
         if (m_root) {
-            OgreLockGuard lock;
+            CXOgreLockGuard lock;
             clearProjectsReg();
         }
         m_libraryOrganizer.reset();
@@ -269,7 +262,7 @@ void CGlobals::destroy() {
         m_protectedTextures.clear();
         if (m_root) {
             {
-                OgreLockGuard lock;
+                CXOgreLockGuard lock;
                 CX2DContextNative::shutdown();
                 CXFontManager::shutdown();
                 destroySceneManager(m_pOgreSceneManager);
@@ -458,7 +451,7 @@ void CGlobals::removeContentOgreResourceLocations() {
 void CGlobals::updateOgreResourceLocations() {
     if (!m_root)
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     try {
         removeContentOgreResourceLocations();
         addContentOgreResourceLocations();

@@ -30,13 +30,6 @@ const char* const kSource = "Core/CGlobals";
 
 std::atomic<uint64_t> scenesCount{0};
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-    OgreLockGuard(const OgreLockGuard&) = delete;
-    OgreLockGuard& operator=(const OgreLockGuard&) = delete;
-};
-
 const char* const kProjectFileExtensions[] = {"qllo", "qlzd", "zelk", "zkzd", "brnd", "brzd", nullptr};
 
 } // namespace
@@ -48,7 +41,7 @@ CSceneManager* CGlobals::createNewSceneManager() {
         return nullptr;
     char name[32];
     std::snprintf(name, sizeof(name), "Scene_%llu", static_cast<unsigned long long>(scenesCount++));
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     try {
         Ogre::SceneManager* created = m_root->createSceneManager(CSceneManagerFactory::FACTORY_TYPE_NAME, name);
         auto* sceneManager = dynamic_cast<CSceneManager*>(created);
@@ -69,7 +62,7 @@ CSceneManager* CGlobals::createNewSceneManager() {
 void CGlobals::destroySceneManager(CSceneManager* sceneManager) {
     if (!sceneManager || !m_root)
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     if (m_overlaySystem)
         sceneManager->removeRenderQueueListener(m_overlaySystem.get());
     m_root->destroySceneManager(sceneManager);
@@ -134,7 +127,7 @@ void CGlobals::unloadUnreferencedResources(uint8_t flags) {
         CXNamedImages::releaseUnreferenced();
     if (flags & 8)
         CXNamedBezierPathes::releaseUnreferenced();
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     // Resources still in flight to the GPU count as used until the pipe has drained.
     if (m_root->getRenderSystem() && m_root->getRenderSystem()->getRenderTargetIterator().hasMoreElements())
         glFinish();
@@ -147,7 +140,7 @@ void CGlobals::unloadUnreferencedResources(uint8_t flags) {
 }
 
 void CGlobals::updateSceneManagersAfterMaterialsChange() {
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     if (!m_root || (Ogre::Pass::getDirtyHashList().empty() && Ogre::Pass::getPassGraveyard().empty()))
         return;
     for (const auto& entry : m_root->getSceneManagers()) {
@@ -172,7 +165,7 @@ Ogre::TexturePtr CGlobals::loadTexture(const std::string& name, int textureType,
                                        bool isAlpha, int pixelFormat, const std::string& group) {
     if (name.empty() || !m_root)
         return Ogre::TexturePtr();
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     try {
         Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
         auto created = textures.createOrRetrieve(name, group.empty() ? getContentGroupName() : group, false, nullptr,

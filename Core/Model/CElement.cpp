@@ -23,11 +23,6 @@ namespace zelkcore {
 
 namespace {
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-};
-
 bool hasIndexes32(const Ogre::MeshPtr& mesh) {
     for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
         if (sub->indexData && sub->indexData->indexBuffer &&
@@ -253,7 +248,7 @@ int CElement::getEntityIdx(const Ogre::Entity* entity) const {
 }
 
 bool CElement::setEntityMaterial(int index, const std::string& name) {
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     Ogre::Entity* entity = getEntity(index);
     if (!entity)
         return false;
@@ -283,7 +278,7 @@ void CElement::setCastShadows(bool cast) {
 void CElement::createEntities(bool withShadows) {
     if (!isOgreAlive())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     Ogre::SceneNode* node = getSceneNode();
     CRepresentation* model = getModelRepresentation();
     if (!node || !isVisible() || !node->getCreator() || !model)
@@ -334,7 +329,7 @@ void CElement::createEntities(bool withShadows) {
 void CElement::destroyEntities() {
     if (!isOgreAlive() || !getSceneNode())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     clearReflections();
     for (int i = 0; i < getEntitiesCount(); ++i)
         destroySceneNodeEntities(getSceneNodeForEntity(i));
@@ -344,7 +339,7 @@ void CElement::updateSceneNodePlacement() {
     Ogre::SceneNode* node = getSceneNode();
     if (!node || !isOgreAlive())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     node->setPosition(getLocation());
     node->setOrientation(getDirection());
     const Ogre::Vector3& scale = getScale();

@@ -17,11 +17,6 @@ namespace zelkcore {
 
 namespace {
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-};
-
 const std::string& emptyName() {
     static const std::string empty;
     return empty;
@@ -138,7 +133,7 @@ bool CElement::getDefaultMaterialTransform(const std::string& name, CTextureTran
 void CElement::setDefaultMaterialSize(unsigned index) {
     if (m_materialNames.empty())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     if (index >= m_materialNames.size())
         index = unsigned(m_materialNames.size() - 1);
     CTextureTransform transform;
@@ -195,7 +190,7 @@ bool CElement::getSubEntityMaterial(const Ogre::Entity* entity, unsigned subInde
 bool CElement::setSubEntityMaterial(Ogre::SubEntity* subEntity, const std::string& name) {
     if (!subEntity)
         return false;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     try {
         std::string wanted = name;
         int planeType = getReflectionPlaneTypeFromMaterialName(name);
@@ -233,7 +228,7 @@ bool CElement::setSubEntityMaterial(Ogre::SubEntity* subEntity, const std::strin
 }
 
 void CElement::applyMaterials() {
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     const auto slot = [&](unsigned k) -> const std::string& { return getMaterialNameAt(k); };
     const auto real = [&](unsigned k) -> const std::string& { return getMaterialNameAt(getRealMaterialIndexFromVirtual(k)); };
     const auto named = [&](const std::string& subName, const std::string& material) {

@@ -27,11 +27,6 @@ namespace zelkcore {
 
 namespace {
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-};
-
 const char* const kReflectionUnit = "Reflection";
 const char* const kReflectionTexture = "Reflection.png";
 const std::string kReflectionSuffix = "/_reflection";
@@ -140,7 +135,7 @@ Ogre::MaterialPtr CElement::createUniqueMaterialWithReflection(const Ogre::Mater
                                                                int planeType) {
     if (!base)
         return Ogre::MaterialPtr();
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     const std::string name = CMaterialOrganizer::cutReflectionSuffix(base->getName()) +
                              CMaterialOrganizer::addReflectionSuffix(guid, planeType);
     Ogre::MaterialPtr copy = findMaterial(name);
@@ -248,7 +243,7 @@ unsigned CElement::updateReflections(const Ogre::Camera* camera, const Ogre::Vie
     if (!camera || !node || !manager)
         return 0;
     const unsigned textures = CSceneManager::getSharedReflectionTexturesCount();
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     unsigned rendered = 0;
     size_t reached = 0;
     setEntitiesVisibility(false);

@@ -12,11 +12,6 @@ namespace zelkcore {
 
 namespace {
 
-struct OgreLockGuard {
-    OgreLockGuard() { CXOgreLock::lock(); }
-    ~OgreLockGuard() { CXOgreLock::unlock(); }
-};
-
 void destroyChildren(Ogre::SceneNode* node) {
     Ogre::SceneManager* manager = node->getCreator();
     while (node->numChildren() > 0) {
@@ -31,7 +26,7 @@ void destroyChildren(Ogre::SceneNode* node) {
 CScene::CScene(Ogre::SceneNode* parent, const std::string& name) {
     if (!parent || !isOgreAlive())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     m_pParentNode = parent;
     m_pNode = parent->createChildSceneNode(name);
 }
@@ -41,7 +36,7 @@ CScene::~CScene() { destroy(); }
 void CScene::attachToParent(Ogre::SceneNode* parent) {
     if (!m_pNode || !isOgreAlive())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     if (parent)
         m_pParentNode = parent;
     if (m_pNode->getParentSceneNode() == m_pParentNode)
@@ -55,7 +50,7 @@ void CScene::attachToParent(Ogre::SceneNode* parent) {
 void CScene::detachFromParent() {
     if (!m_pNode || !isOgreAlive())
         return;
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     if (Ogre::SceneNode* current = m_pNode->getParentSceneNode())
         current->removeChild(m_pNode);
 }
@@ -66,7 +61,7 @@ void CScene::destroy() {
         m_pParentNode = nullptr;
         return;
     }
-    OgreLockGuard lock;
+    CXOgreLockGuard lock;
     detachFromParent();
     destroyChildren(m_pNode);
     m_pNode->getCreator()->destroySceneNode(m_pNode);
