@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Materials/MaterialContourSubset.h"
 #include "Core/Model/CElement.h"
 
 #include <OgreResource.h>
@@ -20,12 +21,6 @@ public:
         EMGM_Fast = 0,
         // Solid booleans when the project allows them.
         EMGM_Solid = 1,
-    };
-
-    // A region of the material contour with the slot it carries.
-    struct MaterialContourSubset {
-        std::shared_ptr<CXBezierPath> m_path;
-        int m_materialIndex = -1;
     };
 
     CBuildingElement(CSpatialStructure* parent, bool create);
@@ -63,6 +58,9 @@ public:
     void setMeshGenerationMode(EMeshGenerationMode mode) { m_meshGenerationMode = mode; }
     const std::shared_ptr<CXBezierPath>& getMaterialContour() const { return m_materialContour; }
     void setMaterialContour(const std::shared_ptr<CXBezierPath>& contour);
+    // Mirrors the material contour with the element about the centre of the contour's bounds, by
+    // width (x) or depth (y) alone, keeping every run's material on it.
+    void flipMaterialContour(EAxesCombination axes);
 
 private:
     // What eq and makeSameAs both take over: the mesh generation mode and the material contour.
