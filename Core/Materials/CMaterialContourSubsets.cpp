@@ -126,16 +126,11 @@ bool CMaterialContourSubsets::readPath(const CXBezierPath* path) {
 }
 
 std::pair<int32_t, int32_t> CMaterialContourSubsets::getFrontBackOffset(const CElement* element) {
-    const int packed = element ? element->getMaterialFrontBackOffset() : -1;
-    if (packed < 0)
+    const std::pair<int32_t, int32_t> offset = element ? element->getMaterialFrontBackOffset()
+                                                       : std::pair<int32_t, int32_t>(-1, -1);
+    if (offset.first < 0 || offset.second < 0)
         return {-1, -1};
-    return {int32_t(packed & 0xFFFF), int32_t(packed >> 16)};
-}
-
-int CMaterialContourSubsets::packFrontBackOffset(int32_t front, int32_t back) {
-    if (front < 0 || back < 0 || front > 0xFFFF || back > 0x7FFF)
-        return -1;
-    return int(front | (back << 16));
+    return offset;
 }
 
 unsigned CMaterialContourSubsets::getSlotsPerRun(const CElement* element) {

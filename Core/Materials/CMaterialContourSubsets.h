@@ -40,12 +40,9 @@ public:
     size_t size() const { return m_subsets.size(); }
     const MaterialContourSubset& operator[](size_t index) const { return m_subsets[index]; }
 
-    // The slot range of an element's material contour as (front, back): the runs use the slots
-    // from front up to (slot count - back). Elements answer the pair packed into one int, front in
-    // the low 16 bits and back above them, so that a pair with back 0 is just front; any negative
-    // answer is (-1, -1), no material contour.
+    // The element's slot range (front, back); (-1, -1), no material contour, for a null element
+    // and for any pair holding a negative offset.
     static std::pair<int32_t, int32_t> getFrontBackOffset(const CElement* element);
-    static int packFrontBackOffset(int32_t front, int32_t back);
     // Slots one run takes: 2 for openings, 1 for every other element.
     static unsigned getSlotsPerRun(const CElement* element);
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre {
@@ -127,8 +128,9 @@ public:
     virtual unsigned getRealMaterialIndexFromVirtual(unsigned index) const;
     virtual bool isVirtualMaterialVisible(unsigned index) const;
     virtual bool canBeTraversed() const;
-    // A pair (front, back) of slot offsets, or -1 for elements without front and back.
-    virtual int getMaterialFrontBackOffset() const;
+    // The slot range of the material contour as (front, back): its runs use the slots from front
+    // up to (slot count - back). (-1, -1) for elements without a material contour.
+    virtual std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const;
     bool hasMaterialDuplicates() const;
     bool hasTransparentMaterial();
     static bool getSubEntityMaterial(const Ogre::Entity* entity, unsigned subIndex, std::string& out);

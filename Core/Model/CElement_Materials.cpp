@@ -151,7 +151,7 @@ unsigned CElement::getVirtualMaterialIndexFromTableIndex(unsigned index) const {
 unsigned CElement::getRealMaterialIndexFromVirtual(unsigned index) const { return index; }
 bool CElement::isVirtualMaterialVisible(unsigned index) const { return index < m_materialNames.size(); }
 bool CElement::canBeTraversed() const { return false; }
-int CElement::getMaterialFrontBackOffset() const { return -1; }
+std::pair<int32_t, int32_t> CElement::getMaterialFrontBackOffset() const { return {-1, -1}; }
 
 bool CElement::hasMaterialDuplicates() const {
     for (size_t i = 0; i < m_materialNames.size(); ++i)

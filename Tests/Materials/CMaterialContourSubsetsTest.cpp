@@ -98,11 +98,11 @@ TEST(CMaterialContourSubsets, anElementWithoutAUsableSlotRangeOrContourGivesNoRu
     EXPECT_TRUE(CMaterialContourSubsets(static_cast<const CBuildingElement*>(nullptr)).empty());
 }
 
-TEST(CMaterialContourSubsets, theSlotPairIsPackedWithFrontInTheLowBits) {
+TEST(CMaterialContourSubsets, aSlotPairWithANegativeOffsetMeansNoContour) {
     ContourElement slab(ECI_BuildingSlab, 1, 2);
     EXPECT_EQ(CMaterialContourSubsets::getFrontBackOffset(&slab), std::make_pair(1, 2));
-    EXPECT_EQ(CMaterialContourSubsets::packFrontBackOffset(2, 0), 2);
-    EXPECT_EQ(CMaterialContourSubsets::packFrontBackOffset(-1, 0), -1);
+    ContourElement half(ECI_BuildingSlab, 1, -1);
+    EXPECT_EQ(CMaterialContourSubsets::getFrontBackOffset(&half), std::make_pair(-1, -1));
     ContourElement plain(ECI_RoomSlab, -1, -1);
     EXPECT_EQ(CMaterialContourSubsets::getFrontBackOffset(&plain), std::make_pair(-1, -1));
     EXPECT_EQ(CMaterialContourSubsets::getFrontBackOffset(nullptr), std::make_pair(-1, -1));

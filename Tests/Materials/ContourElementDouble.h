@@ -17,11 +17,11 @@ class ContourElement : public CBuildingElement {
 public:
     ContourElement(EClassIdentification classId, int front, int back)
         : CBuildingElement(nullptr, false), m_classId(classId),
-          m_offset(CMaterialContourSubsets::packFrontBackOffset(front, back)) {}
+          m_offset(front, back) {}
 
     EClassIdentification getClassId() const override { return m_classId; }
     bool isKindOf(EClassIdentification id) const override { return id == m_classId || CBuildingElement::isKindOf(id); }
-    int getMaterialFrontBackOffset() const override { return m_offset; }
+    std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return m_offset; }
     float getThickness() const override { return m_thickness; }
     void loadResource(Ogre::Resource*) override {}
 
@@ -31,7 +31,7 @@ public:
     }
 
     EClassIdentification m_classId;
-    int m_offset;
+    std::pair<int32_t, int32_t> m_offset;
     float m_thickness = 0.1f;
 };
 
