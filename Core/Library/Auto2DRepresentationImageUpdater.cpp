@@ -57,8 +57,10 @@ void updateRasterItem(CRepresentItemImage& item, CProduct& product, const CXSize
     std::shared_ptr<CXImage> image = CXNamedImages::createOrRetrieve(name, &created, false);
     if (created || !image || image->getSize() != size) {
         if (!created && image)
-            CXLogMessage(0, "Warning: Auto2DRepresentationImageUpdater: will regenerate image '%s' with unexpected size { %f, %f }",
-                         name.c_str(), double(image->getSize().width), double(image->getSize().height));
+            CXLogMessage(
+                0,
+                "Warning: Auto2DRepresentationImageUpdater: will regenerate image '%s' with unexpected size { %f, %f }",
+                name.c_str(), double(image->getSize().width), double(image->getSize().height));
         C2DRepresentationUpdater::makeProductScreenshotImage(&product, true, name, size, direction, &image);
     }
     if (image && image->getNativeImage())
@@ -71,7 +73,8 @@ void updateVectorItem(CRepresentItemVectorImage& item, CProduct& product, IfcGeo
     std::shared_ptr<CXBezierPath> path = CXNamedBezierPathes::findOrCreate(name);
     if (path->isEmpty())
         if (std::shared_ptr<CXBezierPath> made =
-                Auto2DRepresentationImageUpdater::createVectorImageFrom3DRepresentation(name, &product, view, direction))
+                Auto2DRepresentationImageUpdater::createVectorImageFrom3DRepresentation(name, &product, view,
+                                                                                        direction))
             path->eq(made.get());
     if (!path->isEmpty())
         item.set2DShape(path);
@@ -101,7 +104,9 @@ void updateItemRectangle(CRepresentItem& item, const CProduct& product, IfcGeome
 Auto2DRepresentationImageUpdater::Auto2DRepresentationImageUpdater()
     : m_cancellation(std::make_unique<pplx::cancellation_token_source>()) {}
 
-Auto2DRepresentationImageUpdater::~Auto2DRepresentationImageUpdater() { m_cancellation->cancel(); }
+Auto2DRepresentationImageUpdater::~Auto2DRepresentationImageUpdater() {
+    m_cancellation->cancel();
+}
 
 // ---- Queue ----------------------------------------------------------------------------------
 
@@ -130,7 +135,8 @@ size_t Auto2DRepresentationImageUpdater::getQueueSize() const {
     return m_queue.size();
 }
 
-Auto2DRepresentationImageUpdater::Queue::iterator Auto2DRepresentationImageUpdater::findProduct(const CProduct* product) {
+Auto2DRepresentationImageUpdater::Queue::iterator
+Auto2DRepresentationImageUpdater::findProduct(const CProduct* product) {
     std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
         if ((*it)->product.get() == product)
@@ -147,8 +153,8 @@ void Auto2DRepresentationImageUpdater::moveInfoToTOPofQueue(Queue::iterator posi
     m_queue.push_back(info);
 }
 
-void Auto2DRepresentationImageUpdater::addProduct(CProduct* product, const CXSize& size, IfcGeometricProjectionEnum view,
-                                                  const Ogre::Vector3& direction) {
+void Auto2DRepresentationImageUpdater::addProduct(CProduct* product, const CXSize& size,
+                                                  IfcGeometricProjectionEnum view, const Ogre::Vector3& direction) {
     if (!product || !product->getAutoRepresentationItem(view))
         return;
     {
@@ -216,8 +222,9 @@ void Auto2DRepresentationImageUpdater::scheduleUpdateOnIdle() {
                         self->scheduleUpdateOnIdle();
             },
             onMainQueue)
-        .then([](pplx::task<void> finished) { pplx::log_exceptions(finished, "Can not generate raster representation"); },
-              onMainQueue);
+        .then(
+            [](pplx::task<void> finished) { pplx::log_exceptions(finished, "Can not generate raster representation"); },
+            onMainQueue);
 }
 
 void Auto2DRepresentationImageUpdater::updateOnIdle() {

@@ -2,7 +2,6 @@
 
 #include "Core/Foundation/CXSize.h"
 #include "Core/Library/RImageUpdateInfo.h"
-#include "Core/Model/CObjPointer.h"
 #include "Core/Model/IfcGeometricProjectionEnum.h"
 
 #include <OgreVector.h>
@@ -53,11 +52,9 @@ public:
                                                                                const Ogre::Vector3& direction);
     // The outline of one mesh item; when the mesh shows no silhouette, the rectangle of its box.
     // Null for an item that is not a mesh item.
-    static std::shared_ptr<CXBezierPath> createVectorImageFrom3DRepresentationItem(CRepresentItem* item,
-                                                                                   const std::string& name,
-                                                                                   CProduct* product,
-                                                                                   IfcGeometricProjectionEnum view,
-                                                                                   const Ogre::Vector3& direction);
+    static std::shared_ptr<CXBezierPath>
+    createVectorImageFrom3DRepresentationItem(CRepresentItem* item, const std::string& name, CProduct* product,
+                                              IfcGeometricProjectionEnum view, const Ogre::Vector3& direction);
 
     // The queue, each under its lock. Its back is its top: the request the next pass takes.
     std::shared_ptr<RImageUpdateInfo> getCurInfoFromQueue() const;

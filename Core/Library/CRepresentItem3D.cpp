@@ -205,8 +205,9 @@ std::string CRepresentItem3D::generateShared2DEVShapeName(const Ogre::Matrix4* t
 void CRepresentItem3D::appendShared2DEVShapeSuffix(std::string& name, const Ogre::Matrix4& transform, bool mirrored) {
     const auto c = [&](int row, int column) { return cleaned(transform[row][column], 0.0001f); };
     char buffer[256];
-    zelk_snprintf(buffer, sizeof buffer, "_a2d_ev%s%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g", mirrored ? "_fX_" : "_",
-                  c(0, 0), c(0, 1), c(0, 2), c(1, 0), c(1, 1), c(1, 2), c(2, 0), c(2, 1), c(2, 2));
+    zelk_snprintf(buffer, sizeof buffer, "_a2d_ev%s%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g",
+                  mirrored ? "_fX_" : "_", c(0, 0), c(0, 1), c(0, 2), c(1, 0), c(1, 1), c(1, 2), c(2, 0), c(2, 1),
+                  c(2, 2));
     name += buffer;
 }
 

@@ -192,7 +192,9 @@ void chainEdges(std::vector<CProcessingEdge>& edges, CXBezierPath& path) {
     }
 }
 
-float diagonalOf(const CXRect& rect) { return std::hypot(rect.size.width, rect.size.height); }
+float diagonalOf(const CXRect& rect) {
+    return std::hypot(rect.size.width, rect.size.height);
+}
 
 // Simplifies the traced outline into `registered`, or puts the traced outline's bounding rectangle
 // there when even the coarsest tolerance leaves too many elements.

@@ -16,8 +16,8 @@ CRepresentation* CProductRepresentation::getFirstRepresentation(IfcGeometricProj
     return nullptr;
 }
 
-std::shared_ptr<CXBezierPath> CProductRepresentation::getFirstRepresentationModelShape(
-    IfcGeometricProjectionEnum view) const {
+std::shared_ptr<CXBezierPath>
+CProductRepresentation::getFirstRepresentationModelShape(IfcGeometricProjectionEnum view) const {
     const CRepresentation* representation = getFirstRepresentation(view);
     return representation ? representation->getModelShape() : nullptr;
 }

@@ -112,9 +112,9 @@ TEST_F(AutomaticOutline, withoutASilhouetteTheModelBoxStandsInInTheOutlinesPlane
 }
 
 TEST_F(AutomaticOutline, aColumnsElevationJoinsTheOutlinesOfAllItsParts) {
-    CObjPointer<ElementOfClass> column =
-        productWith(ECI_Column, {{"base.mesh", boxData({0, 0, 0}, {1, 1, 1})}, {"shaft.mesh", boxData({0, 0, 0}, {1, 1, 1})}},
-                    {Ogre::Vector3::ZERO, Ogre::Vector3(3, 0, 0)});
+    CObjPointer<ElementOfClass> column = productWith(
+        ECI_Column, {{"base.mesh", boxData({0, 0, 0}, {1, 1, 1})}, {"shaft.mesh", boxData({0, 0, 0}, {1, 1, 1})}},
+        {Ogre::Vector3::ZERO, Ogre::Vector3(3, 0, 0)});
     const std::string name = "column_elevation.svg";
     const std::shared_ptr<CXBezierPath> joined =
         Updater::createVectorImageFrom3DRepresentation(name, column.get(), ELEVATION_VIEW, Ogre::Vector3::UNIT_Z);
@@ -124,7 +124,8 @@ TEST_F(AutomaticOutline, aColumnsElevationJoinsTheOutlinesOfAllItsParts) {
     // Each part is shared under its own elevation name with the requested extension.
     for (const auto& entry : column->getRepresentations().getFirstRepresentation(MODEL_VIEW)->getItems()) {
         const auto* part = static_cast<const CRepresentItem3D*>(entry.get());
-        const std::shared_ptr<CXBezierPath> own = CXNamedBezierPathes::find(part->generateShared2DEVShapeName(nullptr) + ".svg");
+        const std::shared_ptr<CXBezierPath> own =
+            CXNamedBezierPathes::find(part->generateShared2DEVShapeName(nullptr) + ".svg");
         ASSERT_TRUE(own);
         EXPECT_EQ(own->getElementCount(), 5);
     }
@@ -133,9 +134,9 @@ TEST_F(AutomaticOutline, aColumnsElevationJoinsTheOutlinesOfAllItsParts) {
     CXFileManager::removeItemAtPath(file);
 
     CObjPointer<ElementOfClass> withoutModel(new ElementOfClass(ECI_Column));
-    EXPECT_EQ(Updater::createVectorImageFrom3DRepresentation(name, withoutModel.get(), ELEVATION_VIEW,
-                                                             Ogre::Vector3::UNIT_Z),
-              nullptr);
+    EXPECT_EQ(
+        Updater::createVectorImageFrom3DRepresentation(name, withoutModel.get(), ELEVATION_VIEW, Ogre::Vector3::UNIT_Z),
+        nullptr);
 }
 
 } // namespace

@@ -60,7 +60,8 @@ void expectRect(const CXRect& actual, const CXRect& expected, float tolerance = 
 
 TEST_F(MeshOutline, aCubeSeenFromAboveIsOneClosedSquareKeptUnderItsName) {
     CObjPointer<CRepresentItem3D> item = itemWith("cube.mesh", boxData({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
-    const std::shared_ptr<CXBezierPath> outline = item->extract2DShape("cube_a2d_0_0_1", Ogre::Vector3::UNIT_Z, false, nullptr);
+    const std::shared_ptr<CXBezierPath> outline =
+        item->extract2DShape("cube_a2d_0_0_1", Ogre::Vector3::UNIT_Z, false, nullptr);
     ASSERT_TRUE(outline);
     EXPECT_EQ(CXNamedBezierPathes::find("cube_a2d_0_0_1"), outline);
     ASSERT_EQ(outline->getElementCount(), 5) << outline->getText(false);
@@ -91,7 +92,8 @@ TEST_F(MeshOutline, aMeshWithoutSilhouetteGivesNullAndIsTracedAgainByTheNextCall
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
 
-    const std::shared_ptr<CXBezierPath> seen = item->extract2DShape("flat_outline", Ogre::Vector3::UNIT_Z, false, nullptr);
+    const std::shared_ptr<CXBezierPath> seen =
+        item->extract2DShape("flat_outline", Ogre::Vector3::UNIT_Z, false, nullptr);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen, empty) << "the registration is filled, not replaced";
     expectRect(seen->getBounds(), CXRect(0, 0, 0.5f, 0.5f));
@@ -119,7 +121,11 @@ TEST_F(MeshOutline, aPyramidSeenFromAboveShowsItsTrueOutlineWhereverItIsPlacedAn
     };
     const Case cases[] = {
         {"pyramid_at_origin", Ogre::Vector3::ZERO, nullptr, CXRect(-0.5f, -0.5f, 1, 1), {0.4f, 0.0f}, {0.6f, 0.0f}},
-        {"pyramid_far_away", Ogre::Vector3(100, 0, 0), nullptr, CXRect(99.5f, -0.5f, 1, 1), {100.4f, 0.0f},
+        {"pyramid_far_away",
+         Ogre::Vector3(100, 0, 0),
+         nullptr,
+         CXRect(99.5f, -0.5f, 1, 1),
+         {100.4f, 0.0f},
          {100.6f, 0.0f}},
         // Lying on its side with the apex towards +X: a triangle from the base edge to the apex.
         {"pyramid_on_its_side", Ogre::Vector3::ZERO, &onItsSide, CXRect(0, -0.5f, 1, 1), {0.3f, 0.0f}, {0.9f, 0.4f}},
@@ -127,7 +133,8 @@ TEST_F(MeshOutline, aPyramidSeenFromAboveShowsItsTrueOutlineWhereverItIsPlacedAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         item->setPlacement(c.position, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
-        const std::shared_ptr<CXBezierPath> outline = item->extract2DShape(c.name, Ogre::Vector3::UNIT_Z, false, c.extra);
+        const std::shared_ptr<CXBezierPath> outline =
+            item->extract2DShape(c.name, Ogre::Vector3::UNIT_Z, false, c.extra);
         ASSERT_TRUE(outline);
         expectRect(outline->getBounds(), c.bounds);
         EXPECT_TRUE(outline->containsPoint(c.inside)) << outline->getText(false);

@@ -10,7 +10,9 @@ public:
     explicit ElementOfClass(zelkcore::EClassIdentification classId, zelkcore::CSpatialStructure* parent = nullptr)
         : CElement(parent, false), m_classId(classId) {}
     zelkcore::EClassIdentification getClassId() const override { return m_classId; }
-    bool isKindOf(zelkcore::EClassIdentification id) const override { return id == m_classId || CElement::isKindOf(id); }
+    bool isKindOf(zelkcore::EClassIdentification id) const override {
+        return id == m_classId || CElement::isKindOf(id);
+    }
 
 private:
     zelkcore::EClassIdentification m_classId;
