@@ -11,6 +11,14 @@ public:
     // Releases everything of the document's interface that holds engine objects; runs before the
     // project's own engine parts are destroyed.
     virtual void destroyOgreDependentResources() = 0;
+
+    // Brings the document's interface up to date with the model: the 2D views, the 3D views or
+    // both are redrawn where the project's change flags say. A controller without views has
+    // nothing to bring up to date.
+    virtual void updateUserInterface(bool update2DViews, bool update3DViews) {
+        (void)update2DViews;
+        (void)update3DViews;
+    }
 };
 
 } // namespace zelkcore

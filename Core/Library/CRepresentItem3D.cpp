@@ -1,6 +1,7 @@
 #include "Core/Library/CRepresentItem3D.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/CXFileManager.h"
 #include "Core/Foundation/CXFormatString.h"
 #include "Core/Foundation/CXLogMessage.h"
 #include "Core/Foundation/CXOgreLock.h"
@@ -11,6 +12,7 @@
 #include <OgreMeshManager.h>
 #include <OgreSubMesh.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -121,38 +123,102 @@ float CRepresentItem3D::getPlaneProjectionArea(int face) const {
 
 namespace {
 
-std::string shapeName(const Ogre::MeshPtr& mesh, const char* kind, const Ogre::Vector3& direction,
-                      const Ogre::Matrix4* transform) {
-    if (!mesh)
-        return std::string();
-    std::string name = mesh->getName();
-    char buffer[64];
-    zelk_snprintf(buffer, sizeof buffer, "_%s_%g_%g_%g", kind, direction.x, direction.y, direction.z);
-    name += buffer;
-    if (transform) {
-        uint32_t hash = 2166136261u;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const float value = (*transform)[r][c];
-                const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-                for (size_t b = 0; b < sizeof value; ++b)
-                    hash = (hash ^ bytes[b]) * 16777619u;
-            }
-        zelk_snprintf(buffer, sizeof buffer, "_%08X", hash);
-        name += buffer;
+// Components this close to zero print as 0, so that rounding noise and -0 do not split names.
+float cleaned(float value, float threshold) { return std::fabs(value) < threshold ? 0.0f : value; }
+
+} // namespace
+
+Ogre::Matrix4 CRepresentItem3D::getItemTransform() const {
+    Ogre::Matrix4 transform;
+    transform.makeTransform(m_position, m_scale, m_orientation);
+    return transform;
+}
+
+Ogre::AxisAlignedBox CRepresentItem3D::calculate3DBounds(const Ogre::Matrix4* transform) const {
+    if (!m_mesh)
+        return Ogre::AxisAlignedBox();
+    Ogre::AxisAlignedBox box = m_mesh->getBounds();
+    if (!box.isFinite())
+        return box;
+    box.transform(transform ? *transform * getItemTransform() : getItemTransform());
+    // A flat mesh still gets a box with a volume, so that whatever is fitted into it has a size.
+    const float minimum = 0.001f;
+    Ogre::Vector3 low = box.getMinimum(), high = box.getMaximum();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float missing = minimum - (high[axis] - low[axis]);
+        if (missing > 0.0f) {
+            low[axis] -= missing * 0.5f;
+            high[axis] += missing * 0.5f;
+        }
     }
-    return name;
+    box.setExtents(low, high);
+    return box;
+}
+
+namespace {
+
+std::string meshNameStem(const std::string& itemName, const Ogre::MeshPtr& mesh) {
+    const std::string& name = !itemName.empty() ? itemName : (mesh ? mesh->getName() : itemName);
+    return CXFileManager::stringByDeletingPathExtension(name);
 }
 
 } // namespace
 
 std::string CRepresentItem3D::generateShared2DShapeName(const Ogre::Vector3& direction,
                                                         const Ogre::Matrix4* transform) const {
-    return shapeName(m_mesh, "P", direction, transform);
+    std::string name = meshNameStem(m_name, m_mesh);
+    if (name.empty())
+        return name;
+    char buffer[160];
+    zelk_snprintf(buffer, sizeof buffer, "_a2d%s%.3g_%.3g_%.3g", (m_flags & kMirrorX) ? "_fX_" : "_",
+                  cleaned(direction.x, 0.001f), cleaned(direction.y, 0.001f), cleaned(direction.z, 0.001f));
+    name += buffer;
+    const Ogre::Quaternion q = transform ? Ogre::Quaternion(transform->linear()) * m_orientation : m_orientation;
+    const float w = q.Dot(Ogre::Quaternion::IDENTITY);
+    const bool unturned = 1.0f - w * w < 0.001f;
+    const bool unscaled = std::fabs(m_scale.x - 1.0f) <= 0.001f && std::fabs(m_scale.y - 1.0f) <= 0.001f &&
+                          std::fabs(m_scale.z - 1.0f) <= 0.001f;
+    if (!(unturned && unscaled)) {
+        // Proportions, not sizes: items scaled alike share one outline, which is fitted into each
+        // item's own rectangle.
+        float largest = std::max({m_scale.x, m_scale.y, m_scale.z});
+        if (!(std::fabs(largest) > 0.0f))
+            largest = 1.0f;
+        zelk_snprintf(buffer, sizeof buffer, "_%.3g_%.3g_%.3g_%.3g_%.3g_%.3g_%.3g", cleaned(q.x, 0.001f),
+                      cleaned(q.y, 0.001f), cleaned(q.z, 0.001f), cleaned(q.w, 0.001f),
+                      cleaned(m_scale.x / largest, 0.001f), cleaned(m_scale.y / largest, 0.001f),
+                      cleaned(m_scale.z / largest, 0.001f));
+        name += buffer;
+    }
+    return name;
 }
 
 std::string CRepresentItem3D::generateShared2DEVShapeName(const Ogre::Matrix4* transform) const {
-    return shapeName(m_mesh, "E", Ogre::Vector3::NEGATIVE_UNIT_Y, transform);
+    std::string name = meshNameStem(m_name, m_mesh);
+    if (name.empty())
+        return name;
+    const Ogre::Matrix4 placed = transform ? *transform * getItemTransform() : getItemTransform();
+    appendShared2DEVShapeSuffix(name, placed, (m_flags & kMirrorX) != 0);
+    return name;
+}
+
+void CRepresentItem3D::appendShared2DEVShapeSuffix(std::string& name, const Ogre::Matrix4& transform, bool mirrored) {
+    const auto c = [&](int row, int column) { return cleaned(transform[row][column], 0.0001f); };
+    char buffer[256];
+    zelk_snprintf(buffer, sizeof buffer, "_a2d_ev%s%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g_%.4g",
+                  mirrored ? "_fX_" : "_", c(0, 0), c(0, 1), c(0, 2), c(1, 0), c(1, 1), c(1, 2), c(2, 0), c(2, 1),
+                  c(2, 2));
+    name += buffer;
+}
+
+size_t CRepresentItem3D::getVertexCount(const Ogre::MeshPtr& mesh) {
+    if (!mesh)
+        return 0;
+    size_t count = mesh->sharedVertexData ? mesh->sharedVertexData->vertexCount : 0;
+    for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+        if (!sub->useSharedVertices && sub->vertexData)
+            count += sub->vertexData->vertexCount;
+    return count;
 }
 
 bool CRepresentItem3D::isVolumeShadowCompatible(const Ogre::MeshPtr& mesh) {
@@ -161,7 +227,9 @@ bool CRepresentItem3D::isVolumeShadowCompatible(const Ogre::MeshPtr& mesh) {
     for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
         if (sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST)
             return false;
-    return true;
+    // Edge lists of larger meshes cost more to build and walk than their shadows and outlines
+    // are worth.
+    return getVertexCount(mesh) < 32768;
 }
 
 } // namespace zelkcore

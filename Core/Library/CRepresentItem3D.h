@@ -7,9 +7,13 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace zelkcore {
+
+class CXBezierPath;
 
 // A mesh with its placement in the product's space: a library mesh loaded by name, or a mesh the
 // program generated for a building element.
@@ -42,19 +46,45 @@ public:
 
     // The mesh's box carried through the item's placement; null without a mesh.
     Ogre::AxisAlignedBox get3DBounds() const;
+    // The mesh's box carried through the placement and then through `transform` when given, no
+    // side thinner than a millimetre; null without a mesh.
+    Ogre::AxisAlignedBox calculate3DBounds(const Ogre::Matrix4* transform) const;
+    // The placement as one matrix: scale, then orientation, then position.
+    Ogre::Matrix4 getItemTransform() const;
     // The areas of the item's triangles seen along each face normal of the local box, by the face
     // numbers 1 to 6 (-Y, +Y, -X, +X, -Z, +Z).
     void updatePlaneProjectionAreas();
     bool arePlaneProjectionAreasComputed() const { return m_areasComputed; }
     float getPlaneProjectionArea(int face) const;
 
-    // The name that items with the same mesh, view direction and extra transform share for their
-    // plan image; empty without a mesh.
+    // The name that items with the same mesh, mirroring, view direction, orientation and
+    // proportions share for their plan outline and image; `transform` is an extra turn applied
+    // before the placement. Empty for an item with neither a mesh name nor a mesh.
     std::string generateShared2DShapeName(const Ogre::Vector3& direction, const Ogre::Matrix4* transform) const;
+    // The same for the elevation, which depends on the whole placed transform.
     std::string generateShared2DEVShapeName(const Ogre::Matrix4* transform) const;
+    // Appends the elevation part of a shared name: the mirroring and the upper 3 x 3 part of the
+    // transform.
+    static void appendShared2DEVShapeSuffix(std::string& name, const Ogre::Matrix4& transform, bool mirrored);
 
-    // Fit for stencil shadows: every sub-mesh is a triangle list.
+    // The silhouette of the mesh seen along `direction` (from the product towards the viewer) as
+    // a closed outline in the product's plan, shared under `name`: an outline already registered
+    // with elements is returned as it is. `useZ` takes the projected z instead of y as the second
+    // coordinate (elevations); `transform` is applied after the placement. Null without a mesh
+    // and when the mesh shows no silhouette; the empty registration then stays, and the next call
+    // computes again.
+    std::shared_ptr<CXBezierPath> extract2DShape(const std::string& name, const Ogre::Vector3& direction, bool useZ,
+                                                 const Ogre::Matrix4* transform);
+
+    // Fit for stencil shadows and for tracing outlines: every sub-mesh is a triangle list and the
+    // mesh has fewer than 32 768 vertices.
     static bool isVolumeShadowCompatible(const Ogre::MeshPtr& mesh);
+    // The number of vertices, shared ones counted once.
+    static size_t getVertexCount(const Ogre::MeshPtr& mesh);
+
+    // The mesh that stands in for a missing one, and whose outline stands in for meshes too large
+    // to trace.
+    static constexpr const char* kPlaceholderMeshName = "PendingElement.mesh";
 
 private:
     Ogre::MeshPtr m_mesh;

@@ -1,12 +1,18 @@
 #include "Core/Library/CRepresentItemVectorImage.h"
 
+#include "Core/Foundation/CXBezierPath.h"
+#include "Core/Foundation/CXNamedBezierPathes.h"
+
 namespace zelkcore {
 
 CRepresentItemVectorImage::CRepresentItemVectorImage() = default;
 
 CRepresentItemVectorImage::~CRepresentItemVectorImage() = default;
 
-void CRepresentItemVectorImage::destroy() { m_image.reset(); }
+void CRepresentItemVectorImage::destroy() {
+    m_image.reset();
+    m_shape.reset();
+}
 
 void CRepresentItemVectorImage::eq(const CRepresentItem& other) {
     const auto* item = dynamic_cast<const CRepresentItemVectorImage*>(&other);
@@ -16,6 +22,16 @@ void CRepresentItemVectorImage::eq(const CRepresentItem& other) {
     m_flags = item->m_flags;
     m_rect = item->m_rect;
     m_image = item->m_image;
+    m_shape = item->m_shape;
 }
+
+bool CRepresentItemVectorImage::loadExternal() {
+    if (!isLoaded() && !m_name.empty())
+        if (std::shared_ptr<CXBezierPath> registered = CXNamedBezierPathes::find(m_name))
+            m_shape = registered;
+    return isLoaded();
+}
+
+bool CRepresentItemVectorImage::isLoaded() const { return m_image || (m_shape && !m_shape->isEmpty()); }
 
 } // namespace zelkcore

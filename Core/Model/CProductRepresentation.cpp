@@ -16,6 +16,12 @@ CRepresentation* CProductRepresentation::getFirstRepresentation(IfcGeometricProj
     return nullptr;
 }
 
+std::shared_ptr<CXBezierPath>
+CProductRepresentation::getFirstRepresentationModelShape(IfcGeometricProjectionEnum view) const {
+    const CRepresentation* representation = getFirstRepresentation(view);
+    return representation ? representation->getModelShape() : nullptr;
+}
+
 CRepresentation* CProductRepresentation::createRepresentation(IfcGeometricProjectionEnum view, float scale) {
     if (CRepresentation* existing = getFirstRepresentation(view))
         return existing;

@@ -3,11 +3,13 @@
 #include "Core/Model/CObjPointer.h"
 #include "Core/Model/IfcGeometricProjectionEnum.h"
 
+#include <memory>
 #include <vector>
 
 namespace zelkcore {
 
 class CRepresentation;
+class CXBezierPath;
 
 // A product's views: its representations in insertion order, each for one view kind. Lookups take
 // the first of a kind; later ones of the same kind are reached only by iterating.
@@ -21,6 +23,8 @@ public:
     ~CProductRepresentation();
 
     CRepresentation* getFirstRepresentation(IfcGeometricProjectionEnum view) const;
+    // The hand-made outline of the first representation of the kind; null without one.
+    std::shared_ptr<CXBezierPath> getFirstRepresentationModelShape(IfcGeometricProjectionEnum view) const;
     // The first representation of the kind (the scale is then ignored), else a new one appended;
     // null for a kind a representation cannot have.
     CRepresentation* createRepresentation(IfcGeometricProjectionEnum view, float scale);
