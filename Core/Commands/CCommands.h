@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/CGlueableObject.h"
+#include "Core/Model/IfcGeometricProjectionEnum.h"
 
 namespace zelkcore {
 
@@ -25,6 +26,16 @@ public:
     bool glueObjectToElement(CProduct* product, EGluedByType type, CElement* element);
     // Whether a link was removed.
     bool unglueObjectFromElement(CProduct* product, EGluedByType type, CElement* element);
+
+    // Moves the product into the storey whose height range holds it; false when it stays where it
+    // is.
+    bool insertProductIntoAppropriateBuildingStorey(CProduct* product);
+    // Switches the automatic representation of the product's view of that kind to the usage
+    // (`setAutoRepresentationUsage`); false when the product refuses it.
+    bool setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage);
+    // True while the undo manager runs an undo or a redo, so that commands it replays do not
+    // register further changes.
+    bool isUndoingOrRedoing() const;
 
 private:
     CProject* m_pProject;
