@@ -5,7 +5,7 @@
 
 namespace zelkcore {
 
-// One hatch pattern of the AutoCAD ".pat" form: families of parallel, possibly dashed lines, all
+// One hatch pattern as ".pat" files define it: families of parallel, possibly dashed lines, all
 // lengths in pattern units.
 class AutoCadHatchPattern {
 public:
