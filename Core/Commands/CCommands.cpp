@@ -1,6 +1,7 @@
 #include "Core/Commands/CCommands.h"
 
 #include "Core/Model/CElement.h"
+#include "Core/Model/CProduct.h"
 
 namespace zelkcore {
 
@@ -16,5 +17,17 @@ bool CCommands::glueObjectToElement(CProduct* product, EGluedByType type, CEleme
 bool CCommands::unglueObjectFromElement(CProduct* product, EGluedByType type, CElement* element) {
     return element && element->unglueObjectFromElement(product, type);
 }
+
+// Storeys do not yet place products by their height, so no product changes storey.
+bool CCommands::insertProductIntoAppropriateBuildingStorey(CProduct*) { return false; }
+
+// Like the glue commands, this changes the product without an undo record until the undo manager
+// keeps records.
+bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage) {
+    return product && product->setAutoRepresentationUsage(view, usage);
+}
+
+// No undo manager can run records yet, so nothing is ever being undone or redone.
+bool CCommands::isUndoingOrRedoing() const { return false; }
 
 } // namespace zelkcore

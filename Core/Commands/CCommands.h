@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/CGlueableObject.h"
+#include "Core/Model/IfcGeometricProjectionEnum.h"
 
 namespace zelkcore {
 
@@ -29,6 +30,16 @@ public:
     // Turns the product by `delta` radians about the plan point `pivot`; turns smaller than 1e-4,
     // locked products and, unless forced, products that cannot rotate are refused.
     bool rollByDeltaAroundPoint(CProduct* product, float delta, const CXPoint& pivot, bool force);
+
+    // Moves the product into the storey whose height range holds it; false when it stays where it
+    // is.
+    bool insertProductIntoAppropriateBuildingStorey(CProduct* product);
+    // Switches the automatic representation of the product's view of that kind to the usage
+    // (`setAutoRepresentationUsage`); false when the product refuses it.
+    bool setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage);
+    // True while the undo manager runs an undo or a redo, so that commands it replays do not
+    // register further changes.
+    bool isUndoingOrRedoing() const;
 
 private:
     CProject* m_pProject;

@@ -85,6 +85,13 @@ CDrawingInfo* CRepresentation::getDrawingInfo(size_t index) const {
     return index < m_drawingInfos.size() ? m_drawingInfos[index].get() : nullptr;
 }
 
+bool CRepresentation::shouldHatch(size_t index) const {
+    const CDrawingInfo* info = getDrawingInfo(index);
+    // Half of one 8-bit step: a colour below it would not show.
+    return info && (info->m_flags & CDrawingInfo::kHatch) && info->m_hatchColor.getAlpha() > 0.0019607844f &&
+           !info->m_hatchPattern.empty();
+}
+
 void CRepresentation::eq(const CRepresentation& other) {
     if (&other == this)
         return;

@@ -67,6 +67,9 @@ public:
     bool addDrawingInfo();
     size_t getDrawingInfosCount() const { return m_drawingInfos.size(); }
     CDrawingInfo* getDrawingInfo(size_t index) const;
+    // Whether the drawing settings at the index hatch: hatching on, a visible hatch colour and a
+    // pattern named.
+    bool shouldHatch(size_t index) const;
 
     // Becomes a copy of the other: its kind and scale, clones of its items, its flags and its
     // drawing settings.

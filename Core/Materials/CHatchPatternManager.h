@@ -1,19 +1,39 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zelkcore {
 
+class AutoCadHatchPattern;
 class CHatchPattern;
 
-// Loads the hatch patterns that plan drawings fill shapes with.
+// The hatch patterns that plan and elevation drawings fill shapes with, kept sorted by name.
 class CHatchPatternManager {
 public:
-    CHatchPatternManager() = delete;
+    using Patterns = std::vector<std::shared_ptr<AutoCadHatchPattern>>;
+
+    CHatchPatternManager();
+    CHatchPatternManager(const CHatchPatternManager&) = delete;
+    CHatchPatternManager& operator=(const CHatchPatternManager&) = delete;
+    ~CHatchPatternManager();
 
     // Fills `patterns` with the hatch patterns found in the resource roots.
     static void init(std::vector<std::shared_ptr<CHatchPattern>>& patterns);
+
+    // The one manager of the process. Nothing reads pattern files into it yet, so it starts empty
+    // and every lookup answers none until patterns are given to it.
+    static CHatchPatternManager* getManager();
+
+    // Replaces the patterns, sorting them by name; null entries are dropped.
+    void setHatchPatterns(Patterns patterns);
+    const Patterns& getHatchPatterns() const { return m_patterns; }
+    // The first pattern with exactly that name, or null.
+    std::shared_ptr<AutoCadHatchPattern> getHatchPattern(const std::string& name) const;
+
+private:
+    Patterns m_patterns;
 };
 
 } // namespace zelkcore

@@ -38,12 +38,16 @@ public:
     // The model view is rebuilt as a generated mesh.
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
 
-    // The plan or elevation outline of the view's representation, filled and stroked by its drawing
-    // settings in the element's placement; the line width is in points.
-    void drawPlanShape(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth);
+    // The automatic picture when there is one, else the outline of the view's representation in
+    // the element's placement, filled, hatched and stroked by its drawing settings. Nothing when
+    // the pass leaves the element out or it lies outside the area being redrawn.
+    void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
+    // Hit on the outline's stroke, or inside a filled or hatched outline; the inside of an
+    // automatic room slab never picks.
+    bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                       CProduct* excluded, bool pickLocked) override;
     // The item's picture clipped to the view's outline, then the outline stroked over it.
-    bool drawAutoReprItemImpl(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth,
-                              CRepresentItem* item) override;
+    bool drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) override;
 
     // Whether the mesh needs the solid booleans for these products met by its body.
     virtual bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,

@@ -181,12 +181,20 @@ public:
 
     const std::string& getDetailsURL() const { return m_detailsURL; }
 
-    // Draws the view's automatic item as it is, falling back to the vector item when the raster
-    // one draws nothing; the line width is in points. False when nothing was drawn.
-    bool drawCurrentAutoRepresentationItem(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth);
+    // Whether the automatic item of the view's kind must be made again before it is drawn at that
+    // size in pixels: always while the automatic representation is marked invalid; a picture
+    // within half a pixel of the size is current, and while printing so is a larger one.
+    bool isAutoRepresentationItemNeedUpdate(const CView2DBaseResourcer* view, const CXSize& size);
+    // Names the automatic item of the view's kind after what it shows and has the project's picture
+    // updater render it, later when `scheduled`, else at once. False without a project, an updater
+    // or an automatic item.
+    bool updateAutoRepresentationItem(CView2DBaseResourcer* view, bool scheduled, const CXSize& size);
+    // Brings the automatic item up to date and draws it, falling back to the vector item when the
+    // picture draws nothing. While printing, or where pictures are not rendered later, a fresh
+    // picture is drawn and the item the view had is put back afterwards.
+    bool drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResourcer* view) override;
     // Draws one automatic item of the view; a plain element has no way to draw one.
-    virtual bool drawAutoReprItemImpl(CX2DContext* context, IfcGeometricProjectionEnum view, float lineWidth,
-                                      CRepresentItem* item);
+    virtual bool drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item);
 
 protected:
     // What eq and makeSameAs both take over from another element: glue, material slots, details.

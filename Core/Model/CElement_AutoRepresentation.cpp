@@ -1,11 +1,21 @@
 #include "Core/Model/CElement.h"
 
+#include "Core/Foundation/CX2DContext.h"
 #include "Core/Foundation/CXFormatString.h"
+#include "Core/Foundation/CXImage.h"
+#include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemImage.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/CProject.h"
+#include "Core/Model/CViewContext.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 
+#include <OgreMatrix3.h>
 #include <OgreMatrix4.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -108,8 +118,9 @@ bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int u
         bits = getAutoRepresentationUsage(view) & ~1;
     if (!canUseAutoRepresentation(bits))
         return false;
-    // The plan scale of the project's view contexts is not kept yet: a new representation takes 1.
-    CRepresentation* representation = createRepresentation(view, 1.0f);
+    const CProject* project = getProject();
+    const CViewContext* context = project ? project->getViewContext(view) : nullptr;
+    CRepresentation* representation = createRepresentation(view, context ? context->getTargetScale() : 1.0f);
     if (!representation || representation->isLocked())
         return false;
     if (bits & 2)
@@ -133,21 +144,151 @@ bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int u
     return true;
 }
 
-bool CElement::drawCurrentAutoRepresentationItem(CX2DContext* context, IfcGeometricProjectionEnum view,
-                                                 float lineWidth) {
-    CRepresentItem* item = getAutoRepresentationItem(view);
-    if (!context || !item)
+bool CElement::isAutoRepresentationItemNeedUpdate(const CView2DBaseResourcer* view, const CXSize& size) {
+    CRepresentItem* item = view ? getAutoRepresentationItem(view->getViewKind()) : nullptr;
+    if (!item)
         return false;
-    if (drawAutoReprItemImpl(context, view, lineWidth, item))
+    if (hasStateFlags(SF_AutoRepresentationInvalid))
+        return true;
+    const auto* raster = dynamic_cast<const CRepresentItemImage*>(item);
+    if (!raster)
+        return !item->isLoaded();
+    const CXSize current = raster->get2DImage() ? raster->get2DImage()->getSize() : CXSize(0.0f, 0.0f);
+    // Half a pixel keeps a zoom that changes the wanted size by a fraction from rendering again.
+    const auto near = [](float have, float want) { return std::fabs(have - want) <= 0.5f; };
+    if (view->isPrinting())
+        return !((current.width > size.width || near(current.width, size.width)) &&
+                 (current.height > size.height || near(current.height, size.height)));
+    return !(near(current.width, size.width) && near(current.height, size.height));
+}
+
+bool CElement::updateAutoRepresentationItem(CView2DBaseResourcer* view, bool scheduled, const CXSize& size) {
+    const CProject* project = getProject();
+    Auto2DRepresentationImageUpdater* updater = project ? project->get2DRepresentationImageUpdater() : nullptr;
+    const IfcGeometricProjectionEnum kind = view ? view->getViewKind() : IFC_NO_VIEW;
+    CRepresentItem* item = view ? getAutoRepresentationItem(kind) : nullptr;
+    if (!updater || !item)
+        return false;
+    Ogre::Vector3 direction = Ogre::Vector3::UNIT_Z;
+    if (kind == ELEVATION_VIEW) {
+        direction = Ogre::Vector3::NEGATIVE_UNIT_Y;
+        // Furniture and columns are seen as the elevation's draw space looks at them.
+        const auto* host = dynamic_cast<const CView2DPanelHostResourcer*>(view);
+        if (host && (isKindOf(ECI_Furniture) || isKindOf(ECI_Column))) {
+            const Ogre::Matrix3 toProduct = host->productToDrawSpace(this).inverse().linear();
+            direction = toProduct * (host->isBackSide() ? Ogre::Vector3::NEGATIVE_UNIT_Z : Ogre::Vector3::UNIT_Z);
+            direction.normalise();
+        }
+    }
+    initAutoImageRepresentItem(generateAutoRepresentationImageName(item->getAutoRepUsage(), kind, direction, size),
+                               kind);
+    if (scheduled)
+        updater->addProduct(this, size, kind, direction);
+    else
+        updater->updateRepresentationItem(item, this, size, kind, direction);
+    return true;
+}
+
+namespace {
+
+// The automatic item a view had while a fresh picture stands in for it during one drawing.
+class CKeptAutoItem {
+public:
+    CKeptAutoItem() = default;
+    CKeptAutoItem(const CKeptAutoItem&) = delete;
+    CKeptAutoItem& operator=(const CKeptAutoItem&) = delete;
+    ~CKeptAutoItem() { restore(); }
+
+    // Puts a fresh picture item in the place of `item`; false when the item is not listed.
+    bool standIn(CRepresentation& representation, CRepresentItem* item) {
+        const auto& items = representation.getItems();
+        const auto it = std::find(items.begin(), items.end(), item);
+        CObjPointer<CRepresentItem> fresh = CRepresentItem::create(ERIT_Image);
+        if (it == items.end() || !fresh)
+            return false;
+        const unsigned index = unsigned(it - items.begin());
+        fresh->setFlags(item->getFlags());
+        fresh->set2DBounds(item->get2DBounds());
+        m_representation = &representation;
+        m_kept = item;
+        m_standIn = fresh;
+        representation.removeItemAt(index, false);
+        representation.insertItemAt(fresh, index);
+        return true;
+    }
+
+    void restore() {
+        if (!m_representation)
+            return;
+        const auto& items = m_representation->getItems();
+        const auto it = std::find(items.begin(), items.end(), m_standIn);
+        const unsigned index = unsigned(it - items.begin());
+        if (it != items.end())
+            m_representation->removeItemAt(index, true);
+        m_representation->insertItemAt(m_kept, index);
+        m_representation = nullptr;
+        m_kept.reset();
+        m_standIn.reset();
+    }
+
+private:
+    CRepresentation* m_representation = nullptr;
+    CObjPointer<CRepresentItem> m_kept;
+    CObjPointer<CRepresentItem> m_standIn;
+};
+
+// Makes the view's automatic item current before it is drawn. A moved element keeps its picture
+// until the operation ends; pictures are rendered in the background unless the view prints or
+// wants them at once, when a fresh one is drawn and the view's own is kept aside.
+void bringAutoItemUpToDate(CElement& element, CView2DBaseResourcer* view, const CXSize& dpi, CKeptAutoItem& kept) {
+    const IfcGeometricProjectionEnum kind = view->getViewKind();
+    CRepresentItem* item = element.getAutoRepresentationItem(kind);
+    if (!item)
+        return;
+    const bool raster = item->getRepresentType() == ERIT_Image;
+    const bool outlineInElevation = item->getRepresentType() == ERIT_VectorImage && kind == ELEVATION_VIEW &&
+                                    (element.isKindOf(ECI_Furniture) || element.isKindOf(ECI_Column));
+    if (element.getCurrentOper() != EOper_None && !outlineInElevation)
+        return;
+    const CXSize size = raster ? element.getAutoRepresentImageSize(view, dpi) : CXSize(0.0f, 0.0f);
+    if (!element.isAutoRepresentationItemNeedUpdate(view, size))
+        return;
+    if (!raster) {
+        element.updateAutoRepresentationItem(view, false, size);
+        return;
+    }
+    if (!view->isPrinting() && !view->isDisabledScheduledDrawing()) {
+        element.updateAutoRepresentationItem(view, true, size);
+        return;
+    }
+    CRepresentation* representation = element.getRepresentations().getFirstRepresentation(kind);
+    if (representation && kept.standIn(*representation, item))
+        element.updateAutoRepresentationItem(view, false, size);
+}
+
+} // namespace
+
+bool CElement::drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResourcer* view) {
+    if (!context || !view)
+        return false;
+    const IfcGeometricProjectionEnum kind = view->getViewKind();
+    if (!getAutoRepresentationItem(kind))
+        return false;
+    CKeptAutoItem kept;
+    bringAutoItemUpToDate(*this, view, context->getDPI(), kept);
+    CRepresentItem* item = getAutoRepresentationItem(kind);
+    if (!item)
+        return false;
+    if (drawAutoReprItemImpl(context, view, item))
         return true;
     if (item->getAutoRepUsage() == 2)
         return false;
-    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(kind);
     CRepresentItem* vector = representation ? representation->getAutoRepresentItem(ERIT_VectorImage, false) : nullptr;
-    return vector && vector != item && drawAutoReprItemImpl(context, view, lineWidth, vector);
+    return vector && vector != item && drawAutoReprItemImpl(context, view, vector);
 }
 
-bool CElement::drawAutoReprItemImpl(CX2DContext*, IfcGeometricProjectionEnum, float, CRepresentItem*) { return false; }
+bool CElement::drawAutoReprItemImpl(CX2DContext*, CView2DBaseResourcer*, CRepresentItem*) { return false; }
 
 bool CElement::initAutoImageRepresentItem(const std::string& name, IfcGeometricProjectionEnum view) {
     CRepresentItem* item = getAutoRepresentationItem(view);

@@ -1,7 +1,10 @@
 #include "Core/Model/CElement.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/COperationData.h"
+#include "Core/Model/CProject.h"
 #include "Core/Model/CSpatialStructure.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <OgreMatrix4.h>
 
@@ -130,14 +133,31 @@ void CElement::beginOper(int oper, COperationData* data) {
 }
 
 void CElement::endOper(COperationData* data) {
-    // Putting the element into the storey that fits it after an elevation-view move is the
-    // commands' work; the plan view controllers that ask for it are not there yet.
+    CProject* project = getProject();
+    CCommands* undoable = project ? project->getCommands(true) : nullptr;
+    const CView2DBaseResourcer* view = data ? data->getOperatedViewResourcer() : nullptr;
+    // A move in the elevation view can take the element above or below its storey.
+    const bool fromElevation = undoable && view && view->getViewKind() == ELEVATION_VIEW;
+    if (fromElevation)
+        undoable->insertProductIntoAppropriateBuildingStorey(this);
     CGlueableObject::endOper(data);
+    if (fromElevation)
+        undoable->insertProductIntoAppropriateBuildingStorey(this);
     CProduct::endOper(data);
     const std::vector<CObjPointer<CProduct>> glued(m_gluedProducts);
     for (const auto& product : glued)
         if (product && product->getCurrentOper() != EOper_None)
             product->endOper(data);
+
+    // A tilted element no longer matches its plan symbol, so the plan shows it from its model.
+    const Ogre::Quaternion& direction = getDirection();
+    const bool tilted = std::fabs(direction.x) >= 1e-6f || std::fabs(direction.y) >= 1e-6f;
+    if (!undoable || undoable->isUndoingOrRedoing() || !tilted || getClassId() == ECI_OpenFilling)
+        return;
+    const int usage = project->getUseAutoRepresentations() != 0 ? 1 : 2;
+    if (canUseAutoRepresentation(usage) && getAutoRepresentationUsage(PLAN_VIEW) == 0)
+        if (CCommands* commands = project->getCommands(data != nullptr))
+            commands->setProduct2DRepresentationType(this, PLAN_VIEW, usage);
 }
 
 } // namespace zelkcore

@@ -319,7 +319,7 @@ void CProduct::updateViewBindingPlane(CView2DBaseResourcer*) {}
 CRepresentItem* CProduct::getAutoRepresentationItem(IfcGeometricProjectionEnum) { return nullptr; }
 int CProduct::getAutoRepresentationUsage(IfcGeometricProjectionEnum) const { return 0; }
 bool CProduct::setAutoRepresentationUsage(IfcGeometricProjectionEnum, int) { return false; }
-bool CProduct::drawAutoRepresentationItem(CX2DContext*, CView2DBaseResourcer*, float) { return false; }
+bool CProduct::drawAutoRepresentationItem(CX2DContext*, CView2DBaseResourcer*) { return false; }
 bool CProduct::canUseAutoRepresentation(int usage) const { return usage == 0; }
 
 // ---- Project links ---------------------------------------------------------------------------

@@ -48,6 +48,7 @@ class CView2DBaseResourcer;
 class CViewContext;
 class CViewResourcer;
 class CX2DContext;
+class CXColor;
 class CXText;
 
 // Anything placed in a project: elements, containers, annotations, cameras, guides and camera
@@ -273,7 +274,9 @@ public:
     virtual CRepresentItem* getAutoRepresentationItem(IfcGeometricProjectionEnum view);
     virtual int getAutoRepresentationUsage(IfcGeometricProjectionEnum view) const;
     virtual bool setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int usage);
-    virtual bool drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResourcer* view, float lineWidth);
+    // Draws the automatic item of the view's kind, bringing it up to date first; false when
+    // nothing was drawn.
+    virtual bool drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResourcer* view);
     virtual bool canUseAutoRepresentation(int usage) const;
 
     // 15. Project links. A product reaches its project only by climbing to the site.
@@ -347,7 +350,7 @@ public:
     // 22. Bound computation.
     // For the plan the local plan bound carried into the parent's plan; other kinds as they are.
     virtual CXRect get2DBoundImpl(IfcGeometricProjectionEnum view) const;
-    // The bound in a 2D view's own space; only the view controllers know that space.
+    // The bound in a 2D view's own space, with room for the rotate handle while it shows.
     virtual CXRect get2DViewBoundImpl(CView2DBaseResourcer* view);
     virtual void redefineInitialDrawSettings(IfcGeometricProjectionEnum view);
     virtual int calculateResizedRect(int handle, const CXRect& rect, const CXPoint& point, CXRect& out);
@@ -376,8 +379,12 @@ public:
     CXRect get2DBoundSite() const;
     const CXRect& getCached2DBound() const { return m_2DBound; }
     const CXRect& getCachedViewBound(unsigned viewId) const { return m_viewBounds[viewId < 2 ? viewId : 0]; }
+    // The cached bound in that view's space; the zero rectangle without a view.
+    const CXRect& get2DViewBoundFast(const CView2DBaseResourcer* view) const;
     // The steps the project's update pass runs on each product.
     void updateBoundBoxIfInvalid();
+    // Recomputes the cached bound of each view while the view bounds are marked invalid.
+    void updateViewBoundBoxIfInvalid(const std::vector<CView2DBaseResourcer*>& views);
     void updateRepresentation2DBoundsIfInvalid();
     void update3DRepresentationIfInvalid();
 
@@ -436,6 +443,13 @@ public:
     bool setHeight(float height);
     bool setDepth(float depth);
     bool scaleWithRatio(float ratio, unsigned axes);
+
+    // The colour faded to 40 % of its alpha for a locked product when the project fades them.
+    CXColor getEffective2DColor(const CXColor& colour) const;
+    // The pixel size of the automatic picture of the view's kind: the model shape at the view's
+    // pixel size (the print resolution while printing), its longer side brought to a power of two
+    // from 16 up to the picture limit. 128 x 128 without a view.
+    CXSize getAutoRepresentImageSize(const CView2DBaseResourcer* view, const CXSize& dpi) const;
 
     CProductRepresentation& getRepresentations() { return m_representations; }
     const CProductRepresentation& getRepresentations() const { return m_representations; }

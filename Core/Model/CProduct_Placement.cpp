@@ -6,6 +6,7 @@
 #include "Core/Model/CBuildingStorey.h"
 #include "Core/Model/CProject.h"
 #include "Core/Model/CSpatialStructure.h"
+#include "Core/Model/CViewContext.h"
 #include "Core/Model/EAABBFlags.h"
 
 #include <cmath>
@@ -117,10 +118,16 @@ bool CProduct::splitAdditionalTransformForView(Ogre::Matrix4& out, IfcGeometricP
     out = Ogre::Matrix4::IDENTITY;
     if (!hasAdditionalTransformForView(view))
         return false;
-    // The elevation view's part comes from its view context, which projects do not hold yet; the
-    // answer without a context is the identity.
-    if (view == ELEVATION_VIEW)
+    // The elevation view's part is the product as the elevation context draws it; without a
+    // context the identity.
+    if (view == ELEVATION_VIEW) {
+        const CProject* project = getProject();
+        if (const CViewContext* context = project ? project->getViewContext(ELEVATION_VIEW) : nullptr) {
+            out = context->getDrawMatrix() * get3DTransform(this, context->getInspectedProduct());
+            out[0][3] = out[1][3] = out[2][3] = 0.0f;
+        }
         return true;
+    }
     const Ogre::Matrix3 plan = m_placement.get2DTransform();
     Ogre::Matrix4 planIn3D = Ogre::Matrix4::IDENTITY;
     planIn3D[0][0] = plan[0][0];
@@ -171,8 +178,6 @@ CXRect CProduct::get2DBoundSite() const {
         bound = p->m_placement.AABoundLRtoGR(bound);
     return bound;
 }
-
-CXRect CProduct::get2DViewBoundImpl(CView2DBaseResourcer*) { return CXRect::ZERO; }
 
 Ogre::AxisAlignedBox CProduct::getLocalAABB(unsigned) const { return Ogre::AxisAlignedBox(); }
 

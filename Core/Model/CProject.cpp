@@ -8,6 +8,7 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/CElement.h"
 #include "Core/Model/CSite.h"
+#include "Core/Model/CViewContext.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
 
@@ -20,8 +21,12 @@ CProject::CProject(UIController* controller, ESkyType skyType)
     : m_skyType(skyType), m_pUIController(controller) {
     m_plainCommands = std::make_unique<CCommands>(this, nullptr);
     m_imageUpdater = std::make_shared<Auto2DRepresentationImageUpdater>();
-    if (const CSettings* settings = CSettings::getSingleton())
+    if (const CSettings* settings = CSettings::getSingleton()) {
         m_defaultStoreyHeight = settings->APGetDefaultStoreyHeight();
+        m_useAutoRepresentations = settings->APGetAutoCapturedRepresentations() ? 1 : 0;
+    }
+    for (IfcGeometricProjectionEnum kind : {PLAN_VIEW, MODEL_VIEW, ELEVATION_VIEW})
+        m_viewContexts.emplace_back(new CViewContext(kind, 0.01f));
     CGlobals* globals = CGlobals::getSingleton();
     if (globals && isOgreAlive()) {
         m_pSceneManager = globals->createNewSceneManager();
@@ -38,8 +43,10 @@ CProject::~CProject() {
     // Pending picture passes must not reach products that are going away.
     m_imageUpdater.reset();
     destroy();
-    // Products that still point at the selection or the site let go of them first.
+    // Products that still point at the selection, the view contexts or the site let go of them
+    // first.
     m_selection.deselectAll();
+    m_viewContexts.clear();
     if (m_site)
         m_site->deleteRootEvent(this);
     m_site.reset();
@@ -66,6 +73,13 @@ void CProject::destroy() {
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;
     CXOgreLock::unlock();
+}
+
+CViewContext* CProject::getViewContext(IfcGeometricProjectionEnum kind) const {
+    for (const auto& context : m_viewContexts)
+        if (context && context->getViewKind() == kind)
+            return context.get();
+    return nullptr;
 }
 
 Ogre::SceneNode* CProject::getSceneNode() const {

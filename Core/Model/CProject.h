@@ -5,6 +5,7 @@
 #include "Core/Model/CObjPointer.h"
 #include "Core/Model/CRoot.h"
 #include "Core/Model/CVisitor.h"
+#include "Core/Model/IfcGeometricProjectionEnum.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ class CPickHelper;
 class CProduct;
 class CSceneManager;
 class CSite;
+class CViewContext;
 class UIController;
 
 // One open document: it owns the site and through it the product tree, the selection and the
@@ -100,6 +102,13 @@ public:
     void setDefaultStoreyHeight(float height) { m_defaultStoreyHeight = height; }
     bool getFadeLockedObjectsIn2D() const { return m_fadeLockedObjectsIn2D; }
     void setFadeLockedObjectsIn2D(bool fade) { m_fadeLockedObjectsIn2D = fade; }
+    // Not 0: products get automatic plan pictures rendered from their model; 0: vector outlines.
+    int getUseAutoRepresentations() const { return m_useAutoRepresentations; }
+    void setUseAutoRepresentations(int use) { m_useAutoRepresentations = use; }
+
+    // The view context of the plan (4), the 3D view (3) or the elevation view (7); null for any
+    // other kind.
+    CViewContext* getViewContext(IfcGeometricProjectionEnum kind) const;
 
     // Keeps a removed product's cached view bounds, one list per 2D view, so that its old area is
     // redrawn.
@@ -123,6 +132,8 @@ private:
     std::vector<CXRect> m_removedProductViewRects[2];
     float m_defaultStoreyHeight = 3.0f;
     bool m_fadeLockedObjectsIn2D = true;
+    int m_useAutoRepresentations = 0;
+    std::vector<CObjPointer<CViewContext>> m_viewContexts;
 };
 
 } // namespace zelkcore

@@ -1,0 +1,187 @@
+#include "Core/View2D/CView2DBaseResourcer.h"
+
+#include "Core/Foundation/CX2DContext.h"
+#include "Core/Foundation/CXBezierPath.h"
+#include "Core/Foundation/CXColor.h"
+#include "Core/Materials/AutoCadHatchPattern.h"
+#include "Core/Materials/CHatchPatternManager.h"
+#include "Core/Model/CProduct.h"
+#include "Core/Model/CSpatialStructure.h"
+#include "Core/Model/CViewContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelkcore {
+
+namespace {
+
+// A point in metres at 72 points per inch.
+constexpr float kPointSize = 0.00035277777f;
+
+// A dimension shown only while an interactive operation runs (option bit 16 of dimensions).
+constexpr uint64_t kOperationDimensionFlag = uint64_t(1) << 16;
+
+bool isOperationDimension(const CProduct& product) {
+    return product.isKindOf(ECI_Measurement) && (product.getOptionFlags() & kOperationDimensionFlag) != 0;
+}
+
+float positiveDpi(float dpi) { return dpi > 0.0f && std::isfinite(dpi) ? dpi : 72.0f; }
+
+CXRect grown(const CXRect& rect, float margin) {
+    return CXRect(rect.origin.x - margin, rect.origin.y - margin, rect.size.width + 2.0f * margin,
+                  rect.size.height + 2.0f * margin);
+}
+
+} // namespace
+
+CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* viewContext)
+    : m_pProject(project), m_viewContext(viewContext) {}
+
+CView2DBaseResourcer::~CView2DBaseResourcer() = default;
+
+CProject* CView2DBaseResourcer::getProject() const { return m_pProject; }
+
+CViewContext* CView2DBaseResourcer::getViewContext() const { return m_viewContext.get(); }
+
+IfcGeometricProjectionEnum CView2DBaseResourcer::getViewKind() const {
+    return m_viewContext ? m_viewContext->getViewKind() : IFC_NO_VIEW;
+}
+
+unsigned CView2DBaseResourcer::getViewID() const { return 0; }
+
+CSpatialStructure* CView2DBaseResourcer::getCurrentOperatedSpatialStructure() const {
+    return m_viewContext ? dynamic_cast<CSpatialStructure*>(m_viewContext->getInspectedProduct()) : nullptr;
+}
+
+float CView2DBaseResourcer::getZoom() const {
+    const float zoom = m_viewContext ? m_viewContext->getZoom() : 1.0f;
+    return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
+}
+
+float CView2DBaseResourcer::getDrawingScale() const {
+    const float scale = m_viewContext ? m_viewContext->getTargetScale() : 0.01f;
+    return scale > 0.0f && std::isfinite(scale) ? scale : 0.01f;
+}
+
+// ---- Passes ----------------------------------------------------------------------------------
+
+bool CView2DBaseResourcer::shouldDrawFilter(const CProduct& product) const {
+    if (!m_drawingContentActive || m_drawingContentType == EDCT_All)
+        return true;
+    if (m_drawingContentType == EDCT_None)
+        return !m_drawFilter || m_drawFilter(product);
+    const bool operated = product.getCurrentOper() != EOper_None || isOperationDimension(product);
+    return (m_drawingContentType & EDCT_Operated) ? operated : !operated;
+}
+
+// ---- Bounds ----------------------------------------------------------------------------------
+
+CXRect CView2DBaseResourcer::getAABoundsInViewSpace(const CProduct* product, bool withHandles) const {
+    if (!product)
+        return CXRect::ZERO;
+    const CXRect& bound = product->get2DViewBoundFast(this);
+    if (!(bound.size.width > 0.0f) && !(bound.size.height > 0.0f))
+        return bound;
+    return grown(bound, getLineWidth() + (withHandles ? 4.0f * getOnePointLineWidth() : 0.0f));
+}
+
+CXRect CView2DBaseResourcer::getAABoundsInViewSpace(const CXRect& rect, const CProduct* product,
+                                                    bool withHandles) const {
+    const CXRect bound = get2DTransformToViewSpace(product).transformRect(rect);
+    if (!(bound.size.width > 0.0f) && !(bound.size.height > 0.0f))
+        return bound;
+    return grown(bound, getLineWidth() + (withHandles ? 4.0f * getOnePointLineWidth() : 0.0f));
+}
+
+CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CProduct* product) const {
+    if (!product)
+        return CXAffineTransformStruct::IDENTITY;
+    const Ogre::Matrix3 m = CProduct::get2DTransform(product, getCurrentOperatedSpatialStructure());
+    return CXAffineTransformStruct(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
+}
+
+bool CView2DBaseResourcer::isBoundsInUpdateRect(const CProduct* product, bool withHandles) const {
+    return product && getAABoundsInViewSpace(product, withHandles).intersects(m_updateRect);
+}
+
+// ---- Metrics ---------------------------------------------------------------------------------
+
+float CView2DBaseResourcer::getOnePointLineWidth() const { return kPointSize / (getDrawingScale() * getZoom()); }
+
+float CView2DBaseResourcer::getLineWidth() const { return kPointSize / getDrawingScale(); }
+
+CXSize CView2DBaseResourcer::getOnePixelSize(const CXSize& dpi) const {
+    const float point = getOnePointLineWidth();
+    return CXSize(point * 72.0f / positiveDpi(dpi.width), point * 72.0f / positiveDpi(dpi.height));
+}
+
+float CView2DBaseResourcer::getRotatingDotLineLength(const CProduct* product) const {
+    const float zoom = getZoom();
+    if (product && product->isKindOf(ECI_Compass))
+        return zoom > 1.0f ? 20.0f : 20.0f / zoom;
+    float scaleY = product ? product->getPlacement().get2DScaleV().y : 1.0f;
+    if (std::fabs(scaleY) <= 1e-6f)
+        scaleY = 1.0f;
+    return 20.0f * getOnePointLineWidth() / scaleY;
+}
+
+float CView2DBaseResourcer::getBuildingElementsLineWidthPt() const {
+    const float zoom = getZoom();
+    return isPrinting() ? zoom : std::clamp(zoom, 0.25f, 2.0f);
+}
+
+float CView2DBaseResourcer::getPatternsLineWidthPt(const CXSize& dpi) const {
+    const float zoom = getZoom();
+    if (isPrinting())
+        return 0.4f * zoom;
+    return 72.0f / positiveDpi(dpi.width) * std::clamp(zoom, 0.125f, 1.0f);
+}
+
+// ---- Output ----------------------------------------------------------------------------------
+
+void CView2DBaseResourcer::setPrinting(bool) {}
+
+bool CView2DBaseResourcer::isPrinting() const { return false; }
+
+bool CView2DBaseResourcer::isDisabledScheduledDrawing() const { return false; }
+
+// ---- Hatches ---------------------------------------------------------------------------------
+
+void CView2DBaseResourcer::fillShapeWithAcadPattern(CX2DContext* context, const std::shared_ptr<CXBezierPath>& shape,
+                                                    const CXAffineTransformStruct& transform,
+                                                    const std::string& patternName, const CXColor& color,
+                                                    float scale) {
+    if (!context || !context->isValid() || !shape || shape->isEmpty())
+        return;
+    shape->ensureNativeGeometryValid();
+    CXAffineTransformStruct toView = transform;
+    CXAffineTransformStruct fromView = transform;
+    if (!fromView.invert()) {
+        toView = CXAffineTransformStruct::IDENTITY;
+        fromView = CXAffineTransformStruct::IDENTITY;
+    }
+    CXRect clip;
+    if (!fromView.transformRect(m_updateRect).intersection(shape->getBounds(), clip))
+        return;
+    const std::shared_ptr<AutoCadHatchPattern> pattern =
+        CHatchPatternManager::getManager()->getHatchPattern(patternName);
+    if (!pattern)
+        return;
+
+    const float lineWidth = getPatternsLineWidthPt(context->getDPI());
+    // Pattern files measure in inches on paper unless they are drawn in model units.
+    float unit = pattern->getScale() * 0.0254f;
+    if (!pattern->isModel())
+        unit *= scale / getDrawingScale();
+    // The lines are laid out in view space and reach the output through the current space.
+    CXAffineTransformStruct toOutput;
+    toOutput.setProduct(fromView, context->getTransform());
+    for (const AutoCadHatchPattern::Line& line : pattern->getLines())
+        context->fillShapeWithPattern(shape.get(), clip, toView, toOutput, color, lineWidth, getOnePointLineWidth(),
+                                      unit, line.m_angle, line.m_originX, line.m_originY, line.m_deltaX,
+                                      line.m_deltaY, line.m_dashOffset, line.m_dashes.data(),
+                                      unsigned(line.m_dashes.size()));
+}
+
+} // namespace zelkcore

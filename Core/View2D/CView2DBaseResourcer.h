@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Core/Foundation/CXAffineTransformStruct.h"
+#include "Core/Foundation/CXRect.h"
+#include "Core/Foundation/CXSize.h"
+#include "Core/Model/CObjPointer.h"
+#include "Core/Model/IfcGeometricProjectionEnum.h"
+#include "Core/View2D/EDrawingContentType.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zelkcore {
+
+class CProduct;
+class CProject;
+class CSpatialStructure;
+class CViewContext;
+class CX2DContext;
+class CXBezierPath;
+class CXColor;
+
+// The core controller behind a 2D view: it maps model space (metres) to the view through the zoom
+// and scale of the project's view context, and gives the products it draws what they ask while
+// they draw and pick: which of them a pass draws, the area being redrawn, line widths and hatches.
+// View space is the space of the structure the view shows, in model units; one screen point is
+// 0.00035277777 / (scale x zoom) of them.
+class CView2DBaseResourcer {
+public:
+    // Decides which products a pass of kind 0 draws.
+    using DrawFilter = std::function<bool(const CProduct&)>;
+
+    // The core has no host view to hang a controller on, so a controller is made for a project and
+    // one of its view contexts directly; either may be null. The project must outlive it.
+    CView2DBaseResourcer(CProject* project, CViewContext* viewContext);
+    CView2DBaseResourcer(const CView2DBaseResourcer&) = delete;
+    CView2DBaseResourcer& operator=(const CView2DBaseResourcer&) = delete;
+    virtual ~CView2DBaseResourcer();
+
+    virtual CProject* getProject() const;
+    CViewContext* getViewContext() const;
+    // The kind of the view context; 0 without one.
+    IfcGeometricProjectionEnum getViewKind() const;
+    // Which of a product's cached view bounds belong to this view: 0 the plan, 1 the elevation.
+    virtual unsigned getViewID() const;
+    // The structure whose space is view space; null for the world.
+    virtual CSpatialStructure* getCurrentOperatedSpatialStructure() const;
+
+    // Drawing passes.
+    void setDrawFilter(DrawFilter filter) { m_drawFilter = std::move(filter); }
+    // Whether the pass being drawn includes the product: while a pass of one kind runs, products
+    // under an operation go to the overlay only and all others to the content only.
+    bool shouldDrawFilter(const CProduct& product) const;
+    const CXRect& getUpdateRect() const { return m_updateRect; }
+    // The view-space rectangle being redrawn.
+    void setUpdateRect(const CXRect& rect) { m_updateRect = rect; }
+
+    // Bounds. A product's cached bounds for this view grown by one point at the drawing scale and,
+    // with handles, by 4 screen points; bounds without area come back unchanged.
+    CXRect getAABoundsInViewSpace(const CProduct* product, bool withHandles) const;
+    // A rectangle in the product's local space, carried into view space and grown the same way.
+    CXRect getAABoundsInViewSpace(const CXRect& rect, const CProduct* product, bool withHandles) const;
+    // From the product's local plan space into view space.
+    CXAffineTransformStruct get2DTransformToViewSpace(const CProduct* product) const;
+    // Touching edges count as inside.
+    bool isBoundsInUpdateRect(const CProduct* product, bool withHandles) const;
+
+    // Metrics, in model units unless named in points (Pt).
+    float getOnePointLineWidth() const;
+    // One point at the drawing scale: it grows on screen with the zoom.
+    float getLineWidth() const;
+    // One device pixel at that resolution, per axis.
+    CXSize getOnePixelSize(const CXSize& dpi) const;
+    float getRotatingDotLineLength(const CProduct* product) const;
+    float getBuildingElementsLineWidthPt() const;
+    float getPatternsLineWidthPt(const CXSize& dpi) const;
+
+    // Output. Only the off-screen renderers print; the base draws for the screen.
+    virtual void setPrinting(bool printing);
+    virtual bool isPrinting() const;
+    // True for views that must show automatic pictures at once rather than when rendered later.
+    virtual bool isDisabledScheduledDrawing() const;
+
+    // Fills a shape with every line family of a named hatch pattern, clipped to the area being
+    // redrawn. The shape is in the context's current space; `transform` carries that space into
+    // view space, where the pattern lies, so that the hatch does not turn or mirror with the
+    // shape. `scale` sizes patterns drawn on paper; the lines are as wide as pattern lines are.
+    void fillShapeWithAcadPattern(CX2DContext* context, const std::shared_ptr<CXBezierPath>& shape,
+                                  const CXAffineTransformStruct& transform, const std::string& patternName,
+                                  const CXColor& color, float scale);
+
+protected:
+    // The zoom of the view context; 1 without one or when it is not positive.
+    float getZoom() const;
+    // The drawing scale of the view context; 0.01 without one or when it is not positive.
+    float getDrawingScale() const;
+
+    DrawFilter m_drawFilter;
+    EDrawingContentType m_drawingContentType = EDCT_None;
+    // Set while a pass of one content kind draws.
+    bool m_drawingContentActive = false;
+    bool m_printing = false;
+    CXRect m_updateRect;
+
+private:
+    CProject* m_pProject;
+    CObjPointer<CViewContext> m_viewContext;
+};
+
+} // namespace zelkcore
