@@ -38,17 +38,21 @@ bool fills(const CDrawingInfo& info) {
     return (info.m_flags & CDrawingInfo::kFill) && info.m_fillColor.getAlpha() > kVisibleAlpha;
 }
 
-// An outline the user or the program drew, as opposed to pictures and meshes. Vector pictures
-// carry an image, not an outline, so only path items give one.
-const CXBezierPath* outlineOf(const CRepresentItem* item) {
-    const auto* path = dynamic_cast<const CRepresentItemBezierPath*>(item);
-    return path && path->getShape() && !path->getShape()->isEmpty() ? path->getShape().get() : nullptr;
+// An outline drawn by the user or the program, or traced from the mesh into a vector item, as
+// opposed to pictures and meshes.
+std::shared_ptr<CXBezierPath> outlineOf(const CRepresentItem* item) {
+    std::shared_ptr<CXBezierPath> shape;
+    if (const auto* path = dynamic_cast<const CRepresentItemBezierPath*>(item))
+        shape = path->getShape();
+    else if (const auto* vector = dynamic_cast<const CRepresentItemVectorImage*>(item))
+        shape = vector->get2DShape();
+    return shape && !shape->isEmpty() ? shape : nullptr;
 }
 
 std::shared_ptr<CXBezierPath> drawnShapeOf(const CRepresentation& representation) {
     for (const auto& item : representation.getItems())
-        if (outlineOf(item.get()))
-            return static_cast<const CRepresentItemBezierPath*>(item.get())->getShape();
+        if (std::shared_ptr<CXBezierPath> shape = outlineOf(item.get()))
+            return shape;
     return nullptr;
 }
 
@@ -153,7 +157,7 @@ bool CBuildingElement::pickXYProduct(const CXPoint& point, float tolerance, CObj
     const bool insidePicks = (fills(info) || representation->shouldHatch(0)) &&
                              !(getClassId() == ECI_RoomSlab && (getOptionFlags() & kAutomaticRoomSlabFlag));
     for (const auto& item : representation->getItems()) {
-        const CXBezierPath* shape = outlineOf(item.get());
+        const std::shared_ptr<CXBezierPath> shape = outlineOf(item.get());
         if (!shape)
             continue;
         if (shape->isPointNearStroke(local, tolerance, view->getLineWidth()) ||

@@ -10,6 +10,7 @@
 #include "Core/Model/EOper.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <OgreAxisAlignedBox.h>
 #include <OgreMatrix4.h>
@@ -94,9 +95,9 @@ void CGlueableObject::beginOper(int oper, COperationData* data) {
 }
 
 void CGlueableObject::endOper(COperationData* data) {
-    // The operated view's snap distance decides how far a side looks; no view has one yet.
-    (void)data;
-    const float distance = kDefaultGluingDistance;
+    // The operated view's snap distance decides how far a side looks.
+    const CView2DBaseResourcer* view = data ? data->getOperatedViewResourcer() : nullptr;
+    const float distance = view ? view->getSnapSens() : kDefaultGluingDistance;
     CProduct* product = asProduct();
     if (!product || !product->canBeGlued())
         return;

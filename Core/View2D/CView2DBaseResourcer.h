@@ -66,6 +66,10 @@ public:
     // Touching edges count as inside.
     bool isBoundsInUpdateRect(const CProduct* product, bool withHandles) const;
 
+    // The distance within which tools and gluing snap, in model units.
+    virtual void setSnapSens(float distance) { m_snapSens = distance; }
+    virtual float getSnapSens() const { return m_snapSens; }
+
     // Metrics, in model units unless named in points (Pt).
     float getOnePointLineWidth() const;
     // One point at the drawing scale: it grows on screen with the zoom.
@@ -102,6 +106,7 @@ protected:
     bool m_drawingContentActive = false;
     bool m_printing = false;
     CXRect m_updateRect;
+    float m_snapSens = 0.0f;
 
 private:
     CProject* m_pProject;

@@ -6,6 +6,7 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
 #include "Core/Library/CRepresentItemImage.h"
+#include "Core/Library/CRepresentItemVectorImage.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/CBuildingElement.h"
 #include "Tests/Model/ProductDoubles.h"
@@ -308,6 +309,23 @@ TEST(CBuildingElementPick, theStrokePicksAndTheInsideOnlyWhenFilledOrHatched) {
         EXPECT_EQ(slab->pickXYProduct(CXPoint(40, 25), 0.5f, picked, &plan.view, nullptr, false), c.inside);
         EXPECT_FALSE(slab->pickXYProduct(CXPoint(52, 25), 0.5f, picked, &plan.view, nullptr, false)) << "outside";
     }
+}
+
+TEST(CBuildingElementPick, anOutlineTracedIntoAVectorItemPicksLikeADrawnOne) {
+    PlanView plan(1.0f);
+    CObjPointer<PlanSlab> slab(new PlanSlab);
+    CRepresentation* representation = slab->createRepresentation(PLAN_VIEW, 1.0f);
+    auto traced = std::make_shared<CXBezierPath>();
+    traced->appendBezierPathWithRect(CXRect(0, 0, 20, 10));
+    CObjPointer<CRepresentItem> item = CRepresentItem::create(ERIT_VectorImage);
+    static_cast<CRepresentItemVectorImage*>(item.get())->set2DShape(traced);
+    item->set2DBounds(CXRect(0, 0, 20, 10));
+    representation->insertItemAt(item, 0);
+    plan.put(*slab, Ogre::Vector3(30, 20, 0));
+    CObjPointer<CProduct> picked;
+    EXPECT_TRUE(slab->pickXYProduct(CXPoint(30.3f, 25), 0.5f, picked, &plan.view, nullptr, false));
+    EXPECT_EQ(picked.get(), slab.get());
+    EXPECT_FALSE(slab->pickXYProduct(CXPoint(40, 25), 0.5f, picked, &plan.view, nullptr, false)) << "not filled";
 }
 
 TEST(CBuildingElementPick, lockedExcludedAndHiddenElementsDoNotPick) {

@@ -4,6 +4,8 @@
 #include "Core/Model/CGlueableObject.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Tests/Model/ElementSceneFixture.h"
+#include "Tests/Model/ProductDoubles.h"
+#include "Tests/Support/View2DDoubles.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -142,7 +144,7 @@ TEST_F(Gluing, aSideSnapMovesAgainstTheWallWhileRecordingOnlyLinksIt) {
     EXPECT_NEAR(shelf->getLocation().x, -0.1f, 1e-4f);
     EXPECT_NEAR(shelf->getRoll(), 0.0f, 1e-4f) << "the wall faces the shelf squarely";
 
-    // Out of reach: twice the distance is the longest a side looks.
+    // Out of reach: a side looks as far beyond its face as the distance.
     CObjPointer<GlueBox> far = cube(Ogre::Vector3(0.5f, 3, 1), EGBT_Left);
     EXPECT_FALSE(static_cast<CProduct*>(far.get())->gluingSnapToElement(0.15f, false, &offset));
     EXPECT_FLOAT_EQ(far->getLocation().x, 0.5f);
@@ -155,6 +157,36 @@ TEST_F(Gluing, aSideSnapOntoATurnedWallTurnsTheProductByTheWallsAngle) {
     CObjPointer<GlueBox> shelf = cube(Ogre::Vector3(0, 0, 1), EGBT_Left);
     ASSERT_TRUE(static_cast<CProduct*>(shelf.get())->gluingSnapToElement(0.15f, false, nullptr));
     EXPECT_NEAR(shelf->getRoll(), turn, 1e-3f);
+}
+
+// Operation data of a move in a view whose snap distance the test sets.
+class MoveInView : public TestOperationData {
+public:
+    MoveInView(CProject* project, float snapDistance)
+        : TestOperationData(project), m_context(planContext()), m_view(project, m_context.get()) {
+        m_view.setSnapSens(snapDistance);
+    }
+    CView2DBaseResourcer* getOperatedViewResourcer() const override { return const_cast<TestViewResourcer*>(&m_view); }
+
+private:
+    CObjPointer<CViewContext> m_context;
+    TestViewResourcer m_view;
+};
+
+TEST_F(Gluing, theEndOfAMoveGluesWithinTheOperatedViewsSnapDistance) {
+    // A side looks as far beyond its face as the distance: the wall's face, 0.25 m to the left, is
+    // beyond the default distance.
+    CObjPointer<GlueBox> wall = box(Ogre::Vector3(-0.2f, -2, 0), Ogre::Vector3(0, 2, 2.5f),
+                                    Ogre::Vector3(-0.5f, 0, 0), false);
+    for (const float snap : {0.0f, 0.3f}) {
+        CObjPointer<GlueBox> shelf = cube(Ogre::Vector3(0, snap > 0.0f ? 1.0f : -1.0f, 1), EGBT_Left);
+        MoveInView data(project.get(), snap);
+        CProduct* moved = shelf.get();
+        moved->beginOper(4, snap > 0.0f ? &data : nullptr);
+        moved->endOper(snap > 0.0f ? &data : nullptr);
+        EXPECT_EQ(wall->hasIndirectlyGluedProduct(shelf.get()), snap > 0.0f) << snap;
+        EXPECT_EQ(shelf->getCurrentOper(), 0);
+    }
 }
 
 TEST_F(Gluing, aProductDoesNotRestOnWhatHangsOnIt) {
