@@ -1,7 +1,9 @@
 #include "Core/Model/CFallbackVisitor.h"
 
+#include "Core/Model/CBuildingElement.h"
 #include "Core/Model/CBuildingStorey.h"
 #include "Core/Model/CGroup.h"
+#include "Core/Model/CMovieTrack.h"
 #include "Core/Model/CProduct.h"
 #include "Core/Model/CSite.h"
 #include "Core/Model/CSpatialStructure.h"
@@ -13,10 +15,12 @@ void CFallbackVisitor::visit(CSpatialStructure* product, Flags flags) { fallback
 void CFallbackVisitor::visit(CSite* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CBuildingStorey* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CGroup* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CMovieTrack* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CElement* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CBuildingElement* product, Flags flags) { fallbackVisit(product, flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
-void CFallbackVisitor::visit(CMovieTrack*, Flags) {}
 void CFallbackVisitor::visit(CCamera*, Flags) {}
 void CFallbackVisitor::visit(CUserCamera*, Flags) {}
 void CFallbackVisitor::visit(CLayoutGuide*, Flags) {}
@@ -28,8 +32,6 @@ void CFallbackVisitor::visit(CCompass*, Flags) {}
 void CFallbackVisitor::visit(CBuilding*, Flags) {}
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
-void CFallbackVisitor::visit(CElement*, Flags) {}
-void CFallbackVisitor::visit(CBuildingElement*, Flags) {}
 void CFallbackVisitor::visit(CBuildingSlab*, Flags) {}
 void CFallbackVisitor::visit(CWall*, Flags) {}
 void CFallbackVisitor::visit(CMoulding*, Flags) {}

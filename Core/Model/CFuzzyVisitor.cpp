@@ -1,7 +1,9 @@
 #include "Core/Model/CFuzzyVisitor.h"
 
+#include "Core/Model/CBuildingElement.h"
 #include "Core/Model/CBuildingStorey.h"
 #include "Core/Model/CGroup.h"
+#include "Core/Model/CMovieTrack.h"
 #include "Core/Model/CProduct.h"
 #include "Core/Model/CSite.h"
 #include "Core/Model/CSpatialStructure.h"
@@ -13,10 +15,12 @@ void CFuzzyVisitor::visit(CSpatialStructure* product, Flags flags) { visit(stati
 void CFuzzyVisitor::visit(CSite* product, Flags flags) { visit(static_cast<CSpatialStructure*>(product), flags); }
 void CFuzzyVisitor::visit(CBuildingStorey* product, Flags flags) { visit(static_cast<CSpatialStructure*>(product), flags); }
 void CFuzzyVisitor::visit(CGroup* product, Flags flags) { visit(static_cast<CSpatialStructure*>(product), flags); }
+void CFuzzyVisitor::visit(CMovieTrack* product, Flags flags) { visit(static_cast<CProduct*>(product), flags); }
+void CFuzzyVisitor::visit(CElement* product, Flags flags) { visit(static_cast<CProduct*>(product), flags); }
+void CFuzzyVisitor::visit(CBuildingElement* product, Flags flags) { visit(static_cast<CElement*>(product), flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
-void CFuzzyVisitor::visit(CMovieTrack*, Flags) {} // base CProduct
 void CFuzzyVisitor::visit(CCamera*, Flags) {} // base CProduct
 void CFuzzyVisitor::visit(CUserCamera*, Flags) {} // base CCamera
 void CFuzzyVisitor::visit(CLayoutGuide*, Flags) {} // base CProduct
@@ -28,8 +32,6 @@ void CFuzzyVisitor::visit(CCompass*, Flags) {} // base CScaleDependentProduct
 void CFuzzyVisitor::visit(CBuilding*, Flags) {} // base CSpatialStructure
 void CFuzzyVisitor::visit(CRoof*, Flags) {} // base CSpatialStructure
 void CFuzzyVisitor::visit(CRoofDormer*, Flags) {} // base CRoof
-void CFuzzyVisitor::visit(CElement*, Flags) {} // base CProduct
-void CFuzzyVisitor::visit(CBuildingElement*, Flags) {} // base CElement
 void CFuzzyVisitor::visit(CBuildingSlab*, Flags) {} // base CBuildingElement
 void CFuzzyVisitor::visit(CWall*, Flags) {} // base CBuildingElement
 void CFuzzyVisitor::visit(CMoulding*, Flags) {} // base CBuildingElement

@@ -1,6 +1,8 @@
 #include "Tests/Model/ProductDoubles.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Model/CBuildingElement.h"
+#include "Core/Model/CMovieTrack.h"
 #include "Core/Model/CFallbackVisitor.h"
 #include "Core/Model/CFuzzyVisitor.h"
 
@@ -148,6 +150,40 @@ TEST(CVisitor, fuzzyVisitorsReceiveEveryClassDerivedFromTheOneOverridden) {
     } everything;
     tree.ground->visitHierarchy(&everything, CVisitor::kAfterChildren, -1);
     EXPECT_EQ(everything.m_products, 7);
+}
+
+TEST(CVisitor, elementsAndCameraPathsReachTheFallbackAndTheirBasesOverloads) {
+    struct Generated : CBuildingElement {
+        Generated() : CBuildingElement(nullptr, false) {}
+        void loadResource(Ogre::Resource*) override {}
+    };
+    CObjPointer<CElement> element(new CElement(nullptr, false));
+    CObjPointer<Generated> generated(new Generated);
+    CObjPointer<CMovieTrack> track(new CMovieTrack(nullptr, true));
+    const std::vector<CProduct*> visited = {element.get(), generated.get(), track.get()};
+
+    struct Counting : CFallbackVisitor {
+        void fallbackVisit(CProduct*, Flags) override { ++m_visits; }
+        int m_visits = 0;
+    } fallback;
+    struct Products : CFuzzyVisitor {
+        using CFuzzyVisitor::visit;
+        void visit(CProduct*, Flags) override { ++m_products; }
+        int m_products = 0;
+    } products;
+    struct Elements : CFuzzyVisitor {
+        using CFuzzyVisitor::visit;
+        void visit(CElement*, Flags) override { ++m_elements; }
+        int m_elements = 0;
+    } elements;
+    for (CProduct* product : visited) {
+        product->visit(&fallback, CVisitor::Flags(0));
+        product->visit(&products, CVisitor::Flags(0));
+        product->visit(&elements, CVisitor::Flags(0));
+    }
+    EXPECT_EQ(fallback.m_visits, 3);
+    EXPECT_EQ(products.m_products, 3);
+    EXPECT_EQ(elements.m_elements, 2) << "the camera path is no element";
 }
 
 TEST(CVisitor, visitSelectionVisitsSelectedProductsAloneInSelectionOrder) {
