@@ -151,9 +151,9 @@ bool CGlobals::init(bool) {
             CXLogStdException(kSource, __LINE__, e.what());
         }
     }
-    if (!m_hatchPatterns)
-        m_hatchPatterns = std::make_unique<HatchPatternList>();
-    CHatchPatternManager::init(*m_hatchPatterns);
+    if (!m_hatchPatternManager)
+        m_hatchPatternManager = std::make_unique<CHatchPatternManager>();
+    m_hatchPatternManager->init();
     return result;
 }
 
@@ -283,7 +283,7 @@ void CGlobals::destroy() {
         eraseTempResFolder();
         CXFileManager::removeAllTmpPath();
         m_geometryLibraryManager.reset();
-        m_hatchPatterns.reset();
+        m_hatchPatternManager.reset();
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
         abandonAfterFailedDestroy();
@@ -305,7 +305,7 @@ void CGlobals::abandonAfterFailedDestroy() {
     (void)m_logManager.release();
     (void)m_importTaskManager.release();
     (void)m_geometryLibraryManager.release();
-    (void)m_hatchPatterns.release();
+    (void)m_hatchPatternManager.release();
     m_pOgreSceneManager = nullptr;
 }
 

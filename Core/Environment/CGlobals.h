@@ -29,7 +29,7 @@ class cancellation_token_source;
 namespace zelkcore {
 
 class CGeometryLibraryManager;
-class CHatchPattern;
+class CHatchPatternManager;
 class CImportTaskManager;
 class CInstanceLock;
 class CLibraryOrganizer;
@@ -57,7 +57,6 @@ public:
         UserTemp = 4,
     };
     using ResourceRoot = std::pair<std::string, ContentPathType>;
-    using HatchPatternList = std::vector<std::shared_ptr<CHatchPattern>>;
 
     CGlobals();
     ~CGlobals() override;
@@ -233,7 +232,7 @@ public:
     CLibraryOrganizer* getLibraryOrganizer() const { return m_libraryOrganizer.get(); }
     CImportTaskManager* getImportTaskManager() const { return m_importTaskManager.get(); }
     CGeometryLibraryManager* getGeometryLibraryManager() const { return m_geometryLibraryManager.get(); }
-    HatchPatternList* getHatchPatterns() const { return m_hatchPatterns.get(); }
+    CHatchPatternManager* getHatchPatternManager() const { return m_hatchPatternManager.get(); }
     // Cancelling it stops pending background work.
     pplx::cancellation_token_source& getGlobalCancellationTokenSource() const { return *m_cancellationTokenSource; }
 
@@ -256,7 +255,7 @@ private:
     std::unique_ptr<Ogre::OverlaySystem> m_overlaySystem;
     CSceneManager* m_pOgreSceneManager = nullptr;
     bool m_bOgreConfigured = false;
-    std::unique_ptr<HatchPatternList> m_hatchPatterns;
+    std::unique_ptr<CHatchPatternManager> m_hatchPatternManager;
     std::unique_ptr<CLibraryOrganizer> m_libraryOrganizer;
     std::unique_ptr<CMaterialOrganizer> m_materialOrganizer;
     std::unique_ptr<CImportTaskManager> m_importTaskManager;

@@ -1,5 +1,6 @@
 #include "Core/Materials/CHatchPatternManager.h"
 
+#include "Core/Environment/CGlobals.h"
 #include "Core/Materials/AutoCadHatchPattern.h"
 
 #include <algorithm>
@@ -22,12 +23,14 @@ bool patternLowBoundPred(const std::shared_ptr<AutoCadHatchPattern>& pattern, co
 CHatchPatternManager::CHatchPatternManager() = default;
 CHatchPatternManager::~CHatchPatternManager() = default;
 
-// No pattern reader exists yet, so the list stays as it is.
-void CHatchPatternManager::init(std::vector<std::shared_ptr<CHatchPattern>>&) {}
+void CHatchPatternManager::init() {}
 
 CHatchPatternManager* CHatchPatternManager::getManager() {
-    static CHatchPatternManager manager;
-    return &manager;
+    if (const CGlobals* globals = CGlobals::getSingleton())
+        if (CHatchPatternManager* manager = globals->getHatchPatternManager())
+            return manager;
+    static CHatchPatternManager standIn;
+    return &standIn;
 }
 
 void CHatchPatternManager::setHatchPatterns(Patterns patterns) {

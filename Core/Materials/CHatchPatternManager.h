@@ -7,7 +7,6 @@
 namespace zelkcore {
 
 class AutoCadHatchPattern;
-class CHatchPattern;
 
 // The hatch patterns that plan and elevation drawings fill shapes with, kept sorted by name.
 class CHatchPatternManager {
@@ -19,11 +18,12 @@ public:
     CHatchPatternManager& operator=(const CHatchPatternManager&) = delete;
     ~CHatchPatternManager();
 
-    // Fills `patterns` with the hatch patterns found in the resource roots.
-    static void init(std::vector<std::shared_ptr<CHatchPattern>>& patterns);
+    // Loads the hatch patterns found in the resource roots. Nothing reads pattern files yet, so the
+    // list stays empty and every lookup answers none until patterns are given to it.
+    void init();
 
-    // The one manager of the process. Nothing reads pattern files into it yet, so it starts empty
-    // and every lookup answers none until patterns are given to it.
+    // The manager of the global environment; where no environment runs (tests, tools), one
+    // standing in for it for the whole process.
     static CHatchPatternManager* getManager();
 
     // Replaces the patterns, sorting them by name; null entries are dropped.

@@ -7,6 +7,7 @@
 #include "Core/Foundation/CXSettings.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Linux/CInstanceLock.h"
+#include "Core/Materials/CHatchPatternManager.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/CObjPointer.h"
 #include "Core/Model/CProject.h"
@@ -149,7 +150,8 @@ TEST_F(CGlobalsEngine, initStartsTheEngineWithSceneZeroInAHiddenWindowAndWritesN
 
     EXPECT_EQ(zelkcore::CMaterialOrganizer::getOrganizer(), globals()->getMaterialOrganizer());
     EXPECT_NE(zelkcore::CLibraryOrganizer::getOrganizer(), nullptr);
-    EXPECT_NE(globals()->getHatchPatterns(), nullptr);
+    ASSERT_NE(globals()->getHatchPatternManager(), nullptr);
+    EXPECT_EQ(zelkcore::CHatchPatternManager::getManager(), globals()->getHatchPatternManager());
     EXPECT_NE(globals()->getLodGenerator(), nullptr);
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const char* group : {"Content", "Walls", "RoofSides", "MREs"})
