@@ -1,9 +1,10 @@
 #include "Core/Library/CRepresentation.h"
 
-#include "Core/Library/CRepresentItemBezierPath.h"
-
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentItemBezierPath.h"
+
+#include <algorithm>
 
 namespace zelkcore {
 
@@ -118,35 +119,46 @@ bool isAutoItemOf(const CRepresentItem* item, ERepresentItemType type) {
 
 } // namespace
 
-CRepresentItem* CRepresentation::getAutoRepresentItem(ERepresentItemType type, bool create) {
-    for (const auto& item : m_items)
-        if (isAutoItemOf(item.get(), type))
-            return item.get();
+CRepresentItem* CRepresentation::getAutoRepresentItem(ERepresentItemType type, bool moveToFront, bool create) {
+    if (!moveToFront && !create)
+        return !m_items.empty() && isAutoItemOf(m_items.front().get(), type) ? m_items.front().get() : nullptr;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!isAutoItemOf(m_items[i].get(), type))
+            continue;
+        if (moveToFront && i != 0)
+            std::swap(m_items[0], m_items[i]);
+        return moveToFront ? m_items.front().get() : m_items[i].get();
+    }
     if (!create || type == ERIT_None)
         return nullptr;
     CObjPointer<CRepresentItem> item = CRepresentItem::create(type);
     if (!item)
         return nullptr;
-    item->setFlags(item->getFlags() | CRepresentItem::kAutomatic);
-    return insertItemAt(item, unsigned(m_items.size()));
+    item->setFlags(CRepresentItem::kAutomatic);
+    return insertItemAt(item, 0);
+}
+
+void CRepresentation::setAutoRepresentItem(const CObjPointer<CRepresentItem>& item) {
+    if (!item)
+        return;
+    item->setFlags(CRepresentItem::kAutomatic);
+    for (auto& existing : m_items)
+        if (isAutoItemOf(existing.get(), item->getRepresentType())) {
+            existing = item;
+            return;
+        }
+    insertItemAt(item, 0);
 }
 
 void CRepresentation::deleteAutoRepresentItem(ERepresentItemType type) {
-    for (unsigned i = 0; i < m_items.size(); ++i)
-        if (isAutoItemOf(m_items[i].get(), type)) {
+    for (unsigned i = unsigned(m_items.size()); i-- > 0;)
+        if (isAutoItemOf(m_items[i].get(), type))
             removeItemAt(i, true);
-            return;
-        }
 }
 
 void CRepresentation::sendToBackAutoRepresentItem(ERepresentItemType type) {
-    for (unsigned i = 0; i < m_items.size(); ++i)
-        if (isAutoItemOf(m_items[i].get(), type)) {
-            CObjPointer<CRepresentItem> item = m_items[i];
-            m_items.erase(m_items.begin() + i);
-            m_items.insert(m_items.begin(), item);
-            return;
-        }
+    std::stable_partition(m_items.begin(), m_items.end(),
+                          [type](const CObjPointer<CRepresentItem>& item) { return !isAutoItemOf(item.get(), type); });
 }
 
 int CRepresentation::getAutoRepUsage() const {

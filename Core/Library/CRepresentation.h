@@ -47,10 +47,17 @@ public:
     void removeItemAt(unsigned index, bool release);
     void clearAllItems(bool release);
 
-    // The automatic item of the type (0: any), made and put on top when `create` is set.
-    CRepresentItem* getAutoRepresentItem(ERepresentItemType type, bool create);
+    // The automatic item of the type (0: any) that the representation shows: without flags only
+    // the first item counts. With either flag the whole list is searched; `moveToFront` swaps a
+    // match to the front, and `create` makes a missing one of a given type at the front.
+    CRepresentItem* getAutoRepresentItem(ERepresentItemType type, bool moveToFront, bool create);
+    // Marks the item automatic and puts it in place of the first automatic item of its type, or
+    // at the front; null does nothing.
+    void setAutoRepresentItem(const CObjPointer<CRepresentItem>& item);
+    // Removes every automatic item of the type (every automatic item for 0).
     void deleteAutoRepresentItem(ERepresentItemType type);
-    // Moves the automatic item of the type behind every other item.
+    // Moves every automatic item of the type (every one for 0) to the end of the list, keeping the
+    // order among the moved items and among the others.
     void sendToBackAutoRepresentItem(ERepresentItemType type);
     // The OR of the usages of the automatic items.
     int getAutoRepUsage() const;

@@ -102,7 +102,7 @@ CRepresentItem* CElement::getAutoRepresentationItem(IfcGeometricProjectionEnum v
     CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
     if (!representation || representation->getItems().empty())
         return nullptr;
-    return representation->getAutoRepresentItem(ERIT_None, false);
+    return representation->getAutoRepresentItem(ERIT_None, false, false);
 }
 
 int CElement::getAutoRepresentationUsage(IfcGeometricProjectionEnum view) const {
@@ -124,11 +124,11 @@ bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int u
     if (!representation || representation->isLocked())
         return false;
     if (bits & 2)
-        representation->getAutoRepresentItem(ERIT_VectorImage, true);
+        representation->getAutoRepresentItem(ERIT_VectorImage, false, true);
     else
         representation->deleteAutoRepresentItem(ERIT_VectorImage);
     if (bits & 1)
-        representation->getAutoRepresentItem(ERIT_Image, true);
+        representation->getAutoRepresentItem(ERIT_Image, false, true);
     else
         representation->deleteAutoRepresentItem(ERIT_Image);
     if ((bits & 3) == 3)
@@ -283,9 +283,15 @@ bool CElement::drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResou
         return true;
     if (item->getAutoRepUsage() == 2)
         return false;
-    CRepresentation* representation = getRepresentations().getFirstRepresentation(kind);
-    CRepresentItem* vector = representation ? representation->getAutoRepresentItem(ERIT_VectorImage, false) : nullptr;
-    return vector && vector != item && drawAutoReprItemImpl(context, view, vector);
+    // The outline lies behind the picture; drawing must not reorder the items to reach it.
+    const CRepresentation* representation = getRepresentations().getFirstRepresentation(kind);
+    if (!representation)
+        return false;
+    for (const auto& candidate : representation->getItems())
+        if (candidate && candidate.get() != item && candidate->isAutomatic() &&
+            candidate->getRepresentType() == ERIT_VectorImage)
+            return drawAutoReprItemImpl(context, view, candidate.get());
+    return false;
 }
 
 bool CElement::drawAutoReprItemImpl(CX2DContext*, CView2DBaseResourcer*, CRepresentItem*) { return false; }

@@ -76,7 +76,7 @@ protected:
         CObjPointer<PictureElement> element(new PictureElement(storey.get(), label, &rebuilt));
         storey->insertProduct(element.get(), nullptr);
         CRepresentation* plan = element->createRepresentation(PLAN_VIEW, 1.0f);
-        plan->getAutoRepresentItem(ERIT_Image, true)->setName(label + ".png");
+        plan->getAutoRepresentItem(ERIT_Image, false, true)->setName(label + ".png");
         return element;
     }
     std::vector<std::pair<bool, bool>>& interfaceUpdates() { return m_controller->updates; }
@@ -110,7 +110,7 @@ TEST_F(ImageUpdater, theLatestRequestIsOnTopAndARequeuedProductRisesWithItsNewes
     EXPECT_EQ(updater->getCurInfoFromQueue()->product.get(), c.get());
     EXPECT_TRUE(updater->isUpdateScheduled());
 
-    a->createRepresentation(ELEVATION_VIEW, 1.0f)->getAutoRepresentItem(ERIT_Image, true);
+    a->createRepresentation(ELEVATION_VIEW, 1.0f)->getAutoRepresentItem(ERIT_Image, false, true);
     updater->addProduct(a.get(), CXSize(64, 32), ELEVATION_VIEW, tiltedBy(3));
     ASSERT_EQ(updater->getQueueSize(), 3u) << "a product is queued once";
     const std::shared_ptr<RImageUpdateInfo> top = updater->getCurInfoFromQueue();
@@ -232,8 +232,9 @@ TEST_F(ImageUpdater, aPictureOfTheRightSizeIsKeptWhileTheRectangleAndTheMarksAre
         SCOPED_TRACE(c.name);
         CObjPointer<PictureElement> element = picture(c.name);
         CRepresentation* plan = element->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+        // Behind the automatic item, which the plan shows.
         if (c.handMade)
-            plan->insertItemAt(c.handMade, 0);
+            plan->insertItemAt(c.handMade, unsigned(plan->getItems().size()));
         CRepresentItem* item = element->getAutoRepresentationItem(PLAN_VIEW);
         ASSERT_NE(item, nullptr);
         item->set2DBounds(CXRect(5, 5, 1, 1));

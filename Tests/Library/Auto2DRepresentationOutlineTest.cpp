@@ -63,7 +63,7 @@ TEST_F(AutomaticOutline, anOutlineItemTakesTheSharedOutlineOfItsMeshAndTheOutlin
     CObjPointer<ElementOfClass> product =
         productWith(ECI_Element, {{"chest.mesh", boxData({-1, -0.5f, 0}, {1, 0.5f, 1})}});
     CRepresentation* plan = product->createRepresentation(PLAN_VIEW, 1.0f);
-    auto* item = static_cast<CRepresentItemVectorImage*>(plan->getAutoRepresentItem(ERIT_VectorImage, true));
+    auto* item = static_cast<CRepresentItemVectorImage*>(plan->getAutoRepresentItem(ERIT_VectorImage, false, true));
     const std::string name = product->generateAutoRepresentationImageName(2, PLAN_VIEW, Ogre::Vector3::UNIT_Z, {});
     ASSERT_EQ(name, "chest_a2d_0_0_1.svg");
     item->setName(name);

@@ -249,7 +249,7 @@ TEST(CBuildingElementDraw, anAutomaticImageFillsTheOutlineAndTheOutlineIsStroked
     CRepresentation* plan = addOutline(slab, CDrawingInfo::kStroke);
     PlanView view(2.0f);
     view.put(slab, Ogre::Vector3(30, 20, 0));
-    plan->getAutoRepresentItem(ERIT_Image, true);
+    plan->getAutoRepresentItem(ERIT_Image, false, true);
     auto* item = dynamic_cast<CRepresentItemImage*>(slab.getAutoRepresentationItem(PLAN_VIEW));
     ASSERT_NE(item, nullptr);
 

@@ -48,7 +48,7 @@ std::shared_ptr<CXImage> picture(int width, int height) {
 // The element's automatic plan picture, with a picture of that size when it is not zero.
 CRepresentItemImage* givePicture(CElement& element, int width, int height) {
     CRepresentation* plan = element.createRepresentation(PLAN_VIEW, 0.01f);
-    auto* item = static_cast<CRepresentItemImage*>(plan->getAutoRepresentItem(ERIT_Image, true));
+    auto* item = static_cast<CRepresentItemImage*>(plan->getAutoRepresentItem(ERIT_Image, false, true));
     if (width > 0)
         item->set2DImage(picture(width, height));
     return item;
@@ -84,7 +84,7 @@ TEST(CElementAutoRepresentation, aPictureIsCurrentWithinHalfAPixelAndWhilePrinti
 
     AutoElement withOutline;
     auto* outline = static_cast<CRepresentItemVectorImage*>(
-        withOutline.createRepresentation(PLAN_VIEW, 0.01f)->getAutoRepresentItem(ERIT_VectorImage, true));
+        withOutline.createRepresentation(PLAN_VIEW, 0.01f)->getAutoRepresentItem(ERIT_VectorImage, false, true));
     EXPECT_TRUE(withOutline.isAutoRepresentationItemNeedUpdate(&view, CXSize(0, 0))) << "an outline not made yet";
     outline->set2DImage(picture(4, 4));
     EXPECT_FALSE(withOutline.isAutoRepresentationItemNeedUpdate(&view, CXSize(0, 0)));
@@ -145,9 +145,9 @@ TEST(CElementAutoRepresentation, theOutlineStandsInForAPictureThatDrawsNothing) 
     CX2DContextNative output(CXSize(8, 8), CXSize(72, 72), CX2DContextNative::kBitmapContext);
     AutoElement element;
     CRepresentation* plan = element.createRepresentation(PLAN_VIEW, 0.01f);
-    CRepresentItem* outline = plan->getAutoRepresentItem(ERIT_VectorImage, true);
-    CRepresentItem* image = plan->getAutoRepresentItem(ERIT_Image, true);
-    plan->sendToBackAutoRepresentItem(ERIT_Image);
+    CRepresentItem* outline = plan->getAutoRepresentItem(ERIT_VectorImage, false, true);
+    CRepresentItem* image = plan->getAutoRepresentItem(ERIT_Image, false, true);
+    plan->sendToBackAutoRepresentItem(ERIT_VectorImage);
     EXPECT_FALSE(element.drawAutoRepresentationItem(&output, &view));
     EXPECT_EQ(element.m_drawn, (std::vector<const CRepresentItem*>{image, outline}));
     EXPECT_FALSE(element.drawAutoRepresentationItem(nullptr, &view));
@@ -174,7 +174,7 @@ TEST(CElementAutoRepresentation, updatingNeedsTheProjectsUpdaterAndAnAutomaticIt
     // In the elevation view furniture is seen along the view's draw space.
     CObjPointer<AutoElement> chair(new AutoElement(fixture.ground.get(), ECI_Furniture));
     fixture.ground->addProduct(chair.get());
-    chair->createRepresentation(ELEVATION_VIEW, 0.01f)->getAutoRepresentItem(ERIT_Image, true);
+    chair->createRepresentation(ELEVATION_VIEW, 0.01f)->getAutoRepresentItem(ERIT_Image, false, true);
     CView2DPanelHostResourcer elevation(fixture.project.get(), fixture.project->getViewContext(ELEVATION_VIEW));
     EXPECT_TRUE(chair->updateAutoRepresentationItem(&elevation, false, CXSize(16, 16)));
 }

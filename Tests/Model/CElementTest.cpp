@@ -298,8 +298,8 @@ TEST_F(ElementScene, automaticUsageMakesAndDeletesTheImageAndOutlineItems) {
     EXPECT_EQ(element->getAutoRepresentationUsage(PLAN_VIEW), 3);
     const auto& items = element->getRepresentations().getFirstRepresentation(PLAN_VIEW)->getItems();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->getRepresentType(), ERIT_VectorImage) << "the outline lies behind the image";
-    EXPECT_EQ(items[1]->getRepresentType(), ERIT_Image);
+    EXPECT_EQ(items[0]->getRepresentType(), ERIT_Image) << "the picture is shown";
+    EXPECT_EQ(items[1]->getRepresentType(), ERIT_VectorImage) << "the outline lies behind it";
 
     ASSERT_TRUE(element->initAutoImageRepresentItem("chair.png", PLAN_VIEW));
     const CRepresentItem* automatic = element->getAutoRepresentationItem(PLAN_VIEW);
