@@ -116,7 +116,7 @@ bool CElement::setAutoRepresentationUsage(IfcGeometricProjectionEnum view, int u
         bits = getAutoRepresentationUsage(view) | 1;
     else if (usage == 4)
         bits = getAutoRepresentationUsage(view) & ~1;
-    if (!canUseAutoRepresentation(bits))
+    if (!canUseAutoRepresentation(view, bits))
         return false;
     const CProject* project = getProject();
     const CViewContext* context = project ? project->getViewContext(view) : nullptr;

@@ -155,7 +155,7 @@ void CElement::endOper(COperationData* data) {
     if (!undoable || undoable->isUndoingOrRedoing() || !tilted || getClassId() == ECI_OpenFilling)
         return;
     const int usage = project->getUseAutoRepresentations() != 0 ? 1 : 2;
-    if (canUseAutoRepresentation(usage) && getAutoRepresentationUsage(PLAN_VIEW) == 0)
+    if (canUseAutoRepresentation(PLAN_VIEW, usage) && getAutoRepresentationUsage(PLAN_VIEW) == 0)
         if (CCommands* commands = project->getCommands(data != nullptr))
             commands->setProduct2DRepresentationType(this, PLAN_VIEW, usage);
 }

@@ -320,7 +320,7 @@ CRepresentItem* CProduct::getAutoRepresentationItem(IfcGeometricProjectionEnum) 
 int CProduct::getAutoRepresentationUsage(IfcGeometricProjectionEnum) const { return 0; }
 bool CProduct::setAutoRepresentationUsage(IfcGeometricProjectionEnum, int) { return false; }
 bool CProduct::drawAutoRepresentationItem(CX2DContext*, CView2DBaseResourcer*) { return false; }
-bool CProduct::canUseAutoRepresentation(int usage) const { return usage == 0; }
+bool CProduct::canUseAutoRepresentation(IfcGeometricProjectionEnum, int usage) const { return usage == 0; }
 
 // ---- Project links ---------------------------------------------------------------------------
 

@@ -277,7 +277,8 @@ public:
     // Draws the automatic item of the view's kind, bringing it up to date first; false when
     // nothing was drawn.
     virtual bool drawAutoRepresentationItem(CX2DContext* context, CView2DBaseResourcer* view);
-    virtual bool canUseAutoRepresentation(int usage) const;
+    // Whether the view may draw the product from its model with that usage.
+    virtual bool canUseAutoRepresentation(IfcGeometricProjectionEnum view, int usage) const;
 
     // 15. Project links. A product reaches its project only by climbing to the site.
     virtual CProject* getProject() const;

@@ -25,7 +25,9 @@ public:
         : CElement(parent, false), m_id(id) {}
     EClassIdentification getClassId() const override { return m_id; }
     bool isKindOf(EClassIdentification id) const override { return id == m_id || CElement::isKindOf(id); }
-    bool canUseAutoRepresentation(int usage) const override { return usage == 0 || m_allowed; }
+    bool canUseAutoRepresentation(IfcGeometricProjectionEnum, int usage) const override {
+        return usage == 0 || m_allowed;
+    }
     bool drawAutoReprItemImpl(CX2DContext*, CView2DBaseResourcer*, CRepresentItem* item) override {
         m_drawn.push_back(item);
         m_drawnTypes.push_back(item->getRepresentType());

@@ -284,7 +284,7 @@ using namespace zelkcore;
 class AutoDrawnElement : public CElement {
 public:
     explicit AutoDrawnElement(CSpatialStructure* parent) : CElement(parent, false) {}
-    bool canUseAutoRepresentation(int) const override { return true; }
+    bool canUseAutoRepresentation(IfcGeometricProjectionEnum, int) const override { return true; }
 };
 
 TEST_F(ElementScene, automaticUsageMakesAndDeletesTheImageAndOutlineItems) {

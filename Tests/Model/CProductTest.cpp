@@ -45,8 +45,8 @@ TEST(CProduct, defaultsRefuseWhatAProductCannotDo) {
     EXPECT_TRUE(product->getLocalAABB(0).isNull());
     EXPECT_EQ(product->getMinResizedRectSize(), 0.0095f);
     EXPECT_EQ(product->getMaxResizedRectSize(), 100.0f);
-    EXPECT_TRUE(product->canUseAutoRepresentation(0));
-    EXPECT_FALSE(product->canUseAutoRepresentation(1));
+    EXPECT_TRUE(product->canUseAutoRepresentation(PLAN_VIEW, 0));
+    EXPECT_FALSE(product->canUseAutoRepresentation(PLAN_VIEW, 1));
     EXPECT_EQ(product->getOperationRoot(), product.get());
     CProduct::PickingParameterStruct params;
     params.handle = 3;
