@@ -12,7 +12,10 @@ CRepresentItem::~CRepresentItem() = default;
 
 void CRepresentItem::destroy() {}
 
-void CRepresentItem::eq(const CRepresentItem&) {}
+void CRepresentItem::eq(const CRepresentItem& other) {
+    m_name = other.m_name;
+    m_flags = other.m_flags;
+}
 
 ERepresentItemType CRepresentItem::getRepresentType() const { return ERIT_None; }
 

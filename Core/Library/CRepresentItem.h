@@ -26,7 +26,7 @@ public:
 
     // Releases the content; `loadExternal` can bring it back.
     virtual void destroy();
-    // Copies from an item of the same class.
+    // Copies from an item of the same class; the base copies the name and the flags.
     virtual void eq(const CRepresentItem& other);
     virtual ERepresentItemType getRepresentType() const;
     virtual bool is2D() const;

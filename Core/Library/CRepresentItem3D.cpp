@@ -37,8 +37,7 @@ void CRepresentItem3D::eq(const CRepresentItem& other) {
     const auto* item = dynamic_cast<const CRepresentItem3D*>(&other);
     if (!item || item == this)
         return;
-    m_name = item->m_name;
-    m_flags = item->m_flags;
+    CRepresentItem::eq(other);
     // A generated mesh stays with its own product; the copy's product generates its own.
     m_mesh = item->m_generated ? Ogre::MeshPtr() : item->m_mesh;
     m_position = item->m_position;

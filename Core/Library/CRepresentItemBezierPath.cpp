@@ -14,8 +14,7 @@ void CRepresentItemBezierPath::eq(const CRepresentItem& other) {
     const auto* item = dynamic_cast<const CRepresentItemBezierPath*>(&other);
     if (!item || item == this)
         return;
-    m_name = item->m_name;
-    m_flags = item->m_flags;
+    CRepresentItem::eq(other);
     m_shape = item->m_shape ? std::make_shared<CXBezierPath>(*item->m_shape) : nullptr;
 }
 

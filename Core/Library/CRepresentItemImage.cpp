@@ -12,8 +12,7 @@ void CRepresentItemImage::eq(const CRepresentItem& other) {
     const auto* item = dynamic_cast<const CRepresentItemImage*>(&other);
     if (!item || item == this)
         return;
-    m_name = item->m_name;
-    m_flags = item->m_flags;
+    CRepresentItem::eq(other);
     m_rect = item->m_rect;
     m_image = item->m_image;
 }

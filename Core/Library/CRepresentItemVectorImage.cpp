@@ -18,8 +18,7 @@ void CRepresentItemVectorImage::eq(const CRepresentItem& other) {
     const auto* item = dynamic_cast<const CRepresentItemVectorImage*>(&other);
     if (!item || item == this)
         return;
-    m_name = item->m_name;
-    m_flags = item->m_flags;
+    CRepresentItem::eq(other);
     m_rect = item->m_rect;
     m_image = item->m_image;
     m_shape = item->m_shape;

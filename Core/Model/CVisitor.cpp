@@ -7,45 +7,10 @@ namespace zelkcore {
 
 void CVisitor::visitProject(CProject*) {}
 
-void CVisitor::visit(CProduct*, Flags) {}
-void CVisitor::visit(CMovieTrack*, Flags) {}
-void CVisitor::visit(CCamera*, Flags) {}
-void CVisitor::visit(CUserCamera*, Flags) {}
-void CVisitor::visit(CLayoutGuide*, Flags) {}
-void CVisitor::visit(CScaleDependentProduct*, Flags) {}
-void CVisitor::visit(CText*, Flags) {}
-void CVisitor::visit(CMeasurement*, Flags) {}
-void CVisitor::visit(CImage*, Flags) {}
-void CVisitor::visit(CCompass*, Flags) {}
-void CVisitor::visit(CSpatialStructure*, Flags) {}
-void CVisitor::visit(CSite*, Flags) {}
-void CVisitor::visit(CBuilding*, Flags) {}
-void CVisitor::visit(CBuildingStorey*, Flags) {}
-void CVisitor::visit(CGroup*, Flags) {}
-void CVisitor::visit(CRoof*, Flags) {}
-void CVisitor::visit(CRoofDormer*, Flags) {}
-void CVisitor::visit(CElement*, Flags) {}
-void CVisitor::visit(CBuildingElement*, Flags) {}
-void CVisitor::visit(CBuildingSlab*, Flags) {}
-void CVisitor::visit(CWall*, Flags) {}
-void CVisitor::visit(CMoulding*, Flags) {}
-void CVisitor::visit(CRoofSide*, Flags) {}
-void CVisitor::visit(CPanel*, Flags) {}
-void CVisitor::visit(CWallPanel*, Flags) {}
-void CVisitor::visit(CRoomSlab*, Flags) {}
-void CVisitor::visit(CSlabOpening*, Flags) {}
-void CVisitor::visit(COpening*, Flags) {}
-void CVisitor::visit(CPlanarTerrain*, Flags) {}
-void CVisitor::visit(CPathBasedBlock*, Flags) {}
-void CVisitor::visit(CFurniture*, Flags) {}
-void CVisitor::visit(COpenFilling*, Flags) {}
-void CVisitor::visit(CDoor*, Flags) {}
-void CVisitor::visit(CWindow*, Flags) {}
-void CVisitor::visit(CStairs*, Flags) {}
-void CVisitor::visit(CColumn*, Flags) {}
-void CVisitor::visit(CPendingElement*, Flags) {}
-void CVisitor::visit(CMaterialRenderingElement*, Flags) {}
-void CVisitor::visit(CSprite*, Flags) {}
+#define ZELK_DEFINE_VISIT(T) \
+    void CVisitor::visit(T*, Flags) {}
+ZELK_VISITED_PRODUCT_CLASSES(ZELK_DEFINE_VISIT)
+#undef ZELK_DEFINE_VISIT
 
 void CVisitor::visitForInspector(CProject* project) { visitSelection(project); }
 

@@ -6,45 +6,52 @@ namespace zelkcore {
 
 class CProject;
 class CSelection;
-class CProduct;
-class CMovieTrack;
-class CCamera;
-class CUserCamera;
-class CLayoutGuide;
-class CScaleDependentProduct;
-class CText;
-class CMeasurement;
-class CImage;
-class CCompass;
-class CSpatialStructure;
-class CSite;
-class CBuilding;
-class CBuildingStorey;
-class CGroup;
-class CRoof;
-class CRoofDormer;
-class CElement;
-class CBuildingElement;
-class CBuildingSlab;
-class CWall;
-class CMoulding;
-class CRoofSide;
-class CPanel;
-class CWallPanel;
-class CRoomSlab;
-class CSlabOpening;
-class COpening;
-class CPlanarTerrain;
-class CPathBasedBlock;
-class CFurniture;
-class COpenFilling;
-class CDoor;
-class CWindow;
-class CStairs;
-class CColumn;
-class CPendingElement;
-class CMaterialRenderingElement;
-class CSprite;
+
+// Every product class a visitor tells apart, in the class order all visitors share.
+#define ZELK_VISITED_PRODUCT_CLASSES(X) \
+    X(CProduct) \
+    X(CMovieTrack) \
+    X(CCamera) \
+    X(CUserCamera) \
+    X(CLayoutGuide) \
+    X(CScaleDependentProduct) \
+    X(CText) \
+    X(CMeasurement) \
+    X(CImage) \
+    X(CCompass) \
+    X(CSpatialStructure) \
+    X(CSite) \
+    X(CBuilding) \
+    X(CBuildingStorey) \
+    X(CGroup) \
+    X(CRoof) \
+    X(CRoofDormer) \
+    X(CElement) \
+    X(CBuildingElement) \
+    X(CBuildingSlab) \
+    X(CWall) \
+    X(CMoulding) \
+    X(CRoofSide) \
+    X(CPanel) \
+    X(CWallPanel) \
+    X(CRoomSlab) \
+    X(CSlabOpening) \
+    X(COpening) \
+    X(CPlanarTerrain) \
+    X(CPathBasedBlock) \
+    X(CFurniture) \
+    X(COpenFilling) \
+    X(CDoor) \
+    X(CWindow) \
+    X(CStairs) \
+    X(CColumn) \
+    X(CPendingElement) \
+    X(CMaterialRenderingElement) \
+    X(CSprite)
+
+#define ZELK_DECLARE_PRODUCT_CLASS(T) class T;
+ZELK_VISITED_PRODUCT_CLASSES(ZELK_DECLARE_PRODUCT_CLASS)
+#undef ZELK_DECLARE_PRODUCT_CLASS
 
 // Double dispatch over every product class: a product's `visit` calls the overload of its own
 // class, and the order of the overloads below is the class order all visitors share. Visitors are
@@ -77,45 +84,9 @@ public:
     };
 
     virtual void visitProject(CProject* project);
-    virtual void visit(CProduct* product, Flags flags);
-    virtual void visit(CMovieTrack* product, Flags flags);
-    virtual void visit(CCamera* product, Flags flags);
-    virtual void visit(CUserCamera* product, Flags flags);
-    virtual void visit(CLayoutGuide* product, Flags flags);
-    virtual void visit(CScaleDependentProduct* product, Flags flags);
-    virtual void visit(CText* product, Flags flags);
-    virtual void visit(CMeasurement* product, Flags flags);
-    virtual void visit(CImage* product, Flags flags);
-    virtual void visit(CCompass* product, Flags flags);
-    virtual void visit(CSpatialStructure* product, Flags flags);
-    virtual void visit(CSite* product, Flags flags);
-    virtual void visit(CBuilding* product, Flags flags);
-    virtual void visit(CBuildingStorey* product, Flags flags);
-    virtual void visit(CGroup* product, Flags flags);
-    virtual void visit(CRoof* product, Flags flags);
-    virtual void visit(CRoofDormer* product, Flags flags);
-    virtual void visit(CElement* product, Flags flags);
-    virtual void visit(CBuildingElement* product, Flags flags);
-    virtual void visit(CBuildingSlab* product, Flags flags);
-    virtual void visit(CWall* product, Flags flags);
-    virtual void visit(CMoulding* product, Flags flags);
-    virtual void visit(CRoofSide* product, Flags flags);
-    virtual void visit(CPanel* product, Flags flags);
-    virtual void visit(CWallPanel* product, Flags flags);
-    virtual void visit(CRoomSlab* product, Flags flags);
-    virtual void visit(CSlabOpening* product, Flags flags);
-    virtual void visit(COpening* product, Flags flags);
-    virtual void visit(CPlanarTerrain* product, Flags flags);
-    virtual void visit(CPathBasedBlock* product, Flags flags);
-    virtual void visit(CFurniture* product, Flags flags);
-    virtual void visit(COpenFilling* product, Flags flags);
-    virtual void visit(CDoor* product, Flags flags);
-    virtual void visit(CWindow* product, Flags flags);
-    virtual void visit(CStairs* product, Flags flags);
-    virtual void visit(CColumn* product, Flags flags);
-    virtual void visit(CPendingElement* product, Flags flags);
-    virtual void visit(CMaterialRenderingElement* product, Flags flags);
-    virtual void visit(CSprite* product, Flags flags);
+#define ZELK_DECLARE_VISIT(T) virtual void visit(T* product, Flags flags);
+    ZELK_VISITED_PRODUCT_CLASSES(ZELK_DECLARE_VISIT)
+#undef ZELK_DECLARE_VISIT
     // Visits what an inspector pane shows; by default the project's selection.
     virtual void visitForInspector(CProject* project);
 
