@@ -318,7 +318,7 @@ void CElement::createEntities(bool withShadows) {
             entityNode->attachObject(entity);
             entity->setCastShadows(withShadows && !(getOptionFlags() & OF_ExcludedFromWorldBoxes) &&
                                    CRepresentItem3D::isVolumeShadowCompatible(mesh));
-            entity->getUserObjectBindings().setUserAny(Ogre::Any(static_cast<CSceneNodeOwner*>(this)));
+            bindToMovableObject(entity, this);
             invalidateAutoRepresentation(true);
         } catch (const Ogre::Exception& e) {
             logEngineException(__FILE__, __LINE__, &e);

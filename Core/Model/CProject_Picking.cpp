@@ -9,7 +9,6 @@
 #include <OgreMovableObject.h>
 #include <OgreQuaternion.h>
 #include <OgreRay.h>
-#include <OgreUserObjectBindings.h>
 
 namespace zelkcore {
 
@@ -17,12 +16,7 @@ namespace {
 
 // The element that owns an engine object, through the owner the element stored in it.
 CElement* elementOf(Ogre::MovableObject* object) {
-    if (!object)
-        return nullptr;
-    const Ogre::Any& any = object->getUserObjectBindings().getUserAny();
-    if (!any.has_value() || any.type() != typeid(CSceneNodeOwner*))
-        return nullptr;
-    auto* owner = Ogre::any_cast<CSceneNodeOwner*>(any);
+    CSceneNodeOwner* owner = CSceneNodeOwner::getOwnerOfMovableObject(object);
     CRoot* root = owner ? owner->getRoot() : nullptr;
     return root && root->isKindOf(ECI_Element) ? static_cast<CElement*>(root) : nullptr;
 }

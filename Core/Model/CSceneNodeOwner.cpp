@@ -9,6 +9,7 @@
 
 #include <OgreEntity.h>
 #include <OgreException.h>
+#include <OgreMovableObject.h>
 #include <OgreSceneNode.h>
 
 namespace zelkcore {
@@ -65,6 +66,20 @@ void CSceneNodeOwner::generateSceneName(std::string& name, const CRoot* root, in
         name = root->getGUIDstring();
     if (index != -1)
         name += num2str(index).c_str();
+}
+
+void CSceneNodeOwner::bindToMovableObject(Ogre::MovableObject* object, CSceneNodeOwner* owner) {
+    if (object)
+        object->getUserObjectBindings().setUserAny(Ogre::Any(owner));
+}
+
+CSceneNodeOwner* CSceneNodeOwner::getOwnerOfMovableObject(const Ogre::MovableObject* object) {
+    if (!object)
+        return nullptr;
+    const Ogre::Any& any = object->getUserObjectBindings().getUserAny();
+    if (!any.has_value() || any.type() != typeid(CSceneNodeOwner*))
+        return nullptr;
+    return Ogre::any_cast<CSceneNodeOwner*>(any);
 }
 
 void CSceneNodeOwner::destroySceneNodeEntities(Ogre::SceneNode* node) {

@@ -5,8 +5,9 @@
 #include <string>
 
 namespace Ogre {
+class MovableObject;
 class SceneNode;
-}
+} // namespace Ogre
 
 namespace zelkcore {
 
@@ -37,6 +38,10 @@ public:
 
     // The root's GUID string followed by the decimal index, or the GUID string alone for -1.
     static void generateSceneName(std::string& name, const CRoot* root, int index);
+    // Engine objects of the model carry their owner, so that a picked object leads back to it.
+    static void bindToMovableObject(Ogre::MovableObject* object, CSceneNodeOwner* owner);
+    // The owner bound to the object; null for objects the model did not make.
+    static CSceneNodeOwner* getOwnerOfMovableObject(const Ogre::MovableObject* object);
     // Removes and destroys every entity attached to the node.
     static void destroySceneNodeEntities(Ogre::SceneNode* node);
     // Reports every object under the node as moved, so that the shadow maps it touches are drawn
