@@ -299,6 +299,7 @@ public:
     bool isTemplate() const { return m_isTemplate; }
     void setTemplate(bool isTemplate) { m_isTemplate = isTemplate; }
     const CInterfaceSettings& getInterfaceSettings() const { return m_interfaceSettings; }
+    void setInterfaceSettings(const CInterfaceSettings& settings) { m_interfaceSettings = settings; }
 
     // The style new texts take; null until one is set.
     const CXTextAttributes* getDefaultTextAttributes() const { return m_defaultTextAttributes.get(); }
