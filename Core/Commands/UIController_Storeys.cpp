@@ -1,12 +1,16 @@
 #include "Core/Commands/UIController.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+
+#include <algorithm>
 
 namespace zelkcore {
 
 // The storey and roof edits run through the command layer's storey and roof commands, which the
-// core does not offer yet: each refuses and changes nothing. The storeys themselves can be read.
+// core does not offer yet: each refuses and changes nothing. The storeys themselves can be read,
+// and the selected roof sides' segment chosen.
 
 bool UIController::canInsertStoreyAboveCurrent() { return false; }
 bool UIController::insertStoreyAboveCurrent() { return false; }
@@ -30,10 +34,19 @@ bool UIController::switchToStoreyAboveCurrent() { return false; }
 bool UIController::switchToStoreyBelowCurrent() { return false; }
 bool UIController::selectLeftRoofSide() { return false; }
 bool UIController::selectRightRoofSide() { return false; }
-bool UIController::selectRoofSideSegment(int) { return false; }
 bool UIController::performRoofSideSegmentOperation(ERoofSideSegmentOperation, int) { return false; }
 bool UIController::convertAutoRoofToCustom() { return false; }
 bool UIController::changeRoofType() { return false; }
+
+bool UIController::selectRoofSideSegment(int index) {
+    if (!m_pProject)
+        return false;
+    CSelection* selection = m_pProject->getSelection();
+    for (const auto& side : selection->getAllSelectedWithClassId(ECI_RoofSide, false))
+        selection->setSelRoofSideSegment(side.get(), unsigned(std::max(index, 0)));
+    updateUserInterface(true, true);
+    return true;
+}
 
 bool UIController::isStoreyLoft(const CBuildingStorey* storey) { return storey && storey->isLoft(); }
 

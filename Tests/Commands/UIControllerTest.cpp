@@ -366,6 +366,45 @@ TEST_F(Controller, aRefreshReportsAChangedSelectionOnceAndClearsTheMarks) {
     EXPECT_EQ(controller->refreshes.size(), 3u);
 }
 
+TEST_F(Controller, theOverlayShowsCameraOrPathControlsForOneUnlockedProduct) {
+    CObjPointer<CProduct> userCamera(new TestProduct(project->getSite(), ECI_UserCamera));
+    CObjPointer<CProduct> lockedCamera(new TestProduct(project->getSite(), ECI_UserCamera));
+    lockedCamera->setLocked(true);
+    CObjPointer<CProduct> track(new TestProduct(project->getSite(), ECI_MovieTrack));
+    CObjPointer<CProduct> chair(new TestProduct(project->getSite(), ECI_Furniture));
+    CSelection& selection = *project->getSelection();
+    const struct {
+        std::vector<CObjPointer<CProduct>> selected;
+        int64_t trackOption;
+        E3DOverlayAreaIcon primary;
+    } cases[] = {{{userCamera}, -1, E3DOAI_UserCameraControls}, {{lockedCamera}, -1, E3DOAI_None},
+                 {{track}, -1, E3DOAI_MovieTrack},              {{track}, 2, E3DOAI_MovieTrackNode},
+                 {{userCamera, chair}, -1, E3DOAI_None},        {{chair}, -1, E3DOAI_None}};
+    for (const auto& c : cases) {
+        selection.setSelectedProducts(c.selected);
+        selection.setSelMovieOpt(track.get(), c.trackOption);
+        EXPECT_EQ(controller->getOverlayIcons(), std::make_pair(c.primary, E3DOAI_None)) << c.primary;
+    }
+}
+
+TEST_F(Controller, choosingARoofSegmentGoesToEverySelectedRoofSideAndRefreshes) {
+    CObjPointer<CProduct> side(new TestProduct(project->getSite(), ECI_RoofSide));
+    CObjPointer<CProduct> other(new TestProduct(project->getSite(), ECI_RoofSide));
+    CObjPointer<CProduct> chair(new TestProduct(project->getSite(), ECI_Furniture));
+    CSelection& selection = *project->getSelection();
+    selection.setSelectedProducts({side, other, chair});
+    selection.setSelProductOpt(other.get(), 11);
+    EXPECT_TRUE(controller->selectRoofSideSegment(3));
+    EXPECT_EQ(selection.getSelProductOpt(side.get()), 15);
+    EXPECT_EQ(selection.getSelProductOpt(other.get()), 16);
+    EXPECT_EQ(selection.getSelProductOpt(chair.get()), -1);
+    EXPECT_TRUE(controller->selectRoofSideSegment(-4));
+    EXPECT_EQ(selection.getSelRoofSideSegment(side.get(), 9), 0);
+    selection.deselectAll();
+    EXPECT_TRUE(controller->selectRoofSideSegment(1));
+    EXPECT_EQ(controller->refreshes.size(), 3u) << "an empty selection refreshes too";
+}
+
 TEST(UIController, withoutAProjectARefreshTellsNobody) {
     NotificationCounter selectionChanged("Selection Changed Notification");
     TestUIController controller;
