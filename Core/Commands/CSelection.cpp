@@ -114,7 +114,8 @@ void CSelection::CAdditionalInfo::createSelectionBox(const CProduct* product) {
     } else {
         Ogre::AxisAlignedBox box = product->getLocalAABB(0);
         if (box.isFinite()) {
-            // Just outside the product's own faces, however the node scales it.
+            // Just outside the product's own faces, however the node scales it; a mirrored node
+            // (a negative scale) still pads outwards.
             const float padding = Ogre::MeshManager::getSingleton().getBoundsPaddingFactor();
             const Ogre::Vector3 size = box.getSize();
             const Ogre::Vector3& scale = node->getScale();
@@ -708,6 +709,11 @@ void CSelection::invalidate3DSelectionBoxFor(CProduct* product) {
         return;
     if (CAdditionalInfo* info = findInfo(product))
         info->destroySelectionBox();
+}
+
+const CLine3D* CSelection::getSelectionBox(const CProduct* product) const {
+    const CAdditionalInfo* info = findInfo(product);
+    return info ? info->m_selectionBox : nullptr;
 }
 
 // ---- Cache -----------------------------------------------------------------------------------

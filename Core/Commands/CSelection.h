@@ -171,6 +171,8 @@ public:
     void update3DSelectionBoxes();
     // The product's outline is built again on the next update.
     void invalidate3DSelectionBoxFor(CProduct* product);
+    // Null while the product is not selected or has no outline.
+    const CLine3D* getSelectionBox(const CProduct* product) const;
 
     // --- Changed mark ---
 
