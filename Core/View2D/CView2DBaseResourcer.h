@@ -147,7 +147,6 @@ protected:
     CXRect m_updateRect;
     CXRect m_visibleRect;
     float m_snapSens = 0.0f;
-
 };
 
 } // namespace zelkcore
