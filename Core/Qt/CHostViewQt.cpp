@@ -107,6 +107,8 @@ void CHostViewQt::setController(const std::shared_ptr<CViewResourcer>& controlle
 
 std::shared_ptr<CViewResourcer> CHostViewQt::controller() const { return m_controller.lock(); }
 
+QWidget* CHostViewQt::getView() const { return m_view.data(); }
+
 bool CHostViewQt::isEventTracking() const { return m_trackingFilter != nullptr; }
 
 int CHostViewQt::getPeriodicIntervalMs() const { return m_timer.isActive() ? m_periodMs : 0; }

@@ -34,7 +34,7 @@ public:
     ~CHostViewQt() override;
 
     void setController(const std::shared_ptr<CViewResourcer>& controller);
-    QWidget* getView() const { return m_view.data(); }
+    QWidget* getView() const;
     bool isEventTracking() const;
     // Milliseconds between periodic events; 0 while they are stopped.
     int getPeriodicIntervalMs() const;

@@ -1,13 +1,8 @@
 // Every Qt test runs inside one application object with the core's Qt services installed, as the
-// application's start-up installs them: the Qt main loop, the live input state and the system
-// clipboard.
-#include "Core/Foundation/Data/CXPasteboard.h"
-#include "Core/Foundation/System/CXInputState.h"
-#include "Core/Foundation/System/CXRunLoop.h"
-#include "Core/Foundation/Text/CXLocale.h"
-#include "Core/Qt/CXInputStateQt.h"
-#include "Core/Qt/CXPasteboardQt.h"
-#include "Core/Qt/CXRunLoopQt.h"
+// application's start-up installs them, under a German locale where one is generated: the
+// application object sets the process locale from the environment, and numbers must not follow it.
+#include "Core/Qt/CXToolkitServicesQt.h"
+#include "Tests/Support/TestLocales.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -23,21 +18,13 @@ public:
     void SetUp() override {
         // A real X display (the test runner's virtual one), never the offscreen platform.
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (localeAvailable("de_DE.UTF-8"))
+            setenv("LC_ALL", "de_DE.UTF-8", 1);
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
-        // The application object set the process locale from the environment.
-        zelkcore::CXLocale::keepNumericLocaleC();
-        m_loop = std::make_unique<zelkcore::CXRunLoopQt>();
-        zelkcore::CXRunLoop::setMain(m_loop.get());
-        m_inputState = std::make_unique<zelkcore::CXInputStateQt>();
-        zelkcore::CXInputState::setCurrent(m_inputState.get());
-        zelkcore::CXPasteboard::installGeneral(std::make_shared<zelkcore::CXPasteboardQt>());
+        m_services = std::make_unique<zelkcore::CXToolkitServicesQt>();
     }
     void TearDown() override {
-        zelkcore::CXPasteboard::installGeneral(nullptr);
-        zelkcore::CXInputState::setCurrent(nullptr);
-        m_inputState.reset();
-        zelkcore::CXRunLoop::setMain(nullptr);
-        m_loop.reset();
+        m_services.reset();
         m_application.reset();
     }
 
@@ -46,8 +33,7 @@ private:
     char m_name[8] = "QtTests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_application;
-    std::unique_ptr<zelkcore::CXRunLoopQt> m_loop;
-    std::unique_ptr<zelkcore::CXInputStateQt> m_inputState;
+    std::unique_ptr<zelkcore::CXToolkitServicesQt> m_services;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
