@@ -285,7 +285,11 @@ bool CViewResourcer::handleViewEvent(const CViewEvent& event) {
 bool CViewResourcer::handleEvent(const CViewEvent& event) {
     EventScope scope(*this);
     const bool handled = handleViewEvent(event);
-    if (!m_tracking && isActive() && m_pHostView) {
+    if (m_tracking) {
+        // An event that reached the view directly may have ended the operation too.
+        if (!isActive())
+            endEventTracking();
+    } else if (isActive() && m_pHostView) {
         m_tracking = true;
         m_pHostView->beginEventTracking();
     }

@@ -381,6 +381,9 @@ bool CHostViewQt::routeTrackedEvent(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // Other widgets keep their own crossings, so that their hover states stay right.
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) && &receiver != m_view)
+        return false;
     if (!inHostWindow && event->type() != QEvent::MouseMove)
         return true;
     if (event->type() == QEvent::ContextMenu)

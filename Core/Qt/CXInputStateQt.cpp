@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QKeyEvent>
 #include <QStyleHints>
 
@@ -74,6 +75,13 @@ bool CXInputStateQt::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        // Modifiers pressed while another program was active show first on the pointer's events.
+        m_modifiers = CViewEventQt::modifiersOf(int(static_cast<const QInputEvent*>(event)->modifiers()));
+        break;
     case QEvent::ApplicationDeactivate:
     case QEvent::WindowDeactivate:
         clear();

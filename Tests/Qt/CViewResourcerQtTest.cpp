@@ -171,6 +171,26 @@ TEST_F(ViewSpine, aDragIsTrackedUntilItsRelease) {
     EXPECT_EQ(view->presses + view->releases + other->presses, 0);
 }
 
+TEST_F(ViewSpine, whileTrackingOtherWindowsGiveOnlyTheirMoves) {
+    RecordingWidget elsewhere;
+    elsewhere.setGeometry(500, 0, 100, 100);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    tool = installDragTool();
+    sendMouse(view, QEvent::MouseButtonPress, kLeft, kLeft, QPoint(20, 20), 1000);
+    ASSERT_TRUE(controller->isTracking());
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    sendMouse(&elsewhere, QEvent::MouseMove, Qt::NoButton, kLeft, QPoint(5, 5), 1010);
+    sendMouse(&elsewhere, QEvent::MouseButtonRelease, kLeft, Qt::NoButton, QPoint(5, 5), 1020);
+    EXPECT_EQ(elsewhere.keys + elsewhere.releases, 0);
+    EXPECT_EQ(log, (Log{"pressed", "moved"}));
+    EXPECT_TRUE(controller->isTracking());
+    // Keys of the host window go to the controller, whichever widget has the focus.
+    QTest::keyClick(other, Qt::Key_W);
+    EXPECT_EQ(other->keys, 0);
+    EXPECT_EQ(log.back(), "keyUp 13 0");
+}
+
 TEST_F(ViewSpine, aPressInAnotherWidgetEndsTheTrackingAndReachesThatWidget) {
     tool = installDragTool();
     sendMouse(view, QEvent::MouseButtonPress, kLeft, kLeft, QPoint(20, 20), 1000);

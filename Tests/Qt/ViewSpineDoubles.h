@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -114,9 +115,13 @@ public:
 class RecordingWidget : public QWidget {
 public:
     using QWidget::QWidget;
-    int presses = 0, releases = 0;
+    int presses = 0, releases = 0, keys = 0;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        ++keys;
+        event->accept();
+    }
     void mousePressEvent(QMouseEvent* event) override {
         ++presses;
         event->accept();
