@@ -185,8 +185,12 @@ TEST_F(ViewSpine, whileTrackingOtherWindowsGiveOnlyTheirMoves) {
     EXPECT_EQ(elsewhere.keys + elsewhere.releases, 0);
     EXPECT_EQ(log, (Log{"pressed", "moved"}));
     EXPECT_TRUE(controller->isTracking());
-    // Keys of the host window go to the controller, whichever widget has the focus.
-    QTest::keyClick(other, Qt::Key_W);
+    // Keys of the host window go to the controller, whichever widget has the focus, and the live
+    // key state still sees them.
+    QTest::keyPress(other, Qt::Key_W);
+    EXPECT_TRUE(CKeyEventArgs::isKeyPressed(EVK_W));
+    QTest::keyRelease(other, Qt::Key_W);
+    EXPECT_FALSE(CKeyEventArgs::isKeyPressed(EVK_W));
     EXPECT_EQ(other->keys, 0);
     EXPECT_EQ(log.back(), "keyUp 13 0");
 }
