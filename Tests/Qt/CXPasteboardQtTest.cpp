@@ -4,12 +4,17 @@
 #include "Core/Foundation/Data/CXData.h"
 
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace quillotest {
@@ -55,6 +60,55 @@ TEST(CXPasteboardQtTest, whatIsCopiedReachesTheSystemClipboardAndComesBack) {
 
     CXClipboard(true);
     EXPECT_FALSE(CXClipboard(false).contains(kProducts));
+}
+
+// Runs the peer program to its end while this process serves the clipboard; its output.
+QByteArray runPeer(const QStringList& arguments) {
+    QProcess peer;
+    QEventLoop loop;
+    QObject::connect(&peer, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    peer.start(QStringLiteral(QUILLO_CLIPBOARD_PEER), arguments);
+    loop.exec();
+    EXPECT_EQ(peer.state(), QProcess::NotRunning);
+    EXPECT_EQ(peer.exitCode(), 0);
+    return peer.readAllStandardOutput();
+}
+
+TEST(CXPasteboardQtTest, anotherProgramSeesWhatWasCopied) {
+    const std::string payload("PK\x03\x04\0zip", 8);
+    CXClipboard(true)
+        .addRawContent(kProducts, bytes(payload))
+        .addRawContent(CXClipboard::RtfFormatType(), bytes("{\\rtf1 Door}"))
+        .addRawContent(CXClipboard::StorageItemFormatType(), bytes("file:///tmp/door.qlzd\r\n"));
+    const QString own = QString::fromStdString("application/x-" + kProducts);
+    const QByteArray output = runPeer({"read", own, "text/rtf", "text/uri-list"});
+    std::map<std::string, std::string> seen;
+    for (const QByteArray& line : output.split('\n'))
+        if (const qsizetype space = line.indexOf(' '); space > 0)
+            seen[line.left(space).toStdString()] = QByteArray::fromHex(line.mid(space + 1)).toStdString();
+    EXPECT_EQ(seen[own.toStdString()], payload);
+    EXPECT_EQ(seen["text/rtf"], "{\\rtf1 Door}");
+    EXPECT_EQ(seen["text/uri-list"].substr(0, 21), "file:///tmp/door.qlzd");
+}
+
+TEST(CXPasteboardQtTest, whatAnotherProgramCopiedCanBePasted) {
+    QProcess peer;
+    peer.start(QStringLiteral(QUILLO_CLIPBOARD_PEER), {"write"});
+    ASSERT_TRUE(peer.waitForReadyRead(15000));
+    ASSERT_EQ(peer.readLine().trimmed(), "ready");
+    // The clipboard now belongs to the peer, once the display has told; reading it asks the peer.
+    for (int wait = 0; wait < 100 && QGuiApplication::clipboard()->ownsClipboard(); ++wait)
+        QTest::qWait(20);
+    const CXClipboard reading(false);
+    EXPECT_EQ(reading.getPlainTextAsync().get(), "from elsewhere \xC3\xA9");
+    ASSERT_TRUE(reading.contains(CXClipboard::ImageFormatType()));
+    const std::shared_ptr<CXData> png = reading.getImage();
+    ASSERT_NE(png, nullptr);
+    const QImage image = QImage::fromData(static_cast<const uchar*>(png->bytes()), int(png->length()));
+    EXPECT_EQ(image.size(), QSize(5, 4));
+    peer.closeWriteChannel();
+    EXPECT_TRUE(peer.waitForFinished(15000));
 }
 
 TEST(CXPasteboardQtTest, anImageAnotherProgramCopiedIsReadAsPng) {
