@@ -1,6 +1,7 @@
 #include "Core/Qt/CViewEventQt.h"
 
 #include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -52,6 +53,22 @@ TEST(CViewEventQtTest, touchPointsBecomeTouchPointersThatHoldWhileTouching) {
     EXPECT_EQ(events[1].pointer.buttons, 0u);
     EXPECT_NE(events[0].pointer.pointerId, events[1].pointer.pointerId);
     EXPECT_NE(events[0].pointer.pointerId, 1u);
+}
+
+TEST(CViewEventQtTest, aPenIsAPenThatIsNoGestureSource) {
+    QWidget view;
+    view.resize(100, 50);
+    QPointingDevice pen("pen", 9, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    QTabletEvent press(QEvent::TabletPress, &pen, QPointF(10, 20), QPointF(10, 20), 0.5, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    CViewEvent event;
+    ASSERT_TRUE(CViewEventQt::fromTabletEvent(view, press, event));
+    EXPECT_EQ(event.pointer.device, EPD_Pen);
+    EXPECT_EQ(event.pointer.pointerId, 9u);
+    EXPECT_FALSE(event.pointer.gestureSource);
+    EXPECT_EQ(event.pointer.updateKind, uint32_t(CPointerEventArgs::UK_LeftPressed));
+    EXPECT_FLOAT_EQ(event.pointer.position.y, 30.0f);
 }
 
 TEST(CViewEventQtTest, buttonsMapToTheirBits) {

@@ -10,6 +10,7 @@
 #include <OgreMatrix4.h>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QSplitter>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -323,6 +324,27 @@ TEST_F(ViewSpine, theToolsCursorIsShownWhenItAsksForCursorUpdates) {
     EXPECT_EQ(view->cursor().shape(), Qt::ClosedHandCursor);
     EXPECT_EQ(CHostViewQt::cursorShapeOf(ECT_DragCopy), Qt::DragCopyCursor);
     EXPECT_EQ(CHostViewQt::cursorShapeOf(ECursorType(31)), Qt::ArrowCursor);
+}
+
+TEST(CHostViewQtTest, aViewIsShownOnlyInAShownWindowAndNotCollapsedInASplitter) {
+    QSplitter splitter;
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    splitter.addWidget(first);
+    splitter.addWidget(second);
+    CHostViewQt host(second);
+    EXPECT_FALSE(host.isShownInWindow());
+    splitter.resize(300, 100);
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    EXPECT_TRUE(host.isShownInWindow());
+    splitter.setSizes({300, 0});
+    EXPECT_FALSE(host.isShownInWindow());
+    splitter.setSizes({150, 150});
+    EXPECT_TRUE(host.isShownInWindow());
+    second->hide();
+    EXPECT_FALSE(host.isShownInWindow());
+    EXPECT_EQ(host.getWindow(), static_cast<void*>(&splitter));
 }
 
 // Moves the products it is pressed on by the drag, one centimetre a point, through the document's
