@@ -54,10 +54,11 @@ CViewResourcer::~CViewResourcer() {
     if (m_tracking && m_pHostView)
         m_pHostView->endEventTracking();
     m_tracking = false;
+    if (m_pOverrideTool != m_pCurrentTool)
+        delete m_pOverrideTool;
+    m_pOverrideTool = nullptr;
     delete m_pCurrentTool;
     m_pCurrentTool = nullptr;
-    delete m_pOverrideTool;
-    m_pOverrideTool = nullptr;
     m_retiredTools.clear();
     m_viewContext.reset();
     m_pProject = nullptr;
@@ -340,7 +341,8 @@ void CViewResourcer::setInputHandler(CInputHandler* tool) {
     discardEditing();
     CInputHandler* oldOverride = std::exchange(m_pOverrideTool, nullptr);
     CInputHandler* oldCurrent = std::exchange(m_pCurrentTool, tool);
-    if (oldOverride != tool)
+    // One tool installed in both places dies once.
+    if (oldOverride != tool && oldOverride != oldCurrent)
         retireTool(oldOverride);
     if (oldCurrent != tool)
         retireTool(oldCurrent);
@@ -352,7 +354,7 @@ void CViewResourcer::setInputHandler(CInputHandler* tool) {
 
 void CViewResourcer::setInputHandlerOverride(CInputHandler* tool) {
     CInputHandler* old = std::exchange(m_pOverrideTool, tool);
-    if (old && old != tool) {
+    if (old && old != tool && old != m_pCurrentTool) {
         old->discardEditing();
         retireTool(old);
     }

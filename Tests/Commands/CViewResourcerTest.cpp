@@ -130,6 +130,15 @@ TEST_F(ViewResourcerFixture, commitSucceedsOnlyWhenBothToolsCommit) {
     EXPECT_FALSE(controller->commitEditing());
 }
 
+TEST_F(ViewResourcerFixture, aToolInstalledAsBothToolsDiesOnce) {
+    Tool* tool = install();
+    controller->setInputHandlerOverride(tool);
+    controller->setInputHandler(nullptr);
+    EXPECT_EQ(controller->getNestedInputHandler(), nullptr);
+    controller->setInputHandler(new Tool(log));
+    controller->setInputHandlerOverride(controller->getInputHandler());
+}
+
 TEST_F(ViewResourcerFixture, theToolsTrackingAndCursorReachTheHostView) {
     Tool* tool = install();
     tool->m_options = CInputHandler::TO_EnteredAndExited | CInputHandler::TO_CursorUpdate | 0x100;
