@@ -107,6 +107,13 @@ bool CViewEventQt::fromMouseEvent(const QWidget& view, const QMouseEvent& event,
     CPointerEventArgs& record = out.pointer;
     record.device = EPD_Mouse;
     record.pointerId = 1;
+    // A pen's events that no one took as tablet events come again as mouse events: still the pen.
+    const QPointingDevice* device = event.pointingDevice();
+    if (device && (device->type() == QInputDevice::DeviceType::Stylus ||
+                   device->type() == QInputDevice::DeviceType::Airbrush)) {
+        record.device = EPD_Pen;
+        record.pointerId = uint64_t(device->systemId());
+    }
     fillCommon(record, view, event.position(), event);
     record.buttons = buttonsOf(int(event.buttons()));
     record.updateKind = updateKindOf(event.type(), buttonBitOf(int(event.button())));

@@ -1,5 +1,6 @@
 #include "Core/Qt/CViewEventQt.h"
 
+#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTouchEvent>
@@ -69,6 +70,12 @@ TEST(CViewEventQtTest, aPenIsAPenThatIsNoGestureSource) {
     EXPECT_FALSE(event.pointer.gestureSource);
     EXPECT_EQ(event.pointer.updateKind, uint32_t(CPointerEventArgs::UK_LeftPressed));
     EXPECT_FLOAT_EQ(event.pointer.position.y, 30.0f);
+    // The same press come again as a mouse event, since no one took it as a tablet event.
+    const QMouseEvent mouse(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(10, 20), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier, &pen);
+    ASSERT_TRUE(CViewEventQt::fromMouseEvent(view, mouse, event));
+    EXPECT_EQ(event.pointer.device, EPD_Pen);
+    EXPECT_EQ(event.pointer.pointerId, 9u);
 }
 
 TEST(CViewEventQtTest, buttonsMapToTheirBits) {
