@@ -6,6 +6,7 @@ namespace zelkcore {
 
 class CProject;
 class CUndoManager;
+class CView2DBaseResourcer;
 
 // The core's bridge to the user interface of one document. The platform layer implements it; the
 // project owns its controller.
@@ -37,6 +38,38 @@ public:
     virtual void reinitElevationViewUI(uint32_t changedFlags) { (void)changedFlags; }
     virtual void invalidateBuildingInfoCollector() {}
     virtual void invalidateInspectorVisitors() {}
+
+    // What the refresh asks of the view controllers once the model is up to date.
+    // What the active 2D view does after a refresh, as the project read it from the change word.
+    struct Active2DViewRefresh {
+        bool resetSelectionState = false;     // the selection changed
+        bool rebuildPassiveContours = false;  // elevation only, as are the five after it
+        bool rebuildActiveContours = false;
+        bool choosePanelHost = false;
+        bool keepPanelHost = false;
+        bool reinitPanelHost = false;
+        bool invalidateWholeView = false;     // else only the visible rectangle is updated
+        bool reapplyZoomToFit = false;        // plan only
+        bool dropOperatedLayer = false;       // in a full refresh, when no longer needed
+    };
+    // False when the view controller has no platform view attached, so nothing shows it.
+    virtual bool isPlatformViewAttached(const CView2DBaseResourcer* view) const {
+        (void)view;
+        return true;
+    }
+    // The 3D view and the 3D preview: the help line follows; the 3D view takes the view context's
+    // camera when asked; both redraw when asked.
+    virtual void refresh3DViews(bool resetCameraToViewContext, bool redraw) {
+        (void)resetCameraToViewContext;
+        (void)redraw;
+    }
+    // The plan and elevation views return to zoom 1, fitted to their viewports.
+    virtual void zoom2DViewsToFit() {}
+    // The active 2D view controller while it is shown (its kind says plan or elevation); null for
+    // none.
+    virtual CView2DBaseResourcer* getActive2DViewController() const { return nullptr; }
+    // The active 2D view updates its help and ruler texts, then does what the refresh says.
+    virtual void refreshActive2DView(const Active2DViewRefresh& refresh) { (void)refresh; }
 
 private:
     CProject* m_pProject = nullptr;

@@ -1,5 +1,7 @@
 #include "Core/View3D/CLightOwner.h"
 
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/View3D/CLight.h"
 
 #include <OgreAxisAlignedBox.h>
@@ -14,6 +16,29 @@ void CLightOwner::removeAllLights() { m_lights.clear(); }
 void CLightOwner::addLight(CLight* light) {
     if (light)
         m_lights.emplace_back(light);
+}
+
+CLight* CLightOwner::createAddLight(const CXSize& glowSize, bool withGlow) {
+    // The glow sprite is drawn by the light once lamps shine; its size is kept for then.
+    (void)withGlow;
+    if (!isOgreAlive())
+        return nullptr;
+    auto* light = new CLight;
+    light->setBillboardSize(glowSize);
+    addLight(light);
+    return light;
+}
+
+void CLightOwner::attachLightsToSceneNode(Ogre::SceneNode* node) {
+    for (const auto& light : m_lights)
+        if (light)
+            light->attachToSceneNode(node);
+}
+
+void CLightOwner::destroyLightsScene() {
+    for (const auto& light : m_lights)
+        if (light)
+            light->destroyScene();
 }
 
 void CLightOwner::removeLightAt(size_t index) {
@@ -49,6 +74,13 @@ void CLightOwner::eq(const CLightOwner& other) {
         CObjPointer<CLight> copy(new CLight);
         copy->setPosition(light->getPosition());
         copy->setDirection(light->getDirection());
+        copy->setType(light->getType());
+        copy->setDiffuseColour(light->getDiffuseColour());
+        copy->setSpecularColour(light->getSpecularColour());
+        copy->setVisible(light->isVisible());
+        copy->setCastShadows(light->getCastShadows());
+        copy->setVisibilityFlags(light->getVisibilityFlags());
+        copy->setBillboardSize(light->getBillboardSize());
         m_lights.push_back(copy);
     }
 }

@@ -30,6 +30,8 @@ public:
     void setPerObjectShadowInvalidationWanted(bool wanted) { m_perObjectShadowInvalidation = wanted; }
     // An object whose place changed: the shadow maps of the lights that reach it are out of date.
     void movableObjectMoved(Ogre::MovableObject* object);
+    // An object that left the scene (a light switched off): nothing of it is to be drawn again.
+    void movableObjectDetached(Ogre::MovableObject* object);
     // Objects reported moved since the shadow maps were last drawn.
     const std::vector<Ogre::MovableObject*>& getMovedObjects() const { return m_movedObjects; }
     void clearMovedObjects() { m_movedObjects.clear(); }

@@ -19,6 +19,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View3D/CUserCamera.h"
 
 namespace zelkcore {
 
@@ -41,11 +42,11 @@ void CFallbackVisitor::visit(CBuilding* product, Flags flags) { fallbackVisit(pr
 void CFallbackVisitor::visit(CBuildingSlab* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CFurniture* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CCamera* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CUserCamera* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CPlanarTerrain* product, Flags flags) { fallbackVisit(product, flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
-void CFallbackVisitor::visit(CUserCamera*, Flags) {}
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
 void CFallbackVisitor::visit(CWall*, Flags) {}

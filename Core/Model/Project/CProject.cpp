@@ -19,6 +19,7 @@
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Platform/Sky/SkySystem.h"
 
 #include <algorithm>
 #include <utility>
@@ -180,8 +181,9 @@ void CProject::destroy() {
     if (m_site)
         m_site->deleteRootEvent(this);
     m_site.reset();
-    // Its query belongs to the scene manager.
+    // Its query belongs to the scene manager, and so do the sky's objects.
     m_pickHelper.reset();
+    m_sky.reset();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;

@@ -18,6 +18,7 @@
 
 #include <OgreColourValue.h>
 #include <OgreQuaternion.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreVector.h>
 
 #include <cstdint>
@@ -35,6 +36,10 @@ class SceneManager;
 class SceneNode;
 class Viewport;
 } // namespace Ogre
+
+namespace sky {
+class SkySystem;
+} // namespace sky
 
 namespace zelkcore {
 
@@ -58,7 +63,7 @@ class UIController;
 // One open document: it owns the site and through it the product tree, the view contexts, the
 // selection, the command objects and its scene, and collects in its change word what the next
 // interface update must refresh.
-class CProject : public CRoot, public CLightOwner {
+class CProject : public CRoot, public CLightOwner, public Ogre::RenderTargetListener {
 public:
     enum ESkyType : int {
         SKY_None = 0,
@@ -226,6 +231,16 @@ public:
     void removeAllLights() override;
     // Keeps one directional light looking down from the viewer's side.
     void initLights(bool specular);
+    // The sky of the scene; null for sky type 0, without an engine and until the scene is set up.
+    sky::SkySystem* getSky() const { return m_sky.get(); }
+    // Sets the sky, sun and moon for the project's orientation, place, cloudiness and date and
+    // time; nothing without a sky.
+    void updateSky();
+    // The sky follows the camera of the viewport about to render.
+    void preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
+    void createDeviceDependedResources() {}
+    // The sky goes with the render device; the next scene set-up makes it again.
+    void destroyDeviceDependedResources();
     // The sun or moon light of the sky, and the project's own light beside it; null without a sky.
     Ogre::Light* getSkyLight() const;
     Ogre::Light* getEyeLight() const;
@@ -357,13 +372,22 @@ public:
     void calculateMinMaxOrthoCameraNearClip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                                             float& minimum, float& maximum) const;
 
+    // The document being opened: once it is shown and no automatic pictures wait, the settings
+    // learn that it opened and the path is cleared.
+    void setOpeningPath(const std::string& path) { m_openingPath = path; }
+    void endRedrawAfterOpening();
+    bool isRedrawAfterOpening() const { return m_redrawAfterOpening; }
+
 private:
     void initDefaults();
-    void updateSky();
+    void createSky();
+    // The refresh's requests to the views of the UI controller.
+    void refreshViewControllers(bool full, bool refresh3D);
 
     std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
     std::unique_ptr<CPickHelper> m_pickHelper;
     std::unique_ptr<CLightVisibilityDatabase> m_lvdb;
+    std::unique_ptr<sky::SkySystem> m_sky;
     CObjPointer<CSite> m_site;
     std::vector<CObjPointer<CViewContext>> m_viewContexts;
     CSceneManager* m_pSceneManager = nullptr;
@@ -441,6 +465,7 @@ private:
     CPrintInfo m_printInfo;
     std::vector<EVPrintingElement> m_evPrintingElements;
     std::string m_openingPath;
+    bool m_redrawAfterOpening = false;
 };
 
 } // namespace zelkcore

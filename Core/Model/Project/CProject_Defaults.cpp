@@ -3,6 +3,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Products/CProduct.h"
@@ -161,6 +162,17 @@ std::shared_ptr<CXImage> CProject::generateThumbnail(int, const CXSize&) {
     // The plan, elevation and 3D renderers that draw off screen do not exist yet, so every mode
     // answers the empty image.
     return std::make_shared<CXImage>();
+}
+
+void CProject::endRedrawAfterOpening() {
+    // A document counts as opened only once its automatic pictures are drawn: one that hangs
+    // while drawing them stays on the settings' list of documents that failed to open.
+    if (!m_openingPath.empty() && m_pUIController && (!m_imageUpdater || m_imageUpdater->getQueueSize() == 0)) {
+        if (CSettings* settings = CSettings::getSingleton())
+            settings->endOpenProjectPath(m_openingPath);
+        m_openingPath.clear();
+    }
+    m_redrawAfterOpening = !m_openingPath.empty();
 }
 
 void CProject::setupViewParametersForCamera(Ogre::Camera* camera, const Ogre::Vector3& position,

@@ -156,6 +156,33 @@ void CSite::initDefCameras() {
     }
 }
 
+void CSite::completeAfterReading(unsigned serializeVersion, bool readsCameras, bool readsTerrains) {
+    if (serializeVersion <= 200) {
+        bool first = true;
+        const Products auxiliary(getAuxiliaryProducts());
+        for (const auto& product : auxiliary) {
+            if (!product || product->getClassId() != ECI_Compass)
+                continue;
+            if (!first)
+                removeProduct(product.get());
+            first = false;
+        }
+    }
+    if (!getCompass() && m_pProject)
+        if (CViewContext* plan = m_pProject->getViewContext(PLAN_VIEW))
+            createNewCompass(plan);
+    if (readsCameras) {
+        // The site made its predefined cameras when it was built and a document may carry its
+        // own: they are replaced, so that there are exactly five.
+        for (CCamera* camera : getCameras())
+            if (camera->isPredefined())
+                removeProduct(camera);
+        initDefCameras();
+    }
+    if (readsTerrains)
+        createTerrain();
+}
+
 std::vector<CCamera*> CSite::getCameras() const {
     std::vector<CCamera*> cameras;
     for (const auto& product : getAuxiliaryProducts())

@@ -59,6 +59,11 @@ public:
 
     // Adds the five predefined cameras: the four side views and the top view.
     void initDefCameras();
+    // Completes a site just read from a document of that serialize version: documents up to 200
+    // could hold several compasses (the first stays), a site without a compass gets one for the
+    // plan, and the predefined cameras and the terrain, which documents need not store, are made
+    // again when the reader takes products of their class.
+    void completeAfterReading(unsigned serializeVersion, bool readsCameras, bool readsTerrains);
     // Puts every predefined camera on the sphere around the model's box, far enough back for the
     // engine camera's vertical field of view (60 degrees without one) to take in the whole box.
     // Nothing happens while the box is not finite.

@@ -1,7 +1,11 @@
 #include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CCompass.h"
+#include "Core/Model/Elements/CPlanarTerrain.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Tests/Support/MemorySerializer.h"
 
 #include <OgreMath.h>
@@ -109,6 +113,80 @@ TEST(CSite, findsCamerasByExactNameAndKeepsThemWhereTheBoxIsEmpty) {
     site->updateDefCameras(nullptr);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(site->getCameras()[i]->getLocation(), before[i]);
+}
+
+TEST(CCamera, userCamerasTakeTheFirstFreeNumberOfTheSite) {
+    CProject project(nullptr, CProject::SKY_None);
+    CSite* site = project.getSite();
+    for (int number : {1, 2}) {
+        CObjPointer<CUserCamera> camera = CCamera::createUserCamera(site, Ogre::Vector3::ZERO);
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->getCustomName(), "User Camera " + std::to_string(number));
+        site->addProduct(camera.get());
+    }
+    // The name of a camera that went is free again; the one after it stays taken.
+    site->removeProduct(site->getCameraWithName("User Camera 1"));
+    CObjPointer<CUserCamera> third = CCamera::createUserCamera(site, Ogre::Vector3(1, 2, 0));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->getCustomName(), "User Camera 1");
+    EXPECT_EQ(third->getLocation(), Ogre::Vector3(1, 2, 0));
+    EXPECT_TRUE(third->isKindOf(ECI_Camera));
+    EXPECT_EQ(third->getClassId(), ECI_UserCamera);
+    EXPECT_FALSE(third->isPredefined());
+    EXPECT_FALSE(third->isLocked());
+    EXPECT_FALSE(CCamera::createUserCamera(nullptr, Ogre::Vector3::ZERO));
+}
+
+// The refresh's per-product passes are fallback visitors: a user camera must reach them like any
+// camera, or its marks would never be cleared.
+TEST(CCamera, userCamerasReachFallbackVisitors) {
+    struct Counter : CFallbackVisitor {
+        void fallbackVisit(CProduct*, Flags) override { ++visits; }
+        int visits = 0;
+    } counter;
+    CObjPointer<CUserCamera> camera(new CUserCamera(nullptr, true));
+    camera->visit(&counter, CVisitor::kVisitAlone);
+    EXPECT_EQ(counter.visits, 1);
+}
+
+TEST(CSite, readingCompletesCompassesCamerasAndTerrain) {
+    CProject project(nullptr, CProject::SKY_None);
+    CSite* site = project.getSite();
+    CViewContext* plan = project.getViewContext(PLAN_VIEW);
+    const auto compasses = [site] {
+        size_t count = 0;
+        for (const auto& product : site->getAuxiliaryProducts())
+            count += product && product->getClassId() == ECI_Compass;
+        return count;
+    };
+    const auto predefined = [site] {
+        size_t count = 0;
+        for (const CCamera* camera : site->getCameras())
+            count += camera->isPredefined();
+        return count;
+    };
+    site->addProduct(CCompass::createCompass(site, CXPoint(3, 3), plan).get());
+    CCompass* first = site->getCompass();
+    ASSERT_EQ(compasses(), 2u);
+
+    // A recent document keeps what it holds, and takes neither cameras nor terrain here.
+    site->completeAfterReading(201, false, false);
+    EXPECT_EQ(compasses(), 2u);
+    EXPECT_EQ(predefined(), 5u);
+    EXPECT_EQ(site->getTerrain(), nullptr);
+
+    // An old one keeps only its first compass; the predefined cameras are replaced, not doubled.
+    site->completeAfterReading(200, true, true);
+    EXPECT_EQ(compasses(), 1u);
+    EXPECT_EQ(site->getCompass(), first);
+    EXPECT_EQ(predefined(), 5u);
+    EXPECT_NE(site->getTerrain(), nullptr);
+
+    // A site without a compass gets one for the plan.
+    site->removeProduct(first);
+    site->completeAfterReading(280, false, true);
+    EXPECT_EQ(compasses(), 1u);
+    EXPECT_EQ(predefined(), 5u);
 }
 
 } // namespace
