@@ -11,6 +11,7 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -21,12 +22,17 @@
 #include "Core/View3D/CSceneManager.h"
 #include "Platform/Sky/SkySystem.h"
 
+#include <OgreViewport.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace zelkcore {
 
 namespace {
+
+// The bit of a viewport's visibility mask that shows reflective surfaces.
+constexpr uint32_t kReflectionsVisibilityBit = 0x8;
 
 // Unit systems above this index measure in feet and inches, where walls and slabs come in
 // customary sizes.
@@ -184,6 +190,7 @@ void CProject::destroy() {
     // Its query belongs to the scene manager, and so do the sky's objects.
     m_pickHelper.reset();
     m_sky.reset();
+    disableSceneManagerBackLink();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;
@@ -262,8 +269,14 @@ void collectReflectiveElements(CSpatialStructure* structure, const Ogre::Camera*
 } // namespace
 
 unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport) {
-    if (!camera || !m_site || !getSceneManager())
+    CSceneManager* manager = getSceneManager();
+    if (!camera || !m_site || !manager || manager->areReflectionsDisabled())
         return 0;
+    // Viewports that do not show reflective surfaces (their mask lacks the reflections bit) need
+    // none rendered.
+    if (viewport && !(viewport->getVisibilityMask() & kReflectionsVisibilityBit))
+        return 0;
+    CXOgreLockGuard lock;
     std::vector<std::pair<float, CElement*>> elements;
     collectReflectiveElements(m_site.get(), camera, elements);
     std::stable_sort(elements.begin(), elements.end(),
@@ -271,7 +284,26 @@ unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Og
     unsigned rendered = 0;
     for (const auto& [size, element] : elements)
         rendered += element->updateReflections(camera, viewport, rendered);
+    manager->setReflectionsUpdated(true);
     return rendered;
+}
+
+void CProject::resetReflections() {
+    if (!m_site)
+        return;
+    CXOgreLockGuard lock;
+    struct Resetter : CFallbackVisitor {
+        void fallbackVisit(CProduct* product, Flags) override {
+            if (auto* element = dynamic_cast<CElement*>(product))
+                element->resetReflections();
+        }
+    } resetter;
+    visitAll(&resetter, CVisitor::kAfterChildren, -1);
+}
+
+void CProject::disableSceneManagerBackLink() {
+    if (m_pSceneManager)
+        m_pSceneManager->setProject(nullptr);
 }
 
 void CProject::visitExternal(CVisitor* visitor) {

@@ -139,6 +139,10 @@ public:
     // into the scene manager's shared reflection textures; the number rendered. The 3D view calls
     // it before each render of its viewport.
     unsigned updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport);
+    // Every element forgets its rendered reflections.
+    void resetReflections();
+    // The scene manager stops leading back to the project, as the project is about to go.
+    void disableSceneManagerBackLink();
 
     // The picker of the project's scene; null without an engine.
     CPickHelper* getPickHelper() const { return m_pickHelper.get(); }
@@ -280,6 +284,10 @@ public:
     // Takes the unit system, precision and area labels from the settings for a project made from
     // a template.
     void initDefaultsFromGlobalSettings();
+    // A building nobody has drawn in yet (one storey, no walls) takes storey height, slab
+    // thicknesses, elevation and wall thickness rounded to the unit system, through the undoable
+    // command object when asked.
+    void adjustDefaultsToCurrentMetric(bool undoable);
     EMetric getDefaultMetricIndex() const { return m_metric; }
     bool getSuppressUnits() const { return m_suppressUnits; }
     // Ignored above index 7 or when nothing changes; dimensions and labels follow.

@@ -1,5 +1,6 @@
 #include "Core/Model/Project/CProject.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CSettings.h"
@@ -7,7 +8,10 @@
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Model/Units/CMetrics.h"
 
 #include <OgreCamera.h>
@@ -35,6 +39,19 @@ template <class Wanted, class Action> void forEachProduct(CProject& project, Wan
     project.visitAll(&visitor, CVisitor::kAfterChildren | CVisitor::kWalkCopies, -1);
 }
 
+// The command properties of the defaults that follow the unit system.
+constexpr int kDefaultWallThicknessKey = 18;
+constexpr int kStoreyHeightKey = 86;
+constexpr int kSlabThicknessKey = 88;
+constexpr int kBuildingElevationKey = 91;
+
+bool hasWalls(const CSpatialStructure& storey) {
+    for (const auto& product : storey.getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CProject::initDefaultsFromGlobalSettings() {
@@ -55,6 +72,33 @@ void CProject::initDefaultsFromGlobalSettings() {
     m_description.clear();
     // The platform does not tell the user's full name to the core, so a new project has no author.
     m_author.clear();
+    adjustDefaultsToCurrentMetric(false);
+}
+
+void CProject::adjustDefaultsToCurrentMetric(bool undoable) {
+    CCommands* commands = getCommands(undoable);
+    if (!m_site || !commands)
+        return;
+    // Each value is set through the command object, and only when the unit system rounds it to
+    // something else.
+    const auto adjust = [this, commands](CProduct* product, int key, float value, EAdjustedSizeType kind) {
+        const float adjusted = CMetrics::adjustSizeToBaseMetric(value, m_metric, kind);
+        if (adjusted != value)
+            commands->setValueForKey(product, key, adjusted);
+    };
+    for (size_t i = 0; i < m_site->getBuildingsCount(); ++i) {
+        CBuilding* building = m_site->findBuilding(i);
+        CBuildingStorey* storey = building && building->getStoreysCount() == 1 ? building->findStorey(0) : nullptr;
+        // Only a building the user has not started drawing in takes the new sizes.
+        if (!storey || hasWalls(*storey))
+            continue;
+        adjust(storey, kStoreyHeightKey, storey->getHeight(), ADJUSTED_ELEVATION);
+        for (CProduct* slab : {static_cast<CProduct*>(building->findSlabAboveStorey(storey)), building->findBasementSlab()})
+            if (slab)
+                adjust(slab, kSlabThicknessKey, slab->getThickness(), ADJUSTED_THICKNESS);
+        adjust(building, kBuildingElevationKey, building->getLocation().z, ADJUSTED_ELEVATION);
+        adjust(nullptr, kDefaultWallThicknessKey, m_defaultWallThickness, ADJUSTED_THICKNESS);
+    }
 }
 
 void CProject::setDefaultMetricIndex(EMetric metric, bool suppressUnits) {

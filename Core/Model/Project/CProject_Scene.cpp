@@ -85,6 +85,7 @@ void CProject::createScene() {
             m_pSceneManager = globals->createNewSceneManager();
     if (!m_pSceneManager)
         return;
+    m_pSceneManager->setProject(this);
     if (!m_pickHelper)
         m_pickHelper = CPickHelper::create(getOgreSceneManager());
     attachLightsToSceneNode(getSceneNode());

@@ -4,6 +4,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
@@ -163,10 +164,17 @@ void CProject::updateInvalid3DRepresentations() {
     if (!m_site)
         return;
     CXOgreLockGuard lock;
+    // Faces shared between the elements of one pass must not outlive it.
+    CGeometryLibraryManager* geometry = CGlobals::getSingleton() ? CGlobals::getSingleton()->getGeometryLibraryManager()
+                                                                 : nullptr;
+    if (geometry)
+        geometry->cleanSharedData();
     C3DRepresentationsUpdateVisitor visitor;
     visitAll(&visitor, CVisitor::kAfterChildren | CVisitor::kWalkCopies, -1);
     m_selection.update3DSelectionBoxes();
     updateSceneGraph();
+    if (geometry)
+        geometry->cleanSharedData();
 }
 
 void CProject::_update2DViews() {

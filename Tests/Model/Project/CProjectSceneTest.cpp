@@ -53,6 +53,10 @@ TEST_F(ProjectScene, aProjectWithASkyConfiguresItsSceneAndBuildsItsTerrain) {
     CProject& project = *project_;
     ASSERT_NE(project.getSceneManager(), nullptr);
     EXPECT_TRUE(globals()->isProjectRegistered(&project));
+    // The scene leads back to its project until the project lets go.
+    EXPECT_EQ(project.getSceneManager()->getProject(), &project);
+    project.disableSceneManagerBackLink();
+    EXPECT_EQ(project.getSceneManager()->getProject(), nullptr);
     EXPECT_NE(project.getSceneManager()->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
     // The eye light is kept as the project's only light.
     EXPECT_EQ(project.getLightsCount(), 1u);
