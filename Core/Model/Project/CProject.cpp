@@ -17,6 +17,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
@@ -189,6 +190,7 @@ void CProject::destroy() {
     m_site.reset();
     // Its query belongs to the scene manager, and so do the sky's objects.
     m_pickHelper.reset();
+    m_collisionDetection.reset();
     m_sky.reset();
     disableSceneManagerBackLink();
     if (CGlobals* globals = CGlobals::getSingleton())

@@ -46,6 +46,7 @@ namespace zelkcore {
 class Auto2DRepresentationImageUpdater;
 class CBuilding;
 class CBuildingStorey;
+class CCollisionDetection;
 class CCommands;
 class CCompass;
 class CLightVisibilityDatabase;
@@ -146,6 +147,8 @@ public:
 
     // The picker of the project's scene; null without an engine.
     CPickHelper* getPickHelper() const { return m_pickHelper.get(); }
+    // The walking body of the 3D view's camera; null without an engine.
+    CCollisionDetection* getCollisionDetection() const { return m_collisionDetection.get(); }
     // The nearest element along the ray, within `length`, that can carry `product`: `length`
     // becomes the hit distance and `angle` the turn about z that makes the reversed ray meet the
     // hit surface head on. Null when nothing is hit.
@@ -394,6 +397,7 @@ private:
 
     std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
     std::unique_ptr<CPickHelper> m_pickHelper;
+    std::unique_ptr<CCollisionDetection> m_collisionDetection;
     std::unique_ptr<CLightVisibilityDatabase> m_lvdb;
     std::unique_ptr<sky::SkySystem> m_sky;
     CObjPointer<CSite> m_site;

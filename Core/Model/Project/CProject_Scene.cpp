@@ -8,6 +8,7 @@
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
@@ -88,6 +89,8 @@ void CProject::createScene() {
     m_pSceneManager->setProject(this);
     if (!m_pickHelper)
         m_pickHelper = CPickHelper::create(getOgreSceneManager());
+    if (!m_collisionDetection)
+        m_collisionDetection = std::make_unique<CCollisionDetection>(this, Ogre::Vector3(0.2f, 0.2f, 0.875f));
     attachLightsToSceneNode(getSceneNode());
     setupSceneManager();
 }

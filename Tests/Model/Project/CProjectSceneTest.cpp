@@ -6,6 +6,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Foundation/System/CXDateTime.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Platform/Sky/SkyBody.h"
@@ -254,6 +255,29 @@ TEST_F(ProjectScene, shadowMapsAndStencilShadowsSwitchAndElementsBuildAgain) {
     manager->clearMovedObjects();
     project.updateSky();
     EXPECT_TRUE(manager->getMovedObjects().empty());
+}
+
+TEST_F(ProjectScene, theSkyFollowsTheCameraOfTheViewportAboutToRender) {
+    CProject project(nullptr, CProject::SKY_Wanted);
+    Ogre::SceneManager* manager = project.getOgreSceneManager();
+    // Render targets need the engine's context current.
+    CXOgreLockGuard lock;
+    Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+        "ProjectViewportTarget", Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, 64, 64, 0, Ogre::PF_BYTE_RGBA,
+        Ogre::TU_RENDERTARGET);
+    Ogre::Camera* camera = manager->createCamera("viewer");
+    Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(5, 6, 7));
+    node->attachObject(camera);
+    node->_update(true, false);
+    Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
+    Ogre::RenderTargetViewportEvent event;
+    event.source = target->addViewport(camera);
+    project.preViewportUpdate(event);
+    EXPECT_EQ(project.getSky()->getCameraNode()->getPosition(), Ogre::Vector3(5, 6, 7));
+    target->removeAllViewports();
+    manager->destroyCamera(camera);
+    manager->destroySceneNode(node);
+    Ogre::TextureManager::getSingleton().remove(texture);
 }
 
 TEST_F(ProjectScene, lightsAreReducedToTheEyeLightTheFormerSecond) {
