@@ -183,6 +183,33 @@ void CSite::completeAfterReading(unsigned serializeVersion, bool readsCameras, b
         createTerrain();
 }
 
+void CSite::drawExternalInSlice(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass, float bottom,
+                                float top) {
+    const CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
+    // Drawing must not change the list it walks.
+    const Products auxiliary(getAuxiliaryProducts());
+    for (const auto& product : auxiliary) {
+        if (!product || !isExternalAndInSlice(product.get(), bottom, top) || !product->isVisible())
+            continue;
+        if (!selectionPass) {
+            product->draw(context, view);
+        } else if (product->hasStateFlags(CProduct::SF_Selected)) {
+            const bool alone = selection && selection->selectionCount() == 1;
+            product->drawSelection(context, view, alone);
+        }
+    }
+}
+
+bool CSite::pickXYExternalProductInSlice(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
+                                         CView2DBaseResourcer* view, float bottom, float top) {
+    const Products auxiliary(getAuxiliaryProducts());
+    for (const auto& product : auxiliary)
+        if (product && isExternalAndInSlice(product.get(), bottom, top) &&
+            product->pickXYProduct(point, tolerance, result, view, nullptr, false))
+            return true;
+    return false;
+}
+
 std::vector<CCamera*> CSite::getCameras() const {
     std::vector<CCamera*> cameras;
     for (const auto& product : getAuxiliaryProducts())

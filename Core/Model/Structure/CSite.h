@@ -47,6 +47,13 @@ public:
 
     // Visits, with flags 0, the auxiliary products that stand outside every storey.
     void visitExternal(CVisitor* visitor);
+    // Draws the visible ones of those that show in the height slice; in the selection pass only the
+    // selected ones draw their selection, with handles when they are all that is selected.
+    void drawExternalInSlice(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass, float bottom,
+                             float top);
+    // The first of those in the slice, in list order, that the point picks.
+    bool pickXYExternalProductInSlice(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
+                                      CView2DBaseResourcer* view, float bottom, float top);
 
     // The flat ground around the buildings: added unless the site has one.
     void createTerrain();

@@ -5,7 +5,9 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Tests/Model/Products/ProductDoubles.h"
 #include "Tests/Support/MemorySerializer.h"
 
 #include <OgreMath.h>
@@ -187,6 +189,69 @@ TEST(CSite, readingCompletesCompassesCamerasAndTerrain) {
     site->completeAfterReading(280, false, true);
     EXPECT_EQ(compasses(), 1u);
     EXPECT_EQ(predefined(), 5u);
+}
+
+// A product of the site that stands outside the storeys as a user camera does: it shows in the
+// slices that hold its height.
+class ExternalDouble : public quillotest::TestProduct {
+public:
+    ExternalDouble(CSpatialStructure* site, float z, bool picks) : TestProduct(site, ECI_UserCamera), m_picks(picks) {
+        moveTo(Ogre::Vector3(0, 0, z), false);
+    }
+    void draw(CX2DContext*, CView2DBaseResourcer*) override { calls.push_back("draw"); }
+    void drawSelection(CX2DContext*, CView2DBaseResourcer*, bool handles) override {
+        calls.push_back(handles ? "selection with handles" : "selection");
+    }
+    bool pickXYProduct(const CXPoint&, float, CObjPointer<CProduct>& result, CView2DBaseResourcer*, CProduct*,
+                       bool) override {
+        calls.push_back("pick");
+        if (m_picks)
+            result = this;
+        return m_picks;
+    }
+
+    bool m_picks;
+    std::vector<std::string> calls;
+};
+
+TEST(CSite, externalProductsDrawAndPickInTheirSliceOnly) {
+    CProject project(nullptr, CProject::SKY_None);
+    CSite* site = project.getSite();
+    CView2DBaseResourcer view(&project, project.getViewContext(PLAN_VIEW));
+    CObjPointer<ExternalDouble> low(new ExternalDouble(site, 1.0f, false));
+    CObjPointer<ExternalDouble> hidden(new ExternalDouble(site, 1.5f, false));
+    CObjPointer<ExternalDouble> picked(new ExternalDouble(site, 2.0f, true));
+    CObjPointer<ExternalDouble> high(new ExternalDouble(site, 9.0f, true));
+    for (ExternalDouble* product : {low.get(), hidden.get(), picked.get(), high.get()})
+        site->addAuxiliaryProduct(product);
+    hidden->setVisible(false);
+
+    site->drawExternalInSlice(nullptr, &view, false, 0.0f, 3.0f);
+    EXPECT_EQ(low->calls, std::vector<std::string>{"draw"});
+    EXPECT_TRUE(hidden->calls.empty());
+    EXPECT_EQ(picked->calls, std::vector<std::string>{"draw"});
+    EXPECT_TRUE(high->calls.empty());
+
+    low->calls.clear();
+    picked->calls.clear();
+    project.getSelection()->selectProduct(low.get());
+    site->drawExternalInSlice(nullptr, &view, true, 0.0f, 3.0f);
+    EXPECT_EQ(low->calls, std::vector<std::string>{"selection with handles"});
+    EXPECT_TRUE(picked->calls.empty());
+    low->calls.clear();
+    project.getSelection()->selectProduct(picked.get());
+    site->drawExternalInSlice(nullptr, &view, true, 0.0f, 3.0f);
+    EXPECT_EQ(low->calls, std::vector<std::string>{"selection"});
+    low->calls.clear();
+    picked->calls.clear();
+
+    // Picking asks the products in the slice, each deciding itself what it picks.
+    CObjPointer<CProduct> result;
+    EXPECT_TRUE(site->pickXYExternalProductInSlice(CXPoint(0, 0), 0.1f, result, &view, 0.0f, 3.0f));
+    EXPECT_EQ(result.get(), picked.get());
+    EXPECT_TRUE(high->calls.empty());
+    result = nullptr;
+    EXPECT_FALSE(site->pickXYExternalProductInSlice(CXPoint(0, 0), 0.1f, result, &view, -5.0f, -1.0f));
 }
 
 } // namespace
