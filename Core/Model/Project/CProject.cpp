@@ -230,13 +230,15 @@ void CProject::invalidateAllVisibilityVolumes() {
         m_lvdb->invalidateAllVisibilityVolumes();
 }
 
-Ogre::SceneNode* CProject::getSceneNode() const {
+Ogre::SceneNode* CProject::getSceneNode() const { return getSceneManager() ? m_pSceneNode : nullptr; }
+
+Ogre::SceneNode* CProject::getRootSceneNode() const {
     Ogre::SceneManager* manager = getOgreSceneManager();
     return manager ? manager->getRootSceneNode() : nullptr;
 }
 
 void CProject::updateSceneGraph() {
-    Ogre::SceneNode* node = getSceneNode();
+    Ogre::SceneNode* node = getRootSceneNode();
     if (!node)
         return;
     CXOgreLock::lock();

@@ -127,8 +127,10 @@ public:
     // The project's scene manager exists only while the 3D engine runs.
     CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
-    // The node the site's node hangs under: the root node of the project's scene manager.
+    // The project's own node, under the scene manager's root: the site's node and the project's
+    // lights hang under it. Null without a scene.
     Ogre::SceneNode* getSceneNode() const;
+    Ogre::SceneNode* getRootSceneNode() const;
     // Brings the engine's scene nodes up to date with the model's placements; nothing without an
     // engine.
     void updateSceneGraph();
@@ -403,6 +405,7 @@ private:
     CObjPointer<CSite> m_site;
     std::vector<CObjPointer<CViewContext>> m_viewContexts;
     CSceneManager* m_pSceneManager = nullptr;
+    Ogre::SceneNode* m_pSceneNode = nullptr;
     ESkyType m_skyType;
     CSelection m_selection;
     std::unique_ptr<CCommands> m_plainCommands;

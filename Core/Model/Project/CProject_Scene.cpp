@@ -1,6 +1,8 @@
 #include "Core/Model/Project/CProject.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CUndoManager.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -91,6 +93,10 @@ void CProject::createScene() {
         m_pickHelper = CPickHelper::create(getOgreSceneManager());
     if (!m_collisionDetection)
         m_collisionDetection = std::make_unique<CCollisionDetection>(this, Ogre::Vector3(0.2f, 0.2f, 0.875f));
+    if (!m_pSceneNode) {
+        CXOgreLockGuard lock;
+        m_pSceneNode = getRootSceneNode()->createChildSceneNode(getGUIDstring());
+    }
     attachLightsToSceneNode(getSceneNode());
     setupSceneManager();
 }
@@ -193,12 +199,15 @@ void CProject::destroyDeviceDependedResources() {
 }
 
 void CProject::destroyScene() {
-    if (!getSceneManager())
+    if (!getSceneNode())
         return;
+    CXOgreLockGuard lock;
     m_selection.deselectAll();
     destroyLightsScene();
     if (m_site)
         m_site->destroyScene();
+    m_pSceneManager->destroySceneNode(m_pSceneNode);
+    m_pSceneNode = nullptr;
 }
 
 void CProject::removeAllLights() {
@@ -284,8 +293,15 @@ void CProject::afterLoadEvent(IfcGeometricProjectionEnum view) {
     if (m_site) {
         setupSceneManager();
         m_site->afterLoadEvent(view);
-        if (m_lvdb)
+        if (m_lvdb) {
+            // Bringing the loaded model up to date is no edit the user could undo.
+            CUndoManager* undo = getCommands(true) ? getCommands(true)->getUndoManager() : nullptr;
+            if (undo)
+                undo->disableUndoRegistration();
             m_lvdb->invalidateAllVisibilityVolumes();
+            if (undo)
+                undo->enableUndoRegistration();
+        }
     }
     if (m_isTemplate) {
         initDefaultsFromGlobalSettings();

@@ -54,6 +54,12 @@ TEST_F(ProjectScene, aProjectWithASkyConfiguresItsSceneAndBuildsItsTerrain) {
     CProject& project = *project_;
     ASSERT_NE(project.getSceneManager(), nullptr);
     EXPECT_TRUE(globals()->isProjectRegistered(&project));
+    // The project's node hangs under the scene's root and carries the site's node and its lights.
+    Ogre::SceneNode* node = project.getSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParentSceneNode(), project.getRootSceneNode());
+    EXPECT_EQ(project.getSite()->getSceneNode()->getParentSceneNode(), node);
+    EXPECT_EQ(project.getLightAt(0)->getSceneNode()->getParentSceneNode(), node);
     // The scene leads back to its project until the project lets go.
     EXPECT_EQ(project.getSceneManager()->getProject(), &project);
     project.disableSceneManagerBackLink();
