@@ -19,6 +19,7 @@
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CUserCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +131,14 @@ void CBoundBoxContentInvalidatorVisitor::visit(CLayoutGuide* product, Flags flag
 }
 
 void CBoundBoxContentInvalidatorVisitor::visit(CMovieTrack* product, Flags flags) {
+    if (!isVisibleInView(product))
+        return;
+    if (m_pass == 0)
+        product->setupViewContextEvent(m_pView->getViewContext());
+    fallbackVisit(product, flags);
+}
+
+void CBoundBoxContentInvalidatorVisitor::visit(CUserCamera* product, Flags flags) {
     if (!isVisibleInView(product))
         return;
     if (m_pass == 0)
@@ -271,6 +280,11 @@ bool CViewContextChangedVisitor::isPlan() const { return m_pContext && m_pContex
 void CViewContextChangedVisitor::visit(CMovieTrack* track, Flags) {
     if (track && isPlan())
         track->updateBaseLeverLength(m_pContext);
+}
+
+void CViewContextChangedVisitor::visit(CUserCamera* camera, Flags) {
+    if (camera && isPlan())
+        camera->updateBaseLeverLength(m_pContext);
 }
 
 void CViewContextChangedVisitor::visit(CScaleDependentProduct* product, Flags) {

@@ -42,6 +42,7 @@ public:
     void visit(CMeasurement* product, Flags flags) override;
     void visit(CLayoutGuide* product, Flags flags) override;
     void visit(CMovieTrack* product, Flags flags) override;
+    void visit(CUserCamera* product, Flags flags) override;
     void visit(CGroup* product, Flags flags) override;
     // The current storey also redraws what the plan shows of its neighbours and the site's
     // cameras, compass and camera paths.
@@ -159,6 +160,7 @@ public:
 
     using CFuzzyVisitor::visit;
     void visit(CMovieTrack* track, Flags flags) override;
+    void visit(CUserCamera* camera, Flags flags) override;
     void visit(CScaleDependentProduct* product, Flags flags) override;
     void visit(CText* text, Flags flags) override;
     void visit(CMeasurement* measurement, Flags flags) override;

@@ -3,6 +3,7 @@
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -137,6 +138,30 @@ TEST(CCamera, userCamerasTakeTheFirstFreeNumberOfTheSite) {
     EXPECT_FALSE(third->isPredefined());
     EXPECT_FALSE(third->isLocked());
     EXPECT_FALSE(CCamera::createUserCamera(nullptr, Ogre::Vector3::ZERO));
+}
+
+// The lever of the plan symbol keeps its size on paper and on screen.
+TEST(CCamera, userCameraLeversFollowThePlanScaleAndZoom) {
+    CProject project(nullptr, CProject::SKY_None);
+    CSite* site = project.getSite();
+    CObjPointer<CUserCamera> camera = CCamera::createUserCamera(site, Ogre::Vector3::ZERO);
+    site->addProduct(camera.get());
+    CViewContext* plan = project.getViewContext(PLAN_VIEW);
+    struct Case {
+        float scale, zoom, length;
+    };
+    for (const Case c : {Case{0.01f, 1.0f, 2.0f}, Case{0.02f, 1.0f, 1.0f}, Case{0.01f, 4.0f, 0.5f},
+                         Case{0.01f, 0.25f, 2.0f}}) {
+        SCOPED_TRACE(c.zoom);
+        plan->setTargetScale(c.scale);
+        plan->setZoom(c.zoom);
+        // As when the plan view's context changes.
+        site->setViewContextForDependentProducts(plan);
+        EXPECT_FLOAT_EQ(camera->getBaseLeverLength(), c.length);
+    }
+    // The 3D context does not size it.
+    camera->setupViewContextEvent(project.getViewContext(MODEL_VIEW));
+    EXPECT_FLOAT_EQ(camera->getBaseLeverLength(), 2.0f);
 }
 
 // The refresh's per-product passes are fallback visitors: a user camera must reach them like any
