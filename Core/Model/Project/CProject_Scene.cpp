@@ -5,6 +5,7 @@
 #include "Core/Commands/CUndoManager.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
@@ -44,6 +45,8 @@ int64_t startOfDay(int64_t microseconds) {
         --day;
     return day * kMicrosecondsPerDay;
 }
+
+const char* const kSource = "Core/CProject";
 
 // Dome, moon, sun, point star field and clouds.
 constexpr unsigned kSkyComponents = sky::componentSkyDome | sky::componentMoon | sky::componentSun |
@@ -122,7 +125,14 @@ void CProject::setupSceneManager() {
 
 void CProject::createSky() {
     CXOgreLockGuard lock;
-    m_sky = std::make_unique<sky::SkySystem>(getOgreSceneManager(), kSkyComponents);
+    // A device that cannot make the sky's resources leaves the scene without a sky, lit by the eye
+    // light and the ambient colour; the project itself stays usable.
+    try {
+        m_sky = std::make_unique<sky::SkySystem>(getOgreSceneManager(), kSkyComponents);
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        return;
+    }
     if (sky::SkyBody* sun = m_sky->getSun()) {
         sun->getMainLight()->setVisibilityFlags(kSkyLightVisibilityFlags);
         sun->setAmbientMultiplier(Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));
