@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class CXColor;
 class CXData;
 class CXDateTime;
 class CXDictionary;
+class CXFileIconService;
 class CXImage;
 class CXText;
 struct CXPoint;
@@ -239,6 +241,61 @@ public:
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
     static const char* EClassIdentificationToStr(EClassIdentification id);
 
+    // --- Resources carried with the document ---
+
+    // Whether a name from a document may name a resource inside it: relative, no ".." or empty
+    // component, no "\\", no NUL, no drive letter. Every name is checked before any lookup, read
+    // or write, so that a document cannot reach files outside its container or the resource roots.
+    static bool isValidResourceName(const std::string& name);
+    // Inserts the name at its sorted place; false for an empty name or one already present.
+    static bool addStringToSortedVector(const std::string& name, std::vector<std::string>& list);
+    // The resources the document references, written with it; false (nothing added) for an empty
+    // or refused name or one listed already.
+    bool addImageName(const std::string& name);
+    bool addMeshName(const std::string& name);
+    bool addTextureName(const std::string& name);
+    // A material the document uses, with the textures of its engine material; a reflective copy
+    // is listed as the material it was made from.
+    bool addMaterialName(const std::string& name);
+    const std::vector<std::string>& getImageNames() const { return m_imageNames; }
+    const std::vector<std::string>& getMeshNames() const { return m_meshNames; }
+    const std::vector<std::string>& getTextureNames() const { return m_textureNames; }
+    const std::vector<std::string>& getMaterialIds() const { return m_materialIds; }
+    // Material script files by name, read from the document or to be written into it.
+    std::map<std::string, std::shared_ptr<CXData>>& getMaterialScripts() { return m_materialScripts; }
+
+    // Stores the listed resources into the container being written; false when one could not be
+    // stored. Resources that were not found are left out and listed in getOmittedResources().
+    bool writeDocumentResources(const std::string& documentPath);
+    // The container names ("Images/a.png", …) of the resources the last write could not find.
+    const std::vector<std::string>& getOmittedResources() const { return m_omittedResources; }
+    // Copies the document's resources that this machine lacks into the temporary resource folder
+    // and reads its material scripts. A resource whose name is taken by a file with other content
+    // is copied under a new name, which getImportedResourceName() gives for the stored one.
+    bool readDocumentResources(const std::string& documentPath);
+    // The name a resource of the type (CResourceLocator::EResourceType) read from this document is
+    // known by here: the stored name unless it had to be imported under another one.
+    std::string getImportedResourceName(int type, const std::string& storedName) const;
+    // Reading: hands the document's material scripts to the material catalog. Writing: collects
+    // the scripts of the referenced materials. False without a catalog, or when the catalog could
+    // not take a script.
+    bool serializeReferencedMaterials();
+    // Whether a material script from a document holds only material, technique, pass and
+    // texture_unit declarations with their attributes: no GPU programs, no imports.
+    static bool isAcceptableDocumentMaterialScript(const CXData& script);
+
+    // "Icon.jpg", or "Icon.png" when there is none; null when the document has neither.
+    std::shared_ptr<CXData> readDocumentThumbnail(const std::string& documentPath);
+    // Gives the written file or folder its icon from the thumbnail through the file-icon service.
+    virtual bool setIconToURL(const std::string& path, const std::shared_ptr<CXData>& thumbnail);
+    // The service that makes document icons; without one set, nothing gets an icon.
+    void setFileIconService(std::shared_ptr<CXFileIconService> service) { m_fileIconService = std::move(service); }
+
+    const std::shared_ptr<CXData>& getThumbnail() const { return m_thumbnail; }
+    void setThumbnail(std::shared_ptr<CXData> thumbnail) { m_thumbnail = std::move(thumbnail); }
+    const std::shared_ptr<CXData>& getPreview() const { return m_preview; }
+    void setPreview(std::shared_ptr<CXData> preview) { m_preview = std::move(preview); }
+
 protected:
     enum class DirectText { Missing, Found, NotHeld };
     // The raw text of a value where the form holds it as one text ending with a NUL at
@@ -249,9 +306,15 @@ protected:
     // identifiers and class names.
     virtual void storePlainValue(const char* key, const char* text, size_t length);
 
+    // Writes the thumbnail, the preview and the resources after the document itself, as the
+    // mode says, through the form's writeResource(); false when one could not be stored.
+    bool writeDocumentExtras(const std::string& documentPath);
+
     uint32_t m_serializeVersion;
     // The text that ikey2str() returns.
     mutable char m_indexKeyBuffer[16];
+    std::shared_ptr<CXData> m_thumbnail;
+    std::shared_ptr<CXData> m_preview;
 
 private:
     class ValueText;
@@ -266,6 +329,15 @@ private:
     void storeFloatGroup(const char* key, const float* values, unsigned count);
 
     uint32_t m_mode;
+    std::vector<std::string> m_meshNames;
+    std::vector<std::string> m_materialIds;
+    std::vector<std::string> m_textureNames;
+    std::vector<std::string> m_imageNames;
+    std::map<std::string, std::shared_ptr<CXData>> m_materialScripts;
+    std::vector<std::string> m_omittedResources;
+    // Stored name -> local name of resources imported under a new name, per resource type.
+    std::map<std::pair<int, std::string>, std::string> m_importedNames;
+    std::shared_ptr<CXFileIconService> m_fileIconService;
 };
 
 } // namespace zelkcore

@@ -46,6 +46,7 @@ class CCompass;
 class CLightVisibilityDatabase;
 class CPickHelper;
 class CProduct;
+class CRootSerializer;
 class CSceneManager;
 class CSite;
 class CSpatialStructure;
@@ -357,9 +358,35 @@ public:
     void calculateMinMaxOrthoCameraNearClip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                                             float& minimum, float& maximum) const;
 
+    // --- Documents ---
+
+    // The whole project written into or read from a document: the window layout, then "Project"
+    // with the settings and, last, the site with every product. The slot of the model root keeps
+    // no result; serializeDocument() gives it.
+    void serialize(CRootSerializer& serializer) override;
+    // False after a read that did not find the document whole: without "Project" or "Site" the
+    // project is marked corrupted, so that it is never saved over the document it came from.
+    bool serializeDocument(CRootSerializer& serializer);
+    // Reads the document's material scripts, then the project; the result of serializeDocument().
+    bool loadDocument(CRootSerializer& serializer);
+    // Writes the project, then the scripts of its materials into the writer.
+    bool saveDocument(CRootSerializer& serializer);
+    // Set by a read of a damaged document, or of one that says it was saved damaged.
+    bool isCorrupted() const { return m_isCorrupted; }
+
 private:
     void initDefaults();
     void updateSky();
+
+    void serializeInterfaceSettings(CRootSerializer& serializer);
+    void serializeViewContexts(CRootSerializer& serializer);
+    void serializeViewContext(CViewContext& context, CRootSerializer& serializer);
+    void serializeProjectSetup(CRootSerializer& serializer);
+    void serializeDefaults(CRootSerializer& serializer);
+    void serializeDefaultMouldings(CRootSerializer& serializer);
+    void serializePrintInfo(CRootSerializer& serializer);
+    void serializeEVPrintingElements(CRootSerializer& serializer);
+    void repairViewsAfterReading(CRootSerializer& serializer);
 
     std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
     std::unique_ptr<CPickHelper> m_pickHelper;

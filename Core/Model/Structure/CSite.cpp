@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreCamera.h>
 #include <OgreMath.h>
@@ -67,6 +69,13 @@ CProject* CSite::getProject() const { return m_pProject; }
 CBuildingStorey* CSite::getMyBuildingStorey() const { return nullptr; }
 
 CMovieTrack* CSite::getMovieTrackWithName(const std::string& name) const { return findMovieTrack(*this, name); }
+
+void CSite::serialize(CRootSerializer& serializer) {
+    if (!serializer.beginGroup(key_Site, 4))
+        return;
+    CSpatialStructure::serialize(serializer);
+    serializer.endGroup(key_Site);
+}
 
 void CSite::afterLoadEvent(IfcGeometricProjectionEnum view) {
     CSpatialStructure::afterLoadEvent(view);

@@ -33,6 +33,8 @@ public:
     CBuildingStorey* getMyBuildingStorey() const override;
 
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
+    // The group "Site" with the site's structure record and through it every product.
+    void serialize(CRootSerializer& serializer) override;
 
     // The first camera path anywhere in the site with that name; null for none.
     CMovieTrack* getMovieTrackWithName(const std::string& name) const;
