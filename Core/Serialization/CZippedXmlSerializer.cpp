@@ -25,6 +25,8 @@ const char kDamagedDocument[] = "/Fx/corrupted_project.xml";
 // General-purpose flag bit 11: the entry name is UTF-8.
 constexpr uLong kUtf8NameFlag = 0x800;
 constexpr uint64_t kMaxEntrySize = uint64_t(1) << 32;
+// What a read allocates before the entry's data shows how long it really is.
+constexpr uint64_t kInitialReadBuffer = 16 << 20;
 // Longer names are no names a document writes.
 constexpr size_t kMaxNameLength = 1023;
 
@@ -309,20 +311,33 @@ std::shared_ptr<CXData> CZippedXmlSerializer::readCurrentEntry(const std::string
                      name.c_str());
         return nullptr;
     }
-    void* bytes = std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
-    if (!bytes) {
-        unzCloseCurrentFile(zip);
-        return nullptr;
-    }
+    // The buffer grows with the data that really arrives, so that a record claiming a large size
+    // for a small entry costs no more memory than the entry.
+    size_t capacity = static_cast<size_t>(std::min<uint64_t>(size, kInitialReadBuffer));
+    void* bytes = std::malloc(capacity > 0 ? capacity : 1);
     size_t done = 0;
-    while (done < size) {
-        const unsigned piece = static_cast<unsigned>(std::min<uint64_t>(size - done, 1u << 30));
+    while (bytes && done < size) {
+        if (done == capacity) {
+            capacity = static_cast<size_t>(std::min<uint64_t>(size, uint64_t(capacity) * 2));
+            void* grown = std::realloc(bytes, capacity);
+            if (!grown) {
+                std::free(bytes);
+                bytes = nullptr;
+                break;
+            }
+            bytes = grown;
+        }
+        const unsigned piece = static_cast<unsigned>(std::min<size_t>(capacity - done, 1u << 30));
         const int n = unzReadCurrentFile(zip, static_cast<char*>(bytes) + done, piece);
         if (n <= 0) {
             error = n < 0 ? n : UNZ_ERRNO;
             break;
         }
         done += static_cast<size_t>(n);
+    }
+    if (!bytes) {
+        unzCloseCurrentFile(zip);
+        return nullptr;
     }
     // More data than the record says means the record lies; the entry is refused.
     char probe;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,19 @@ TEST_F(ZippedDocument, damagedFilesGiveNoReader) {
     }
     EXPECT_FALSE(openReader((m_folder.path() / "missing.qlzd").string()));
     EXPECT_FALSE(openReader(""));
+}
+
+TEST_F(ZippedDocument, anEntryWhoseDataIsDamagedIsNotRead) {
+    const std::string path = makeZip(m_folder.path() / "crc.zip", {{"project.xml", kDocument}, {"Icon.jpg", "jpeg jpeg jpeg"}});
+    std::string bytes = fileText(path);
+    // The first byte of the thumbnail's data, after its local header and name.
+    const size_t at = bytes.find("Icon.jpg") + std::strlen("Icon.jpg");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = static_cast<char>(bytes[at + 1] ^ 0x5a);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    CObjPointer<CRootSerializer> reader = openReader(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->readResource(path, "Icon.jpg", 0), nullptr);
 }
 
 TEST_F(ZippedDocument, entriesThatInflateBeyondTheLimitsAreNotRead) {
