@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -96,8 +97,15 @@ TEST_F(ZippedDocument, aWrittenDocumentOpensWithItsValuesThumbnailAndEntries) {
     EXPECT_EQ(copyright, "Q & A");
     reader->endGroup(key_Project);
     EXPECT_EQ(textOf(reader->readDocumentThumbnail(path)), "jpeg");
-    // Nothing is left beside the document.
+    // Nothing is left beside the document, which is as readable as any new file, and a document
+    // saved again keeps its permissions.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()), 1);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0666 & ~mask));
+    fs::permissions(path, fs::perms(0640));
+    writeDocument();
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 }
 
 TEST_F(ZippedDocument, documentOnlyModeWritesTheDocumentAlone) {

@@ -435,6 +435,18 @@ std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
                      std::strerror(errno));
         return std::string();
     }
+    // A temporary file is made private; the document it becomes keeps the target's permissions, or
+    // gets those of any new file.
+    struct stat existing;
+    mode_t permissions = 0;
+    if (::stat(path.c_str(), &existing) == 0) {
+        permissions = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(fd, permissions);
     ::close(fd);
     return temporary;
 }

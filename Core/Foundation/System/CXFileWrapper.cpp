@@ -204,12 +204,16 @@ bool CXFileWrapper::writeReplacingPath(const std::string& path) {
         return false;
     }
     ::rmdir(temporary.c_str());
+    struct stat existing;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!writeItem(temporary, 0)) {
         CXLogMessage(0, "CXFileWrapper: cannot write '%s': %s", target.c_str(), std::strerror(errno));
         removeTree(temporary);
         return false;
     }
-    const bool exists = fs::exists(fs::symlink_status(target, error));
+    // The new package keeps the old one's permissions.
+    if (exists && S_ISDIR(existing.st_mode))
+        ::chmod(temporary.c_str(), existing.st_mode & 07777);
     int result = exists ? ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
                         : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS) && !exists)
