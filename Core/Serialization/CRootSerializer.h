@@ -4,18 +4,24 @@
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/CRefCounter.h"
 #include "Core/Model/Products/EClassIdentification.h"
+#include "Core/Serialization/CPendingReferences.h"
 
 #include <OgrePrerequisites.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zelkcore {
 
+class CElement;
 class CPolyContour;
+class CRootSerializerContext;
+class CProduct;
+class CSpatialStructure;
 class CXBezierPath;
 class CXColor;
 class CXData;
@@ -90,6 +96,12 @@ public:
     uint32_t getMode() const { return m_mode; }
     bool isReading() const { return (m_mode & SM_Reader) != 0; }
     uint32_t getSerializeVersion() const { return m_serializeVersion; }
+    // The transient bit that tells representation records they belong to a piece of furniture.
+    void setFurnitureRepresentationsMode(bool on) {
+        m_mode = on ? (m_mode | SM_FurnitureRepresentations) : (m_mode & ~uint32_t(SM_FurnitureRepresentations));
+    }
+    // What the records of one read share: the class filter and the legacy shared representations.
+    const std::shared_ptr<CRootSerializerContext>& getContext() const { return m_context; }
 
     virtual SerializationFormat getFormat() const = 0;
     virtual std::shared_ptr<CXData> writeDocumentToData() = 0;
@@ -239,6 +251,52 @@ public:
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
     static const char* EClassIdentificationToStr(EClassIdentification id);
 
+    // Whether a name from a document may name a resource inside it: relative, no ".." or empty
+    // component, no "\\", no NUL. Records check every name they read before any lookup, write
+    // or removal.
+    static bool isValidResourceName(const std::string& name);
+    // The resources the document references, written with it; false (nothing added) for an empty
+    // or refused name or one listed already.
+    bool addImageName(const std::string& name);
+    bool addMeshName(const std::string& name);
+    bool addMaterialName(const std::string& name);
+    const std::vector<std::string>& getImageNames() const { return m_imageNames; }
+    const std::vector<std::string>& getMeshNames() const { return m_meshNames; }
+    const std::vector<std::string>& getMaterialIds() const { return m_materialIds; }
+
+    // References between objects. A record that reads the GUID of an object which may not have
+    // been read yet registers the pointer that must receive it (its slot); the passes below fill
+    // the slots once the objects are read. A slot is a member that does not move while the
+    // document is read, or an entry of a list found again by its index; `owner` is the object the
+    // slot belongs to, kept alive while the slot waits.
+    void addProductReference(const IfcGloballyUniqueId& guid, CObjPointer<CProduct>* slot, CRefCounter* owner);
+    void addProductReference(const IfcGloballyUniqueId& guid, std::vector<CObjPointer<CProduct>>& list, size_t index,
+                             CRefCounter* owner);
+    void addProductReference(const IfcGloballyUniqueId& guid, const void* container, size_t index,
+                             CPendingReferences<CProduct>::Locator locate, CRefCounter* owner);
+    void addElementReference(const IfcGloballyUniqueId& guid, CObjPointer<CElement>* slot, CRefCounter* owner);
+    // Hands one object that has been read to the slots waiting for its GUID.
+    void resolveReferences2Element(const CObjPointer<CElement>& element);
+    void resolveReferences2Product(const CObjPointer<CProduct>& product);
+    // The pass over a list of products that has been read: every product, and with `recursive`
+    // every product of the structures among them, is handed to its slots. Only a recursive pass
+    // (the last one, over the site's list) then drops the glued links that found no product, so
+    // that a group's own pass keeps the links to products read after the group.
+    void resolveReferences2Products(std::vector<CObjPointer<CProduct>>& products, bool recursive);
+    void resolveReferences2Products(CObjPointer<CSpatialStructure>& structure, bool recursive);
+    // Forgets the slots owned by a product that is thrown away after it was read, and by
+    // everything it contains.
+    void unregisterReferencesOf(const CProduct* product);
+    bool hasPendingReferences() const { return !m_productReferences.empty() || !m_elementReferences.empty(); }
+
+    // Objects read with new GUIDs record (old, new) here, so that references to the old GUID
+    // reach them.
+    void addReplacedGUID(const IfcGloballyUniqueId& oldGuid, const IfcGloballyUniqueId& newGuid);
+    // Replaces the GUID by its new one when the map has it.
+    bool replaceGUID(IfcGloballyUniqueId& guid) const;
+    void replaceElementReferencesGUIDs();
+    void replaceProductReferencesGUIDs();
+
 protected:
     enum class DirectText { Missing, Found, NotHeld };
     // The raw text of a value where the form holds it as one text ending with a NUL at
@@ -265,7 +323,18 @@ private:
     bool loadFloatGroup(const char* key, float* values, unsigned count) const;
     void storeFloatGroup(const char* key, const float* values, unsigned count);
 
+    // Hands every product of the list (and of the structures in it when recursing) to its slots.
+    void handProductsToSlots(const std::vector<CObjPointer<CProduct>>& products, bool recursive);
+    void replaceAllReferencesGUIDs();
+
     uint32_t m_mode;
+    std::vector<std::string> m_meshNames;
+    std::vector<std::string> m_materialIds;
+    std::vector<std::string> m_imageNames;
+    std::shared_ptr<CRootSerializerContext> m_context;
+    CPendingReferences<CElement> m_elementReferences;
+    CPendingReferences<CProduct> m_productReferences;
+    std::map<IfcGloballyUniqueId, IfcGloballyUniqueId> m_guidMap;
 };
 
 } // namespace zelkcore

@@ -1,5 +1,8 @@
 #include "Core/View3D/CLightOwner.h"
 
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View3D/CLight.h"
 
 #include <OgreAxisAlignedBox.h>
@@ -19,6 +22,45 @@ void CLightOwner::addLight(CLight* light) {
 void CLightOwner::removeLightAt(size_t index) {
     if (index < m_lights.size())
         m_lights.erase(m_lights.begin() + std::ptrdiff_t(index));
+}
+
+CLight* CLightOwner::createAddLight(const CXSize& billboardSize, bool) {
+    CObjPointer<CLight> light(new CLight);
+    light->setBillboardSize(billboardSize);
+    m_lights.push_back(light);
+    return light.get();
+}
+
+void CLightOwner::serializeLights(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        if (m_lights.empty() || !serializer.beginGroup(key_lights, unsigned(m_lights.size()) + 1))
+            return;
+        unsigned written = 0;
+        for (const CObjPointer<CLight>& light : m_lights) {
+            if (!light || !serializer.beginGroup(serializer.ikey2str(int(written)), 17))
+                continue;
+            light->serialize(serializer);
+            serializer.endGroup(serializer.ikey2str(int(written)));
+            ++written;
+        }
+        serializer.storeValue(serializer.wkey2str(WKK_Count), written);
+        serializer.endGroup(key_lights);
+        return;
+    }
+    if (!serializer.beginGroup(key_lights, 0))
+        return;
+    detachLightsFromSceneNode();
+    // Reading into an owner that has lights already must not add the document's beside them.
+    removeAllLights();
+    const unsigned count = serializer.loadListCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (!serializer.beginGroup(serializer.ikey2str(int(i)), 0))
+            continue;
+        if (CLight* light = createAddLight(CXSize(), false))
+            light->serialize(serializer);
+        serializer.endGroup(serializer.ikey2str(int(i)));
+    }
+    serializer.endGroup(key_lights);
 }
 
 CLight* CLightOwner::getLightAt(size_t index) const { return index < m_lights.size() ? m_lights[index].get() : nullptr; }
@@ -47,8 +89,7 @@ void CLightOwner::eq(const CLightOwner& other) {
         if (!light)
             continue;
         CObjPointer<CLight> copy(new CLight);
-        copy->setPosition(light->getPosition());
-        copy->setDirection(light->getDirection());
+        copy->assign(*light);
         m_lights.push_back(copy);
     }
 }

@@ -11,6 +11,8 @@ class AxisAlignedBox;
 namespace zelkcore {
 
 class CLight;
+class CRootSerializer;
+struct CXSize;
 
 // The lights of a product or of the project, in order; the owner holds one reference per light.
 class CLightOwner {
@@ -27,6 +29,12 @@ public:
 
     // Appends a light; null is ignored.
     void addLight(CLight* light);
+    // A new light with the glow size, appended; `withBillboard` asks for its glow sprite.
+    CLight* createAddLight(const CXSize& billboardSize, bool withBillboard);
+    // Lights hold no engine objects of their own yet, so there is nothing to detach.
+    void detachLightsFromSceneNode() {}
+    // The list "lights". Reading a document that has the list replaces the owner's lights.
+    void serializeLights(CRootSerializer& serializer);
     // Out-of-range indexes are ignored; later lights move up.
     void removeLightAt(size_t index);
     size_t getLightsCount() const { return m_lights.size(); }

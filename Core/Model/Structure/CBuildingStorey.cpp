@@ -5,6 +5,8 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <cstdlib>
@@ -199,5 +201,18 @@ float CBuildingStorey::getProductMaxElevation(const CProduct* product) const {
 }
 
 void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct*) {}
+
+void CBuildingStorey::serialize(CRootSerializer& serializer) {
+    if (serializer.isReading()) {
+        // The height is known before the products are read, since they follow it.
+        float height = m_height;
+        if (serializer.loadValue(key_storeyHeight, height) && height >= kMinHeight && height <= kMaxHeight)
+            m_height = height;
+        CSpatialStructure::serialize(serializer);
+        return;
+    }
+    CSpatialStructure::serialize(serializer);
+    serializer.storeValue(key_storeyHeight, m_height);
+}
 
 } // namespace zelkcore

@@ -24,6 +24,9 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The structure's record and the storey height; a stored height out of range keeps the
+    // current one.
+    void serialize(CRootSerializer& serializer) override;
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void deleteRootEvent(CRoot* root) override;

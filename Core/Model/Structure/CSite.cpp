@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreCamera.h>
 #include <OgreMath.h>
@@ -196,6 +198,13 @@ Ogre::AxisAlignedBox CSite::getWorldAABBWithTerrain() const {
         if (product)
             box.merge(product->getWorldAABB(EAABB_None));
     return box;
+}
+
+void CSite::serialize(CRootSerializer& serializer) {
+    if (!serializer.beginGroup(key_Site, 4))
+        return;
+    CSpatialStructure::serialize(serializer);
+    serializer.endGroup(key_Site);
 }
 
 } // namespace zelkcore

@@ -28,6 +28,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The group "Site" holding the site's record and with it the whole product tree.
+    void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     CProject* getProject() const override;
     CBuildingStorey* getMyBuildingStorey() const override;
