@@ -11,6 +11,7 @@
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
@@ -122,6 +123,16 @@ struct FurnishedProject : ProjectWithBuilding {
         dimension->getLimit(1)->setPoint(Ogre::Vector3(4.0f, 0.0f, 0.0f));
         storey->addProduct(dimension.get());
 
+        CObjPointer<CLayoutGuide> guide = CLayoutGuide::createLayoutGuide(storey, CXPoint{2.0f, 0.0f}, ELGT_Vertical);
+        storey->addProduct(guide.get());
+        CObjPointer<CSprite> sprite(new CSprite(storey, true));
+        sprite->setCustomName("figure");
+        sprite->addMaterialName("figure.png");
+        sprite->createAddLight(CXSize{}, false)->setLuminosity(3.0f);
+        // As the sprite's own factory leaves it: with its plan symbol.
+        sprite->updateRepresentation(PLAN_VIEW);
+        storey->addProduct(sprite.get());
+
         CSite* site = project->getSite();
         CObjPointer<CMovieTrack> track = CMovieTrack::createMovieTrack(site, Ogre::Vector3(1.0f, 1.0f, 1.6f), 0.0f);
         track->setCustomName("walk");
@@ -138,7 +149,9 @@ TEST(ProductRecords, aProjectWithEveryProductClassReadsBackToTheSameDocument) {
     FurnishedProject first;
     const std::string xml = siteXml(*first.project->getSite());
     ASSERT_NE(xml.find("class=\"Furniture\""), std::string::npos);
-    ASSERT_NE(xml.find("class=\"MovieTrack\""), std::string::npos);
+    for (const char* name : {"MovieTrack", "Sprite", "LayoutGuide", "Text", "Measurement", "Group", "Compass",
+                             "BuildingSlab", "BuildingStorey", "Building"})
+        EXPECT_NE(xml.find(std::string("class=\"") + name + "\""), std::string::npos) << name;
 
     ProjectWithBuilding second;
     readInto(*second.project->getSite(), xml);
