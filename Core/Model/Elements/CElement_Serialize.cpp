@@ -136,8 +136,11 @@ void CElement::serialize(CRootSerializer& serializer) {
         if (serializer.loadValue(key_itemType, type) && type == ERIT_Image) {
             CRepresentation* plan = createRepresentation(PLAN_VIEW, 0.01f);
             CRepresentItem* item = plan ? plan->getAutoRepresentItem(ERIT_Image, false, true) : nullptr;
-            if (item && version <= 230)
+            if (item && version <= 230) {
                 item->serialize(serializer);
+                // The stored flags predate the mark, and the item stays the generated one.
+                item->setFlags(item->getFlags() | CRepresentItem::kAutomatic);
+            }
         }
         serializer.endGroup(key_autoRepresentItem);
     }
