@@ -9,6 +9,9 @@ namespace zelkcore {
 class CElement;
 class CProduct;
 class CProject;
+class CSpatialStructure;
+class CWall;
+class CWallConnection;
 struct CXPoint;
 
 // The command object of a project: every user-visible model change goes through it. With an undo
@@ -43,6 +46,20 @@ public:
     bool setValueForKey(CProduct* product, int key, double value);
     // Clears the just-duplicated mark of every product of the project.
     void resetAllJustDuplicatedFlags();
+
+    // Walls. Each records its undo on the command object's undo manager.
+    // Adds the product to the structure (undo removes it); false for no product or structure.
+    bool addProductToSpatialStructure(CProduct* product, CSpatialStructure* structure, bool withEvents);
+    // Takes the product out of its parent (undo puts it back); false when it has no parent.
+    bool removeProductFromSpatialStructure(CProduct* product, bool withEvents);
+    // Moves a handle of the product to the plan point. A wall moves even when locked, and its
+    // placement and controls are recorded only when the move happened; false when it was refused.
+    bool moveHandle(CProduct* product, const CXPoint& point, int handle, bool option);
+    void createUndoForWallPlacementAndControls(CWall* wall);
+    // A record that gives the wall's end that connection back when undone.
+    void createUndoForWallConnection(CWall* wall, const CWallConnection& connection, bool end);
+    // Gives the wall's end the connection, recording the one it replaces.
+    void changeWallConnection(CWall* wall, const CWallConnection& connection, bool end);
 
 private:
     CProject* m_pProject;

@@ -18,6 +18,15 @@ public:
     const CXPoint& getPoint() const { return m_point; }
     const CXPoint& getDirection() const { return m_direction; }
 
+    // The line through two points, running from the first to the second.
+    static CGuide fromPoints(const CXPoint& p1, const CXPoint& p2) { return CGuide(p1, p2 - p1); }
+    // Where the two lines cross, computed in double precision; false, leaving `out` as it was,
+    // when they are parallel (a zero determinant).
+    bool getIntersectionWithGuide(const CGuide& other, CXPoint& out) const;
+    // The foot of the perpendicular from `point`, in double precision; the point itself while the
+    // guide is not set.
+    CXPoint getPointOrthoProjection(const CXPoint& point) const;
+
     // The foot of the perpendicular from `point` onto the line; the point itself while the guide
     // is not set.
     CXPoint snapPoint(const CXPoint& point) const;
