@@ -227,16 +227,11 @@ int CWall::moveXYControlTo(int handle, const CXPoint& point, bool) {
 }
 
 // The end k goes to the plan point and the other end stays: the wall is placed anew along the
-// line between them. A wall shorter than 1 mm is refused, and so is a move that would turn the
-// wall over (its start passing its end).
+// line between them, turning with it. A wall shorter than 1 mm is refused.
 int CWall::moveEndTo(int k, const CXPoint& point) {
     CXPoint start = getXYHandleLocation(0);
     CXPoint end = getXYHandleLocation(2);
     (k == 0 ? start : end) = point;
-    const CXPoint localStart = getPlacement().GPtoLP(start);
-    const CXPoint localEnd = getPlacement().GPtoLP(end);
-    if (localStart.x > localEnd.x)
-        return -1;
     const float dx = end.x - start.x, dy = end.y - start.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length < 0.001f)

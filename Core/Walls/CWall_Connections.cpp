@@ -223,8 +223,10 @@ CXPoint CWall::getConnectionCentralPoint(int end) const {
         sumX += p.x;
         sumY += p.y;
         ++count;
-        current = current.nextCCW();
-        currentEnd = current.side == 0;
+        // The walk goes round the node: the next wall's side that ends at the joint.
+        const CWallAndSide next = current.nextCCW();
+        currentEnd = next.side == 0;
+        current = CWallAndSide(next.wall, currentEnd ? 1 : 0);
         if (count >= limit || !current.wall || (current.wall == this && currentEnd == (end != 0)))
             break;
     }
