@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace zelkcore {
 
@@ -62,6 +64,60 @@ bool endEntersSide(const CWall* through, const CWallConnector::CrossTypes& t, co
     return true;
 }
 
+// The records' bounds filed in square cells, so that a pass compares a wall only with the walls
+// near it instead of with every wall of the storey. A cell lists every record whose bound it
+// meets; a bound that shrinks stays listed where it was, which only costs a comparison.
+class BoundGrid {
+public:
+    static constexpr float kCell = 1.5f;
+
+    void insert(size_t index, const CXRect& bound) {
+        if (!forCells(bound, 0.0f, [&](int64_t key) { m_cells[key].push_back(index); }))
+            m_everywhere.push_back(index);
+        m_count = std::max(m_count, index + 1);
+    }
+    // The records after `index` whose cells meet the bound grown by the margin, in record order.
+    void candidatesAfter(size_t index, const CXRect& bound, float margin, std::vector<size_t>& out) const {
+        out.clear();
+        const bool filed = forCells(bound, margin, [&](int64_t key) {
+            const auto found = m_cells.find(key);
+            if (found != m_cells.end())
+                for (size_t j : found->second)
+                    if (j > index)
+                        out.push_back(j);
+        });
+        if (!filed)
+            for (size_t j = index + 1; j < m_count; ++j)
+                out.push_back(j);
+        for (size_t j : m_everywhere)
+            if (j > index)
+                out.push_back(j);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    // False for a bound that is not finite or spans too many cells: it is met everywhere.
+    template <class F> static bool forCells(const CXRect& bound, float margin, F&& f) {
+        if (!std::isfinite(bound.origin.x) || !std::isfinite(bound.origin.y) || !std::isfinite(bound.getMaxX()) ||
+            !std::isfinite(bound.getMaxY()))
+            return false;
+        const auto cell = [](float v) { return int64_t(std::floor(double(v) / kCell)); };
+        const int64_t x0 = cell(bound.origin.x - margin), x1 = cell(bound.getMaxX() + margin);
+        const int64_t y0 = cell(bound.origin.y - margin), y1 = cell(bound.getMaxY() + margin);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096)
+            return false;
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x)
+                f(int64_t(uint64_t(y) << 32) ^ (x & 0xFFFFFFFF));
+        return true;
+    }
+
+    std::unordered_map<int64_t, std::vector<size_t>> m_cells;
+    std::vector<size_t> m_everywhere;
+    size_t m_count = 0;
+};
+
 } // namespace
 
 CWallConnector::CWallConnector(const CObjPointer<CBuildingStorey>& storey) : m_storey(storey) {
@@ -79,6 +135,26 @@ void CWallConnector::appendRecord(const Change& change) {
     m_index[change.wall.get()] = m_changes.size();
     m_changes.push_back(change);
 }
+
+const CXRect& CWallConnector::boundOf(size_t index) {
+    if (m_bounds.size() < m_changes.size()) {
+        m_bounds.resize(m_changes.size());
+        m_boundValid.resize(m_changes.size(), false);
+    }
+    if (!m_boundValid[index]) {
+        m_bounds[index] = m_changes[index].wall->get2DBound();
+        m_boundValid[index] = true;
+    }
+    return m_bounds[index];
+}
+
+void CWallConnector::invalidateBound(const CWall* wall) {
+    const auto found = m_index.find(wall);
+    if (found != m_index.end() && found->second < m_boundValid.size())
+        m_boundValid[found->second] = false;
+}
+
+void CWallConnector::invalidateAllBounds() { std::fill(m_boundValid.begin(), m_boundValid.end(), false); }
 
 void CWallConnector::insertWallConnection(const Change& change) {
     if (Change* record = recordOf(change.wall.get())) {
@@ -153,14 +229,20 @@ bool CWallConnector::finishRebuild(CCommands* commands) {
 void CWallConnector::splitCrossedWalls(CCommands* commands) {
     // Every split adds a wall; a bound on them keeps geometry that keeps splitting from running on.
     const size_t limit = 8 * m_changes.size() + 64;
+    BoundGrid grid;
+    for (size_t k = 0; k < m_changes.size(); ++k)
+        grid.insert(k, boundOf(k));
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < m_changes.size(); ++i) {
         CWall* a = m_changes[i].wall.get();
         if ((m_changes[i].changeFlags & Change::CF_Skip) || isShort(a))
             continue;
-        for (size_t j = i + 1; j < m_changes.size(); ++j) {
+        grid.candidatesAfter(i, boundOf(i), 0.001f, candidates);
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            const size_t j = candidates[c];
             CWall* b = m_changes[j].wall.get();
             if ((m_changes[j].changeFlags & Change::CF_Skip) || isShort(b) || !joinable(a, b) ||
-                !boundsOverlap(a->get2DBound(), b->get2DBound(), 0.001f))
+                !boundsOverlap(boundOf(i), boundOf(j), 0.001f))
                 continue;
             if (crossWalls(a, b, &m_crossTypes, &m_crossPoints) < 2)
                 continue;
@@ -184,6 +266,7 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
             bool splitA = false;
             if (m_changes.size() >= limit)
                 return;
+            const size_t before = m_changes.size();
             if (aCut && bCut) {
                 CXPoint p;
                 if (!a->getCentralGuide().getIntersectionWithGuide(b->getCentralGuide(), p))
@@ -201,6 +284,11 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
                 p = cut->getCentralGuide().getPointOrthoProjection(p);
                 const bool split = splitWallAtPoint(cut, p, commands, into);
                 splitA = aCut && split;
+            }
+            // Pieces made by the splits come last in the list, so they are examined last.
+            for (size_t k = before; k < m_changes.size(); ++k) {
+                grid.insert(k, boundOf(k));
+                candidates.push_back(k);
             }
             if (splitA) {
                 // The shortened wall is examined again from the start of its row.
@@ -234,6 +322,7 @@ bool CWallConnector::splitWallAtPoint(CWall* wall, const CXPoint& point, CComman
     // A refused move must not add the piece: the wall would be split again and again.
     if (!commands->moveHandle(wall, point, 0, false))
         return false;
+    invalidateBound(wall);
     commands->addProductToSpatialStructure(piece.get(), parent, true);
     piece->updateWallPlan(true, true);
     for (const CObjPointer<CProduct>& product : glued)
@@ -253,14 +342,19 @@ bool CWallConnector::splitWallAtPoint(CWall* wall, const CXPoint& point, CComman
 
 void CWallConnector::skipFullyCoveredByAnotherWalls() {
     const size_t count = m_changes.size();
+    BoundGrid grid;
+    for (size_t k = 0; k < count; ++k)
+        grid.insert(k, boundOf(k));
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < count; ++i) {
-        for (size_t j = i + 1; j < count; ++j) {
+        grid.candidatesAfter(i, boundOf(i), 0.001f, candidates);
+        for (size_t j : candidates) {
             if (m_changes[i].changeFlags & Change::CF_Skip)
                 break;
             CWall* a = m_changes[i].wall.get();
             CWall* b = m_changes[j].wall.get();
             if ((m_changes[j].changeFlags & Change::CF_Skip) || isShort(a) || isShort(b) || !joinable(a, b) ||
-                a->getWallType() != b->getWallType() || !boundsOverlap(a->get2DBound(), b->get2DBound(), 0.001f))
+                a->getWallType() != b->getWallType() || !boundsOverlap(boundOf(i), boundOf(j), 0.001f))
                 continue;
             const CPolyContour* ca = a->getContour();
             const CPolyContour* cb = b->getContour();
@@ -281,16 +375,21 @@ void CWallConnector::skipFullyCoveredByAnotherWalls() {
 
 void CWallConnector::connectWalls() {
     const size_t count = m_changes.size();
+    BoundGrid grid;
+    for (size_t k = 0; k < count; ++k)
+        grid.insert(k, boundOf(k));
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < count; ++i) {
         if (m_changes[i].changeFlags & Change::CF_Skip)
             continue;
         CWall* a = m_changes[i].wall.get();
         if (isShort(a))
             continue;
-        for (size_t j = i + 1; j < count; ++j) {
+        grid.candidatesAfter(i, boundOf(i), 0.001f, candidates);
+        for (size_t j : candidates) {
             CWall* b = m_changes[j].wall.get();
             if ((m_changes[j].changeFlags & Change::CF_Skip) || isShort(b) || !joinable(a, b) ||
-                !boundsOverlap(a->get2DBound(), b->get2DBound(), 0.001f))
+                !boundsOverlap(boundOf(i), boundOf(j), 0.001f))
                 continue;
             if (crossWalls(a, b, &m_crossTypes, &m_crossPoints) < 2)
                 continue;
@@ -316,35 +415,34 @@ void CWallConnector::removeDisconnectedCoveredWalls() {
             change.wall->updateWallPlan(true, false);
             change.wall->invalidate2DBoundBox();
         }
+    invalidateAllBounds();
     const auto active = [](const Change& c) { return !(c.changeFlags & Change::CF_Skip); };
+    std::vector<char> connected(m_changes.size());
+    for (size_t i = 0; i < m_changes.size(); ++i)
+        connected[i] = active(m_changes[i]) && m_changes[i].wall->isConnected();
     bool anyPair = false;
-    for (const Change& d : m_changes) {
-        if (!active(d) || d.wall->isConnected())
+    for (size_t d = 0; d < m_changes.size() && !anyPair; ++d) {
+        if (!active(m_changes[d]) || connected[d])
             continue;
-        for (const Change& c : m_changes)
-            if (active(c) && c.wall->isConnected() && !c.wall->isJustDuplicated() &&
-                boundsOverlap(d.wall->get2DBound(), c.wall->get2DBound(), 0.0f)) {
-                anyPair = true;
-                break;
-            }
-        if (anyPair)
-            break;
+        for (size_t c = 0; c < m_changes.size() && !anyPair; ++c)
+            anyPair = connected[c] && !m_changes[c].wall->isJustDuplicated() && boundsOverlap(boundOf(d), boundOf(c), 0.0f);
     }
     if (!anyPair)
         return;
     CPolyContour covered;
     CXRect bounds;
-    for (const Change& c : m_changes) {
-        if (!active(c) || !c.wall->isConnected())
+    for (size_t c = 0; c < m_changes.size(); ++c) {
+        if (!connected[c])
             continue;
-        if (const CPolyContour* contour = c.wall->getContour())
+        if (const CPolyContour* contour = m_changes[c].wall->getContour())
             covered.polygon_oper(GPC_UNION, *contour);
-        bounds = bounds.unionRect(c.wall->get2DBound(), true);
+        bounds = bounds.unionRect(boundOf(c), true);
     }
     if (!(bounds.size.width > 0.0f) || !(bounds.size.height > 0.0f))
         return;
-    for (Change& d : m_changes) {
-        if (!active(d) || d.wall->isConnected() || !boundsOverlap(d.wall->get2DBound(), bounds, 0.0f))
+    for (size_t i = 0; i < m_changes.size(); ++i) {
+        Change& d = m_changes[i];
+        if (!active(d) || connected[i] || !boundsOverlap(boundOf(i), bounds, 0.0f))
             continue;
         const CPolyContour* contour = d.wall->getContour();
         if (!contour)
@@ -402,6 +500,7 @@ bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CC
     // The neighbour goes only once the wall really covers it.
     if (!commands->moveHandle(wall, farHandle, atEnd ? 2 : 0, false))
         return false;
+    invalidateBound(wall);
     if (neighbourRecord && (neighbourRecord->changeFlags & Change::CF_CrossedByOtherType))
         if (Change* record = recordOf(wall))
             record->changeFlags |= Change::CF_CrossedByOtherType;

@@ -82,9 +82,16 @@ private:
     bool getCroossing_0_1_by_2_3(const CWall* w, const CWall* v, const Tables& t, JointEnds& out) const;
     Change* recordOf(const CWall* wall);
     void appendRecord(const Change& change);
+    // The plan bound of a record's wall, computed once until the wall changes: the passes compare
+    // every pair, and a wall's bound is not cached while its joints are rebuilt.
+    const CXRect& boundOf(size_t index);
+    void invalidateBound(const CWall* wall);
+    void invalidateAllBounds();
 
     std::vector<Change> m_changes;
     std::map<const CWall*, size_t> m_index;
+    std::vector<CXRect> m_bounds;
+    std::vector<bool> m_boundValid;
     CObjPointer<CBuildingStorey> m_storey;
     CrossTypes m_crossTypes;
     CrossPoints m_crossPoints;

@@ -435,8 +435,9 @@ void CWall::getWallSides(CXPoint* points, unsigned count) const {
     const Ogre::Vector3& c2 = m_controlVertexes[2];
     const CXPoint local[8] = {{c0.x, c0.y + h}, {c2.x, c2.y + h}, {c2.x, c2.y - h}, {c0.x, c0.y - h},
                               {c0.x, c0.y - h}, {c0.x, c0.y + h}, {c2.x, c2.y + h}, {c2.x, c2.y - h}};
+    const CXAffineTransformStruct toParent = getPlacement().getAffineTransform();
     for (unsigned i = 0; i < count; ++i)
-        points[i] = getPlacement().LPtoGP(local[i]);
+        points[i] = toParent.transformPoint(local[i]);
 }
 
 CXPoint CWall::getSideNormal(int side) const {
