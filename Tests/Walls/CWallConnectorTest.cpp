@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -141,6 +142,44 @@ TEST(CWallConnector, twoCrossingWallsBecomeFourJoinedAtTheCrossing) {
     EXPECT_EQ(atCrossing, 4);
     // Two pieces made by the splits, two moved starts, and one record per end joined at the node.
     EXPECT_EQ(connectionRecords(fixture.undo.records()), 4u);
+
+    // Undone, the two walls are whole again and free.
+    fixture.undo.undoAll();
+    const std::vector<CObjPointer<CWall>> restored = fixture.walls();
+    ASSERT_EQ(restored.size(), 2u);
+    for (const CObjPointer<CWall>& wall : restored) {
+        EXPECT_NEAR(wall->getLength(), 4.0f, 1e-4f);
+        EXPECT_FALSE(wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour());
+    }
+}
+
+// Three walls ending at one point: each end has two different neighbours, the corners between
+// neighbours are shared, and the joint's central point is the mean of the three right corners.
+TEST(CWallConnector, threeWallsEndingAtOnePointFormANodeWithACentralPoint) {
+    WallStorey fixture;
+    const CXPoint node(2, 2);
+    for (float degrees : {90.0f, 210.0f, 330.0f}) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        fixture.add({node.x + 2 * std::cos(a), node.y + 2 * std::sin(a)}, node);
+    }
+    rebuild(fixture);
+    const std::vector<CObjPointer<CWall>> walls = fixture.walls();
+    ASSERT_EQ(walls.size(), 3u);
+    std::vector<CXPoint> corners;
+    for (const CObjPointer<CWall>& wall : walls) {
+        const CWallConnection& end = wall->getConnection(true);
+        ASSERT_TRUE(end.leftWall && end.rightWall);
+        EXPECT_NE(end.leftWall, end.rightWall);
+        EXPECT_TRUE(wall->isConnected());
+        expectNear(wall->getPlacement().LPtoGP(wall->getPlan().endCentralPoint), node, 1e-3f);
+        EXPECT_NE(wall->getPlan().endCentralPoint, wall->getPlan().endRightCorner);
+        const auto [left, right] = endCorners(*wall, true);
+        corners.push_back(left);
+        corners.push_back(right);
+    }
+    // Every inner corner is shared by the two walls on either side of it.
+    for (const CXPoint& corner : corners)
+        EXPECT_EQ(std::count_if(corners.begin(), corners.end(), [&](const CXPoint& p) { return distance(p, corner) < 1e-4f; }), 2);
 }
 
 TEST(CWallConnector, collinearWallsMergeIntoOneThatTakesTheFarJoint) {
