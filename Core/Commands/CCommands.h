@@ -7,8 +7,10 @@
 namespace zelkcore {
 
 class CElement;
+class CPanel;
 class CProduct;
 class CProject;
+class CView2DBaseResourcer;
 struct CXPoint;
 
 // The command object of a project: every user-visible model change goes through it. With an undo
@@ -43,6 +45,20 @@ public:
     bool setValueForKey(CProduct* product, int key, double value);
     // Clears the just-duplicated mark of every product of the project.
     void resetAllJustDuplicatedFlags();
+
+    // Undo records of values a later change will overwrite; false without a product.
+    bool createUndoForProductPlacement(CProduct* product, bool flag);
+    bool createUndoForProductThickness(CProduct* product);
+
+    // Panels and their hosts, each link or unlink with an undo record; false when nothing changed.
+    bool insertPanelIntoHost(CPanel* panel, CProduct* host);
+    bool removePanelFromHost(CPanel* panel, CProduct* host);
+    bool removePanelFromAllPanelHosts(CPanel* panel);
+    bool removeAllPanelsFromPanelHost(CProduct* host);
+    // Puts an opening or wall panel onto the host it belongs to in the plan and links it there;
+    // true when linked. The 3D and elevation-view searches are not available and answer false.
+    bool snapAndInsertPanelIntoHost(CPanel* panel, bool in3D);
+    bool snapAndInsertPanelIntoHost(CPanel* panel, CView2DBaseResourcer* elevationView);
 
 private:
     CProject* m_pProject;
