@@ -113,5 +113,52 @@ TEST(CPanelHost, linkCommandsAreUndoneAndRedone) {
     EXPECT_TRUE(host->isPanelLinked(panel.get()));
 }
 
+TEST(CPanelHost, theNearestHostHasTheHighestPriorityAndAmongEqualsIsTheMostParallel) {
+    ProjectWithStorey f;
+    auto panel = f.add<TestPanel>(2.0f, 0.1f);
+    panel->moveTo(Ogre::Vector3(1.0f, 1.0f, 0.0f), false);
+    auto turned = f.add<TestPanelHost>();
+    turned->orientTo(Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Z));
+    auto parallel = f.add<TestPanelHost>();
+    auto refusing = f.add<TestPanelHost>();
+    turned->m_priority = parallel->m_priority = 4;
+    EXPECT_EQ(CPanelHost::findNearestPanelHost(panel.get(), nullptr).get(), parallel.get());
+    ASSERT_EQ(parallel->askedWith.size(), 2u) << "both ends of the panel's base";
+    EXPECT_NEAR(parallel->askedWith[0].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(parallel->askedWith[1].x, 3.0f, 1e-6f);
+
+    turned->m_priority = 5;
+    const CXPoint point(7.0f, 8.0f);
+    EXPECT_EQ(CPanelHost::findNearestPanelHost(panel.get(), &point).get(), turned.get());
+    ASSERT_EQ(parallel->askedWith.size(), 1u);
+    EXPECT_EQ(parallel->askedWith[0], point);
+
+    turned->m_priority = parallel->m_priority = 0;
+    EXPECT_FALSE(CPanelHost::findNearestPanelHost(panel.get(), nullptr)) << "nobody claims it";
+    (void)refusing;
+}
+
+TEST(CPanelHost, aMovedPanelLeavesItsHostsUntilTheMoveEndsAndThenSnapsIntoTheNearest) {
+    ProjectWithStorey f;
+    auto host = f.add<TestPanelHost>();
+    host->m_priority = 4;
+    host->m_snap.position = Ogre::Vector3(4.0f, 0.1f, 0.0f);
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    ASSERT_TRUE(host->setPanelLinked(panel.get(), true));
+    TestOperation operation(f.project.get());
+    panel->beginOper(EOper_PlanMove, &operation);
+    EXPECT_FALSE(host->isPanelLinked(panel.get()));
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    panel->endOper(&operation);
+    EXPECT_TRUE(host->isPanelLinked(panel.get()));
+    EXPECT_EQ(panel->getLocation(), host->m_snap.position);
+
+    // A slab opening is never hosted, and no operation unlinks an unlinked panel.
+    auto opening = f.add<TestPanel>(1.0f, 0.1f, ECI_SlabOpening);
+    opening->beginOper(EOper_PlanMove, &operation);
+    opening->endOper(&operation);
+    EXPECT_FALSE(host->isPanelLinked(opening.get()));
+}
+
 } // namespace
 } // namespace quillotest

@@ -90,6 +90,26 @@ TEST(CPanel, aContourHandleMovesItsVertexAndTheOriginFollowsTheBounds) {
     EXPECT_EQ(panel->moveXYControlTo(11, CXPoint(20.0f, 20.0f), nullptr), -1) << "geometry-locked";
 }
 
+TEST(CPanel, contourPointsAreInsertedOnASegmentAndRemovedDownToATriangle) {
+    ProjectWithStorey f;
+    auto panel = f.add<TestPanel>(2.0f, 1.0f, ECI_SlabOpening);
+    auto vertices = [&] {
+        std::vector<CXPoint> points;
+        panel->getShape(PLAN_VIEW)->collectPoints(points);
+        return points;
+    };
+    const size_t before = vertices().size();
+    EXPECT_EQ(panel->insertXYControlTo(10, CXPoint(1.0f, -1.0f)), -1) << "the start cannot be split off";
+    // Handle 11 splits the segment that ends at vertex 1.
+    EXPECT_EQ(panel->insertXYControlTo(11, CXPoint(1.0f, -1.0f)), 11);
+    std::vector<CXPoint> points = vertices();
+    ASSERT_EQ(points.size(), before + 1);
+    EXPECT_EQ(panel->getLocation().y, -1.0f) << "the outline grew below the origin";
+    for (int i = 0; i < 8; ++i)
+        panel->removeXYControl(11);
+    EXPECT_EQ(vertices().size(), 3u);
+}
+
 TEST(CPanel, thicknessAndFlatnessKeepTheirRanges) {
     ProjectWithStorey f;
     auto panel = f.add<TestPanel>(1.0f, 1.0f);

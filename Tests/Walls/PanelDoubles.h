@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Commands/COperationData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Library/CRepresentation.h"
@@ -86,6 +87,10 @@ public:
         CBuildingElement::deleteRootEvent(root);
     }
 
+    int getPanelHostPriority(const CXPoint* points, unsigned count, float) const override {
+        askedWith.assign(points, points + count);
+        return m_priority;
+    }
     PanelSnapInfo getPanelSnapInfo(const CPanel*, const CXPoint*) const override { return m_snap; }
     float getThicknessForPanelWithElevation(const CPanel*) const override { return m_thickness; }
     std::shared_ptr<CXBezierPath> getCurrentWorkingPanelHostContour(const CView2DPanelHostResourcer*) const override {
@@ -110,8 +115,17 @@ public:
     }
 
     float m_thickness;
+    int m_priority = 0;
     PanelSnapInfo m_snap;
+    mutable std::vector<CXPoint> askedWith;
     std::vector<size_t> linkedWithHosts, unlinkedWithHosts;
+};
+
+class TestOperation : public COperationData {
+public:
+    explicit TestOperation(CProject* project) : m_project(project) {}
+    CProject* getProject() const override { return m_project; }
+    CProject* m_project;
 };
 
 // A new project's ground storey.
