@@ -10,7 +10,10 @@ class CElement;
 class CPanel;
 class CProduct;
 class CProject;
+class CSpatialStructure;
 class CView2DBaseResourcer;
+class CWall;
+class CWallConnection;
 struct CXPoint;
 
 // The command object of a project: every user-visible model change goes through it. With an undo
@@ -59,6 +62,20 @@ public:
     // true when linked. The 3D and elevation-view searches are not available and answer false.
     bool snapAndInsertPanelIntoHost(CPanel* panel, bool in3D);
     bool snapAndInsertPanelIntoHost(CPanel* panel, CView2DBaseResourcer* elevationView);
+
+    // Walls. Each records its undo on the command object's undo manager.
+    // Adds the product to the structure (undo removes it); false for no product or structure.
+    bool addProductToSpatialStructure(CProduct* product, CSpatialStructure* structure, bool withEvents);
+    // Takes the product out of its parent (undo puts it back); false when it has no parent.
+    bool removeProductFromSpatialStructure(CProduct* product, bool withEvents);
+    // Moves a handle of the product to the plan point. A wall moves even when locked, and its
+    // placement and controls are recorded only when the move happened; false when it was refused.
+    bool moveHandle(CProduct* product, const CXPoint& point, int handle, bool option);
+    void createUndoForWallPlacementAndControls(CWall* wall);
+    // A record that gives the wall's end that connection back when undone.
+    void createUndoForWallConnection(CWall* wall, const CWallConnection& connection, bool end);
+    // Gives the wall's end the connection, recording the one it replaces.
+    void changeWallConnection(CWall* wall, const CWallConnection& connection, bool end);
 
 private:
     CProject* m_pProject;

@@ -27,6 +27,7 @@ struct CXPoint;
 struct CXRect;
 struct CXSize;
 struct CTextureTransform;
+class CWall;
 
 // Keys whose text differs between the document forms; wkey2str() gives a form's text.
 enum CRootSerializerWellKnownKey : int {
@@ -239,6 +240,13 @@ public:
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
     static const char* EClassIdentificationToStr(EClassIdentification id);
 
+    // References to walls while a document is read: the slot receives the wall of that GUID once
+    // the wall has been read and handed over. A null slot is ignored; a slot registered twice for
+    // the same GUID is kept once.
+    void addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot);
+    // Fills every slot waiting for this wall's GUID and forgets them.
+    void resolveReferences2Wall(const CObjPointer<CWall>& wall);
+
 protected:
     enum class DirectText { Missing, Found, NotHeld };
     // The raw text of a value where the form holds it as one text ending with a NUL at
@@ -266,6 +274,8 @@ private:
     void storeFloatGroup(const char* key, const float* values, unsigned count);
 
     uint32_t m_mode;
+    // Sorted by GUID, then by slot address.
+    std::vector<std::pair<IfcGloballyUniqueId, CObjPointer<CWall>*>> m_wallReferences;
 };
 
 } // namespace zelkcore

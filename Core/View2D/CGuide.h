@@ -16,6 +16,7 @@ public:
     CGuide() = default;
     // The line from p1 through p2: a = p1.y - p2.y, b = p2.x - p1.x, c = -(a p1.x + b p1.y).
     CGuide(const CXPoint& p1, const CXPoint& p2);
+    static CGuide fromPoints(const CXPoint& p1, const CXPoint& p2) { return CGuide(p1, p2); }
 
     // A guide made from two equal points (or none) is not set: it snaps nothing.
     bool isSet() const { return m_length > kDegenerateNorm; }

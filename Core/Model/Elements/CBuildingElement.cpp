@@ -76,6 +76,10 @@ void CBuildingElement::makeSameAs(const CProduct* other, bool withPlacement) {
     copyBuildingElementValues(other);
 }
 
+// The element's own values (placement, materials, drawing settings, flags) are not stored yet; the
+// product's part is all there is.
+void CBuildingElement::serialize(CRootSerializer& serializer) { CProduct::serialize(serializer); }
+
 void CBuildingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
     if (visitor)
         visitor->visit(this, flags);

@@ -31,6 +31,8 @@ public:
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // The record every building element class begins its own with.
+    void serialize(CRootSerializer& serializer) override;
     // Building elements are never glued.
     CGlueableObject* asGlueableObject() override;
     const CGlueableObject* asGlueableObject() const override;

@@ -19,6 +19,7 @@
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CLightOwner.h"
+#include "Core/Walls/CWall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,6 +265,11 @@ void CLayoutGuidesViewRectChangedVisitor::visit(CLayoutGuide* product, Flags) {
 void CStoreyHeightChangedVisitor::visit(CSpatialStructure* structure, Flags flags) {
     if (structure && (flags & kVisitAfterChildren))
         structure->resortProducts();
+}
+
+void CStoreyHeightChangedVisitor::visit(CWall* wall, Flags flags) {
+    if (wall && ((flags & kVisitBeforeChildren) || flags == kVisitAlone) && wall->getWallType() == EWT_StoreyWall)
+        wall->setMaxHeight(m_height);
 }
 
 bool CViewContextChangedVisitor::isPlan() const { return m_pContext && m_pContext->getViewKind() == PLAN_VIEW; }

@@ -142,6 +142,8 @@ public:
 
     using CFuzzyVisitor::visit;
     void visit(CSpatialStructure* structure, Flags flags) override;
+    // Storey walls take the storey's height; free and loft walls keep theirs.
+    void visit(CWall* wall, Flags flags) override;
 
     CProduct* getStorey() const { return m_pStorey; }
     float getHeight() const { return m_height; }

@@ -5,6 +5,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ constexpr float kBeyondStack = 100.0f;
 } // namespace
 
 CBuildingStorey::CBuildingStorey(CSpatialStructure* parent, bool create, float elevation)
-    : CSpatialStructure(parent, create), m_height(3.0f) {
+    : CSpatialStructure(parent, create), m_height(3.0f), m_roomDatabase(std::make_unique<CRoomDatabase>(this)) {
     if (const CProject* project = getProject())
         m_height = project->getDefaultStoreyHeight();
     setElevation(elevation);
@@ -135,6 +136,8 @@ void CBuildingStorey::setLevelHint(int level) {
     }
     m_defaultLevelName = getLocalizedLevelName(shown);
 }
+
+void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
 
 std::string CBuildingStorey::getLocalizedLevelName(int level) {
     if (level == 0)

@@ -3,12 +3,14 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelkcore {
 
 class CBuilding;
 class CBuildingSlab;
+class CRoomDatabase;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
 // that level. It knows its height, its level hint (0 the ground storey, positive above, negative
@@ -68,10 +70,15 @@ public:
     // Marks the storey's level plan for a rebuild because of that product.
     void invalidateLevelPlanDueTo(const CProduct* product);
 
+    // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
+    void invalidateWallConnections(int wallType);
+    CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
+
 private:
     float m_height;
     int32_t m_levelHint = 0;
     std::string m_defaultLevelName;
+    std::unique_ptr<CRoomDatabase> m_roomDatabase;
 };
 
 } // namespace zelkcore
