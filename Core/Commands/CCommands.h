@@ -62,6 +62,9 @@ public:
     // true when linked. The 3D and elevation-view searches are not available and answer false.
     bool snapAndInsertPanelIntoHost(CPanel* panel, bool in3D);
     bool snapAndInsertPanelIntoHost(CPanel* panel, CView2DBaseResourcer* elevationView);
+    // Links to the wall the openings and wall panels of its parent that lie on it and are not
+    // linked to it yet.
+    void findAndInsertPanelsIntoWall(CWall* wall);
 
     // Walls. Each records its undo on the command object's undo manager.
     // Adds the product to the structure (undo removes it); false for no product or structure.

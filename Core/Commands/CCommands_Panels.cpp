@@ -6,6 +6,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
+#include "Core/Walls/CWall.h"
 
 #include <memory>
 #include <vector>
@@ -144,5 +145,25 @@ bool CCommands::snapAndInsertPanelIntoHost(CPanel* panel, bool in3D) {
 }
 
 bool CCommands::snapAndInsertPanelIntoHost(CPanel*, CView2DBaseResourcer*) { return false; }
+
+void CCommands::findAndInsertPanelsIntoWall(CWall* wall) {
+    CSpatialStructure* parent = wall ? wall->getParent() : nullptr;
+    if (!parent)
+        return;
+    const CXRect bound = wall->get2DBound();
+    const CSpatialStructure::Products products(parent->getProducts());
+    for (const auto& product : products) {
+        if (!product || !product->isKindOf(ECI_Panel))
+            continue;
+        auto* panel = static_cast<CPanel*>(product.get());
+        const EClassIdentification classId = panel->getClassId();
+        if ((classId != ECI_Opening && classId != ECI_WallPanel) || wall->isPanelLinked(panel) ||
+            !panel->get2DBound().intersects(bound))
+            continue;
+        // The panel lies on the wall when the wall is the host it belongs to.
+        if (CPanelHost::findNearestPanelHost(panel, nullptr).get() == wall)
+            insertPanelIntoHost(panel, wall);
+    }
+}
 
 } // namespace zelkcore

@@ -57,8 +57,7 @@ void CPanel::visit(CVisitor* visitor, CVisitor::Flags flags) {
 // ---- Record ------------------------------------------------------------------------------------
 
 void CPanel::serialize(CRootSerializer& serializer) {
-    // The building element's record is the product's until the element adds values of its own.
-    CProduct::serialize(serializer);
+    CBuildingElement::serialize(serializer);
     if (!serializer.isReading()) {
         serializer.storeValue(key_thickness, m_thickness);
         serializer.storeValue(key_contourFlatness, m_contourFlatnessKoef);

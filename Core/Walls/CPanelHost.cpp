@@ -11,7 +11,10 @@
 
 namespace zelkcore {
 
+CPanelHost::CPanelHost() = default;
 CPanelHost::~CPanelHost() = default;
+
+void CPanelHost::clearPanels() { m_panels.clear(); }
 
 void CPanelHost::afterPanelFlipped(const CPanel*) {}
 

@@ -60,7 +60,7 @@ public:
         ETRZT_Top = 2,
     };
 
-    CPanelHost() = default;
+    CPanelHost();
     CPanelHost(const CPanelHost&) = delete;
     CPanelHost& operator=(const CPanelHost&) = delete;
 
@@ -116,7 +116,7 @@ protected:
     // The list as stored in and read from the host's document record.
     std::vector<CObjPointer<CPanel>>& panelsForSerialization() { return m_panels; }
     // Empties the list without telling the panels (the host or its container is going).
-    void clearPanels() { m_panels.clear(); }
+    void clearPanels();
 
 private:
     std::vector<CObjPointer<CPanel>> m_panels;

@@ -7,6 +7,7 @@
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CPanel.h"
 
 #include <cmath>
 
@@ -149,6 +150,7 @@ void CWall::serialize(CRootSerializer& serializer) {
 void CWall::afterLoadEvent(IfcGeometricProjectionEnum view) {
     updateWallPlan(true, true);
     addEmptyRepresentation(ELEVATION_VIEW);
+    CPanelHost::afterLoadEvent();
     CBuildingElement::afterLoadEvent(view);
 }
 
@@ -171,9 +173,12 @@ void CWall::deleteRootEvent(CRoot* root) {
         }
         if (cleared || root->isKindOf(ECI_Roof))
             setStateFlags(SF_3DRepresentationInvalid);
+        CPanelHost::deleteRootEvent(root);
         CBuildingElement::deleteRootEvent(root);
         return;
     }
+    // The panels survive their host: each drops the wall from its own list when told.
+    clearPanels();
     setStateFlags(SF_3DRepresentationInvalid);
     CBuildingElement::deleteRootEvent(root);
 }
@@ -183,6 +188,8 @@ void CWall::beforeRemoveEvent() {
     CCommands* commands = getCommands(true);
     const bool record = commands && !commands->isUndoingOrRedoing();
     // The neighbours let go of the wall even without undo: they must not join a wall that is gone.
+    if (record)
+        commands->removeAllPanelsFromPanelHost(this);
     if (record || !commands) {
         std::vector<CWallConnectChange> changes;
         disconnectWithAllWalls(&changes);
@@ -211,56 +218,6 @@ CXPoint CWall::getXYHandleLocation(int handle) const {
 
 int CWall::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer*) {
     return moveXYControlTo(handle, point, false);
-}
-
-int CWall::moveXYControlTo(int handle, const CXPoint& point, bool) {
-    const int k = ((handle % 3) + 3) % 3;
-    int answer = k;
-    if (k == 1) {
-        answer = translateBy(point - getXYHandleLocation(1));
-    } else {
-        answer = moveEndTo(k, point);
-    }
-    if (answer >= 0)
-        m_movingHandle = answer;
-    return m_movingHandle;
-}
-
-// The end k goes to the plan point and the other end stays: the wall is placed anew along the
-// line between them. A wall shorter than 1 mm is refused, and so is a move that would turn the
-// wall over (its start passing its end).
-int CWall::moveEndTo(int k, const CXPoint& point) {
-    CXPoint start = getXYHandleLocation(0);
-    CXPoint end = getXYHandleLocation(2);
-    (k == 0 ? start : end) = point;
-    const CXPoint localStart = getPlacement().GPtoLP(start);
-    const CXPoint localEnd = getPlacement().GPtoLP(end);
-    if (localStart.x > localEnd.x)
-        return -1;
-    const float dx = end.x - start.x, dy = end.y - start.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length < 0.001f)
-        return -1;
-    const CXPoint oldStart = getXYHandleLocation(0), oldEnd = getXYHandleLocation(2);
-    if (oldStart == start && oldEnd == end)
-        return k;
-    const float angle = static_cast<float>(std::atan2(double(dy), double(dx)));
-    m_controlVertexes[1].x = 0.5f * length;
-    m_controlVertexes[2].x = length;
-    CPlacement placement(Ogre::Vector3(start.x, start.y, getLocation().z),
-                         Ogre::Quaternion(Ogre::Radian(angle), Ogre::Vector3::UNIT_Z), getScale());
-    setPlacementData(placement);
-    updateWallPlan(getCurrentOper() == EOper_None, true);
-    onPlacementChanged();
-    return k;
-}
-
-int CWall::translateBy(const CXPoint& delta) {
-    if (delta == CXPoint())
-        return 1;
-    moveTo(getLocation() + Ogre::Vector3(delta.x, delta.y, 0.0f), false);
-    updateWallPlan(getCurrentOper() == EOper_None, true);
-    return 1;
 }
 
 bool CWall::setThickness(float thickness) {
@@ -374,6 +331,15 @@ void CWall::setRoomHintForWallSide(unsigned side, int hint) {
     m_roomHint[side] = hint;
     if (toOrFromRoom0 && isAutomaticSide(side))
         onMaterialChanged();
+    // A hosted panel faces the room of the wall side it lies against; a wall panel's face on the
+    // wall (its side 0) faces no room.
+    for (const auto& panel : getPanels()) {
+        if (!panel)
+            continue;
+        const unsigned panelSide = isPanelRevertedToHost(panel.get(), this) ? 1 - side : side;
+        const bool facesRoom = panelSide == 1 || panel->getClassId() == ECI_Opening;
+        panel->setRoomHintForSide(panelSide, facesRoom ? hint : -1);
+    }
 }
 
 bool CWall::isAutomaticSide(unsigned side) const {

@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Model/Elements/CBuildingElement.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWallConnection.h"
 #include "Core/Walls/EWallType.h"
 
@@ -13,10 +14,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zelkcore {
 
+class CDistGuide;
 class CGuide;
 class CPolyContour;
 class CXColor;
@@ -24,7 +27,7 @@ class CXColor;
 // One straight wall: a segment along the X axis of its own placement with a thickness centred on
 // that axis, start and end heights, two end connections to neighbouring walls and the plan outline
 // those give. Side 0 is the left side (+Y), side 1 the right side (-Y); end 0 is the start.
-class CWall : public CBuildingElement, public CContourProvider {
+class CWall : public CBuildingElement, public CContourProvider, public CPanelHost {
 public:
     // Option bits with a wall meaning.
     enum EWallOptionFlags : uint64_t {
@@ -129,10 +132,56 @@ public:
     bool hasHandles() const override { return true; }
     bool isProductDrawingInEV() const override { return true; }
     CXPoint getXYHandleLocation(int handle) const override;
-    // Plain end moves (no connected wall follows): handle 0 or 2 moves that end to the plan
-    // point, keeping the other; handle 1 translates the wall. Answers the handle.
+    // A drag without the alternate mode: the middle handle carries the joined walls, an end does not.
     int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+
+    // Handle moves. An end handle turns the wall about its other end, the middle handle moves
+    // the wall; `alternate` (the Option key) swaps whether the walls joined at the moved ends
+    // follow. The whole move is refused, changing nothing, when it would turn one of the walls it
+    // reaches over. Answers the handle the drag continues with.
     int moveXYControlTo(int handle, const CXPoint& point, bool alternate);
+    bool canMoveXYHandleTo(int handle, const CXPoint& point, std::set<CWall*>& visited, EOper oper,
+                           bool withNeighbours, const CWall* initiator);
+    int moveXYHandleTo(int handle, const CXPoint& point, std::set<CWall*>& visited, EOper oper, bool withNeighbours,
+                       const CWall* initiator);
+    // The plan outline from the neighbours' side lines, the connections left as they are.
+    void liveUpdateWallPlanDuaringOperation();
+    // The wall, the walls joined at its end `fromEnd` (0 start, else end) and, through both ends,
+    // every wall reached that runs parallel to the initiator or in line with a neighbour.
+    void collectConnectedWalls(int fromEnd, std::set<CWall*>& walls, const CWall* initiator, bool checkParallel);
+    bool hasNeighbours() const;
+    // 0 or 2: the handle of the neighbour's end that meets this wall; -1 when none does.
+    int getMeetingHandle(const CWall& neighbour) const;
+    int getMovingHandle() const { return m_movingHandle; }
+    // A drag with kind 2 puts the walls it carries into kind 7 and its panels into the move.
+    void beginOper(int oper, COperationData* data) override;
+    void endOper(COperationData* data) override;
+
+    // The wall as the host of openings and wall panels.
+    CPanelHost* asPanelHost() override { return this; }
+    const CPanelHost* asPanelHost() const override { return this; }
+    CProduct* asProduct() override { return this; }
+    float getCurrentPanelHostThickness(const CView2DPanelHostResourcer* view) const override;
+    float getThicknessForPanelWithElevation(const CPanel* panel) const override;
+    float getRealPanelHostWidth(const CView2DPanelHostResourcer* view) const override;
+    std::shared_ptr<CXBezierPath> getCurrentWorkingPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    std::shared_ptr<CXBezierPath> getMinPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    std::shared_ptr<CXBezierPath> getMaxPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    bool getRoomHintsForPanel(const CPanel* panel, std::vector<int>* hints) const override;
+    void afterPanelLinked(const CPanel* panel) override;
+    void beforePanelUnlinked(const CPanel* panel) override;
+    void afterPanelFlipped(const CPanel* panel) override;
+    // 4 (3 for a loft wall) when a point lies on the wall's body grown by the tolerance, or the
+    // two points span a rectangle that meets it; 0 otherwise.
+    int getPanelHostPriority(const CXPoint* points, unsigned count, float tolerance) const override;
+    PanelSnapInfo getPanelSnapInfo(const CPanel* panel, const CXPoint* point) const override;
+    bool getPanelTransformStructInFaceSpace(const CPanel* panel, CXAffineTransformStruct& transform) const override;
+    bool snapPanelIntoPanelHostIn3D(const CObjPointer<CPanel>& panel, Panel3DSnapInfo& info) const override;
+    bool snapPanelIntoPanelHostIn2D(const CObjPointer<CPanel>& panel, const CXPoint& point,
+                                    CPlacement& placement) const override;
+    void beginOperForPanels(EOper oper, COperationData* data) override;
+    // The longer side between its joint points.
+    float getMaxLength() const;
 
     // Sizes and heights.
     float getThickness() const override { return m_thickness; }
@@ -217,6 +266,21 @@ public:
     // Guides in the parent's plan: the centre line and the two side lines.
     CGuide getCentralGuide() const;
     void getSideGuides(CGuide& side0, CGuide& side1) const;
+    // Side 0 from start to end, any other side from end to start.
+    CGuide getSideGuide(int side) const;
+    // The line through the wall's fixed end at a multiple of 15 degrees from `baseAngle`, when the
+    // points lie within `distance` of it and it is nearer than `best`.
+    void getNearestAngleGuide(CDistGuide& best, float baseAngle, const std::vector<CXPoint>& points,
+                              double distance) const;
+    // The lines along the two ends through the side-0 corners (mode 0), the side-1 corners (mode
+    // 1) or along the plain end faces (other modes).
+    void getEndGuides(CGuide& startGuide, CGuide& endGuide, int mode) const;
+    // The cut lines of a moulding along a side between two heights, in pairs that bound the
+    // pieces of the side that the hosted panels leave free.
+    void getEndGuides(std::vector<CGuide>& guides, int side, float z1, float z2) const;
+    // The plan's distance steps of a dragged end count from the other end.
+    bool collectStartPointsForSnapingToBaseMetric(int handle, CView2DBaseResourcer* view,
+                                                  std::vector<CXPoint>& points) override;
 
     // The plan outline as one contour in wall space, its first point repeated at the end.
     bool getLidContour(CPolyContour& contour) const;
@@ -262,8 +326,13 @@ public:
     void loadResource(Ogre::Resource* resource) override;
 
 private:
-    int moveEndTo(int k, const CXPoint& point);
-    int translateBy(const CXPoint& delta);
+    struct MiddleMove;
+    MiddleMove computeMiddleMove(const CXPoint& point, bool withNeighbours) const;
+    template <class Ask> bool passMiddleMoveOn(const MiddleMove& move, std::set<CWall*>& visited, const Ask& ask);
+    bool isLeftAloneBy(const CWall* initiator, int& k) const;
+    bool turnsOver(const CXPoint& start, const CXPoint& end) const;
+    void placeAlong(const CXPoint& start, float length, const Ogre::Quaternion& orientation);
+    std::set<CWall*> collectCarriedWalls();
     unsigned sideFlags(unsigned side, bool first) const;
     void releaseNeighbours();
 
