@@ -18,8 +18,11 @@ public:
         EGT_WallOutline = 1,
     };
 
-    CDistGuide() = default;
-    explicit CDistGuide(const CGuide& guide) : CGuide(guide) {}
+    CDistGuide();
+    explicit CDistGuide(const CGuide& guide);
+    CDistGuide(const CDistGuide& other);
+    CDistGuide& operator=(const CDistGuide& other);
+    ~CDistGuide();
 
     double m_distance = 0.0;
     CObjPointer<CProduct> m_product;
