@@ -7,8 +7,13 @@
 namespace zelkcore {
 
 class CElement;
+class CPanel;
 class CProduct;
 class CProject;
+class CSpatialStructure;
+class CView2DBaseResourcer;
+class CWall;
+class CWallConnection;
 struct CXPoint;
 
 // The command object of a project: every user-visible model change goes through it. With an undo
@@ -43,6 +48,37 @@ public:
     bool setValueForKey(CProduct* product, int key, double value);
     // Clears the just-duplicated mark of every product of the project.
     void resetAllJustDuplicatedFlags();
+
+    // Undo records of values a later change will overwrite; false without a product.
+    bool createUndoForProductPlacement(CProduct* product, bool flag);
+    bool createUndoForProductThickness(CProduct* product);
+
+    // Panels and their hosts, each link or unlink with an undo record; false when nothing changed.
+    bool insertPanelIntoHost(CPanel* panel, CProduct* host);
+    bool removePanelFromHost(CPanel* panel, CProduct* host);
+    bool removePanelFromAllPanelHosts(CPanel* panel);
+    bool removeAllPanelsFromPanelHost(CProduct* host);
+    // Puts an opening or wall panel onto the host it belongs to in the plan and links it there;
+    // true when linked. The 3D and elevation-view searches are not available and answer false.
+    bool snapAndInsertPanelIntoHost(CPanel* panel, bool in3D);
+    bool snapAndInsertPanelIntoHost(CPanel* panel, CView2DBaseResourcer* elevationView);
+    // Links to the wall the openings and wall panels of its parent that lie on it and are not
+    // linked to it yet.
+    void findAndInsertPanelsIntoWall(CWall* wall);
+
+    // Walls. Each records its undo on the command object's undo manager.
+    // Adds the product to the structure (undo removes it); false for no product or structure.
+    bool addProductToSpatialStructure(CProduct* product, CSpatialStructure* structure, bool withEvents);
+    // Takes the product out of its parent (undo puts it back); false when it has no parent.
+    bool removeProductFromSpatialStructure(CProduct* product, bool withEvents);
+    // Moves a handle of the product to the plan point. A wall moves even when locked, and its
+    // placement and controls are recorded only when the move happened; false when it was refused.
+    bool moveHandle(CProduct* product, const CXPoint& point, int handle, bool option);
+    void createUndoForWallPlacementAndControls(CWall* wall);
+    // A record that gives the wall's end that connection back when undone.
+    void createUndoForWallConnection(CWall* wall, const CWallConnection& connection, bool end);
+    // Gives the wall's end the connection, recording the one it replaces.
+    void changeWallConnection(CWall* wall, const CWallConnection& connection, bool end);
 
 private:
     CProject* m_pProject;

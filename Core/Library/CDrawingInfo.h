@@ -7,6 +7,8 @@
 
 namespace zelkcore {
 
+class CRootSerializer;
+
 // The 2D drawing settings of one layer of a plan or elevation representation: which of stroke,
 // fill and hatch apply, and their colours and pattern.
 class CDrawingInfo {
@@ -24,6 +26,8 @@ public:
 
     // Copies every field; nothing for null.
     void eq(const CDrawingInfo* other);
+    // The flags, then the colours and the pattern that the flags use.
+    void serialize(CRootSerializer& serializer);
 
     CXColor m_strokeColor;
     CXColor m_fillColor;

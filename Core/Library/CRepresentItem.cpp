@@ -92,4 +92,6 @@ CObjPointer<CRepresentItem> CRepresentItem::clone() const {
     return copy;
 }
 
+void CRepresentItem::serialize(CRootSerializer&) {}
+
 } // namespace zelkcore

@@ -17,6 +17,7 @@ namespace zelkcore {
 class CX2DContext;
 class CXBezierPath;
 class CXColor;
+class CRootSerializer;
 class CXImage;
 struct CXPoint;
 
@@ -68,6 +69,8 @@ public:
     virtual CXAffineTransformStruct calcTransform(const CXAffineTransformStruct& base) const;
     // As an automatic item: 1 raster image, 2 vector image, 0 anything else.
     virtual int getAutoRepUsage() const;
+    // The item's own values inside its list item of a representation record.
+    virtual void serialize(CRootSerializer& serializer);
 
     // A new item of the type; null, with a soft assertion, for a type no item class makes.
     static CObjPointer<CRepresentItem> create(ERepresentItemType type);

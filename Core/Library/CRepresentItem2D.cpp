@@ -3,6 +3,9 @@
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 namespace zelkcore {
 
@@ -59,6 +62,47 @@ void CRepresentItem2D::drawShape(CX2DContext& context, const CXBezierPath* shape
         context.drawShapePt(*shape, *lineColor, lineWidth);
     else if (fillColor)
         context.fillShape(*shape, *fillColor);
+}
+
+void CRepresentItem2D::serialize(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        if (m_flags != 0)
+            serializer.storeValue(key_flags, m_flags);
+        if (!m_name.empty())
+            serializer.storeValue(key_image2Dname, m_name);
+        if (m_rect.origin.x != 0.0f || m_rect.origin.y != 0.0f || m_rect.size.width != 0.0f ||
+            m_rect.size.height != 0.0f)
+            serializer.storeValue(key_rect, m_rect);
+        // The file goes with the document unless the program makes it again.
+        if (!isAutomatic() && !m_name.empty() && m_name != "_missing_object.svg" && m_name != "_missing_object.pdf")
+            serializer.addImageName(m_name);
+        return;
+    }
+    m_flags = 0;
+    serializer.loadValue(key_flags, m_flags);
+    std::string name;
+    if (serializer.loadValue(key_image2Dname, name)) {
+        if (CRootSerializer::isValidResourceName(name))
+            m_name = name;
+        else
+            CXLogMessage(0, "CRepresentItem2D: refused image name %s", name.c_str());
+    }
+    CXRect rect;
+    if (serializer.loadValue(key_rect, rect) && std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) &&
+        std::isfinite(rect.size.width) && std::isfinite(rect.size.height))
+        m_rect = rect;
+}
+
+void CRepresentItem2D::serializeLegacySize(CRootSerializer& serializer, const char* flagsKey) {
+    if (!serializer.isReading() || serializer.getSerializeVersion() > 235)
+        return;
+    // Older documents kept the automatic mark and the size under keys of their own.
+    unsigned flags = 0;
+    if (flagsKey && serializer.loadValue(flagsKey, flags))
+        m_flags = (m_flags & ~kAutomatic) | (flags & kAutomatic);
+    CXSize size;
+    if (serializer.loadValue(key_image2Dsize, size) && std::isfinite(size.width) && std::isfinite(size.height))
+        m_rect.size = size;
 }
 
 } // namespace zelkcore

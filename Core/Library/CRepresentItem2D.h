@@ -14,9 +14,15 @@ public:
     // The mirrors and the swap of the flags, then the content's bounds scaled and moved onto the
     // rectangle exactly (not keeping the proportions), then `base`.
     CXAffineTransformStruct calcTransform(const CXAffineTransformStruct& base) const override;
+    // The flags, the file name and the rectangle; a file name that could reach outside the
+    // resources is not taken.
+    void serialize(CRootSerializer& serializer) override;
 
 protected:
     CRepresentItem2D() = default;
+    // Documents of version 235 or lower: the automatic bit under `flagsKey` (none: not stored)
+    // and the size of the rectangle.
+    void serializeLegacySize(CRootSerializer& serializer, const char* flagsKey);
     // Copies the name (when `withName`), the flags and the rectangle.
     void copy2D(const CRepresentItem2D& other, bool withName);
     // The stand-in for missing content: the local bounds stroked and filled as given, crossed when

@@ -1,10 +1,13 @@
 #include "Core/Library/CRepresentItem3D.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/Text/CXFormatString.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreException.h>
 #include <OgreMatrix4.h>
@@ -45,6 +48,7 @@ void CRepresentItem3D::eq(const CRepresentItem& other) {
     m_scale = item->m_scale;
     m_missing = item->m_missing;
     m_generated = item->m_generated;
+    m_documentBounds = item->m_documentBounds;
     m_areasComputed = false;
 }
 
@@ -249,6 +253,44 @@ bool CRepresentItem3D::isVolumeShadowCompatible(const Ogre::MeshPtr& mesh) {
     // Edge lists of larger meshes cost more to build and walk than their shadows and outlines
     // are worth.
     return getVertexCount(mesh) < 32768;
+}
+
+void CRepresentItem3D::serialize(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        if (m_flags != 0)
+            serializer.storeValue(key_flags, m_flags);
+        if (isAutomatic() || m_name.empty())
+            return;
+        serializer.storeValue(key_mesh3Dname, m_name);
+        CPlacement placement(m_position, m_orientation, m_scale);
+        placement.serialize(serializer);
+        serializer.storeValue(key_aabb, m_mesh ? m_mesh->getBounds() : m_documentBounds);
+        if (!m_missing)
+            serializer.addMeshName(m_name);
+        return;
+    }
+    m_flags = 0;
+    serializer.loadValue(key_flags, m_flags);
+    std::string name;
+    if (serializer.loadValue(key_mesh3Dname, name)) {
+        if (CRootSerializer::isValidResourceName(name))
+            m_name = name;
+        else
+            CXLogMessage(0, "CRepresentItem3D: refused mesh name %s", name.c_str());
+    }
+    CPlacement placement(m_position, m_orientation, m_scale);
+    placement.serialize(serializer);
+    Ogre::AxisAlignedBox box;
+    // Older documents stored boxes that do not fit the meshes; they are computed again on loading.
+    if (serializer.getSerializeVersion() > 237 && serializer.loadValue(key_aabb, box))
+        m_documentBounds = box;
+    const Ogre::Vector3& position = placement.getLocation();
+    const Ogre::Quaternion& orientation = placement.getDirection();
+    const Ogre::Vector3& scale = placement.getScale();
+    // A damaged placement would throw the mesh out of reach; the item's own stays.
+    if (!position.isNaN() && !orientation.isNaN() && !scale.isNaN() && scale.x != 0.0f && scale.y != 0.0f &&
+        scale.z != 0.0f)
+        setPlacement(position, orientation.Norm() > 0.0f ? orientation : Ogre::Quaternion::IDENTITY, scale);
 }
 
 } // namespace zelkcore

@@ -31,6 +31,9 @@ public:
     bool loadExternal() override;
     bool isLoaded() const override;
     unsigned getTrianglesCount() const override;
+    // The flags and, for an item the program does not generate, the mesh name, the placement
+    // and the mesh's box.
+    void serialize(CRootSerializer& serializer) override;
 
     const Ogre::MeshPtr& get3DMesh() const override { return m_mesh; }
     void set3DMesh(const Ogre::MeshPtr& mesh) override;
@@ -97,6 +100,8 @@ private:
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;
     Ogre::Vector3 m_scale = Ogre::Vector3::UNIT_SCALE;
+    // The box a document gave, standing in for the mesh's own until the mesh is loaded.
+    Ogre::AxisAlignedBox m_documentBounds;
     bool m_missing = false;
     bool m_generated = false;
     bool m_areasComputed = false;

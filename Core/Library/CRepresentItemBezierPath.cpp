@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 namespace zelkcore {
 
@@ -39,6 +41,16 @@ void CRepresentItemBezierPath::draw(CX2DContext& context, const CXAffineTransfor
     context.concatTransform(calcTransform(base));
     drawShape(context, isLoaded() ? m_shape.get() : nullptr, lineColor, fillColor, lineWidth);
     context.restoreGraphicsState();
+}
+
+void CRepresentItemBezierPath::serialize(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        serializer.storeValue(key_shape2D, m_shape);
+        return;
+    }
+    std::shared_ptr<CXBezierPath> shape = m_shape ? m_shape : std::make_shared<CXBezierPath>();
+    if (serializer.loadValue(key_shape2D, shape))
+        m_shape = shape;
 }
 
 } // namespace zelkcore

@@ -25,6 +25,8 @@ public:
     // Nothing could reload an outline, so it is loaded exactly when it has one.
     bool loadExternal() override { return isLoaded(); }
     bool isLoaded() const override;
+    // Only the outline: an outline item has no file, flags or rectangle of its own.
+    void serialize(CRootSerializer& serializer) override;
     void draw(CX2DContext& context, const CXAffineTransformStruct& base, const CXColor* lineColor,
               const CXColor* fillColor, float lineWidth, float opacity, const CXPoint* point) const override;
 

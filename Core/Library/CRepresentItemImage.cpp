@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Serialization/CRootSerializer.h"
 
 namespace zelkcore {
 
@@ -73,6 +74,11 @@ void CRepresentItemImage::draw(CX2DContext& context, const CXAffineTransformStru
         drawPlaceholder(context, &line, &fill, lineWidth);
     }
     context.restoreGraphicsState();
+}
+
+void CRepresentItemImage::serialize(CRootSerializer& serializer) {
+    CRepresentItem2D::serialize(serializer);
+    serializeLegacySize(serializer, "imageFlags");
 }
 
 } // namespace zelkcore

@@ -30,6 +30,7 @@ public:
     bool loadExternal() override;
     bool isLoaded() const override;
     int getAutoRepUsage() const override { return 1; }
+    void serialize(CRootSerializer& serializer) override;
     // The image with the opacity, or a crossed black-on-white placeholder without one.
     void draw(CX2DContext& context, const CXAffineTransformStruct& base, const CXColor* lineColor,
               const CXColor* fillColor, float lineWidth, float opacity, const CXPoint* point) const override;

@@ -6,6 +6,7 @@
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Library/CRepresentItemImage.h"
+#include "Core/Serialization/CRootSerializer.h"
 
 namespace zelkcore {
 
@@ -73,6 +74,12 @@ void CRepresentItemVectorImage::draw(CX2DContext& context, const CXAffineTransfo
     else
         drawShape(context, hasOutline() ? m_shape.get() : nullptr, lineColor, fillColor, lineWidth);
     context.restoreGraphicsState();
+}
+
+void CRepresentItemVectorImage::serialize(CRootSerializer& serializer) {
+    CRepresentItem2D::serialize(serializer);
+    const uint32_t version = serializer.getSerializeVersion();
+    serializeLegacySize(serializer, version >= 233 ? "itemFlags" : nullptr);
 }
 
 } // namespace zelkcore

@@ -28,6 +28,7 @@ public:
     // Loaded with an image handed over by its renderer or with an outline that has elements.
     bool isLoaded() const override;
     int getAutoRepUsage() const override { return 2; }
+    void serialize(CRootSerializer& serializer) override;
     void draw(CX2DContext& context, const CXAffineTransformStruct& base, const CXColor* lineColor,
               const CXColor* fillColor, float lineWidth, float opacity, const CXPoint* point) const override;
 

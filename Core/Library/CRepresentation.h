@@ -100,6 +100,10 @@ public:
     // Becomes a copy of the other: its kind and scale, clones of its items, its flags and its
     // drawing settings.
     virtual void eq(const CRepresentation& other);
+    // The GUID, kind, scale and flags, the items and the drawing settings. Read into a
+    // representation of a piece of furniture, raster symbols from SVG and PDF files become vector
+    // items.
+    void serialize(CRootSerializer& serializer) override;
 
 private:
     CTargetContext m_targetContext;

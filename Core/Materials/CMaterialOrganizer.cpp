@@ -58,6 +58,10 @@ std::string CMaterialOrganizer::addReflectionSuffix(const std::string& guid, int
     return "/" + guid + "_" + std::to_string(planeType) + "/_reflection";
 }
 
+bool CMaterialOrganizer::importMaterialsFromData(const std::shared_ptr<CXData>&, const std::string&, bool) {
+    return false;
+}
+
 std::string CMaterialOrganizer::cutReflectionSuffix(const std::string& name) {
     static const std::string suffix = "/_reflection";
     const size_t at = name.rfind(suffix);

@@ -3,9 +3,12 @@
 #include <OgreMaterial.h>
 #include <OgreVector.h>
 
+#include <memory>
 #include <string>
 
 namespace zelkcore {
+
+class CXData;
 
 // The material catalog. The global environment creates the one instance once the engine root
 // exists and starts it when the engine is configured.
@@ -41,6 +44,9 @@ public:
     // always fails for now.
     Ogre::MaterialPtr createMaterialForSprite(const std::string& textureName, const std::string& displayName);
     // The suffix of an element's own reflective copy: "/", the GUID, "_", the plane and "/_reflection".
+    // Parses a material script read from a document, named `name`, into the catalog. The catalog
+    // cannot take imported materials yet, so this always fails for now.
+    bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool fromDocument);
     static std::string addReflectionSuffix(const std::string& guid, int planeType);
     // The name before its reflection suffix; the name itself when it has none.
     static std::string cutReflectionSuffix(const std::string& name);

@@ -1,6 +1,10 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
+
+#include <cmath>
 
 namespace zelkcore {
 
@@ -23,6 +27,17 @@ void CBuildingSlab::visit(CVisitor* visitor, CVisitor::Flags flags) {
 }
 
 float CBuildingSlab::getThickness() const { return m_thickness; }
+
+void CBuildingSlab::serialize(CRootSerializer& serializer) {
+    CBuildingElement::serialize(serializer);
+    if (!serializer.isReading()) {
+        serializer.storeValue(key_slabThickness, m_thickness);
+        return;
+    }
+    float thickness = m_thickness;
+    if (serializer.loadValue(key_slabThickness, thickness) && std::isfinite(thickness) && thickness > 0.0f)
+        m_thickness = thickness;
+}
 
 bool CBuildingSlab::setThickness(float thickness) {
     if (!(thickness > 0.0f))

@@ -18,6 +18,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The building element record and the thickness; the slab's place comes with the record.
+    void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     float getThickness() const override;
     // False for a thickness that is not above 0.

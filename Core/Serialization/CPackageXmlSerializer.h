@@ -9,13 +9,12 @@
 namespace zelkcore {
 
 class CXData;
+class CXFileWrapper;
 
 // A document kept as a folder package: "project.xml", "QuickLook/Preview.pdf", "Icon.jpg" and the
-// resource folders are files and folders inside one directory.
-//
-// The package container itself is not available in this build: a reader of a folder is null, and
-// writing to a folder or handling resources fails. The document tree works in memory: a reader of
-// XML data and a writer whose writeDocumentToData() gives the XML text.
+// resource folders are files and folders inside one directory. The package is held as a file tree
+// in memory and written in one step: to a temporary folder beside the target, which then takes
+// the target's place in one exchange, so that a failed write leaves the old package as it was.
 class CPackageXmlSerializer : public CXmlSerializer {
 public:
     using CRootSerializer::readResource;
@@ -23,6 +22,8 @@ public:
 
     ~CPackageXmlSerializer() override;
 
+    // Null for an empty path, a path that is not a folder, or a "project.xml" that is no readable
+    // document. A folder without "project.xml" opens as the application's damaged-project document.
     static CObjPointer<CRootSerializer> createDocumentReader(const std::string& path, uint32_t mode);
     // A reader of XML data in memory; it has no container, so it reads no resources.
     static CObjPointer<CRootSerializer> createDocumentReader(std::shared_ptr<CXData> data, uint32_t mode);
@@ -31,15 +32,32 @@ public:
     SerializationFormat getFormat() const override { return SF_Package; }
     std::shared_ptr<CXData> writeDocumentToData() override;
     bool writeDocumentToUrl(const std::string& path) override;
+    // Regular files below the folder, each folder's files in byte order before its sub-folders.
     bool readResourceNames(const std::string& documentPath, const std::string& folder,
                            std::vector<std::string>& names) override;
     std::shared_ptr<CXData> readResource(const std::string& documentPath, const std::string& name,
                                          uint32_t flags) override;
+    // An existing entry is never replaced.
     bool writeResource(std::shared_ptr<CXData> data, const std::string& documentPath, const std::string& name,
                        uint32_t flags) override;
+    bool writeResource(const std::string& sourcePath, const std::string& documentPath, const std::string& name,
+                       uint32_t flags) override;
+
+    // The package assembled by a writer in memory-only mode, until the writer is released.
+    CXFileWrapper* getRootWrapper() const { return m_root.get(); }
 
 private:
     explicit CPackageXmlSerializer(uint32_t mode);
+
+    bool createPackageStructures(const std::string& path);
+    bool releasePackageStructures(bool write);
+    // The folder that holds the name's last component, made on the way with `create`; `consumed`
+    // is the length of the name up to and including its last separator.
+    CXFileWrapper* getParentDir(const std::string& name, size_t& consumed, bool create);
+    bool addFile(const std::string& name, std::unique_ptr<CXFileWrapper> file);
+
+    std::string m_path;
+    std::unique_ptr<CXFileWrapper> m_root;
 };
 
 } // namespace zelkcore

@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Serialization/CDictArchive.h"
 #include "Core/Serialization/CPackageXmlSerializer.h"
+#include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 
@@ -76,7 +77,8 @@ std::shared_ptr<CXData> gzippedIfAsked(std::shared_ptr<CXData> data, bool asked)
 const uint32_t CRootSerializer::ms_latestKnownSerializeVersion = 280;
 
 CRootSerializer::CRootSerializer(uint32_t mode)
-    : m_serializeVersion(ms_latestKnownSerializeVersion), m_indexKeyBuffer{}, m_mode(mode) {}
+    : m_serializeVersion(ms_latestKnownSerializeVersion), m_indexKeyBuffer{}, m_mode(mode),
+      m_context(std::make_shared<CRootSerializerContext>()) {}
 
 CRootSerializer::~CRootSerializer() = default;
 

@@ -4,29 +4,37 @@
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/CRefCounter.h"
 #include "Core/Model/Products/EClassIdentification.h"
+#include "Core/Serialization/CPendingReferences.h"
 
 #include <OgrePrerequisites.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zelkcore {
 
+class CElement;
 class CPolyContour;
+class CRootSerializerContext;
+class CProduct;
+class CSpatialStructure;
 class CXBezierPath;
 class CXColor;
 class CXData;
 class CXDateTime;
 class CXDictionary;
+class CXFileIconService;
 class CXImage;
 class CXText;
 struct CXPoint;
 struct CXRect;
 struct CXSize;
 struct CTextureTransform;
+class CWall;
 
 // Keys whose text differs between the document forms; wkey2str() gives a form's text.
 enum CRootSerializerWellKnownKey : int {
@@ -90,6 +98,12 @@ public:
     uint32_t getMode() const { return m_mode; }
     bool isReading() const { return (m_mode & SM_Reader) != 0; }
     uint32_t getSerializeVersion() const { return m_serializeVersion; }
+    // The transient bit that tells representation records they belong to a piece of furniture.
+    void setFurnitureRepresentationsMode(bool on) {
+        m_mode = on ? (m_mode | SM_FurnitureRepresentations) : (m_mode & ~uint32_t(SM_FurnitureRepresentations));
+    }
+    // What the records of one read share: the class filter and the legacy shared representations.
+    const std::shared_ptr<CRootSerializerContext>& getContext() const { return m_context; }
 
     virtual SerializationFormat getFormat() const = 0;
     virtual std::shared_ptr<CXData> writeDocumentToData() = 0;
@@ -239,6 +253,100 @@ public:
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
     static const char* EClassIdentificationToStr(EClassIdentification id);
 
+    // References to walls while a document is read: the slot receives the wall of that GUID once
+    // the wall has been read and handed over. A null slot is ignored; a slot registered twice for
+    // the same GUID is kept once.
+    void addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot);
+    // Fills every slot waiting for this wall's GUID and forgets them.
+    void resolveReferences2Wall(const CObjPointer<CWall>& wall);
+    // --- Resources carried with the document ---
+
+    // Whether a name from a document may name a resource inside it: relative, no ".." or empty
+    // component, no "\\", no NUL, no drive letter. Every name is checked before any lookup, read
+    // or write, so that a document cannot reach files outside its container or the resource roots.
+    static bool isValidResourceName(const std::string& name);
+    // Inserts the name at its sorted place; false for an empty name or one already present.
+    static bool addStringToSortedVector(const std::string& name, std::vector<std::string>& list);
+    // The resources the document references, written with it; false (nothing added) for an empty
+    // or refused name or one listed already.
+    bool addImageName(const std::string& name);
+    bool addMeshName(const std::string& name);
+    bool addTextureName(const std::string& name);
+    // A material the document uses, with the textures of its engine material; a reflective copy
+    // is listed as the material it was made from.
+    bool addMaterialName(const std::string& name);
+    const std::vector<std::string>& getImageNames() const { return m_imageNames; }
+    const std::vector<std::string>& getMeshNames() const { return m_meshNames; }
+    const std::vector<std::string>& getTextureNames() const { return m_textureNames; }
+    const std::vector<std::string>& getMaterialIds() const { return m_materialIds; }
+    // Material script files by name, read from the document or to be written into it.
+    std::map<std::string, std::shared_ptr<CXData>>& getMaterialScripts() { return m_materialScripts; }
+
+    // Stores the listed resources into the container being written; false when one could not be
+    // stored. Resources that were not found are left out and listed in getOmittedResources().
+    bool writeDocumentResources(const std::string& documentPath);
+    // The container names ("Images/a.png", …) of the resources the last write could not find.
+    const std::vector<std::string>& getOmittedResources() const { return m_omittedResources; }
+    // Copies the document's resources that this machine lacks into the temporary resource folder
+    // and reads its material scripts. A resource whose name is taken by a file with other content
+    // is copied under a new name, which getImportedResourceName() gives for the stored one.
+    bool readDocumentResources(const std::string& documentPath);
+    // The name a resource of the type (CResourceLocator::EResourceType) read from this document is
+    // known by here: the stored name unless it had to be imported under another one.
+    std::string getImportedResourceName(int type, const std::string& storedName) const;
+    // Reading: hands the document's material scripts to the material catalog. Writing: collects
+    // the scripts of the referenced materials. False without a catalog, or when the catalog could
+    // not take a script.
+    bool serializeReferencedMaterials();
+    // Whether a material script from a document holds only material, technique, pass and
+    // texture_unit declarations with their attributes: no GPU programs, no imports.
+    static bool isAcceptableDocumentMaterialScript(const CXData& script);
+
+    // "Icon.jpg", or "Icon.png" when there is none; null when the document has neither.
+    std::shared_ptr<CXData> readDocumentThumbnail(const std::string& documentPath);
+    // Gives the written file or folder its icon from the thumbnail through the file-icon service.
+    virtual bool setIconToURL(const std::string& path, const std::shared_ptr<CXData>& thumbnail);
+    // The service that makes document icons; without one set, nothing gets an icon.
+    void setFileIconService(std::shared_ptr<CXFileIconService> service) { m_fileIconService = std::move(service); }
+
+    const std::shared_ptr<CXData>& getThumbnail() const { return m_thumbnail; }
+    void setThumbnail(std::shared_ptr<CXData> thumbnail) { m_thumbnail = std::move(thumbnail); }
+    const std::shared_ptr<CXData>& getPreview() const { return m_preview; }
+    void setPreview(std::shared_ptr<CXData> preview) { m_preview = std::move(preview); }
+
+    // References between objects. A record that reads the GUID of an object which may not have
+    // been read yet registers the pointer that must receive it (its slot); the passes below fill
+    // the slots once the objects are read. A slot is a member that does not move while the
+    // document is read, or an entry of a list found again by its index; `owner` is the object the
+    // slot belongs to, kept alive while the slot waits.
+    void addProductReference(const IfcGloballyUniqueId& guid, CObjPointer<CProduct>* slot, CRefCounter* owner);
+    void addProductReference(const IfcGloballyUniqueId& guid, std::vector<CObjPointer<CProduct>>& list, size_t index,
+                             CRefCounter* owner);
+    void addProductReference(const IfcGloballyUniqueId& guid, const void* container, size_t index,
+                             CPendingReferences<CProduct>::Locator locate, CRefCounter* owner);
+    void addElementReference(const IfcGloballyUniqueId& guid, CObjPointer<CElement>* slot, CRefCounter* owner);
+    // Hands one object that has been read to the slots waiting for its GUID.
+    void resolveReferences2Element(const CObjPointer<CElement>& element);
+    void resolveReferences2Product(const CObjPointer<CProduct>& product);
+    // The pass over a list of products that has been read: every product, and with `recursive`
+    // every product of the structures among them, is handed to its slots. Only a recursive pass
+    // (the last one, over the site's list) then drops the glued links that found no product, so
+    // that a group's own pass keeps the links to products read after the group.
+    void resolveReferences2Products(std::vector<CObjPointer<CProduct>>& products, bool recursive);
+    void resolveReferences2Products(CObjPointer<CSpatialStructure>& structure, bool recursive);
+    // Forgets the slots owned by a product that is thrown away after it was read, and by
+    // everything it contains.
+    void unregisterReferencesOf(const CProduct* product);
+    bool hasPendingReferences() const { return !m_productReferences.empty() || !m_elementReferences.empty(); }
+
+    // Objects read with new GUIDs record (old, new) here, so that references to the old GUID
+    // reach them.
+    void addReplacedGUID(const IfcGloballyUniqueId& oldGuid, const IfcGloballyUniqueId& newGuid);
+    // Replaces the GUID by its new one when the map has it.
+    bool replaceGUID(IfcGloballyUniqueId& guid) const;
+    void replaceElementReferencesGUIDs();
+    void replaceProductReferencesGUIDs();
+
 protected:
     enum class DirectText { Missing, Found, NotHeld };
     // The raw text of a value where the form holds it as one text ending with a NUL at
@@ -249,9 +357,15 @@ protected:
     // identifiers and class names.
     virtual void storePlainValue(const char* key, const char* text, size_t length);
 
+    // Writes the thumbnail, the preview and the resources after the document itself, as the
+    // mode says, through the form's writeResource(); false when one could not be stored.
+    bool writeDocumentExtras(const std::string& documentPath);
+
     uint32_t m_serializeVersion;
     // The text that ikey2str() returns.
     mutable char m_indexKeyBuffer[16];
+    std::shared_ptr<CXData> m_thumbnail;
+    std::shared_ptr<CXData> m_preview;
 
 private:
     class ValueText;
@@ -265,7 +379,26 @@ private:
     bool loadFloatGroup(const char* key, float* values, unsigned count) const;
     void storeFloatGroup(const char* key, const float* values, unsigned count);
 
+    // Hands every product of the list (and of the structures in it when recursing) to its slots.
+    void handProductsToSlots(const std::vector<CObjPointer<CProduct>>& products, bool recursive);
+    void replaceAllReferencesGUIDs();
+
     uint32_t m_mode;
+    // Sorted by GUID, then by slot address.
+    std::vector<std::pair<IfcGloballyUniqueId, CObjPointer<CWall>*>> m_wallReferences;
+    std::vector<std::string> m_meshNames;
+    std::vector<std::string> m_materialIds;
+    std::vector<std::string> m_textureNames;
+    std::vector<std::string> m_imageNames;
+    std::map<std::string, std::shared_ptr<CXData>> m_materialScripts;
+    std::vector<std::string> m_omittedResources;
+    // Stored name -> local name of resources imported under a new name, per resource type.
+    std::map<std::pair<int, std::string>, std::string> m_importedNames;
+    std::shared_ptr<CXFileIconService> m_fileIconService;
+    std::shared_ptr<CRootSerializerContext> m_context;
+    CPendingReferences<CElement> m_elementReferences;
+    CPendingReferences<CProduct> m_productReferences;
+    std::map<IfcGloballyUniqueId, IfcGloballyUniqueId> m_guidMap;
 };
 
 } // namespace zelkcore

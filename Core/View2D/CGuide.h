@@ -2,29 +2,55 @@
 
 #include "Core/Foundation/Geometry/CXPoint.h"
 
+#include <vector>
+
 namespace zelkcore {
 
-// A guide line of a 2D view: a point and a direction. Tools snap points onto it while a drag is
-// meant to keep to one line.
+// A guide line of a 2D view, a x + b y + c = 0 in double precision, made from two points that also
+// bound the segment it is drawn as. Tools snap points onto it while a drag keeps to one line.
 class CGuide {
 public:
+    // The norm at or below which a guide is degenerate and never used.
+    static constexpr double kDegenerateNorm = 2.220446049250313e-16;
+
     CGuide() = default;
-    CGuide(const CXPoint& point, const CXPoint& direction);
+    // The line from p1 through p2: a = p1.y - p2.y, b = p2.x - p1.x, c = -(a p1.x + b p1.y).
+    CGuide(const CXPoint& p1, const CXPoint& p2);
+    static CGuide fromPoints(const CXPoint& p1, const CXPoint& p2) { return CGuide(p1, p2); }
 
-    // A guide without a direction is not set: it snaps nothing.
-    bool isSet() const { return m_direction.x != 0.0f || m_direction.y != 0.0f; }
-    void reset();
+    // A guide made from two equal points (or none) is not set: it snaps nothing.
+    bool isSet() const { return m_length > kDegenerateNorm; }
+    void reset() { *this = CGuide(); }
 
-    const CXPoint& getPoint() const { return m_point; }
-    const CXPoint& getDirection() const { return m_direction; }
+    double a() const { return m_a; }
+    double b() const { return m_b; }
+    double c() const { return m_c; }
+    // sqrt(a^2 + b^2), the distance between the two init points.
+    double getLength() const { return m_length; }
+    const CXPoint& getPoint() const { return m_p1; }
+    const CXPoint& getSecondPoint() const { return m_p2; }
+    // From the first init point to the second.
+    CXPoint getDirection() const { return m_p2 - m_p1; }
 
-    // The foot of the perpendicular from `point` onto the line; the point itself while the guide
-    // is not set.
+    // The signed distance of the point, positive on the side the normal (a, b) points to; 0 for a
+    // guide that is not set.
+    double signedDistance(const CXPoint& point) const;
+    // The foot of the perpendicular from the point; the point itself for a guide that is not set.
+    CXPoint getPointOrthoProjection(const CXPoint& point) const;
+    // The displacement that moves the point onto the line: along x only for a vertical line, along
+    // y only for a horizontal one, else the projection minus the point.
     CXPoint snapPoint(const CXPoint& point) const;
+    // False for parallel lines (zero determinant), leaving the point untouched.
+    bool getIntersectionWithGuide(const CGuide& other, CXPoint& point) const;
+    // The index of the point nearest to the line (the first of equals) when it lies within
+    // `distance`, with that distance written to `outDistance`; -1 otherwise or for no points.
+    int arePointsNearGuide(const std::vector<CXPoint>& points, double distance, double* outDistance = nullptr) const;
+    // The smallest distance between either init point and any of the points; 0 for none.
+    double getInitPointsDistanceToPoints(const std::vector<CXPoint>& points) const;
 
 private:
-    CXPoint m_point;
-    CXPoint m_direction;
+    double m_a = 0.0, m_b = 0.0, m_c = 0.0, m_length = 0.0;
+    CXPoint m_p1, m_p2;
 };
 
 } // namespace zelkcore

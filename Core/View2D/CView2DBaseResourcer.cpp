@@ -35,18 +35,11 @@ CXRect grown(const CXRect& rect, float margin) {
 
 } // namespace
 
-CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* viewContext)
-    : m_pProject(project), m_viewContext(viewContext) {}
+CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* viewContext) {
+    setupViewContextAndProject(viewContext, project);
+}
 
 CView2DBaseResourcer::~CView2DBaseResourcer() = default;
-
-CProject* CView2DBaseResourcer::getProject() const { return m_pProject; }
-
-CViewContext* CView2DBaseResourcer::getViewContext() const { return m_viewContext.get(); }
-
-IfcGeometricProjectionEnum CView2DBaseResourcer::getViewKind() const {
-    return m_viewContext ? m_viewContext->getViewKind() : IFC_NO_VIEW;
-}
 
 unsigned CView2DBaseResourcer::getViewID() const { return 0; }
 
@@ -54,17 +47,26 @@ void CView2DBaseResourcer::invalidateRect(const CXRect&, int, int) {}
 
 void CView2DBaseResourcer::invalidateView() {}
 
+void CView2DBaseResourcer::setCurrent2DTool(E2DTool, bool) {}
+
+void CView2DBaseResourcer::updateSnapSensitivity() {}
+
+void CView2DBaseResourcer::updateRulersUnits(EMetric) {}
+
 CSpatialStructure* CView2DBaseResourcer::getCurrentOperatedSpatialStructure() const {
-    return m_viewContext ? dynamic_cast<CSpatialStructure*>(m_viewContext->getInspectedProduct()) : nullptr;
+    const CViewContext* context = getViewContext();
+    return context ? dynamic_cast<CSpatialStructure*>(context->getInspectedProduct()) : nullptr;
 }
 
 float CView2DBaseResourcer::getZoom() const {
-    const float zoom = m_viewContext ? m_viewContext->getZoom() : 1.0f;
+    const CViewContext* context = getViewContext();
+    const float zoom = context ? context->getZoom() : 1.0f;
     return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
 }
 
 float CView2DBaseResourcer::getDrawingScale() const {
-    const float scale = m_viewContext ? m_viewContext->getTargetScale() : 0.01f;
+    const CViewContext* context = getViewContext();
+    const float scale = context ? context->getTargetScale() : 0.01f;
     return scale > 0.0f && std::isfinite(scale) ? scale : 0.01f;
 }
 

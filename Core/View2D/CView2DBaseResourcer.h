@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Core/Commands/CViewResourcer.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
+#include "Core/Model/Units/EMetric.h"
+#include "Core/View2D/E2DTool.h"
 #include "Core/View2D/EDrawingContentType.h"
 
 #include <functional>
@@ -26,7 +29,7 @@ class CXColor;
 // they draw and pick: which of them a pass draws, the area being redrawn, line widths and hatches.
 // View space is the space of the structure the view shows, in model units; one screen point is
 // 0.00035277777 / (scale x zoom) of them.
-class CView2DBaseResourcer {
+class CView2DBaseResourcer : public CViewResourcer {
 public:
     // Decides which products a pass of kind 0 draws.
     using DrawFilter = std::function<bool(const CProduct&)>;
@@ -38,10 +41,6 @@ public:
     CView2DBaseResourcer& operator=(const CView2DBaseResourcer&) = delete;
     virtual ~CView2DBaseResourcer();
 
-    virtual CProject* getProject() const;
-    CViewContext* getViewContext() const;
-    // The kind of the view context; 0 without one.
-    IfcGeometricProjectionEnum getViewKind() const;
     // Which of a product's cached view bounds belong to this view: 0 the plan, 1 the elevation.
     virtual unsigned getViewID() const;
     // The structure whose space is view space; null for the world.
@@ -71,7 +70,7 @@ public:
     bool isBoundsInUpdateRect(const CProduct* product, bool withHandles) const;
 
     // The part of view space the view shows; empty while the host has not told.
-    const CXRect& getVisibleRect() const { return m_visibleRect; }
+    CXRect getVisibleRect() const override { return m_visibleRect; }
     void setVisibleRect(const CXRect& rect) { m_visibleRect = rect; }
 
     // The distance within which tools and gluing snap, in model units.
@@ -95,7 +94,15 @@ public:
     // More redraw requests, answered only by a view that shows on screen.
     // A rectangle of view space, as the update pass hands on the areas of removed products.
     virtual void invalidateRect(const CXRect& rect, int kind, int mode);
-    virtual void invalidateView();
+    void invalidateView() override;
+
+    // Makes that tool the view's current one; `reset` starts it afresh. The plan's tools are not
+    // part of the core yet, so the view keeps none.
+    virtual void setCurrent2DTool(E2DTool tool, bool reset);
+    // Take the snap distance and the rulers' unit from the settings and the project; the view
+    // has no rulers and no snapping of its own yet.
+    virtual void updateSnapSensitivity();
+    virtual void updateRulersUnits(EMetric metric);
 
     // Output. Only the off-screen renderers print; the base draws for the screen.
     virtual void setPrinting(bool printing);
@@ -138,10 +145,6 @@ protected:
     CXRect m_updateRect;
     CXRect m_visibleRect;
     float m_snapSens = 0.0f;
-
-private:
-    CProject* m_pProject;
-    CObjPointer<CViewContext> m_viewContext;
 };
 
 } // namespace zelkcore

@@ -10,6 +10,8 @@ CView2DPanelHostResourcer::CView2DPanelHostResourcer(CProject* project, CViewCon
 
 CView2DPanelHostResourcer::~CView2DPanelHostResourcer() = default;
 
+void CView2DPanelHostResourcer::reinitPanelHost() {}
+
 unsigned CView2DPanelHostResourcer::getViewID() const { return 1; }
 
 bool CView2DPanelHostResourcer::isDisabledScheduledDrawing() const { return true; }

@@ -19,6 +19,10 @@ public:
     // The elevation view renders automatic pictures while it draws instead of queueing them.
     bool isDisabledScheduledDrawing() const override;
 
+    // Rebuilds the view for the panel host its context inspects; the view keeps nothing of the
+    // host yet that would need rebuilding.
+    virtual void reinitPanelHost();
+
     // The product shown; null when nothing is.
     CProduct* getCurrentPanelHost() const;
     // Side 0 of the host is seen from behind: the screen shows draw space mirrored in x.

@@ -1,5 +1,9 @@
 #include "Core/View3D/CLightOwner.h"
 
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View3D/CLight.h"
 
 #include <OgreAxisAlignedBox.h>
@@ -16,9 +20,66 @@ void CLightOwner::addLight(CLight* light) {
         m_lights.emplace_back(light);
 }
 
+CLight* CLightOwner::createAddLight(const CXSize& glowSize, bool withGlow) {
+    // The glow sprite is drawn by the light once lamps shine; its size is kept for then.
+    (void)withGlow;
+    if (!isOgreAlive())
+        return nullptr;
+    auto* light = new CLight;
+    light->setBillboardSize(glowSize);
+    addLight(light);
+    return light;
+}
+
+void CLightOwner::attachLightsToSceneNode(Ogre::SceneNode* node) {
+    for (const auto& light : m_lights)
+        if (light)
+            light->attachToSceneNode(node);
+}
+
+void CLightOwner::destroyLightsScene() {
+    for (const auto& light : m_lights)
+        if (light)
+            light->destroyScene();
+}
+
 void CLightOwner::removeLightAt(size_t index) {
     if (index < m_lights.size())
         m_lights.erase(m_lights.begin() + std::ptrdiff_t(index));
+}
+
+void CLightOwner::serializeLights(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        if (m_lights.empty() || !serializer.beginGroup(key_lights, unsigned(m_lights.size()) + 1))
+            return;
+        unsigned written = 0;
+        for (const CObjPointer<CLight>& light : m_lights) {
+            if (!light || !serializer.beginGroup(serializer.ikey2str(int(written)), 17))
+                continue;
+            light->serialize(serializer);
+            serializer.endGroup(serializer.ikey2str(int(written)));
+            ++written;
+        }
+        serializer.storeValue(serializer.wkey2str(WKK_Count), written);
+        serializer.endGroup(key_lights);
+        return;
+    }
+    if (!serializer.beginGroup(key_lights, 0))
+        return;
+    destroyLightsScene();
+    // Reading into an owner that has lights already must not add the document's beside them.
+    removeAllLights();
+    const unsigned count = serializer.loadListCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (!serializer.beginGroup(serializer.ikey2str(int(i)), 0))
+            continue;
+        // Lights are model data: a document read without a running engine keeps them too.
+        CObjPointer<CLight> light(new CLight);
+        light->serialize(serializer);
+        m_lights.push_back(light);
+        serializer.endGroup(serializer.ikey2str(int(i)));
+    }
+    serializer.endGroup(key_lights);
 }
 
 CLight* CLightOwner::getLightAt(size_t index) const { return index < m_lights.size() ? m_lights[index].get() : nullptr; }
@@ -47,8 +108,7 @@ void CLightOwner::eq(const CLightOwner& other) {
         if (!light)
             continue;
         CObjPointer<CLight> copy(new CLight);
-        copy->setPosition(light->getPosition());
-        copy->setDirection(light->getDirection());
+        copy->assign(*light);
         m_lights.push_back(copy);
     }
 }

@@ -6,11 +6,14 @@
 
 namespace Ogre {
 class AxisAlignedBox;
+class SceneNode;
 } // namespace Ogre
 
 namespace zelkcore {
 
 class CLight;
+class CRootSerializer;
+struct CXSize;
 
 // The lights of a product or of the project, in order; the owner holds one reference per light.
 class CLightOwner {
@@ -27,6 +30,14 @@ public:
 
     // Appends a light; null is ignored.
     void addLight(CLight* light);
+    // Appends a new light with that glow size; null while the engine is not running.
+    CLight* createAddLight(const CXSize& glowSize, bool withGlow);
+    // Puts every light into the scene under the node.
+    void attachLightsToSceneNode(Ogre::SceneNode* node);
+    // Every light loses its engine objects; the model values stay.
+    void destroyLightsScene();
+    // The list "lights". Reading a document that has the list replaces the owner's lights.
+    void serializeLights(CRootSerializer& serializer);
     // Out-of-range indexes are ignored; later lights move up.
     void removeLightAt(size_t index);
     size_t getLightsCount() const { return m_lights.size(); }

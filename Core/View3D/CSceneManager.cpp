@@ -24,6 +24,10 @@ void CSceneManager::movableObjectMoved(Ogre::MovableObject* object) {
         m_movedObjects.push_back(object);
 }
 
+void CSceneManager::movableObjectDetached(Ogre::MovableObject* object) {
+    m_movedObjects.erase(std::remove(m_movedObjects.begin(), m_movedObjects.end(), object), m_movedObjects.end());
+}
+
 unsigned CSceneManager::getSharedReflectionTexturesCount() {
     if (const CSettings* settings = CSettings::getSingleton())
         return unsigned(std::max(0, settings->getMaxReflectionsQualityCount()));

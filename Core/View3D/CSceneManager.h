@@ -8,6 +8,8 @@
 
 namespace zelkcore {
 
+class CProject;
+
 // The scene manager every project renders through; the engine makes it by the type name of
 // CSceneManagerFactory.
 class CSceneManager : public Ogre::SceneManager {
@@ -20,6 +22,16 @@ public:
 
     const Ogre::String& getTypeName() const override;
 
+    // The project that renders through the manager; null once the project let go of it.
+    CProject* getProject() const { return m_pProject; }
+    void setProject(CProject* project) { m_pProject = project; }
+    // Planar reflections are rendered only while not disabled; the flag of an update says that the
+    // reflections of this frame are drawn.
+    bool areReflectionsDisabled() const { return m_reflectionsDisabled; }
+    void setReflectionsDisabled(bool disabled) { m_reflectionsDisabled = disabled; }
+    bool areReflectionsUpdated() const { return m_reflectionsUpdated; }
+    void setReflectionsUpdated(bool updated) { m_reflectionsUpdated = updated; }
+
     uint32_t getStateFlags() const { return m_stateFlags; }
     void setStateFlags(uint32_t flags) { m_stateFlags = flags; }
     bool areTextureShadowsOn() const { return (m_stateFlags & kTextureShadows) != 0; }
@@ -30,6 +42,8 @@ public:
     void setPerObjectShadowInvalidationWanted(bool wanted) { m_perObjectShadowInvalidation = wanted; }
     // An object whose place changed: the shadow maps of the lights that reach it are out of date.
     void movableObjectMoved(Ogre::MovableObject* object);
+    // An object that left the scene (a light switched off): nothing of it is to be drawn again.
+    void movableObjectDetached(Ogre::MovableObject* object);
     // Objects reported moved since the shadow maps were last drawn.
     const std::vector<Ogre::MovableObject*>& getMovedObjects() const { return m_movedObjects; }
     void clearMovedObjects() { m_movedObjects.clear(); }
@@ -43,6 +57,9 @@ public:
 private:
     void destroySharedReflectionTextures();
 
+    CProject* m_pProject = nullptr;
+    bool m_reflectionsDisabled = false;
+    bool m_reflectionsUpdated = false;
     uint32_t m_stateFlags = 0;
     bool m_allShadowMapsInvalid = false;
     bool m_perObjectShadowInvalidation = true;

@@ -8,6 +8,12 @@
 
 namespace zelkcore {
 
+CView3DResourcer::CView3DResourcer() = default;
+
+CView3DResourcer::~CView3DResourcer() = default;
+
+void CView3DResourcer::setCurrent3DTool(E3DTool) {}
+
 bool CView3DResourcer::initFirst3DWindow() {
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     Ogre::RenderSystem* renderSystem = root ? root->getRenderSystem() : nullptr;

@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -548,7 +547,7 @@ TEST(CXmlSerializer, groupsListsAndKeysBehaveAsTheFormDefines) {
     EXPECT_EQ(v, 5);
 }
 
-TEST(CXmlSerializer, factoriesPickTheFormAndNeverPretendToReadOrWriteContainers) {
+TEST(CXmlSerializer, factoriesPickTheForm) {
     EXPECT_EQ(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0)->getFormat(),
               CRootSerializer::SF_Package);
     EXPECT_EQ(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Package, 0)->getFormat(),
@@ -558,24 +557,18 @@ TEST(CXmlSerializer, factoriesPickTheFormAndNeverPretendToReadOrWriteContainers)
     EXPECT_FALSE(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Dictionary, 0));
     EXPECT_FALSE(CRootSerializer::createDocumentWriter(static_cast<CRootSerializer::SerializationFormat>(4), 0));
 
-    // The zip and package containers are not available: a document file or folder gives no reader
-    // and writing one fails, with nothing left on disk.
+    // A folder holding "project.xml" is a package; the XML file itself is no zip.
     quillotest::TemporaryFolder folder;
     const std::string file = (folder.path() / "project.xml").string();
     const std::shared_ptr<CXData> document = fixture("newer-version-281.xml");
     ASSERT_TRUE(document && document->writeToFile(file.c_str(), false));
+    CaptureStderr();
     EXPECT_FALSE(CRootSerializer::createDocumentReader(file, 3));
-    EXPECT_FALSE(CRootSerializer::createDocumentReader(folder.path().string(), 3));
-    for (auto format : {CRootSerializer::SF_Zipped, CRootSerializer::SF_Package}) {
-        CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(format, 0);
-        const std::string target = (folder.path() / "written").string();
-        CaptureStderr();
-        EXPECT_FALSE(writer->writeDocumentToUrl(target));
-        GetCapturedStderr();
-        EXPECT_FALSE(std::ifstream(target).good());
-        EXPECT_FALSE(writer->writeResource(document, target, "Images/a.png", 0));
-        EXPECT_FALSE(writer->readResource(target, "Images/a.png", 0));
-    }
+    GetCapturedStderr();
+    CObjPointer<CRootSerializer> package = CRootSerializer::createDocumentReader(folder.path().string(), 3);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->getFormat(), CRootSerializer::SF_Package);
+    EXPECT_EQ(package->getSerializeVersion(), 281u);
 }
 
 } // namespace

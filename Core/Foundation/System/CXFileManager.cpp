@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -418,6 +419,45 @@ bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, s
     ::close(fd);
     if (!complete || std::rename(temporary.c_str(), path) != 0) {
         CXLogMessage(0, "CXFileManager: cannot write '%s': %s", path, std::strerror(complete ? errno : error));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
+    if (path.empty() || !createParentDirectoryForPath(path))
+        return std::string();
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        CXLogMessage(0, "CXFileManager: cannot create a temporary file beside '%s': %s", path.c_str(),
+                     std::strerror(errno));
+        return std::string();
+    }
+    // A temporary file is made private; the document it becomes keeps the target's permissions, or
+    // gets those of any new file.
+    struct stat existing;
+    mode_t permissions = 0;
+    if (::stat(path.c_str(), &existing) == 0) {
+        permissions = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(fd, permissions);
+    ::close(fd);
+    return temporary;
+}
+
+bool CXFileManager::replaceFileWithTemporary(const std::string& temporary, const std::string& path) {
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        CXLogMessage(0, "CXFileManager: cannot write '%s': %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;
     }

@@ -62,6 +62,11 @@ public:
     // The same through a temporary file beside the target, flushed to disk and renamed over it: the
     // target holds either its old or its new bytes, never a part of them. Logs a failure.
     static bool writeToFileAtomically(const char* path, const void* bytes, size_t length);
+    // The two halves of an atomic write for writers that make the file themselves: an empty new
+    // file beside the target (its path, "" on failure), and that file flushed to disk and renamed
+    // over the target. A failed rename removes the temporary file and leaves the target as it was.
+    static std::string createTemporaryFileBeside(const std::string& path);
+    static bool replaceFileWithTemporary(const std::string& temporary, const std::string& path);
     // The path itself when it exists, else the first of its file name found in up to `levels`
     // ancestor folders, nearest first, beginning with the parent of the file's own folder.
     static bool fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels);

@@ -1,9 +1,12 @@
 #include "Core/Model/Annotations/CCamera.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View3D/CUserCamera.h"
 
 #include <cmath>
 
@@ -103,5 +106,22 @@ void CCamera::setCameraDefType(ECameraDefType type) {
 }
 
 Ogre::Vector3 CCamera::getViewDirection() const { return getDirection() * Ogre::Vector3::UNIT_X; }
+
+CObjPointer<CUserCamera> CCamera::createUserCamera(CSpatialStructure* structure, const Ogre::Vector3& position) {
+    if (!structure)
+        return {};
+    const CSite* site = structure->isKindOf(ECI_Site) ? static_cast<const CSite*>(structure) : structure->getSite();
+    const std::string base = CXLocalizedString("User Camera") + " ";
+    for (int number = 1; number <= 999; ++number) {
+        const std::string name = base + std::to_string(number);
+        if (site && site->getCameraWithName(name))
+            continue;
+        CObjPointer<CUserCamera> camera(new CUserCamera(structure, true));
+        camera->moveTo(position, true);
+        camera->setCustomName(name);
+        return camera;
+    }
+    return {};
+}
 
 } // namespace zelkcore

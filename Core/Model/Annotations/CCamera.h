@@ -7,6 +7,8 @@
 
 namespace zelkcore {
 
+class CUserCamera;
+
 // A camera product: a view the 3D view can look through, looking along its local +X with +Z up.
 // Every site has the predefined ones (four side views and a top view), kept locked and placed
 // around the model; user cameras derive from it.
@@ -46,6 +48,10 @@ public:
     static Ogre::Quaternion getDefTypeOrientation(ECameraDefType type);
     // The direction the camera looks in, in its parent's space.
     Ogre::Vector3 getViewDirection() const;
+    // A new user camera of the structure at the position, named "User Camera" and the first number
+    // from 1 that no camera of the site bears yet; the caller inserts it. Null without a
+    // structure or when every number up to 999 is taken.
+    static CObjPointer<CUserCamera> createUserCamera(CSpatialStructure* structure, const Ogre::Vector3& position);
 
     const AdditionalCameraParameters& getCameraParameters() const { return m_parameters; }
     void setCameraParameters(const AdditionalCameraParameters& parameters) { m_parameters = parameters; }

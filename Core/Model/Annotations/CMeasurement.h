@@ -104,6 +104,9 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The scale-dependent record, the view binding, the distance, the ends and the texts; older
+    // documents' offsets and flag bits are converted.
+    void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     // Copies the ends' points (not their bindings), the labels, the line values and the view
     // binding.

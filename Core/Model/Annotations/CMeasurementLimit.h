@@ -53,6 +53,9 @@ public:
     const Ogre::Vector3& getPoint() const { return m_point; }
 
 private:
+    // The dimension's record fills the bound product once the document's products are read.
+    friend class CMeasurement;
+
     CObjPointer<CProduct> m_product;
     int32_t m_bindingIndex = -1;
     Ogre::Vector3 m_point = Ogre::Vector3::ZERO;

@@ -197,9 +197,9 @@ int CMeasurement::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseR
         if (!m_handleGuide.isSet())
             return handle;
         const size_t grabbed = handle == EH_FirstExtensionLine ? 0 : 1;
-        const CXPoint snapped = m_handleGuide.snapPoint(point);
+        const CXPoint snapped = m_handleGuide.getPointOrthoProjection(point);
         const CXPoint& origin = m_handleGuide.getPoint();
-        const CXPoint& direction = m_handleGuide.getDirection();
+        const CXPoint direction = m_handleGuide.getDirection();
         const Ogre::Vector3 other = m_limits[1 - grabbed].getPoint();
         const float along = (snapped.x - origin.x) * direction.x + (snapped.y - origin.y) * direction.y;
         const float otherAlong = (other.x - origin.x) * direction.x + (other.y - origin.y) * direction.y;
@@ -257,7 +257,7 @@ void CMeasurement::setBaseLine(CView2DBaseResourcer* view, int handle) {
         direction = CXPoint(std::cos(angle), std::sin(angle));
     }
     const Ogre::Vector3& grabbed = handle == EH_FirstExtensionLine ? a : b;
-    m_handleGuide = CGuide(CXPoint(grabbed.x, grabbed.y), direction);
+    m_handleGuide = CGuide(CXPoint(grabbed.x, grabbed.y), CXPoint(grabbed.x + direction.x, grabbed.y + direction.y));
     m_handleFrame = getPlacement().getAffineTransform();
 }
 

@@ -83,9 +83,9 @@ int CMeasurement::moveXYControlToInElevationView(int handle, const CXPoint& poin
         if (!m_handleGuide.isSet())
             return handle;
         const size_t grabbed = handle == EH_FirstExtensionLine ? 0 : 1;
-        const CXPoint snapped = m_handleGuide.snapPoint(point);
+        const CXPoint snapped = m_handleGuide.getPointOrthoProjection(point);
         const CXPoint& origin = m_handleGuide.getPoint();
-        const CXPoint& direction = m_handleGuide.getDirection();
+        const CXPoint direction = m_handleGuide.getDirection();
         const CXPoint other = planOf(toDraw * m_limits[1 - grabbed].getPoint());
         const float along = (snapped.x - origin.x) * direction.x + (snapped.y - origin.y) * direction.y;
         const float otherAlong = (other.x - origin.x) * direction.x + (other.y - origin.y) * direction.y;

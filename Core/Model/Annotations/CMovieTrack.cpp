@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,6 +341,73 @@ void CMovieTrack::setRelativeLookRotation(int index, const Ogre::Quaternion& rot
 void CMovieTrack::deleteNode(int index) {
     if (isValidIndex(index))
         deleteNode(m_nodes.begin() + index);
+}
+
+void CMovieTrack::serialize(CRootSerializer& serializer) {
+    CProduct::serialize(serializer);
+    if (!serializer.isReading()) {
+        serializer.storeValue(key_movieLoops, m_closed);
+        serializer.storeValue(key_movieProjection, static_cast<unsigned short>(m_cameraParameters.m_projectionType));
+        serializer.storeValue(key_movieFOV, m_cameraParameters.m_fovY);
+        if (m_nodes.empty() || !serializer.beginGroup(key_movieNodes, unsigned(m_nodes.size()) + 1))
+            return;
+        serializer.storeValue(serializer.wkey2str(WKK_Count), unsigned(m_nodes.size()));
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
+            const std::string item = serializer.ikey2str(int(i));
+            if (!serializer.beginGroup(item.c_str(), 7))
+                continue;
+            const CNamedMovieNode& node = m_nodes[i];
+            if (!node.m_customName.empty())
+                serializer.storeValue(key_customName, node.m_customName);
+            serializer.storeValue(key_flags, static_cast<int>(node.m_flags));
+            serializer.storeValue(key_location, node.m_position);
+            serializer.storeValue(key_direction, node.m_heading);
+            serializer.storeValue(key_freeLookRotation, node.m_lookRotation);
+            serializer.storeValue(key_velocity, node.m_speed);
+            serializer.storeValue(key_timeDelta, node.m_duration);
+            serializer.endGroup(item.c_str());
+        }
+        serializer.endGroup(key_movieNodes);
+        return;
+    }
+    serializer.loadValue(key_movieLoops, m_closed);
+    unsigned short projection = 0;
+    if (serializer.loadValue(key_movieProjection, projection))
+        m_cameraParameters.m_projectionType = projection;
+    float fov = m_cameraParameters.m_fovY;
+    if (serializer.loadValue(key_movieFOV, fov) && std::isfinite(fov) && fov > 0.0f)
+        m_cameraParameters.m_fovY = fov;
+    if (serializer.beginGroup(key_movieNodes, 0)) {
+        m_nodes.clear();
+        const unsigned count = serializer.loadListCount();
+        for (unsigned i = 0; i < count; ++i) {
+            const std::string item = serializer.ikey2str(int(i));
+            if (!serializer.beginGroup(item.c_str(), 0))
+                continue;
+            CNamedMovieNode node;
+            serializer.loadValue(key_customName, node.m_customName);
+            int flags = 0;
+            if (serializer.loadValue(key_flags, flags))
+                node.m_flags = static_cast<uint32_t>(flags);
+            serializer.loadValue(key_location, node.m_position);
+            serializer.loadValue(key_direction, node.m_heading);
+            serializer.loadValue(key_freeLookRotation, node.m_lookRotation);
+            serializer.loadValue(key_velocity, node.m_speed);
+            serializer.loadValue(key_timeDelta, node.m_duration);
+            node.sanitize();
+            // Timing values that are not numbers would make every frame of the path undefined.
+            if (!std::isfinite(node.m_heading))
+                node.m_heading = 0.0f;
+            if (!std::isfinite(node.m_speed) || node.m_speed <= 0.0f)
+                node.m_speed = 1.0f;
+            if (!std::isfinite(node.m_duration) || node.m_duration < 0.0f)
+                node.m_duration = 1.0f;
+            m_nodes.push_back(std::move(node));
+            serializer.endGroup(item.c_str());
+        }
+        serializer.endGroup(key_movieNodes);
+    }
+    trajectoryChanged();
 }
 
 } // namespace zelkcore

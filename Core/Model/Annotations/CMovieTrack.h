@@ -50,6 +50,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The product record, whether the path loops, the movie camera and the nodes in order.
+    void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     bool hasHandles() const override { return true; }
     void afterInsertEvent(CViewResourcer* view) override;

@@ -9,6 +9,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Products/EAABBFlags.h"
+#include "Core/Serialization/CRootSerializer.h"
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -438,6 +439,11 @@ bool CSprite::intersectWithRay(const Ogre::Ray& ray, const Ogre::Camera* camera,
     if (point)
         *point = world;
     return true;
+}
+
+void CSprite::serialize(CRootSerializer& serializer) {
+    CElement::serialize(serializer);
+    serializeLights(serializer);
 }
 
 } // namespace zelkcore

@@ -39,6 +39,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The element record and the lights.
+    void serialize(CRootSerializer& serializer) override;
     // Also copies the lights of a light owner.
     void eq(const CProduct* other) override;
     CObjPointer<CProduct> clone() const override;

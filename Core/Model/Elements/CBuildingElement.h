@@ -28,6 +28,9 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The element record and the material contour; older documents' hatch on the element moves
+    // to the plan's drawing settings.
+    void serialize(CRootSerializer& serializer) override;
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;

@@ -55,6 +55,9 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The product record, the glue options of a glueable element, the material slots, the GUIDs
+    // of the glued products and the details address.
+    void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void deleteRootEvent(CRoot* root) override;
     void setParent(CSpatialStructure* parent) override;

@@ -11,6 +11,8 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreException.h>
 #include <OgreMesh.h>
@@ -401,6 +403,18 @@ bool CFurniture::flipSides() {
     // exist.
     onPlacementChanged();
     return true;
+}
+
+void CFurniture::serialize(CRootSerializer& serializer) {
+    CElement::serialize(serializer);
+    if (!serializer.isReading()) {
+        serializer.storeValue(key_sortHeight, getSortHeight());
+    } else {
+        float height = 0.0f;
+        if (serializer.loadValue(key_sortHeight, height) && std::isfinite(height))
+            setSortHeight(height);
+    }
+    serializeLights(serializer);
 }
 
 } // namespace zelkcore

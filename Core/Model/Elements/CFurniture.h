@@ -39,6 +39,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The element record, the sort height and the lights.
+    void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;

@@ -19,6 +19,9 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWall.h"
+#include "Core/View3D/CUserCamera.h"
 
 namespace zelkcore {
 
@@ -41,17 +44,17 @@ void CFallbackVisitor::visit(CBuilding* product, Flags flags) { fallbackVisit(pr
 void CFallbackVisitor::visit(CBuildingSlab* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CFurniture* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CCamera* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CUserCamera* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CPlanarTerrain* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CWall* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CPanel* product, Flags flags) { fallbackVisit(product, flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
-void CFallbackVisitor::visit(CUserCamera*, Flags) {}
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
-void CFallbackVisitor::visit(CWall*, Flags) {}
 void CFallbackVisitor::visit(CMoulding*, Flags) {}
 void CFallbackVisitor::visit(CRoofSide*, Flags) {}
-void CFallbackVisitor::visit(CPanel*, Flags) {}
 void CFallbackVisitor::visit(CWallPanel*, Flags) {}
 void CFallbackVisitor::visit(CRoomSlab*, Flags) {}
 void CFallbackVisitor::visit(CSlabOpening*, Flags) {}

@@ -19,6 +19,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View3D/CUserCamera.h"
 
 namespace zelkcore {
 
@@ -44,11 +45,11 @@ void CFuzzyVisitor::visit(CBuildingSlab* product, Flags flags) { visit(static_ca
 void CFuzzyVisitor::visit(CFurniture* product, Flags flags) { visit(static_cast<CElement*>(product), flags); }
 
 void CFuzzyVisitor::visit(CCamera* product, Flags flags) { visit(static_cast<CProduct*>(product), flags); }
+void CFuzzyVisitor::visit(CUserCamera* product, Flags flags) { visit(static_cast<CCamera*>(product), flags); }
 void CFuzzyVisitor::visit(CPlanarTerrain* product, Flags flags) { visit(static_cast<CBuildingElement*>(product), flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
-void CFuzzyVisitor::visit(CUserCamera*, Flags) {} // base CCamera
 void CFuzzyVisitor::visit(CRoof*, Flags) {} // base CSpatialStructure
 void CFuzzyVisitor::visit(CRoofDormer*, Flags) {} // base CRoof
 void CFuzzyVisitor::visit(CWall*, Flags) {} // base CBuildingElement

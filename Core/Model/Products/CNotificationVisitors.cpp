@@ -19,6 +19,8 @@
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CWall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +132,14 @@ void CBoundBoxContentInvalidatorVisitor::visit(CLayoutGuide* product, Flags flag
 }
 
 void CBoundBoxContentInvalidatorVisitor::visit(CMovieTrack* product, Flags flags) {
+    if (!isVisibleInView(product))
+        return;
+    if (m_pass == 0)
+        product->setupViewContextEvent(m_pView->getViewContext());
+    fallbackVisit(product, flags);
+}
+
+void CBoundBoxContentInvalidatorVisitor::visit(CUserCamera* product, Flags flags) {
     if (!isVisibleInView(product))
         return;
     if (m_pass == 0)
@@ -266,11 +276,21 @@ void CStoreyHeightChangedVisitor::visit(CSpatialStructure* structure, Flags flag
         structure->resortProducts();
 }
 
+void CStoreyHeightChangedVisitor::visit(CWall* wall, Flags flags) {
+    if (wall && ((flags & kVisitBeforeChildren) || flags == kVisitAlone) && wall->getWallType() == EWT_StoreyWall)
+        wall->setMaxHeight(m_height);
+}
+
 bool CViewContextChangedVisitor::isPlan() const { return m_pContext && m_pContext->getViewKind() == PLAN_VIEW; }
 
 void CViewContextChangedVisitor::visit(CMovieTrack* track, Flags) {
     if (track && isPlan())
         track->updateBaseLeverLength(m_pContext);
+}
+
+void CViewContextChangedVisitor::visit(CUserCamera* camera, Flags) {
+    if (camera && isPlan())
+        camera->updateBaseLeverLength(m_pContext);
 }
 
 void CViewContextChangedVisitor::visit(CScaleDependentProduct* product, Flags) {

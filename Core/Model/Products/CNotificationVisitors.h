@@ -42,6 +42,7 @@ public:
     void visit(CMeasurement* product, Flags flags) override;
     void visit(CLayoutGuide* product, Flags flags) override;
     void visit(CMovieTrack* product, Flags flags) override;
+    void visit(CUserCamera* product, Flags flags) override;
     void visit(CGroup* product, Flags flags) override;
     // The current storey also redraws what the plan shows of its neighbours and the site's
     // cameras, compass and camera paths.
@@ -142,6 +143,8 @@ public:
 
     using CFuzzyVisitor::visit;
     void visit(CSpatialStructure* structure, Flags flags) override;
+    // Storey walls take the storey's height; free and loft walls keep theirs.
+    void visit(CWall* wall, Flags flags) override;
 
     CProduct* getStorey() const { return m_pStorey; }
     float getHeight() const { return m_height; }
@@ -159,6 +162,7 @@ public:
 
     using CFuzzyVisitor::visit;
     void visit(CMovieTrack* track, Flags flags) override;
+    void visit(CUserCamera* camera, Flags flags) override;
     void visit(CScaleDependentProduct* product, Flags flags) override;
     void visit(CText* text, Flags flags) override;
     void visit(CMeasurement* measurement, Flags flags) override;

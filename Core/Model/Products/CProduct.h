@@ -151,6 +151,9 @@ public:
     ~CProduct() override;
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The GUID, the options, the name, the picture opacity, the placement and the
+    // representations. Read with new GUIDs, the product takes a new one and tells the reader.
+    void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
 
     // 2. Tree and identity.

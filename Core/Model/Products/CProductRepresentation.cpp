@@ -1,7 +1,11 @@
 #include "Core/Model/Products/CProductRepresentation.h"
 
 #include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerContext.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 namespace zelkcore {
 
@@ -96,6 +100,86 @@ void CProductRepresentation::loadExternalResources() {
     for (const auto& representation : m_representations)
         if (representation)
             representation->loadExternal();
+}
+
+void CProductRepresentation::serialize(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        if (m_representations.empty() || !serializer.beginGroup(key_representations, unsigned(m_representations.size()) + 1))
+            return;
+        unsigned written = 0;
+        for (const CObjPointer<CRepresentation>& representation : m_representations) {
+            if (!representation || !serializer.beginGroup(serializer.ikey2str(int(written)), 6))
+                continue;
+            representation->serialize(serializer);
+            serializer.endGroup(serializer.ikey2str(int(written)));
+            ++written;
+        }
+        serializer.storeValue(serializer.wkey2str(WKK_Count), written);
+        serializer.endGroup(key_representations);
+        return;
+    }
+    if (!serializer.beginGroup(key_representations, 0))
+        return;
+    const unsigned count = serializer.loadListCount();
+    if (count == 0) {
+        serializer.endGroup(key_representations);
+        return;
+    }
+    const uint32_t version = serializer.getSerializeVersion();
+    CRootSerializerContext* context = serializer.getContext().get();
+    m_representations.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        if (!serializer.beginGroup(serializer.ikey2str(int(i)), 0))
+            continue;
+        _GUID guid;
+        if (serializer.loadValue(key_GUID, guid)) {
+            const IfcGloballyUniqueId id(guid);
+            CRepresentation* shared = version <= 233 && context ? context->findSharedRepresentation(id) : nullptr;
+            if (shared) {
+                CObjPointer<CRepresentation> copy(new CRepresentation(true));
+                copy->eq(*shared);
+                m_representations.push_back(copy);
+            } else {
+                CObjPointer<CRepresentation> representation(new CRepresentation(guid));
+                representation->serialize(serializer);
+                m_representations.push_back(representation);
+                if (version <= 233 && context)
+                    context->addSharedRepresentation(id, representation.get());
+            }
+        }
+        serializer.endGroup(serializer.ikey2str(int(i)));
+    }
+    serializer.endGroup(key_representations);
+    if (version > 241)
+        return;
+    // Older documents could hold empty representations and several of one kind; the first of
+    // each kind is the one the product showed.
+    bool seenModel = false, seenPlan = false, seenElevation = false;
+    std::erase_if(m_representations, [&](const CObjPointer<CRepresentation>& representation) {
+        const IfcGeometricProjectionEnum view = representation->getViewKind();
+        if (representation->getItems().empty() && (view == MODEL_VIEW || view == PLAN_VIEW || view == ELEVATION_VIEW))
+            representation->createNewItem(ERIT_None, 0);
+        if (representation->getItems().empty())
+            return true;
+        bool* seen = nullptr;
+        switch (view) {
+        case MODEL_VIEW:
+            seen = &seenModel;
+            break;
+        case PLAN_VIEW:
+            seen = &seenPlan;
+            break;
+        case ELEVATION_VIEW:
+            seen = &seenElevation;
+            break;
+        default:
+            return false;
+        }
+        if (*seen)
+            return true;
+        *seen = true;
+        return false;
+    });
 }
 
 } // namespace zelkcore

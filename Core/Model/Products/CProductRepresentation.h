@@ -9,6 +9,7 @@
 namespace zelkcore {
 
 class CRepresentation;
+class CRootSerializer;
 class CXBezierPath;
 
 // A product's views: its representations in insertion order, each for one view kind. Lookups take
@@ -37,6 +38,10 @@ public:
     void copyPersistentFlagsFromRepresentations(const CProductRepresentation& other);
     void freeReloadableResources();
     void loadExternalResources();
+    // The list "representations". Reading replaces the list only when the document has one;
+    // older documents' shared and duplicate representations are made into one of each kind per
+    // product.
+    void serialize(CRootSerializer& serializer);
 
     const Representations& getRepresentations() const { return m_representations; }
 

@@ -35,6 +35,13 @@ public:
     // The 22-character form of the GUID, made on first use.
     const std::string& getGUIDstring() const;
 
+protected:
+    // Objects read with new GUIDs take theirs here; the cached text is made again.
+    void setGUID(const _GUID& guid) {
+        m_guid = guid;
+        m_guidString.clear();
+    }
+
 private:
     _GUID m_guid;
     mutable std::string m_guidString;

@@ -6,6 +6,8 @@
 
 namespace zelkcore {
 
+class CRootSerializer;
+
 // How a document's window was laid out, kept in the document so that it opens as it was left.
 struct CInterfaceSettings {
     int32_t m_viewsMode = 2;
@@ -19,6 +21,13 @@ struct CInterfaceSettings {
     int32_t m_projectTreeCategory = 0;
     bool m_rulersVisible2D = true;
     bool m_toolUsageHintsShown = true;
+
+    // The group "InterfaceSettings" at the top of a document; older layouts are converted on
+    // reading, and a template does not carry the window's place.
+    void serialize(CRootSerializer& serializer);
+
+private:
+    void serializeLegacyEnvironment(CRootSerializer& serializer);
 };
 
 } // namespace zelkcore

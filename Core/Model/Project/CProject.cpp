@@ -11,14 +11,19 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Platform/Sky/SkySystem.h"
+
+#include <OgreViewport.h>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +31,9 @@
 namespace zelkcore {
 
 namespace {
+
+// The bit of a viewport's visibility mask that shows reflective surfaces.
+constexpr uint32_t kReflectionsVisibilityBit = 0x8;
 
 // Unit systems above this index measure in feet and inches, where walls and slabs come in
 // customary sizes.
@@ -180,8 +188,11 @@ void CProject::destroy() {
     if (m_site)
         m_site->deleteRootEvent(this);
     m_site.reset();
-    // Its query belongs to the scene manager.
+    // Its query belongs to the scene manager, and so do the sky's objects.
     m_pickHelper.reset();
+    m_collisionDetection.reset();
+    m_sky.reset();
+    disableSceneManagerBackLink();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->destroySceneManager(m_pSceneManager);
     m_pSceneManager = nullptr;
@@ -219,13 +230,15 @@ void CProject::invalidateAllVisibilityVolumes() {
         m_lvdb->invalidateAllVisibilityVolumes();
 }
 
-Ogre::SceneNode* CProject::getSceneNode() const {
+Ogre::SceneNode* CProject::getSceneNode() const { return getSceneManager() ? m_pSceneNode : nullptr; }
+
+Ogre::SceneNode* CProject::getRootSceneNode() const {
     Ogre::SceneManager* manager = getOgreSceneManager();
     return manager ? manager->getRootSceneNode() : nullptr;
 }
 
 void CProject::updateSceneGraph() {
-    Ogre::SceneNode* node = getSceneNode();
+    Ogre::SceneNode* node = getRootSceneNode();
     if (!node)
         return;
     CXOgreLock::lock();
@@ -260,8 +273,14 @@ void collectReflectiveElements(CSpatialStructure* structure, const Ogre::Camera*
 } // namespace
 
 unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport) {
-    if (!camera || !m_site || !getSceneManager())
+    CSceneManager* manager = getSceneManager();
+    if (!camera || !m_site || !manager || manager->areReflectionsDisabled())
         return 0;
+    // Viewports that do not show reflective surfaces (their mask lacks the reflections bit) need
+    // none rendered.
+    if (viewport && !(viewport->getVisibilityMask() & kReflectionsVisibilityBit))
+        return 0;
+    CXOgreLockGuard lock;
     std::vector<std::pair<float, CElement*>> elements;
     collectReflectiveElements(m_site.get(), camera, elements);
     std::stable_sort(elements.begin(), elements.end(),
@@ -269,7 +288,26 @@ unsigned CProject::updateElementReflections(const Ogre::Camera* camera, const Og
     unsigned rendered = 0;
     for (const auto& [size, element] : elements)
         rendered += element->updateReflections(camera, viewport, rendered);
+    manager->setReflectionsUpdated(true);
     return rendered;
+}
+
+void CProject::resetReflections() {
+    if (!m_site)
+        return;
+    CXOgreLockGuard lock;
+    struct Resetter : CFallbackVisitor {
+        void fallbackVisit(CProduct* product, Flags) override {
+            if (auto* element = dynamic_cast<CElement*>(product))
+                element->resetReflections();
+        }
+    } resetter;
+    visitAll(&resetter, CVisitor::kAfterChildren, -1);
+}
+
+void CProject::disableSceneManagerBackLink() {
+    if (m_pSceneManager)
+        m_pSceneManager->setProject(nullptr);
 }
 
 void CProject::visitExternal(CVisitor* visitor) {

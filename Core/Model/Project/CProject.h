@@ -18,6 +18,7 @@
 
 #include <OgreColourValue.h>
 #include <OgreQuaternion.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreVector.h>
 
 #include <cstdint>
@@ -36,16 +37,22 @@ class SceneNode;
 class Viewport;
 } // namespace Ogre
 
+namespace sky {
+class SkySystem;
+} // namespace sky
+
 namespace zelkcore {
 
 class Auto2DRepresentationImageUpdater;
 class CBuilding;
 class CBuildingStorey;
+class CCollisionDetection;
 class CCommands;
 class CCompass;
 class CLightVisibilityDatabase;
 class CPickHelper;
 class CProduct;
+class CRootSerializer;
 class CSceneManager;
 class CSite;
 class CSpatialStructure;
@@ -58,7 +65,7 @@ class UIController;
 // One open document: it owns the site and through it the product tree, the view contexts, the
 // selection, the command objects and its scene, and collects in its change word what the next
 // interface update must refresh.
-class CProject : public CRoot, public CLightOwner {
+class CProject : public CRoot, public CLightOwner, public Ogre::RenderTargetListener {
 public:
     enum ESkyType : int {
         SKY_None = 0,
@@ -121,8 +128,10 @@ public:
     // The project's scene manager exists only while the 3D engine runs.
     CSceneManager* getSceneManager() const;
     Ogre::SceneManager* getOgreSceneManager() const;
-    // The node the site's node hangs under: the root node of the project's scene manager.
+    // The project's own node, under the scene manager's root: the site's node and the project's
+    // lights hang under it. Null without a scene.
     Ogre::SceneNode* getSceneNode() const;
+    Ogre::SceneNode* getRootSceneNode() const;
     // Brings the engine's scene nodes up to date with the model's placements; nothing without an
     // engine.
     void updateSceneGraph();
@@ -134,9 +143,15 @@ public:
     // into the scene manager's shared reflection textures; the number rendered. The 3D view calls
     // it before each render of its viewport.
     unsigned updateElementReflections(const Ogre::Camera* camera, const Ogre::Viewport* viewport);
+    // Every element forgets its rendered reflections.
+    void resetReflections();
+    // The scene manager stops leading back to the project, as the project is about to go.
+    void disableSceneManagerBackLink();
 
     // The picker of the project's scene; null without an engine.
     CPickHelper* getPickHelper() const { return m_pickHelper.get(); }
+    // The walking body of the 3D view's camera; null without an engine.
+    CCollisionDetection* getCollisionDetection() const { return m_collisionDetection.get(); }
     // The nearest element along the ray, within `length`, that can carry `product`: `length`
     // becomes the hit distance and `angle` the turn about z that makes the reversed ray meet the
     // hit surface head on. Null when nothing is hit.
@@ -226,6 +241,16 @@ public:
     void removeAllLights() override;
     // Keeps one directional light looking down from the viewer's side.
     void initLights(bool specular);
+    // The sky of the scene; null for sky type 0, without an engine and until the scene is set up.
+    sky::SkySystem* getSky() const { return m_sky.get(); }
+    // Sets the sky, sun and moon for the project's orientation, place, cloudiness and date and
+    // time; nothing without a sky.
+    void updateSky();
+    // The sky follows the camera of the viewport about to render.
+    void preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
+    void createDeviceDependedResources() {}
+    // The sky goes with the render device; the next scene set-up makes it again.
+    void destroyDeviceDependedResources();
     // The sun or moon light of the sky, and the project's own light beside it; null without a sky.
     Ogre::Light* getSkyLight() const;
     Ogre::Light* getEyeLight() const;
@@ -265,6 +290,10 @@ public:
     // Takes the unit system, precision and area labels from the settings for a project made from
     // a template.
     void initDefaultsFromGlobalSettings();
+    // A building nobody has drawn in yet (one storey, no walls) takes storey height, slab
+    // thicknesses, elevation and wall thickness rounded to the unit system, through the undoable
+    // command object when asked.
+    void adjustDefaultsToCurrentMetric(bool undoable);
     EMetric getDefaultMetricIndex() const { return m_metric; }
     bool getSuppressUnits() const { return m_suppressUnits; }
     // Ignored above index 7 or when nothing changes; dimensions and labels follow.
@@ -299,6 +328,7 @@ public:
     bool isTemplate() const { return m_isTemplate; }
     void setTemplate(bool isTemplate) { m_isTemplate = isTemplate; }
     const CInterfaceSettings& getInterfaceSettings() const { return m_interfaceSettings; }
+    void setInterfaceSettings(const CInterfaceSettings& settings) { m_interfaceSettings = settings; }
 
     // The style new texts take; null until one is set.
     const CXTextAttributes* getDefaultTextAttributes() const { return m_defaultTextAttributes.get(); }
@@ -357,16 +387,52 @@ public:
     void calculateMinMaxOrthoCameraNearClip(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                                             float& minimum, float& maximum) const;
 
+    // The document being opened: once it is shown and no automatic pictures wait, the settings
+    // learn that it opened and the path is cleared.
+    void setOpeningPath(const std::string& path) { m_openingPath = path; }
+    void endRedrawAfterOpening();
+    bool isRedrawAfterOpening() const { return m_redrawAfterOpening; }
+    // --- Documents ---
+
+    // The whole project written into or read from a document: the window layout, then "Project"
+    // with the settings and, last, the site with every product. The slot of the model root keeps
+    // no result; serializeDocument() gives it.
+    void serialize(CRootSerializer& serializer) override;
+    // False after a read that did not find the document whole: without "Project" or "Site" the
+    // project is marked corrupted, so that it is never saved over the document it came from.
+    bool serializeDocument(CRootSerializer& serializer);
+    // Reads the document's material scripts, then the project; the result of serializeDocument().
+    bool loadDocument(CRootSerializer& serializer);
+    // Writes the project, then the scripts of its materials into the writer.
+    bool saveDocument(CRootSerializer& serializer);
+    // Set by a read of a damaged document, or of one that says it was saved damaged.
+    bool isCorrupted() const { return m_isCorrupted; }
+
 private:
     void initDefaults();
-    void updateSky();
+    void createSky();
+    // The refresh's requests to the views of the UI controller.
+    void refreshViewControllers(bool full, bool refresh3D);
+
+    void serializeInterfaceSettings(CRootSerializer& serializer);
+    void serializeViewContexts(CRootSerializer& serializer);
+    void serializeViewContext(CViewContext& context, CRootSerializer& serializer);
+    void serializeProjectSetup(CRootSerializer& serializer);
+    void serializeDefaults(CRootSerializer& serializer);
+    void serializeDefaultMouldings(CRootSerializer& serializer);
+    void serializePrintInfo(CRootSerializer& serializer);
+    void serializeEVPrintingElements(CRootSerializer& serializer);
+    void repairViewsAfterReading(CRootSerializer& serializer);
 
     std::shared_ptr<Auto2DRepresentationImageUpdater> m_imageUpdater;
     std::unique_ptr<CPickHelper> m_pickHelper;
+    std::unique_ptr<CCollisionDetection> m_collisionDetection;
     std::unique_ptr<CLightVisibilityDatabase> m_lvdb;
+    std::unique_ptr<sky::SkySystem> m_sky;
     CObjPointer<CSite> m_site;
     std::vector<CObjPointer<CViewContext>> m_viewContexts;
     CSceneManager* m_pSceneManager = nullptr;
+    Ogre::SceneNode* m_pSceneNode = nullptr;
     ESkyType m_skyType;
     CSelection m_selection;
     std::unique_ptr<CCommands> m_plainCommands;
@@ -441,6 +507,7 @@ private:
     CPrintInfo m_printInfo;
     std::vector<EVPrintingElement> m_evPrintingElements;
     std::string m_openingPath;
+    bool m_redrawAfterOpening = false;
 };
 
 } // namespace zelkcore

@@ -1,12 +1,17 @@
 #include "Core/Model/Project/CProject.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Model/Units/CMetrics.h"
 
 #include <OgreCamera.h>
@@ -34,6 +39,19 @@ template <class Wanted, class Action> void forEachProduct(CProject& project, Wan
     project.visitAll(&visitor, CVisitor::kAfterChildren | CVisitor::kWalkCopies, -1);
 }
 
+// The command properties of the defaults that follow the unit system.
+constexpr int kDefaultWallThicknessKey = 18;
+constexpr int kStoreyHeightKey = 86;
+constexpr int kSlabThicknessKey = 88;
+constexpr int kBuildingElevationKey = 91;
+
+bool hasWalls(const CSpatialStructure& storey) {
+    for (const auto& product : storey.getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CProject::initDefaultsFromGlobalSettings() {
@@ -54,6 +72,33 @@ void CProject::initDefaultsFromGlobalSettings() {
     m_description.clear();
     // The platform does not tell the user's full name to the core, so a new project has no author.
     m_author.clear();
+    adjustDefaultsToCurrentMetric(false);
+}
+
+void CProject::adjustDefaultsToCurrentMetric(bool undoable) {
+    CCommands* commands = getCommands(undoable);
+    if (!m_site || !commands)
+        return;
+    // Each value is set through the command object, and only when the unit system rounds it to
+    // something else.
+    const auto adjust = [this, commands](CProduct* product, int key, float value, EAdjustedSizeType kind) {
+        const float adjusted = CMetrics::adjustSizeToBaseMetric(value, m_metric, kind);
+        if (adjusted != value)
+            commands->setValueForKey(product, key, adjusted);
+    };
+    for (size_t i = 0; i < m_site->getBuildingsCount(); ++i) {
+        CBuilding* building = m_site->findBuilding(i);
+        CBuildingStorey* storey = building && building->getStoreysCount() == 1 ? building->findStorey(0) : nullptr;
+        // Only a building the user has not started drawing in takes the new sizes.
+        if (!storey || hasWalls(*storey))
+            continue;
+        adjust(storey, kStoreyHeightKey, storey->getHeight(), ADJUSTED_ELEVATION);
+        for (CProduct* slab : {static_cast<CProduct*>(building->findSlabAboveStorey(storey)), building->findBasementSlab()})
+            if (slab)
+                adjust(slab, kSlabThicknessKey, slab->getThickness(), ADJUSTED_THICKNESS);
+        adjust(building, kBuildingElevationKey, building->getLocation().z, ADJUSTED_ELEVATION);
+        adjust(nullptr, kDefaultWallThicknessKey, m_defaultWallThickness, ADJUSTED_THICKNESS);
+    }
 }
 
 void CProject::setDefaultMetricIndex(EMetric metric, bool suppressUnits) {
@@ -161,6 +206,17 @@ std::shared_ptr<CXImage> CProject::generateThumbnail(int, const CXSize&) {
     // The plan, elevation and 3D renderers that draw off screen do not exist yet, so every mode
     // answers the empty image.
     return std::make_shared<CXImage>();
+}
+
+void CProject::endRedrawAfterOpening() {
+    // A document counts as opened only once its automatic pictures are drawn: one that hangs
+    // while drawing them stays on the settings' list of documents that failed to open.
+    if (!m_openingPath.empty() && m_pUIController && (!m_imageUpdater || m_imageUpdater->getQueueSize() == 0)) {
+        if (CSettings* settings = CSettings::getSingleton())
+            settings->endOpenProjectPath(m_openingPath);
+        m_openingPath.clear();
+    }
+    m_redrawAfterOpening = !m_openingPath.empty();
 }
 
 void CProject::setupViewParametersForCamera(Ogre::Camera* camera, const Ogre::Vector3& position,

@@ -1,17 +1,33 @@
 #include "Core/Model/Project/CProject.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CUndoManager.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Platform/Sky/Astronomy.h"
+#include "Platform/Sky/CloudLayer.h"
+#include "Platform/Sky/SkyBody.h"
+#include "Platform/Sky/SkyDome.h"
+#include "Platform/Sky/SkySystem.h"
+
+#include <OgreLight.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderSystemCapabilities.h>
+#include <OgreRoot.h>
+#include <OgreSceneNode.h>
+#include <OgreViewport.h>
 
 #include <cmath>
 
@@ -30,6 +46,43 @@ int64_t startOfDay(int64_t microseconds) {
     return day * kMicrosecondsPerDay;
 }
 
+const char* const kSource = "Core/CProject";
+
+// Dome, moon, sun, point star field and clouds.
+constexpr unsigned kSkyComponents = sky::componentSkyDome | sky::componentMoon | sky::componentSun |
+                                    sky::componentPointStarfield | sky::componentClouds;
+// The sun and the moon light what the sky lights; the eye light what the viewer sees.
+constexpr uint32_t kSkyLightVisibilityFlags = 0x10000;
+constexpr uint32_t kEyeLightVisibilityFlags = 0x20000;
+
+// Shadow maps need render-to-texture; before the first window there are no capabilities to ask,
+// and the texture path is then assumed to work.
+bool areShadowMapsSupported() {
+    Ogre::RenderSystem* renderSystem = Ogre::Root::getSingletonPtr() ? Ogre::Root::getSingleton().getRenderSystem()
+                                                                      : nullptr;
+    const Ogre::RenderSystemCapabilities* capabilities = renderSystem ? renderSystem->getCapabilities() : nullptr;
+    return !capabilities || capabilities->hasCapability(Ogre::RSC_HWRENDER_TO_TEXTURE);
+}
+
+void setShadowTechnique(CSceneManager* manager, bool textureShadows) {
+    manager->setShadowTechnique(textureShadows ? Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED
+                                               : Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
+    const uint32_t flags = manager->getStateFlags();
+    manager->setStateFlags(textureShadows ? flags | CSceneManager::kTextureShadows
+                                          : flags & ~CSceneManager::kTextureShadows);
+}
+
+// Under shadow maps a light that shines has its maps drawn again, and one that went out leaves
+// them.
+void reportLightToShadows(CSceneManager* manager, Ogre::Light* light, bool shining) {
+    if (!manager || !light || !manager->areTextureShadowsOn())
+        return;
+    if (shining)
+        manager->movableObjectMoved(light);
+    else
+        manager->movableObjectDetached(light);
+}
+
 } // namespace
 
 void CProject::createScene() {
@@ -38,8 +91,16 @@ void CProject::createScene() {
             m_pSceneManager = globals->createNewSceneManager();
     if (!m_pSceneManager)
         return;
+    m_pSceneManager->setProject(this);
     if (!m_pickHelper)
         m_pickHelper = CPickHelper::create(getOgreSceneManager());
+    if (!m_collisionDetection)
+        m_collisionDetection = std::make_unique<CCollisionDetection>(this, Ogre::Vector3(0.2f, 0.2f, 0.875f));
+    if (!m_pSceneNode) {
+        CXOgreLockGuard lock;
+        m_pSceneNode = getRootSceneNode()->createChildSceneNode(getGUIDstring());
+    }
+    attachLightsToSceneNode(getSceneNode());
     setupSceneManager();
 }
 
@@ -49,29 +110,116 @@ void CProject::setupSceneManager() {
         return;
     CXOgreLockGuard lock;
     // A fresh scene manager has no shadow technique yet.
-    if (m_pSceneManager->getShadowTechnique() == Ogre::SHADOWTYPE_NONE && m_skyType != SKY_None) {
+    if (m_pSceneManager->getShadowTechnique() == Ogre::SHADOWTYPE_NONE && !m_sky && m_skyType != SKY_None) {
         initLights(false);
         const CSettings* settings = CSettings::getSingleton();
-        const bool textureShadows = settings && settings->APGetUseShadowMaps();
-        m_pSceneManager->setShadowTechnique(textureShadows ? Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED
-                                                           : Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
-        const uint32_t flags = m_pSceneManager->getStateFlags();
-        m_pSceneManager->setStateFlags(textureShadows ? flags | CSceneManager::kTextureShadows
-                                                      : flags & ~CSceneManager::kTextureShadows);
+        setShadowTechnique(m_pSceneManager, settings && settings->APGetUseShadowMaps() && areShadowMapsSupported());
     }
-    // The sky dome, sun and moon are made by the sky layer once it drives the scene; until then a
-    // project that wants a sky keeps wanting it (the type becomes "present" only with a sky) and
-    // renders with its eye light and ambient colour alone.
+    if (m_skyType == SKY_Wanted)
+        m_skyType = SKY_Present;
+    if (m_skyType == SKY_Present && !m_sky)
+        createSky();
     updateSky();
     addChangedFlags(0x40);
 }
 
-void CProject::updateSky() {}
+void CProject::createSky() {
+    CXOgreLockGuard lock;
+    // A device that cannot make the sky's resources leaves the scene without a sky, lit by the eye
+    // light and the ambient colour; the project itself stays usable.
+    try {
+        m_sky = std::make_unique<sky::SkySystem>(getOgreSceneManager(), kSkyComponents);
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        return;
+    }
+    if (sky::SkyBody* sun = m_sky->getSun()) {
+        sun->getMainLight()->setVisibilityFlags(kSkyLightVisibilityFlags);
+        sun->setAmbientMultiplier(Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));
+        sun->setDiffuseMultiplier(Ogre::ColourValue(1.0f, 1.0f, 0.9f, 1.0f));
+        sun->setSpecularMultiplier(Ogre::ColourValue(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    if (sky::SkyBody* moon = m_sky->getMoon())
+        moon->getMainLight()->setVisibilityFlags(kSkyLightVisibilityFlags);
+    // The sky stays around the camera and fits its clip range, but the 3D view keeps its own
+    // background, the scene its own fog and the dome no haze.
+    m_sky->setAutoMoveCameraNode(true);
+    m_sky->setAutoNotifyCameraChanged(true);
+    m_sky->setAutoViewportBackground(false);
+    m_sky->setManageSceneFog(false);
+    if (sky::SkyDome* dome = m_sky->getSkyDome())
+        dome->setHazeEnabled(false);
+}
+
+void CProject::updateSky() {
+    if (!m_sky)
+        return;
+    CXOgreLockGuard lock;
+    // The sky's frame is Y-up with north along +Z; the model is Z-up with north along +Y before the
+    // site is turned.
+    const Ogre::Quaternion orientation =
+        Ogre::Quaternion(Ogre::Radian(m_worldOrientationAngle + Ogre::Math::PI), Ogre::Vector3::UNIT_Z) *
+        Ogre::Quaternion(Ogre::Radian(Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_X);
+    for (Ogre::SceneNode* node : {m_sky->getCameraNode(), m_sky->getGroundNode()}) {
+        node->setOrientation(orientation);
+        node->_update(true, false);
+    }
+    m_sky->setObserverLongitude(double(m_longitudeKoef) * 180.0);
+    m_sky->setObserverLatitude(double(m_latitudeKoef) * 90.0);
+    for (size_t i = 0; i < m_sky->getCloudLayerCount(); ++i) {
+        sky::CloudLayer* layer = m_sky->getCloudLayer(i);
+        layer->setHeight(25.0f + 50.0f * float(i));
+        layer->setMeshParameters(100000.0f, 100000.0f, 10, 10);
+        layer->setFadeDistances(500.0f, 900.0f);
+        layer->setFadeDistanceMeasurementVector(Ogre::Vector3(1.0f, 1.0f, 0.0f));
+        layer->setCloudCover(m_cloudiness);
+    }
+    sky::UniversalClock& clock = m_sky->getUniversalClock();
+    clock.setJulianDay(double(getEffectiveUtcDateTime().microseconds()) / 86400000000.0 + sky::kJulianDayUnixEpoch);
+    clock.setTimeScale(0.0);
+    m_sky->updateSubcomponents(0.1);
+    // The bodies' nodes turned with the new instant.
+    m_sky->getCameraNode()->_update(true, false);
+
+    CSceneManager* manager = getSceneManager();
+    for (sky::SkyBody* body : {m_sky->getSun(), m_sky->getMoon()}) {
+        if (!body)
+            continue;
+        Ogre::Light* light = body->getMainLight();
+        if (m_lvdb)
+            m_lvdb->invalidateVisibilityVolumesForCaster(light);
+        reportLightToShadows(manager, light, light->getVisible());
+    }
+    Ogre::Light* skyLight = getSkyLight();
+    CLight* eye = getLightAt(0);
+    if (skyLight && eye && eye->getOgreLight()) {
+        const Ogre::ColourValue colour = skyLight->getDiffuseColour() * 0.4f;
+        eye->setDiffuseColour(CXColor(colour.r, colour.g, colour.b, colour.a));
+    }
+}
+
+void CProject::preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) {
+    if (m_sky && event.source && event.source->getCamera())
+        m_sky->preViewportUpdate(event.source);
+}
+
+void CProject::destroyDeviceDependedResources() {
+    if (!m_sky)
+        return;
+    CXOgreLockGuard lock;
+    m_sky.reset();
+}
 
 void CProject::destroyScene() {
+    if (!getSceneNode())
+        return;
+    CXOgreLockGuard lock;
     m_selection.deselectAll();
+    destroyLightsScene();
     if (m_site)
         m_site->destroyScene();
+    m_pSceneManager->destroySceneNode(m_pSceneNode);
+    m_pSceneNode = nullptr;
 }
 
 void CProject::removeAllLights() {
@@ -81,28 +229,52 @@ void CProject::removeAllLights() {
 }
 
 void CProject::initLights(bool specular) {
-    (void)specular;
     if (getLightsCount() == 2)
         removeLightAt(0);
     if (!isOgreAlive())
         return;
-    if (getLightsCount() == 0)
-        addLight(new CLight);
+    CLight* light = getLightAt(0);
+    if (!light)
+        light = createAddLight(CXSize(100.0f, 100.0f), false);
+    if (!light)
+        return;
+    light->setVisible(true);
+    light->setType(CLight::ELT_Directional);
     // Over the viewer's shoulder, so that faces turned to the camera are lit.
-    getLightAt(0)->setDirection(Ogre::Vector3(-0.06f, 0.64f, -0.76f));
+    light->setDirection(Ogre::Vector3(-0.06f, 0.64f, -0.76f));
+    light->setDiffuseColour(CXColor(0.8f, 0.8f, 0.8f, 1.0f));
+    light->setSpecularColour(specular ? CXColor(1.0f, 1.0f, 1.0f, 1.0f) : CXColor(0.0f, 0.0f, 0.0f, 1.0f));
+    light->setCastShadows(false);
+    light->setVisibilityFlags(kEyeLightVisibilityFlags);
+    attachLightsToSceneNode(getSceneNode());
     updateSky();
     addChangedFlags(0x40);
 }
 
-// The sun and moon lights belong to the sky, and the eye light is the engine light of the
-// project's first light; neither exists before the sky layer makes them.
-Ogre::Light* CProject::getSkyLight() const { return nullptr; }
+Ogre::Light* CProject::getSkyLight() const {
+    if (!m_sky)
+        return nullptr;
+    Ogre::Light* sun = m_sky->getSun() ? m_sky->getSun()->getMainLight() : nullptr;
+    Ogre::Light* moon = m_sky->getMoon() ? m_sky->getMoon()->getMainLight() : nullptr;
+    if (sun && sun->getVisible())
+        return sun;
+    if (moon && moon->getVisible())
+        return moon;
+    return sun ? sun : moon;
+}
 
-Ogre::Light* CProject::getEyeLight() const { return nullptr; }
+Ogre::Light* CProject::getEyeLight() const {
+    if (!m_sky)
+        return nullptr;
+    const CLight* light = getLightAt(0);
+    return light ? light->getOgreLight() : nullptr;
+}
 
 void CProject::setSkyLightEnabled(bool enabled) {
     m_skyLightEnabled = enabled;
     addChangedFlags(0x4);
+    if (m_sky)
+        reportLightToShadows(getSceneManager(), getSkyLight(), enabled);
 }
 
 void CProject::setWorldOrientationAngle(float angle) {
@@ -117,11 +289,7 @@ void CProject::switchShadowTechnique(bool textureShadows) {
     if (!getSceneManager())
         return;
     CXOgreLockGuard lock;
-    m_pSceneManager->setShadowTechnique(textureShadows ? Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED
-                                                       : Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
-    const uint32_t flags = m_pSceneManager->getStateFlags();
-    m_pSceneManager->setStateFlags(textureShadows ? flags | CSceneManager::kTextureShadows
-                                                  : flags & ~CSceneManager::kTextureShadows);
+    setShadowTechnique(m_pSceneManager, textureShadows);
     // Shadows are part of the entities the elements build, so every element builds again.
     struct Invalidator : CFallbackVisitor {
         void fallbackVisit(CProduct* product, Flags) override {
@@ -137,8 +305,15 @@ void CProject::afterLoadEvent(IfcGeometricProjectionEnum view) {
     if (m_site) {
         setupSceneManager();
         m_site->afterLoadEvent(view);
-        if (m_lvdb)
+        if (m_lvdb) {
+            // Bringing the loaded model up to date is no edit the user could undo.
+            CUndoManager* undo = getCommands(true) ? getCommands(true)->getUndoManager() : nullptr;
+            if (undo)
+                undo->disableUndoRegistration();
             m_lvdb->invalidateAllVisibilityVolumes();
+            if (undo)
+                undo->enableUndoRegistration();
+        }
     }
     if (m_isTemplate) {
         initDefaultsFromGlobalSettings();

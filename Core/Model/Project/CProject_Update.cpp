@@ -4,6 +4,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
@@ -91,10 +92,10 @@ void CProject::update(bool refreshInspector, bool refresh3D, const std::vector<C
 
     if (!m_pUIController)
         return;
-    if (m_changedFlags & 0x1000)
-        m_pUIController->sync2DFrustumWith3DContext();
-    if (m_changedFlags & 0x2)
-        m_pUIController->reinitElevationViewUI(m_changedFlags);
+    // A refresh for one view that nothing shows has nobody to tell.
+    if (views.size() == 1 && !m_pUIController->isPlatformViewAttached(views.front()))
+        return;
+    refreshViewControllers(full, refresh3D);
     if (!full)
         return;
     if ((m_changedFlags & (0x20 | 0x80)) || m_site->areBuildingsPlansChanged()) {
@@ -105,6 +106,41 @@ void CProject::update(bool refreshInspector, bool refresh3D, const std::vector<C
         m_changedFlags |= 0x8;
         m_pUIController->invalidateInspectorVisitors();
     }
+}
+
+void CProject::refreshViewControllers(bool full, bool refresh3D) {
+    const uint32_t changed = m_changedFlags;
+    const auto has = [changed](uint32_t bits) { return (changed & bits) != 0; };
+    // The user moved the 3D camera: the plan's frustum and the 3D view follow the context.
+    if (has(0x1000))
+        m_pUIController->sync2DFrustumWith3DContext();
+    m_pUIController->refresh3DViews(has(0x1000), refresh3D);
+    if (has(0x80000))
+        m_pUIController->zoom2DViewsToFit();
+
+    CView2DBaseResourcer* active = m_pUIController->getActive2DViewController();
+    if (!active)
+        return;
+    UIController::Active2DViewRefresh refresh;
+    refresh.resetSelectionState = m_selection.isChanged();
+    refresh.dropOperatedLayer = full;
+    const IfcGeometricProjectionEnum kind = active->getViewKind();
+    if (kind == ELEVATION_VIEW) {
+        refresh.rebuildPassiveContours = has(0x20000);
+        refresh.rebuildActiveContours = has(0x40000 | 0x100000);
+        refresh.choosePanelHost = has(0x20 | 0x80);
+        refresh.keepPanelHost = has(0x20);
+        refresh.reinitPanelHost = has(0x10000);
+        refresh.invalidateWholeView = has(0x20 | 0x10000 | 0x100000);
+    } else if (kind == PLAN_VIEW) {
+        refresh.reapplyZoomToFit = true;
+    } else {
+        return;
+    }
+    m_pUIController->refreshActive2DView(refresh);
+    // After the panel host is chosen, since the interface shows it.
+    if (kind == ELEVATION_VIEW && has(0x2))
+        m_pUIController->reinitElevationViewUI(changed);
 }
 
 void CProject::forceUpdateAllViewBoxes(const std::vector<CView2DBaseResourcer*>& views) {
@@ -128,10 +164,17 @@ void CProject::updateInvalid3DRepresentations() {
     if (!m_site)
         return;
     CXOgreLockGuard lock;
+    // Faces shared between the elements of one pass must not outlive it.
+    CGeometryLibraryManager* geometry = CGlobals::getSingleton() ? CGlobals::getSingleton()->getGeometryLibraryManager()
+                                                                 : nullptr;
+    if (geometry)
+        geometry->cleanSharedData();
     C3DRepresentationsUpdateVisitor visitor;
     visitAll(&visitor, CVisitor::kAfterChildren | CVisitor::kWalkCopies, -1);
     m_selection.update3DSelectionBoxes();
     updateSceneGraph();
+    if (geometry)
+        geometry->cleanSharedData();
 }
 
 void CProject::_update2DViews() {

@@ -15,6 +15,7 @@
 namespace zelkcore {
 
 class CProduct;
+class CRootSerializer;
 
 // What one kind of view shows and how: its kind and drawing scale (the target context), the
 // product it looks at, its zoom state, the camera of the 3D view and the drawing plane of the
@@ -51,6 +52,9 @@ public:
     // Takes the other elevation context's inspected product, side, roof side, drawing plane and
     // view mode; nothing from itself or from a context of another kind.
     void copyEVData(const CViewContext* other);
+    // One item of the project's "views" list after its kind and scale: the inspected product,
+    // then the camera of a 3D context or the zoom and centre of a plan or elevation context.
+    virtual void serialize(CRootSerializer& serializer);
 
     EZoomMode getZoomMode() const { return m_zoomMode; }
     void setZoomMode(EZoomMode mode) { m_zoomMode = mode; }

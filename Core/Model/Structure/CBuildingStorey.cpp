@@ -5,6 +5,9 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <cstdlib>
@@ -21,7 +24,7 @@ constexpr float kBeyondStack = 100.0f;
 } // namespace
 
 CBuildingStorey::CBuildingStorey(CSpatialStructure* parent, bool create, float elevation)
-    : CSpatialStructure(parent, create), m_height(3.0f) {
+    : CSpatialStructure(parent, create), m_height(3.0f), m_roomDatabase(std::make_unique<CRoomDatabase>(this)) {
     if (const CProject* project = getProject())
         m_height = project->getDefaultStoreyHeight();
     setElevation(elevation);
@@ -136,6 +139,8 @@ void CBuildingStorey::setLevelHint(int level) {
     m_defaultLevelName = getLocalizedLevelName(shown);
 }
 
+void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
+
 std::string CBuildingStorey::getLocalizedLevelName(int level) {
     if (level == 0)
         return CXFormatLocalizedPluralString("Ground Storey", 0, true);
@@ -199,5 +204,18 @@ float CBuildingStorey::getProductMaxElevation(const CProduct* product) const {
 }
 
 void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct*) {}
+
+void CBuildingStorey::serialize(CRootSerializer& serializer) {
+    if (serializer.isReading()) {
+        // The height is known before the products are read, since they follow it.
+        float height = m_height;
+        if (serializer.loadValue(key_storeyHeight, height) && height >= kMinHeight && height <= kMaxHeight)
+            m_height = height;
+        CSpatialStructure::serialize(serializer);
+        return;
+    }
+    CSpatialStructure::serialize(serializer);
+    serializer.storeValue(key_storeyHeight, m_height);
+}
 
 } // namespace zelkcore

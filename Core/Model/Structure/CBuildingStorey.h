@@ -3,12 +3,14 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zelkcore {
 
 class CBuilding;
 class CBuildingSlab;
+class CRoomDatabase;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
 // that level. It knows its height, its level hint (0 the ground storey, positive above, negative
@@ -24,6 +26,9 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The structure's record and the storey height; a stored height out of range keeps the
+    // current one.
+    void serialize(CRootSerializer& serializer) override;
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void deleteRootEvent(CRoot* root) override;
@@ -68,10 +73,15 @@ public:
     // Marks the storey's level plan for a rebuild because of that product.
     void invalidateLevelPlanDueTo(const CProduct* product);
 
+    // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
+    void invalidateWallConnections(int wallType);
+    CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
+
 private:
     float m_height;
     int32_t m_levelHint = 0;
     std::string m_defaultLevelName;
+    std::unique_ptr<CRoomDatabase> m_roomDatabase;
 };
 
 } // namespace zelkcore

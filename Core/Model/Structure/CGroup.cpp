@@ -5,9 +5,12 @@
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Products/CCentering.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -270,6 +273,18 @@ void CGroup::updateSortHeight() {
     });
     if (getParent() && getParent()->isKindOf(ECI_Group))
         static_cast<CGroup*>(getParent())->updateSortHeight();
+}
+
+void CGroup::serialize(CRootSerializer& serializer) {
+    CSpatialStructure::serialize(serializer);
+    CGlueableObject::serialize(serializer);
+    if (!serializer.isReading()) {
+        serializer.storeValue(key_sortHeight, getSortHeight());
+        return;
+    }
+    float height = 0.0f;
+    if (serializer.loadValue(key_sortHeight, height) && std::isfinite(height))
+        setSortHeight(height);
 }
 
 } // namespace zelkcore

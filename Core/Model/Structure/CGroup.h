@@ -27,6 +27,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The structure's record, the glue options and the sort height.
+    void serialize(CRootSerializer& serializer) override;
     // The members are cloned; the glue options are copied.
     void eq(const CProduct* other) override;
     CObjPointer<CProduct> clone() const override;

@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreCamera.h>
 #include <OgreMath.h>
@@ -67,6 +69,13 @@ CProject* CSite::getProject() const { return m_pProject; }
 CBuildingStorey* CSite::getMyBuildingStorey() const { return nullptr; }
 
 CMovieTrack* CSite::getMovieTrackWithName(const std::string& name) const { return findMovieTrack(*this, name); }
+
+void CSite::serialize(CRootSerializer& serializer) {
+    if (!serializer.beginGroup(key_Site, 4))
+        return;
+    CSpatialStructure::serialize(serializer);
+    serializer.endGroup(key_Site);
+}
 
 void CSite::afterLoadEvent(IfcGeometricProjectionEnum view) {
     CSpatialStructure::afterLoadEvent(view);
@@ -154,6 +163,60 @@ void CSite::initDefCameras() {
         CObjPointer<CCamera> camera(new CCamera(this, type, true));
         addProduct(camera.get());
     }
+}
+
+void CSite::completeAfterReading(unsigned serializeVersion, bool readsCameras, bool readsTerrains) {
+    if (serializeVersion <= 200) {
+        bool first = true;
+        const Products auxiliary(getAuxiliaryProducts());
+        for (const auto& product : auxiliary) {
+            if (!product || product->getClassId() != ECI_Compass)
+                continue;
+            if (!first)
+                removeProduct(product.get());
+            first = false;
+        }
+    }
+    if (!getCompass() && m_pProject)
+        if (CViewContext* plan = m_pProject->getViewContext(PLAN_VIEW))
+            createNewCompass(plan);
+    if (readsCameras) {
+        // The site made its predefined cameras when it was built and a document may carry its
+        // own: they are replaced, so that there are exactly five.
+        for (CCamera* camera : getCameras())
+            if (camera->isPredefined())
+                removeProduct(camera);
+        initDefCameras();
+    }
+    if (readsTerrains)
+        createTerrain();
+}
+
+void CSite::drawExternalInSlice(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass, float bottom,
+                                float top) {
+    const CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
+    // Drawing must not change the list it walks.
+    const Products auxiliary(getAuxiliaryProducts());
+    for (const auto& product : auxiliary) {
+        if (!product || !isExternalAndInSlice(product.get(), bottom, top) || !product->isVisible())
+            continue;
+        if (!selectionPass) {
+            product->draw(context, view);
+        } else if (product->hasStateFlags(CProduct::SF_Selected)) {
+            const bool alone = selection && selection->selectionCount() == 1;
+            product->drawSelection(context, view, alone);
+        }
+    }
+}
+
+bool CSite::pickXYExternalProductInSlice(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
+                                         CView2DBaseResourcer* view, float bottom, float top) {
+    const Products auxiliary(getAuxiliaryProducts());
+    for (const auto& product : auxiliary)
+        if (product && isExternalAndInSlice(product.get(), bottom, top) &&
+            product->pickXYProduct(point, tolerance, result, view, nullptr, false))
+            return true;
+    return false;
 }
 
 std::vector<CCamera*> CSite::getCameras() const {

@@ -28,6 +28,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The group "Site" holding the site's record and with it the whole product tree.
+    void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     CProject* getProject() const override;
     CBuildingStorey* getMyBuildingStorey() const override;
@@ -47,6 +49,13 @@ public:
 
     // Visits, with flags 0, the auxiliary products that stand outside every storey.
     void visitExternal(CVisitor* visitor);
+    // Draws the visible ones of those that show in the height slice; in the selection pass only the
+    // selected ones draw their selection, with handles when they are all that is selected.
+    void drawExternalInSlice(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass, float bottom,
+                             float top);
+    // The first of those in the slice, in list order, that the point picks.
+    bool pickXYExternalProductInSlice(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
+                                      CView2DBaseResourcer* view, float bottom, float top);
 
     // The flat ground around the buildings: added unless the site has one.
     void createTerrain();
@@ -59,6 +68,11 @@ public:
 
     // Adds the five predefined cameras: the four side views and the top view.
     void initDefCameras();
+    // Completes a site just read from a document of that serialize version: documents up to 200
+    // could hold several compasses (the first stays), a site without a compass gets one for the
+    // plan, and the predefined cameras and the terrain, which documents need not store, are made
+    // again when the reader takes products of their class.
+    void completeAfterReading(unsigned serializeVersion, bool readsCameras, bool readsTerrains);
     // Puts every predefined camera on the sphere around the model's box, far enough back for the
     // engine camera's vertical field of view (60 degrees without one) to take in the whole box.
     // Nothing happens while the box is not finite.

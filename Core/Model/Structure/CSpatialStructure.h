@@ -24,6 +24,8 @@ public:
 
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
+    // The product record, then the lists "auxiliaryProducts" and "products".
+    void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void deleteRootEvent(CRoot* root) override;
     void eq(const CProduct* other) override;
@@ -66,6 +68,16 @@ public:
 
     // Takes a product out of either list; its index there, or -1. A product that is not listed
     // here is left exactly as it was: no event runs for it.
+    // Writes or reads one product list: each item holds its class name and the product's record.
+    // Reading empties the list first (predefined cameras, which are never stored, stay), skips
+    // items whose class is missing, filtered out or not made here, and then hands the products
+    // of a "products" list to the references waiting for them.
+    static void serialize(CObjPointer<CSpatialStructure> owner, CRootSerializer& serializer,
+                          std::vector<CObjPointer<CProduct>>& list, bool auxiliary);
+    // A product of the class with this structure as its parent, for reading; null for a class
+    // that is never listed or that cannot be made yet.
+    CObjPointer<CProduct> createNewProduct(EClassIdentification classId, bool newGuid);
+
     virtual int removeProduct(CProduct* product);
 
     // An element or a spatial structure goes into the sorted product list, anything else into the

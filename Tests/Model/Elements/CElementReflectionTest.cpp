@@ -114,6 +114,14 @@ TEST_F(ReflectionScene, aReflectiveTopFaceRendersTheMirroredSceneIntoItsReflecti
     eye->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
     eye->_update(true, false);
     EXPECT_EQ(project->updateElementReflections(camera, nullptr), 1u);
+    EXPECT_TRUE(manager->areReflectionsUpdated());
+    // Not while reflections are off in the scene.
+    manager->setReflectionsDisabled(true);
+    EXPECT_EQ(project->updateElementReflections(camera, nullptr), 0u);
+    manager->setReflectionsDisabled(false);
+    // The project forgets every element's reflections at once.
+    project->resetReflections();
+    EXPECT_EQ(unit->getTextureName(), "Reflection.png");
 
     // Beyond the shared pool nothing renders.
     EXPECT_EQ(mirror->updateReflections(camera, nullptr, CSceneManager::getSharedReflectionTexturesCount()), 0u);

@@ -343,14 +343,38 @@ TEST(CProject, universalTimeComesFromTheZoneOrTheLongitude) {
 
 TEST(CProject, ambientLightFollowsTheDaytime) {
     CProject project(nullptr);
-    Ogre::ColourValue ambient, ground;
-    project.setDaytimeMode(CProject::EDM_Night);
-    project.getAmbientLightColor(ambient, ground, true);
-    EXPECT_EQ(ambient, Ogre::ColourValue(0.36f, 0.36f, 0.414f, 1.0f));
-    EXPECT_NEAR(ground.g, 0.4f * 0.36f, 1e-6f);
-    EXPECT_EQ(ground.a, 1.0f);
-    project.getAmbientLightColor(ambient, ground, false);
-    EXPECT_EQ(ambient, Ogre::ColourValue(0.4f, 0.4f, 0.46f, 1.0f));
+    struct Case {
+        CProject::EDaytimeMode mode;
+        int hour; // of the custom time, for the custom mode
+        Ogre::ColourValue normal, bright;
+    };
+    const Case cases[] = {
+        {CProject::EDM_Day, 0, Ogre::ColourValue(0.9f, 0.9f, 0.9f), Ogre::ColourValue(1.0f, 1.0f, 1.0f)},
+        {CProject::EDM_Night, 0, Ogre::ColourValue(0.36f, 0.36f, 0.414f), Ogre::ColourValue(0.4f, 0.4f, 0.46f)},
+        {CProject::EDM_Morning, 0, Ogre::ColourValue(0.7f, 0.68f, 0.65f), Ogre::ColourValue(0.9f, 0.85f, 0.8f)},
+        {CProject::EDM_Evening, 0, Ogre::ColourValue(0.81f, 0.792f, 0.792f), Ogre::ColourValue(0.9f, 0.88f, 0.88f)},
+        // The custom time counts as the fixed mode its hour falls in.
+        {CProject::EDM_Custom, 19, Ogre::ColourValue(0.81f, 0.792f, 0.792f), Ogre::ColourValue(0.9f, 0.88f, 0.88f)},
+    };
+    const Ogre::ColourValue soil = project.getGroundColor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        project.setDaytimeMode(c.mode);
+        project.setCustomDateTime(CXDateTime::fromGregorianDate(2017, 5, 11, c.hour, 0, 0.0f));
+        Ogre::ColourValue ambient, ground;
+        project.getAmbientLightColor(ambient, ground, true);
+        EXPECT_EQ(ambient, c.normal);
+        // The ground darkens by the normal column, whatever the lighting, and keeps its alpha.
+        const Ogre::ColourValue darkened(soil.r * c.normal.r, soil.g * c.normal.g, soil.b * c.normal.b, soil.a);
+        const auto near = [&darkened](const Ogre::ColourValue& colour) {
+            return std::fabs(colour.r - darkened.r) < 1e-6f && std::fabs(colour.g - darkened.g) < 1e-6f &&
+                   std::fabs(colour.b - darkened.b) < 1e-6f && colour.a == darkened.a;
+        };
+        EXPECT_TRUE(near(ground)) << ground;
+        project.getAmbientLightColor(ambient, ground, false);
+        EXPECT_EQ(ambient, c.bright);
+        EXPECT_TRUE(near(ground)) << ground;
+    }
 }
 
 TEST(CProject, defaultsFromTheSettingsAndTheirGuards) {

@@ -1,0 +1,169 @@
+#include "Core/Commands/CCommands.h"
+
+#include "Core/Commands/CUndoAction.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CPanelHost.h"
+#include "Core/Walls/CWall.h"
+
+#include <memory>
+#include <vector>
+
+namespace zelkcore {
+
+namespace {
+
+// Puts the placement back; running it records the placement it replaces, so undoing files the
+// redo.
+class CPlacementUndo : public CUndoAction {
+public:
+    CPlacementUndo(CCommands& commands, CProduct* product)
+        : m_commands(commands), m_product(product),
+          m_placement(product->getLocation(), product->getDirection(), product->getScale()) {}
+    void Invoke() override {
+        m_commands.createUndoForProductPlacement(m_product.get(), false);
+        m_product->setPlacementData(m_placement);
+        m_product->onPlacementChanged();
+    }
+
+private:
+    CCommands& m_commands;
+    CObjPointer<CProduct> m_product;
+    CPlacement m_placement;
+};
+
+class CThicknessUndo : public CUndoAction {
+public:
+    CThicknessUndo(CCommands& commands, CProduct* product)
+        : m_commands(commands), m_product(product), m_thickness(product->getThickness()) {}
+    void Invoke() override {
+        m_commands.createUndoForProductThickness(m_product.get());
+        m_product->setThickness(m_thickness);
+    }
+
+private:
+    CCommands& m_commands;
+    CObjPointer<CProduct> m_product;
+    float m_thickness;
+};
+
+// Makes the link or unlink undone by running the opposite command.
+class CPanelLinkUndo : public CUndoAction {
+public:
+    CPanelLinkUndo(CCommands& commands, CPanel* panel, CProduct* host, bool relink)
+        : m_commands(commands), m_panel(panel), m_host(host), m_relink(relink) {}
+    void Invoke() override {
+        if (m_relink)
+            m_commands.insertPanelIntoHost(m_panel.get(), m_host.get());
+        else
+            m_commands.removePanelFromHost(m_panel.get(), m_host.get());
+    }
+
+private:
+    CCommands& m_commands;
+    CObjPointer<CPanel> m_panel;
+    CObjPointer<CProduct> m_host;
+    bool m_relink;
+};
+
+} // namespace
+
+bool CCommands::createUndoForProductPlacement(CProduct* product, bool) {
+    if (!product)
+        return false;
+    registerUndo(std::make_shared<CPlacementUndo>(*this, product));
+    return true;
+}
+
+bool CCommands::createUndoForProductThickness(CProduct* product) {
+    if (!product)
+        return false;
+    registerUndo(std::make_shared<CThicknessUndo>(*this, product));
+    return true;
+}
+
+bool CCommands::insertPanelIntoHost(CPanel* panel, CProduct* host) {
+    CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
+    if (!panel || !panelHost || !panelHost->setPanelLinked(panel, true))
+        return false;
+    registerUndo(std::make_shared<CPanelLinkUndo>(*this, panel, host, false));
+    return true;
+}
+
+bool CCommands::removePanelFromHost(CPanel* panel, CProduct* host) {
+    CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
+    if (!panel || !panelHost)
+        return false;
+    // The host may hold the last reference to the panel.
+    const CObjPointer<CPanel> holder(panel);
+    if (!panelHost->setPanelLinked(panel, false))
+        return false;
+    registerUndo(std::make_shared<CPanelLinkUndo>(*this, panel, host, true));
+    return true;
+}
+
+bool CCommands::removePanelFromAllPanelHosts(CPanel* panel) {
+    if (!panel)
+        return false;
+    // The panel's own list mirrors the hosts' lists; it is copied, since every unlink changes it.
+    const std::vector<CObjPointer<CProduct>> hosts(panel->getPanelHosts());
+    bool removed = false;
+    for (const auto& host : hosts)
+        removed |= removePanelFromHost(panel, host.get());
+    return removed;
+}
+
+bool CCommands::removeAllPanelsFromPanelHost(CProduct* host) {
+    CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
+    if (!panelHost)
+        return false;
+    const std::vector<CObjPointer<CPanel>> panels(panelHost->getPanels());
+    bool removed = false;
+    for (const auto& panel : panels)
+        removed |= removePanelFromHost(panel.get(), host);
+    return removed;
+}
+
+bool CCommands::snapAndInsertPanelIntoHost(CPanel* panel, bool in3D) {
+    if (!panel || in3D)
+        return false;
+    const EClassIdentification classId = panel->getClassId();
+    CSpatialStructure* parent = panel->getParent();
+    if ((classId != ECI_Opening && classId != ECI_WallPanel) || !parent || parent->getProducts().size() < 2)
+        return false;
+    const CObjPointer<CProduct> host = CPanelHost::findNearestPanelHost(panel, nullptr);
+    CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
+    if (!panelHost)
+        return false;
+    const CPanelHost::PanelSnapInfo snap = panelHost->getPanelSnapInfo(panel, nullptr);
+    createUndoForProductPlacement(panel, false);
+    panel->setPlacementData(CPlacement(snap.position, snap.orientation, panel->getScale()));
+    panel->onPlacementChanged();
+    return insertPanelIntoHost(panel, host.get()) || panelHost->isPanelLinked(panel);
+}
+
+bool CCommands::snapAndInsertPanelIntoHost(CPanel*, CView2DBaseResourcer*) { return false; }
+
+void CCommands::findAndInsertPanelsIntoWall(CWall* wall) {
+    CSpatialStructure* parent = wall ? wall->getParent() : nullptr;
+    if (!parent)
+        return;
+    const CXRect bound = wall->get2DBound();
+    const CSpatialStructure::Products products(parent->getProducts());
+    for (const auto& product : products) {
+        if (!product || !product->isKindOf(ECI_Panel))
+            continue;
+        auto* panel = static_cast<CPanel*>(product.get());
+        const EClassIdentification classId = panel->getClassId();
+        if ((classId != ECI_Opening && classId != ECI_WallPanel) || wall->isPanelLinked(panel) ||
+            !panel->get2DBound().intersects(bound))
+            continue;
+        // The panel lies on the wall when the wall is the host it belongs to.
+        if (CPanelHost::findNearestPanelHost(panel, nullptr).get() == wall)
+            insertPanelIntoHost(panel, wall);
+    }
+}
+
+} // namespace zelkcore

@@ -1,0 +1,174 @@
+#include "Core/Qt/CXPasteboardQt.h"
+
+#include "Core/Foundation/Data/CXData.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QString>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace zelkcore {
+
+namespace {
+
+struct TypeAndMime {
+    std::string_view type;
+    std::string_view mime;
+};
+
+constexpr std::array<TypeAndMime, 16> kMimeTypes = {{
+    {"public.utf8-plain-text", "text/plain"},
+    {"public.rtf", "text/rtf"},
+    {"com.adobe.pdf", "application/pdf"},
+    {"public.file-url", "text/uri-list"},
+    {"public.png", "image/png"},
+    {"public.jpeg", "image/jpeg"},
+    {"public.tiff", "image/tiff"},
+    {"com.compuserve.gif", "image/gif"},
+    {"com.microsoft.bmp", "image/bmp"},
+    {"com.microsoft.ico", "image/vnd.microsoft.icon"},
+    {"com.truevision.tga-image", "image/x-tga"},
+    {"org.webmproject.webp", "image/webp"},
+    {"public.jpeg-2000", "image/jp2"},
+    {"com.ilm.openexr-image", "image/x-exr"},
+    {"public.radiance", "image/vnd.radiance"},
+    {"com.adobe.photoshop-image", "image/vnd.adobe.photoshop"},
+}};
+
+constexpr std::string_view kOwnTypePrefix = "application/x-";
+constexpr std::string_view kPlainText = "public.utf8-plain-text";
+constexpr std::string_view kPng = "public.png";
+
+QClipboard* systemClipboard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+
+QString qtString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::shared_ptr<CXData> dataOf(const QByteArray& bytes) {
+    return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+std::string CXPasteboardQt::mimeTypeOf(const std::string& type) {
+    for (const TypeAndMime& entry : kMimeTypes)
+        if (entry.type == type)
+            return std::string(entry.mime);
+    return std::string(kOwnTypePrefix) + type;
+}
+
+std::string CXPasteboardQt::typeOfMimeType(const std::string& mimeType) {
+    // "text/plain;charset=utf-8" and the like are the plain text too.
+    const std::string bare = mimeType.substr(0, mimeType.find(';'));
+    for (const TypeAndMime& entry : kMimeTypes)
+        if (entry.mime == bare)
+            return std::string(entry.type);
+    if (bare == "application/rtf")
+        return "public.rtf";
+    // Only the type names written as "application/x-" and a dotted name are ours.
+    if (bare.rfind(kOwnTypePrefix, 0) == 0 && bare.find('.') != std::string::npos)
+        return bare.substr(kOwnTypePrefix.size());
+    return std::string();
+}
+
+void CXPasteboardQt::clearContents() {
+    m_written.clear();
+    if (QClipboard* clipboard = systemClipboard())
+        clipboard->clear();
+}
+
+bool CXPasteboardQt::setData(const std::string& type, const std::shared_ptr<CXData>& data) {
+    QClipboard* clipboard = systemClipboard();
+    if (!clipboard || !data || type.empty())
+        return false;
+    // Another program took the clipboard since: what was written before is gone with it.
+    if (!clipboard->ownsClipboard())
+        m_written.clear();
+    const std::string bytes(static_cast<const char*>(data->bytes()), data->length());
+    auto existing = std::find_if(m_written.begin(), m_written.end(), [&](const auto& entry) { return entry.first == type; });
+    if (existing != m_written.end())
+        existing->second = bytes;
+    else
+        m_written.emplace_back(type, bytes);
+
+    // The clipboard takes a whole new content each time.
+    auto* mime = new QMimeData;
+    for (const auto& [entryType, entryBytes] : m_written) {
+        if (entryType == kPlainText)
+            mime->setText(qtString(entryBytes));
+        else
+            mime->setData(qtString(mimeTypeOf(entryType)),
+                          QByteArray(entryBytes.data(), qsizetype(entryBytes.size())));
+    }
+    clipboard->setMimeData(mime);
+    return true;
+}
+
+std::vector<std::string> CXPasteboardQt::types() const {
+    std::vector<std::string> result;
+    const QClipboard* clipboard = systemClipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime)
+        return result;
+    const auto add = [&](const std::string& type) {
+        if (!type.empty() && std::find(result.begin(), result.end(), type) == result.end())
+            result.push_back(type);
+    };
+    for (const QString& format : mime->formats())
+        add(typeOfMimeType(format.toStdString()));
+    if (mime->hasText())
+        add(std::string(kPlainText));
+    if (mime->hasUrls())
+        add("public.file-url");
+    // An image object without encoded data of a format we know is offered as PNG.
+    if (mime->hasImage())
+        add(std::string(kPng));
+    return result;
+}
+
+size_t CXPasteboardQt::itemCount() const {
+    const QClipboard* clipboard = systemClipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    return mime && !mime->formats().isEmpty() ? 1 : 0;
+}
+
+std::shared_ptr<CXData> CXPasteboardQt::dataForType(size_t index, const std::string& type) const {
+    const QClipboard* clipboard = systemClipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (index != 0 || !mime)
+        return nullptr;
+    if (type == kPlainText) {
+        if (!mime->hasText())
+            return nullptr;
+        return dataOf(mime->text().toUtf8());
+    }
+    const QString format = qtString(mimeTypeOf(type));
+    if (mime->hasFormat(format))
+        return dataOf(mime->data(format));
+    if (type == "public.rtf" && mime->hasFormat(QStringLiteral("application/rtf")))
+        return dataOf(mime->data(QStringLiteral("application/rtf")));
+    if (type == "public.file-url" && mime->hasUrls()) {
+        QByteArray list;
+        for (const QUrl& url : mime->urls())
+            list += url.toEncoded() + "\r\n";
+        return dataOf(list);
+    }
+    if (type == kPng && mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return nullptr;
+        return dataOf(png);
+    }
+    return nullptr;
+}
+
+} // namespace zelkcore

@@ -1,0 +1,439 @@
+#include "Core/Serialization/CRootSerializer.h"
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXFileIconService.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Model/Elements/CElement.h"
+
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace zelkcore {
+
+namespace {
+
+const char kImagesFolder[] = "Images/";
+const char kTexturesFolder[] = "Materials/textures/";
+const char kMeshesFolder[] = "Meshes/";
+const char kScriptsFolder[] = "Materials/scripts/";
+const char kLodSuffix[] = ".lod";
+const char kLod0ConfigSuffix[] = ".lod0config";
+
+bool endsWithIgnoringCase(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool sameBytes(const CXData& data, const std::string& path) {
+    std::shared_ptr<CXData> file = CXData::dataWithMappedContentsOfFile(path.c_str());
+    if (!file)
+        return data.length() == 0 && CXFileManager::fileExistsAtPath(path);
+    return file->length() == data.length() && std::memcmp(file->bytes(), data.bytes(), data.length()) == 0;
+}
+
+uint64_t contentHash(const CXData& data) {
+    uint64_t hash = 14695981039346656037ull;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data.bytes());
+    for (size_t i = 0; i < data.length(); ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// The name with a tag before its extension: "Sub/wood.jpg" becomes "Sub/wood-1a2b3c4d.jpg". A
+// mesh side file keeps its suffix after the mesh's own extension.
+std::string taggedName(const std::string& name, const std::string& tag) {
+    const size_t slash = name.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = name.find('.', nameStart == name.size() ? nameStart : nameStart + 1);
+    if (dot == std::string::npos)
+        dot = name.size();
+    return name.substr(0, dot) + "-" + tag + name.substr(dot);
+}
+
+// --- Material scripts from documents ---
+
+struct ScriptToken {
+    std::string text;
+    bool startsLine;
+};
+
+// Words, quoted strings and braces with comments removed; false for text that is not a script.
+bool tokenizeScript(const char* text, size_t length, std::vector<ScriptToken>& tokens) {
+    bool lineStart = true;
+    size_t i = 0;
+    while (i < length) {
+        const char c = text[i];
+        if (c == '\0')
+            return false;
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '/' && i + 1 < length && text[i + 1] == '/') {
+            while (i < length && text[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < length && text[i + 1] == '*') {
+            const char* end = static_cast<const char*>(memmem(text + i + 2, length - i - 2, "*/", 2));
+            if (!end)
+                return false;
+            for (const char* p = text + i; p < end; ++p)
+                if (*p == '\n')
+                    lineStart = true;
+            i = static_cast<size_t>(end - text) + 2;
+        } else if (c == '{' || c == '}') {
+            tokens.push_back({std::string(1, c), lineStart});
+            lineStart = false;
+            ++i;
+        } else if (c == '"') {
+            const char* end = static_cast<const char*>(std::memchr(text + i + 1, '"', length - i - 1));
+            if (!end)
+                return false;
+            tokens.push_back({std::string(text + i, end + 1), lineStart});
+            lineStart = false;
+            i = static_cast<size_t>(end - text) + 1;
+        } else {
+            const size_t start = i;
+            while (i < length && !std::strchr(" \t\r\n{}\"", text[i]) && text[i] != '\0')
+                ++i;
+            tokens.push_back({std::string(text + start, i - start), lineStart});
+            lineStart = false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CRootSerializer::isValidResourceName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
+        return false;
+    if (name[0] == '/' || (name.size() >= 2 && name[1] == ':'))
+        return false;
+    size_t start = 0;
+    while (true) {
+        const size_t end = name.find('/', start);
+        const std::string component = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+bool CRootSerializer::addStringToSortedVector(const std::string& name, std::vector<std::string>& list) {
+    if (name.empty())
+        return false;
+    const auto at = std::lower_bound(list.begin(), list.end(), name);
+    if (at != list.end() && *at == name)
+        return false;
+    list.insert(at, name);
+    return true;
+}
+
+bool CRootSerializer::addImageName(const std::string& name) {
+    return isValidResourceName(name) && addStringToSortedVector(name, m_imageNames);
+}
+
+bool CRootSerializer::addMeshName(const std::string& name) {
+    return isValidResourceName(name) && addStringToSortedVector(name, m_meshNames);
+}
+
+bool CRootSerializer::addTextureName(const std::string& name) {
+    return isValidResourceName(name) && addStringToSortedVector(name, m_textureNames);
+}
+
+bool CRootSerializer::addMaterialName(const std::string& name) {
+    std::string id = name;
+    int planeType = -1;
+    if (Ogre::MaterialManager::getSingletonPtr()) {
+        if (Ogre::MaterialPtr base = CElement::getOriginBaseMaterialWithReflection(name, planeType))
+            id = base->getName();
+    }
+    if (!addStringToSortedVector(id, m_materialIds))
+        return false;
+    Ogre::MaterialManager* manager = Ogre::MaterialManager::getSingletonPtr();
+    if (!manager)
+        return true;
+    Ogre::MaterialPtr material = manager->getByName(id, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    if (!material)
+        return true;
+    for (const Ogre::Technique* technique : material->getTechniques())
+        for (const Ogre::Pass* pass : technique->getPasses())
+            for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                addTextureName(unit->getTextureName());
+    return true;
+}
+
+bool CRootSerializer::writeDocumentExtras(const std::string& documentPath) {
+    const uint32_t mode = m_mode;
+    if (mode & SM_DocumentOnly)
+        return true;
+    if (m_preview) {
+        if (!writeResource(m_preview, documentPath, "QuickLook/Preview.pdf", WRF_Atomically))
+            return false;
+        if (!(mode & SM_KeepAfterWriting))
+            m_preview.reset();
+    }
+    if (m_thumbnail) {
+        if (!writeResource(m_thumbnail, documentPath, "Icon.jpg", WRF_Atomically))
+            return false;
+        if ((mode & SM_NoFileIcon) && !(mode & SM_KeepAfterWriting))
+            m_thumbnail.reset();
+    }
+    return writeDocumentResources(documentPath);
+}
+
+bool CRootSerializer::writeDocumentResources(const std::string& documentPath) {
+    using RL = CResourceLocator;
+    m_omittedResources.clear();
+    const bool noShippedContent = (m_mode & SM_NoShippedContent) != 0;
+    const bool keep = (m_mode & SM_KeepAfterWriting) != 0;
+    const unsigned behaviour = noShippedContent ? (RL::SkipApplicationResources | RL::SkipContentBundle | RL::SilentMiss)
+                                                : unsigned(RL::SkipApplicationResources);
+    // The path of a resource to embed; a miss is an omission unless it is shipped content that the
+    // mode leaves out on purpose.
+    const auto locate = [&](int type, const std::string& name, const char* folder, std::string& path) {
+        if (isValidResourceName(name) && RL::getResourceLocation(type, name, &path, behaviour))
+            return true;
+        if (!(noShippedContent && RL::getResourceLocation(type, name, nullptr, RL::SilentMiss)))
+            m_omittedResources.push_back(folder + name);
+        return false;
+    };
+
+    std::string path;
+    for (const std::string& name : m_imageNames) {
+        if (!locate(RL::Images, name, kImagesFolder, path))
+            continue;
+        const uint32_t flags = endsWithIgnoringCase(name, ".svg") ? 0u : uint32_t(WRF_NoCompression);
+        if (!writeResource(path, documentPath, kImagesFolder + name, flags))
+            return false;
+    }
+    if (!keep)
+        m_imageNames.clear();
+    for (const std::string& name : m_textureNames) {
+        if (locate(RL::Textures, name, kTexturesFolder, path) &&
+            !writeResource(path, documentPath, kTexturesFolder + name, WRF_NoCompression))
+            return false;
+    }
+    if (!keep)
+        m_textureNames.clear();
+    for (const std::string& name : m_meshNames) {
+        if (!locate(RL::Meshes, name, kMeshesFolder, path))
+            continue;
+        if (!writeResource(path, documentPath, kMeshesFolder + name, WRF_Gzip))
+            return false;
+        for (const char* suffix : {kLodSuffix, kLod0ConfigSuffix}) {
+            const std::string side = name + suffix;
+            if (RL::getResourceLocation(RL::Meshes, side, &path, RL::SilentMiss) &&
+                !writeResource(path, documentPath, kMeshesFolder + side, suffix == kLodSuffix ? WRF_Gzip : 0u))
+                return false;
+        }
+    }
+    if (!keep)
+        m_meshNames.clear();
+    for (const auto& [name, data] : m_materialScripts) {
+        if (data && !name.empty() && isValidResourceName(name) &&
+            !writeResource(data, documentPath, kScriptsFolder + name, 0))
+            return false;
+    }
+    if (!keep)
+        m_materialScripts.clear();
+    for (const std::string& omitted : m_omittedResources)
+        CXLogMessage(0, "CRootSerializer: the resource %s was not found and is not in the document", omitted.c_str());
+    return true;
+}
+
+bool CRootSerializer::readDocumentResources(const std::string& documentPath) {
+    using RL = CResourceLocator;
+    bool ok = true;
+    // Copies one resource out, under a new name when the stored one is taken by other content.
+    const auto take = [&](int type, const char* folder, const std::string& name, uint32_t flags,
+                          const std::string& renamedLocal) {
+        if (!isValidResourceName(name)) {
+            CXLogMessage(0, "CRootSerializer: the resource name '%s' of the document is refused", name.c_str());
+            ok = false;
+            return;
+        }
+        std::string found;
+        const bool exists = RL::getResourceLocation(type, name, &found, RL::SilentMiss);
+        std::shared_ptr<CXData> data;
+        if (exists || !renamedLocal.empty()) {
+            data = readResource(documentPath, folder + name, flags);
+            if (!data) {
+                ok = false;
+                return;
+            }
+        }
+        std::string local = name;
+        if (!renamedLocal.empty()) {
+            // A side file follows its mesh to the mesh's new name.
+            local = renamedLocal;
+            m_importedNames[{type, name}] = local;
+        } else if (exists) {
+            if (sameBytes(*data, found))
+                return;
+            char tag[17];
+            std::snprintf(tag, sizeof tag, "%08llx",
+                          static_cast<unsigned long long>(contentHash(*data) & 0xffffffffull));
+            local = taggedName(name, tag);
+            for (int n = 2; RL::getResourceLocation(type, local, &found, RL::SilentMiss); ++n) {
+                if (sameBytes(*data, found))
+                    break;
+                local = taggedName(name, std::string(tag) + "-" + std::to_string(n));
+            }
+            m_importedNames[{type, name}] = local;
+            if (RL::getResourceLocation(type, local, nullptr, RL::SilentMiss))
+                return;
+        }
+        const std::string destination = RL::constructTempUserPath(type, local);
+        const bool copied = data ? data->writeToFile(destination.c_str(), true)
+                                 : readResource(documentPath, folder + name, flags, destination);
+        if (!copied)
+            ok = false;
+    };
+
+    std::vector<std::string> names;
+    if (!readResourceNames(documentPath, kImagesFolder, names))
+        ok = false;
+    for (const std::string& name : names) {
+        if (endsWithIgnoringCase(name, ".pdf")) {
+            const std::string svg = CXFileManager::stringByDeletingPathExtension(name) + ".svg";
+            if (RL::getResourceLocation(RL::Images, svg, nullptr, RL::SilentMiss))
+                continue;
+        }
+        take(RL::Images, kImagesFolder, name, 0, std::string());
+    }
+    if (!readResourceNames(documentPath, kTexturesFolder, names))
+        ok = false;
+    for (const std::string& name : names)
+        take(RL::Textures, kTexturesFolder, name, 0, std::string());
+    if (!readResourceNames(documentPath, kMeshesFolder, names))
+        ok = false;
+    // Meshes before their side files, so that a side file knows whether its mesh was renamed.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
+        return !endsWith(name, kLodSuffix) && !endsWith(name, kLod0ConfigSuffix);
+    });
+    for (const std::string& name : names) {
+        const bool gzipped = endsWithIgnoringCase(name, ".mesh") || endsWithIgnoringCase(name, kLodSuffix);
+        std::string renamedLocal;
+        for (const char* suffix : {kLodSuffix, kLod0ConfigSuffix}) {
+            if (!endsWith(name, suffix))
+                continue;
+            const auto renamed = m_importedNames.find({RL::Meshes, name.substr(0, name.size() - std::strlen(suffix))});
+            if (renamed != m_importedNames.end())
+                renamedLocal = renamed->second + suffix;
+        }
+        take(RL::Meshes, kMeshesFolder, name, gzipped ? RRF_Gzipped : 0u, renamedLocal);
+    }
+    m_materialScripts.clear();
+    if (!readResourceNames(documentPath, kScriptsFolder, names))
+        ok = false;
+    for (const std::string& name : names) {
+        std::shared_ptr<CXData> script = readResource(documentPath, kScriptsFolder + name, 0);
+        if (script && !isAcceptableDocumentMaterialScript(*script)) {
+            CXLogMessage(0, "CRootSerializer: the material script '%s' of the document declares more than materials "
+                            "and is not used", name.c_str());
+            ok = false;
+            continue;
+        }
+        if (!script)
+            ok = false;
+        m_materialScripts[name] = script;
+    }
+    return ok;
+}
+
+std::string CRootSerializer::getImportedResourceName(int type, const std::string& storedName) const {
+    const auto found = m_importedNames.find({type, storedName});
+    return found == m_importedNames.end() ? storedName : found->second;
+}
+
+bool CRootSerializer::serializeReferencedMaterials() {
+    CMaterialOrganizer* organizer = CMaterialOrganizer::getOrganizer();
+    if (!organizer)
+        return false;
+    if (isReading()) {
+        bool ok = true;
+        for (const auto& [name, data] : m_materialScripts)
+            if (!data || !organizer->importMaterialsFromData(data, name, true))
+                ok = false;
+        m_materialScripts.clear();
+        return ok;
+    }
+    // The catalog holds no materials defined by scripts of its own yet, so there is nothing to
+    // export with the document.
+    m_materialScripts.clear();
+    return true;
+}
+
+bool CRootSerializer::isAcceptableDocumentMaterialScript(const CXData& script) {
+    std::vector<ScriptToken> tokens;
+    if (!tokenizeScript(static_cast<const char*>(script.bytes()), script.length(), tokens))
+        return false;
+    // The block each level may open; texture units open none.
+    static const char* const kChildBlock[] = {"material", "technique", "pass", "texture_unit"};
+    std::vector<int> levels;
+    // The first word of a statement: after a line break or a brace.
+    std::string header;
+    bool atStatement = true;
+    bool materials = false;
+    for (const ScriptToken& token : tokens) {
+        if (token.startsLine)
+            atStatement = true;
+        if (token.text == "{") {
+            const size_t level = levels.size();
+            if (level >= 4 || header != kChildBlock[level])
+                return false;
+            materials = true;
+            levels.push_back(static_cast<int>(level));
+            header.clear();
+            atStatement = true;
+        } else if (token.text == "}") {
+            if (levels.empty())
+                return false;
+            levels.pop_back();
+            header.clear();
+            atStatement = true;
+        } else if (atStatement) {
+            header = token.text;
+            atStatement = false;
+            // Outside materials nothing is declared: no imports, programs or variables.
+            if (levels.empty() && header != "material")
+                return false;
+        }
+    }
+    return materials && levels.empty();
+}
+
+std::shared_ptr<CXData> CRootSerializer::readDocumentThumbnail(const std::string& documentPath) {
+    if (std::shared_ptr<CXData> jpeg = readResource(documentPath, "Icon.jpg", RRF_MissingExpected))
+        return jpeg;
+    return readResource(documentPath, "Icon.png", 0);
+}
+
+bool CRootSerializer::setIconToURL(const std::string& path, const std::shared_ptr<CXData>& thumbnail) {
+    bool isFolder = false;
+    if (path.empty() || !CXFileManager::fileExistsAtPath(path, isFolder))
+        return false;
+    static CXFileIconService noIcons;
+    CXFileIconService& service = m_fileIconService ? *m_fileIconService : noIcons;
+    return service.setIconToPath(path, thumbnail, isFolder);
+}
+
+} // namespace zelkcore

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Core/Foundation/Geometry/CContourProvider.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Model/Elements/CBuildingElement.h"
+
+#include <memory>
+#include <vector>
+
+namespace zelkcore {
+
+class CContourEditorHelper;
+class CGuide;
+class CWall;
+
+// The base of the building elements whose body is a flat outline with a thickness: floors and
+// ceilings, wall panels and niches, slab openings and openings. The outline lives as Bezier paths
+// in the representations: the plan shape in the local x/y plane and, for wall panels and
+// openings, the elevation shape in the local x/z plane. After every outline edit the shape's
+// bounds start at the local origin and the placement carries the offset. The subclasses give the
+// plan contour and the mesh.
+class CPanel : public CBuildingElement, public CContourProvider {
+public:
+    // A thickness of smaller magnitude is stored as 0.
+    static constexpr float kMinThickness = 0.001f;
+    // Room hint of a side that has not been looked up yet.
+    static constexpr int kRoomHintUnknown = -2;
+
+    CPanel(CSpatialStructure* parent, bool newGuid);
+    ~CPanel() override;
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void serialize(CRootSerializer& serializer) override;
+    void afterLoadEvent(IfcGeometricProjectionEnum view) override;
+    void deleteRootEvent(CRoot* root) override;
+    void eq(const CProduct* other) override;
+    void makeSameAs(const CProduct* other, bool withPlacement) override;
+    // Only the concrete panels can be copied.
+    CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // A resize handle (0-7) or a contour vertex (10 + i) dragged to a point of the parent's plan;
+    // the handle the drag continues with, or -1 when refused.
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+    // A new model, plan or elevation representation gets one empty outline item.
+    CRepresentation* createRepresentation(IfcGeometricProjectionEnum view, float scale) override;
+    // A wall panel or opening that is moved leaves its hosts for the whole operation and snaps
+    // into the nearest host when it ends.
+    void beginOper(int oper, COperationData* data) override;
+    void endOper(COperationData* data) override;
+    // The shape's bounds; the zero rectangle without a shape.
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
+    bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                       CProduct* excluded, bool pickLocked) override;
+    void pickXYHandle(PickingParameterStruct& params) override;
+    // The contour handle of the first segment near the point (element index + 9); 8 when no
+    // segment is near, -1 without a shape or view or while geometry-locked.
+    int pickXYContourNearestHandle(const CXPoint& point, float radius, CView2DBaseResourcer* view) override;
+    int insertXYControlTo(int handle, const CXPoint& point) override;
+    void removeXYControl(int handle) override;
+    CXPoint getXYHandleLocation(int handle) const override;
+    bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
+    bool getRotatingCenterPosition(CXPoint& point) const override;
+    void setLocked(bool locked) override;
+    float getThickness() const override { return m_thickness; }
+    bool setThickness(float thickness) override;
+    void onPlacementChanged() override;
+    bool hasHandles() const override { return true; }
+    void invalidateModel() override;
+    void invalidateDependentModels() override;
+    int getMeasurementPointsCount() const override;
+    int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
+    int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
+    Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    using CProduct::createContourEditorHelper;
+    // The contour editor of a drag of contour handle `handle` (10 + vertex).
+    void createContourEditorHelper(int handle);
+    void destroyContourEditorHelper() override;
+    float getContourFlatnessHeight() const override;
+    float getContourFlatnessAngle() const override;
+    float getContourFlatnessKoef() const override { return m_contourFlatnessKoef; }
+    // Clamped to [0, 1].
+    void setContourFlatnessKoef(float koef) override;
+    using CProduct::calculateResizedRect;
+    // The local rectangle a drag of resize handle `handle` to the local point makes, within the
+    // product's resize limits; -1 when refused or without the shape of that kind.
+    int calculateResizedRect(int handle, const CXPoint& localPoint, IfcGeometricProjectionEnum view, CXRect& out) const;
+
+    virtual int translateEVIndexToMeasurementIndex(unsigned evIndex, unsigned side);
+    virtual void updateFillingsStretchedCoordinates();
+    // Replaces the plan shape by a path of the parent's plan; false without either.
+    virtual bool rebuildShapeFromGShape(const std::shared_ptr<CXBezierPath>& path);
+    virtual bool isPanelOnHostSide(int side, const CProduct* host) const;
+    // The lines that bound the panel along a host side, for cutting mouldings; false by default.
+    virtual bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const;
+    virtual bool rebuildShapeElement(const float* points, int count, CXBezierPathElement type, int elementIndex,
+                                     IfcGeometricProjectionEnum view);
+
+    // Hosts. The link itself is made and broken by `CPanelHost::setPanelLinked`.
+    void _addPanelHost(CProduct* host);
+    void _removePanelHost(CProduct* host);
+    const std::vector<CObjPointer<CProduct>>& getPanelHosts() const { return m_panelHosts; }
+    // The first host in the panel's own parent structure, else the first host; null without a
+    // parent or a host.
+    CProduct* getPanelHost() const;
+    // The thickest host at the panel; the fallback only without a host.
+    float getPanelHostThicknessOrFallbackValue(float fallback) const;
+
+    // The live shape of the first representation of the kind; changing it changes the panel.
+    std::shared_ptr<CXBezierPath> getShape(IfcGeometricProjectionEnum view) const;
+    // A copy of the shape in the plan of the panel's storey; null without a shape.
+    std::shared_ptr<CXBezierPath> getGlobalShape(IfcGeometricProjectionEnum view) const;
+    bool rebuildShapeFromLShape(const std::shared_ptr<CXBezierPath>& path, IfcGeometricProjectionEnum view,
+                                bool adjustOrigin);
+    // Keep the shape's bounds at the local origin; true when the placement moved.
+    bool adjustOriginFromPlanViewShape(const std::shared_ptr<CXBezierPath>& path);
+    bool adjustOriginFromElevationViewShape(const std::shared_ptr<CXBezierPath>& path);
+    // Turns a curved segment of the edited shape into straight pieces.
+    bool flattenContourSegment(float koef, int segment);
+
+    int getRoomHintForSide(unsigned side) const;
+    void setRoomHintForSide(unsigned side, int hint) const;
+    // The plan contour's area; 0 without a contour.
+    float calculateArea() const;
+    int getActiveControlIndex() const { return m_activeControlIndex; }
+
+protected:
+    // Wall panels and openings are edited through their elevation shape.
+    bool isEditedInElevation() const;
+    bool isGeometryLocked() const;
+
+private:
+    // The shape that contour edits work on.
+    std::shared_ptr<CXBezierPath> getEditedShape() const;
+    // After an outline edit: the origin rule of the shape's kind, and the model invalidated when
+    // the placement did not move (a moved placement invalidates it already).
+    void afterOutlineEdit(const std::shared_ptr<CXBezierPath>& shape, IfcGeometricProjectionEnum view);
+    int moveResizeHandle(int handle, const CXPoint& point);
+    int moveContourHandle(int handle, const CXPoint& point);
+    void readFlatness(CRootSerializer& serializer);
+    void upgradeLegacyRecord(CRootSerializer& serializer);
+
+    std::vector<CObjPointer<CProduct>> m_panelHosts;
+    float m_thickness = 0.0f;
+    int m_activeControlIndex = -1;
+    mutable int m_roomHints[2] = {kRoomHintUnknown, kRoomHintUnknown};
+    float m_contourFlatnessKoef = 0.5f;
+    std::shared_ptr<CContourEditorHelper> m_contourEditorHelper;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,169 @@
+#include "Core/Walls/CPanelHost.h"
+
+#include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelkcore {
+
+CPanelHost::CPanelHost() = default;
+CPanelHost::~CPanelHost() = default;
+
+void CPanelHost::clearPanels() { m_panels.clear(); }
+
+void CPanelHost::afterPanelFlipped(const CPanel*) {}
+
+int CPanelHost::getPanelHostPriority(const CXPoint*, unsigned, float) const { return 0; }
+
+int CPanelHost::getSegmentForPanelWithElevation(const CPanel*) const { return -1; }
+
+bool CPanelHost::getRoomHintsForPanel(const CPanel*, std::vector<int>*) const { return false; }
+
+void CPanelHost::beginOperForPanels(EOper oper, COperationData* data) {
+    // Collecting data for a copy does not operate the hosted panels.
+    if (!data || oper == EOper_DataCollection)
+        return;
+    const std::vector<CObjPointer<CPanel>> panels(m_panels);
+    for (const auto& panel : panels)
+        if (panel)
+            panel->beginOper(oper, data);
+}
+
+void CPanelHost::endOperForPanels(COperationData* data) {
+    if (!data)
+        return;
+    const std::vector<CObjPointer<CPanel>> panels(m_panels);
+    for (const auto& panel : panels)
+        if (panel)
+            panel->endOper(data);
+}
+
+bool CPanelHost::isPanelLinked(const CPanel* panel) const {
+    return panel && std::any_of(m_panels.begin(), m_panels.end(), [panel](const auto& p) { return p.get() == panel; });
+}
+
+bool CPanelHost::setPanelLinked(CPanel* panel, bool link) {
+    if (!panel)
+        return false;
+    const EClassIdentification classId = panel->getClassId();
+    if (classId != ECI_Opening && classId != ECI_WallPanel)
+        return false;
+    if (link == isPanelLinked(panel))
+        return false;
+    // The panel is held across the change: dropping it from the list may release the last
+    // reference a caller did not keep.
+    const CObjPointer<CPanel> holder(panel);
+    CProduct* host = asProduct();
+    if (link) {
+        m_panels.push_back(holder);
+        panel->_addPanelHost(host);
+        afterPanelLinked(panel);
+    } else {
+        beforePanelUnlinked(panel);
+        panel->_removePanelHost(host);
+        m_panels.erase(std::remove(m_panels.begin(), m_panels.end(), holder), m_panels.end());
+    }
+    return true;
+}
+
+void CPanelHost::afterLoadEvent() {
+    m_panels.erase(std::remove_if(m_panels.begin(), m_panels.end(), [](const auto& p) { return !p; }), m_panels.end());
+    CProduct* host = asProduct();
+    for (const auto& panel : m_panels)
+        panel->_addPanelHost(host);
+}
+
+void CPanelHost::deleteRootEvent(CRoot* root) {
+    if (root && root->isKindOf(ECI_Panel))
+        setPanelLinked(static_cast<CPanel*>(root), false);
+}
+
+namespace {
+
+CXPoint apply(const Ogre::Matrix3& m, const CXPoint& p) {
+    CXPoint out = p;
+    CAxis2Placement::transform2D(m, &out, 1);
+    return out;
+}
+
+// Finds, among the panel hosts of a storey, the one with the highest priority for the test
+// points, the most parallel to the panel among equals.
+class CNearestPanelHostFinder : public CFallbackVisitor {
+public:
+    CNearestPanelHostFinder(const CXPoint* points, unsigned count, const Ogre::Vector3& axis, const CProduct* storey)
+        : m_count(count), m_axis(axis), m_storey(storey) {
+        std::copy(points, points + count, m_points);
+    }
+
+    void fallbackVisit(CProduct* product, Flags) override {
+        const CPanelHost* host = product ? product->asPanelHost() : nullptr;
+        if (!host || !product->isVisible())
+            return;
+        const Ogre::Matrix3 toStorey = CProduct::get2DTransform(product, m_storey);
+        Ogre::Matrix3 toHost;
+        if (!toStorey.Inverse(toHost, 1e-6f))
+            return;
+        CXPoint local[2];
+        for (unsigned i = 0; i < m_count; ++i)
+            local[i] = apply(toHost, m_points[i]);
+        const int priority = host->getPanelHostPriority(local, m_count, m_tolerance);
+        if (priority == 0 || priority < m_bestPriority)
+            return;
+        const Ogre::Vector3 e = toHost * m_axis;
+        const float s = e.crossProduct(Ogre::Vector3::UNIT_X).squaredLength();
+        if (priority > m_bestPriority || s < m_bestParallelism) {
+            m_best = product;
+            m_bestPriority = priority;
+            m_bestParallelism = s;
+        }
+    }
+
+    CObjPointer<CProduct> m_best;
+
+private:
+    CXPoint m_points[2];
+    unsigned m_count;
+    float m_tolerance = 0.001f;
+    // A direction, so its homogeneous coordinate is 0 and the host's translation leaves it.
+    Ogre::Vector3 m_axis;
+    const CProduct* m_storey;
+    int m_bestPriority = 0;
+    float m_bestParallelism = 1.0f;
+};
+
+} // namespace
+
+CObjPointer<CProduct> CPanelHost::findNearestPanelHost(const CPanel* panel, const CXPoint* point) {
+    if (!panel || !panel->getParent())
+        return nullptr;
+    CBuildingStorey* storey = panel->getMyBuildingStorey();
+    const Ogre::Matrix3 toStorey = CProduct::get2DTransform(panel, storey);
+    CXPoint points[2];
+    unsigned count = 0;
+    if (point) {
+        points[count++] = *point;
+    } else {
+        const float width = panel->getLocal2DBound(PLAN_VIEW).size.width;
+        points[count++] = apply(toStorey, CXPoint(0.0f, 0.0f));
+        points[count++] = apply(toStorey, CXPoint(width, 0.0f));
+    }
+    const Ogre::Vector3 axis = toStorey * Ogre::Vector3(1.0f, 0.0f, 0.0f);
+    CNearestPanelHostFinder finder(points, count, axis, storey);
+    CSpatialStructure* walked = storey ? static_cast<CSpatialStructure*>(storey) : panel->getParent();
+    walked->visitHierarchy(&finder,
+                           CVisitor::kAfterChildren | CVisitor::kSkipAuxiliaryProducts | CVisitor::kSkipMouldings |
+                               CVisitor::kSkipFillings,
+                           -1);
+    return finder.m_best;
+}
+
+bool CPanelHost::isPanelRevertedToHost(const CProduct* panel, const CProduct* host) {
+    return CProduct::get2DTransform(panel, host)[0][0] < 0.0f;
+}
+
+} // namespace zelkcore

@@ -1,0 +1,46 @@
+#include "Core/Qt/CXInputStateQt.h"
+
+#include "Core/Commands/CKeyEventArgs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+TEST(CXInputStateQtTest, heldKeysAreForgottenWhenTheWindowOrApplicationIsDeactivated) {
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool byApplication : {false, true}) {
+        QTest::keyPress(&window, Qt::Key_W, Qt::ShiftModifier);
+        ASSERT_TRUE(CKeyEventArgs::isKeyPressed(EVK_W));
+        EXPECT_EQ(CKeyEventArgs::getKeyModifiers(), uint32_t(EKM_Shift));
+        if (byApplication) {
+            QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+            QApplication::sendEvent(qApp, &inactive);
+        } else {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&window, &deactivate);
+        }
+        EXPECT_FALSE(CKeyEventArgs::isKeyPressed(EVK_W));
+        EXPECT_EQ(CKeyEventArgs::getKeyModifiers(), 0u);
+    }
+    QTest::keyPress(&window, Qt::Key_A);
+    QTest::keyRelease(&window, Qt::Key_A);
+    EXPECT_FALSE(CKeyEventArgs::isKeyPressed(EVK_A));
+}
+
+TEST(CXInputStateQtTest, theDoubleClickIntervalIsTheUsers) {
+    EXPECT_FLOAT_EQ(CXInputState::current().getDoubleClickInterval(),
+                    float(QGuiApplication::styleHints()->mouseDoubleClickInterval()) / 1000.0f);
+}
+
+} // namespace
+} // namespace quillotest

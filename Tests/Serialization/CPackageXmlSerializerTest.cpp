@@ -1,0 +1,149 @@
+#include "Core/Serialization/CPackageXmlSerializer.h"
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Serialization/DocumentKeys.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+using quillotest::TemporaryFolder;
+namespace fs = std::filesystem;
+
+std::shared_ptr<CXData> dataOf(const std::string& text) {
+    return CXData::dataWithBytes(text.data(), text.size());
+}
+
+std::string textOf(const std::shared_ptr<CXData>& data) {
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+void put(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+
+CObjPointer<CRootSerializer> newWriter(uint32_t mode = 0) {
+    return CPackageXmlSerializer::createDocumentWriter(CRootSerializer::SF_Package, mode);
+}
+
+class PackageDocument : public ::testing::Test {
+protected:
+    std::string path() const { return (m_folder.path() / "doc.qllo").string(); }
+
+    TemporaryFolder m_folder;
+};
+
+TEST_F(PackageDocument, aWrittenPackageHoldsItsFilesAndOpensAgain) {
+    CObjPointer<CRootSerializer> writer = newWriter();
+    writer->beginGroup(key_Project, 1);
+    writer->storeValue(key_copyright, "mine");
+    writer->endGroup(key_Project);
+    writer->setThumbnail(dataOf("jpeg"));
+    ASSERT_TRUE(writer->writeDocumentToUrl(path()));
+    const auto files = treeOf(path());
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at("Icon.jpg"), "jpeg");
+
+    CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path(), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->beginGroup(key_Project, 0));
+    std::string copyright;
+    EXPECT_TRUE(reader->loadValue(key_copyright, copyright));
+    EXPECT_EQ(copyright, "mine");
+}
+
+TEST_F(PackageDocument, resourcesAreListedFilesFirstAndNeverReplaced) {
+    put(fs::path(path()) / "project.xml", "<Document serializeVersion=\"280\"/>");
+    put(fs::path(path()) / "Images/b.png", "b");
+    put(fs::path(path()) / "Images/a.png", "a");
+    put(fs::path(path()) / "Images/x/c.png", "c");
+    CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path(), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    std::vector<std::string> names;
+    EXPECT_TRUE(reader->readResourceNames(path(), "Images/", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.png", "x/c.png"}));
+    EXPECT_FALSE(reader->readResourceNames(path(), "Images", names));
+    EXPECT_EQ(textOf(reader->readResource(path(), "Images/x/c.png", 0)), "c");
+
+    // A package kept in memory takes resources after its document.
+    CObjPointer<CRootSerializer> writer = newWriter(CRootSerializer::SM_PackageInMemory);
+    ASSERT_TRUE(writer->writeDocumentToUrl((m_folder.path() / "memory.qllo").string()));
+    EXPECT_FALSE(fs::exists(m_folder.path() / "memory.qllo"));
+    ASSERT_TRUE(writer->writeResource(dataOf("first"), "", "Materials/textures/sub/t.jpg", 0));
+    EXPECT_FALSE(writer->writeResource(dataOf("second"), "", "Materials/textures/sub/t.jpg", 0));
+    EXPECT_FALSE(writer->writeResource(dataOf("x"), "", "Materials/textures/sub", 0));
+}
+
+TEST_F(PackageDocument, namesThatWouldLeaveThePackageAreRefused) {
+    CObjPointer<CRootSerializer> writer = newWriter(CRootSerializer::SM_PackageInMemory);
+    ASSERT_TRUE(writer->writeDocumentToUrl(path()));
+    for (const char* name : {"../outside.png", "Images/../../outside.png", "/etc/outside", "Images\\a.png", "Images//a.png",
+                             "Images/./a.png", ""})
+        EXPECT_FALSE(writer->writeResource(dataOf("x"), "", name, 0)) << name;
+    EXPECT_FALSE(fs::exists(m_folder.path() / "outside.png"));
+}
+
+TEST_F(PackageDocument, linksInAPackageAreNotFollowed) {
+    put(fs::path(path()) / "project.xml", "<Document serializeVersion=\"280\"/>");
+    put(m_folder.path() / "secret", "secret");
+    fs::create_directories(fs::path(path()) / "Images");
+    fs::create_symlink(m_folder.path() / "secret", fs::path(path()) / "Images/link.png");
+    CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path(), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->readResource(path(), "Images/link.png", 0), nullptr);
+    std::vector<std::string> names;
+    EXPECT_FALSE(reader->readResourceNames(path(), "Images/", names));
+}
+
+TEST_F(PackageDocument, aFolderWithoutProjectXmlOpensAsTheDamagedProjectDocument) {
+    fs::create_directories(path());
+    CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path(), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->beginGroup(key_Project, 0));
+    bool corrupted = false;
+    EXPECT_TRUE(reader->loadValue(key_isCorrupted, corrupted) && corrupted);
+    EXPECT_FALSE(CPackageXmlSerializer::createDocumentReader((m_folder.path() / "none").string(), CRootSerializer::SM_Reader));
+}
+
+TEST_F(PackageDocument, savingReplacesTheOldPackageWholeAndAFailedSaveKeepsIt) {
+    put(fs::path(path()) / "project.xml", "old");
+    put(fs::path(path()) / "Images/old.png", "old image");
+    const auto before = treeOf(path());
+
+    CObjPointer<CRootSerializer> failing = newWriter();
+    failing->beginGroup("not a name", 0);
+    EXPECT_FALSE(failing->writeDocumentToUrl(path()));
+    EXPECT_EQ(treeOf(path()), before);
+
+    CObjPointer<CRootSerializer> writer = newWriter();
+    ASSERT_TRUE(writer->writeDocumentToUrl(path()));
+    const auto after = treeOf(path());
+    EXPECT_EQ(after.count("Images/old.png"), 0u);
+    EXPECT_EQ(after.count("project.xml"), 1u);
+    // Only the package is left in its folder: no temporary copy, no old tree.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()), 1);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Serialization/CPackageXmlSerializer.h"
+#include "Core/Serialization/CZipFileSaver.h"
+#include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/Serialization/ZipUtils.h"
+#include "Tests/Support/GlobalsWithRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+using quillotest::GlobalsWithRoots;
+using quillotest::TemporaryFolder;
+namespace fs = std::filesystem;
+
+// Indexes of the test environment's resource roots.
+constexpr size_t kBundle = 1;
+constexpr size_t kUser = 2;
+
+std::shared_ptr<CXData> dataOf(const std::string& text) {
+    return CXData::dataWithBytes(text.data(), text.size());
+}
+
+std::string textOf(const std::shared_ptr<CXData>& data) {
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DocumentResources : public ::testing::Test {
+protected:
+    std::string documentPath(const char* name) const { return (m_folder.path() / name).string(); }
+
+    GlobalsWithRoots m_globals;
+    TemporaryFolder m_folder;
+};
+
+TEST(DocumentResourceNames, namesThatWouldLeaveTheDocumentAreRefused) {
+    for (const char* name : {"a.png", "sub/a.png", "x..y.png", "..a"})
+        EXPECT_TRUE(CRootSerializer::isValidResourceName(name)) << name;
+    for (const char* name : {"", "../a.png", "sub/../../a.png", "..", "/etc/passwd", "a\\b.png", "..\\a.png", "C:x.png",
+                             "a//b.png", "./a.png", "sub/"})
+        EXPECT_FALSE(CRootSerializer::isValidResourceName(name)) << name;
+    std::vector<std::string> list;
+    for (const char* name : {"b", "a", "b", ""})
+        CRootSerializer::addStringToSortedVector(name, list);
+    EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DocumentResources, writingEmbedsWhatIsFoundAndReportsWhatIsNot) {
+    m_globals.put(kUser, "Images/plan.png", "png");
+    m_globals.put(kUser, "Images/plan.svg", "<svg/>");
+    m_globals.put(kBundle, "Materials/textures/wood.jpg", "jpg");
+    m_globals.put(kUser, "Meshes/chair.mesh", "mesh bytes of a chair");
+    m_globals.put(kUser, "Meshes/chair.mesh.lod", "lod bytes of a chair");
+    m_globals.put(kUser, "Meshes/chair.mesh.lod0config", "0.5\n");
+
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    for (const char* name : {"plan.png", "plan.svg", "lost.png"})
+        writer->addImageName(name);
+    EXPECT_FALSE(writer->addImageName("../../.ssh/id_rsa"));
+    EXPECT_FALSE(writer->addTextureName("/etc/passwd"));
+    EXPECT_FALSE(writer->addMeshName("a\\b.mesh"));
+    writer->addTextureName("wood.jpg");
+    writer->addMeshName("chair.mesh");
+    const std::string path = documentPath("doc.qlzd");
+    ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    EXPECT_EQ(writer->getOmittedResources(), std::vector<std::string>{"Images/lost.png"});
+
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    std::vector<std::string> names;
+    reader->readResourceNames(path, "Meshes/", names);
+    EXPECT_EQ(names, (std::vector<std::string>{"chair.mesh", "chair.mesh.lod", "chair.mesh.lod0config"}));
+    EXPECT_TRUE(ZipUtils::hasGzipHeader(reader->readResource(path, "Meshes/chair.mesh", 0)));
+    EXPECT_EQ(textOf(reader->readResource(path, "Meshes/chair.mesh.lod0config", 0)), "0.5\n");
+    EXPECT_EQ(textOf(reader->readResource(path, "Materials/textures/wood.jpg", 0)), "jpg");
+    EXPECT_EQ(textOf(reader->readResource(path, "Images/plan.svg", 0)), "<svg/>");
+
+    // Without shipped content, what the content bundle holds stays out and is no omission.
+    CObjPointer<CRootSerializer> lean =
+        CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, CRootSerializer::SM_NoShippedContent);
+    lean->addTextureName("wood.jpg");
+    ASSERT_TRUE(lean->writeDocumentToUrl(documentPath("lean.qlzd")));
+    EXPECT_TRUE(lean->getOmittedResources().empty());
+    reader = CRootSerializer::createDocumentReader(documentPath("lean.qlzd"), CRootSerializer::SM_Reader);
+    EXPECT_EQ(reader->readResource("", "Materials/textures/wood.jpg", CRootSerializer::RRF_MissingExpected), nullptr);
+}
+
+TEST_F(DocumentResources, readingCopiesWhatIsMissingAndImportsSameNamedOtherFilesUnderNewNames) {
+    const std::string mine = m_globals.put(kUser, "Materials/textures/wood.jpg", "my wood");
+    m_globals.put(kUser, "Images/same.png", "same");
+    const std::string path = documentPath("other.qllo");
+    for (const auto& [name, text] : {std::pair{"project.xml", "<Document serializeVersion=\"280\"/>"},
+                                     std::pair{"Materials/textures/wood.jpg", "their wood"},
+                                     std::pair{"Images/same.png", "same"},
+                                     std::pair{"Images/new.png", "new"},
+                                     std::pair{"Meshes/m.mesh", "a mesh"}}) {
+        fs::create_directories((fs::path(path) / name).parent_path());
+        std::ofstream(fs::path(path) / name) << text;
+    }
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->readDocumentResources(path));
+
+    using RL = CResourceLocator;
+    EXPECT_EQ(fileText(mine), "my wood");
+    const std::string imported = reader->getImportedResourceName(RL::Textures, "wood.jpg");
+    EXPECT_NE(imported, "wood.jpg");
+    EXPECT_EQ(imported.rfind("wood-", 0), 0u) << imported;
+    EXPECT_EQ(fileText(RL::constructTempUserPath(RL::Textures, imported)), "their wood");
+    EXPECT_EQ(reader->getImportedResourceName(RL::Images, "same.png"), "same.png");
+    EXPECT_FALSE(fs::exists(RL::constructTempUserPath(RL::Images, "same.png")));
+    EXPECT_EQ(fileText(RL::constructTempUserPath(RL::Images, "new.png")), "new");
+    EXPECT_TRUE(ZipUtils::hasGzipHeader(CXData::dataWithContentsOfFile(RL::constructTempUserPath(RL::Meshes, "m.mesh").c_str())));
+
+    // Opening the same document again finds the imported copy and copies nothing more.
+    reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    EXPECT_TRUE(reader->readDocumentResources(path));
+    EXPECT_EQ(reader->getImportedResourceName(RL::Textures, "wood.jpg"), imported);
+}
+
+TEST_F(DocumentResources, namesThatLeaveTheResourceFoldersAreNotCopied) {
+    const std::string path = documentPath("evil.zip");
+    CZipFileSaver saver;
+    saver.open(path);
+    saver.addData(dataOf("<Document serializeVersion=\"280\"/>"), "project.xml");
+    saver.addData(dataOf("x"), "Images/../../../escaped.png");
+    saver.addData(dataOf("x"), "Images/..\\..\\escaped2.png");
+    saver.close();
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    reader->readDocumentResources(path);
+    const std::string data = CXSettings::getApplicationDataPath();
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(data).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("escaped"), std::string::npos) << entry.path();
+}
+
+TEST_F(DocumentResources, onlyPlainMaterialScriptsAreTakenFromDocuments) {
+    const std::string accepted[] = {
+        "material A\n{\n technique\n {\n  pass\n  {\n   ambient 1 1 1\n   texture_unit\n   {\n    texture a.jpg\n   }\n  }\n }\n}\n",
+        "// comment\nmaterial \"B c\" : A { technique { pass p { diffuse 1 0 0 } } }\nmaterial D {}\n",
+        "/* block\n comment */ material E\n{\n receive_shadows on\n}\n",
+    };
+    const std::string refused[] = {
+        "vertex_program vp glsl { source evil.glsl }\nmaterial A { }",
+        "material A { technique { pass { vertex_program_ref vp { } } } }",
+        "material A { technique { pass { fragment_program_ref fp { param_named x float 1 } } } }",
+        "import * from \"other.material\"\nmaterial A { }",
+        "abstract pass P { }",
+        "material A { technique { pass { rtshader_system { lighting_stage ffp } } } }",
+        "material A { technique { pass { texture_unit { texture a.jpg { } } } } }",
+        "material A { technique { pass { }",
+        "material A }",
+        "",
+        "material A { /* never closed",
+        std::string("material A { }\0vertex_program", 30),
+    };
+    for (const std::string& script : accepted)
+        EXPECT_TRUE(CRootSerializer::isAcceptableDocumentMaterialScript(*dataOf(script))) << script;
+    for (const std::string& script : refused)
+        EXPECT_FALSE(CRootSerializer::isAcceptableDocumentMaterialScript(*dataOf(script))) << script;
+
+    const std::string path = documentPath("scripts.qllo");
+    fs::create_directories(fs::path(path) / "Materials/scripts");
+    std::ofstream(fs::path(path) / "project.xml") << "<Document serializeVersion=\"280\"/>";
+    std::ofstream(fs::path(path) / "Materials/scripts/good.zelk_material") << accepted[0];
+    std::ofstream(fs::path(path) / "Materials/scripts/bad.zelk_material") << refused[0];
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->readDocumentResources(path));
+    EXPECT_EQ(reader->getMaterialScripts().size(), 1u);
+    EXPECT_EQ(reader->getMaterialScripts().count("good.zelk_material"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "Core/Walls/CPanelHost.h"
+
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CUndoStack.h"
+#include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Tests/Walls/PanelDoubles.h"
+
+#include <gtest/gtest.h>
+
+namespace quillotest {
+namespace {
+
+TEST(CPanelHost, linksOnlyOpeningsAndWallPanelsAndEachOnce) {
+    ProjectWithStorey f;
+    auto host = f.add<TestPanelHost>();
+    const struct {
+        EClassIdentification classId;
+        bool linked;
+    } cases[] = {{ECI_Opening, true}, {ECI_WallPanel, true}, {ECI_Panel, false}, {ECI_SlabOpening, false},
+                 {ECI_RoomSlab, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.classId);
+        auto panel = f.add<TestPanel>(1.0f, 0.1f, c.classId);
+        EXPECT_EQ(host->setPanelLinked(panel.get(), true), c.linked);
+        EXPECT_EQ(panel->getPanelHosts().size(), c.linked ? 1u : 0u);
+        EXPECT_FALSE(host->setPanelLinked(panel.get(), true)) << "linked twice";
+        EXPECT_EQ(host->setPanelLinked(panel.get(), false), c.linked);
+        EXPECT_FALSE(host->setPanelLinked(panel.get(), false)) << "unlinked twice";
+        EXPECT_TRUE(panel->getPanelHosts().empty());
+    }
+    EXPECT_TRUE(host->getPanels().empty());
+    EXPECT_FALSE(host->setPanelLinked(nullptr, true));
+}
+
+TEST(CPanelHost, theHooksSeeThePanelsHostListLinkedAlreadyAndNotYetUnlinked) {
+    ProjectWithStorey f;
+    auto host = f.add<TestPanelHost>();
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    host->setPanelLinked(panel.get(), true);
+    host->setPanelLinked(panel.get(), false);
+    EXPECT_EQ(host->linkedWithHosts, std::vector<size_t>{1});
+    EXPECT_EQ(host->unlinkedWithHosts, std::vector<size_t>{1});
+}
+
+TEST(CPanelHost, aPanelLinkedToTwoHostsLeavesBothWhenRemovedAndAHostLeavesItsPanelsWhenRemoved) {
+    ProjectWithStorey f;
+    auto first = f.add<TestPanelHost>();
+    auto second = f.add<TestPanelHost>();
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    ASSERT_TRUE(first->setPanelLinked(panel.get(), true));
+    ASSERT_TRUE(second->setPanelLinked(panel.get(), true));
+    EXPECT_EQ(panel->getPanelHosts().size(), 2u);
+
+    f.storey->removeProduct(second.get());
+    EXPECT_EQ(panel->getPanelHosts().size(), 1u);
+    EXPECT_EQ(panel->getPanelHosts().front().get(), first.get()) << "the panel survives its host";
+
+    f.storey->removeProduct(panel.get());
+    EXPECT_TRUE(first->getPanels().empty());
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    EXPECT_EQ(first->unlinkedWithHosts.size(), 1u);
+}
+
+TEST(CPanelHost, thePreferredHostSharesThePanelsParentAndTheThickestHostGivesTheThickness) {
+    ProjectWithStorey f;
+    CObjPointer<CBuildingStorey> other(new CBuildingStorey(f.storey->getParent(), true, 3.0f));
+    CObjPointer<TestPanelHost> elsewhere(new TestPanelHost(other.get(), 0.3f));
+    other->insertProduct(elsewhere.get(), nullptr);
+    auto here = f.add<TestPanelHost>(0.1f);
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    EXPECT_EQ(panel->getPanelHostThicknessOrFallbackValue(0.7f), 0.7f) << "no host";
+    elsewhere->setPanelLinked(panel.get(), true);
+    here->setPanelLinked(panel.get(), true);
+    EXPECT_EQ(panel->getPanelHost(), here.get());
+    EXPECT_FLOAT_EQ(panel->getPanelHostThicknessOrFallbackValue(0.7f), 0.3f);
+}
+
+TEST(CPanelHost, aLoadedHostDropsUnresolvedPanelsAndGivesTheOthersItsSide) {
+    ProjectWithStorey f;
+    struct LoadedHost : TestPanelHost {
+        using TestPanelHost::TestPanelHost;
+        void read(std::vector<CObjPointer<CPanel>> stored) {
+            panelsForSerialization() = std::move(stored);
+            CPanelHost::afterLoadEvent();
+        }
+    };
+    auto host = f.add<LoadedHost>();
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    host->read({nullptr, CObjPointer<CPanel>(panel.get()), nullptr});
+    ASSERT_EQ(host->getPanels().size(), 1u);
+    ASSERT_EQ(panel->getPanelHosts().size(), 1u);
+    EXPECT_EQ(panel->getPanelHosts().front().get(), host.get());
+}
+
+TEST(CPanelHost, linkCommandsAreUndoneAndRedone) {
+    ProjectWithStorey f;
+    auto host = f.add<TestPanelHost>();
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    CXSimpleRunLoop loop;
+    CUndoStack stack(loop);
+    CCommands commands(f.project.get(), &stack);
+    ASSERT_TRUE(commands.insertPanelIntoHost(panel.get(), host.get()));
+    EXPECT_FALSE(commands.insertPanelIntoHost(panel.get(), host.get()));
+    commands.undo();
+    EXPECT_FALSE(host->isPanelLinked(panel.get()));
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    commands.redo();
+    EXPECT_TRUE(host->isPanelLinked(panel.get()));
+    loop.runOnePass();
+    ASSERT_TRUE(commands.removeAllPanelsFromPanelHost(host.get()));
+    EXPECT_TRUE(host->getPanels().empty());
+    commands.undo();
+    EXPECT_TRUE(host->isPanelLinked(panel.get()));
+}
+
+TEST(CPanelHost, theNearestHostHasTheHighestPriorityAndAmongEqualsIsTheMostParallel) {
+    ProjectWithStorey f;
+    auto panel = f.add<TestPanel>(2.0f, 0.1f);
+    panel->moveTo(Ogre::Vector3(1.0f, 1.0f, 0.0f), false);
+    auto turned = f.add<TestPanelHost>();
+    turned->orientTo(Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Z));
+    auto parallel = f.add<TestPanelHost>();
+    auto refusing = f.add<TestPanelHost>();
+    turned->m_priority = parallel->m_priority = 4;
+    EXPECT_EQ(CPanelHost::findNearestPanelHost(panel.get(), nullptr).get(), parallel.get());
+    ASSERT_EQ(parallel->askedWith.size(), 2u) << "both ends of the panel's base";
+    EXPECT_NEAR(parallel->askedWith[0].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(parallel->askedWith[1].x, 3.0f, 1e-6f);
+
+    turned->m_priority = 5;
+    const CXPoint point(7.0f, 8.0f);
+    EXPECT_EQ(CPanelHost::findNearestPanelHost(panel.get(), &point).get(), turned.get());
+    ASSERT_EQ(parallel->askedWith.size(), 1u);
+    EXPECT_EQ(parallel->askedWith[0], point);
+
+    turned->m_priority = parallel->m_priority = 0;
+    EXPECT_FALSE(CPanelHost::findNearestPanelHost(panel.get(), nullptr)) << "nobody claims it";
+    (void)refusing;
+}
+
+TEST(CPanelHost, aMovedPanelLeavesItsHostsUntilTheMoveEndsAndThenSnapsIntoTheNearest) {
+    ProjectWithStorey f;
+    auto host = f.add<TestPanelHost>();
+    host->m_priority = 4;
+    host->m_snap.position = Ogre::Vector3(4.0f, 0.1f, 0.0f);
+    auto panel = f.add<TestPanel>(1.0f, 0.1f);
+    ASSERT_TRUE(host->setPanelLinked(panel.get(), true));
+    TestOperation operation(f.project.get());
+    panel->beginOper(EOper_PlanMove, &operation);
+    EXPECT_FALSE(host->isPanelLinked(panel.get()));
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    panel->endOper(&operation);
+    EXPECT_TRUE(host->isPanelLinked(panel.get()));
+    EXPECT_EQ(panel->getLocation(), host->m_snap.position);
+
+    // A slab opening is never hosted, and no operation unlinks an unlinked panel.
+    auto opening = f.add<TestPanel>(1.0f, 0.1f, ECI_SlabOpening);
+    opening->beginOper(EOper_PlanMove, &operation);
+    opening->endOper(&operation);
+    EXPECT_FALSE(host->isPanelLinked(opening.get()));
+}
+
+} // namespace
+} // namespace quillotest

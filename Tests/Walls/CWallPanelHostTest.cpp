@@ -1,0 +1,140 @@
+#include "Core/Walls/CWall.h"
+
+#include "Tests/Walls/PanelDoubles.h"
+#include "Tests/Walls/WallFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zelkcore;
+using namespace quillotest;
+
+CObjPointer<TestPanel> addPanel(WallStorey& f, float width, EClassIdentification classId = ECI_WallPanel) {
+    CObjPointer<TestPanel> panel(new TestPanel(f.storey, width, 0.05f, classId));
+    f.storey->addProduct(panel.get());
+    return panel;
+}
+
+TEST(CWallPanelHost, aPanelLinkedToAWallIsKnownOnBothSidesAndLearnsTheRoomsItFaces) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    wall->setRoomHintForWallSide(0, 3);
+    wall->setRoomHintForWallSide(1, 5);
+    auto panel = addPanel(f, 1.0f);
+    auto opening = addPanel(f, 1.0f, ECI_Opening);
+    ASSERT_TRUE(wall->setPanelLinked(panel.get(), true));
+    ASSERT_TRUE(wall->setPanelLinked(opening.get(), true));
+    EXPECT_EQ(panel->getPanelHost(), wall.get());
+    EXPECT_EQ(wall->getPanels().size(), 2u);
+    EXPECT_EQ(panel->getRoomHintForSide(0), -1) << "a wall panel's face on the wall faces no room";
+    EXPECT_EQ(panel->getRoomHintForSide(1), 5);
+    EXPECT_EQ(opening->getRoomHintForSide(0), 3);
+    EXPECT_EQ(opening->getRoomHintForSide(1), 5);
+    std::vector<int> hints;
+    EXPECT_TRUE(wall->getRoomHintsForPanel(opening.get(), &hints));
+    EXPECT_EQ(hints, (std::vector<int>{3, 5}));
+
+    // A panel turned against the wall has its sides swapped against the wall's.
+    auto reverted = addPanel(f, 1.0f, ECI_Opening);
+    reverted->orientTo(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z));
+    ASSERT_TRUE(wall->setPanelLinked(reverted.get(), true));
+    EXPECT_EQ(reverted->getRoomHintForSide(0), 5);
+    EXPECT_EQ(reverted->getRoomHintForSide(1), 3);
+
+    wall->setRoomHintForWallSide(1, 7);
+    EXPECT_EQ(panel->getRoomHintForSide(1), 7);
+    ASSERT_TRUE(wall->setPanelLinked(panel.get(), false));
+    EXPECT_EQ(panel->getRoomHintForSide(1), CPanel::kRoomHintUnknown);
+}
+
+TEST(CWallPanelHost, removingTheWallOrThePanelUnlinksBothSidesAndRemovalIsUndone) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto kept = f.add({0, 5}, {4, 5});
+    auto panel = addPanel(f, 1.0f);
+    auto other = addPanel(f, 1.0f);
+    ASSERT_TRUE(wall->setPanelLinked(panel.get(), true));
+    ASSERT_TRUE(kept->setPanelLinked(other.get(), true));
+    f.undo.clear();
+
+    f.storey->removeProduct(wall.get());
+    EXPECT_TRUE(wall->getPanels().empty());
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    EXPECT_EQ(panel->getParent(), f.storey) << "the panel survives its wall";
+    f.undo.undoAll();
+    EXPECT_TRUE(wall->isPanelLinked(panel.get())) << "the unlink was recorded";
+
+    f.storey->removeProduct(other.get());
+    EXPECT_TRUE(kept->getPanels().empty());
+    EXPECT_TRUE(other->getPanelHosts().empty());
+}
+
+TEST(CWallPanelHost, theWallClaimsPointsOnItsBodyGrownByTheTolerance) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    const struct {
+        std::vector<CXPoint> points;
+        int storey, loft;
+    } cases[] = {
+        {{{2, 0.11f}}, 4, 3},             // 0.01 outside the side, within the tolerance
+        {{{2, 0.2f}}, 0, 0},              // beyond it
+        {{{4.04f, 0}}, 4, 3},             // past the end, within the tolerance
+        {{{2, -1}, {2, 1}}, 4, 3},        // a base that spans the wall
+        {{{5, -1}, {5, 1}}, 0, 0},        // beside it
+        {{}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        wall->setWallType(EWT_StoreyWall);
+        EXPECT_EQ(wall->getPanelHostPriority(c.points.data(), unsigned(c.points.size()), 0.05f), c.storey);
+        wall->setWallType(EWT_LoftWall);
+        EXPECT_EQ(wall->getPanelHostPriority(c.points.data(), unsigned(c.points.size()), 0.05f), c.loft);
+    }
+}
+
+TEST(CWallPanelHost, aPanelBelongsToTheMostParallelOfTwoWallsThatClaimIt) {
+    WallStorey f;
+    auto across = f.add({1, -1}, {1, 3});
+    auto along = f.add({0, 0}, {4, 0});
+    auto panel = addPanel(f, 2.0f);
+    panel->moveTo(Ogre::Vector3(0.5f, 0.0f, 0.0f), false);
+    EXPECT_EQ(CPanelHost::findNearestPanelHost(panel.get(), nullptr).get(), along.get());
+    (void)across;
+}
+
+TEST(CWallPanelHost, aWallPanelDroppedOnTheLeftSideFacesAwayFromItAndOpeningsSitInTheMiddle) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto panel = addPanel(f, 1.0f);
+    CPlacement placement;
+    ASSERT_TRUE(wall->snapPanelIntoPanelHostIn2D(CObjPointer<CPanel>(panel.get()), CXPoint(2, 0.5f), placement));
+    EXPECT_NEAR(placement.m_location.x, 2.5f, 1e-5f) << "the hit plus half the width";
+    EXPECT_NEAR(placement.m_location.y, 0.1f, 1e-5f);
+    EXPECT_NEAR((placement.m_direction * Ogre::Vector3::UNIT_X).x, -1.0f, 1e-5f);
+
+    auto opening = addPanel(f, 1.0f, ECI_Opening);
+    ASSERT_TRUE(wall->snapPanelIntoPanelHostIn2D(CObjPointer<CPanel>(opening.get()), CXPoint(2, -0.5f), placement));
+    EXPECT_NEAR(placement.m_location.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(placement.m_location.x, 1.5f, 1e-5f);
+}
+
+TEST(CWallPanelHost, movingAWallCarriesThePanelsItHostsAloneAndLeavesSharedOnes) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto other = f.add({4, 0}, {4, 4});
+    auto alone = addPanel(f, 1.0f);
+    auto shared = addPanel(f, 0.2f);
+    wall->setPanelLinked(alone.get(), true);
+    wall->setPanelLinked(shared.get(), true);
+    other->setPanelLinked(shared.get(), true);
+    TestOperation operation(&f.project);
+    wall->beginOper(EOper_JoinedFollower, &operation);
+    wall->beginOperForPanels(EOper_Handle, &operation);
+    EXPECT_TRUE(wall->isPanelLinked(alone.get()));
+    EXPECT_EQ(alone->getCurrentOper(), EOper_JoinedFollower);
+    EXPECT_FALSE(wall->isPanelLinked(shared.get())) << "shared and not selected";
+    EXPECT_TRUE(other->isPanelLinked(shared.get()));
+}
+
+} // namespace
