@@ -427,4 +427,24 @@ TEST(ProductRecords, aBuildingElementsLegacyHatchMovesToThePlanSettings) {
     EXPECT_EQ(plan->getDrawingInfo(0)->m_hatchColor, CXColor(0.5f, 0.0f, 0.0f, 1.0f));
 }
 
+TEST(ProductRecords, groupsNestedWithoutEndAreReadOnlyToADepth) {
+    std::string items;
+    const int depth = 5000;
+    for (int i = 0; i < depth; ++i)
+        items += "<_0 class=\"Group\"><products count=\"1\">";
+    for (int i = 0; i < depth; ++i)
+        items += "</products></_0>";
+    ProjectWithBuilding project;
+    readInto(*project.project->getSite(), siteWithStoreyProducts(280, items, 1));
+    const CSpatialStructure* structure = firstStorey(*project.project->getSite());
+    ASSERT_TRUE(structure);
+    int levels = 0;
+    while (!structure->getProducts().empty()) {
+        structure = static_cast<const CSpatialStructure*>(structure->getProducts()[0].get());
+        ++levels;
+    }
+    EXPECT_GT(levels, 10);
+    EXPECT_LT(levels, 100);
+}
+
 } // namespace
