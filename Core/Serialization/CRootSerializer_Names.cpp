@@ -3,6 +3,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace zelkcore {
@@ -24,6 +25,9 @@ bool addSorted(const std::string& name, std::vector<std::string>& list) {
 bool CRootSerializer::isValidResourceName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
         name.find('\0') != std::string::npos)
+        return false;
+    // "C:name" is a path on the systems documents may come from.
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
         return false;
     size_t start = 0;
     while (start <= name.size()) {
