@@ -119,6 +119,29 @@ TEST(CWallPanelHost, aWallPanelDroppedOnTheLeftSideFacesAwayFromItAndOpeningsSit
     EXPECT_NEAR(placement.m_location.x, 1.5f, 1e-5f);
 }
 
+TEST(CWallPanelHost, aWallPanelMovedOntoAWallSnapsToItsFaceAndIsLinkedWhenTheMoveEnds) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto panel = addPanel(f, 1.0f);
+    TestOperation operation(&f.project);
+    panel->beginOper(EOper_PlanMove, &operation);
+    panel->moveTo(Ogre::Vector3(2.0f, 0.05f, 0.3f), false);
+    panel->endOper(&operation);
+    ASSERT_TRUE(wall->isPanelLinked(panel.get()));
+    // Not turned against the wall, it lies on side 1's face, keeping its height and place along.
+    EXPECT_NEAR(panel->getLocation().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(panel->getLocation().y, -0.1f, 1e-5f);
+    EXPECT_NEAR(panel->getLocation().z, 0.3f, 1e-5f);
+
+    // Far from every wall it stays where it was put, linked to none.
+    panel->beginOper(EOper_PlanMove, &operation);
+    EXPECT_FALSE(wall->isPanelLinked(panel.get()));
+    panel->moveTo(Ogre::Vector3(2.0f, 3.0f, 0.0f), false);
+    panel->endOper(&operation);
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    EXPECT_NEAR(panel->getLocation().y, 3.0f, 1e-5f);
+}
+
 TEST(CWallPanelHost, movingAWallCarriesThePanelsItHostsAloneAndLeavesSharedOnes) {
     WallStorey f;
     auto wall = f.add({0, 0}, {4, 0});
