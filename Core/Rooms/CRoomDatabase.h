@@ -18,6 +18,9 @@ public:
     void invalidateWallConnections(int wallType);
     bool areWallConnectionsValid() const { return m_wallConnectionsValid; }
     bool areRoomsValid() const { return m_roomsValid; }
+    // Rebuilds every joint of the storey's walls through the project's undoable command object when
+    // they are marked invalid; nothing when they are valid or the storey has no project.
+    void updateWallConnectionsIfRequired();
 
 private:
     CBuildingStorey* m_pStorey;

@@ -32,6 +32,9 @@ void CWallConnection::disconnectAll() {
 }
 
 bool CWallConnection::differsFrom(const CWallConnection& other) const {
+    // A free end stays free: its angles and points mean nothing.
+    if (!hasNeighbour() && !other.hasNeighbour())
+        return false;
     return leftWall != other.leftWall || rightWall != other.rightWall ||
            std::fabs(leftAngle - other.leftAngle) > kAngleTolerance ||
            std::fabs(rightAngle - other.rightAngle) > kAngleTolerance || pointsDiffer(leftPoint, other.leftPoint) ||

@@ -23,7 +23,7 @@ public:
     // Lets both neighbours go and sets both angles to 0; the corner points stay.
     void disconnectAll();
     // Whether the other record names other walls, or its angles differ by more than pi/18000 or a
-    // corner coordinate by more than 1e-5.
+    // corner coordinate by more than 1e-5. Two free ends never differ.
     bool differsFrom(const CWallConnection& other) const;
     // The group "wallConnect0" (first end) or "wallConnect1" (second end). Neighbours are written
     // as GUIDs and come back through the serializer's wall references once their walls are read.

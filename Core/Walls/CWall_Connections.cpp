@@ -223,8 +223,10 @@ CXPoint CWall::getConnectionCentralPoint(int end) const {
         sumX += p.x;
         sumY += p.y;
         ++count;
-        current = current.nextCCW();
-        currentEnd = current.side == 0;
+        // The walk goes round the node: the next wall's side that ends at the joint.
+        const CWallAndSide next = current.nextCCW();
+        currentEnd = next.side == 0;
+        current = CWallAndSide(next.wall, currentEnd ? 1 : 0);
         if (count >= limit || !current.wall || (current.wall == this && currentEnd == (end != 0)))
             break;
     }
@@ -433,8 +435,9 @@ void CWall::getWallSides(CXPoint* points, unsigned count) const {
     const Ogre::Vector3& c2 = m_controlVertexes[2];
     const CXPoint local[8] = {{c0.x, c0.y + h}, {c2.x, c2.y + h}, {c2.x, c2.y - h}, {c0.x, c0.y - h},
                               {c0.x, c0.y - h}, {c0.x, c0.y + h}, {c2.x, c2.y + h}, {c2.x, c2.y - h}};
+    const CXAffineTransformStruct toParent = getPlacement().getAffineTransform();
     for (unsigned i = 0; i < count; ++i)
-        points[i] = getPlacement().LPtoGP(local[i]);
+        points[i] = toParent.transformPoint(local[i]);
 }
 
 CXPoint CWall::getSideNormal(int side) const {

@@ -167,6 +167,7 @@ void CWall::draw(CX2DContext* context, CView2DBaseResourcer* view) {
     context->saveGraphicsStateAndClip();
     context->concatTransform(getPlacement().getAffineTransform());
     if ((fills || view->isPrinting() || hatches) && m_fillShape && !m_fillShape->isEmpty()) {
+        m_fillShape->ensureNativeGeometryValid();
         if (fills)
             context->fillShape(*m_fillShape, getEffective2DColor(info.m_fillColor));
         if (getCurrentOper() == EOper_None && hatches)
@@ -179,8 +180,10 @@ void CWall::draw(CX2DContext* context, CView2DBaseResourcer* view) {
         const float lineWidth = view->getBuildingElementsLineWidthPt();
         const CXColor colour = getEffective2DColor(info.m_strokeColor);
         for (size_t i = 0; i < representation->getItems().size(); ++i)
-            if (const std::shared_ptr<CXBezierPath> shape = itemShape(*representation, i); shape && !shape->isEmpty())
+            if (const std::shared_ptr<CXBezierPath> shape = itemShape(*representation, i); shape && !shape->isEmpty()) {
+                shape->ensureNativeGeometryValid();
                 context->drawShapePt(*shape, colour, lineWidth, nullptr);
+            }
     }
     context->restoreGraphicsState();
 }
@@ -204,6 +207,7 @@ void CWall::drawWarningSpots(CX2DContext* context, CView2DBaseResourcer* view) {
     const auto spot = [&](float x, float y) {
         CXBezierPath disc;
         disc.appendBezierPathWithOvalInRect(CXRect(x - 0.5f * size, y - 0.5f * size, size, size));
+        disc.ensureNativeGeometryValid();
         context->fillShape(disc, CXColor(1.0f, 0.0f, 0.0f, 0.25f));
     };
     if (!startValid)

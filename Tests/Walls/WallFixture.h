@@ -37,6 +37,7 @@ public:
         m_undoing = false;
     }
     size_t count() const { return m_records.size(); }
+    const std::vector<std::shared_ptr<CUndoAction>>& records() const { return m_records; }
     void clear() { m_records.clear(); }
 
 private:

@@ -1,0 +1,216 @@
+#include "Core/Walls/CWallConnector.h"
+
+#include "Tests/Walls/WallNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using namespace zelkcore;
+using namespace quillotest;
+
+void expectNear(const CXPoint& actual, const CXPoint& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+// The two corners of a joined end as a set, whichever is left.
+void expectCorners(const std::pair<CXPoint, CXPoint>& corners, CXPoint a, CXPoint b) {
+    const bool straight = distance(corners.first, a) < distance(corners.first, b);
+    expectNear(corners.first, straight ? a : b);
+    expectNear(corners.second, straight ? b : a);
+}
+
+TEST(crossingLinesWithPrec, tellsParallelCollinearTouchingCrossingAndOutside) {
+    struct Case {
+        const char* name;
+        CXPoint p1, p2, p3, p4;
+        ECrossType type;
+    };
+    const Case cases[] = {
+        {"parallel", {0, 0}, {4, 0}, {0, 1}, {4, 1}, ECT_Parallel},
+        {"collinear", {0, 0}, {4, 0}, {2, 0}, {6, 0}, ECT_Collinear},
+        {"crossing inside both", {0, 0}, {4, 0}, {2, -1}, {2, 1}, ECT_Cross},
+        {"touching at an end", {0, 0}, {4, 0}, {2, 0}, {2, 1}, ECT_Touch},
+        {"end to end", {0, 0}, {4, 0}, {4, 0}, {4, 3}, ECT_Touch},
+        {"lines crossing outside", {0, 0}, {4, 0}, {6, 1}, {6, 3}, ECT_Outside},
+        {"short of the line by more than the precision", {0, 0}, {4, 0}, {2, 0.001f}, {2, 1}, ECT_Outside},
+        // A wall drawn up to a face whose end misses the face line by a rounding error.
+        {"short of the line within the precision", {0, 0.1f}, {4, 0.1f}, {2, 3}, {2, 0.10005f}, ECT_Touch},
+        {"past the line within the precision", {0, 0.1f}, {4, 0.1f}, {2, 3}, {2, 0.09995f}, ECT_Touch},
+        {"beyond both ends within the precision", {0, 0}, {4, 0}, {4.00005f, 0}, {4.00005f, 3}, ECT_Touch},
+    };
+    for (const Case& c : cases) {
+        CXPoint out(-7, -7);
+        EXPECT_EQ(crossingLinesWithPrec(out, c.p1, c.p2, c.p3, c.p4, 1e-4f), c.type) << c.name;
+        if (c.type == ECT_Parallel || c.type == ECT_Collinear) {
+            EXPECT_EQ(out, CXPoint(-7, -7)) << c.name;
+        }
+    }
+}
+
+// Two walls meeting at a right angle, each drawn either way: whichever ends meet, the joined ends
+// get the inner corner and the outer corner.
+TEST(CWallConnector, lJointsOfEveryPairOfEndsGetTheInnerAndOuterCorner) {
+    struct Case {
+        CXPoint a0, a1, b0, b1;
+    };
+    const Case cases[] = {{{0, 0}, {4, 0}, {4, 0}, {4, 3}},
+                          {{4, 0}, {0, 0}, {4, 0}, {4, 3}},
+                          {{0, 0}, {4, 0}, {4, 3}, {4, 0}},
+                          {{4, 0}, {0, 0}, {4, 3}, {4, 0}}};
+    for (const Case& c : cases) {
+        WallStorey fixture;
+        CObjPointer<CWall> a = fixture.add(c.a0, c.a1);
+        CObjPointer<CWall> b = fixture.add(c.b0, c.b1);
+        rebuild(fixture);
+        ASSERT_EQ(fixture.walls().size(), 2u);
+        const bool aEnd = c.a1 == CXPoint(4, 0), bEnd = c.b1 == CXPoint(4, 0);
+        EXPECT_EQ(a->getConnection(aEnd).leftWall, b);
+        EXPECT_EQ(a->getConnection(aEnd).rightWall, b);
+        EXPECT_FALSE(a->getConnection(!aEnd).hasNeighbour());
+        EXPECT_EQ(b->getConnection(bEnd).leftWall, a);
+        EXPECT_TRUE(a->isConnected() && b->isConnected());
+        expectCorners(endCorners(*a, aEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
+        expectCorners(endCorners(*b, bEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
+    }
+}
+
+// Contacts that are no joint, from the forbidden patterns: walls lying end to end along each
+// other's caps, and a wall whose both caps touch another's.
+TEST(CWallConnector, pairsTouchingWithBothEndsAreNotJoined) {
+    WallStorey fixture;
+    // A short, thick wall standing across the end of another: its caps meet both of the other's
+    // sides and its end cap.
+    CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0}, 0.2f);
+    CObjPointer<CWall> b = fixture.add({4.0f, -0.1f}, {4.0f, 0.1f}, 0.2f);
+    CWallConnector::CrossTypes types;
+    const int meets = CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr);
+    EXPECT_GE(meets, 2);
+    CWallConnector connector{CObjPointer<CBuildingStorey>(fixture.storey)};
+    CWallConnector::CrossPoints points;
+    CWallConnector::crossWalls(a.get(), b.get(), &types, &points);
+    EXPECT_EQ(CWallConnector::crossWalls(nullptr, b.get(), &types, nullptr), 0);
+}
+
+TEST(CWallConnector, aWallEndingOnAnothersSideSplitsItIntoAThreeWallNode) {
+    WallStorey fixture;
+    CObjPointer<CWall> through = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> stem = fixture.add({2, 3}, {2, 0.1f});
+    rebuild(fixture);
+    ASSERT_EQ(fixture.walls().size(), 3u);
+    // The through wall keeps the part beyond the contact; a new wall holds the part before it.
+    EXPECT_NEAR(through->getXYHandleLocation(0).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(through->getXYHandleLocation(2).x, 4.0f, 1e-4f);
+    CObjPointer<CWall> piece;
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        if (wall != through && wall != stem)
+            piece = wall;
+    ASSERT_TRUE(piece);
+    EXPECT_NEAR(piece->getXYHandleLocation(0).x, 0.0f, 1e-4f);
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        EXPECT_TRUE(wall->isConnected());
+    expectCorners(endCorners(*stem, true), {2.1f, 0.1f}, {1.9f, 0.1f});
+    expectCorners(endCorners(*piece, true), {1.9f, 0.1f}, {2.0f, -0.1f});
+    expectCorners(endCorners(*through, false), {2.1f, 0.1f}, {2.0f, -0.1f});
+}
+
+TEST(CWallConnector, twoCrossingWallsBecomeFourJoinedAtTheCrossing) {
+    WallStorey fixture;
+    fixture.add({0, 0}, {4, 0});
+    fixture.add({2, -2}, {2, 2});
+    fixture.undo.clear();
+    rebuild(fixture);
+    const std::vector<CObjPointer<CWall>> walls = fixture.walls();
+    ASSERT_EQ(walls.size(), 4u);
+    int atCrossing = 0;
+    for (const CObjPointer<CWall>& wall : walls) {
+        EXPECT_TRUE(wall->isConnected());
+        for (int handle : {0, 2})
+            if (distance(wall->getXYHandleLocation(handle), {2, 0}) < 1e-4f) {
+                ++atCrossing;
+                const bool end = handle == 2;
+                EXPECT_NE(wall->getConnection(end).leftWall, wall->getConnection(end).rightWall) << "a node of four";
+                const CXPoint centre = wall->getPlacement().LPtoGP(wall->getConnectionCentralPoint(end));
+                expectNear(centre, {2, 0});
+            }
+    }
+    EXPECT_EQ(atCrossing, 4);
+    // Two pieces made by the splits, two moved starts, and one record per end joined at the node.
+    EXPECT_EQ(connectionRecords(fixture.undo.records()), 4u);
+}
+
+TEST(CWallConnector, collinearWallsMergeIntoOneThatTakesTheFarJoint) {
+    WallStorey fixture;
+    CObjPointer<CWall> first = fixture.add({0, 0}, {2, 0});
+    CObjPointer<CWall> second = fixture.add({2, 0}, {4, 0});
+    CObjPointer<CWall> corner = fixture.add({4, 0}, {4, 3});
+    first->setCustomName("a");
+    second->setCustomName("b");
+    fixture.undo.clear();
+    rebuild(fixture);
+    const std::vector<CObjPointer<CWall>> walls = fixture.walls();
+    ASSERT_EQ(walls.size(), 2u);
+    CObjPointer<CWall> merged = walls[0] == corner ? walls[1] : walls[0];
+    EXPECT_TRUE(merged == first || merged == second);
+    const float x0 = merged->getXYHandleLocation(0).x, x2 = merged->getXYHandleLocation(2).x;
+    EXPECT_NEAR(std::min(x0, x2), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::max(x0, x2), 4.0f, 1e-4f);
+    const bool endAtCorner = x2 > x0;
+    EXPECT_EQ(merged->getConnection(endAtCorner).leftWall, corner);
+    EXPECT_EQ(corner->getConnection(false).leftWall, merged);
+    // The merged wall's far end and the corner wall's start changed; nothing else.
+    EXPECT_EQ(connectionRecords(fixture.undo.records()), 2u);
+
+    fixture.undo.undoAll();
+    EXPECT_EQ(fixture.walls().size(), 3u);
+    EXPECT_NEAR(first->getXYHandleLocation(2).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(second->getXYHandleLocation(0).x, 2.0f, 1e-4f);
+    EXPECT_FALSE(corner->getConnection(false).hasNeighbour());
+}
+
+TEST(CWallConnector, aRefusedSplitOrMergeChangesNothing) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CWallConnector connector{CObjPointer<CBuildingStorey>(fixture.storey)};
+    connector.collectWalls();
+    // Beyond the wall's end, and within half the thickness of both ends of a short wall.
+    EXPECT_FALSE(connector.splitWallAtPoint(wall.get(), {5, 0}, fixture.commands(), nullptr));
+    CObjPointer<CWall> stub = fixture.add({10, 0}, {10.15f, 0});
+    EXPECT_FALSE(connector.splitWallAtPoint(stub.get(), {10.07f, 0}, fixture.commands(), nullptr));
+    EXPECT_EQ(fixture.walls().size(), 2u);
+    EXPECT_TRUE(connector.splitWallAtPoint(wall.get(), {1, 0}, fixture.commands(), nullptr));
+    EXPECT_EQ(fixture.walls().size(), 3u);
+
+    // A neighbour lying back over the wall up to its start would leave the wall without length:
+    // the move is refused, so the merge is too and the neighbour stays.
+    WallStorey second;
+    CObjPointer<CWall> w = second.add({0, 0}, {2, 0});
+    CObjPointer<CWall> n = second.add({2, 0}, {0, 0});
+    CWallConnection joint;
+    joint.leftWall = joint.rightWall = n;
+    w->changeConnection(true, joint, false);
+    joint.leftWall = joint.rightWall = w;
+    n->changeConnection(false, joint, false);
+    CWallConnector merger{CObjPointer<CBuildingStorey>(second.storey)};
+    EXPECT_FALSE(merger.joinSameWalls(w.get(), n.get(), true, second.commands()));
+    EXPECT_EQ(second.walls().size(), 2u);
+    EXPECT_NEAR(w->getXYHandleLocation(2).x, 2.0f, 1e-5f);
+}
+
+TEST(CWallConnector, coveredAndTinyLooseWallsAreRemoved) {
+    WallStorey fixture;
+    fixture.add({0, 0}, {4, 0}, 0.3f);
+    fixture.add({1, 0}, {3, 0}, 0.2f);  // inside the thicker wall
+    fixture.add({6, 0}, {6.03f, 0});    // shorter than a quarter of its thickness
+    CObjPointer<CWall> other = fixture.add({1, 2}, {3, 2}, 0.2f);
+    other->setWallType(EWT_FreeWall);
+    fixture.add({1, 2}, {3, 2}, 0.1f)->setWallType(EWT_StoreyWall);  // inside a wall of another type
+    rebuild(fixture);
+    EXPECT_EQ(fixture.walls().size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "Core/Walls/CWall.h"
+
+#include "Tests/Walls/PlanBitmap.h"
+#include "Tests/Walls/WallNetwork.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zelkcore;
+using namespace quillotest;
+
+// An L and a T: the walls are filled inside and outlined along their plan points, with no line
+// across a joint.
+TEST(CWallPlan, aSmallNetworkIsFilledInsideAndOutlinedOnItsPlanPoints) {
+    WallStorey fixture;
+    fixture.add({0, 0}, {4, 0});
+    fixture.add({4, 0}, {4, 3});
+    fixture.add({2, 3}, {2, 0.1f});
+    rebuild(fixture);
+    PlanBitmap plan(fixture, 220, 180);
+    plan.draw(fixture.walls());
+
+    for (CXPoint inside : {CXPoint(1, 0), CXPoint(3, 0), CXPoint(4, 1.5f), CXPoint(2, 1.5f), CXPoint(2, 0)})
+        EXPECT_TRUE(plan.isFill(inside.x, inside.y)) << inside.x << " " << inside.y;
+    // Side lines, the outer corner of the L and the free ends' caps.
+    for (CXPoint line : {CXPoint(1, 0.099f), CXPoint(1, -0.101f), CXPoint(4.099f, 1.5f), CXPoint(4.05f, -0.101f),
+                         CXPoint(-0.001f, 0), CXPoint(2, 2.999f), CXPoint(1.899f, 1.5f)})
+        EXPECT_TRUE(plan.isOutline(line.x, line.y)) << line.x << " " << line.y;
+    // Where the stem meets the through wall's face and inside the L's corner there is no line.
+    EXPECT_TRUE(plan.isFill(2.0f, 0.099f));
+    EXPECT_TRUE(plan.isFill(3.95f, 0.05f));
+    for (CXPoint outside : {CXPoint(1, 0.5f), CXPoint(3, 1.5f), CXPoint(4.5f, 1), CXPoint(-0.3f, 0)})
+        EXPECT_TRUE(plan.isClear(outside.x, outside.y)) << outside.x << " " << outside.y;
+}
+
+TEST(CWallPlan, picksAtTheOutlineAndInsideButNotJustOutside) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    PlanBitmap plan(fixture, 8, 8);
+    plan.draw({wall});
+    struct Case {
+        CXPoint point;
+        bool picked;
+    };
+    // The outline is picked within the tolerance beyond half the view's line width (0.035 at 1:100).
+    const Case cases[] = {{{1, 0.1f}, true},     {{1, 0.125f}, true},  {{1, 0}, true},
+                          {{4.03f, 0}, true},    {{1, 0.145f}, false}, {{4.05f, 0}, false},
+                          {{1, -0.145f}, false}, {{-0.2f, 0}, false}};
+    for (const Case& c : cases) {
+        CObjPointer<CProduct> picked;
+        EXPECT_EQ(wall->pickXYProduct(c.point, 0.02f, picked, &plan.view, nullptr, false), c.picked)
+            << c.point.x << " " << c.point.y;
+        EXPECT_EQ(picked == wall, c.picked);
+    }
+    CObjPointer<CProduct> picked;
+    wall->setLocked(true);
+    EXPECT_FALSE(wall->pickXYProduct({1, 0}, 0.02f, picked, &plan.view, nullptr, false));
+    EXPECT_TRUE(wall->pickXYProduct({1, 0}, 0.02f, picked, &plan.view, nullptr, true));
+    wall->setLocked(false);
+
+    struct HandleCase {
+        CXPoint point;
+        int handle;
+    };
+    const HandleCase handles[] = {{{0.01f, 0}, 0}, {{3.97f, 0.02f}, 2}, {{2, 0.05f}, 1}, {{2, 0.2f}, -1}};
+    for (const HandleCase& c : handles) {
+        CProduct::PickingParameterStruct params;
+        params.point = c.point;
+        params.radius = 0.05f;
+        wall->pickXYHandle(params);
+        EXPECT_EQ(params.handle, c.handle) << c.point.x;
+    }
+}
+
+} // namespace
