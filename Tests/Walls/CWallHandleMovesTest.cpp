@@ -120,6 +120,30 @@ TEST(CWallHandleMoves, aJoinedDragPutsTheCarriedWallsIntoTheOperationAndEndsWith
     EXPECT_EQ(b->getCurrentOper(), EOper_None);
 }
 
+TEST(CWallHandleMoves, aGluedProductKeepsItsPlaceWhenTheStartMovesAndTurnsWithTheEnd) {
+    WallStorey f;
+    struct Glued : CElement {
+        using CElement::CElement;
+        bool canBeGlued() const override { return true; }
+    };
+    auto wall = f.add({0, 0}, {4, 0});
+    CObjPointer<Glued> product(new Glued(f.storey, true));
+    f.storey->addProduct(product.get());
+    product->moveTo(Ogre::Vector3(3.0f, 0.2f, 1.0f), false);
+    ASSERT_TRUE(wall->glueObjectToElement(product.get(), EGBT_Back));
+
+    wall->moveXYControlTo(0, CXPoint(-1, 0), false);
+    EXPECT_NEAR(product->getLocation().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().y, 0.2f, 1e-4f);
+
+    // The end turns the wall a quarter turn about its start: the product turns with it.
+    wall->moveXYControlTo(2, CXPoint(-1, 5), false);
+    EXPECT_NEAR(product->getLocation().x, -1.2f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().y, 4.0f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(product->getRoll(), float(M_PI) / 2, 1e-4f);
+}
+
 TEST(CWallHandleMoves, aLockedWallStillMovesByItsHandleThroughTheCommands) {
     WallStorey f;
     auto wall = f.add({0, 0}, {4, 0});
