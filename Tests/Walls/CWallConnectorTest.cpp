@@ -80,20 +80,19 @@ TEST(CWallConnector, lJointsOfEveryPairOfEndsGetTheInnerAndOuterCorner) {
     }
 }
 
-// Contacts that are no joint, from the forbidden patterns: walls lying end to end along each
-// other's caps, and a wall whose both caps touch another's.
-TEST(CWallConnector, pairsTouchingWithBothEndsAreNotJoined) {
+// A wall lying along another's start cap touches it with both of its caps: a contact pattern that
+// is no joint.
+TEST(CWallConnector, aWallWhoseCapsBothTouchACapIsNotJoined) {
     WallStorey fixture;
-    // A short, thick wall standing across the end of another: its caps meet both of the other's
-    // sides and its end cap.
     CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0}, 0.2f);
-    CObjPointer<CWall> b = fixture.add({4.0f, -0.1f}, {4.0f, 0.1f}, 0.2f);
+    CObjPointer<CWall> b = fixture.add({0, -0.1f}, {0, 0.1f}, 0.1f);
     CWallConnector::CrossTypes types;
-    const int meets = CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr);
-    EXPECT_GE(meets, 2);
-    CWallConnector connector{CObjPointer<CBuildingStorey>(fixture.storey)};
-    CWallConnector::CrossPoints points;
-    CWallConnector::crossWalls(a.get(), b.get(), &types, &points);
+    EXPECT_GE(CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr), 2);
+    EXPECT_TRUE((types[2][2] & ECT_Meets) && (types[2][3] & ECT_Meets));
+    rebuild(fixture);
+    ASSERT_EQ(fixture.walls().size(), 2u);
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        EXPECT_FALSE(wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour());
     EXPECT_EQ(CWallConnector::crossWalls(nullptr, b.get(), &types, nullptr), 0);
 }
 
