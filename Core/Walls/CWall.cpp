@@ -5,8 +5,12 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/View2D/CGuide.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CPanel.h"
 
 #include <cmath>
@@ -55,6 +59,24 @@ CObjPointer<CWall> CWall::createEmptyWall(CSpatialStructure* parent, const Ogre:
     return wall;
 }
 
+CObjPointer<CWall> CWall::createWallForResourcer(CSpatialStructure* parent, const Ogre::Vector3& position, float height,
+                                                 CView2DBaseResourcer* view) {
+    CProject* project = view ? view->getProject() : nullptr;
+    if (!parent || !project)
+        return nullptr;
+    CObjPointer<CWall> wall = createEmptyWall(parent, position, height, project->getDefaultWallThickness());
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, project->getDefWallMaterialName(slot < 2 ? 0 : 1));
+    const int type = project->getCurrentDefaultWallType();
+    wall->setWallType(type >= EWT_StoreyWall && type <= EWT_LoftWall ? EWallType(type) : EWT_StoreyWall);
+    wall->addEmptyRepresentation(ELEVATION_VIEW);
+    const CViewContext* context = view->getViewContext();
+    const IfcGeometricProjectionEnum kind = view->getViewKind();
+    wall->createRepresentation(kind, context ? context->getTargetScale() : 0.01f);
+    wall->updateRepresentation(kind);
+    return wall;
+}
+
 CObjPointer<CWall> CWall::createWallFromMaster(const CObjPointer<CWall>& master, CSpatialStructure* parent,
                                                const Ogre::Vector3& position) {
     if (!master)
@@ -85,6 +107,10 @@ void CWall::visit(CVisitor* visitor, CVisitor::Flags flags) {
 }
 
 int CWall::getInstanceSortingWeight() const { return m_wallType; }
+
+void CWall::visitHierarchy(CVisitor* visitor, CVisitor::Behaviour, int depth) {
+    visit(visitor, depth == 0 ? CVisitor::kVisitAtDepthLimit : CVisitor::kVisitNothingToWalk);
+}
 
 void CWall::eq(const CProduct* other) {
     CBuildingElement::eq(other);
@@ -225,6 +251,18 @@ bool CWall::setThickness(float thickness) {
         return false;
     if (thickness == m_thickness)
         return true;
+    // Products glued to a side move with that side, away from the wall's axis.
+    const float d = 0.5f * (thickness - m_thickness);
+    const CGuide axis = getCentralGuide();
+    for (const CObjPointer<CProduct>& product : std::vector<CObjPointer<CProduct>>(getGluedProducts())) {
+        if (!product)
+            continue;
+        const CXPoint at(product->getLocation().x, product->getLocation().y);
+        const CXPoint foot = axis.getPointOrthoProjection(at);
+        const float length = std::hypot(at.x - foot.x, at.y - foot.y);
+        if (length > 0.0f)
+            product->moveBy(Ogre::Vector3((at.x - foot.x) / length * d, (at.y - foot.y) / length * d, 0.0f));
+    }
     m_thickness = thickness;
     updateWallPlan(true, false);
     invalidateModel();

@@ -109,6 +109,11 @@ public:
     // A wall of zero length at `position` with that height at its three vertexes.
     static CObjPointer<CWall> createEmptyWall(CSpatialStructure* parent, const Ogre::Vector3& position, float height,
                                               float thickness);
+    // The wall a plan tool starts drawing: the project's default type, thickness and side
+    // materials, and the representation of the view's kind. Null without a parent, a view or the
+    // view's project.
+    static CObjPointer<CWall> createWallForResourcer(CSpatialStructure* parent, const Ogre::Vector3& position,
+                                                     float height, CView2DBaseResourcer* view);
     // The master's copy in `parent` at `position`; null for no master.
     static CObjPointer<CWall> createWallFromMaster(const CObjPointer<CWall>& master, CSpatialStructure* parent,
                                                    const Ogre::Vector3& position);
@@ -127,6 +132,8 @@ public:
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     int getInstanceSortingWeight() const override;
+    // A wall has no children to walk yet: it is visited once.
+    void visitHierarchy(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) override;
     void beforeRemoveEvent() override;
     bool canFlipSides() const override { return true; }
     bool hasHandles() const override { return true; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -79,20 +80,19 @@ TEST(CWallConnector, lJointsOfEveryPairOfEndsGetTheInnerAndOuterCorner) {
     }
 }
 
-// Contacts that are no joint, from the forbidden patterns: walls lying end to end along each
-// other's caps, and a wall whose both caps touch another's.
-TEST(CWallConnector, pairsTouchingWithBothEndsAreNotJoined) {
+// A wall lying along another's start cap touches it with both of its caps: a contact pattern that
+// is no joint.
+TEST(CWallConnector, aWallWhoseCapsBothTouchACapIsNotJoined) {
     WallStorey fixture;
-    // A short, thick wall standing across the end of another: its caps meet both of the other's
-    // sides and its end cap.
     CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0}, 0.2f);
-    CObjPointer<CWall> b = fixture.add({4.0f, -0.1f}, {4.0f, 0.1f}, 0.2f);
+    CObjPointer<CWall> b = fixture.add({0, -0.1f}, {0, 0.1f}, 0.1f);
     CWallConnector::CrossTypes types;
-    const int meets = CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr);
-    EXPECT_GE(meets, 2);
-    CWallConnector connector{CObjPointer<CBuildingStorey>(fixture.storey)};
-    CWallConnector::CrossPoints points;
-    CWallConnector::crossWalls(a.get(), b.get(), &types, &points);
+    EXPECT_GE(CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr), 2);
+    EXPECT_TRUE((types[2][2] & ECT_Meets) && (types[2][3] & ECT_Meets));
+    rebuild(fixture);
+    ASSERT_EQ(fixture.walls().size(), 2u);
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        EXPECT_FALSE(wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour());
     EXPECT_EQ(CWallConnector::crossWalls(nullptr, b.get(), &types, nullptr), 0);
 }
 
@@ -141,6 +141,44 @@ TEST(CWallConnector, twoCrossingWallsBecomeFourJoinedAtTheCrossing) {
     EXPECT_EQ(atCrossing, 4);
     // Two pieces made by the splits, two moved starts, and one record per end joined at the node.
     EXPECT_EQ(connectionRecords(fixture.undo.records()), 4u);
+
+    // Undone, the two walls are whole again and free.
+    fixture.undo.undoAll();
+    const std::vector<CObjPointer<CWall>> restored = fixture.walls();
+    ASSERT_EQ(restored.size(), 2u);
+    for (const CObjPointer<CWall>& wall : restored) {
+        EXPECT_NEAR(wall->getLength(), 4.0f, 1e-4f);
+        EXPECT_FALSE(wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour());
+    }
+}
+
+// Three walls ending at one point: each end has two different neighbours, the corners between
+// neighbours are shared, and the joint's central point is the mean of the three right corners.
+TEST(CWallConnector, threeWallsEndingAtOnePointFormANodeWithACentralPoint) {
+    WallStorey fixture;
+    const CXPoint node(2, 2);
+    for (float degrees : {90.0f, 210.0f, 330.0f}) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        fixture.add({node.x + 2 * std::cos(a), node.y + 2 * std::sin(a)}, node);
+    }
+    rebuild(fixture);
+    const std::vector<CObjPointer<CWall>> walls = fixture.walls();
+    ASSERT_EQ(walls.size(), 3u);
+    std::vector<CXPoint> corners;
+    for (const CObjPointer<CWall>& wall : walls) {
+        const CWallConnection& end = wall->getConnection(true);
+        ASSERT_TRUE(end.leftWall && end.rightWall);
+        EXPECT_NE(end.leftWall, end.rightWall);
+        EXPECT_TRUE(wall->isConnected());
+        expectNear(wall->getPlacement().LPtoGP(wall->getPlan().endCentralPoint), node, 1e-3f);
+        EXPECT_NE(wall->getPlan().endCentralPoint, wall->getPlan().endRightCorner);
+        const auto [left, right] = endCorners(*wall, true);
+        corners.push_back(left);
+        corners.push_back(right);
+    }
+    // Every inner corner is shared by the two walls on either side of it.
+    for (const CXPoint& corner : corners)
+        EXPECT_EQ(std::count_if(corners.begin(), corners.end(), [&](const CXPoint& p) { return distance(p, corner) < 1e-4f; }), 2);
 }
 
 TEST(CWallConnector, collinearWallsMergeIntoOneThatTakesTheFarJoint) {

@@ -73,4 +73,42 @@ TEST(CWallPlan, picksAtTheOutlineAndInsideButNotJustOutside) {
     }
 }
 
+// A joint that names the wall on one side only is marked with a red spot near that end.
+TEST(CWallPlan, aOneSidedJointDrawsAWarningSpotNearItsEnd) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> other = fixture.add({0, 0}, {0, 3});
+    PlanBitmap plan(fixture, 220, 60);
+    plan.draw({wall});
+    EXPECT_TRUE(wall->isConnectionValid(false));
+    plan.viewContext->setZoom(1.0f);
+    wall->drawWarningSpots(&plan.context, &plan.view);
+    EXPECT_TRUE(plan.isFill(1, 0)) << "no spot while both ends are valid";
+
+    CWallConnection oneSided;
+    oneSided.leftWall = oneSided.rightWall = other;
+    wall->changeConnection(false, oneSided, false);
+    EXPECT_FALSE(wall->isConnectionValid(false));
+    EXPECT_TRUE(wall->isConnectionValid(true));
+    cacheViewBounds(*wall, plan.view);
+    const uint32_t before = plan.at(0.3f, 0);
+    wall->drawWarningSpots(&plan.context, &plan.view);
+    const uint32_t spot = plan.at(0.33f, 0);
+    EXPECT_NE(spot, before);
+    EXPECT_GT((spot >> 16) & 0xFF, (spot >> 8) & 0xFF) << "reddish";
+    EXPECT_EQ(plan.at(3.67f, 0), plan.at(2, 0)) << "the valid end has none";
+}
+
+TEST(CWallPlan, aToolsNewWallTakesTheProjectsDefaults) {
+    WallStorey fixture;
+    PlanBitmap plan(fixture, 8, 8);
+    CObjPointer<CWall> wall = CWall::createWallForResourcer(fixture.storey, Ogre::Vector3(1, 1, 0), 2.5f, &plan.view);
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->getThickness(), fixture.project.getDefaultWallThickness());
+    EXPECT_EQ(wall->getLength(), 0.0f);
+    EXPECT_NE(wall->getRepresentations().getFirstRepresentation(PLAN_VIEW), nullptr);
+    EXPECT_FALSE(CWall::createWallForResourcer(fixture.storey, Ogre::Vector3::ZERO, 2.5f, nullptr));
+    EXPECT_FALSE(CWall::createWallForResourcer(nullptr, Ogre::Vector3::ZERO, 2.5f, &plan.view));
+}
+
 } // namespace
