@@ -142,6 +142,29 @@ TEST(CWallPanelHost, aWallPanelMovedOntoAWallSnapsToItsFaceAndIsLinkedWhenTheMov
     EXPECT_NEAR(panel->getLocation().y, 3.0f, 1e-5f);
 }
 
+TEST(CWallPanelHost, aThinnerWallMakesNichesShallowerAndCarriesItsPanelsWithItsFaces) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0}, 0.4f);
+    auto niche = addPanel(f, 1.0f);
+    niche->setThickness(-0.3f);
+    niche->moveTo(Ogre::Vector3(1.0f, -0.2f, 0.0f), false);
+    auto turned = addPanel(f, 1.0f);
+    turned->orientTo(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z));
+    turned->moveTo(Ogre::Vector3(3.0f, 0.2f, 0.0f), false);
+    auto opening = addPanel(f, 1.0f, ECI_Opening);
+    for (CPanel* panel : {static_cast<CPanel*>(niche.get()), static_cast<CPanel*>(turned.get()),
+                          static_cast<CPanel*>(opening.get())})
+        ASSERT_TRUE(wall->setPanelLinked(panel, true));
+    ASSERT_TRUE(wall->setThickness(0.2f));
+    EXPECT_FLOAT_EQ(niche->getThickness(), -0.2f) << "no deeper than the wall";
+    EXPECT_NEAR(niche->getLocation().y, -0.1f, 1e-5f) << "on side 1's face";
+    EXPECT_NEAR(turned->getLocation().y, 0.1f, 1e-5f) << "on side 0's face";
+    EXPECT_FLOAT_EQ(opening->getThickness(), 0.2f);
+    f.undo.undoAll();
+    EXPECT_FLOAT_EQ(niche->getThickness(), -0.3f);
+    EXPECT_NEAR(niche->getLocation().y, -0.2f, 1e-5f);
+}
+
 TEST(CWallPanelHost, movingAWallCarriesThePanelsItHostsAloneAndLeavesSharedOnes) {
     WallStorey f;
     auto wall = f.add({0, 0}, {4, 0});
