@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CUndoManagerProxy.h"
 #include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
 
 namespace zelkcore {
@@ -11,7 +12,7 @@ class CPanel;
 class CProduct;
 class CProject;
 class CSpatialStructure;
-class CView2DBaseResourcer;
+class CView2DPanelHostResourcer;
 class CWall;
 class CWallConnection;
 struct CXPoint;
@@ -49,22 +50,22 @@ public:
     // Clears the just-duplicated mark of every product of the project.
     void resetAllJustDuplicatedFlags();
 
-    // Undo records of values a later change will overwrite; false without a product.
-    bool createUndoForProductPlacement(CProduct* product, bool flag);
-    bool createUndoForProductThickness(CProduct* product);
+    // Undo records of values a later change will overwrite; nothing without a product.
+    void createUndoForProductPlacement(CProduct* product, bool cameraForm);
+    void createUndoForProductThickness(CProduct* product);
 
     // Panels and their hosts, each link or unlink with an undo record; false when nothing changed.
-    bool insertPanelIntoHost(CPanel* panel, CProduct* host);
-    bool removePanelFromHost(CPanel* panel, CProduct* host);
-    bool removePanelFromAllPanelHosts(CPanel* panel);
-    bool removeAllPanelsFromPanelHost(CProduct* host);
+    bool insertPanelIntoHost(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host);
+    bool removePanelFromHost(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host);
+    bool removePanelFromAllPanelHosts(const CObjPointer<CPanel>& panel);
+    void removeAllPanelsFromPanelHost(const CObjPointer<CProduct>& host);
     // Puts an opening or wall panel onto the host it belongs to in the plan and links it there;
     // true when linked. The 3D and elevation-view searches are not available and answer false.
-    bool snapAndInsertPanelIntoHost(CPanel* panel, bool in3D);
-    bool snapAndInsertPanelIntoHost(CPanel* panel, CView2DBaseResourcer* elevationView);
+    bool snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, bool in3D);
+    bool snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, const CView2DPanelHostResourcer* view);
     // Links to the wall the openings and wall panels of its parent that lie on it and are not
     // linked to it yet.
-    void findAndInsertPanelsIntoWall(CWall* wall);
+    void findAndInsertPanelsIntoWall(const CObjPointer<CWall>& wall);
 
     // Walls. Each records its undo on the command object's undo manager.
     // Adds the product to the structure (undo removes it); false for no product or structure.
