@@ -1,5 +1,6 @@
 #include "Core/Walls/CWall.h"
 
+#include "Core/Model/Project/CViewContext.h"
 #include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -163,6 +164,29 @@ TEST(CWallPanelHost, aThinnerWallMakesNichesShallowerAndCarriesItsPanelsWithItsF
     f.undo.undoAll();
     EXPECT_FLOAT_EQ(niche->getThickness(), -0.3f);
     EXPECT_NEAR(niche->getLocation().y, -0.2f, 1e-5f);
+}
+
+TEST(CWallPanelHost, theFaceTransformOfAPanelHoldsOnlyWhileTheElevationViewShowsTheWall) {
+    WallStorey f;
+    auto wall = f.add({1, 0}, {5, 0});
+    auto window = addPanel(f, 1.0f, ECI_Opening);
+    window->setThickness(0.2f);
+    window->moveTo(Ogre::Vector3(3.0f, 0.0f, 0.8f), false);
+    CXAffineTransformStruct transform;
+    EXPECT_FALSE(wall->getPanelTransformStructInFaceSpace(window.get(), transform)) << "the view shows no wall";
+    CViewContext* elevation = f.project.getViewContext(ELEVATION_VIEW);
+    ASSERT_NE(elevation, nullptr);
+    elevation->setInspectedProduct(wall.get());
+    elevation->setCurrentSide(0);
+    // Its Y axis faces side 0, so the window is moved by half its thickness along it, which stays
+    // out of the face's x and z.
+    ASSERT_TRUE(wall->getPanelTransformStructInFaceSpace(window.get(), transform));
+    EXPECT_NEAR(transform.a, 1.0f, 1e-5f);
+    EXPECT_NEAR(transform.d, 1.0f, 1e-5f);
+    EXPECT_NEAR(transform.tx, 2.0f, 1e-5f) << "the window's x along the wall";
+    EXPECT_NEAR(transform.ty, 0.8f, 1e-5f) << "its height";
+    auto slab = addPanel(f, 1.0f, ECI_SlabOpening);
+    EXPECT_FALSE(wall->getPanelTransformStructInFaceSpace(slab.get(), transform));
 }
 
 TEST(CWallPanelHost, movingAWallCarriesThePanelsItHostsAloneAndLeavesSharedOnes) {
