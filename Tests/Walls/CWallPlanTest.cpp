@@ -17,6 +17,10 @@ TEST(CWallPlan, aSmallNetworkIsFilledInsideAndOutlinedOnItsPlanPoints) {
     fixture.add({0, 0}, {4, 0});
     fixture.add({4, 0}, {4, 3});
     fixture.add({2, 3}, {2, 0.1f});
+    // The walls have their plan representations before the joints are made: the side outlines
+    // follow the joints.
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        wall->createRepresentation(PLAN_VIEW, 0.01f);
     rebuild(fixture);
     PlanBitmap plan(fixture, 220, 180);
     plan.draw(fixture.walls());
