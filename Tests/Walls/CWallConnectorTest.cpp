@@ -118,6 +118,24 @@ TEST(CWallConnector, aWallEndingOnAnothersSideSplitsItIntoAThreeWallNode) {
     expectCorners(endCorners(*through, false), {2.1f, 0.1f}, {2.0f, -0.1f});
 }
 
+// A wall drawn up to a face joins it whether its end stops a rounding error short of the face or
+// runs a rounding error into it.
+TEST(CWallConnector, aWallEndingWithinThePrecisionOfAFaceJoinsIt) {
+    for (float endY : {0.10005f, 0.1f, 0.09995f}) {
+        SCOPED_TRACE(endY);
+        WallStorey fixture;
+        fixture.add({0, 0}, {4, 0});
+        CObjPointer<CWall> stem = fixture.add({2, 3}, {2, endY});
+        rebuild(fixture);
+        ASSERT_EQ(fixture.walls().size(), 3u);
+        for (const CObjPointer<CWall>& wall : fixture.walls())
+            EXPECT_TRUE(wall->isConnected());
+        const auto [left, right] = endCorners(*stem, true);
+        EXPECT_NEAR(left.y, 0.1f, 1e-4f);
+        EXPECT_NEAR(right.y, 0.1f, 1e-4f);
+    }
+}
+
 TEST(CWallConnector, twoCrossingWallsBecomeFourJoinedAtTheCrossing) {
     WallStorey fixture;
     fixture.add({0, 0}, {4, 0});

@@ -27,7 +27,6 @@ struct PlanBitmap {
     void draw(const std::vector<CObjPointer<CWall>>& walls) {
         for (const CObjPointer<CWall>& wall : walls) {
             wall->createRepresentation(PLAN_VIEW, 0.01f);
-            wall->updatePlanViewRepresentation();
             cacheViewBounds(*wall, view);
         }
         for (const CObjPointer<CWall>& wall : walls)
