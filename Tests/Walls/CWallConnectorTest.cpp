@@ -1,5 +1,6 @@
 #include "Core/Walls/CWallConnector.h"
 
+#include "Core/Walls/CWallAndSide.h"
 #include "Tests/Walls/WallNetwork.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,41 @@ TEST(CWallConnector, lJointsOfEveryPairOfEndsGetTheInnerAndOuterCorner) {
         EXPECT_TRUE(a->isConnected() && b->isConnected());
         expectCorners(endCorners(*a, aEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
         expectCorners(endCorners(*b, bEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
+        // The angles the joint was made with are those a document's walls recompute.
+        const CWallConnection joined = a->getConnection(aEnd);
+        a->recalcWallConnectAngles();
+        EXPECT_NEAR(a->getConnection(aEnd).leftAngle, joined.leftAngle, 1e-4f);
+        EXPECT_NEAR(a->getConnection(aEnd).rightAngle, joined.rightAngle, 1e-4f);
+        EXPECT_GE(joined.rightAngle, 3.1415926f);
     }
+}
+
+// The room tracing walks a wall's side, round a free end onto the other side, and stops at a
+// one-sided joint.
+TEST(CWallAndSide, walksRoundFreeEndsAndStopsAtOneSidedJoints) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> other = fixture.add({4, 0}, {4, 3});
+    const CWallAndSide side1(wall, 1);
+    std::vector<CXPoint> points;
+    side1.collectPointsToCCW(points);
+    const CXPoint storey(fixture.storey->getLocation().x, fixture.storey->getLocation().y);
+    ASSERT_EQ(points.size(), 3u) << "the side and the free end's cap";
+    expectNear(points[0] - storey, {0, -0.1f});
+    expectNear(points[2] - storey, {4, 0.1f});
+    EXPECT_NEAR(side1.getMaxX() - storey.x, 4.0f, 1e-4f);
+    const CWallAndSide round = side1.nextCCW();
+    EXPECT_EQ(round.wall, wall);
+    EXPECT_EQ(round.side, 0);
+
+    CWallConnection oneSided;
+    oneSided.leftWall = oneSided.rightWall = other;
+    wall->changeConnection(true, oneSided, false);
+    EXPECT_FALSE(side1.nextCCW().wall);
+    rebuild(fixture);
+    const CWallAndSide next = side1.nextCCW();
+    EXPECT_EQ(next.wall, other);
+    EXPECT_EQ(next.side, 1) << "the joint is at the other wall's start";
 }
 
 // A wall lying along another's start cap touches it with both of its caps: a contact pattern that

@@ -7,6 +7,7 @@
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
+#include <cmath>
 #include <memory>
 
 namespace quillotest {
