@@ -71,6 +71,30 @@ TEST(CWallHandleMoves, aCollinearNeighbourJoinedEndToEndIsTranslatedWithTheDragg
     expectPoint(b->getXYHandleLocation(2), 7, 1);
 }
 
+TEST(CWallHandleMoves, aParallelNeighbourSharingItsJointWithAThirdWallStaysUnlessSelected) {
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        WallStorey f;
+        auto a = f.add({0, 0}, {4, 0});
+        auto b = f.add({4, 0}, {7, 0});
+        auto c = f.add({4, 0}, {4, 3});
+        a->getConnection(true).leftWall = c.get();
+        a->getConnection(true).rightWall = b.get();
+        b->getConnection(false).leftWall = a.get();
+        b->getConnection(false).rightWall = c.get();
+        c->getConnection(false).leftWall = b.get();
+        c->getConnection(false).rightWall = a.get();
+        if (selected)
+            b->onSelectionChanged(true);
+        a->moveXYControlTo(1, CXPoint(2, 1), false);
+        expectPoint(a->getXYHandleLocation(0), 0, 1);
+        expectPoint(a->getXYHandleLocation(2), 4, 1);
+        // The crossing wall's end follows.
+        expectPoint(c->getXYHandleLocation(0), 4, 1);
+        expectPoint(b->getXYHandleLocation(0), 4, selected ? 1.0f : 0.0f);
+    }
+}
+
 TEST(CWallHandleMoves, aDragThatWouldTurnAWallOverIsRefusedWhole) {
     const struct {
         const char* name;
