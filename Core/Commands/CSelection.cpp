@@ -176,4 +176,13 @@ void CSelection::dropCache() {
     m_sortedProducts.clear();
 }
 
+std::vector<CObjPointer<CProduct>> CSelection::getAllWithDrawableShape() const {
+    std::vector<CObjPointer<CProduct>> sorted, result;
+    getSortedSelectedProducts(sorted);
+    for (auto& product : sorted)
+        if (product->canDrawShape())
+            result.push_back(std::move(product));
+    return result;
+}
+
 } // namespace zelkcore

@@ -59,6 +59,11 @@ public:
     int64_t getSelMovieOpt(const CProduct* track) const;
     void setSelMovieOpt(const CProduct* track, int64_t option);
 
+    // Walls chosen as the sides of a room, rather than products picked one by one.
+    bool isRoomSelection() const { return m_selectionKind == 1; }
+    // The selected products that can draw their plan shape, in selection order.
+    std::vector<CObjPointer<CProduct>> getAllWithDrawableShape() const;
+
     bool isChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
 

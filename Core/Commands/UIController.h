@@ -1,11 +1,19 @@
 #pragma once
 
+#include "Core/Commands/EMultiIdentification.h"
+#include "Core/Commands/EPropertyKey.h"
+
 #include <cstdint>
+#include <string>
 
 namespace zelkcore {
 
 class CProject;
 class CUndoManager;
+class CView2DBaseResourcer;
+class CXColor;
+class CXDateTime;
+class CXFontDescriptor;
 
 // The core's bridge to the user interface of one document. The platform layer implements it; the
 // project owns its controller.
@@ -38,8 +46,47 @@ public:
     virtual void invalidateBuildingInfoCollector() {}
     virtual void invalidateInspectorVisitors() {}
 
+    // --- Inspector edits ---
+
+    // The range of the inspector control of a key.
+    struct RangeControlDescription {
+        double minimum = 0.0;
+        double maximum = 100.0;
+        double step = 1.0;
+        // False for the controls that apply their value only when released.
+        bool continuous = true;
+    };
+    RangeControlDescription getRangeControlDescriptionForPropertyKey(EMultiIdentification group,
+                                                                     EPropertyKey key) const;
+    // One edited value of the inspector for the products of the group: clamped to the control's
+    // range, converted to model units and applied through the project's undoable commands; the
+    // interface is refreshed after a successful edit. Read-only documents refuse every edit.
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, float value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, int value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, CXDateTime value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const CXColor& value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const CXFontDescriptor& value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const std::string& value);
+    // Text attributes of the selected texts (and of the text being typed).
+    bool setTextAttribute(const void* value, EPropertyKey key);
+    // The inspector page for what the selection shows first.
+    std::string getInspectorSubViewIdentifier() const;
+    virtual bool isReadOnly() const { return false; }
+    // The 2D view that 2D edits address; null when no 2D view is registered.
+    virtual CView2DBaseResourcer* getActiveView2DResourcer() const { return nullptr; }
+    // The rulers follow the project's unit system.
+    virtual void updateRulersUnits(int metric) { (void)metric; }
+    // Inspector state: the moulding slot under edit, whether the dormer side angles move together,
+    // whether texture edits keep the aspect ratio.
+    int getInspectorMouldingSlot() const { return m_inspectorMouldingSlot; }
+    bool areDormerAnglesLinked() const { return m_dormerAnglesLinked; }
+    bool isTextureAspectRatioKept() const { return m_textureAspectRatioKept; }
+
 private:
     CProject* m_pProject = nullptr;
+    int m_inspectorMouldingSlot = 2;
+    bool m_dormerAnglesLinked = true;
+    bool m_textureAspectRatioKept = true;
 };
 
 } // namespace zelkcore

@@ -44,6 +44,14 @@ CProject* CView2DBaseResourcer::getProject() const { return m_pProject; }
 
 CViewContext* CView2DBaseResourcer::getViewContext() const { return m_viewContext.get(); }
 
+// Products draw one item per view; the view edits its first drawing settings.
+int CView2DBaseResourcer::getDrawingProductSideIndex(const CProduct* product) const {
+    if (!product)
+        return -1;
+    const IfcGeometricProjectionEnum kind = m_viewContext ? m_viewContext->getViewKind() : PLAN_VIEW;
+    return product->getRepresentations().getFirstRepresentation(kind) ? 0 : -1;
+}
+
 IfcGeometricProjectionEnum CView2DBaseResourcer::getViewKind() const {
     return m_viewContext ? m_viewContext->getViewKind() : IFC_NO_VIEW;
 }

@@ -40,6 +40,9 @@ public:
 
     virtual CProject* getProject() const;
     CViewContext* getViewContext() const;
+    // The index of the product's 2D drawing item that this view edits; negative when the product
+    // has no representation of the view's kind.
+    virtual int getDrawingProductSideIndex(const CProduct* product) const;
     // The kind of the view context; 0 without one.
     IfcGeometricProjectionEnum getViewKind() const;
     // Which of a product's cached view bounds belong to this view: 0 the plan, 1 the elevation.
