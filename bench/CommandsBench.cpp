@@ -4,6 +4,8 @@
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -19,6 +21,12 @@ namespace {
 
 constexpr int kProducts = 2000;
 
+// A model item of a unit box, so that the furniture has sizes to change.
+class UnitBoxItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 1); }
+};
+
 class BenchController : public UIController {
 public:
     explicit BenchController(CXRunLoop& loop) : m_stack(loop) {}
@@ -32,6 +40,8 @@ struct SelectedFurniture {
         CBuildingStorey* ground = project->getCurrentBuildingStorey();
         for (int i = 0; i < kProducts; ++i) {
             CObjPointer<CFurniture> furniture(new CFurniture(ground, true));
+            furniture->createRepresentation(MODEL_VIEW, 1.0f)
+                ->insertItemAt(CObjPointer<CRepresentItem>(new UnitBoxItem), 0);
             ground->addProduct(furniture.get());
             project->getSelection()->selectProduct(furniture.get());
             products.push_back(furniture);
@@ -67,6 +77,13 @@ void BM_GroupEditWidthUndoRedo(benchmark::State& state) {
     CCommands* commands = f.project->getCommands(true);
     commands->setValueForKeyForProducts(EMultiIdentification(ECI_Furniture), 85, 1.5f);
     f.controller->m_stack.closeImplicitGroup();
+    f.controller->m_stack.undo();
+    const float undone = f.products.back()->getWidth();
+    f.controller->m_stack.redo();
+    if (undone == f.products.back()->getWidth()) {
+        state.SkipWithError("undo changed nothing");
+        return;
+    }
     for (auto _ : state) {
         f.controller->m_stack.undo();
         f.controller->m_stack.redo();
