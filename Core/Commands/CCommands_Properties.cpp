@@ -176,6 +176,9 @@ bool CCommands::getRepresentItemForKey(const CProduct* product, EPropertyKey key
 bool CCommands::setValueForKey(CProduct* product, CProduct* second, EPropertyKey key, int value) {
     if (!passesLockGate(product, second, key, true))
         return false;
+    // A write may take a product out of the tree (membership keys); the record made after it
+    // must still find the product alive.
+    const CObjPointer<CProduct> keepProduct(product), keepSecond(second);
     int old = 0;
     if (!getValueForKey(product, second, key, &old))
         return false;
@@ -194,6 +197,7 @@ bool CCommands::setValueForKey(CProduct* product, CProduct* second, EPropertyKey
 bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value) {
     if (!passesLockGate(product, nullptr, key, false))
         return false;
+    const CObjPointer<CProduct> keepProduct(product);
     float old = 0.0f;
     if (!getValueForKey(product, key, &old))
         return false;
@@ -227,6 +231,7 @@ bool CCommands::setDataForKey(CProduct* product, EPropertyKey key, const void* d
     const bool wallHandle = product && propertyNumber(key) == 166 && product->isKindOf(ECI_Wall);
     if (!wallHandle && !passesLockGate(product, nullptr, key, false))
         return false;
+    const CObjPointer<CProduct> keepProduct(product);
     const CPropertyKeyRow* row = rowFor(m_pProject, product, key, EPropertyKind::Data, true);
     // The size is checked before anything is read.
     if (!row || !row->writeData || !CPropertyKeyTable::isAcceptableData(*row, data, size))
@@ -274,6 +279,7 @@ bool CCommands::setDataForKey(CProduct* product, EPropertyKey key, const void* d
 bool CCommands::setRepresentItemForKey(CProduct* product, EPropertyKey key, const RepresentItemStruct& item) {
     if (!passesLockGate(product, nullptr, key, false))
         return false;
+    const CObjPointer<CProduct> keepProduct(product);
     RepresentItemStruct old;
     if (!getRepresentItemForKey(product, key, old))
         return false;

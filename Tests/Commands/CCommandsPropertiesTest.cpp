@@ -10,6 +10,7 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Commands/CommandsTestProject.h"
 
@@ -476,6 +477,55 @@ TEST(CPropertyKeyTable, eachNumberHasOneRowAndProjectRowsAreTheProjects) {
         previous = row.number;
         EXPECT_EQ(row.applies == nullptr, isProjectPropertyNumber(row.number));
     }
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(CCommandsProperties, membershipKeysMoveAProductOutAndBackAndOnlyOnePassesLocks) {
+    CommandsTestProject p;
+    CProduct* f = p.addFurniture().get();
+    int member = 0;
+    ASSERT_TRUE(p.commands->getValueForKey(p.ground, f, 209, &member));
+    EXPECT_EQ(member, 1);
+    EXPECT_FALSE(p.commands->getValueForKey(p.ground, nullptr, 209, &member)) << "the member is named";
+    p.ground->setLocked(true);
+    EXPECT_FALSE(p.commands->setValueForKey(p.ground, f, 209, 0));
+    ASSERT_TRUE(p.commands->setValueForKey(p.ground, f, 210, 0));
+    EXPECT_FALSE(p.ground->hasProduct(f));
+    p.endPass();
+    p.stack().undo();
+    EXPECT_TRUE(p.ground->hasProduct(f));
+    // A building keeps its storeys through its own commands.
+    EXPECT_FALSE(p.commands->getValueForKey(p.project->getCurrentBuilding(), p.ground, 210, &member));
+}
+
+TEST(CCommandsProperties, dimensionGroupEditsAlsoSetTheDefaultsForNewDimensions) {
+    CommandsTestProject p;
+    CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, 0), 0.01f, PLAN_VIEW);
+    p.ground->insertProduct(d.get(), nullptr);
+    p.select({d.get()});
+    const auto group = EMultiIdentification(ECI_Measurement);
+    ASSERT_TRUE(p.project->getMeasurementDefDimensionLine());
+    ASSERT_TRUE(p.commands->setValueForKeyForProducts(group, 189, 0));
+    EXPECT_TRUE(d->getOptionFlags() & CMeasurement::OF_ShortExtensionLines);
+    EXPECT_FALSE(p.project->getMeasurementDefDimensionLine());
+    ASSERT_TRUE(p.commands->setValueForKeyForProducts(group, 190, 1));
+    EXPECT_TRUE(p.project->getMeasurementDefArrow());
+    p.endPass();
+    // One pass, one step for the dimension and the defaults together.
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_FALSE(d->getOptionFlags() & CMeasurement::OF_ShortExtensionLines);
+    EXPECT_TRUE(p.project->getMeasurementDefDimensionLine());
+    EXPECT_FALSE(p.project->getMeasurementDefArrow());
+    // Nothing of the group selected: the default still changes, but no product did.
+    p.project->getSelection()->deselectAll();
+    EXPECT_FALSE(p.commands->setValueForKeyForProducts(group, 189, 0));
+    EXPECT_FALSE(p.project->getMeasurementDefDimensionLine());
 }
 
 } // namespace
