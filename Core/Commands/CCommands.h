@@ -277,7 +277,8 @@ public:
     bool insertPanelIntoAllPanelHosts(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& fallbackHost);
     bool insertPanelIntoHosts(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host);
     bool insertPanelIntoHost(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host);
-    CObjPointer<CProduct> snapPanelIntoHost(const CObjPointer<CPanel>& panel, const CXPoint* point, bool takeHostHeight);
+    CObjPointer<CProduct> snapPanelIntoHost(const CObjPointer<CPanel>& panel, const CXPoint* point,
+                                            bool takeHostHeight);
     CObjPointer<CProduct> snapPanelIntoHostIn3D(const CObjPointer<CPanel>& panel, bool& intoAll);
     void adjustPanelPosition(const CObjPointer<CPanel>& panel);
     void removeAllPanelsFromPanelHost(const CObjPointer<CProduct>& host);
@@ -298,8 +299,8 @@ public:
 
     bool unbindMeasurement(const CObjPointer<CProduct>& dimension, int limit);
     bool bindMeasurement(const CObjPointer<CProduct>& dimension, float tolerance, int limit);
-    bool bindMeasurement(const CObjPointer<CProduct>& dimension, const CObjPointer<CProduct>& product,
-                         int bindingIndex, int limit);
+    bool bindMeasurement(const CObjPointer<CProduct>& dimension, const CObjPointer<CProduct>& product, int bindingIndex,
+                         int limit);
     bool insertAutoMeasurements();
     bool removeAutoMeasurements();
     CObjPointer<CProduct> createLayoutGuide(const CObjPointer<CSpatialStructure>& parent, const CXPoint& point,
@@ -408,9 +409,10 @@ private:
 
 // Free helpers of the command families.
 void getFurnitureFlatList(const CObjPointer<CProduct>& product, std::vector<CObjPointer<CFurniture>>& out);
-EResizeType convertResizeTypeForLocalWall(const CWall* wall, const CMeasurement* dimension,
-                                          const Ogre::Vector3& anchor, const Ogre::Vector3& movingPoint,
-                                          float oldLength, float newLength, float& wallDelta);
-bool isProductArrayHasProductId(const std::vector<CObjPointer<CProduct>>& products, const CObjPointer<CProduct>& product);
+EResizeType convertResizeTypeForLocalWall(const CWall* wall, const CMeasurement* dimension, const Ogre::Vector3& anchor,
+                                          const Ogre::Vector3& movingPoint, float oldLength, float newLength,
+                                          float& wallDelta);
+bool isProductArrayHasProductId(const std::vector<CObjPointer<CProduct>>& products,
+                                const CObjPointer<CProduct>& product);
 
 } // namespace zelkcore

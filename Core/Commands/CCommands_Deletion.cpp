@@ -4,10 +4,20 @@ namespace zelkcore {
 
 // Deletion: these commands arrive with the products and views they edit. Until then each one
 // changes nothing and answers its refusal.
-bool CCommands::deleteSelection(EDeleteSelectionFlags) { return false; }
-bool CCommands::deleteProducts(const Products&) { return false; }
-bool CCommands::movieDeleteNode() { return false; }
-bool CCommands::removeRoofSegment(const CObjPointer<CRoofSide>&, unsigned) { return false; }
-bool CCommands::removePanelFromAllPanelHosts(const CObjPointer<CPanel>&) { return false; }
+bool CCommands::deleteSelection(EDeleteSelectionFlags) {
+    return false;
+}
+bool CCommands::deleteProducts(const Products&) {
+    return false;
+}
+bool CCommands::movieDeleteNode() {
+    return false;
+}
+bool CCommands::removeRoofSegment(const CObjPointer<CRoofSide>&, unsigned) {
+    return false;
+}
+bool CCommands::removePanelFromAllPanelHosts(const CObjPointer<CPanel>&) {
+    return false;
+}
 
 } // namespace zelkcore

@@ -26,27 +26,42 @@ struct DrawingKeys {
 
 DrawingKeys splitDrawingKey(unsigned number) {
     switch (number) {
-    case 58: return {58, 0};
-    case 60: return {58, 59};
-    case 61: return {61, 0};
-    case 63: return {61, 62};
-    case 64: return {64, 0};
-    case 66: return {64, 65};
-    default: return {0, number};
+    case 58:
+        return {58, 0};
+    case 60:
+        return {58, 59};
+    case 61:
+        return {61, 0};
+    case 63:
+        return {61, 62};
+    case 64:
+        return {64, 0};
+    case 66:
+        return {64, 65};
+    default:
+        return {0, number};
     }
 }
 
 // The project's default wall drawing key for a product drawing key; 0 for none.
 unsigned defaultWallKeyFor(unsigned number) {
     switch (number) {
-    case 64: return 28;
-    case 61: return 26;
-    case 58: return 24;
-    case 59: return 25;
-    case 62: return 27;
-    case 65: return 29;
-    case 67: return 30;
-    default: return 0;
+    case 64:
+        return 28;
+    case 61:
+        return 26;
+    case 58:
+        return 24;
+    case 59:
+        return 25;
+    case 62:
+        return 27;
+    case 65:
+        return 29;
+    case 67:
+        return 30;
+    default:
+        return 0;
     }
 }
 
@@ -119,15 +134,26 @@ bool CCommands::setValueForKeyForProducts(EMultiIdentification group, EPropertyK
     if (changed) {
         const char* title = nullptr;
         switch (unsigned(group)) {
-        case ECI_Opening: title = key == 85 || key == 86 ? "Set Opening Size" : nullptr; break;
-        case ECI_Image: title = key == 85 || key == 87 ? "Set Image Size" : nullptr; break;
-        case ECI_SlabOpening: title = key == 85 || key == 87 ? "Set Slab Opening Size" : nullptr; break;
+        case ECI_Opening:
+            title = key == 85 || key == 86 ? "Set Opening Size" : nullptr;
+            break;
+        case ECI_Image:
+            title = key == 85 || key == 87 ? "Set Image Size" : nullptr;
+            break;
+        case ECI_SlabOpening:
+            title = key == 85 || key == 87 ? "Set Slab Opening Size" : nullptr;
+            break;
         case ECI_WallPanel:
             title = key == 85 || key == 86 ? "Set Panel Size" : key == 88 ? "Set Wall Panel Thickness" : nullptr;
             break;
-        case ECI_Sprite: title = key == 85 || key == 86 ? "Set 3D Image Size" : nullptr; break;
-        case EMI_NestedFillings: title = key == 88 ? "Set Frame Thickness" : nullptr; break;
-        default: break;
+        case ECI_Sprite:
+            title = key == 85 || key == 86 ? "Set 3D Image Size" : nullptr;
+            break;
+        case EMI_NestedFillings:
+            title = key == 88 ? "Set Frame Thickness" : nullptr;
+            break;
+        default:
+            break;
         }
         switch (unsigned(group)) {
         case ECI_Opening:
@@ -139,7 +165,8 @@ bool CCommands::setValueForKeyForProducts(EMultiIdentification group, EPropertyK
             if (title)
                 setActionName(title);
             return changed;
-        default: break;
+        default:
+            break;
         }
     }
     // A changed project default is an edit of its own, so it counts in the answer.

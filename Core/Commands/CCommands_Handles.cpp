@@ -4,16 +4,32 @@
 
 namespace zelkcore {
 
-// Handles and contours of products: these commands arrive with the products and views they edit. Until then each one
-// changes nothing and answers its refusal.
-bool CCommands::moveHandle(CProduct*, const CXPoint&, int, bool) { return false; }
-bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) { return false; }
-bool CCommands::createUndoForChangeContourGeometry(CProduct*, IfcGeometricProjectionEnum) { return false; }
-bool CCommands::createUndoForMoveMeasurementHandle(CProduct*) { return false; }
-bool CCommands::createUndoForFillingsStretchedCoordinates(CProduct*) { return false; }
-bool CCommands::addHandleToContourProduct(CProduct*, const CXPoint&, float) { return false; }
-bool CCommands::removeHandleFromContourProduct(CProduct*, const CXPoint&, float) { return false; }
-bool CCommands::flattenContourProductSegment(CProduct*, float, int, IfcGeometricProjectionEnum) { return false; }
+// Handles and contours of products: these commands arrive with the products and views they edit.
+// Until then each one changes nothing and answers its refusal.
+bool CCommands::moveHandle(CProduct*, const CXPoint&, int, bool) {
+    return false;
+}
+bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) {
+    return false;
+}
+bool CCommands::createUndoForChangeContourGeometry(CProduct*, IfcGeometricProjectionEnum) {
+    return false;
+}
+bool CCommands::createUndoForMoveMeasurementHandle(CProduct*) {
+    return false;
+}
+bool CCommands::createUndoForFillingsStretchedCoordinates(CProduct*) {
+    return false;
+}
+bool CCommands::addHandleToContourProduct(CProduct*, const CXPoint&, float) {
+    return false;
+}
+bool CCommands::removeHandleFromContourProduct(CProduct*, const CXPoint&, float) {
+    return false;
+}
+bool CCommands::flattenContourProductSegment(CProduct*, float, int, IfcGeometricProjectionEnum) {
+    return false;
+}
 void CCommands::findAllBindedMeasurements(Products&, const CProduct*, IfcGeometricProjectionEnum) const {}
 void CCommands::bindOrUnbindMeasurements(const Products&, bool) {}
 

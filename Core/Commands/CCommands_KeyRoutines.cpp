@@ -23,7 +23,9 @@ struct GlueOptionBits {
 };
 constexpr GlueOptionBits kGlueOptionBits[] = {{1, 1}, {6, 2}, {6, 4}, {24, 8}, {24, 16}, {96, 64}, {96, 32}};
 
-float ratioOf(const CXSize& size) { return size.width == 0.0f || size.height == 0.0f ? 1.0f : size.width / size.height; }
+float ratioOf(const CXSize& size) {
+    return size.width == 0.0f || size.height == 0.0f ? 1.0f : size.width / size.height;
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ bool CCommands::setGlueCheck(const CObjPointer<CProduct>& product, unsigned opti
 }
 
 // Mouldings are not part of the model yet: there is no wall to carry one.
-bool CCommands::setMouldingShape(const CObjPointer<CProduct>&, EMouldingSlot, int) { return false; }
+bool CCommands::setMouldingShape(const CObjPointer<CProduct>&, EMouldingSlot, int) {
+    return false;
+}
 
 bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage) {
     if (!product)
@@ -70,10 +74,14 @@ bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricPr
 }
 
 // Moving and resizing by dimensions is not built yet: a dimension's size cannot be typed.
-bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct>, float) { return false; }
+bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct>, float) {
+    return false;
+}
 
 // Panels are not part of the model yet.
-bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>&, bool) { return false; }
+bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>&, bool) {
+    return false;
+}
 bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>&, const CView2DPanelHostResourcer*) {
     return false;
 }

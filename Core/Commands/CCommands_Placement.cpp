@@ -60,19 +60,37 @@ void CCommands::createUndoForProductPlacement(CProduct* product, bool cameraForm
 }
 
 // The placement commands below arrive with their family; until then they change nothing.
-bool CCommands::setCompassVisible(bool) { return false; }
-bool CCommands::setVisibleHierarchy(CProduct*, bool) { return false; }
+bool CCommands::setCompassVisible(bool) {
+    return false;
+}
+bool CCommands::setVisibleHierarchy(CProduct*, bool) {
+    return false;
+}
 void CCommands::setVisibleSelection(bool) {}
-bool CCommands::setLockedHierarchy(CProduct*, bool) { return false; }
+bool CCommands::setLockedHierarchy(CProduct*, bool) {
+    return false;
+}
 void CCommands::setLockedSelection(bool) {}
-bool CCommands::setRoll(CProduct*, float) { return false; }
-bool CCommands::rotateInEV(CProduct*, float) { return false; }
-bool CCommands::pitchByDeltaAroundVertex(CProduct*, float, const Ogre::Vector3&) { return false; }
+bool CCommands::setRoll(CProduct*, float) {
+    return false;
+}
+bool CCommands::rotateInEV(CProduct*, float) {
+    return false;
+}
+bool CCommands::pitchByDeltaAroundVertex(CProduct*, float, const Ogre::Vector3&) {
+    return false;
+}
 void CCommands::createUndoForWorldOrientationAngle() {}
-bool CCommands::createUndoForWallPlacementAndControls(const CObjPointer<CWall>&) { return false; }
+bool CCommands::createUndoForWallPlacementAndControls(const CObjPointer<CWall>&) {
+    return false;
+}
 void CCommands::createUndoForProductThickness(CProduct*) {}
-bool CCommands::createUndoForChangeProductParent(CProduct*) { return false; }
-bool CCommands::createUndoForGroupAndChildrenPlacement(const CObjPointer<CGroup>&) { return false; }
+bool CCommands::createUndoForChangeProductParent(CProduct*) {
+    return false;
+}
+bool CCommands::createUndoForGroupAndChildrenPlacement(const CObjPointer<CGroup>&) {
+    return false;
+}
 void CCommands::createUndoForOperatedProducts(const COperationData*) {}
 
 } // namespace zelkcore

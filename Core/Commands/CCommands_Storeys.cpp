@@ -10,13 +10,27 @@ bool CCommands::insertStoreyAndOrSlab(const CObjPointer<CBuildingStorey>&, const
                                       const CObjPointer<CBuilding>&, CBuildingStorey*, CBuildingStorey*, bool) {
     return false;
 }
-bool CCommands::insertStoreyAboveSpecified(CBuildingStorey*, bool, bool) { return false; }
-bool CCommands::insertStoreyBelowSpecified(CBuildingStorey*, bool) { return false; }
-bool CCommands::insertLoftStoreyAboveSpecified(CBuildingStorey*, bool) { return false; }
-bool CCommands::deleteStorey(CBuildingStorey*, bool) { return false; }
-bool CCommands::markStoreyAsGround(CBuildingStorey*, bool) { return false; }
-bool CCommands::markStoreyAsLoft(CBuildingStorey*, bool, bool) { return false; }
-std::shared_ptr<CXData> CCommands::serializeProductsToCopyToNewStorey(CBuildingStorey*) { return nullptr; }
+bool CCommands::insertStoreyAboveSpecified(CBuildingStorey*, bool, bool) {
+    return false;
+}
+bool CCommands::insertStoreyBelowSpecified(CBuildingStorey*, bool) {
+    return false;
+}
+bool CCommands::insertLoftStoreyAboveSpecified(CBuildingStorey*, bool) {
+    return false;
+}
+bool CCommands::deleteStorey(CBuildingStorey*, bool) {
+    return false;
+}
+bool CCommands::markStoreyAsGround(CBuildingStorey*, bool) {
+    return false;
+}
+bool CCommands::markStoreyAsLoft(CBuildingStorey*, bool, bool) {
+    return false;
+}
+std::shared_ptr<CXData> CCommands::serializeProductsToCopyToNewStorey(CBuildingStorey*) {
+    return nullptr;
+}
 void CCommands::deserializeProductsToNewStorey(CBuildingStorey*, const std::shared_ptr<CXData>&) {}
 
 } // namespace zelkcore

@@ -9,9 +9,9 @@ namespace {
 
 std::vector<CPropertyKeyRow> gatherRows() {
     std::vector<CPropertyKeyRow> rows;
-    for (auto family : {CPropertyKeyTable::projectRows(), CPropertyKeyTable::productRows(),
-                        CPropertyKeyTable::drawingRows(), CPropertyKeyTable::annotationRows(),
-                        CPropertyKeyTable::buildingRows()})
+    for (auto family :
+         {CPropertyKeyTable::projectRows(), CPropertyKeyTable::productRows(), CPropertyKeyTable::drawingRows(),
+          CPropertyKeyTable::annotationRows(), CPropertyKeyTable::buildingRows()})
         rows.insert(rows.end(), family.begin(), family.end());
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
     return rows;
@@ -32,7 +32,9 @@ const CPropertyKeyRow* CPropertyKeyTable::find(EPropertyKey key) {
     return it != rows.end() && it->number == number ? &*it : nullptr;
 }
 
-std::span<const CPropertyKeyRow> CPropertyKeyTable::rows() { return allRows(); }
+std::span<const CPropertyKeyRow> CPropertyKeyTable::rows() {
+    return allRows();
+}
 
 bool CPropertyKeyTable::isAcceptableData(const CPropertyKeyRow& row, const void* data, size_t size) {
     if (!data)

@@ -6,22 +6,48 @@ namespace zelkcore {
 
 namespace {
 
-bool isFilling(const CProduct* p) { return p->isKindOf(ECI_OpenFilling); }
-bool isColumn(const CProduct* p) { return p->isKindOf(ECI_Column); }
-bool isStairs(const CProduct* p) { return p->isKindOf(ECI_Stairs); }
-bool isOpening(const CProduct* p) { return p->isKindOf(ECI_Opening); }
-bool isRoof(const CProduct* p) { return p->isKindOf(ECI_Roof); }
-bool isRoofSide(const CProduct* p) { return p->isKindOf(ECI_RoofSide); }
-bool isDormer(const CProduct* p) { return p->isKindOf(ECI_RoofDormer); }
-bool isWall(const CProduct* p) { return p->isKindOf(ECI_Wall); }
-bool isExactWall(const CProduct* p) { return p->getClassId() == ECI_Wall; }
-bool isWallOrMoulding(const CProduct* p) { return p->isKindOf(ECI_Wall) || p->isKindOf(ECI_Moulding); }
-bool isMoulding(const CProduct* p) { return p->isKindOf(ECI_Moulding); }
+bool isFilling(const CProduct* p) {
+    return p->isKindOf(ECI_OpenFilling);
+}
+bool isColumn(const CProduct* p) {
+    return p->isKindOf(ECI_Column);
+}
+bool isStairs(const CProduct* p) {
+    return p->isKindOf(ECI_Stairs);
+}
+bool isOpening(const CProduct* p) {
+    return p->isKindOf(ECI_Opening);
+}
+bool isRoof(const CProduct* p) {
+    return p->isKindOf(ECI_Roof);
+}
+bool isRoofSide(const CProduct* p) {
+    return p->isKindOf(ECI_RoofSide);
+}
+bool isDormer(const CProduct* p) {
+    return p->isKindOf(ECI_RoofDormer);
+}
+bool isWall(const CProduct* p) {
+    return p->isKindOf(ECI_Wall);
+}
+bool isExactWall(const CProduct* p) {
+    return p->getClassId() == ECI_Wall;
+}
+bool isWallOrMoulding(const CProduct* p) {
+    return p->isKindOf(ECI_Wall) || p->isKindOf(ECI_Moulding);
+}
+bool isMoulding(const CProduct* p) {
+    return p->isKindOf(ECI_Moulding);
+}
 bool isContourOwner(const CProduct* p) {
     return p->getClassId() == ECI_Roof || p->isKindOf(ECI_Panel) || p->isKindOf(ECI_PathBasedBlock);
 }
-bool isBlockOrPanel(const CProduct* p) { return p->isKindOf(ECI_PathBasedBlock) || p->isKindOf(ECI_Panel); }
-bool isPanelHost(const CProduct* p) { return p->asPanelHost() != nullptr; }
+bool isBlockOrPanel(const CProduct* p) {
+    return p->isKindOf(ECI_PathBasedBlock) || p->isKindOf(ECI_Panel);
+}
+bool isPanelHost(const CProduct* p) {
+    return p->asPanelHost() != nullptr;
+}
 
 // The keys of walls, openings and their fillings, mouldings, panels, blocks, columns, stairs and
 // roofs. These product classes are not part of the model yet, so no product has these keys: each
@@ -65,6 +91,8 @@ const CPropertyKeyRow kRows[] = {
 
 } // namespace
 
-std::span<const CPropertyKeyRow> CPropertyKeyTable::buildingRows() { return kRows; }
+std::span<const CPropertyKeyRow> CPropertyKeyTable::buildingRows() {
+    return kRows;
+}
 
 } // namespace zelkcore

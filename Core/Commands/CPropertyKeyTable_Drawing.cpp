@@ -14,9 +14,15 @@ namespace {
 
 constexpr float kColourTolerance = 1.0f / 510.0f;
 
-bool canDraw(const CProduct* product) { return product->canDrawShape(); }
-bool canDrawStroke(const CProduct* product) { return product->canDrawShape() && !product->isKindOf(ECI_LayoutGuide); }
-bool canHatch(const CProduct* product) { return product->canHatchShape(); }
+bool canDraw(const CProduct* product) {
+    return product->canDrawShape();
+}
+bool canDrawStroke(const CProduct* product) {
+    return product->canDrawShape() && !product->isKindOf(ECI_LayoutGuide);
+}
+bool canHatch(const CProduct* product) {
+    return product->canHatchShape();
+}
 
 // The representation of the key's view kind (its second index); null refuses the key.
 CRepresentation* representationOf(const CPropertyAccess& a) {
@@ -68,38 +74,73 @@ bool writeColour(const CPropertyAccess& a, const void* data, size_t, const char*
 }
 
 const CPropertyKeyRow kRows[] = {
-    {.number = 58, .kind = EPropertyKind::Int, .applies = canDrawStroke, .title = "Set Stroke 2D Shape",
-     .readInt = readBit<CDrawingInfo::kStroke>, .writeInt = writeBit<CDrawingInfo::kStroke>},
-    {.number = 59, .kind = EPropertyKind::Data, .size = 16, .applies = canDraw, .title = "Set Stroke 2D Color",
-     .readData = readColour<&CDrawingInfo::m_strokeColor>, .writeData = writeColour<&CDrawingInfo::m_strokeColor>},
-    {.number = 61, .kind = EPropertyKind::Int, .applies = canDraw, .title = "Set Fill 2D Shape",
-     .readInt = readBit<CDrawingInfo::kFill>, .writeInt = writeBit<CDrawingInfo::kFill>},
-    {.number = 62, .kind = EPropertyKind::Data, .size = 16, .applies = canDraw, .title = "Set Fill 2D Color",
-     .readData = readColour<&CDrawingInfo::m_fillColor>, .writeData = writeColour<&CDrawingInfo::m_fillColor>},
-    {.number = 64, .kind = EPropertyKind::Int, .applies = canHatch, .title = "Set Pattern Fill 2D Shape",
-     .readInt = readBit<CDrawingInfo::kHatch>, .writeInt = writeBit<CDrawingInfo::kHatch>},
-    {.number = 65, .kind = EPropertyKind::Data, .size = 16, .applies = canHatch, .title = "Set Fill 2D Pattern Color",
-     .readData = readColour<&CDrawingInfo::m_hatchColor>, .writeData = writeColour<&CDrawingInfo::m_hatchColor>},
-    {.number = 67, .kind = EPropertyKind::Text, .size = 2, .applies = canHatch, .title = "Set Fill 2D Pattern Name",
-     .readData = [](const CPropertyAccess& a, std::vector<char>& out) {
-         if (!representationOf(a))
-             return false;
-         const CDrawingInfo* info = drawingInfoOf(a);
-         putText(out, info ? info->m_hatchPattern : CDrawingInfo::m_defaultHatchPattern);
-         return true;
-     },
-     .writeData = [](const CPropertyAccess& a, const void* d, size_t s, const char*&) {
-         CDrawingInfo* info = drawingInfoOf(a);
-         if (!info)
-             return false;
-         info->m_hatchPattern = takeText(d, s);
-         a.product->setStateFlags(kDrawing2DChanged);
-         return true;
-     }},
+    {.number = 58,
+     .kind = EPropertyKind::Int,
+     .applies = canDrawStroke,
+     .title = "Set Stroke 2D Shape",
+     .readInt = readBit<CDrawingInfo::kStroke>,
+     .writeInt = writeBit<CDrawingInfo::kStroke>},
+    {.number = 59,
+     .kind = EPropertyKind::Data,
+     .size = 16,
+     .applies = canDraw,
+     .title = "Set Stroke 2D Color",
+     .readData = readColour<&CDrawingInfo::m_strokeColor>,
+     .writeData = writeColour<&CDrawingInfo::m_strokeColor>},
+    {.number = 61,
+     .kind = EPropertyKind::Int,
+     .applies = canDraw,
+     .title = "Set Fill 2D Shape",
+     .readInt = readBit<CDrawingInfo::kFill>,
+     .writeInt = writeBit<CDrawingInfo::kFill>},
+    {.number = 62,
+     .kind = EPropertyKind::Data,
+     .size = 16,
+     .applies = canDraw,
+     .title = "Set Fill 2D Color",
+     .readData = readColour<&CDrawingInfo::m_fillColor>,
+     .writeData = writeColour<&CDrawingInfo::m_fillColor>},
+    {.number = 64,
+     .kind = EPropertyKind::Int,
+     .applies = canHatch,
+     .title = "Set Pattern Fill 2D Shape",
+     .readInt = readBit<CDrawingInfo::kHatch>,
+     .writeInt = writeBit<CDrawingInfo::kHatch>},
+    {.number = 65,
+     .kind = EPropertyKind::Data,
+     .size = 16,
+     .applies = canHatch,
+     .title = "Set Fill 2D Pattern Color",
+     .readData = readColour<&CDrawingInfo::m_hatchColor>,
+     .writeData = writeColour<&CDrawingInfo::m_hatchColor>},
+    {.number = 67,
+     .kind = EPropertyKind::Text,
+     .size = 2,
+     .applies = canHatch,
+     .title = "Set Fill 2D Pattern Name",
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             if (!representationOf(a))
+                 return false;
+             const CDrawingInfo* info = drawingInfoOf(a);
+             putText(out, info ? info->m_hatchPattern : CDrawingInfo::m_defaultHatchPattern);
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* d, size_t s, const char*&) {
+             CDrawingInfo* info = drawingInfoOf(a);
+             if (!info)
+                 return false;
+             info->m_hatchPattern = takeText(d, s);
+             a.product->setStateFlags(kDrawing2DChanged);
+             return true;
+         }},
 };
 
 } // namespace
 
-std::span<const CPropertyKeyRow> CPropertyKeyTable::drawingRows() { return kRows; }
+std::span<const CPropertyKeyRow> CPropertyKeyTable::drawingRows() {
+    return kRows;
+}
 
 } // namespace zelkcore

@@ -9,13 +9,21 @@ namespace zelkcore {
 // wall side). Numbers 1 to 48 belong to the project.
 using EPropertyKey = uint32_t;
 
-constexpr unsigned propertyNumber(EPropertyKey key) { return key & 0xFFFFu; }
-constexpr unsigned propertyIndex(EPropertyKey key) { return (key >> 16) & 0xFFu; }
-constexpr unsigned propertySecondIndex(EPropertyKey key) { return key >> 24; }
+constexpr unsigned propertyNumber(EPropertyKey key) {
+    return key & 0xFFFFu;
+}
+constexpr unsigned propertyIndex(EPropertyKey key) {
+    return (key >> 16) & 0xFFu;
+}
+constexpr unsigned propertySecondIndex(EPropertyKey key) {
+    return key >> 24;
+}
 constexpr EPropertyKey makePropertyKey(unsigned number, unsigned index = 0, unsigned secondIndex = 0) {
     return (number & 0xFFFFu) | ((index & 0xFFu) << 16) | ((secondIndex & 0xFFu) << 24);
 }
-constexpr bool isProjectPropertyNumber(unsigned number) { return number >= 1 && number <= 48; }
+constexpr bool isProjectPropertyNumber(unsigned number) {
+    return number >= 1 && number <= 48;
+}
 
 // What keys without a stored value of their own read back, and what their records carry.
 constexpr int kPropertyPlaceholder = 2989;

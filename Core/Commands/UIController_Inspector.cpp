@@ -28,7 +28,9 @@ constexpr int64_t kDay = 86'400'000'000;
 // The step of a control measured in the project's unit system.
 constexpr double kMetricStep = -1.0;
 
-constexpr unsigned dispatch(unsigned group, unsigned number) { return group * 65536u + number; }
+constexpr unsigned dispatch(unsigned group, unsigned number) {
+    return group * 65536u + number;
+}
 
 // The time of day of a date-time, in [0, one day) also before 1970.
 int64_t timeOfDay(int64_t microseconds) {
@@ -37,36 +39,82 @@ int64_t timeOfDay(int64_t microseconds) {
 }
 
 // The inspector's level of detail is the inverse of the stored smoothness.
-float invertKoef(float value) { return 1.0f - std::clamp(value, 0.0f, 1.0f); }
+float invertKoef(float value) {
+    return 1.0f - std::clamp(value, 0.0f, 1.0f);
+}
 
-bool isMaterialSizeGroup(unsigned group) { return group == ECI_Image || group == ECI_Sprite; }
+bool isMaterialSizeGroup(unsigned group) {
+    return group == ECI_Image || group == ECI_Sprite;
+}
 
 UIController::RangeControlDescription rangeFor(unsigned group, unsigned number) {
     const double fltMax = double(FLT_MAX);
     const double minSize = double(0.0095f);
     switch (number) {
-    case 11: case 15: case 93: return {-fltMax, fltMax, 1.0, true};
-    case 13: case 94: return {-90.0, 90.0, 1.0, true};
-    case 71: case 191: return {1.0, 1638.0, 1.0, true};
-    case 85: case 86: case 87: case 98: case 99: case 111: case 124: case 125: case 205: case 206:
+    case 11:
+    case 15:
+    case 93:
+        return {-fltMax, fltMax, 1.0, true};
+    case 13:
+    case 94:
+        return {-90.0, 90.0, 1.0, true};
+    case 71:
+    case 191:
+        return {1.0, 1638.0, 1.0, true};
+    case 85:
+    case 86:
+    case 87:
+    case 98:
+    case 99:
+    case 111:
+    case 124:
+    case 125:
+    case 205:
+    case 206:
         return {minSize, isMaterialSizeGroup(group) ? 1000.0 : 100.0, kMetricStep, true};
     case 88:
         if (group == ECI_RoomSlab || group == ECI_WallPanel)
             return {-100.0, 100.0, kMetricStep, true};
         return {minSize, isMaterialSizeGroup(group) ? 1000.0 : 100.0, kMetricStep, true};
-    case 89: case 90: case 91: return {-100.0, 100.0, kMetricStep, true};
-    case 92: return {minSize, 1000.0, kMetricStep, true};
-    case 100: case 109: case 126: return {0.0, 100.0, kMetricStep, true};
-    case 101: case 173: case 174: return {0.0, 1.0, 0.01, true};
-    case 112: case 113: case 114: return {3.0, 177.0, 1.0, true};
-    case 123: return {3.0, 90.0, 1.0, true};
-    case 132: case 133: case 137: case 138: return {0.01, 1.0, kMetricStep, true};
-    case 172: return {30.0, 90.0, 1.0, true};
-    case 186: return {-1000.0, 1000.0, kMetricStep, true};
-    case 187: return {0.0, 1000.0, kMetricStep, true};
-    case 194: case 195: return {-180.0, 180.0, 1.0, false};
-    case 196: case 203: return {0.0, 1.0, 0.01, false};
-    default: return {0.0, 100.0, 1.0, true};
+    case 89:
+    case 90:
+    case 91:
+        return {-100.0, 100.0, kMetricStep, true};
+    case 92:
+        return {minSize, 1000.0, kMetricStep, true};
+    case 100:
+    case 109:
+    case 126:
+        return {0.0, 100.0, kMetricStep, true};
+    case 101:
+    case 173:
+    case 174:
+        return {0.0, 1.0, 0.01, true};
+    case 112:
+    case 113:
+    case 114:
+        return {3.0, 177.0, 1.0, true};
+    case 123:
+        return {3.0, 90.0, 1.0, true};
+    case 132:
+    case 133:
+    case 137:
+    case 138:
+        return {0.01, 1.0, kMetricStep, true};
+    case 172:
+        return {30.0, 90.0, 1.0, true};
+    case 186:
+        return {-1000.0, 1000.0, kMetricStep, true};
+    case 187:
+        return {0.0, 1000.0, kMetricStep, true};
+    case 194:
+    case 195:
+        return {-180.0, 180.0, 1.0, false};
+    case 196:
+    case 203:
+        return {0.0, 1.0, 0.01, false};
+    default:
+        return {0.0, 100.0, 1.0, true};
     }
 }
 
@@ -77,7 +125,7 @@ bool selectionHasCamera(const CProject* project) {
 } // namespace
 
 UIController::RangeControlDescription UIController::getRangeControlDescriptionForPropertyKey(EMultiIdentification group,
-                                                                                           EPropertyKey key) const {
+                                                                                             EPropertyKey key) const {
     RangeControlDescription range = rangeFor(group, propertyNumber(key));
     if (range.step == kMetricStep) {
         const CProject* project = getProject();
@@ -107,14 +155,19 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
         return false;
     }
     switch (dispatch(group, number)) {
-    case dispatch(ECI_Wall, 88): done = commands->setSelectedWallsThickness(v); break;
-    case dispatch(ECI_Wall, 92): done = commands->setSelectedWallsLength(v); break;
+    case dispatch(ECI_Wall, 88):
+        done = commands->setSelectedWallsThickness(v);
+        break;
+    case dispatch(ECI_Wall, 92):
+        done = commands->setSelectedWallsLength(v);
+        break;
     case dispatch(ECI_Wall, 195):
     case dispatch(ECI_Wall, 196):
         // Arc walls are made and edited with walls.
         done = false;
         break;
-    case dispatch(EMI_TextOwner, 71): return setTextAttribute(&v, 71);
+    case dispatch(EMI_TextOwner, 71):
+        return setTextAttribute(&v, 71);
     case dispatch(EMI_CurrentCamera, 91):
     case dispatch(EMI_CurrentCamera, 93):
     case dispatch(EMI_CurrentCamera, 94):
@@ -151,15 +204,37 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
         } else {
             EPropertyKey converted = key;
             switch (number) {
-            case 9: case 96: v /= 100.0f; break;
-            case 11: converted = 10; v = -v * kDegrees; break;
-            case 13: converted = 12; v /= 90.0f; break;
-            case 15: converted = 14; v /= 180.0f; break;
-            case 112: case 113: converted = m_dormerAnglesLinked ? 114 : number; break;
-            case 137: converted = EPropertyKey(m_inspectorMouldingSlot) * 65536u + 132; break;
-            case 138: converted = EPropertyKey(m_inspectorMouldingSlot) * 65536u + 133; break;
-            case 203: v = invertKoef(v); break;
-            default: break;
+            case 9:
+            case 96:
+                v /= 100.0f;
+                break;
+            case 11:
+                converted = 10;
+                v = -v * kDegrees;
+                break;
+            case 13:
+                converted = 12;
+                v /= 90.0f;
+                break;
+            case 15:
+                converted = 14;
+                v /= 180.0f;
+                break;
+            case 112:
+            case 113:
+                converted = m_dormerAnglesLinked ? 114 : number;
+                break;
+            case 137:
+                converted = EPropertyKey(m_inspectorMouldingSlot) * 65536u + 132;
+                break;
+            case 138:
+                converted = EPropertyKey(m_inspectorMouldingSlot) * 65536u + 133;
+                break;
+            case 203:
+                v = invertKoef(v);
+                break;
+            default:
+                break;
             }
             done = commands->setValueForKeyForProducts(group, converted, v);
         }

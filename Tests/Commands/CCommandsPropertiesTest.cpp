@@ -30,9 +30,13 @@ std::vector<char> bytesOf(const void* data, size_t size) {
     return std::vector<char>(p, p + size);
 }
 
-std::vector<char> textBytes(const std::string& text) { return bytesOf(text.c_str(), text.size() + 1); }
+std::vector<char> textBytes(const std::string& text) {
+    return bytesOf(text.c_str(), text.size() + 1);
+}
 
-template <class T> std::vector<char> valueBytes(const T& value) { return bytesOf(&value, sizeof(value)); }
+template <class T> std::vector<char> valueBytes(const T& value) {
+    return bytesOf(&value, sizeof(value));
+}
 
 int undoSteps(CUndoStack& stack) {
     int steps = 0;
@@ -72,8 +76,12 @@ std::vector<char> readKey(CCommands& commands, const CProduct* product, const Ro
     return out;
 }
 
-CProduct* furniture(CommandsTestProject& p) { return p.addFurniture().get(); }
-CProduct* theProject(CommandsTestProject&) { return nullptr; }
+CProduct* furniture(CommandsTestProject& p) {
+    return p.addFurniture().get();
+}
+CProduct* theProject(CommandsTestProject&) {
+    return nullptr;
+}
 CProduct* dimension(CommandsTestProject& p) {
     CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, 0), 0.01f, PLAN_VIEW);
     p.ground->insertProduct(d.get(), nullptr);
@@ -98,7 +106,16 @@ CProduct* drawnFurniture(CommandsTestProject& p) {
     return f;
 }
 
-constexpr EPropertyKey planItem(unsigned number) { return makePropertyKey(number, 0, PLAN_VIEW); }
+CProduct* currentStorey(CommandsTestProject& p) {
+    return p.ground;
+}
+CProduct* currentSlab(CommandsTestProject& p) {
+    return p.project->getCurrentBuildingSlab();
+}
+
+constexpr EPropertyKey planItem(unsigned number) {
+    return makePropertyKey(number, 0, PLAN_VIEW);
+}
 
 struct Placement40 {
     float values[10];
@@ -144,9 +161,12 @@ TEST(CCommandsProperties, keyFamiliesRoundTripThroughTheRealUndoStack) {
         {"width", furniture, 85, RoundTrip::Float, 0, 1.5f, {}, "Set Width"},
         {"elevation", furniture, 91, RoundTrip::Float, 0, 0.4f, {}, "Set Elevation"},
         {"opacity", furniture, 96, RoundTrip::Float, 0, 0.5f, {}, "Set Opacity"},
+        {"storey height", currentStorey, 86, RoundTrip::Float, 0, 3.4f, {}, "Set Storey Height"},
+        {"slab height", currentSlab, 88, RoundTrip::Float, 0, 0.35f, {}, "Set Slab Height"},
         {"stroke", drawnFurniture, planItem(58), RoundTrip::Int, 0, 0, {}, "Set Stroke 2D Shape"},
         {"fill colour", drawnFurniture, planItem(62), RoundTrip::Data, 0, 0, valueBytes(red), "Set Fill 2D Color"},
-        {"hatch pattern", drawnFurniture, planItem(67), RoundTrip::Data, 0, 0, textBytes("DOTS"), "Set Fill 2D Pattern Name"},
+        {"hatch pattern", drawnFurniture, planItem(67), RoundTrip::Data, 0, 0, textBytes("DOTS"),
+         "Set Fill 2D Pattern Name"},
         {"dimension distance", dimension, 186, RoundTrip::Float, 0, 0.75f, {}, "Set Dimension Distance"},
         {"dimension terminators", dimension, 190, RoundTrip::Int, 1, 0, {}, "Set Dimension Terminator Type"},
         {"dimension not drawn", dimension, 189, RoundTrip::Int, 0, 0, {}, "Set Dimension Draw Flag"},
@@ -236,9 +256,12 @@ TEST(CCommandsProperties, refusedEditsLeaveNoStepAndNoTitle) {
         {"hatch pattern of one byte", [](auto& p, auto*) { return p.commands->setDataForKey(nullptr, 30, "", 1); }},
         {"default moulding of an empty slot",
          [](auto& p, auto*) { return p.commands->setValueForKey(nullptr, nullptr, makePropertyKey(21, 7), 2); }},
-        {"scale text without a separator", [](auto& p, auto*) { return p.commands->setDataForKey(nullptr, 38, "150", 4); }},
-        {"scale text with a zero part", [](auto& p, auto*) { return p.commands->setDataForKey(nullptr, 38, "0:5", 4); }},
-        {"label mode the product has not", [](auto& p, auto* f) { return p.commands->setValueForKey(f, nullptr, 97, 1); }},
+        {"scale text without a separator",
+         [](auto& p, auto*) { return p.commands->setDataForKey(nullptr, 38, "150", 4); }},
+        {"scale text with a zero part",
+         [](auto& p, auto*) { return p.commands->setDataForKey(nullptr, 38, "0:5", 4); }},
+        {"label mode the product has not",
+         [](auto& p, auto* f) { return p.commands->setValueForKey(f, nullptr, 97, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,29 +284,36 @@ TEST(CCommandsProperties, theLockGatePassesVisibilityUnlockAndUndo) {
         bool passes;
     };
     const Case cases[] = {
-        {"width of an unlocked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, 85, 2.0f); }, false, false, true},
-        {"width of a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, 85, 2.0f); }, true, false, false},
-        {"hide a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 53, 0); }, true, false, true},
-        {"unlock a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 54, 0); }, true, false, true},
-        {"shadows of a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 56, 0); }, true, false, false},
+        {"width of an unlocked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, 85, 2.0f); }, false,
+         false, true},
+        {"width of a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, 85, 2.0f); }, true,
+         false, false},
+        {"hide a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 53, 0); }, true,
+         false, true},
+        {"unlock a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 54, 0); }, true,
+         false, true},
+        {"shadows of a locked product", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, nullptr, 56, 0); },
+         true, false, false},
         {"shadows with a locked second product",
          [](auto& c, auto* f, auto* s) { return c.setValueForKey(f, s, 56, 0); }, false, true, false},
-        {"hide with a locked second product",
-         [](auto& c, auto* f, auto* s) { return c.setValueForKey(f, s, 53, 0); }, false, true, true},
+        {"hide with a locked second product", [](auto& c, auto* f, auto* s) { return c.setValueForKey(f, s, 53, 0); },
+         false, true, true},
         {"placement that passes locks",
          [](auto& c, auto* f, auto*) {
              std::vector<char> bytes;
              c.getDataForKey(f, 51, bytes);
              bytes[0] = 5;
              return c.setDataForKey(f, 51, bytes.data(), bytes.size());
-         }, true, false, true},
+         },
+         true, false, true},
         {"placement of a locked product",
          [](auto& c, auto* f, auto*) {
              std::vector<char> bytes;
              c.getDataForKey(f, 50, bytes);
              bytes[0] = 5;
              return c.setDataForKey(f, 50, bytes.data(), bytes.size());
-         }, true, false, false},
+         },
+         true, false, false},
         {"project key", [](auto& c, auto* f, auto*) { return c.setValueForKey(f, 41, 2.5f); }, true, false, true},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/View2DDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -104,11 +105,11 @@ TEST(UIControllerInspector, numbersAreClampedAndConvertedToModelUnits) {
         {"smallest size", ECI_Furniture, 86, -5, [](auto&, auto* f) { return f->getHeight(); }, 0.0095f},
         {"opacity in percent", ECI_Furniture, 96, 50, [](auto&, auto* f) { return f->getImage2DOpacity(); }, 0.5f},
         {"cloudiness in percent", EMI_Project, 9, 70, [](auto& p, auto*) { return p.project->getCloudiness(); }, 0.7f},
-        {"north in degrees", EMI_Project, 11, 90,
-         [](auto& p, auto*) { return p.project->getWorldOrientationAngle(); }, -pi / 2},
+        {"north in degrees", EMI_Project, 11, 90, [](auto& p, auto*) { return p.project->getWorldOrientationAngle(); },
+         -pi / 2},
         {"latitude in degrees", EMI_Project, 13, 45, [](auto& p, auto*) { return p.project->getLatitudeKoef(); }, 0.5f},
-        {"longitude in degrees", EMI_Project, 15, -90,
-         [](auto& p, auto*) { return p.project->getLongitudeKoef(); }, -0.5f},
+        {"longitude in degrees", EMI_Project, 15, -90, [](auto& p, auto*) { return p.project->getLongitudeKoef(); },
+         -0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +250,24 @@ TEST(UIControllerInspector, drawingAttributesOfTheSelectionInTheActive2DView) {
     EXPECT_FALSE(p.commands->setDrawing2DParams(61, &clear, sizeof(clear)));
 }
 
+TEST(UIControllerInspector, hatchPatternsByIndexAndUnknownIndexesRefused) {
+    InspectedProject p;
+    ScopedHatchPatterns patterns({horizontalLines("DASH", 0.1f), horizontalLines("LINES", 0.2f)});
+    CProduct* f = p.drawnFurniture();
+    p.select({f});
+    ASSERT_TRUE(p.controller->setValueForPropertyKey(EMI_ShapeOwner, 67, 1));
+    EXPECT_EQ(p.drawing(f).m_hatchPattern, "LINES");
+    for (int index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(p.controller->setValueForPropertyKey(EMI_ShapeOwner, 67, index));
+        EXPECT_EQ(p.drawing(f).m_hatchPattern, "LINES");
+    }
+    p.endPass();
+    p.stack().undo();
+    EXPECT_NE(p.drawing(f).m_hatchPattern, "LINES");
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
 TEST(UIControllerInspector, inspectorPageFollowsTheFirstSelectedProduct) {
     CommandsTestProject p;
     EXPECT_EQ(p.controller->getInspectorSubViewIdentifier(), "InspectorWall");
@@ -264,10 +283,18 @@ TEST(UIControllerInspector, inspectorPageFollowsTheFirstSelectedProduct) {
 
 // The values a replay compares: a few of each kind, on the project and on two products.
 std::vector<float> snapshot(CommandsTestProject& p, CProduct* a, CProduct* b) {
-    std::vector<float> values = {a->getWidth(), a->getDepth(), a->getElevation(), a->getImage2DOpacity(),
-                                 b->getWidth(), b->getLocation().x, float(b->isVisible()), float(b->isLocked()),
-                                 p.project->getCloudiness(), p.project->getLatitudeKoef(),
-                                 p.project->getContourFlatness(), float(p.project->getTimeZoneName().size())};
+    std::vector<float> values = {a->getWidth(),
+                                 a->getDepth(),
+                                 a->getElevation(),
+                                 a->getImage2DOpacity(),
+                                 b->getWidth(),
+                                 b->getLocation().x,
+                                 float(b->isVisible()),
+                                 float(b->isLocked()),
+                                 p.project->getCloudiness(),
+                                 p.project->getLatitudeKoef(),
+                                 p.project->getContourFlatness(),
+                                 float(p.project->getTimeZoneName().size())};
     for (char c : a->getCustomName())
         values.push_back(float(c));
     return values;
@@ -279,9 +306,15 @@ TEST(UIControllerInspector, replayedEditsUndoToTheStartAndRedoToTheEnd) {
     CProduct* b = p.addFurniture().get();
     const std::vector<float> start = snapshot(p, a, b);
     const std::function<bool()> edits[] = {
-        [&] { p.select({a, b}); return p.controller->setValueForPropertyKey(kFurniture, 85, 1.25f); },
+        [&] {
+            p.select({a, b});
+            return p.controller->setValueForPropertyKey(kFurniture, 85, 1.25f);
+        },
         [&] { return p.controller->setValueForPropertyKey(kFurniture, 96, 40.0f); },
-        [&] { p.project->getSelection()->deselectProduct(b); return p.controller->setValueForPropertyKey(kFurniture, 87, 0.6f); },
+        [&] {
+            p.project->getSelection()->deselectProduct(b);
+            return p.controller->setValueForPropertyKey(kFurniture, 87, 0.6f);
+        },
         [&] { return p.controller->setValueForPropertyKey(kFurniture, 91, 0.3f); },
         [&] { return p.controller->setValueForPropertyKey(kFurniture, 49, std::string("Desk")); },
         [&] { return p.commands->moveProduct(b, Ogre::Vector3(4, 0, 0)); },
