@@ -7,10 +7,12 @@
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Commands/CommandsTestProject.h"
 
@@ -106,6 +108,9 @@ CProduct* drawnFurniture(CommandsTestProject& p) {
     return f;
 }
 
+CProduct* compass(CommandsTestProject& p) {
+    return p.project->getCompass();
+}
 CProduct* currentStorey(CommandsTestProject& p) {
     return p.ground;
 }
@@ -161,6 +166,7 @@ TEST(CCommandsProperties, keyFamiliesRoundTripThroughTheRealUndoStack) {
         {"width", furniture, 85, RoundTrip::Float, 0, 1.5f, {}, "Set Width"},
         {"elevation", furniture, 91, RoundTrip::Float, 0, 0.4f, {}, "Set Elevation"},
         {"opacity", furniture, 96, RoundTrip::Float, 0, 0.5f, {}, "Set Opacity"},
+        {"compass shown", compass, 53, RoundTrip::Int, 0, 0, {}, "Change Compass Visibility"},
         {"storey height", currentStorey, 86, RoundTrip::Float, 0, 3.4f, {}, "Set Storey Height"},
         {"slab height", currentSlab, 88, RoundTrip::Float, 0, 0.35f, {}, "Set Slab Height"},
         {"stroke", drawnFurniture, planItem(58), RoundTrip::Int, 0, 0, {}, "Set Stroke 2D Shape"},
@@ -556,6 +562,86 @@ TEST(CCommandsProperties, dimensionGroupEditsAlsoSetTheDefaultsForNewDimensions)
     p.project->getSelection()->deselectAll();
     EXPECT_FALSE(p.commands->setValueForKeyForProducts(group, 189, 0));
     EXPECT_FALSE(p.project->getMeasurementDefDimensionLine());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(CCommandsProperties, glueOptionsSwitchWithinTheirPairOfBits) {
+    struct Case {
+        unsigned option;
+        bool on;
+        uint16_t before;
+        uint16_t after;
+    };
+    const Case cases[] = {
+        {0, true, 0x1, 0x0},  {0, false, 0x0, 0x1},  {2, true, 0x2, 0x4},
+        {2, false, 0x2, 0x0}, {5, true, 0x20, 0x40}, {6, true, 0x41, 0x21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option * 2 + c.on);
+        CommandsTestProject p;
+        CProduct* f = p.addFurniture().get();
+        f->asGlueableObject()->setGlueOptions(c.before);
+        ASSERT_TRUE(p.commands->setValueForKey(f, nullptr, makePropertyKey(82, c.option), c.on));
+        EXPECT_EQ(f->asGlueableObject()->getGlueOptions(), c.after);
+        p.endPass();
+        p.stack().undo();
+        EXPECT_EQ(f->asGlueableObject()->getGlueOptions(), c.before);
+    }
+    CommandsTestProject p;
+    CProduct* f = p.addFurniture().get();
+    EXPECT_FALSE(p.commands->setValueForKey(f, nullptr, makePropertyKey(82, 7), 1));
+    f->setLocked(true);
+    EXPECT_FALSE(p.commands->setValueForKey(f, nullptr, makePropertyKey(82, 1), 1));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
+TEST(CCommandsProperties, theRepresentationTypeOfAProductIsUndoneThroughItsPartsRecords) {
+    CommandsTestProject p;
+    CProduct* f = p.addFurniture().get();
+    const int before = f->getAutoRepresentationUsage(PLAN_VIEW);
+    const int wanted = before == 1 ? 2 : 1;
+    if (!p.commands->setValueForKey(f, nullptr, makePropertyKey(176, PLAN_VIEW), wanted))
+        GTEST_SKIP() << "furniture keeps its representation usage";
+    EXPECT_EQ(f->getAutoRepresentationUsage(PLAN_VIEW), wanted);
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Change Representation Type");
+    p.stack().undo();
+    EXPECT_EQ(f->getAutoRepresentationUsage(PLAN_VIEW), before);
+    p.stack().redo();
+    EXPECT_EQ(f->getAutoRepresentationUsage(PLAN_VIEW), wanted);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(CCommandsProperties, theLockOfAProductInNestedGroupsIsItsOutermostGroups) {
+    CommandsTestProject p;
+    CObjPointer<CGroup> outer = CGroup::create(p.ground);
+    p.ground->addProduct(outer.get());
+    CObjPointer<CGroup> inner = CGroup::create(outer.get());
+    outer->addProduct(inner.get());
+    CObjPointer<CFurniture> chair(new CFurniture(inner.get(), true));
+    inner->addProduct(chair.get());
+    ASSERT_TRUE(p.commands->setValueForKey(chair.get(), nullptr, 54, 1));
+    int locked = 0;
+    ASSERT_TRUE(p.commands->getValueForKey(outer.get(), nullptr, 54, &locked));
+    EXPECT_EQ(locked, 1);
+    ASSERT_TRUE(p.commands->getValueForKey(inner.get(), nullptr, 54, &locked));
+    EXPECT_EQ(locked, 1);
+    EXPECT_FALSE(p.commands->setValueForKey(chair.get(), 85, 2.0f));
+    p.endPass();
+    p.stack().undo();
+    ASSERT_TRUE(p.commands->getValueForKey(chair.get(), nullptr, 54, &locked));
+    EXPECT_EQ(locked, 0);
 }
 
 } // namespace
