@@ -348,3 +348,26 @@ TEST(UIControllerInspector, replayedEditsUndoToTheStartAndRedoToTheEnd) {
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(CCommandsUndoRecords, aProjectClosesWithRecordsOfItsProductsOnItsStack) {
+    CXSimpleRunLoop loop;
+    auto* controller = new StackController(loop);
+    {
+        CProject project(controller, CProject::SKY_None);
+        CObjPointer<CFurniture> chair(new CFurniture(project.getCurrentBuildingStorey(), true));
+        project.getCurrentBuildingStorey()->addProduct(chair.get());
+        ASSERT_TRUE(project.getCommands(true)->setDataForKey(chair.get(), 49, "Chair", 6));
+        CObjPointer<CFurniture> removed(new CFurniture(project.getCurrentBuildingStorey(), true));
+        project.getCurrentBuildingStorey()->addProduct(removed.get());
+        ASSERT_TRUE(project.getCommands(true)->setValueForKey(project.getCurrentBuildingStorey(), removed.get(), 210, 0));
+        controller->m_stack.closeImplicitGroup();
+        ASSERT_TRUE(controller->m_stack.canUndo());
+    }
+    SUCCEED();
+}
+
+} // namespace
+} // namespace quillotest
