@@ -6,6 +6,7 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CMeasurement.h"
@@ -108,6 +109,12 @@ CProduct* drawnFurniture(CommandsTestProject& p) {
     return f;
 }
 
+// Furniture with one material slot.
+CProduct* furnitureWithMaterial(CommandsTestProject& p) {
+    CObjPointer<CFurniture> f = p.addFurniture();
+    f->addMaterialName("Oak");
+    return f.get();
+}
 CProduct* compass(CommandsTestProject& p) {
     return p.project->getCompass();
 }
@@ -133,6 +140,7 @@ TEST(CCommandsProperties, keyFamiliesRoundTripThroughTheRealUndoStack) {
     const int64_t dateTime = 1'700'000'000'000'000;
     const float projection[4] = {0, 1.0471976f, 0.5f, 12.0f};
     const float limits[7] = {0, 0, 0, 3, 0, 0, 0.5f};
+    const CTextureTransform turned{0.02f, 0.03f, 0.1f, 0.2f, 45.0f};
     const RoundTrip cases[] = {
         {"author", theProject, 2, RoundTrip::Data, 0, 0, textBytes("Ann")},
         {"daytime mode", theProject, 5, RoundTrip::Int, 3},
@@ -166,6 +174,9 @@ TEST(CCommandsProperties, keyFamiliesRoundTripThroughTheRealUndoStack) {
         {"width", furniture, 85, RoundTrip::Float, 0, 1.5f, {}, "Set Width"},
         {"elevation", furniture, 91, RoundTrip::Float, 0, 0.4f, {}, "Set Elevation"},
         {"opacity", furniture, 96, RoundTrip::Float, 0, 0.5f, {}, "Set Opacity"},
+        {"material name", furnitureWithMaterial, 164, RoundTrip::Data, 0, 0, textBytes("Walnut")},
+        {"material transform", furnitureWithMaterial, 163, RoundTrip::Data, 0, 0, valueBytes(turned),
+         "Set Material Transform"},
         {"compass shown", compass, 53, RoundTrip::Int, 0, 0, {}, "Change Compass Visibility"},
         {"storey height", currentStorey, 86, RoundTrip::Float, 0, 3.4f, {}, "Set Storey Height"},
         {"slab height", currentSlab, 88, RoundTrip::Float, 0, 0.35f, {}, "Set Slab Height"},
@@ -642,6 +653,61 @@ TEST(CCommandsProperties, theLockOfAProductInNestedGroupsIsItsOutermostGroups) {
     p.stack().undo();
     ASSERT_TRUE(p.commands->getValueForKey(chair.get(), nullptr, 54, &locked));
     EXPECT_EQ(locked, 0);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(CCommandsProperties, aDimensionLimitIsBoundToTheSecondProductAndFreedAgainByUndo) {
+    CommandsTestProject p;
+    CProduct* d = dimension(p);
+    CProduct* f = p.addFurniture().get();
+    int index = 0;
+    EXPECT_FALSE(p.commands->getValueForKey(d, nullptr, 213, &index)) << "the bound product is named";
+    ASSERT_TRUE(p.commands->getValueForKey(d, f, 213, &index));
+    EXPECT_EQ(index, -1);
+    ASSERT_TRUE(p.commands->setValueForKey(d, f, makePropertyKey(213, 1), 2));
+    auto* measurement = static_cast<CMeasurement*>(d);
+    EXPECT_EQ(measurement->getLimit(1)->getProduct().get(), f);
+    EXPECT_EQ(measurement->getLimit(1)->getBindingIndex(), 2);
+    EXPECT_FALSE(p.commands->setValueForKey(d, f, makePropertyKey(213, 2), 0)) << "there is no third limit";
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(measurement->getLimit(1)->getProduct().get(), nullptr);
+    EXPECT_EQ(measurement->getLimit(1)->getBindingIndex(), -1);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// The raw form recomputes timings, so the track is compared by its nodes.
+TEST(CCommandsProperties, aCameraPathTakesAnotherPathsNodesAndGetsItsOwnBackByUndo) {
+    CommandsTestProject p;
+    auto* track = static_cast<CMovieTrack*>(movieTrack(p));
+    std::vector<char> threeNodes;
+    {
+        CObjPointer<CMovieTrack> other(new CMovieTrack(nullptr, true));
+        other->getNodes().resize(3);
+        threeNodes.resize(other->getBufferLengthForRawMemorySerialization());
+        ASSERT_TRUE(other->serializeToRawMemory(threeNodes.data(), threeNodes.size()));
+    }
+    ASSERT_TRUE(p.commands->setDataForKey(track, 106, threeNodes.data(), threeNodes.size()));
+    EXPECT_EQ(track->getNodesCount(), 3);
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Change Movie Track");
+    p.stack().undo();
+    EXPECT_EQ(track->getNodesCount(), 2);
+    p.stack().redo();
+    EXPECT_EQ(track->getNodesCount(), 3);
+    // A damaged raw form is refused.
+    threeNodes[0] ^= 0x5A;
+    EXPECT_FALSE(p.commands->setDataForKey(track, 106, threeNodes.data(), threeNodes.size()));
 }
 
 } // namespace
