@@ -161,11 +161,18 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
     case dispatch(ECI_Wall, 92):
         done = commands->setSelectedWallsLength(v);
         break;
-    case dispatch(ECI_Wall, 195):
-    case dispatch(ECI_Wall, 196):
-        // Arc walls are made and edited with walls.
-        done = false;
+    case dispatch(ECI_Wall, 195): {
+        // Whether the selection can become an arc wall comes from the wall summary, which arrives
+        // with the inspector's collectors; until then the key stays the bend of an arc wall.
+        float angle = v * kDegrees;
+        done = commands->doContinuousCommand(EContinuousCommandFlags(3), key, &angle);
         break;
+    }
+    case dispatch(ECI_Wall, 196): {
+        float fraction = 1.0f - v;
+        done = commands->doContinuousCommand(EContinuousCommandFlags(3), key, &fraction);
+        break;
+    }
     case dispatch(EMI_TextOwner, 71):
         return setTextAttribute(&v, 71);
     case dispatch(EMI_CurrentCamera, 91):
