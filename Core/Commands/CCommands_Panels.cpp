@@ -70,83 +70,72 @@ private:
 
 } // namespace
 
-bool CCommands::createUndoForProductPlacement(CProduct* product, bool) {
-    if (!product)
-        return false;
-    registerUndo(std::make_shared<CPlacementUndo>(*this, product));
-    return true;
+void CCommands::createUndoForProductThickness(CProduct* product) {
+    if (product)
+        registerUndo(std::make_shared<CThicknessUndo>(*this, product));
 }
 
-bool CCommands::createUndoForProductThickness(CProduct* product) {
-    if (!product)
-        return false;
-    registerUndo(std::make_shared<CThicknessUndo>(*this, product));
-    return true;
-}
-
-bool CCommands::insertPanelIntoHost(CPanel* panel, CProduct* host) {
+bool CCommands::insertPanelIntoHost(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host) {
     CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
-    if (!panel || !panelHost || !panelHost->setPanelLinked(panel, true))
+    if (!panel || !panelHost || !panelHost->setPanelLinked(panel.get(), true))
         return false;
-    registerUndo(std::make_shared<CPanelLinkUndo>(*this, panel, host, false));
+    registerUndo(std::make_shared<CPanelLinkUndo>(*this, panel.get(), host.get(), false));
     return true;
 }
 
-bool CCommands::removePanelFromHost(CPanel* panel, CProduct* host) {
+bool CCommands::removePanelFromHost(const CObjPointer<CPanel>& panel, const CObjPointer<CProduct>& host) {
     CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
-    if (!panel || !panelHost)
-        return false;
     // The host may hold the last reference to the panel.
     const CObjPointer<CPanel> holder(panel);
-    if (!panelHost->setPanelLinked(panel, false))
+    if (!holder || !panelHost || !panelHost->setPanelLinked(holder.get(), false))
         return false;
-    registerUndo(std::make_shared<CPanelLinkUndo>(*this, panel, host, true));
+    registerUndo(std::make_shared<CPanelLinkUndo>(*this, holder.get(), host.get(), true));
     return true;
 }
 
-bool CCommands::removePanelFromAllPanelHosts(CPanel* panel) {
+bool CCommands::removePanelFromAllPanelHosts(const CObjPointer<CPanel>& panel) {
     if (!panel)
         return false;
     // The panel's own list mirrors the hosts' lists; it is copied, since every unlink changes it.
     const std::vector<CObjPointer<CProduct>> hosts(panel->getPanelHosts());
     bool removed = false;
     for (const auto& host : hosts)
-        removed |= removePanelFromHost(panel, host.get());
+        removed |= removePanelFromHost(panel, host);
     return removed;
 }
 
-bool CCommands::removeAllPanelsFromPanelHost(CProduct* host) {
+void CCommands::removeAllPanelsFromPanelHost(const CObjPointer<CProduct>& host) {
     CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
     if (!panelHost)
-        return false;
+        return;
     const std::vector<CObjPointer<CPanel>> panels(panelHost->getPanels());
-    bool removed = false;
     for (const auto& panel : panels)
-        removed |= removePanelFromHost(panel.get(), host);
-    return removed;
+        removePanelFromHost(panel, host);
 }
 
-bool CCommands::snapAndInsertPanelIntoHost(CPanel* panel, bool in3D) {
+bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, bool in3D) {
     if (!panel || in3D)
         return false;
     const EClassIdentification classId = panel->getClassId();
     CSpatialStructure* parent = panel->getParent();
     if ((classId != ECI_Opening && classId != ECI_WallPanel) || !parent || parent->getProducts().size() < 2)
         return false;
-    const CObjPointer<CProduct> host = CPanelHost::findNearestPanelHost(panel, nullptr);
+    const CObjPointer<CProduct> host = CPanelHost::findNearestPanelHost(panel.get(), nullptr);
     CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
     if (!panelHost)
         return false;
-    const CPanelHost::PanelSnapInfo snap = panelHost->getPanelSnapInfo(panel, nullptr);
-    createUndoForProductPlacement(panel, false);
+    const CPanelHost::PanelSnapInfo snap = panelHost->getPanelSnapInfo(panel.get(), nullptr);
+    createUndoForProductPlacement(panel.get(), false);
     panel->setPlacementData(CPlacement(snap.position, snap.orientation, panel->getScale()));
     panel->onPlacementChanged();
-    return insertPanelIntoHost(panel, host.get()) || panelHost->isPanelLinked(panel);
+    return insertPanelIntoHost(panel, host) || panelHost->isPanelLinked(panel.get());
 }
 
-bool CCommands::snapAndInsertPanelIntoHost(CPanel*, CView2DBaseResourcer*) { return false; }
+bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>&, const CView2DPanelHostResourcer*) {
+    return false;
+}
 
-void CCommands::findAndInsertPanelsIntoWall(CWall* wall) {
+void CCommands::findAndInsertPanelsIntoWall(const CObjPointer<CWall>& wall) {
     CSpatialStructure* parent = wall ? wall->getParent() : nullptr;
     if (!parent)
         return;
@@ -161,9 +150,56 @@ void CCommands::findAndInsertPanelsIntoWall(CWall* wall) {
             !panel->get2DBound().intersects(bound))
             continue;
         // The panel lies on the wall when the wall is the host it belongs to.
-        if (CPanelHost::findNearestPanelHost(panel, nullptr).get() == wall)
-            insertPanelIntoHost(panel, wall);
+        if (CPanelHost::findNearestPanelHost(panel, nullptr).get() == wall.get())
+            insertPanelIntoHost(panel, CObjPointer<CProduct>(wall));
     }
 }
+
+bool CCommands::insertPanelIntoAllPanelHosts(const CObjPointer<CPanel>&, const CObjPointer<CProduct>&) {
+    return false;
+}
+
+bool CCommands::insertPanelIntoHosts(const CObjPointer<CPanel>&, const CObjPointer<CProduct>&) {
+    return false;
+}
+
+CObjPointer<CProduct> CCommands::snapPanelIntoHost(const CObjPointer<CPanel>&, const CXPoint*, bool) {
+    return nullptr;
+}
+
+CObjPointer<CProduct> CCommands::snapPanelIntoHostIn3D(const CObjPointer<CPanel>&, bool& intoAll) {
+    intoAll = false;
+    return nullptr;
+}
+
+void CCommands::adjustPanelPosition(const CObjPointer<CPanel>&) {}
+
+bool CCommands::insertProductIntoAppropriateBuildingStorey(CProduct*) {
+    return false;
+}
+
+void CCommands::insertPanelIntoAppropriateBuildingStorey(const CObjPointer<CPanel>&) {}
+
+void CCommands::resnapAllPanelsIntoHosts(const CObjPointer<CProduct>&) {}
+
+void CCommands::rebuildSlabFromShape(const CObjPointer<CRoomSlab>&, const std::shared_ptr<CXBezierPath>&,
+                                     const Ogre::Vector3&) {}
+
+bool CCommands::canDistributePanels() const {
+    return false;
+}
+
+bool CCommands::distributePanels(EDistributePanelsMode) {
+    return false;
+}
+
+bool CCommands::distributePanelsImpl(EDistributePanelsMode, Products&, const CObjPointer<CProduct>&, bool) {
+    return false;
+}
+
+bool CCommands::removePanelAutodimensionsAfterHostChanged(const CObjPointer<CPanel>&, const Products&) {
+    return false;
+}
+
 
 } // namespace zelkcore

@@ -112,21 +112,72 @@ bool CCommands::moveHandle(CProduct* product, const CXPoint& point, int handle, 
     return true;
 }
 
-void CCommands::createUndoForWallPlacementAndControls(CWall* wall) {
-    if (wall)
-        registerUndo(std::make_shared<WallPlacementRecord>(this, wall));
+bool CCommands::createUndoForWallPlacementAndControls(const CObjPointer<CWall>& wall) {
+    if (!wall)
+        return false;
+    registerUndo(std::make_shared<WallPlacementRecord>(this, wall.get()));
+    return true;
 }
 
-void CCommands::createUndoForWallConnection(CWall* wall, const CWallConnection& connection, bool end) {
+void CCommands::createUndoForWallConnection(const CObjPointer<CWall>& wall, const CWallConnection& connection, bool end) {
     if (wall)
-        registerUndo(std::make_shared<WallConnectionRecord>(this, wall, connection, end));
+        registerUndo(std::make_shared<WallConnectionRecord>(this, wall.get(), connection, end));
 }
 
-void CCommands::changeWallConnection(CWall* wall, const CWallConnection& connection, bool end) {
+void CCommands::changeWallConnection(const CObjPointer<CWall>& wall, const CWallConnection& connection, bool end) {
     if (!wall)
         return;
     createUndoForWallConnection(wall, wall->getConnection(end), end);
     wall->changeConnection(end, connection, true);
 }
+
+bool CCommands::setSelectedWallsLength(float) {
+    return false;
+}
+
+bool CCommands::resizeWallSmart(CWall*, float, EResizeType*) {
+    return false;
+}
+
+bool CCommands::setWallDeltaLength(const CObjPointer<CWall>&, double, EResizeType*) {
+    return false;
+}
+
+bool CCommands::createUndoForAllOperatedWallPlacementAndControls(const COperationData*) {
+    return true;
+}
+
+bool CCommands::setSelectedWallsThickness(float) {
+    return false;
+}
+
+bool CCommands::moveWallForNewThickness(CWall*, float, int) {
+    return false;
+}
+
+bool CCommands::moveWallSideForNewThickness(CWall*, float, int) {
+    return false;
+}
+
+bool CCommands::moveHandleOperation(const CObjPointer<CProduct>&, const CXSize&, int, bool) {
+    return false;
+}
+
+void CCommands::setHandleExtension(const CObjPointer<CWall>&, int, float) {}
+
+void CCommands::setDefaultMasterWall(const CMasterWallInfo&) {}
+
+bool CCommands::applyMasterWallSettings(const CObjPointer<CProduct>&, const CMasterWallInfo&) {
+    return false;
+}
+
+bool CCommands::setMaterialName(const CObjPointer<CProduct>&, const std::string&, int) {
+    return false;
+}
+
+bool CCommands::moveConnectedWall(CWall*, float, int) {
+    return false;
+}
+
 
 } // namespace zelkcore

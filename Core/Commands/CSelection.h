@@ -176,6 +176,9 @@ public:
 
     // --- Changed mark ---
 
+    // Walls chosen as the sides of a room, rather than products picked one by one.
+    bool isRoomSelection() const { return m_selectionKind == 1; }
+
     bool isChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
 

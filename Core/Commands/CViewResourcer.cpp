@@ -69,9 +69,10 @@ void* CViewResourcer::getDialogHost() const { return m_pHostView ? m_pHostView->
 
 CSelection* CViewResourcer::selection() const { return m_pProject ? m_pProject->getSelection() : nullptr; }
 
+// The document's controller carries the interactive operation of all its views.
 COperationData* CViewResourcer::operationData() const {
-    // The document's controller does not carry the interactive operation yet.
-    return nullptr;
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    return controller ? controller->getOperationData() : nullptr;
 }
 
 CProject* CViewResourcer::getProject() const { return m_pProject; }

@@ -2,7 +2,9 @@
 
 #include "Core/Commands/CBaseEditor.h"
 #include "Core/Commands/COperationData.h"
+#include "Core/Commands/EMultiIdentification.h"
 #include "Core/Commands/EPointerDevice.h"
+#include "Core/Commands/EPropertyKey.h"
 #include "Core/Commands/EUICommand.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Foundation/System/CXDialogHostProxy.h"
@@ -31,6 +33,9 @@ class CUndoManager;
 class CView2DBaseResourcer;
 class CView3DResourcer;
 class CViewResourcer;
+class CXColor;
+class CXDateTime;
+class CXFontDescriptor;
 struct CTextureTransform;
 
 // The core's bridge to the user interface of one document. The platform layer derives from it;
@@ -156,7 +161,7 @@ public:
     // coordinates goes to `position`.
     CViewResourcer* getPointerViewResourcer(CXPoint* position) const;
     // The visible plan, else the visible elevation, else the one shown last.
-    CView2DBaseResourcer* getActiveView2DResourcer() const;
+    virtual CView2DBaseResourcer* getActiveView2DResourcer() const;
     // A tool operation is in progress in the plan or the main 3D view.
     bool hasActiveViewResourcer() const;
 
@@ -261,12 +266,46 @@ public:
     // The active 2D view updates its help and ruler texts, then does what the refresh says.
     virtual void refreshActive2DView(const Active2DViewRefresh& refresh) { (void)refresh; }
 
+    // --- Inspector edits ---
+
+    // The range of the inspector control of a key.
+    struct RangeControlDescription {
+        double minimum = 0.0;
+        double maximum = 100.0;
+        double step = 1.0;
+        // False for the controls that apply their value only when released.
+        bool continuous = true;
+    };
+    RangeControlDescription getRangeControlDescriptionForPropertyKey(EMultiIdentification group,
+                                                                     EPropertyKey key) const;
+    // One edited value of the inspector for the products of the group: clamped to the control's
+    // range, converted to model units and applied through the project's undoable commands; the
+    // interface is refreshed after a successful edit. Read-only documents refuse every edit.
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, float value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, int value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, CXDateTime value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const CXColor& value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const CXFontDescriptor& value);
+    bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const std::string& value);
+    // Text attributes of the selected texts (and of the text being typed).
+    bool setTextAttribute(const void* value, EPropertyKey key);
+    // The inspector page for what the selection shows first.
+    std::string getInspectorSubViewIdentifier() const;
+    // Inspector state: the moulding slot under edit, whether the dormer side angles move together,
+    // whether texture edits keep the aspect ratio.
+    int getInspectorMouldingSlot() const { return m_inspectorMouldingSlot; }
+    bool areDormerAnglesLinked() const { return m_dormerAnglesLinked; }
+    bool isTextureAspectRatioKept() const { return m_textureAspectRatioKept; }
+
 protected:
     // Activities queue behind this task, completed at construction.
     pplx::task<void> m_activityTail;
 
 private:
     CProject* m_pProject = nullptr;
+    int m_inspectorMouldingSlot = 2;
+    bool m_dormerAnglesLinked = true;
+    bool m_textureAspectRatioKept = true;
     std::shared_ptr<CView2DBaseResourcer> m_plan;
     std::shared_ptr<CView2DBaseResourcer> m_panelHost;
     std::shared_ptr<CView3DResourcer> m_main3D;

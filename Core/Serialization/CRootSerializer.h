@@ -330,8 +330,8 @@ public:
     void resolveReferences2Product(const CObjPointer<CProduct>& product);
     // The pass over a list of products that has been read: every product, and with `recursive`
     // every product of the structures among them, is handed to its slots. Only a recursive pass
-    // (the last one, over the site's list) then drops the glued links that found no product, so
-    // that a group's own pass keeps the links to products read after the group.
+    // (the last one, over the site's list) then drops the glued links that found no product or
+    // that loop, so that a group's own pass keeps the links to products read after the group.
     void resolveReferences2Products(std::vector<CObjPointer<CProduct>>& products, bool recursive);
     void resolveReferences2Products(CObjPointer<CSpatialStructure>& structure, bool recursive);
     // Forgets the slots owned by a product that is thrown away after it was read, and by

@@ -24,6 +24,12 @@ public:
         return m_classFilter.empty() || m_classFilter.count(classId) != 0;
     }
 
+    // Structures read inside one another. A document may nest groups without end; past this
+    // depth their lists are not read, so that reading never runs out of stack.
+    static constexpr unsigned kMaxStructureDepth = 64;
+    bool enterStructure() { return ++m_structureDepth <= kMaxStructureDepth; }
+    void leaveStructure() { --m_structureDepth; }
+
     // Older documents let two products name one representation by its GUID; each reader of that
     // GUID after the first takes a copy, so no two products share one.
     CRepresentation* findSharedRepresentation(const IfcGloballyUniqueId& guid) const;
@@ -31,6 +37,7 @@ public:
 
 private:
     std::set<EClassIdentification> m_classFilter;
+    unsigned m_structureDepth = 0;
     std::map<IfcGloballyUniqueId, CObjPointer<CRepresentation>> m_sharedRepresentations;
 };
 

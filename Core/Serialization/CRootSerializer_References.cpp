@@ -38,12 +38,16 @@ void collectSubtree(const CProduct* product, std::set<const CRefCounter*>& out) 
         collectSubtree(child.get(), out);
 }
 
+// Links that found no product, and links a document made to loop, are dropped.
 void removeMissingGluedInSubtree(const std::vector<CObjPointer<CProduct>>& products) {
     for (const CObjPointer<CProduct>& product : products) {
         if (!product)
             continue;
-        if (product->isKindOf(ECI_Element))
-            static_cast<CElement*>(product.get())->removeMissingGluedElements();
+        if (product->isKindOf(ECI_Element)) {
+            auto* element = static_cast<CElement*>(product.get());
+            element->removeMissingGluedElements();
+            element->removeGluingCycles();
+        }
         if (product->isKindOf(ECI_SpatialStructure)) {
             auto* structure = static_cast<CSpatialStructure*>(product.get());
             // A group is glued like an element, but keeps no glued list of its own.
@@ -136,31 +140,34 @@ void CRootSerializer::replaceAllReferencesGUIDs() {
 }
 
 void CRootSerializer::resolveReferences2Products(std::vector<CObjPointer<CProduct>>& products, bool recursive) {
-    if (products.empty() || !hasPendingReferences())
-        return;
-    const uint32_t savedMode = m_mode;
-    if (m_mode & SM_NewGuidsOnReading) {
-        replaceAllReferencesGUIDs();
-        m_mode &= ~uint32_t(SM_NewGuidsOnReading);
+    if (!products.empty() && hasPendingReferences()) {
+        const uint32_t savedMode = m_mode;
+        if (m_mode & SM_NewGuidsOnReading) {
+            replaceAllReferencesGUIDs();
+            m_mode &= ~uint32_t(SM_NewGuidsOnReading);
+        }
+        handProductsToSlots(products, recursive);
+        m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
     }
-    handProductsToSlots(products, recursive);
+    // The last pass cleans up also when every link was filled by an earlier one: links can loop.
     if (recursive)
         removeMissingGluedInSubtree(products);
-    m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
 }
 
 void CRootSerializer::resolveReferences2Products(CObjPointer<CSpatialStructure>& structure, bool recursive) {
-    if (!structure || !hasPendingReferences())
+    if (!structure)
         return;
-    const uint32_t savedMode = m_mode;
-    if (m_mode & SM_NewGuidsOnReading) {
-        replaceAllReferencesGUIDs();
-        m_mode &= ~uint32_t(SM_NewGuidsOnReading);
+    if (hasPendingReferences()) {
+        const uint32_t savedMode = m_mode;
+        if (m_mode & SM_NewGuidsOnReading) {
+            replaceAllReferencesGUIDs();
+            m_mode &= ~uint32_t(SM_NewGuidsOnReading);
+        }
+        handProductsToSlots(structure->getProducts(), recursive);
+        m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
     }
-    handProductsToSlots(structure->getProducts(), recursive);
     if (recursive)
         removeMissingGluedInSubtree(structure->getProducts());
-    m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
 }
 
 void CRootSerializer::unregisterReferencesOf(const CProduct* product) {

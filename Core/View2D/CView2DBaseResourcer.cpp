@@ -41,6 +41,15 @@ CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* view
 
 CView2DBaseResourcer::~CView2DBaseResourcer() = default;
 
+// Products draw one item per view; the view edits its first drawing settings.
+int CView2DBaseResourcer::getDrawingProductSideIndex(const CProduct* product) const {
+    if (!product)
+        return -1;
+    const CViewContext* context = getViewContext();
+    const IfcGeometricProjectionEnum kind = context ? context->getViewKind() : PLAN_VIEW;
+    return product->getRepresentations().getFirstRepresentation(kind) ? 0 : -1;
+}
+
 unsigned CView2DBaseResourcer::getViewID() const { return 0; }
 
 void CView2DBaseResourcer::invalidateRect(const CXRect&, int, int) {}

@@ -41,6 +41,9 @@ public:
     CView2DBaseResourcer& operator=(const CView2DBaseResourcer&) = delete;
     virtual ~CView2DBaseResourcer();
 
+    // The index of the product's 2D drawing item that this view edits; negative when the product
+    // has no representation of the view's kind.
+    virtual int getDrawingProductSideIndex(const CProduct* product) const;
     // Which of a product's cached view bounds belong to this view: 0 the plan, 1 the elevation.
     virtual unsigned getViewID() const;
     // The structure whose space is view space; null for the world.

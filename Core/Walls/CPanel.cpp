@@ -8,6 +8,7 @@
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CContourEditorHelper.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanelHost.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ void CPanel::endOper(COperationData* data) {
     if (commands && !commands->isUndoingOrRedoing()) {
         CView2DBaseResourcer* view = data ? data->getOperatedViewResourcer() : nullptr;
         if (view && view->getViewKind() == ELEVATION_VIEW && oper != EOper_Move3D)
-            commands->snapAndInsertPanelIntoHost(this, view);
+            commands->snapAndInsertPanelIntoHost(this, static_cast<const CView2DPanelHostResourcer*>(view));
         else if (oper != EOper_NewProducts)
             commands->snapAndInsertPanelIntoHost(this, oper == EOper_Move3D);
     }

@@ -52,6 +52,9 @@ public:
     CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
     bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
                        CProduct* excluded, bool pickLocked) override;
+    // The plan shape in the selection colour with the resize handles of its bounds, shown while the
+    // panel is visible and no operation runs on it; hollow while it is locked.
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
     void pickXYHandle(PickingParameterStruct& params) override;
     // The contour handle of the first segment near the point (element index + 9); 8 when no
     // segment is near, -1 without a shape or view or while geometry-locked.

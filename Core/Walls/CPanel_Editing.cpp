@@ -1,5 +1,7 @@
 #include "Core/Walls/CPanel.h"
 
+#include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/EAxesCombination.h"
@@ -372,6 +374,24 @@ bool CPanel::pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CP
         }
     }
     return false;
+}
+
+void CPanel::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool) {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    if (!context || !view || !shape)
+        return;
+    const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(transform);
+    context->drawShapePt(*shape, CXColor::selectionShapeColor(), view->getBuildingElementsLineWidthPt());
+    context->restoreGraphicsState();
+    if (!isVisible() || view->areHandlesHidden() || getCurrentOper() != EOper_None)
+        return;
+    const int style = isLocked() || isGeometryLocked() ? 2 : 1;
+    // The dots are drawn untransformed, so that they keep their screen size.
+    for (int handle = 0; handle < 8; ++handle)
+        drawHandleAt(context, view, getHandlePointForRectRepresentationProduct(handle, shape->getBounds(), transform),
+                     style);
 }
 
 bool CPanel::getRotateHandlePointPosition(float offset, CXPoint& point) const {

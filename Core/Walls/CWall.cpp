@@ -251,6 +251,7 @@ bool CWall::setThickness(float thickness) {
         return false;
     if (thickness == m_thickness)
         return true;
+    fitPanelsToThickness(thickness);
     // Products glued to a side move with that side, away from the wall's axis.
     const float d = 0.5f * (thickness - m_thickness);
     const CGuide axis = getCentralGuide();

@@ -346,6 +346,17 @@ void CWallConnector::skipFullyCoveredByAnotherWalls() {
     for (size_t k = 0; k < count; ++k)
         grid.insert(k, boundOf(k));
     std::vector<size_t> candidates;
+    // The contours' own areas: a wall can only be covered by another when its area beyond the
+    // overlap of the two bounds is below the limit, so most pairs need no boolean.
+    std::vector<double> areas(count, -1.0);
+    std::vector<CXRect> extents(count);
+    const auto measure = [&](size_t k) {
+        if (areas[k] < 0.0) {
+            const CPolyContour* contour = m_changes[k].wall->getContour();
+            areas[k] = contour ? areaOf(*contour) : 0.0;
+            extents[k] = contour ? contour->getBounds() : CXRect();
+        }
+    };
     for (size_t i = 0; i < count; ++i) {
         grid.candidatesAfter(i, boundOf(i), 0.001f, candidates);
         for (size_t j : candidates) {
@@ -359,6 +370,13 @@ void CWallConnector::skipFullyCoveredByAnotherWalls() {
             const CPolyContour* ca = a->getContour();
             const CPolyContour* cb = b->getContour();
             if (!ca || !cb)
+                continue;
+            measure(i);
+            measure(j);
+            CXRect common;
+            const double overlap =
+                extents[i].intersection(extents[j], common) ? double(common.size.width) * common.size.height : 0.0;
+            if (areas[i] - overlap >= 0.0002 && areas[j] - overlap >= 0.0002)
                 continue;
             CPolyContour rest;
             ca->polygon_oper(GPC_DIFF, *cb, rest);

@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Walls/CWallAndSide.h"
 
@@ -183,6 +184,9 @@ void CWall::updateWallPlan(bool withConnections, bool invalidate) {
     plan.appendOutline(outline);
     m_fillShape->appendBezierPathWithPoints(outline.data(), int(outline.size()));
     m_fillShape->closePath();
+    // The plan's side outlines follow the outline at once, so that the plan never draws old joints.
+    if (getRepresentations().getFirstRepresentation(PLAN_VIEW))
+        updatePlanViewRepresentation();
     if (invalidate)
         invalidateModel();
 }

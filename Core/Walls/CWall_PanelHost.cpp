@@ -252,6 +252,35 @@ bool CWall::snapPanelIntoPanelHostIn2D(const CObjPointer<CPanel>& panel, const C
     return true;
 }
 
+void CWall::fitPanelsToThickness(float thickness) {
+    CCommands* commands = getCommands(true);
+    const float d = 0.5f * (thickness - m_thickness);
+    const float roll = getRoll();
+    const Ogre::Vector3 towardsSide1(std::sin(roll), -std::cos(roll), 0.0f);
+    const std::vector<CObjPointer<CPanel>> panels(getPanels());
+    for (const auto& panel : panels) {
+        if (!panel)
+            continue;
+        if (!isWallPanel(panel.get())) {
+            if (commands)
+                commands->createUndoForProductThickness(panel.get());
+            panel->setThickness(thickness);
+            continue;
+        }
+        if (panel->getThickness() < -thickness) {
+            if (commands)
+                commands->createUndoForProductThickness(panel.get());
+            panel->setThickness(-thickness);
+        }
+        if (d == 0.0f)
+            continue;
+        if (commands)
+            commands->createUndoForProductPlacement(panel.get(), false);
+        const bool alongWall = std::cos(panel->getRoll() - roll) > 0.0f;
+        panel->moveBy(towardsSide1 * (alongWall ? d : -d));
+    }
+}
+
 void CWall::beginOperForPanels(EOper oper, COperationData* data) {
     if (!data)
         return;

@@ -2,7 +2,6 @@
 // outlines, the warning spots of one-sided joints, its selection and its picking.
 #include "Core/Walls/CWall.h"
 
-#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"

@@ -101,6 +101,7 @@ TEST(CRepresentationRecord, furnitureSymbolsKeepSvgAndRasterNamesAndRefuseNamesO
         {"../../.ssh/id.pdf", ERIT_Image, ""},
         {"/etc/passwd.pdf", ERIT_Image, ""},
         {"a\\b.pdf", ERIT_Image, ""},
+        {"C:x.pdf", ERIT_Image, ""},
         {"Sub/../x.svg", ERIT_Image, ""},
         {"", ERIT_Image, ""},
     };

@@ -107,7 +107,7 @@ TEST(CPanelHost, linkCommandsAreUndoneAndRedone) {
     commands.redo();
     EXPECT_TRUE(host->isPanelLinked(panel.get()));
     loop.runOnePass();
-    ASSERT_TRUE(commands.removeAllPanelsFromPanelHost(host.get()));
+    commands.removeAllPanelsFromPanelHost(host.get());
     EXPECT_TRUE(host->getPanels().empty());
     commands.undo();
     EXPECT_TRUE(host->isPanelLinked(panel.get()));

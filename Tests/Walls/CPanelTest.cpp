@@ -178,6 +178,17 @@ TEST(CPanel, documentsUpToVersion209TurnAFlippedPanelOverToTheOtherFace) {
     EXPECT_EQ(panel->getMaterialNameAt(2), "c");
 }
 
+TEST(CPanel, aSlabOpeningOnTheTopStoreyFacesTheExteriorAbove) {
+    ProjectWithStorey f;
+    auto opening = f.add<TestPanel>(1.0f, 1.0f, ECI_SlabOpening);
+    EXPECT_EQ(opening->getRoomHintForSide(1), 0) << "no storey above";
+    EXPECT_EQ(opening->getRoomHintForSide(0), CPanel::kRoomHintUnknown);
+    auto panel = f.add<TestPanel>(1.0f, 1.0f);
+    EXPECT_EQ(panel->getRoomHintForSide(1), CPanel::kRoomHintUnknown) << "only slab panels look rooms up";
+    panel->setRoomHintForSide(1, 4);
+    EXPECT_EQ(panel->getRoomHintForSide(1), 4);
+}
+
 TEST(CPanel, planDimensionPointsAreTheVerticesThenThreeCornersOfTheBounds) {
     ProjectWithStorey f;
     auto panel = f.add<TestPanel>(2.0f, 1.0f);

@@ -1,5 +1,6 @@
 #include "Core/Walls/CWallConnector.h"
 
+#include "Core/Walls/CWallAndSide.h"
 #include "Tests/Walls/WallNetwork.h"
 
 #include <gtest/gtest.h>
@@ -77,23 +78,56 @@ TEST(CWallConnector, lJointsOfEveryPairOfEndsGetTheInnerAndOuterCorner) {
         EXPECT_TRUE(a->isConnected() && b->isConnected());
         expectCorners(endCorners(*a, aEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
         expectCorners(endCorners(*b, bEnd), {3.9f, 0.1f}, {4.1f, -0.1f});
+        // The angles the joint was made with are those a document's walls recompute.
+        const CWallConnection joined = a->getConnection(aEnd);
+        a->recalcWallConnectAngles();
+        EXPECT_NEAR(a->getConnection(aEnd).leftAngle, joined.leftAngle, 1e-4f);
+        EXPECT_NEAR(a->getConnection(aEnd).rightAngle, joined.rightAngle, 1e-4f);
+        EXPECT_GE(joined.rightAngle, 3.1415926f);
     }
 }
 
-// Contacts that are no joint, from the forbidden patterns: walls lying end to end along each
-// other's caps, and a wall whose both caps touch another's.
-TEST(CWallConnector, pairsTouchingWithBothEndsAreNotJoined) {
+// The room tracing walks a wall's side, round a free end onto the other side, and stops at a
+// one-sided joint.
+TEST(CWallAndSide, walksRoundFreeEndsAndStopsAtOneSidedJoints) {
     WallStorey fixture;
-    // A short, thick wall standing across the end of another: its caps meet both of the other's
-    // sides and its end cap.
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> other = fixture.add({4, 0}, {4, 3});
+    const CWallAndSide side1(wall, 1);
+    std::vector<CXPoint> points;
+    side1.collectPointsToCCW(points);
+    const CXPoint storey(fixture.storey->getLocation().x, fixture.storey->getLocation().y);
+    ASSERT_EQ(points.size(), 3u) << "the side and the free end's cap";
+    expectNear(points[0] - storey, {0, -0.1f});
+    expectNear(points[2] - storey, {4, 0.1f});
+    EXPECT_NEAR(side1.getMaxX() - storey.x, 4.0f, 1e-4f);
+    const CWallAndSide round = side1.nextCCW();
+    EXPECT_EQ(round.wall, wall);
+    EXPECT_EQ(round.side, 0);
+
+    CWallConnection oneSided;
+    oneSided.leftWall = oneSided.rightWall = other;
+    wall->changeConnection(true, oneSided, false);
+    EXPECT_FALSE(side1.nextCCW().wall);
+    rebuild(fixture);
+    const CWallAndSide next = side1.nextCCW();
+    EXPECT_EQ(next.wall, other);
+    EXPECT_EQ(next.side, 1) << "the joint is at the other wall's start";
+}
+
+// A wall lying along another's start cap touches it with both of its caps: a contact pattern that
+// is no joint.
+TEST(CWallConnector, aWallWhoseCapsBothTouchACapIsNotJoined) {
+    WallStorey fixture;
     CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0}, 0.2f);
-    CObjPointer<CWall> b = fixture.add({4.0f, -0.1f}, {4.0f, 0.1f}, 0.2f);
+    CObjPointer<CWall> b = fixture.add({0, -0.1f}, {0, 0.1f}, 0.1f);
     CWallConnector::CrossTypes types;
-    const int meets = CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr);
-    EXPECT_GE(meets, 2);
-    CWallConnector connector{CObjPointer<CBuildingStorey>(fixture.storey)};
-    CWallConnector::CrossPoints points;
-    CWallConnector::crossWalls(a.get(), b.get(), &types, &points);
+    EXPECT_GE(CWallConnector::crossWalls(a.get(), b.get(), &types, nullptr), 2);
+    EXPECT_TRUE((types[2][2] & ECT_Meets) && (types[2][3] & ECT_Meets));
+    rebuild(fixture);
+    ASSERT_EQ(fixture.walls().size(), 2u);
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        EXPECT_FALSE(wall->getConnection(false).hasNeighbour() || wall->getConnection(true).hasNeighbour());
     EXPECT_EQ(CWallConnector::crossWalls(nullptr, b.get(), &types, nullptr), 0);
 }
 
@@ -117,6 +151,24 @@ TEST(CWallConnector, aWallEndingOnAnothersSideSplitsItIntoAThreeWallNode) {
     expectCorners(endCorners(*stem, true), {2.1f, 0.1f}, {1.9f, 0.1f});
     expectCorners(endCorners(*piece, true), {1.9f, 0.1f}, {2.0f, -0.1f});
     expectCorners(endCorners(*through, false), {2.1f, 0.1f}, {2.0f, -0.1f});
+}
+
+// A wall drawn up to a face joins it whether its end stops a rounding error short of the face or
+// runs a rounding error into it.
+TEST(CWallConnector, aWallEndingWithinThePrecisionOfAFaceJoinsIt) {
+    for (float endY : {0.10005f, 0.1f, 0.09995f}) {
+        SCOPED_TRACE(endY);
+        WallStorey fixture;
+        fixture.add({0, 0}, {4, 0});
+        CObjPointer<CWall> stem = fixture.add({2, 3}, {2, endY});
+        rebuild(fixture);
+        ASSERT_EQ(fixture.walls().size(), 3u);
+        for (const CObjPointer<CWall>& wall : fixture.walls())
+            EXPECT_TRUE(wall->isConnected());
+        const auto [left, right] = endCorners(*stem, true);
+        EXPECT_NEAR(left.y, 0.1f, 1e-4f);
+        EXPECT_NEAR(right.y, 0.1f, 1e-4f);
+    }
 }
 
 TEST(CWallConnector, twoCrossingWallsBecomeFourJoinedAtTheCrossing) {

@@ -71,6 +71,30 @@ TEST(CWallHandleMoves, aCollinearNeighbourJoinedEndToEndIsTranslatedWithTheDragg
     expectPoint(b->getXYHandleLocation(2), 7, 1);
 }
 
+TEST(CWallHandleMoves, aParallelNeighbourSharingItsJointWithAThirdWallStaysUnlessSelected) {
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        WallStorey f;
+        auto a = f.add({0, 0}, {4, 0});
+        auto b = f.add({4, 0}, {7, 0});
+        auto c = f.add({4, 0}, {4, 3});
+        a->getConnection(true).leftWall = c.get();
+        a->getConnection(true).rightWall = b.get();
+        b->getConnection(false).leftWall = a.get();
+        b->getConnection(false).rightWall = c.get();
+        c->getConnection(false).leftWall = b.get();
+        c->getConnection(false).rightWall = a.get();
+        if (selected)
+            b->onSelectionChanged(true);
+        a->moveXYControlTo(1, CXPoint(2, 1), false);
+        expectPoint(a->getXYHandleLocation(0), 0, 1);
+        expectPoint(a->getXYHandleLocation(2), 4, 1);
+        // The crossing wall's end follows.
+        expectPoint(c->getXYHandleLocation(0), 4, 1);
+        expectPoint(b->getXYHandleLocation(0), 4, selected ? 1.0f : 0.0f);
+    }
+}
+
 TEST(CWallHandleMoves, aDragThatWouldTurnAWallOverIsRefusedWhole) {
     const struct {
         const char* name;
@@ -118,6 +142,30 @@ TEST(CWallHandleMoves, aJoinedDragPutsTheCarriedWallsIntoTheOperationAndEndsWith
     a->endOper(&operation);
     EXPECT_EQ(a->getMovingHandle(), -1);
     EXPECT_EQ(b->getCurrentOper(), EOper_None);
+}
+
+TEST(CWallHandleMoves, aGluedProductKeepsItsPlaceWhenTheStartMovesAndTurnsWithTheEnd) {
+    WallStorey f;
+    struct Glued : CElement {
+        using CElement::CElement;
+        bool canBeGlued() const override { return true; }
+    };
+    auto wall = f.add({0, 0}, {4, 0});
+    CObjPointer<Glued> product(new Glued(f.storey, true));
+    f.storey->addProduct(product.get());
+    product->moveTo(Ogre::Vector3(3.0f, 0.2f, 1.0f), false);
+    ASSERT_TRUE(wall->glueObjectToElement(product.get(), EGBT_Back));
+
+    wall->moveXYControlTo(0, CXPoint(-1, 0), false);
+    EXPECT_NEAR(product->getLocation().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().y, 0.2f, 1e-4f);
+
+    // The end turns the wall a quarter turn about its start: the product turns with it.
+    wall->moveXYControlTo(2, CXPoint(-1, 5), false);
+    EXPECT_NEAR(product->getLocation().x, -1.2f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().y, 4.0f, 1e-4f);
+    EXPECT_NEAR(product->getLocation().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(product->getRoll(), float(M_PI) / 2, 1e-4f);
 }
 
 TEST(CWallHandleMoves, aLockedWallStillMovesByItsHandleThroughTheCommands) {

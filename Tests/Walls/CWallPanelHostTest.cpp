@@ -1,5 +1,6 @@
 #include "Core/Walls/CWall.h"
 
+#include "Core/Model/Project/CViewContext.h"
 #include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -117,6 +118,75 @@ TEST(CWallPanelHost, aWallPanelDroppedOnTheLeftSideFacesAwayFromItAndOpeningsSit
     ASSERT_TRUE(wall->snapPanelIntoPanelHostIn2D(CObjPointer<CPanel>(opening.get()), CXPoint(2, -0.5f), placement));
     EXPECT_NEAR(placement.m_location.y, 0.0f, 1e-5f);
     EXPECT_NEAR(placement.m_location.x, 1.5f, 1e-5f);
+}
+
+TEST(CWallPanelHost, aWallPanelMovedOntoAWallSnapsToItsFaceAndIsLinkedWhenTheMoveEnds) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto panel = addPanel(f, 1.0f);
+    TestOperation operation(&f.project);
+    panel->beginOper(EOper_PlanMove, &operation);
+    panel->moveTo(Ogre::Vector3(2.0f, 0.05f, 0.3f), false);
+    panel->endOper(&operation);
+    ASSERT_TRUE(wall->isPanelLinked(panel.get()));
+    // Not turned against the wall, it lies on side 1's face, keeping its height and place along.
+    EXPECT_NEAR(panel->getLocation().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(panel->getLocation().y, -0.1f, 1e-5f);
+    EXPECT_NEAR(panel->getLocation().z, 0.3f, 1e-5f);
+
+    // Far from every wall it stays where it was put, linked to none.
+    panel->beginOper(EOper_PlanMove, &operation);
+    EXPECT_FALSE(wall->isPanelLinked(panel.get()));
+    panel->moveTo(Ogre::Vector3(2.0f, 3.0f, 0.0f), false);
+    panel->endOper(&operation);
+    EXPECT_TRUE(panel->getPanelHosts().empty());
+    EXPECT_NEAR(panel->getLocation().y, 3.0f, 1e-5f);
+}
+
+TEST(CWallPanelHost, aThinnerWallMakesNichesShallowerAndCarriesItsPanelsWithItsFaces) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0}, 0.4f);
+    auto niche = addPanel(f, 1.0f);
+    niche->setThickness(-0.3f);
+    niche->moveTo(Ogre::Vector3(1.0f, -0.2f, 0.0f), false);
+    auto turned = addPanel(f, 1.0f);
+    turned->orientTo(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z));
+    turned->moveTo(Ogre::Vector3(3.0f, 0.2f, 0.0f), false);
+    auto opening = addPanel(f, 1.0f, ECI_Opening);
+    for (CPanel* panel : {static_cast<CPanel*>(niche.get()), static_cast<CPanel*>(turned.get()),
+                          static_cast<CPanel*>(opening.get())})
+        ASSERT_TRUE(wall->setPanelLinked(panel, true));
+    ASSERT_TRUE(wall->setThickness(0.2f));
+    EXPECT_FLOAT_EQ(niche->getThickness(), -0.2f) << "no deeper than the wall";
+    EXPECT_NEAR(niche->getLocation().y, -0.1f, 1e-5f) << "on side 1's face";
+    EXPECT_NEAR(turned->getLocation().y, 0.1f, 1e-5f) << "on side 0's face";
+    EXPECT_FLOAT_EQ(opening->getThickness(), 0.2f);
+    f.undo.undoAll();
+    EXPECT_FLOAT_EQ(niche->getThickness(), -0.3f);
+    EXPECT_NEAR(niche->getLocation().y, -0.2f, 1e-5f);
+}
+
+TEST(CWallPanelHost, theFaceTransformOfAPanelHoldsOnlyWhileTheElevationViewShowsTheWall) {
+    WallStorey f;
+    auto wall = f.add({1, 0}, {5, 0});
+    auto window = addPanel(f, 1.0f, ECI_Opening);
+    window->setThickness(0.2f);
+    window->moveTo(Ogre::Vector3(3.0f, 0.0f, 0.8f), false);
+    CXAffineTransformStruct transform;
+    EXPECT_FALSE(wall->getPanelTransformStructInFaceSpace(window.get(), transform)) << "the view shows no wall";
+    CViewContext* elevation = f.project.getViewContext(ELEVATION_VIEW);
+    ASSERT_NE(elevation, nullptr);
+    elevation->setInspectedProduct(wall.get());
+    elevation->setCurrentSide(0);
+    // Its Y axis faces side 0, so the window is moved by half its thickness along it, which stays
+    // out of the face's x and z.
+    ASSERT_TRUE(wall->getPanelTransformStructInFaceSpace(window.get(), transform));
+    EXPECT_NEAR(transform.a, 1.0f, 1e-5f);
+    EXPECT_NEAR(transform.d, 1.0f, 1e-5f);
+    EXPECT_NEAR(transform.tx, 2.0f, 1e-5f) << "the window's x along the wall";
+    EXPECT_NEAR(transform.ty, 0.8f, 1e-5f) << "its height";
+    auto slab = addPanel(f, 1.0f, ECI_SlabOpening);
+    EXPECT_FALSE(wall->getPanelTransformStructInFaceSpace(slab.get(), transform));
 }
 
 TEST(CWallPanelHost, movingAWallCarriesThePanelsItHostsAloneAndLeavesSharedOnes) {

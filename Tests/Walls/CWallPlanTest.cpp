@@ -1,5 +1,8 @@
 #include "Core/Walls/CWall.h"
 
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
 #include "Tests/Walls/PlanBitmap.h"
 #include "Tests/Walls/WallNetwork.h"
 
@@ -17,6 +20,10 @@ TEST(CWallPlan, aSmallNetworkIsFilledInsideAndOutlinedOnItsPlanPoints) {
     fixture.add({0, 0}, {4, 0});
     fixture.add({4, 0}, {4, 3});
     fixture.add({2, 3}, {2, 0.1f});
+    // The walls have their plan representations before the joints are made: the side outlines
+    // follow the joints.
+    for (const CObjPointer<CWall>& wall : fixture.walls())
+        wall->createRepresentation(PLAN_VIEW, 0.01f);
     rebuild(fixture);
     PlanBitmap plan(fixture, 220, 180);
     plan.draw(fixture.walls());
@@ -71,6 +78,37 @@ TEST(CWallPlan, picksAtTheOutlineAndInsideButNotJustOutside) {
         wall->pickXYHandle(params);
         EXPECT_EQ(params.handle, c.handle) << c.point.x;
     }
+}
+
+// A hatched wall is hatched inside its fill shape only, in the hatch colour.
+TEST(CWallPlan, aHatchedWallIsHatchedWithinItsOutline) {
+    ScopedHatchPatterns patterns({horizontalLines("LINES", 0.1f, 0.05f)});
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0}, 1.0f);
+    PlanBitmap plan(fixture, 220, 80);
+    CRepresentation* representation = wall->createRepresentation(PLAN_VIEW, 0.01f);
+    CDrawingInfo* info = representation->getDrawingInfo(0);
+    info->m_flags = CDrawingInfo::kHatch;
+    info->m_hatchPattern = "LINES";
+    info->m_hatchColor = CXColor(0, 1, 0, 1);
+    plan.view.setUpdateRect(CXRect(-1, -1, 6, 3));
+    plan.draw({wall});
+    int inside = 0, outside = 0;
+    for (float x = -0.4f; x < 4.4f; x += 0.025f) {
+        for (float y = -0.45f; y < 0.95f; y += 0.025f) {
+            const uint32_t p = plan.at(x, y);
+            const bool green = (p >> 24) > 0 && ((p >> 8) & 0xFF) > ((p >> 16) & 0xFF);
+            // One pixel around the body counts as its edge.
+            const bool beyond = x < -0.03f || x > 4.03f || y < -0.53f || y > 0.53f;
+            if (green)
+                ++(beyond ? outside : inside);
+            if (beyond) {
+                EXPECT_EQ(p, 0u) << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 // A joint that names the wall on one side only is marked with a red spot near that end.

@@ -7,6 +7,7 @@
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
+#include <cmath>
 #include <memory>
 
 namespace quillotest {
@@ -27,7 +28,6 @@ struct PlanBitmap {
     void draw(const std::vector<CObjPointer<CWall>>& walls) {
         for (const CObjPointer<CWall>& wall : walls) {
             wall->createRepresentation(PLAN_VIEW, 0.01f);
-            wall->updatePlanViewRepresentation();
             cacheViewBounds(*wall, view);
         }
         for (const CObjPointer<CWall>& wall : walls)

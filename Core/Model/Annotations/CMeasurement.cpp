@@ -211,7 +211,7 @@ void CMeasurement::setDistToLine(float distance) {
             // stay within the line's distance.
             m_offset = limit;
         else if (!commands->isUndoingOrRedoing())
-            commands->setValueForKey(this, kOffsetKey, limit);
+            commands->setValueForKey(this, EPropertyKey(kOffsetKey), limit);
     }
     invalidateShapes();
     invalidate2DBoundBox();
@@ -451,7 +451,7 @@ void CMeasurement::clearAutoFlagWithUndo() {
         return;
     CCommands* commands = getCommands(true);
     if (commands && !commands->isUndoingOrRedoing())
-        commands->setValueForKey(this, kAutomaticFlagKey, 0.0);
+        commands->setValueForKey(this, nullptr, EPropertyKey(kAutomaticFlagKey), 0);
 }
 
 void CMeasurement::invalidateShapes() {

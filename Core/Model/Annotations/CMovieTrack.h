@@ -110,6 +110,7 @@ public:
     const Nodes& getNodes() const { return m_nodes; }
     int getNodesCount() const { return static_cast<int>(m_nodes.size()); }
     const AdditionalCameraParameters& getCameraParameters() const { return m_cameraParameters; }
+    void setCameraParameters(const AdditionalCameraParameters& parameters) { m_cameraParameters = parameters; }
     // With timing, nodes with a fixed duration keep it; without, every duration is computed.
     bool hasTiming() const { return m_timing; }
     void setTiming(bool timing);

@@ -151,6 +151,10 @@ public:
     void setGluedElemLPosRoll(const std::vector<CObjPointer<CProduct>>& products,
                               const std::vector<Ogre::Vector3>& positions, float roll);
     void removeMissingGluedElements();
+    // Drops links to the element itself, repeated links and links that lead back to the element
+    // through other glued products: a document can hold them, and every walk over glued products
+    // would then never end.
+    void removeGluingCycles();
     const std::vector<CObjPointer<CProduct>>& getGluedProducts() const { return m_gluedProducts; }
 
     // Reflections.

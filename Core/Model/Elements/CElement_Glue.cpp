@@ -8,7 +8,10 @@
 
 #include <OgreMatrix4.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 namespace zelkcore {
 
@@ -107,6 +110,39 @@ void CElement::setGluedElemLPosRoll(const std::vector<CObjPointer<CProduct>>& pr
 
 void CElement::removeMissingGluedElements() {
     std::erase_if(m_gluedProducts, [](const CObjPointer<CProduct>& p) { return !p; });
+}
+
+void CElement::removeGluingCycles() {
+    // Whether `target` is reached from `from` along glued links; every product is visited once,
+    // so the walk ends even where the links already loop.
+    const auto reaches = [](const CProduct* from, const CProduct* target) {
+        std::vector<const CProduct*> pending{from};
+        std::set<const CProduct*> seen;
+        while (!pending.empty()) {
+            const CProduct* product = pending.back();
+            pending.pop_back();
+            if (product == target)
+                return true;
+            if (!seen.insert(product).second)
+                continue;
+            if (const auto* element = dynamic_cast<const CElement*>(product))
+                for (const auto& glued : element->m_gluedProducts)
+                    if (glued)
+                        pending.push_back(glued.get());
+        }
+        return false;
+    };
+    // A path back to this element passes through it first, so its links not looked at yet do
+    // not matter while one is tested.
+    const std::vector<CObjPointer<CProduct>> candidates = std::move(m_gluedProducts);
+    m_gluedProducts.clear();
+    for (const CObjPointer<CProduct>& product : candidates) {
+        if (!product || product.get() == this ||
+            std::find(m_gluedProducts.begin(), m_gluedProducts.end(), product) != m_gluedProducts.end())
+            continue;
+        if (!reaches(product.get(), this))
+            m_gluedProducts.push_back(product);
+    }
 }
 
 void CElement::moveTo(const Ogre::Vector3& location, bool moveGlued) {

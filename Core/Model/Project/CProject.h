@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Foundation/System/CXDateTime.h"
+#include "Core/Library/CDrawingInfo.h"
 #include "Core/Model/Products/AdditionalCameraParameters.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/CRoot.h"
@@ -370,6 +371,39 @@ public:
     int getThumbnailMode() const { return m_previewMethod; }
     void setThumbnailMode(int mode);
 
+    // --- Values the numbered property edits reach ---
+
+    void setAuthor(const std::string& text) { m_author = text; }
+    void setCopyright(const std::string& text) { m_copyright = text; }
+    void setDescription(const std::string& text) { m_description = text; }
+    void setCloudiness(float cloudiness) { m_cloudiness = cloudiness; }
+    const std::string& getNearestCity() const { return m_nearestCity; }
+    void setNearestCity(const std::string& city) { m_nearestCity = city; }
+    // Sets the sun and sky for the current day time, location and clouds.
+    void _updateCaelum() { updateSky(); }
+    void setDefaultWallThickness(float thickness) { m_defaultWallThickness = thickness; }
+    // Sides 0 and 1 only; false for any other index.
+    bool setDefWallMaterialName(size_t index, const std::string& name);
+    // (0, 0) beyond the list.
+    CXSize getDefWallMaterialSize(size_t index) const;
+    bool setDefWallMaterialSize(size_t index, const CXSize& size);
+    // Stroke, fill and hatch new walls draw with in plan.
+    const CDrawingInfo& getDefWallDrawingInfo() const { return m_defaultWallDrawing; }
+    void setDefWallDrawingInfo(const CDrawingInfo& info) { m_defaultWallDrawing = info; }
+    bool isCustomScaleSet() const { return m_customScaleSet; }
+    void setCustomScaleSet(bool set) { m_customScaleSet = set; }
+    const std::string& getScaleNominator() const { return m_scaleNominator; }
+    const std::string& getScaleDenominator() const { return m_scaleDenominator; }
+    void setCustomScaleTexts(const std::string& nominator, const std::string& denominator) {
+        m_scaleNominator = nominator;
+        m_scaleDenominator = denominator;
+    }
+    bool getCopyContentToBundle() const { return m_copyContentToBundle; }
+    void setCopyContentToBundle(bool copy) { m_copyContentToBundle = copy; }
+    void setScaleDependentFontSizes(bool dependent) { m_scaleDependentFontSizes = dependent; }
+    void setContourFlatness(float flatness) { m_contourFlatness = flatness; }
+    void setDefaultWallType(int type) { m_currentDefaultWallType = type; }
+
     // The preview image of the document; empty until one is rendered or set.
     const std::shared_ptr<CXImage>& getThumbnailImage() const { return m_thumbnailImage; }
     void setThumbnailImage(const std::shared_ptr<CXImage>& image);
@@ -455,6 +489,7 @@ private:
     float m_defaultWallThickness = 0.25f;
     float m_defaultLengths[2] = {0.0f, 0.0f};
     std::vector<std::pair<std::string, CXSize>> m_defaultWallMaterials;
+    CDrawingInfo m_defaultWallDrawing;
     std::vector<CDefaultMoulding> m_defaultMouldings;
     std::string m_panelMaterial;
     std::string m_floorMaterial;

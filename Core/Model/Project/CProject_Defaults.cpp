@@ -136,6 +136,28 @@ std::string CProject::getDefWallMaterialName(size_t index) const {
     return index < m_defaultWallMaterials.size() ? m_defaultWallMaterials[index].first : std::string();
 }
 
+bool CProject::setDefWallMaterialName(size_t index, const std::string& name) {
+    if (index > 1)
+        return false;
+    if (m_defaultWallMaterials.size() <= index)
+        m_defaultWallMaterials.resize(index + 1);
+    m_defaultWallMaterials[index].first = name;
+    return true;
+}
+
+CXSize CProject::getDefWallMaterialSize(size_t index) const {
+    return index < m_defaultWallMaterials.size() ? m_defaultWallMaterials[index].second : CXSize(0.0f, 0.0f);
+}
+
+bool CProject::setDefWallMaterialSize(size_t index, const CXSize& size) {
+    if (index > 1)
+        return false;
+    if (m_defaultWallMaterials.size() <= index)
+        m_defaultWallMaterials.resize(index + 1);
+    m_defaultWallMaterials[index].second = size;
+    return true;
+}
+
 const CDefaultMoulding* CProject::getDefMoulding(EMouldingSlot slot) const {
     for (const CDefaultMoulding& moulding : m_defaultMouldings)
         if (moulding.getSlot() == slot)

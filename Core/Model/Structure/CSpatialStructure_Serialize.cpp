@@ -107,10 +107,22 @@ void CSpatialStructure::serialize(CObjPointer<CSpatialStructure> owner, CRootSer
     std::erase_if(list, [auxiliary](const CObjPointer<CProduct>& product) {
         return !auxiliary || !isPredefinedCamera(product.get());
     });
+    CRootSerializerContext* context = serializer.getContext().get();
+    if (context && !context->enterStructure()) {
+        context->leaveStructure();
+        CXLogMessage(0, "CSpatialStructure: products nested too deep are not read");
+        return;
+    }
+    struct Leave {
+        CRootSerializerContext* context;
+        ~Leave() {
+            if (context)
+                context->leaveStructure();
+        }
+    } leave{context};
     if (!serializer.beginGroup(key, 0))
         return;
     const unsigned count = serializer.loadListCount();
-    const CRootSerializerContext* context = serializer.getContext().get();
     for (unsigned i = 0; i < count; ++i) {
         const std::string item = serializer.ikey2str(int(i));
         if (!serializer.beginGroup(item.c_str(), 0))

@@ -432,4 +432,47 @@ TEST(ProductRecords, aBuildingElementsLegacyHatchMovesToThePlanSettings) {
     EXPECT_EQ(plan->getDrawingInfo(0)->m_hatchColor, CXColor(0.5f, 0.0f, 0.0f, 1.0f));
 }
 
+TEST(ProductRecords, groupsNestedWithoutEndAreReadOnlyToADepth) {
+    std::string items;
+    const int depth = 5000;
+    for (int i = 0; i < depth; ++i)
+        items += "<_0 class=\"Group\"><products count=\"1\">";
+    for (int i = 0; i < depth; ++i)
+        items += "</products></_0>";
+    ProjectWithBuilding project;
+    readInto(*project.project->getSite(), siteWithStoreyProducts(280, items, 1));
+    const CSpatialStructure* structure = firstStorey(*project.project->getSite());
+    ASSERT_TRUE(structure);
+    int levels = 0;
+    while (!structure->getProducts().empty()) {
+        structure = static_cast<const CSpatialStructure*>(structure->getProducts()[0].get());
+        ++levels;
+    }
+    EXPECT_GT(levels, 10);
+    EXPECT_LT(levels, 100);
+}
+
+TEST(ProductRecords, gluedLinksThatLoopAreBrokenOnReading) {
+    const std::string a = "{41000000-0000-0000-0000-000000000000}", b = "{42000000-0000-0000-0000-000000000000}",
+                      c = "{43000000-0000-0000-0000-000000000000}";
+    const auto furniture = [](int index, const std::string& guid, const std::string& glued) {
+        const std::string item = "_" + std::to_string(index);
+        return "<" + item + " class=\"Furniture\" GUID=\"" + guid + "\"><gluedElements count=\"2\" _0=\"" + glued +
+               "\" _1=\"" + glued + "\"/></" + item + ">";
+    };
+    ProjectWithBuilding project;
+    readInto(*project.project->getSite(),
+             siteWithStoreyProducts(280, furniture(0, a, b) + furniture(1, b, a) + furniture(2, c, c), 3));
+    const CBuildingStorey* storey = firstStorey(*project.project->getSite());
+    ASSERT_TRUE(storey && storey->getProducts().size() == 3);
+    size_t links = 0;
+    for (const CObjPointer<CProduct>& product : storey->getProducts()) {
+        auto* element = static_cast<CElement*>(product.get());
+        links += element->getGluedProducts().size();
+        // Each walk over the glued products ends.
+        EXPECT_FALSE(element->hasIndirectlyGluedProduct(element));
+    }
+    EXPECT_EQ(links, 1u);
+}
+
 } // namespace

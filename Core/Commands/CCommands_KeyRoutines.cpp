@@ -1,0 +1,133 @@
+#include "Core/Commands/CCommands.h"
+
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Annotations/CSprite.h"
+#include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Model/Units/CMetrics.h"
+
+#include <cmath>
+
+namespace zelkcore {
+
+namespace {
+
+// Each gluing option sets one value within its pair of bits (option 0 sets its bit when off).
+struct GlueOptionBits {
+    uint16_t mask;
+    uint16_t value;
+};
+constexpr GlueOptionBits kGlueOptionBits[] = {{1, 1}, {6, 2}, {6, 4}, {24, 8}, {24, 16}, {96, 64}, {96, 32}};
+
+float ratioOf(const CXSize& size) {
+    return size.width == 0.0f || size.height == 0.0f ? 1.0f : size.width / size.height;
+}
+
+} // namespace
+
+bool CCommands::setGlueCheck(const CObjPointer<CProduct>& product, unsigned option, bool on) {
+    if (!product || product->isLocked() || option >= std::size(kGlueOptionBits))
+        return false;
+    CGlueableObject* glueable = product->asGlueableObject();
+    if (!glueable)
+        return false;
+    const GlueOptionBits bits = kGlueOptionBits[option];
+    const bool switched = option == 0 ? !on : on;
+    const uint16_t flags = uint16_t((glueable->getGlueOptions() & ~bits.mask) | (switched ? bits.value : 0));
+    setValueForKey(product.get(), nullptr, 83, flags);
+    createUndoForProductPlacement(product.get(), false);
+    if (!glueable->glueToElement(0.1f) && product->getParent())
+        CGlueableObject::unglueFromHierarchy(product->getParent(), product.get(), EGluedByType(0xFE));
+    return true;
+}
+
+// Mouldings are not part of the model yet: there is no wall to carry one.
+bool CCommands::setMouldingShape(const CObjPointer<CProduct>&, EMouldingSlot, int) {
+    return false;
+}
+
+bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage) {
+    if (!product)
+        return false;
+    struct Visitor : CFallbackVisitor {
+        Visitor(CCommands& commands, CProduct* root, IfcGeometricProjectionEnum view, int usage)
+            : m_commands(commands), m_root(root), m_view(view), m_usage(usage) {}
+        void fallbackVisit(CProduct* visited, Flags) override {
+            // Doors and windows follow their opening unless they were given a usage of their own.
+            const bool filling = visited->isKindOf(ECI_Door) || visited->isKindOf(ECI_Window);
+            if (filling && visited != m_root && m_usage != 4 && visited->getAutoRepresentationUsage(m_view) == 0)
+                return;
+            m_changed |= m_commands.setValueForKey(visited, nullptr, makePropertyKey(177, unsigned(m_view)), m_usage);
+        }
+        CCommands& m_commands;
+        CProduct* m_root;
+        IfcGeometricProjectionEnum m_view;
+        int m_usage;
+        bool m_changed = false;
+    } visitor(*this, product, view, usage);
+    product->visitHierarchy(&visitor, CVisitor::kSkipAuxiliaryProducts, -1);
+    return visitor.m_changed;
+}
+
+// Moving and resizing by dimensions is not built yet: a dimension's size cannot be typed.
+bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct>, float) {
+    return false;
+}
+
+bool CCommands::restoreImageOriginalRatio(CProduct* product) {
+    if (!product || !m_pProject)
+        return false;
+    CXSize original, current;
+    EPropertyKey keptKey = 0;
+    const bool keepHeight = (product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth) != 0;
+    if (product->getClassId() == ECI_Image) {
+        const auto* image = static_cast<const CImage*>(product);
+        original = image->getOriginalSize(m_pProject->getViewContext(PLAN_VIEW));
+        current = image->getRealSize();
+        keptKey = 180;
+    } else if (product->isKindOf(ECI_Sprite)) {
+        const Ogre::Vector2 material = static_cast<const CSprite*>(product)->getMaterialSize(0);
+        original = CXSize(material.x * 0.01f, material.y * 0.01f);
+        current = CXSize(original.width * product->getScale().x, original.height * product->getScale().y);
+        keptKey = 181;
+    } else {
+        return false;
+    }
+    const float originalRatio = ratioOf(original), currentRatio = ratioOf(current);
+    if (std::fabs(originalRatio - currentRatio) <= 0.0001f)
+        return true;
+    if (keepHeight)
+        setValueForKey(product, 179, current.height * originalRatio);
+    else
+        setValueForKey(product, keptKey, current.width / originalRatio);
+    setActionName(keptKey == 180 ? "Restore Image Original Ratio" : "Restore 3D Image Original Ratio");
+    return true;
+}
+
+std::string CCommands::glueNominatorAndDenominator(const std::string& nominator, const std::string& denominator) {
+    return nominator + ":" + denominator;
+}
+
+bool CCommands::parseNominatorAndDenominator(const std::string& text, EMetric metric, std::string& nominator,
+                                             std::string& denominator, float& scale) {
+    size_t split = text.find(':');
+    if (split == std::string::npos)
+        split = text.find('/');
+    if (split == std::string::npos)
+        return false;
+    const std::string first = text.substr(0, split), second = text.substr(split + 1);
+    double top = 0.0, bottom = 0.0;
+    if (!CMetrics::metricStrToNativeUnits(first, metric, &top) || !(top > 0.0) ||
+        !CMetrics::metricStrToNativeUnits(second, metric, &bottom) || !(bottom > 0.0))
+        return false;
+    nominator = first;
+    denominator = second;
+    scale = float(top / bottom);
+    return true;
+}
+
+} // namespace zelkcore

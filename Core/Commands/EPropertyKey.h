@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zelkcore {
+
+// A numbered property of a product or of the project: bits 0-15 the property number, bits 16-23
+// an index (a slot, light, segment, item or side) and bits 24-31 a second index (a view kind or a
+// wall side). Numbers 1 to 48 belong to the project.
+using EPropertyKey = uint32_t;
+
+constexpr unsigned propertyNumber(EPropertyKey key) {
+    return key & 0xFFFFu;
+}
+constexpr unsigned propertyIndex(EPropertyKey key) {
+    return (key >> 16) & 0xFFu;
+}
+constexpr unsigned propertySecondIndex(EPropertyKey key) {
+    return key >> 24;
+}
+constexpr EPropertyKey makePropertyKey(unsigned number, unsigned index = 0, unsigned secondIndex = 0) {
+    return (number & 0xFFFFu) | ((index & 0xFFu) << 16) | ((secondIndex & 0xFFu) << 24);
+}
+constexpr bool isProjectPropertyNumber(unsigned number) {
+    return number >= 1 && number <= 48;
+}
+
+// What keys without a stored value of their own read back, and what their records carry.
+constexpr int kPropertyPlaceholder = 2989;
+
+} // namespace zelkcore

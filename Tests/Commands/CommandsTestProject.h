@@ -1,0 +1,77 @@
+#pragma once
+
+// A project whose controller keeps a real undo stack, with a ground storey to put products in,
+// for driving the command object the way the interface does.
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+
+#include <memory>
+#include <vector>
+
+namespace quillotest {
+
+using namespace zelkcore;
+
+class StackController : public UIController {
+public:
+    explicit StackController(CXRunLoop& loop) : m_stack(loop) {}
+    void destroyOgreDependentResources() override {}
+    CUndoManager* getUndoManager() const override { return &m_stack; }
+    void updateUserInterface(bool, bool) override { ++m_updates; }
+    bool isReadOnly() const override { return m_readOnly; }
+    CView2DBaseResourcer* getActiveView2DResourcer() const override { return m_view; }
+
+    mutable CUndoStack m_stack;
+    int m_updates = 0;
+    bool m_readOnly = false;
+    CView2DBaseResourcer* m_view = nullptr;
+};
+
+// A model item of a unit box, so that furniture has sizes to change.
+class UnitBoxItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 1); }
+};
+
+struct CommandsTestProject {
+    CommandsTestProject()
+        : controller(new StackController(loop)), project(new CProject(controller, CProject::SKY_None)),
+          ground(project->getCurrentBuildingStorey()), commands(project->getCommands(true)) {}
+    // The records hold products: they go before the product tree does.
+    ~CommandsTestProject() {
+        stack().closeImplicitGroup();
+        stack().removeAllActions();
+    }
+
+    CUndoStack& stack() { return controller->m_stack; }
+    // Ends the main loop's pass, so what the pass registered becomes one step.
+    void endPass() { stack().closeImplicitGroup(); }
+
+    CObjPointer<CFurniture> addFurniture() {
+        CObjPointer<CFurniture> furniture(new CFurniture(ground, true));
+        furniture->createRepresentation(MODEL_VIEW, 1.0f)
+            ->insertItemAt(CObjPointer<CRepresentItem>(new UnitBoxItem), 0);
+        furniture->invalidateModel();
+        ground->addProduct(furniture.get());
+        return furniture;
+    }
+    void select(const std::vector<CProduct*>& products) {
+        for (CProduct* product : products)
+            project->getSelection()->selectProduct(product);
+    }
+
+    CXSimpleRunLoop loop;
+    StackController* controller;
+    std::unique_ptr<CProject> project;
+    CBuildingStorey* ground;
+    CCommands* commands;
+};
+
+} // namespace quillotest
