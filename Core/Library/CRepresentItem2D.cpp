@@ -3,6 +3,7 @@
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
@@ -82,8 +83,9 @@ void CRepresentItem2D::serialize(CRootSerializer& serializer) {
     serializer.loadValue(key_flags, m_flags);
     std::string name;
     if (serializer.loadValue(key_image2Dname, name)) {
+        // A same-named picture of other content was imported from the document under a new name.
         if (CRootSerializer::isValidResourceName(name))
-            m_name = name;
+            m_name = serializer.getImportedResourceName(CResourceLocator::Images, name);
         else
             CXLogMessage(0, "CRepresentItem2D: refused image name %s", name.c_str());
     }

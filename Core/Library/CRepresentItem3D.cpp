@@ -2,6 +2,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -273,8 +274,9 @@ void CRepresentItem3D::serialize(CRootSerializer& serializer) {
     serializer.loadValue(key_flags, m_flags);
     std::string name;
     if (serializer.loadValue(key_mesh3Dname, name)) {
+        // A same-named mesh of other content was imported from the document under a new name.
         if (CRootSerializer::isValidResourceName(name))
-            m_name = name;
+            m_name = serializer.getImportedResourceName(CResourceLocator::Meshes, name);
         else
             CXLogMessage(0, "CRepresentItem3D: refused mesh name %s", name.c_str());
     }

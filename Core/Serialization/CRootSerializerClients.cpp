@@ -6,6 +6,7 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
@@ -72,24 +73,6 @@ void forEachEntry(CRootSerializer& reader, const char* key, const std::function<
     reader.endGroup(key);
 }
 
-void storeProductList(CRootSerializer& writer, const std::vector<CObjPointer<CProduct>>& products) {
-    if (!writer.beginGroup(key_products, static_cast<unsigned>(products.size()) + 1))
-        return;
-    unsigned written = 0;
-    for (const CObjPointer<CProduct>& product : products) {
-        if (!product || (product->isKindOf(ECI_Camera) && static_cast<const CCamera*>(product.get())->isPredefined()))
-            continue;
-        if (!writer.beginGroup(writer.ikey2str(static_cast<int>(written)), 16))
-            continue;
-        writer.storeValue(writer.wkey2str(WKK_Class), product->getClassId());
-        product->serialize(writer);
-        writer.endGroup(nullptr);
-        ++written;
-    }
-    writer.storeValue(writer.wkey2str(WKK_Count), written);
-    writer.endGroup(key_products);
-}
-
 unsigned elevationBits(CRootSerializer& reader) {
     unsigned bits = 0;
     forEachItem(reader, key_products, [&bits](EClassIdentification id) {
@@ -146,7 +129,9 @@ std::shared_ptr<CXData> CRootSerializerClients::documentDataForProducts(
         CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
     if (!writer)
         return nullptr;
-    storeProductList(*writer, products);
+    // The records of the products, as a structure's product list holds them.
+    std::vector<CObjPointer<CProduct>> list(products);
+    CSpatialStructure::serialize(nullptr, *writer, list, false);
     return writer->writeDocumentToData();
 }
 

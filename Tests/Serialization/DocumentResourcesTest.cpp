@@ -1,5 +1,6 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Serialization/CPackageXmlSerializer.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
@@ -129,6 +130,28 @@ TEST_F(DocumentResources, readingCopiesWhatIsMissingAndImportsSameNamedOtherFile
     reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     EXPECT_TRUE(reader->readDocumentResources(path));
     EXPECT_EQ(reader->getImportedResourceName(RL::Textures, "wood.jpg"), imported);
+}
+
+TEST_F(DocumentResources, recordsNameTheResourcesTheirDocumentBroughtUnderTheirNewNames) {
+    m_globals.put(kUser, "Images/pic.png", "my picture");
+    const std::string path = documentPath("pictured.qllo");
+    for (const auto& [name, text] :
+         {std::pair{"project.xml", "<Document serializeVersion=\"280\"><item flags=\"0\" image2Dname=\"pic.png\"/></Document>"},
+          std::pair{"Images/pic.png", "their picture"}}) {
+        fs::create_directories((fs::path(path) / name).parent_path());
+        std::ofstream(fs::path(path) / name) << text;
+    }
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->readDocumentResources(path));
+    const std::string imported = reader->getImportedResourceName(CResourceLocator::Images, "pic.png");
+    ASSERT_NE(imported, "pic.png");
+
+    CObjPointer<CRepresentItem> item = CRepresentItem::create(ERIT_Image);
+    ASSERT_TRUE(reader->beginGroup("item", 0));
+    item->serialize(*reader);
+    reader->endGroup("item");
+    EXPECT_EQ(item->getName(), imported) << "the picture of this document, not the user's own of that name";
 }
 
 TEST_F(DocumentResources, namesThatLeaveTheResourceFoldersAreNotCopied) {

@@ -71,15 +71,19 @@ void CImage::serialize(CRootSerializer& serializer) {
     CScaleDependentProduct::serialize(serializer);
     if (!serializer.isReading() || serializer.getSerializeVersion() > 254)
         return;
+    // Older documents named the picture on the product itself; a name that could leave the
+    // resources makes no item.
+    std::string name;
+    serializer.loadValue(key_image2Dname, name);
+    if (!CRootSerializer::isValidResourceName(name))
+        return;
     CRepresentation* plan = createRepresentation(PLAN_VIEW, 0.01f);
     if (!plan)
         return;
     CRepresentItem* item = plan->insertItemAt(CRepresentItem::create(ERIT_Image), unsigned(plan->getItems().size()));
     if (!item)
         return;
-    std::string name;
-    serializer.loadValue(key_image2Dname, name);
-    item->setName(name);
+    item->setName(serializer.getImportedResourceName(CResourceLocator::Images, name));
     if (!item->loadExternal())
         return;
     CXSize size;
