@@ -18,10 +18,12 @@
 namespace zelkcore {
 
 class CElement;
+class CPanel;
 class CPolyContour;
 class CRootSerializerContext;
 class CProduct;
 class CSpatialStructure;
+class CWall;
 class CXBezierPath;
 class CXColor;
 class CXData;
@@ -34,7 +36,6 @@ struct CXPoint;
 struct CXRect;
 struct CXSize;
 struct CTextureTransform;
-class CWall;
 
 // Keys whose text differs between the document forms; wkey2str() gives a form's text.
 enum CRootSerializerWellKnownKey : int {
@@ -256,9 +257,14 @@ public:
     // References to walls while a document is read: the slot receives the wall of that GUID once
     // the wall has been read and handed over. A null slot is ignored; a slot registered twice for
     // the same GUID is kept once.
-    void addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot);
+    void addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot, CRefCounter* owner = nullptr);
     // Fills every slot waiting for this wall's GUID and forgets them.
     void resolveReferences2Wall(const CObjPointer<CWall>& wall);
+    // The panels a host carries: the entry of that index of the host's list takes the panel once
+    // it is read.
+    void addPanelReference(const IfcGloballyUniqueId& guid, std::vector<CObjPointer<CPanel>>& list, size_t index,
+                           CRefCounter* owner);
+    void resolveReferences2Panel(const CObjPointer<CPanel>& panel);
     // --- Resources carried with the document ---
 
     // Whether a name from a document may name a resource inside it: relative, no ".." or empty
@@ -337,7 +343,10 @@ public:
     // Forgets the slots owned by a product that is thrown away after it was read, and by
     // everything it contains.
     void unregisterReferencesOf(const CProduct* product);
-    bool hasPendingReferences() const { return !m_productReferences.empty() || !m_elementReferences.empty(); }
+    bool hasPendingReferences() const {
+        return !m_productReferences.empty() || !m_elementReferences.empty() || !m_wallReferences.empty() ||
+               !m_panelReferences.empty();
+    }
 
     // Objects read with new GUIDs record (old, new) here, so that references to the old GUID
     // reach them.
@@ -384,8 +393,8 @@ private:
     void replaceAllReferencesGUIDs();
 
     uint32_t m_mode;
-    // Sorted by GUID, then by slot address.
-    std::vector<std::pair<IfcGloballyUniqueId, CObjPointer<CWall>*>> m_wallReferences;
+    CPendingReferences<CWall> m_wallReferences;
+    CPendingReferences<CPanel> m_panelReferences;
     std::vector<std::string> m_meshNames;
     std::vector<std::string> m_materialIds;
     std::vector<std::string> m_textureNames;

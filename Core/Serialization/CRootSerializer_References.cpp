@@ -6,6 +6,7 @@
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@
 namespace zelkcore {
 
 namespace {
-
-using WallReference = std::pair<IfcGloballyUniqueId, CObjPointer<CWall>*>;
-
-bool referenceBefore(const WallReference& a, const WallReference& b) {
-    if (a.first < b.first)
-        return true;
-    if (b.first < a.first)
-        return false;
-    return std::less<const void*>()(a.second, b.second);
-}
 
 // Every product of the list and, inside structures, of their product and auxiliary lists.
 void collectSubtree(const CProduct* product, std::set<const CRefCounter*>& out) {
@@ -58,26 +49,30 @@ void removeMissingGluedInSubtree(const std::vector<CObjPointer<CProduct>>& produ
 
 } // namespace
 
-void CRootSerializer::addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot) {
+void CRootSerializer::addWallReference(const IfcGloballyUniqueId& guid, CObjPointer<CWall>* slot, CRefCounter* owner) {
     if (!slot)
         return;
-    const WallReference entry(guid, slot);
-    auto at = std::lower_bound(m_wallReferences.begin(), m_wallReferences.end(), entry, referenceBefore);
-    if (at != m_wallReferences.end() && at->first == guid && at->second == slot)
-        return;
-    m_wallReferences.insert(at, entry);
+    // A wall's connection is a member of the wall: it does not move while the document is read.
+    m_wallReferences.add(guid, slot, 0, [slot] { return slot; }, owner);
 }
 
 void CRootSerializer::resolveReferences2Wall(const CObjPointer<CWall>& wall) {
-    if (!wall || m_wallReferences.empty())
-        return;
-    const IfcGloballyUniqueId guid(wall->getGUID());
-    auto first = std::lower_bound(m_wallReferences.begin(), m_wallReferences.end(), guid,
-                                  [](const WallReference& entry, const IfcGloballyUniqueId& id) { return entry.first < id; });
-    auto last = first;
-    for (; last != m_wallReferences.end() && last->first == guid; ++last)
-        *last->second = wall;
-    m_wallReferences.erase(first, last);
+    if (wall)
+        m_wallReferences.resolve(IfcGloballyUniqueId(wall->getGUID()), wall.get());
+}
+
+void CRootSerializer::addPanelReference(const IfcGloballyUniqueId& guid, std::vector<CObjPointer<CPanel>>& list,
+                                        size_t index, CRefCounter* owner) {
+    std::vector<CObjPointer<CPanel>>* container = &list;
+    m_panelReferences.add(
+        guid, container, index,
+        [container, index]() -> CObjPointer<CPanel>* { return index < container->size() ? &(*container)[index] : nullptr; },
+        owner);
+}
+
+void CRootSerializer::resolveReferences2Panel(const CObjPointer<CPanel>& panel) {
+    if (panel)
+        m_panelReferences.resolve(IfcGloballyUniqueId(panel->getGUID()), panel.get());
 }
 
 void CRootSerializer::addProductReference(const IfcGloballyUniqueId& guid, CObjPointer<CProduct>* slot,
@@ -126,6 +121,10 @@ void CRootSerializer::handProductsToSlots(const std::vector<CObjPointer<CProduct
     for (const CObjPointer<CProduct>& product : list) {
         if (!product)
             continue;
+        if (product->isKindOf(ECI_Wall))
+            resolveReferences2Wall(CObjPointer<CWall>(static_cast<CWall*>(product.get())));
+        if (product->isKindOf(ECI_Panel))
+            resolveReferences2Panel(CObjPointer<CPanel>(static_cast<CPanel*>(product.get())));
         if (product->isKindOf(ECI_Element))
             resolveReferences2Element(CObjPointer<CElement>(static_cast<CElement*>(product.get())));
         else if (recursive && product->isKindOf(ECI_SpatialStructure))
@@ -135,6 +134,8 @@ void CRootSerializer::handProductsToSlots(const std::vector<CObjPointer<CProduct
 }
 
 void CRootSerializer::replaceAllReferencesGUIDs() {
+    m_wallReferences.replaceGUIDs(m_guidMap);
+    m_panelReferences.replaceGUIDs(m_guidMap);
     replaceElementReferencesGUIDs();
     replaceProductReferencesGUIDs();
 }
@@ -178,6 +179,8 @@ void CRootSerializer::unregisterReferencesOf(const CProduct* product) {
     const auto owned = [&owners](const CRefCounter* owner) { return owners.count(owner) != 0; };
     m_productReferences.removeOwnedBy(owned);
     m_elementReferences.removeOwnedBy(owned);
+    m_wallReferences.removeOwnedBy(owned);
+    m_panelReferences.removeOwnedBy(owned);
 }
 
 void CRootSerializer::addReplacedGUID(const IfcGloballyUniqueId& oldGuid, const IfcGloballyUniqueId& newGuid) {

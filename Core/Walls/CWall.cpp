@@ -169,8 +169,9 @@ void CWall::serialize(CRootSerializer& serializer) {
             serializer.storeValue("arcPrecision", m_arcPrecision);
         }
     }
-    m_connections[0].serialize(serializer, false);
-    m_connections[1].serialize(serializer, true);
+    serializePanelReferences(serializer, panelsForSerialization());
+    m_connections[0].serialize(serializer, false, this);
+    m_connections[1].serialize(serializer, true, this);
 }
 
 void CWall::afterLoadEvent(IfcGeometricProjectionEnum view) {

@@ -41,16 +41,16 @@ bool CWallConnection::differsFrom(const CWallConnection& other) const {
            pointsDiffer(rightPoint, other.rightPoint);
 }
 
-void CWallConnection::serialize(CRootSerializer& serializer, bool second) {
+void CWallConnection::serialize(CRootSerializer& serializer, bool second, CRefCounter* owner) {
     const char* group = second ? "wallConnect1" : "wallConnect0";
     if (serializer.isReading()) {
         if (!serializer.beginGroup(group, 0))
             return;
         _GUID guid;
         if (serializer.loadValue("leftWall", guid))
-            serializer.addWallReference(IfcGloballyUniqueId(guid), &leftWall);
+            serializer.addWallReference(IfcGloballyUniqueId(guid), &leftWall, owner);
         if (serializer.loadValue("rightWall", guid))
-            serializer.addWallReference(IfcGloballyUniqueId(guid), &rightWall);
+            serializer.addWallReference(IfcGloballyUniqueId(guid), &rightWall, owner);
         serializer.loadValue("leftPoint", leftPoint);
         serializer.loadValue("rightPoint", rightPoint);
         // Angles that are not finite would poison every joint comparison; the neighbours'

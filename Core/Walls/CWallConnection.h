@@ -5,6 +5,7 @@
 
 namespace zelkcore {
 
+class CRefCounter;
 class CRootSerializer;
 class CWall;
 
@@ -27,7 +28,8 @@ public:
     bool differsFrom(const CWallConnection& other) const;
     // The group "wallConnect0" (first end) or "wallConnect1" (second end). Neighbours are written
     // as GUIDs and come back through the serializer's wall references once their walls are read.
-    void serialize(CRootSerializer& serializer, bool second);
+    // `owner` is the wall the connection belongs to: its references go when it is thrown away.
+    void serialize(CRootSerializer& serializer, bool second, CRefCounter* owner = nullptr);
 
     CObjPointer<CWall> leftWall;
     CObjPointer<CWall> rightWall;

@@ -10,6 +10,7 @@
 
 namespace zelkcore {
 
+class CPanel;
 class CXBezierPath;
 
 // The element whose mesh the program generates: it makes an empty manual mesh named after itself
@@ -31,6 +32,10 @@ public:
     // The element record and the material contour; older documents' hatch on the element moves
     // to the plan's drawing settings.
     void serialize(CRootSerializer& serializer) override;
+    // The group "openings": the GUIDs of the panels a host carries. Reading registers each entry
+    // of the list so that it takes its panel once the panel is read; entries whose panel never
+    // comes stay empty for the host to drop.
+    void serializePanelReferences(CRootSerializer& serializer, std::vector<CObjPointer<CPanel>>& panels);
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;

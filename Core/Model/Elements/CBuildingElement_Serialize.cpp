@@ -9,6 +9,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Walls/CPanel.h"
 
 namespace zelkcore {
 
@@ -90,6 +91,35 @@ void CBuildingElement::serialize(CRootSerializer& serializer) {
     info->m_flags |= CDrawingInfo::kHatch;
     info->m_hatchPattern = pattern;
     info->m_hatchColor = tint;
+}
+
+void CBuildingElement::serializePanelReferences(CRootSerializer& serializer, std::vector<CObjPointer<CPanel>>& panels) {
+    if (!serializer.isReading()) {
+        unsigned count = 0;
+        for (const CObjPointer<CPanel>& panel : panels)
+            if (panel)
+                ++count;
+        if (count == 0 || !serializer.beginGroup(key_openings, count + 1))
+            return;
+        serializer.storeValue(serializer.wkey2str(WKK_Count), count);
+        unsigned written = 0;
+        for (const CObjPointer<CPanel>& panel : panels)
+            if (panel)
+                serializer.storeValue(serializer.ikey2str(int(written++)), panel->getGUID());
+        serializer.endGroup(key_openings);
+        return;
+    }
+    if (!serializer.beginGroup(key_openings, 0))
+        return;
+    const unsigned count = serializer.loadListCount();
+    for (unsigned i = 0; i < count; ++i) {
+        _GUID guid;
+        if (!serializer.loadValue(serializer.ikey2str(int(i)), guid))
+            continue;
+        panels.emplace_back();
+        serializer.addPanelReference(IfcGloballyUniqueId(guid), panels, panels.size() - 1, this);
+    }
+    serializer.endGroup(key_openings);
 }
 
 } // namespace zelkcore

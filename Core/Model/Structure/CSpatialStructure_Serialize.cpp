@@ -22,6 +22,8 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CWall.h"
 
 #include <algorithm>
 
@@ -86,9 +88,13 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CPlanarTerrain(this, newGuid));
     case ECI_Sprite:
         return CObjPointer<CProduct>(new CSprite(this, newGuid));
+    case ECI_Wall:
+        return CObjPointer<CProduct>(new CWall(this, newGuid));
+    case ECI_UserCamera:
+        return CObjPointer<CProduct>(new CUserCamera(this, newGuid));
     default:
-        // The classes of walls, openings, slabs, roofs, columns, stairs, blocks, user cameras and
-        // pending imports are made by their own code once it exists; the rest are never listed.
+        // The classes of openings, slabs, roofs, columns, stairs, blocks and pending imports are
+        // made by their own code once it exists; the rest are never listed.
         return nullptr;
     }
 }

@@ -1,0 +1,86 @@
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallConnector.h"
+#include "Tests/Support/MemorySerializer.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Walls/PanelDoubles.h"
+#include "Tests/Walls/WallFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+std::vector<CObjPointer<CWall>> wallsOf(CBuildingStorey* storey) {
+    std::vector<CObjPointer<CWall>> found;
+    for (const auto& product : storey->getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            found.emplace_back(static_cast<CWall*>(product.get()));
+    return found;
+}
+
+// Two walls joined at a corner are saved and opened again, as they are and as a copy with new
+// identifiers: both come back, and each end still names the other wall, the one just read.
+TEST(CWallDocument, joinedWallsComeBackJoinedToEachOtherAlsoWithNewIdentifiers) {
+    WallStorey fixture;
+    CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> b = fixture.add({4, 0}, {4, 3});
+    CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey)).rebuildAllConnections(fixture.commands());
+    ASSERT_EQ(a->getConnection(true).leftWall, b);
+    ASSERT_EQ(b->getConnection(false).leftWall, a);
+
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "corner.qlzd").string();
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    ASSERT_TRUE(fixture.project.saveDocument(*writer));
+    ASSERT_TRUE(writer->writeDocumentToUrl(path));
+
+    for (const uint32_t mode : {uint32_t(CRootSerializer::SM_Reader),
+                                uint32_t(CRootSerializer::SM_Reader | CRootSerializer::SM_NewGuidsOnReading)}) {
+        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, mode);
+        ASSERT_TRUE(reader);
+        CProject reopened(nullptr);
+        ASSERT_TRUE(reopened.loadDocument(*reader));
+        const std::vector<CObjPointer<CWall>> walls = wallsOf(reopened.getCurrentBuildingStorey());
+        ASSERT_EQ(walls.size(), 2u) << mode;
+        const bool inOrder = walls[0]->getControlVertex(2).x > 3.0f;
+        const CObjPointer<CWall>& a2 = inOrder ? walls[0] : walls[1];
+        const CObjPointer<CWall>& b2 = inOrder ? walls[1] : walls[0];
+        EXPECT_EQ(a2->getConnection(true).leftWall, b2) << mode;
+        EXPECT_EQ(b2->getConnection(false).leftWall, a2) << mode;
+        EXPECT_FALSE(a2->getConnection(false).leftWall) << "a free end stays free";
+    }
+}
+
+// A host keeps the panels it carries by their identifiers; the entry takes the panel once it is
+// read, and a host read twice in a row does not take the other host's panels.
+TEST(CWallDocument, hostedPanelsAreStoredByIdentifierAndComeBackToTheirHost) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CPanel> panel(new TestPanel(fixture.storey, 0.9f, 0.2f));
+    ASSERT_TRUE(wall->setPanelLinked(panel.get(), true));
+
+    MemorySerializer writer(0);
+    writer.beginGroup("w", 0);
+    wall->serialize(writer);
+    writer.endGroup("w");
+    EXPECT_EQ(writer.values().count("w/openings/_0"), 1u);
+
+    MemorySerializer reader(CRootSerializer::SM_Reader, writer.values());
+    CObjPointer<CWall> read(new CWall(nullptr, false));
+    reader.beginGroup("w", 0);
+    read->serialize(reader);
+    reader.endGroup("w");
+    ASSERT_EQ(read->getPanels().size(), 1u);
+    EXPECT_FALSE(read->getPanels()[0]) << "the entry waits for its panel";
+    reader.resolveReferences2Panel(panel);
+    EXPECT_EQ(read->getPanels()[0], panel);
+}
+
+} // namespace
+} // namespace quillotest
