@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Geometry/gpc_ext.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Tests/Geometry/GeometryFixtures.h"
 #include "Tests/Walls/WallNetwork.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,30 @@ TEST(WallFaces, aWallThroughThePipelineIsOneClosedSolidOfItsVolume)
     EXPECT_NEAR(areaOf(keyed.at("0")->contour), 4.0 * h, 1e-3);
 }
 
+TEST(WallFaces, aWindowAsThickAsTheWallLeavesHolesInItsSides)
+{
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({1, 2}, {1 + 4 * std::cos(0.5f), 2 + 4 * std::sin(0.5f)});
+    const float h = wall->getStartHeight();
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
+    auto window = quillotest::makeProduct(ECI_Opening, toWorld * V(1, 0, 1), Ogre::Radian(0.5f).valueDegrees());
+    CSgCoreGeometry geometry;
+    ASSERT_TRUE(geometry.makeSgWallEquivalent(wall.get()));
+    geometry.secondaryFacesOf(window.get()) = quillotest::boxSgFaces(V(0, -0.1f, 0), V(1, 0.1f, 1));
+    ASSERT_TRUE(geometry.runBooleanRecipe(geometry.makeBooleanRecipe({{CObjPointer<CProduct>(window.get()), -1}})));
+    ASSERT_EQ(geometry.getMainSolids().size(), 1u);
+    EXPECT_TRUE(solidkernel::isValid(*geometry.getMainSolids()[0]->solid));
+    EXPECT_NEAR(solidkernel::volume(*geometry.getMainSolids()[0]->solid), 0.2 * (4.0 * h - 1.0), 1e-4);
+    CSgCoreGeometry::Faces faces;
+    geometry.collectMainProductFaces(faces);
+    const auto keyed = byKey(faces);
+    for (const char* key : {"0", "1"}) {
+        ASSERT_EQ(keyed.count(key), 1u) << key;
+        EXPECT_EQ(keyed.at(key)->contour.getContourCount(), 2) << key;
+        EXPECT_NEAR(areaOf(keyed.at(key)->contour), 4.0 * h - 1.0, 1e-3) << key;
+    }
+}
+
 TEST(WallFaces, aSlopedFreeWallClosesUnderItsTopPlane)
 {
     WallStorey fixture;
@@ -211,6 +236,22 @@ TEST(WallFaces, aDependentWallIsOneBodyCollectedOncePerCall)
     for (const auto& face : faces)
         EXPECT_EQ(face->body, 0);
     EXPECT_TRUE(geometry.getMainFaces().empty());
+
+    // As a dependent of an opening standing 1 m along it, the wall is one solid in the opening's
+    // space.
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
+    auto opening = quillotest::makeProduct(ECI_Opening, toWorld * V(1, 0, 0));
+    geometry.createMainProductPair(opening.get(), {});
+    std::vector<solidkernel::SolidPtr> solids;
+    ASSERT_TRUE(geometry.makeSgSecondaryProductsEquivalent({{CObjPointer<CProduct>(wall.get()), -1}}, solids));
+    ASSERT_EQ(solids.size(), 1u);
+    const float h = wall->getStartHeight();
+    EXPECT_NEAR(solidkernel::volume(*solids[0]), 4.0 * 0.2 * h, 1e-4);
+    const solidkernel::Box box = solidkernel::bounds(*solids[0]);
+    EXPECT_NEAR(box.min.x, -1.0, 1e-5);
+    EXPECT_NEAR(box.max.x, 3.0, 1e-5);
+    EXPECT_NEAR(box.min.y, -0.1, 1e-5);
+    EXPECT_NEAR(box.max.z, h, 1e-5);
 }
 
 TEST(WallFaces, noWallNoFaces)
