@@ -1,11 +1,17 @@
 // The boolean pipeline of a 4 x 0.2 x 2.5 m wall with 20 windows exactly as thick as the wall, on
 // faces built here: the wall's faces become its solid, the windows' faces their solids in the
 // wall's space, the recipe cuts, and the faces are read back and matched with the wall's faces.
+#include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "Core/Commands/CUndoManager.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Geometry/CSgCoreGeometry.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Geometry/GeometryFixtures.h"
 
 namespace {
@@ -41,5 +47,48 @@ void BM_WallWithTwentyWindowsThroughThePipeline(benchmark::State& state)
     state.counters["faces"] = double(faceCount);
 }
 BENCHMARK(BM_WallWithTwentyWindowsThroughThePipeline)->Unit(benchmark::kMillisecond);
+
+class BenchController : public UIController {
+public:
+    void destroyOgreDependentResources() override {}
+    CUndoManager* getUndoManager() const override { return &m_undo; }
+
+private:
+    mutable CUndoManager m_undo;
+};
+
+// The same, with the faces a real wall of a storey collects from its plan, centred on its axis.
+void BM_RealWallWithTwentyWindowsThroughThePipeline(benchmark::State& state)
+{
+    CProject project{new BenchController};
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    const float angle = 30.0f * 3.14159265f / 180.0f;
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V(10, 20, 0), 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(10 + 4 * std::cos(angle), 20 + 4 * std::sin(angle)), false);
+    wall->setMaxHeight(2.5f);
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
+    std::vector<CObjPointer<quillotest::ProductOfClass>> windows;
+    CGeometryLibraryManager::DependentProducts dependents;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 10; ++i) {
+            windows.push_back(quillotest::makeProduct(ECI_Opening, toWorld * V(0.1f + i * 0.4f, 0, 0.3f + row * 1.1f), 30.0f));
+            dependents.push_back({CObjPointer<CProduct>(windows.back().get()), -1});
+        }
+    std::size_t faceCount = 0;
+    for (auto _ : state) {
+        CSgCoreGeometry geometry;
+        geometry.makeSgWallEquivalent(wall.get());
+        for (const auto& window : windows)
+            geometry.secondaryFacesOf(window.get()) = quillotest::boxSgFaces(V(0, -0.1f, 0), V(0.2f, 0.1f, 0.8f));
+        geometry.runBooleanRecipe(geometry.makeBooleanRecipe(dependents));
+        CSgCoreGeometry::Faces faces;
+        geometry.collectMainProductFaces(faces);
+        faceCount = faces.size();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = double(faceCount);
+}
+BENCHMARK(BM_RealWallWithTwentyWindowsThroughThePipeline)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -201,25 +201,6 @@ bool CSgCoreGeometry::subtractionContourProducts(CProduct* product, const Segmen
     return done;
 }
 
-// Each element kind collects its own faces from its plan, outline and thickness; the kinds are
-// built with the walls, openings, slabs and roofs, and until then no main solid can be made, so the
-// fast mesh path builds the element.
-bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t segment)
-{
-    (void)product;
-    (void)segment;
-    m_mainProduct = nullptr;
-    m_mainSolids.clear();
-    return false;
-}
-
-// A product collected earlier in the call keeps its faces; collecting a dependent kind needs that
-// kind, so any other product gives no faces.
-bool CSgCoreGeometry::collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent)
-{
-    return dependent.product && m_secondaryFaces.count(dependent.product.get()) != 0;
-}
-
 CSgCoreGeometry::BooleanRecipe CSgCoreGeometry::makeBooleanRecipe(const DependentProducts& dependents) const
 {
     BooleanRecipe recipe;

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace zelkcore {
 
+class CBuildingSlab;
 class CProduct;
+class CWall;
 
 // Turns a building element and the products that cut or join it into solids, runs the element
 // kind's booleans in their fixed order and reads the resulting faces back with the materials of
@@ -74,6 +77,20 @@ public:
     // Stages of the pipelines, in the order they run.
     void collectMainProductContourSegments(CProduct* product, const Segments& outline);
     const std::vector<Segments>& getContourSegmentGroups() const { return m_contourSegments; }
+    // The main product's faces, one list per body, and its solids made of them; false for an
+    // element whose faces cannot be collected.
+    bool makeSgWallEquivalent(CWall* wall);
+    bool makeSgBuildingSlabEquivalent(CBuildingSlab* slab);
+    const std::vector<Faces>& getMainFaces() const { return m_mainFaces; }
+
+    // Face collectors. A wall's faces go to the main faces, or as one body to the secondary
+    // faces; a building slab's main faces are one body per outline group, with its two caps among
+    // the skipped faces.
+    bool collectWallFaceInfo(CWall* wall, bool main);
+    // One named face of the wall in its own plane, with its material key.
+    static bool collectWallFaceInfo(const CWall* wall, const std::string& name, FaceInfo& face);
+    bool collectBuildingSlabFaceInfo(CBuildingSlab* slab);
+    bool collectSecondaryBuildingSlabFaceInfo(CBuildingSlab* slab);
     // The main product's faces, one list per body, as its face collector leaves them.
     void setMainFaces(CProduct* product, std::vector<Faces> bodies);
     bool makeSgMainProductEquivalentFromFaces();

@@ -1,0 +1,79 @@
+#include "Core/Geometry/CBodyIntersectionBaseVisitor.h"
+
+#include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Walls/CWall.h"
+
+#include <algorithm>
+
+namespace zelkcore {
+
+namespace {
+
+// The plan bounds of a contour with z from zMin to zMax, widened by the margin; null without points.
+Ogre::AxisAlignedBox planBox(const CXRect& bounds, float zMin, float zMax, float margin)
+{
+    if (!(bounds.size.width >= 0.0f) || !(bounds.size.height >= 0.0f))
+        return Ogre::AxisAlignedBox();
+    return Ogre::AxisAlignedBox(bounds.origin.x - margin, bounds.origin.y - margin, zMin - margin,
+                                bounds.origin.x + bounds.size.width + margin,
+                                bounds.origin.y + bounds.size.height + margin, zMax + margin);
+}
+
+} // namespace
+
+Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const CProduct* product, float margin,
+                                                                         int32_t segment)
+{
+    (void)segment; // only roof sides have segments
+    if (const auto* wall = dynamic_cast<const CWall*>(product)) {
+        CPolyContour lid;
+        if (!wall->getLidContour(lid) || lid.isEmpty())
+            return Ogre::AxisAlignedBox();
+        float bottom = 0.0f, top = std::max(wall->getStartHeight(), wall->getEndHeight());
+        if (wall->getWallType() == EWT_LoftWall) {
+            // A loft wall spans from the lowest bottom to the highest top of its two sides.
+            bool first = true;
+            for (int side = 0; side < 2; ++side) {
+                CPolyContour face;
+                if (!wall->getSideContour(face, side, false, nullptr) || face.isEmpty())
+                    continue;
+                const CXRect b = face.getBounds();
+                bottom = first ? b.origin.y : std::min(bottom, b.origin.y);
+                top = first ? b.origin.y + b.size.height : std::max(top, b.origin.y + b.size.height);
+                first = false;
+            }
+            return planBox(lid.getBounds(), bottom, top, margin);
+        }
+        return planBox(lid.getBounds(), 0.0f, top, margin);
+    }
+    if (const auto* slab = dynamic_cast<const CBuildingSlab*>(product)) {
+        const CPolyContour* outline = slab->getContour();
+        if (!outline || outline->isEmpty())
+            return Ogre::AxisAlignedBox();
+        return planBox(outline->getBounds(), 0.0f, slab->getThickness(), margin);
+    }
+    // Openings, wall panels, slab openings, room slabs and roof sides bound their bodies by their
+    // own outlines; until they exist no other kind has a body here.
+    return Ogre::AxisAlignedBox();
+}
+
+Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductAABox(const CProduct* product, int32_t segment)
+{
+    Ogre::AxisAlignedBox box = makeProductLocalAABox(product, CGeometryLibraryManager::SG_CORE_PRECISION, segment);
+    if (box.isFinite())
+        CoreMath::transform3DAffine(CProduct::get3DTransform(product, nullptr), box);
+    return box;
+}
+
+bool CBodyIntersectionBaseVisitor::isProductParallelToMain(const CProduct* product) const
+{
+    if (!product || !m_mainProduct)
+        return false;
+    const Ogre::Vector3 x = CProduct::get3DTransform(product, m_mainProduct).linear() * Ogre::Vector3::UNIT_X;
+    return x.normalisedCopy().crossProduct(Ogre::Vector3::UNIT_X).squaredLength() <= 1e-6f;
+}
+
+} // namespace zelkcore

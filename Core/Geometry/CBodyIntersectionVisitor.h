@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Core/Geometry/CBodyIntersectionBaseVisitor.h"
+
+#include <OgreVector.h>
+
+#include <cstdint>
+
+namespace zelkcore {
+
+// Finds the products that cut or join a building element before its mesh is built on the solid
+// path: the walk runs when the visitor is made, and the dependent products are its result.
+class CBodyIntersectionVisitor : public CBodyIntersectionBaseVisitor {
+public:
+    using CBodyIntersectionBaseVisitor::visit;
+
+    // Walks the main product's project when the main product is an opening, slab opening, wall,
+    // building slab, room slab or roof side and has a body to meet.
+    CBodyIntersectionVisitor(CProduct* mainProduct, int32_t segment);
+
+    void visit(CBuildingSlab* slab, Flags flags) override;
+    void visit(CWall* wall, Flags flags) override;
+    // Appends the candidate when its box meets the main box and their heights overlap.
+    void collectProductIfNeeded(CProduct* product) override;
+
+    const Ogre::Vector3& getInnerGableNormal() const { return m_innerGableNormal; }
+
+private:
+    bool checkZ(const CProduct* candidate) const;
+
+    Ogre::Vector3 m_innerGableNormal = Ogre::Vector3::ZERO;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,71 @@
+#include "Core/Geometry/CBodyInvalidationVisitor.h"
+
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Products/EClassIdentification.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Walls/CWall.h"
+
+namespace zelkcore {
+
+namespace {
+
+bool isClass(const CProduct* product, EClassIdentification id) { return product && product->getClassId() == id; }
+
+bool isInvalid(const CProduct* product) { return product->hasStateFlags(CProduct::SF_3DRepresentationInvalid); }
+
+} // namespace
+
+CBodyInvalidationVisitor::CBodyInvalidationVisitor(CProduct* product, WorkingMode mode, bool notInOperation)
+    : CBodyIntersectionBaseVisitor(product), m_workingMode(mode)
+{
+    CProject* project = product ? product->getProject() : nullptr;
+    if (!project)
+        return;
+    const EClassIdentification id = product->getClassId();
+    if (id != ECI_SlabOpening && id != ECI_Opening && id != ECI_WallPanel && id != ECI_Wall && id != ECI_BuildingSlab)
+        return;
+    m_mainBox = mode == WM_SceneBox ? product->_getWorldAABB(0) : makeProductAABox(product, -1);
+    if (!m_mainBox.isFinite())
+        return;
+    m_parallelOnly = id == ECI_Opening || id == ECI_WallPanel || id == ECI_Wall;
+    m_invalidateOpeningsAndSlabs = notInOperation || (id != ECI_SlabOpening && id != ECI_WallPanel);
+    if (id != ECI_WallPanel && !isInvalid(product))
+        product->setStateFlags(CProduct::SF_3DRepresentationInvalid);
+    project->visitAll(this, kAfterChildren, -1);
+}
+
+bool CBodyInvalidationVisitor::meetsMain(CProduct* candidate) const
+{
+    const bool panelOrWall =
+        isClass(candidate, ECI_Opening) || isClass(candidate, ECI_WallPanel) || isClass(candidate, ECI_Wall);
+    if (m_parallelOnly && panelOrWall && !isProductParallelToMain(candidate))
+        return false;
+    const Ogre::AxisAlignedBox box = makeProductAABox(candidate, -1);
+    return box.isFinite() && (m_mainBox.isInfinite() || m_mainBox.intersects(box));
+}
+
+void CBodyInvalidationVisitor::invalidate(CProduct* candidate, bool mainMatches, bool needsOpeningsAndSlabs)
+{
+    if (!candidate || candidate == m_mainProduct || isInvalid(candidate) || !mainMatches)
+        return;
+    if (needsOpeningsAndSlabs && !m_invalidateOpeningsAndSlabs)
+        return;
+    if (meetsMain(candidate))
+        candidate->setStateFlags(CProduct::SF_3DRepresentationInvalid);
+}
+
+// Openings, slab openings and room slabs are invalidated by the same rules once they exist.
+void CBodyInvalidationVisitor::visit(CBuildingSlab* slab, Flags)
+{
+    const bool mainMatches = isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_WallPanel) ||
+                             isClass(m_mainProduct, ECI_SlabOpening);
+    invalidate(slab, mainMatches, true);
+}
+
+void CBodyInvalidationVisitor::visit(CWall* wall, Flags)
+{
+    invalidate(wall, isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_WallPanel), false);
+}
+
+} // namespace zelkcore

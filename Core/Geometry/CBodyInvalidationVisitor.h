@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Core/Geometry/CBodyIntersectionBaseVisitor.h"
+
+#include <cstdint>
+
+namespace zelkcore {
+
+// Marks for rebuilding the elements whose solid results involve a product that changed: the
+// product itself and the elements its body meets. Run once where the body was (its current scene
+// box) and once where it is now (its box from the model).
+class CBodyInvalidationVisitor : public CBodyIntersectionBaseVisitor {
+public:
+    using CBodyIntersectionBaseVisitor::visit;
+
+    enum WorkingMode : int32_t {
+        WM_ModelBox = 0,
+        WM_SceneBox = 1,
+    };
+
+    // Walks the product's project when the product is a slab opening, opening, wall panel, wall
+    // or building slab and its box is finite.
+    CBodyInvalidationVisitor(CProduct* product, WorkingMode mode, bool notInOperation);
+
+    void visit(CBuildingSlab* slab, Flags flags) override;
+    void visit(CWall* wall, Flags flags) override;
+    void collectProductIfNeeded(CProduct*) override {}
+
+private:
+    bool meetsMain(CProduct* candidate) const;
+    void invalidate(CProduct* candidate, bool mainMatches, bool needsOpeningsAndSlabs);
+
+    WorkingMode m_workingMode;
+    bool m_invalidateOpeningsAndSlabs = false;
+    bool m_parallelOnly = false;
+};
+
+} // namespace zelkcore
