@@ -12,6 +12,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/INamedCursors.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QBuffer>
@@ -305,6 +306,7 @@ void IAppDelegate::destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    INamedCursors::destroyCursors();
     for (MyDocument* document : m_order)
         document->close();
     m_order.clear();

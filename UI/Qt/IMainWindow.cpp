@@ -1,6 +1,7 @@
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/MyDocument.h"
@@ -9,8 +10,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace quillo {
 
@@ -65,7 +68,25 @@ void IMainWindow::buildMenus() {
 
 void IMainWindow::setupView() { updateTitle(); }
 
-void IMainWindow::restoreInterfaceEnvironment() {}
+void IMainWindow::restoreInterfaceEnvironment() {
+    const zelkcore::CProject* project = m_document->getProject();
+    if (!project)
+        return;
+    const zelkcore::CXRect& stored = project->getInterfaceSettings().m_windowRect;
+    const QRect frame(int(stored.origin.x), int(stored.origin.y), int(stored.size.width), int(stored.size.height));
+    if (frame.width() < 200 || frame.height() < 150)
+        return;
+    // A frame from another screen layout is used only where it is still visible.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    resize(frame.size().boundedTo(available.size()));
+    if (available.intersects(frame))
+        move(frame.topLeft());
+}
 
 void IMainWindow::destroyOgreDependentResources() {}
 

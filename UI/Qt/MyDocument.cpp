@@ -192,6 +192,20 @@ void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {
         m_window->onUpdateUserInterface2D(update2D, update3D);
 }
 
+void MyDocument::storeInterfaceEnvironment() {
+    if (!m_pProject)
+        return;
+    CInterfaceSettings settings = m_pProject->getInterfaceSettings();
+    settings.m_windowRect = CXRect();
+    if (m_window) {
+        const QRect frame = m_window->geometry();
+        settings.m_windowRect = CXRect(float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height()));
+    }
+    // The window has no embedded library view yet.
+    settings.m_libraryWidth = 0;
+    m_pProject->setInterfaceSettings(settings);
+}
+
 // --- Reading ---
 
 bool MyDocument::readFromPath(const std::string& path, std::string& error) {
@@ -310,6 +324,7 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
         return {};
     }
     generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
+    storeInterfaceEnvironment();
     if (!m_pProject->saveDocument(*writer)) {
         error = CXLocalizedString("The project could not be written.");
         return {};

@@ -87,6 +87,8 @@ public:
     void undo();
     void redo();
     void onUpdateAll2DViews(bool update2D, bool update3D);
+    // Keeps the window's frame in the project, so that the document opens as it was left.
+    void storeInterfaceEnvironment();
 
     // The pixel size of a thumbnail of a `width` x `height` picture: at most 512 on its longer
     // side, never 0 on either.
