@@ -1,3 +1,5 @@
+#include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QProcess>
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace quillotest {
 namespace {
@@ -46,6 +49,25 @@ TEST(QuilloProgram, startsWithAnUntitledDocumentAndExitsCleanly) {
     TemporaryFolder home;
     const ProgramRun run = runQuillo({}, programEnvironment(home));
     EXPECT_EQ(run.status, 0) << run.output.toStdString();
+}
+
+TEST(QuilloProgram, opensTheDocumentsItIsGivenOfBothForms) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    QStringList files;
+    for (const auto& [name, format] : {std::pair{"home.qlzd", zelkcore::CRootSerializer::SF_Zipped},
+                                       std::pair{"home.qllo", zelkcore::CRootSerializer::SF_Package}}) {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(format, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        const std::string path = (folder.path() / name).string();
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+        files << QString::fromStdString(path);
+    }
+    const ProgramRun run = runQuillo(files, programEnvironment(home));
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("damaged")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("exist")) << run.output.toStdString();
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {

@@ -178,10 +178,20 @@ void IAppDelegate::openDocumentsFromPanel() {
     for (const char* const* known = CGlobals::getProjectFileExtensions(); *known; ++known)
         patterns << QString("*.") + *known;
     dialog.setNameFilter(QString::fromStdString(CXLocalizedString("Projects")) + " (" + patterns.join(' ') + ")");
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    for (const QString& file : dialog.selectedFiles())
-        openDocument(file.toStdString());
+    // A package is a folder: entering one chooses it, as a file would be.
+    QString package;
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, &package](const QString& folder) {
+        if (CGlobals::hasProjectFileExtension(folder.toStdString())) {
+            package = folder;
+            dialog.reject();
+        }
+    });
+    if (dialog.exec() == QDialog::Accepted) {
+        for (const QString& file : dialog.selectedFiles())
+            openDocument(file.toStdString());
+    } else if (!package.isEmpty()) {
+        openDocument(package.toStdString());
+    }
 }
 
 void IAppDelegate::documentActivated(MyDocument* document) {

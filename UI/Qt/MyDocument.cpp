@@ -445,9 +445,21 @@ bool MyDocument::saveDocumentAs() {
     dialog.setNameFilters({QString::fromStdString(CXLocalizedString("Quillo project (*.qlzd)")),
                            QString::fromStdString(CXLocalizedString("Quillo project package (*.qllo)"))});
     dialog.selectFile(QString::fromStdString(displayName() + ".qlzd"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // Entering an existing package chooses it as the file to replace.
+    QString package;
+    connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, &package](const QString& folder) {
+        if (CGlobals::hasProjectFileExtension(folder.toStdString())) {
+            package = folder;
+            dialog.reject();
+        }
+    });
+    std::string path;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        path = dialog.selectedFiles().front().toStdString();
+    else if (!package.isEmpty())
+        path = package.toStdString();
+    else
         return false;
-    std::string path = dialog.selectedFiles().front().toStdString();
     if (!isKnownType(extensionOf(path)))
         path += dialog.selectedNameFilter().contains("qllo") ? ".qllo" : ".qlzd";
     saveToPath(path, SaveOperation::SaveAs);
