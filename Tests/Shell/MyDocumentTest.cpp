@@ -1,8 +1,10 @@
+#include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/UndoTestRecords.h"
 #include "UI/Qt/IMainWindow.h"
 
 #include <QAction>
@@ -236,6 +238,27 @@ TEST_F(DocumentTest, ctrlSSavesTheFrontDocument) {
     document->waitForSaves();
     EXPECT_NE(readAll(file("keys.qlzd")), before);
     EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, editsThroughTheProjectsUndoManagerMarkTheDocumentEdited) {
+    MyDocument* document = m_delegate.newDocument();
+    zelkcore::CUndoManager* manager = document->getProject()->getUIController()->getUndoManager();
+    ASSERT_NE(manager, nullptr);
+    UndoableNumber number;
+    manager->beginUndoGrouping();
+    number.set(*manager, 5);
+    manager->endUndoGrouping(true);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->getMainWindowController()->isWindowModified());
+    ASSERT_TRUE(saveAndWait(*document, file("edits.qlzd")));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->getMainWindowController()->isWindowModified());
+    // Undoing a saved step changes the document again; the refresh after it records nothing.
+    document->undo();
+    EXPECT_EQ(number.value, 0);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(manager->canRedo());
+    EXPECT_FALSE(manager->canUndo());
 }
 
 TEST(DocumentThumbnail, picturesShrinkToAtMost512OnTheLongerSide) {

@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace quillo {
@@ -54,7 +53,6 @@ std::string extensionOf(const std::string& path) {
 
 std::string quoted(const char* format, const std::string& name) {
     const std::string localized = CXLocalizedString(format);
-    std::string text;
     const size_t at = localized.find("%s");
     if (at == std::string::npos)
         return localized;
