@@ -93,6 +93,15 @@ TEST_F(DocumentTest, aFailedWriteKeepsTheDocumentAndSaysSo) {
     EXPECT_EQ(document->path(), file("kept.qlzd"));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(readAll(file("kept.qlzd")), before);
+
+    // Something in the way that the write cannot replace stays as it was.
+    fs::create_directories(file("taken.qlzd"));
+    std::ofstream(file("taken.qlzd/inside")) << "kept";
+    m_asked.clear();
+    EXPECT_FALSE(saveAndWait(*document, file("taken.qlzd")));
+    EXPECT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(readAll(file("taken.qlzd/inside")), "kept");
+    EXPECT_EQ(document->path(), file("kept.qlzd"));
 }
 
 TEST_F(DocumentTest, revertTakesTheFileAndAFailedRevertKeepsTheProject) {
