@@ -1,0 +1,3 @@
+#include "UI/Qt/QuilloMain.h"
+
+int main(int argc, char** argv) { return quillo::quilloMain(argc, argv); }

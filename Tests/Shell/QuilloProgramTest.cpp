@@ -1,0 +1,106 @@
+#include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace quillotest {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString output;
+};
+
+ProgramRun runQuillo(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.output = QString::fromUtf8(process.readAll());
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+// The program's own home, apart from the test process's.
+QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const QString root = QString::fromStdString(home.path().string());
+    environment.insert("HOME", root);
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    return environment;
+}
+
+TEST(QuilloProgram, startsWithAnUntitledDocumentAndExitsCleanly) {
+    TemporaryFolder home;
+    const ProgramRun run = runQuillo({}, programEnvironment(home));
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+}
+
+TEST(QuilloProgram, opensTheDocumentsItIsGivenOfBothForms) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    QStringList files;
+    for (const auto& [name, format] : {std::pair{"home.qlzd", zelkcore::CRootSerializer::SF_Zipped},
+                                       std::pair{"home.qllo", zelkcore::CRootSerializer::SF_Package}}) {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(format, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        const std::string path = (folder.path() / name).string();
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+        files << QString::fromStdString(path);
+    }
+    const ProgramRun run = runQuillo(files, programEnvironment(home));
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("damaged")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("exist")) << run.output.toStdString();
+}
+
+TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {
+    TemporaryFolder empty;
+    TemporaryFolder home;
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.insert("QUILLO_RESOURCES_DIR", QString::fromStdString(empty.path().string()));
+    const ProgramRun run = runQuillo({}, environment);
+    EXPECT_EQ(run.status, 255) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Content not found!")) << run.output.toStdString();
+}
+
+TEST(QuilloProgram, aFileThatIsNoDocumentIsReportedAndTheProgramStillExitsCleanly) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "broken.qlzd").string();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs("broken", file);
+    std::fclose(file);
+    TemporaryFolder home;
+    const ProgramRun run = runQuillo({QString::fromStdString(path)}, programEnvironment(home));
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("damaged")) << run.output.toStdString();
+}
+
+TEST(QuilloProgram, withoutAGraphicsDisplayTheEngineFailureIsFatal) {
+    TemporaryFolder home;
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.remove("DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const ProgramRun run = runQuillo({}, environment);
+    EXPECT_EQ(run.status, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("could not start its 3D engine")) << run.output.toStdString();
+}
+
+} // namespace
+} // namespace quillotest

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "UI/Qt/IAlert.h"
+#include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/MyDocument.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillotest {
+
+bool shellEngineStarted();
+
+// A delegate whose questions are answered from a queue (the default button when it runs out) and
+// recorded, so that no test runs a modal loop.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(shellEngineStarted());
+        quillo::IAlert::setAnswerer([this](const quillo::IAlertQuestion& question) {
+            m_asked.push_back(question);
+            if (m_answers.empty())
+                return 0;
+            const int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override {
+        m_delegate.destroy();
+        quillo::IAlert::setAnswerer({});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::string file(const std::string& name) const { return (m_folder.path() / name).string(); }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The project's document as text, to compare two projects.
+    static std::string xmlOf(zelkcore::CProject& project) {
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        EXPECT_TRUE(project.saveDocument(*writer));
+        const std::shared_ptr<zelkcore::CXData> data = writer->writeDocumentToData();
+        return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+    }
+
+    // Saves and waits for the write; the completion's result.
+    static bool saveAndWait(quillo::MyDocument& document, const std::string& path,
+                            quillo::MyDocument::SaveOperation operation = quillo::MyDocument::SaveOperation::SaveAs) {
+        bool result = false;
+        document.saveToPath(path, operation, [&result](bool ok, const std::string&) { result = ok; });
+        document.waitForSaves();
+        return result;
+    }
+
+    TemporaryFolder m_folder;
+    quillo::IAppDelegate m_delegate;
+    std::deque<int> m_answers;
+    std::vector<quillo::IAlertQuestion> m_asked;
+};
+
+} // namespace quillotest

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelkcore {
+class CGlobals;
+class CXData;
+class CXImage;
+} // namespace zelkcore
+
+namespace quillo {
+
+class MyDocument;
+
+// The application's delegate and document controller: it starts the core environment once, keeps
+// the open documents in activation order (the front one first), decides what opens at launch and
+// closes everything in order at quit.
+class IAppDelegate {
+public:
+    IAppDelegate();
+    virtual ~IAppDelegate();
+    IAppDelegate(const IAppDelegate&) = delete;
+    IAppDelegate& operator=(const IAppDelegate&) = delete;
+
+    static IAppDelegate* sharedAppDelegate();
+    // The process-wide core environment.
+    static zelkcore::CGlobals& globals();
+
+    // The content bundle's folder, empty when the content is not installed.
+    static std::string contentBundle();
+    // Start-up: the content check and the engine. 0 when the application can run, else the exit
+    // status after the alert was shown.
+    int applicationWillFinishLaunching();
+    // Whether an untitled document should open now; shows the welcome window or the assistant
+    // instead when they are due and can show.
+    bool applicationShouldOpenUntitledFile();
+    // Opens an untitled document when the policy says so.
+    void openUntitledIfWanted();
+
+    MyDocument* newDocument();
+    // Opens a file or package; an open document of that file comes to the front instead. Null
+    // when it could not be read, after its alert.
+    MyDocument* openDocument(const std::string& path);
+    // Asks for files to open.
+    void openDocumentsFromPanel();
+    void documentActivated(MyDocument* document);
+    // Closes the document after its save-changes question; false when the user kept it.
+    bool closeDocument(MyDocument* document);
+    // Closes every document, asking for each; false when one was kept open.
+    bool closeAllDocuments();
+    const std::vector<MyDocument*>& documents() const { return m_order; }
+    MyDocument* frontDocument() const { return m_order.empty() ? nullptr : m_order.front(); }
+
+    // The autosave delay in seconds: "APAutosaveInterval", a negative value counting as 0.
+    int autosaveDelay() const;
+    // Opens the product page: there is no updater on this platform.
+    void checkForUpdate();
+
+    // The preview page of a package: the plan render left and the 3D render right on a white
+    // 1024 x 512 page, as PDF; null unless both renders exist.
+    static std::shared_ptr<zelkcore::CXData> previewPdf(const zelkcore::CXImage* plan, const zelkcore::CXImage* view3D);
+
+    // Turns the user's PDF images into SVG: a PDF beside an SVG of the same name is left alone,
+    // and a converted one is kept as ".pdf.bak" rather than deleted.
+    static void convertPDFrepsToSvg();
+    // The name an imported image is known by in the temporary images folder: a bare name as it is,
+    // a file of that folder by its name, any other file copied in under its stem, "_", a new
+    // identifier and its extension. Empty when the copy failed.
+    static std::string getUpdatedResourceName(const std::string& path);
+
+    // Tears down the documents and the interface objects; runs once.
+    void destroy();
+
+protected:
+    // Where the content bundle must be; the default is the resources' "Content/Content.bundle".
+    virtual std::string contentBundlePath() const;
+    // The welcome window and the project assistant are not built yet: they report that they did
+    // not show, so an untitled document opens.
+    virtual bool showWelcomeDialog() { return false; }
+    virtual bool runAssistant() { return false; }
+
+private:
+    std::vector<std::unique_ptr<MyDocument>> m_documents;
+    std::vector<MyDocument*> m_order;
+    bool m_welcomeShown = false;
+    bool m_destroyed = false;
+};
+
+} // namespace quillo

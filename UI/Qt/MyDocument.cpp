@@ -1,0 +1,590 @@
+#include "UI/Qt/MyDocument.h"
+
+#include "Core/Commands/CUndoStack.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "UI/Qt/IAlert.h"
+#include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/UIControllerQt.h"
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QImage>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quillo {
+
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool s_documentCreated = false;
+
+bool isZippedType(const std::string& type) { return type == "qlzd" || type == "zkzd" || type == "brzd"; }
+
+bool isKnownType(const std::string& type) {
+    for (const char* const* known = CGlobals::getProjectFileExtensions(); *known; ++known) {
+        if (type == *known)
+            return true;
+    }
+    return false;
+}
+
+std::string extensionOf(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    return extension;
+}
+
+std::string quoted(const char* format, const std::string& name) {
+    const std::string localized = CXLocalizedString(format);
+    const size_t at = localized.find("%s");
+    if (at == std::string::npos)
+        return localized;
+    return localized.substr(0, at) + name + localized.substr(at + 2);
+}
+
+QImage qImageOf(const CXImage* image) {
+    if (!image || !image->getNativeImage())
+        return QImage();
+    const CXPixelBuffer& pixels = *image->getNativeImage();
+    if (pixels.getWidth() <= 0 || pixels.getHeight() <= 0)
+        return QImage();
+    return QImage(pixels.getData(), pixels.getWidth(), pixels.getHeight(), pixels.getStride(), QImage::Format_ARGB32)
+        .copy();
+}
+
+std::shared_ptr<CXData> dataOf(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return nullptr;
+    return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+MyDocument::MyDocument() : m_undoStack(std::make_unique<CUndoStack>()) {
+    s_documentCreated = true;
+    m_undoStack->setListener([this] { onUndoStackChanged(); });
+    createProject();
+    m_pProject->initDefaultsFromGlobalSettings();
+    m_autosaveName = IfcGloballyUniqueId::generateGUID();
+    m_autosaveTimer = new QTimer(this);
+    m_autosaveTimer->setSingleShot(true);
+    connect(m_autosaveTimer, &QTimer::timeout, this, [this] { autosave(); });
+}
+
+MyDocument::~MyDocument() {
+    // A write under way finishes: the file it replaces must not be left half written.
+    waitForSaves();
+    if (m_window)
+        m_window->hide();
+    destroyProject();
+    m_window.reset();
+    m_undoStack->setListener({});
+}
+
+bool MyDocument::wasDocumentCreated() { return s_documentCreated; }
+
+void MyDocument::createProject() {
+    m_pProject = std::make_unique<CProject>(new UIControllerQt(this), CProject::SKY_Wanted);
+}
+
+void MyDocument::destroyProject() {
+    // Forgetting the steps of a project that goes is no change of the document.
+    m_inUndoRedo = true;
+    m_undoStack->removeAllActions();
+    m_inUndoRedo = false;
+    if (m_window)
+        m_window->destroyOgreDependentResources();
+    if (m_pProject)
+        m_pProject->destroy();
+    m_pProject.reset();
+}
+
+CSelection* MyDocument::getSelection() const { return m_pProject ? m_pProject->getSelection() : nullptr; }
+
+void MyDocument::makeWindowControllers() {
+    if (!m_window)
+        m_window = std::make_unique<IMainWindow>(this);
+}
+
+std::string MyDocument::fileType() const { return m_path.empty() ? std::string("qlzd") : extensionOf(m_path); }
+
+std::string MyDocument::displayName() const {
+    if (!m_path.empty())
+        return fs::path(m_path).stem().string();
+    if (!m_defaultDraftNameOverride.empty())
+        return m_defaultDraftNameOverride;
+    return CXLocalizedString("Untitled");
+}
+
+void MyDocument::updateChangeCount(int change) {
+    switch (change) {
+    case 0:
+    case 5:
+        ++m_changeCount;
+        ++m_changeMark;
+        break;
+    case 1:
+        --m_changeCount;
+        ++m_changeMark;
+        break;
+    case 2:
+        m_changeCount = 0;
+        break;
+    default:
+        break;
+    }
+    if ((change == 1 || change == 5) && m_pProject && m_pProject->getUIController()) {
+        // The refresh after an undo or a redo must record nothing itself.
+        m_undoStack->disableUndoRegistration();
+        m_pProject->getUIController()->updateUserInterface(true, true);
+        m_undoStack->enableUndoRegistration();
+    }
+    if (m_window)
+        m_window->updateTitle();
+    if (change != 2)
+        scheduleAutosave();
+}
+
+void MyDocument::onUndoStackChanged() {
+    if (!m_inUndoRedo)
+        updateChangeCount(0);
+}
+
+void MyDocument::undo() {
+    if (!m_undoStack->canUndo())
+        return;
+    m_inUndoRedo = true;
+    m_undoStack->undo();
+    m_inUndoRedo = false;
+    updateChangeCount(1);
+}
+
+void MyDocument::redo() {
+    if (!m_undoStack->canRedo())
+        return;
+    m_inUndoRedo = true;
+    m_undoStack->redo();
+    m_inUndoRedo = false;
+    updateChangeCount(5);
+}
+
+void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {
+    if (m_window)
+        m_window->onUpdateUserInterface2D(update2D, update3D);
+}
+
+void MyDocument::storeInterfaceEnvironment() {
+    if (!m_pProject)
+        return;
+    CInterfaceSettings settings = m_pProject->getInterfaceSettings();
+    settings.m_windowRect = CXRect();
+    if (m_window) {
+        const QRect frame = m_window->geometry();
+        settings.m_windowRect = CXRect(float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height()));
+    }
+    // The window has no embedded library view yet.
+    settings.m_libraryWidth = 0;
+    m_pProject->setInterfaceSettings(settings);
+}
+
+// --- Reading ---
+
+bool MyDocument::readFromPath(const std::string& path, std::string& error) {
+    if (!m_pProject) {
+        error = CXLocalizedString("The document could not be read.");
+        return false;
+    }
+    if (!readInto(*m_pProject, path, false, error))
+        return false;
+    if (m_path.empty() && m_defaultDraftNameOverride.empty())
+        m_path = path;
+    return true;
+}
+
+bool MyDocument::readInto(CProject& project, const std::string& path, bool reverting, std::string& error) {
+    const std::string name = fs::path(path).stem().string();
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    if (!reader) {
+        error = quoted("“%s” is damaged and can’t be opened.", name);
+        return false;
+    }
+    bool copy = false;
+    if (reader->getSerializeVersion() > CRootSerializer::ms_latestKnownSerializeVersion) {
+        const IAlertQuestion question{
+            quoted("This project was created in a newer version of %s! It may contain features not supported by your "
+                   "current version.",
+                   CXSettings::getBaseApplicationName()),
+            CXLocalizedString("Click 'Check for Update...' to get the latest version, or 'Continue' to open the project "
+                              "as a copy, some project details may be lost."),
+            {CXLocalizedString("Continue"), CXLocalizedString("Cancel"), CXLocalizedString("Check for Update...")}};
+        const int answer = IAlert::run(reverting ? m_window.get() : nullptr, question);
+        if (answer == 2 && IAppDelegate::sharedAppDelegate())
+            IAppDelegate::sharedAppDelegate()->checkForUpdate();
+        if (answer != 0) {
+            error.clear();
+            return false;
+        }
+        copy = true;
+    }
+    reader->readDocumentResources(path);
+    project.loadDocument(*reader);
+    project.afterLoadEvent(IfcGeometricProjectionEnum(0));
+    if (CGlobals* globals = CGlobals::getSingleton())
+        globals->updateSceneManagersAfterMaterialsChange();
+    if (project.getThumbnailMode() == 2) {
+        std::shared_ptr<CXData> stored = reader->readDocumentThumbnail(path);
+        auto image = std::make_shared<CXImage>();
+        if (stored && image->initWithData(stored->bytes(), stored->length()))
+            project.setThumbnailImage(image);
+        else
+            project.setThumbnailMode(CProject::ETM_Plan);
+    }
+    if (project.isCorrupted()) {
+        m_damagedPath = path;
+        // It opens as far as it could be read; saving over its file is refused later.
+        IAlert::run(m_window.get(), {quoted("“%s” is damaged.", name),
+                                     CXLocalizedString("Only part of the project could be read. It cannot be saved "
+                                                       "over its file; use Save As to keep what is shown."),
+                                     {}});
+    }
+    if (copy && !reverting) {
+        m_path.clear();
+        m_defaultDraftNameOverride = name;
+        updateChangeCount(0);
+    }
+    return true;
+}
+
+bool MyDocument::revertDocumentToSaved(std::string& error) {
+    if (m_path.empty()) {
+        error = CXLocalizedString("The document has no file to revert to.");
+        return false;
+    }
+    if (!isDocumentEdited())
+        return true;
+    waitForSaves();
+    // Read into a new project and take it only when the read succeeded: a failed read keeps the
+    // project the user has.
+    auto fresh = std::make_unique<CProject>(new UIControllerQt(this), CProject::SKY_Wanted);
+    fresh->initLights(false);
+    if (!readInto(*fresh, m_path, true, error)) {
+        fresh->destroy();
+        if (!error.empty())
+            IAlert::run(m_window.get(), {error, {}, {}});
+        return false;
+    }
+    if (m_pProject)
+        m_pProject->getSelection()->deselectAll();
+    destroyProject();
+    m_pProject = std::move(fresh);
+    if (m_window) {
+        m_window->setupView();
+        m_window->restoreInterfaceEnvironment();
+    }
+    updateChangeCount(2);
+    return true;
+}
+
+// --- Saving ---
+
+CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string& path, SaveOperation operation,
+                                                              std::string& error) {
+    if (!m_pProject) {
+        error = CXLocalizedString("The document has no project to save.");
+        return {};
+    }
+    const std::string type = extensionOf(path);
+    if (!isKnownType(type)) {
+        error = quoted("“%s” is not a project file name.", fs::path(path).filename().string());
+        return {};
+    }
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
+        isZippedType(type) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, 0);
+    if (!writer) {
+        error = CXLocalizedString("The document could not be written.");
+        return {};
+    }
+    generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
+    storeInterfaceEnvironment();
+    if (!m_pProject->saveDocument(*writer)) {
+        error = CXLocalizedString("The project could not be written.");
+        return {};
+    }
+    return writer;
+}
+
+void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Completion completion) {
+    std::string error;
+    if (m_pProject && m_pProject->isCorrupted()) {
+        // A damaged project is never written over its own file nor autosaved; Save As to another
+        // file keeps what could be read.
+        const bool overItsFile = !m_damagedPath.empty() && fs::path(path) == fs::path(m_damagedPath);
+        if (operation == SaveOperation::Autosave || overItsFile) {
+            if (operation != SaveOperation::Autosave) {
+                error = quoted("“%s” is damaged and is not saved over its file.", displayName());
+                IAlert::run(m_window.get(), {error, CXLocalizedString("Use Save As to save it as a new file."), {}});
+            }
+            if (completion)
+                completion(false, error);
+            return;
+        }
+    }
+    CObjPointer<CRootSerializer> writer = createDocumentWriter(path, operation, error);
+    if (!writer) {
+        if (operation != SaveOperation::Autosave)
+            reportSaveFailure(error);
+        if (completion)
+            completion(false, error);
+        return;
+    }
+    m_queue.push_back(Job{writer, path, operation, std::move(completion), m_changeMark});
+    startNextWrite();
+}
+
+void MyDocument::startNextWrite() {
+    if (m_writing || m_queue.empty())
+        return;
+    m_running = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_writing = true;
+    const unsigned long generation = ++m_generation;
+    CRootSerializer* writer = m_running.writer.get();
+    const std::string path = m_running.path;
+    // The job keeps the writer alive; the thread touches only the writer and the file.
+    m_writer = std::thread([this, writer, path, generation] {
+        const bool ok = writer->writeDocumentToUrl(path);
+        m_writeResult = ok;
+        QMetaObject::invokeMethod(this, [this, generation, ok] { finishWrite(generation, ok); }, Qt::QueuedConnection);
+    });
+}
+
+void MyDocument::finishWrite(unsigned long generation, bool ok) {
+    if (!m_writing || generation != m_generation)
+        return;
+    if (m_writer.joinable())
+        m_writer.join();
+    m_writing = false;
+    Job job = std::move(m_running);
+    m_running = Job{};
+    std::string error;
+    if (ok) {
+        if (job.operation == SaveOperation::Autosave) {
+            m_autosavedMark = job.changeMark;
+        } else {
+            if (job.operation != SaveOperation::SaveTo) {
+                m_path = job.path;
+                m_defaultDraftNameOverride.clear();
+                if (job.changeMark == m_changeMark)
+                    updateChangeCount(2);
+            }
+            // The saved file now holds what the side copy held.
+            std::error_code ignored;
+            fs::remove_all(autosavePath(), ignored);
+            m_autosavedMark = -1;
+        }
+    } else {
+        error = quoted("The document “%s” could not be saved.", fs::path(job.path).filename().string());
+        if (job.operation != SaveOperation::Autosave)
+            reportSaveFailure(error);
+    }
+    if (m_window)
+        m_window->updateTitle();
+    if (job.completion)
+        job.completion(ok, error);
+    startNextWrite();
+}
+
+void MyDocument::waitForSaves() {
+    while (m_writing) {
+        if (m_writer.joinable())
+            m_writer.join();
+        finishWrite(m_generation, m_writeResult);
+    }
+}
+
+void MyDocument::reportSaveFailure(const std::string& error) const {
+    IAlert::run(m_window.get(),
+                {error, CXLocalizedString("The file on disk was left as it was. Check that the folder is writable and "
+                                          "that the disk has room, then save again."),
+                 {}});
+}
+
+bool MyDocument::saveDocument() {
+    if (m_path.empty())
+        return saveDocumentAs();
+    if (m_defaultDraftNameOverride.empty() && !isKnownType(fileType()))
+        return saveDocumentAs();
+    saveToPath(m_path, SaveOperation::Save);
+    return true;
+}
+
+bool MyDocument::saveDocumentAs() {
+    QFileDialog dialog(m_window.get(), QString::fromStdString(CXLocalizedString("Save As")));
+    // The non-native dialog lets a package folder be named like a file.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QString::fromStdString(CXLocalizedString("Quillo project (*.qlzd)")),
+                           QString::fromStdString(CXLocalizedString("Quillo project package (*.qllo)"))});
+    dialog.selectFile(QString::fromStdString(displayName() + ".qlzd"));
+    // Entering an existing package chooses it as the file to replace.
+    QString package;
+    connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, &package](const QString& folder) {
+        if (CGlobals::hasProjectFileExtension(folder.toStdString())) {
+            package = folder;
+            dialog.reject();
+        }
+    });
+    std::string path;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        path = dialog.selectedFiles().front().toStdString();
+    else if (!package.isEmpty())
+        path = package.toStdString();
+    else
+        return false;
+    if (!isKnownType(extensionOf(path)))
+        path += dialog.selectedNameFilter().contains("qllo") ? ".qllo" : ".qlzd";
+    saveToPath(path, SaveOperation::SaveAs);
+    return true;
+}
+
+// --- Autosave ---
+
+std::string MyDocument::autosavePath() const {
+    return CXSettings::getApplicationDataPath() + "/Autosave/" + displayName() + " " + m_autosaveName + ".qlzd";
+}
+
+void MyDocument::setAutosaveDelay(int seconds) {
+    if (seconds <= 0) {
+        m_autosaveTimer->stop();
+        m_autosaveTimer->setInterval(0);
+        return;
+    }
+    m_autosaveTimer->setInterval(seconds * 1000);
+}
+
+void MyDocument::scheduleAutosave() {
+    if (m_autosaveTimer->interval() > 0 && isDocumentEdited() && !m_autosaveTimer->isActive())
+        m_autosaveTimer->start();
+}
+
+void MyDocument::autosave() {
+    if (!isDocumentEdited() || m_autosavedMark == m_changeMark)
+        return;
+    std::error_code ignored;
+    fs::create_directories(fs::path(autosavePath()).parent_path(), ignored);
+    saveToPath(autosavePath(), SaveOperation::Autosave);
+}
+
+// --- Closing ---
+
+bool MyDocument::canClose() {
+    if (!isDocumentEdited())
+        return true;
+    const int answer =
+        IAlert::run(m_window.get(), {quoted("Do you want to save the changes made to the document “%s”?", displayName()),
+                                     CXLocalizedString("Your changes will be lost if you don't save them."),
+                                     {CXLocalizedString("Save"), CXLocalizedString("Cancel"),
+                                      CXLocalizedString("Don't Save")}});
+    if (answer == 2)
+        return true;
+    if (answer != 0)
+        return false;
+    bool saved = false;
+    bool started = false;
+    if (m_path.empty() || fs::path(m_path) == fs::path(m_damagedPath)) {
+        started = saveDocumentAs();
+    } else {
+        started = true;
+        saveToPath(m_path, SaveOperation::Save, [&saved](bool ok, const std::string&) { saved = ok; });
+    }
+    if (!started)
+        return false;
+    waitForSaves();
+    return saved || !isDocumentEdited();
+}
+
+void MyDocument::close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    waitForSaves();
+    std::error_code ignored;
+    fs::remove_all(autosavePath(), ignored);
+    if (m_window)
+        m_window->hide();
+    destroyProject();
+}
+
+// --- Thumbnail and preview ---
+
+std::pair<unsigned, unsigned> MyDocument::thumbnailPixelSize(unsigned width, unsigned height) {
+    const unsigned longer = std::max(width, height);
+    if (longer <= 512)
+        return {width, height};
+    // A very long, thin picture keeps at least one pixel across.
+    const auto scaled = [longer](unsigned side) {
+        return std::max(1u, unsigned((unsigned long long)side * 512u / longer));
+    };
+    return {scaled(width), scaled(height)};
+}
+
+std::shared_ptr<CXData> MyDocument::thumbnailJpeg(const CXImage* image) {
+    QImage picture = qImageOf(image);
+    if (picture.isNull())
+        return nullptr;
+    const auto [width, height] = thumbnailPixelSize(unsigned(picture.width()), unsigned(picture.height()));
+    if (int(width) != picture.width() || int(height) != picture.height())
+        picture = picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPG"))
+        return nullptr;
+    return dataOf(bytes);
+}
+
+void MyDocument::generateThumbnail(CRootSerializer& writer, bool withPreview, bool isTemplate) {
+    if (!m_pProject)
+        return;
+    std::shared_ptr<CXImage> plan;
+    std::shared_ptr<CXImage> view3D;
+    if (withPreview && !isTemplate) {
+        plan = m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(1024, 1024));
+        view3D = m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(1024, 1024));
+        writer.setPreview(IAppDelegate::previewPdf(plan.get(), view3D.get()));
+    }
+    std::shared_ptr<CXImage> chosen;
+    switch (m_pProject->getThumbnailMode()) {
+    case CProject::ETM_3DView:
+        chosen = view3D ? view3D : m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(512, 512));
+        break;
+    case 2:
+        chosen = m_pProject->getThumbnailImage();
+        break;
+    case CProject::ETM_Plan:
+        chosen = plan ? plan : m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(512, 512));
+        break;
+    default:
+        break;
+    }
+    writer.setThumbnail(thumbnailJpeg(chosen.get()));
+}
+
+} // namespace quillo

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Core/Model/Products/CObjPointer.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+class QTimer;
+
+namespace zelkcore {
+class CProject;
+class CRootSerializer;
+class CSelection;
+class CUndoStack;
+class CXData;
+class CXImage;
+} // namespace zelkcore
+
+namespace quillo {
+
+class IMainWindow;
+class UIControllerQt;
+
+// One open project: its file, its undo stack, its window, reading, saving, autosaving, reverting
+// and closing. The model is written into a writer on the main thread; the writer goes to disk on a
+// thread of its own, and the result comes back to the main thread.
+class MyDocument : public QObject {
+public:
+    enum class SaveOperation { Save, SaveAs, SaveTo, Autosave };
+    // What a save reports on the main thread: success, or the text of the failure.
+    using Completion = std::function<void(bool ok, const std::string& error)>;
+
+    // An untitled document whose project takes the application's defaults.
+    MyDocument();
+    ~MyDocument() override;
+
+    // Reads the document at `path`; false with `error` set (empty when the user cancelled).
+    bool readFromPath(const std::string& path, std::string& error);
+
+    zelkcore::CProject* getProject() const { return m_pProject.get(); }
+    zelkcore::CSelection* getSelection() const;
+    zelkcore::CUndoStack* undoStack() const { return m_undoStack.get(); }
+    IMainWindow* getMainWindowController() const { return m_window.get(); }
+    void makeWindowControllers();
+
+    // The file, empty while untitled; its extension is the document's type.
+    const std::string& path() const { return m_path; }
+    std::string fileType() const;
+    std::string displayName() const;
+    const std::string& defaultDraftNameOverride() const { return m_defaultDraftNameOverride; }
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    // 0 a change, 1 an undo, 2 saved (cleared), 5 a redo.
+    void updateChangeCount(int change);
+    static bool wasDocumentCreated();
+
+    // Saves to the file, or runs the save panel while untitled. False when nothing was started.
+    bool saveDocument();
+    // Asks for a file and saves there.
+    bool saveDocumentAs();
+    // Saves to `path` in the form its extension names. A save while another one writes waits for
+    // it and runs next. The completion runs on the main thread.
+    void saveToPath(const std::string& path, SaveOperation operation, Completion completion = {});
+    bool isSaving() const { return m_writing || !m_queue.empty(); }
+    // Blocks until every started save has finished and reported.
+    void waitForSaves();
+
+    // Reads the file again into a new project and takes it only when the read succeeds.
+    bool revertDocumentToSaved(std::string& error);
+
+    // Asks whether to save unsaved changes; true when the document may close (after a save that
+    // succeeded, or when the changes are discarded).
+    bool canClose();
+    void close();
+
+    // Writes a copy into the application data folder's "Autosave" folder; never over the file.
+    void autosave();
+    std::string autosavePath() const;
+    // Starts the timer with the given delay in seconds; 0 stops it.
+    void setAutosaveDelay(int seconds);
+
+    void undo();
+    void redo();
+    void onUpdateAll2DViews(bool update2D, bool update3D);
+    // Keeps the window's frame in the project, so that the document opens as it was left.
+    void storeInterfaceEnvironment();
+
+    // The pixel size of a thumbnail of a `width` x `height` picture: at most 512 on its longer
+    // side, never 0 on either.
+    static std::pair<unsigned, unsigned> thumbnailPixelSize(unsigned width, unsigned height);
+    // The JPEG thumbnail of a picture, null without one.
+    static std::shared_ptr<zelkcore::CXData> thumbnailJpeg(const zelkcore::CXImage* image);
+    // Fills the writer's thumbnail and, when asked, its preview from the project's renders.
+    void generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+
+private:
+    struct Job {
+        zelkcore::CObjPointer<zelkcore::CRootSerializer> writer;
+        std::string path;
+        SaveOperation operation;
+        Completion completion;
+        long changeMark;
+    };
+
+    zelkcore::CObjPointer<zelkcore::CRootSerializer> createDocumentWriter(const std::string& path,
+                                                                         SaveOperation operation,
+                                                                         std::string& error);
+    void createProject();
+    void destroyProject();
+    bool readInto(zelkcore::CProject& project, const std::string& path, bool reverting, std::string& error);
+    void startNextWrite();
+    void finishWrite(unsigned long generation, bool ok);
+    void reportSaveFailure(const std::string& error) const;
+    void onUndoStackChanged();
+    void scheduleAutosave();
+
+    std::unique_ptr<zelkcore::CUndoStack> m_undoStack;
+    std::unique_ptr<zelkcore::CProject> m_pProject;
+    std::unique_ptr<IMainWindow> m_window;
+    std::string m_path;
+    std::string m_defaultDraftNameOverride;
+    std::string m_autosaveName;
+    std::string m_damagedPath; // the file a damaged project was read from
+    long m_changeCount = 0;
+    long m_changeMark = 0; // counts every change; a save remembers it
+    bool m_inUndoRedo = false;
+    bool m_closed = false;
+
+    std::deque<Job> m_queue;
+    Job m_running;
+    bool m_writing = false;
+    unsigned long m_generation = 0;
+    std::thread m_writer;
+    bool m_writeResult = false;
+    long m_autosavedMark = -1;
+    QTimer* m_autosaveTimer = nullptr;
+};
+
+} // namespace quillo

@@ -1,0 +1,111 @@
+// A document's save of a project of 5,000 products, as zip and as package: the part that holds the
+// window (filling the writer on the main thread) next to the whole save with its write on the
+// saving thread, and next to the writer's own write of the same document.
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Qt/CXToolkitServicesQt.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "UI/Qt/MyDocument.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+constexpr int kProducts = 5000;
+
+struct ShellEnvironment {
+    ShellEnvironment() {
+        std::string pattern = (fs::temp_directory_path() / "quillo-shell-bench-XXXXXX").string();
+        home = mkdtemp(pattern.data());
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        if (!getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        application = std::make_unique<QApplication>(argc, argv);
+        services = std::make_unique<CXToolkitServicesQt>();
+        document = std::make_unique<quillo::MyDocument>();
+        CBuildingStorey* storey = document->getProject()->getCurrentBuildingStorey();
+        for (int i = 0; i < kProducts; ++i) {
+            if (i % 2)
+                storey->addProduct(new CText(storey, true));
+            else
+                storey->addProduct(new CLayoutGuide(storey, true));
+        }
+    }
+    ~ShellEnvironment() {
+        document.reset();
+        services.reset();
+        application.reset();
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+
+    int argc = 1;
+    char name[11] = "ShellBench";
+    char* argv[2] = {name, nullptr};
+    fs::path home;
+    CGlobals globals;
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<CXToolkitServicesQt> services;
+    std::unique_ptr<quillo::MyDocument> document;
+};
+
+ShellEnvironment& environment() {
+    static ShellEnvironment instance;
+    return instance;
+}
+
+const char* extensionOf(int64_t zipped) { return zipped ? "bench.qlzd" : "bench.qllo"; }
+
+// The time the window is blocked: the save returns once the writer is filled and its write started.
+void BM_SaveMainThread(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    const std::string path = (env.home / extensionOf(state.range(0))).string();
+    for (auto _ : state) {
+        env.document->saveToPath(path, quillo::MyDocument::SaveOperation::SaveTo);
+        state.PauseTiming();
+        env.document->waitForSaves();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveMainThread)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The whole save, the write on its own thread included.
+void BM_SaveWhole(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    const std::string path = (env.home / extensionOf(state.range(0))).string();
+    for (auto _ : state) {
+        env.document->saveToPath(path, quillo::MyDocument::SaveOperation::SaveTo);
+        env.document->waitForSaves();
+    }
+}
+BENCHMARK(BM_SaveWhole)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The writer's write alone, of a writer filled once.
+void BM_WriteDocumentToUrl(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    const std::string path = (env.home / extensionOf(state.range(0))).string();
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
+        state.range(0) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, CRootSerializer::SM_KeepAfterWriting);
+    env.document->getProject()->saveDocument(*writer);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer->writeDocumentToUrl(path));
+}
+BENCHMARK(BM_WriteDocumentToUrl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
