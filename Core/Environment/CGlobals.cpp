@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/IGraphicsCapabilityProbe.h"
 #include "Core/Foundation/Text/CXFontManager.h"
 #include "Core/Foundation/Text/CXLocale.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
@@ -122,8 +123,15 @@ bool CGlobals::init(bool) {
         CXFileManager::createDirectoryAtPath(data, true);
         m_logManager = std::make_unique<Ogre::LogManager>();
         m_logManager->createLog(data + "/QuilloOgre.log", true, false, false);
-        m_root = std::make_unique<Ogre::Root>(resources + "/plugins.cfg", resources + "/ogre.cfg",
-                                              data + "/QuilloOgre.log");
+        // Without a display the GL plugin throws from its own code while it loads, and the engine
+        // unloads the plugin before the exception reaches us, so that reading the exception would
+        // run code that is gone. Without a display the engine starts without its plugins and
+        // reports that it has no render system.
+        const bool display = IGraphicsCapabilityProbe::isDisplayReachable();
+        if (!display)
+            CXLogMessage(0, "CGlobals: no display can be reached; the engine starts without its plugins");
+        m_root = std::make_unique<Ogre::Root>(display ? resources + "/plugins.cfg" : std::string(),
+                                              resources + "/ogre.cfg", data + "/QuilloOgre.log");
         // Background work runs as tasks of the task library, never on the engine's work queue. Its
         // worker threads would only wait, and one that has not reached its wait when the engine
         // shuts down misses the wake-up, so that deleting the root hangs.

@@ -20,6 +20,14 @@ std::unique_ptr<IGraphicsCapabilityProbe> IGraphicsCapabilityProbe::createDefaul
     return std::make_unique<CGLXCapabilityProbe>();
 }
 
+bool IGraphicsCapabilityProbe::isDisplayReachable() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 namespace {
 
 bool hasExtension(const char* list, const char* name) {

@@ -21,6 +21,7 @@
 #include <OgreImageCodec.h>
 #include <OgreOverlaySystem.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -365,3 +366,18 @@ TEST(CGlobalsShutdown, destroyLetsProjectsGoFirstAndLeavesNoEngineBehind) {
 }
 
 } // namespace
+
+// Without a display the engine cannot start, and says so: the start answers false, the program
+// goes on and can shut down, instead of dying on an exception from a plugin that is gone.
+TEST(CGlobalsWithoutDisplay, startingAnswersFalseAndShutsDownCleanly) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            quillotest::FreshUserDefaults defaults;
+            CGlobals globals;
+            const bool started = globals.init(false);
+            globals.destroy();
+            std::exit(started ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

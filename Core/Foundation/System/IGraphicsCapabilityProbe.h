@@ -29,6 +29,8 @@ public:
 
     // The probe of this platform.
     static std::unique_ptr<IGraphicsCapabilityProbe> createDefault();
+    // Whether the platform's display can be reached at all, without making a GL context.
+    static bool isDisplayReachable();
 };
 
 } // namespace zelkcore
