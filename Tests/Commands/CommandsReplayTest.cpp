@@ -11,7 +11,9 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/GlobalsWithRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,13 @@ std::string documentOf(CProject& project) {
     return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
 }
 
-// A project as the interface drives it: a plan view, drawn furniture, a text and a dimension.
-struct ReplayProject : CommandsTestProject {
+struct WithGlobals {
+    GlobalsWithRoots globals;
+};
+
+// A project as the interface drives it: a plan view, drawn furniture, two joined walls, a text
+// and a dimension. The environment walls need comes before the project and goes after it.
+struct ReplayProject : WithGlobals, CommandsTestProject {
     ReplayProject() : context(new CViewContext(PLAN_VIEW, 0.01f)), view(project.get(), context.get()) {
         controller->m_view = &view;
         for (int i = 0; i < 2; ++i) {
@@ -45,6 +52,14 @@ struct ReplayProject : CommandsTestProject {
             // As a piece placed from the library sorts.
             f->setSortHeight(f->getHeight());
             furniture.push_back(f.get());
+        }
+        for (const CXPoint& end : {CXPoint(4, 5), CXPoint(0, 5)}) {
+            const CXPoint start = walls.empty() ? CXPoint(4, 0) : CXPoint(4, 5);
+            CObjPointer<CWall> wall =
+                CWall::createEmptyWall(ground, Ogre::Vector3(start.x, start.y, 0.0f), 2.5f, 0.2f);
+            ground->addProduct(wall.get());
+            wall->moveXYControlTo(2, end, false);
+            walls.push_back(wall.get());
         }
         CObjPointer<CText> t = CText::createEmptyText(ground, CXPoint(3, 0), 0.01f);
         ground->addProduct(t.get());
@@ -68,6 +83,7 @@ struct ReplayProject : CommandsTestProject {
     CObjPointer<CViewContext> context;
     PlanView view;
     std::vector<CProduct*> furniture;
+    std::vector<CProduct*> walls;
     CProduct* text = nullptr;
     CProduct* dimension = nullptr;
 };
@@ -75,7 +91,7 @@ struct ReplayProject : CommandsTestProject {
 TEST(CommandsReplay, editsThroughGroupsAndKeysUndoToTheStartAndRedoToTheEnd) {
     ReplayProject p;
     const std::string start = documentOf(*p.project);
-    ASSERT_FALSE(start.empty());
+    ASSERT_NE(start.find("class=\"Wall\""), std::string::npos);
 
     // Each step: what it selects, the edit the inspector makes, and what the summaries and the
     // controller then show.
@@ -112,6 +128,23 @@ TEST(CommandsReplay, editsThroughGroupsAndKeysUndoToTheStartAndRedoToTheEnd) {
              // A locked selection cannot be deleted, and refuses edits of its size.
              EXPECT_FALSE(r.project->getSelection()->isDeleteAllowed());
              EXPECT_FALSE(r.controller->setValueForPropertyKey(EMI_FurnitureCompatible, 85, 3.0f));
+         }},
+        {"lock of one wall", [](ReplayProject& r) { r.selectOnly({r.walls[1]}); },
+         [](ReplayProject& r) {
+             return r.controller->setValueForPropertyKey(EMultiIdentification(ECI_Wall), 54, 1);
+         },
+         [](ReplayProject& r) {
+             auto& one = r.controller->getInspectorCollector<CWallInfoCollectorVisitor>();
+             EXPECT_TRUE(one.mldShapeStatus(0).disabled);
+             EXPECT_EQ(r.controller->getInspectorSubViewIdentifier(), "InspectorWall");
+             r.selectOnly(r.walls);
+             r.refresh();
+             auto& w = r.controller->getInspectorCollector<CWallInfoCollectorVisitor>();
+             EXPECT_TRUE(w.m_locked.isMixed());
+             EXPECT_FALSE(w.mldShapeStatus(0).disabled);
+             EXPECT_TRUE(w.m_thickness.isSingle());
+             // Two walls at a right angle.
+             EXPECT_TRUE(w.m_parallel.isMixed());
          }},
         {"fill of the text's drawing", [](ReplayProject& r) { r.selectOnly({r.text}); },
          [](ReplayProject& r) { return r.controller->setValueForPropertyKey(EMI_ShapeOwner, 61, 1); },

@@ -317,6 +317,30 @@ TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidat
     EXPECT_FALSE(p.controller->getInspectorSummary<CBuildingInfoCollectorVisitor>().isValid());
 }
 
+TEST(InspectorSummaries, theDrawingSummaryNeedsAnActive2DView) {
+    InspectedProject p;
+    CObjPointer<CText> text = CText::createEmptyText(p.ground, CXPoint(0, 0), 0.01f);
+    p.ground->addProduct(text.get());
+    p.select({text.get()});
+    p.controller->m_view = nullptr;
+    auto& d = p.summary<C2DDrawingInfoCollectorVisitor>();
+    EXPECT_TRUE(d.m_locked.isEmpty());
+    EXPECT_TRUE(d.m_texts.empty());
+    EXPECT_FALSE(d.getFontFamily().disabled);
+}
+
+TEST(InspectorSummaries, materialEditsOfTheSelectionAreRefusedWithoutAStep) {
+    InspectedProject p;
+    p.select({p.addFurniture().get()});
+    p.endPass();
+    p.stack().removeAllActions();
+    EXPECT_FALSE(p.controller->setValueForPropertyKey(EMI_MaterialTransform, 163, 0.5f));
+    EXPECT_TRUE(p.controller->getInspectorSummary<CMaterialSelectionCollector>().isValid());
+    EXPECT_EQ(p.controller->m_updates, 0);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
 // The products each inspector group edits.
 TEST(InspectorSummaries, inspectorGroupsGatherTheirSelectedProducts) {
     InspectedProject p;
