@@ -349,7 +349,12 @@ TEST(InspectorSummaries, inspectorGroupsGatherTheirSelectedProducts) {
     CProduct* panel = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Panel));
     CProduct* wallPanel = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_WallPanel));
     CProduct* wall = p.addWall(0.2f);
-    p.select({furniture, group, panel, wallPanel, wall});
+    // Stand-ins of the parts the groups gather.
+    CProduct* filling = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_OpenFilling));
+    CProduct* stairs = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Stairs));
+    CProduct* roof = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Roof));
+    CProduct* moulding = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Moulding));
+    p.select({furniture, group, panel, wallPanel, wall, filling, stairs, roof, moulding});
     struct Case {
         unsigned group;
         std::vector<CProduct*> products;
@@ -358,7 +363,12 @@ TEST(InspectorSummaries, inspectorGroupsGatherTheirSelectedProducts) {
         {1001, {furniture}},
         {1002, {furniture, group}},
         {1009, {furniture}},
-        {1018, {panel, wallPanel}},
+        {1003, {filling}},
+        {1004, {stairs}},
+        {1005, {roof}},
+        {1006, {moulding}},
+        // The stand-ins are panels too.
+        {1018, {panel, wallPanel, filling, stairs, roof, moulding}},
         {1017, {wallPanel}},
         {ECI_Wall, {wall}},
         {1014, {p.ground}},
