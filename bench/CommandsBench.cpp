@@ -1,5 +1,6 @@
 // The inspector's group edit of the width over a large selection, with its undo and redo, next to
-// the products' own setters doing the same change without commands.
+// the products' own setters doing the same change without commands; and the furniture pane's
+// summary of that selection, gathered anew as after every refresh.
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
@@ -103,8 +104,19 @@ void BM_ProductsOwnSetWidth(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+void BM_FurnitureSummary(benchmark::State& state) {
+    SelectedFurniture f;
+    for (auto _ : state) {
+        f.controller->invalidateInspectorVisitors();
+        benchmark::DoNotOptimize(
+            f.controller->getInspectorCollector<CFurnitureCompatibleInfoCollectorVisitor>().m_width.getState());
+    }
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
 } // namespace
 
+BENCHMARK(BM_FurnitureSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupEditWidth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupEditWidthUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductsOwnSetWidth)->Unit(benchmark::kMillisecond);

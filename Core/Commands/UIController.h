@@ -9,6 +9,7 @@
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Foundation/System/CXDialogHostProxy.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View3D/E3DOverlayAreaIcon.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -137,8 +139,11 @@ public:
     // What the project's refresh asks of the views and the inspector.
     virtual void invalidateAll2DViews();
     virtual void sync2DFrustumWith3DContext() {}
-    virtual void invalidateBuildingInfoCollector() {}
-    virtual void invalidateInspectorVisitors() {}
+    // The building summary starts anew.
+    virtual void invalidateBuildingInfoCollector();
+    // Every inspector summary is filled anew on its next read; all but the material selection
+    // also forget what they gathered.
+    virtual void invalidateInspectorVisitors();
 
     // --- Registering view controllers; an empty pointer unregisters ---
 
@@ -266,6 +271,49 @@ public:
     // The active 2D view updates its help and ruler texts, then does what the refresh says.
     virtual void refreshActive2DView(const Active2DViewRefresh& refresh) { (void)refresh; }
 
+    // --- Inspector summaries ---
+
+    // One collector of the inspector, filled from the project on its first read after an
+    // invalidation.
+    template <class Collector> class LazyVisitor {
+    public:
+        bool isValid() const { return m_valid; }
+        // The collector, filled first when it is not valid; left as it is without a project.
+        Collector& get(CProject* project) {
+            if (!m_valid && project) {
+                m_visitor.visitForInspector(project);
+                m_valid = true;
+            }
+            return m_visitor;
+        }
+        // With `reset` the collector is again as newly made.
+        void invalidate(bool reset) {
+            m_valid = false;
+            if (reset)
+                m_visitor = Collector();
+        }
+
+    private:
+        bool m_valid = false;
+        Collector m_visitor;
+    };
+    using InspectorSummaries =
+        std::tuple<LazyVisitor<CFurnitureCompatibleInfoCollectorVisitor>, LazyVisitor<CWallInfoCollectorVisitor>,
+                   LazyVisitor<CWallPanelInfoCollectorVisitor>, LazyVisitor<CDoorWindowOpeningInfoCollectorVisitor>,
+                   LazyVisitor<CRoomSlabInfoCollectorVisitor>, LazyVisitor<CStairsOpeningInfoCollectorVisitor>,
+                   LazyVisitor<CColumnInfoCollectorVisitor>, LazyVisitor<CRoofInfoCollectorVisitor>,
+                   LazyVisitor<CImageInfoCollectorVisitor>, LazyVisitor<C3DImageInfoCollectorVisitor>,
+                   LazyVisitor<CMeasurementInfoCollectorVisitor>, LazyVisitor<C2DDrawingInfoCollectorVisitor>,
+                   LazyVisitor<CBuildingInfoCollectorVisitor>, LazyVisitor<CMaterialSelectionCollector>,
+                   LazyVisitor<CContourProductsCollectorVisitor>, LazyVisitor<CCameraControlsInfoCollectorVisitor>>;
+    template <class Collector> LazyVisitor<Collector>& getInspectorSummary() {
+        return std::get<LazyVisitor<Collector>>(m_inspectorSummaries);
+    }
+    // The summary of that collector for the current selection.
+    template <class Collector> Collector& getInspectorCollector() {
+        return getInspectorSummary<Collector>().get(getProject());
+    }
+
     // --- Inspector edits ---
 
     // The range of the inspector control of a key.
@@ -310,6 +358,7 @@ private:
     std::shared_ptr<CView2DBaseResourcer> m_panelHost;
     std::shared_ptr<CView3DResourcer> m_main3D;
     std::shared_ptr<CView3DResourcer> m_preview3D;
+    InspectorSummaries m_inspectorSummaries;
 };
 
 } // namespace zelkcore

@@ -18,6 +18,8 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <type_traits>
 
 namespace zelkcore {
 
@@ -36,11 +38,6 @@ constexpr unsigned dispatch(unsigned group, unsigned number) {
 int64_t timeOfDay(int64_t microseconds) {
     const int64_t remainder = microseconds % kDay;
     return remainder < 0 ? remainder + kDay : remainder;
-}
-
-// The inspector's level of detail is the inverse of the stored smoothness.
-float invertKoef(float value) {
-    return 1.0f - std::clamp(value, 0.0f, 1.0f);
 }
 
 bool isMaterialSizeGroup(unsigned group) {
@@ -151,8 +148,11 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
     const unsigned number = propertyNumber(key);
     bool done = false;
     if (group == EMI_MaterialTransform) {
-        // The material page's selection summary arrives with the inspector's collectors.
-        return false;
+        if (!getInspectorCollector<CMaterialSelectionCollector>().setSelectionTextureTransformProperty(
+                project, key, v, m_textureAspectRatioKept, nullptr))
+            return false;
+        updateUserInterface(true, true);
+        return true;
     }
     switch (dispatch(group, number)) {
     case dispatch(ECI_Wall, 88):
@@ -162,10 +162,11 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
         done = commands->setSelectedWallsLength(v);
         break;
     case dispatch(ECI_Wall, 195): {
-        // Whether the selection can become an arc wall comes from the wall summary, which arrives
-        // with the inspector's collectors; until then the key stays the bend of an arc wall.
+        // A selection that can become an arc wall is made one; an arc wall is bent anew.
         float angle = v * kDegrees;
-        done = commands->doContinuousCommand(EContinuousCommandFlags(3), key, &angle);
+        const EPropertyKey bend =
+            getInspectorCollector<CWallInfoCollectorVisitor>().isMakeArcWallAllowed() ? EPropertyKey(194) : key;
+        done = commands->doContinuousCommand(EContinuousCommandFlags(3), bend, &angle);
         break;
     }
     case dispatch(ECI_Wall, 196): {
@@ -207,7 +208,8 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
                 rotated = EMultiIdentification(CCommands::findRotationPreferredClassId(project->getSelection()));
             done = commands->rotateSelectionWithPreferredMultiId(rotated, v * kDegrees);
         } else if (group == EMI_CurrentRoofSegment) {
-            done = commands->setRoofSegmentProperty(key, 0, v);
+            const int segment = getInspectorCollector<CRoofInfoCollectorVisitor>().selectedSegmentBottomUpIdx();
+            done = commands->setRoofSegmentProperty(key, segment, v);
         } else {
             EPropertyKey converted = key;
             switch (number) {
@@ -238,7 +240,7 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
                 converted = EPropertyKey(m_inspectorMouldingSlot) * 65536u + 133;
                 break;
             case 203:
-                v = invertKoef(v);
+                v = CContourProductsCollectorVisitor::invertKoef(v);
                 break;
             default:
                 break;
@@ -263,7 +265,8 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
         return setTextAttribute(&value, key);
     bool done = false;
     if (group == EMI_CurrentRoofSegment) {
-        done = commands->setRoofSegmentProperty(key, 0, value);
+        const int segment = getInspectorCollector<CRoofInfoCollectorVisitor>().selectedSegmentBottomUpIdx();
+        done = commands->setRoofSegmentProperty(key, segment, value);
     } else if (number == 115) {
         m_dormerAnglesLinked = value != 0;
         return true;
@@ -370,6 +373,18 @@ bool UIController::setTextAttribute(const void* value, EPropertyKey key) {
         return false;
     updateUserInterface(true, true);
     return true;
+}
+
+void UIController::invalidateBuildingInfoCollector() {
+    getInspectorSummary<CBuildingInfoCollectorVisitor>().invalidate(true);
+}
+
+void UIController::invalidateInspectorVisitors() {
+    // The material table keeps the items it shows selected until it sets them anew.
+    const auto invalidate = []<class Collector>(LazyVisitor<Collector>& summary) {
+        summary.invalidate(!std::is_same_v<Collector, CMaterialSelectionCollector>);
+    };
+    std::apply([&](auto&... summary) { (invalidate(summary), ...); }, m_inspectorSummaries);
 }
 
 std::string UIController::getInspectorSubViewIdentifier() const {

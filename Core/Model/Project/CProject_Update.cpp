@@ -295,9 +295,33 @@ std::vector<CObjPointer<CProduct>> CProject::getAllSelectedWithMultiId(unsigned 
         if (CBuildingStorey* storey = getCurrentBuildingStorey())
             result.emplace_back(storey);
         break;
-    // The groups of openings, stairs, roofs, mouldings, panels and room slabs edit products that
-    // carry their parts with them: they gather nothing until those products exist.
-    case 1003: case 1004: case 1005: case 1006: case 1009: case 1017: case 1018:
+    // The selected parts themselves; the fillings, stairs, roofs and mouldings that selected
+    // openings, slab openings, roof sides and walls carry join them once those products hold any.
+    case 1003:
+        append(ECI_OpenFilling, false);
+        break;
+    case 1004:
+        append(ECI_Stairs, false);
+        break;
+    case 1005:
+        append(ECI_Roof, false);
+        break;
+    case 1006:
+        append(ECI_Moulding, false);
+        break;
+    // The products drawn by an automatic plan representation. Of the room slabs only floors
+    // have one; the model holds no room slabs yet.
+    case 1009:
+        append(ECI_Furniture, false);
+        append(ECI_PathBasedBlock, false);
+        break;
+    case 1017:
+        append(ECI_WallPanel, false);
+        append(ECI_Opening, false);
+        break;
+    case 1018:
+        append(ECI_PathBasedBlock, false);
+        append(ECI_Panel, false);
         break;
     default:
         append(group, exact);

@@ -1,0 +1,358 @@
+#include "Core/Model/Products/CInspectorVisitors.h"
+
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CSprite.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zelkcore {
+
+namespace {
+
+constexpr uint16_t kGlueOff = 0x1;
+// Top, bottom, left, right, front, back as glue-option bits.
+constexpr uint16_t kGlueSides[6] = {0x2, 0x4, 0x8, 0x10, 0x40, 0x20};
+
+// Resize types as the panes number them.
+int paneResizeType(int type) {
+    return (type + 2) % 3 + 1;
+}
+
+void addGlue(const CProduct* product, CMultiValue<bool>& enabled, std::array<CMultiValue<bool>, 6>& sides) {
+    const CGlueableObject* glueable = product->asGlueableObject();
+    if (!glueable)
+        return;
+    const uint16_t options = glueable->getGlueOptions();
+    enabled.addValue(!(options & kGlueOff));
+    for (size_t i = 0; i < sides.size(); ++i)
+        sides[i].addValue((options & kGlueSides[i]) != 0);
+}
+
+} // namespace
+
+float inspectorRotationDegrees(float roll) {
+    const double twoPi = 2.0 * std::numbers::pi;
+    double turned = std::fmod(double(roll) - std::numbers::pi, twoPi);
+    if (turned < 0.0)
+        turned += twoPi;
+    return float(turned * 180.0 / std::numbers::pi - 180.0);
+}
+
+// --- Shared reading ---
+
+void CInspectorCollectorBase::visitForInspector(CProject* project) {
+    m_pProject = project;
+    if (project)
+        visitSelection(project);
+}
+
+CCommands* CInspectorCollectorBase::commandsFor(const CProduct* product) const {
+    if (m_pProject)
+        return m_pProject->getCommands(false);
+    return product ? product->getCommands(false) : nullptr;
+}
+
+bool CInspectorCollectorBase::readInt(const CProduct* product, EPropertyKey key, int& out) const {
+    const CCommands* commands = commandsFor(product);
+    return commands && commands->getValueForKey(product, nullptr, key, &out);
+}
+
+bool CInspectorCollectorBase::readFloat(const CProduct* product, EPropertyKey key, float& out) const {
+    const CCommands* commands = commandsFor(product);
+    return commands && commands->getValueForKey(product, key, &out);
+}
+
+void CInspectorCollectorBase::addLocks(const CProduct* product, CMultiValue<bool>& locked,
+                                       CMultiValue<bool>* sizeLocked, CMultiValue<bool>* keepProportions,
+                                       CMultiValue<bool>* elevationLocked) const {
+    locked.addValue(product->isLocked());
+    const uint64_t flags = product->getOptionFlags();
+    if (sizeLocked)
+        sizeLocked->addValue((flags & (CProduct::OF_WidthMayChange | CProduct::OF_DepthMayChange)) !=
+                             (CProduct::OF_WidthMayChange | CProduct::OF_DepthMayChange));
+    if (keepProportions)
+        keepProportions->addValue((flags & CProduct::OF_KeepProportions) != 0);
+    if (elevationLocked)
+        elevationLocked->addValue(product->isElevationLocked());
+}
+
+// --- Furniture, blocks and groups ---
+
+void CFurnitureCompatibleInfoCollectorVisitor::addCommon(CProduct* product) {
+    m_width.addValue(product->getWidth());
+    m_depth.addValue(product->getDepth());
+    m_height.addValue(product->getHeight());
+    m_elevation.addValue(product->getElevation());
+    m_rotation.addValue(inspectorRotationDegrees(product->getRoll()));
+    addGlue(product, m_glueEnabled, m_glue);
+}
+
+void CFurnitureCompatibleInfoCollectorVisitor::visit(CGroup* group, Flags) {
+    // A group's own size lock, proportions and shadows are its products'.
+    m_marker.addValue(0);
+    addCommon(group);
+    addLocks(group, m_locked, nullptr, nullptr, &m_elevationLocked);
+}
+
+void CFurnitureCompatibleInfoCollectorVisitor::visit(CFurniture* furniture, Flags) {
+    m_marker.addValue(1);
+    addCommon(furniture);
+    addLocks(furniture, m_locked, &m_sizeLocked, &m_keepProportions, &m_elevationLocked);
+    int shadows = 0;
+    if (readInt(furniture, 56, shadows))
+        m_castsShadows.addValue(shadows != 0);
+}
+
+bool CFurnitureCompatibleInfoCollectorVisitor::disableSizeControls() const {
+    return m_locked.lockDisables() || m_sizeLocked.lockDisables() || !(m_marker.isSingle() && m_marker.getValue() == 1);
+}
+
+std::string CFurnitureCompatibleInfoCollectorVisitor::pictureName(bool block) const {
+    const bool shadowed = m_castsShadows.isSingle() && m_castsShadows.getValue();
+    const std::string base = block ? "inspector_block" : "inspector_furniture";
+    return base + (shadowed ? "_shadowed_pict" : "_pict");
+}
+
+// --- Walls ---
+
+void CWallInfoCollectorVisitor::visit(CWall* wall, Flags) {
+    const CSelection* selection = m_pProject ? m_pProject->getSelection() : wall->getProjectSelection();
+    if (!m_pFirstWall) {
+        m_pFirstWall = wall;
+        m_parallel.addValue(true);
+        m_referenceSide = selection ? selection->getSelProductSide(wall) : -1;
+    } else {
+        m_parallel.addValue(wall->isParallelToWall(CObjPointer<CWall>(m_pFirstWall)));
+    }
+    ++m_wallsVisited;
+    float length = 0.0f;
+    if (readFloat(wall, 92, length))
+        m_minLength.addValue(length);
+    m_thickness.addValue(wall->getThickness());
+    m_locked.addValue(wall->isLocked());
+    m_wallType.addValue(int(wall->getWallType()));
+    m_lengthResizeType.addValue(paneResizeType(int(wall->getLengthResizeType())));
+    m_thicknessResizeType.addValue(paneResizeType(int(wall->getThicknessResizeType())));
+    if (wall->getWallType() == EWT_FreeWall) {
+        m_startHeight.addValue(wall->getStartHeight());
+        m_endHeight.addValue(wall->getEndHeight());
+        m_elevation.addValue(wall->getElevation());
+        m_elevationLocked.addValue(wall->isElevationLocked());
+        int linked = 0;
+        if (readInt(wall, 207, linked))
+            m_heightsLinked.addValue(linked != 0);
+    }
+    // A wall side carries no moulding of its own in this model: each slot shows none, locked as
+    // the wall is.
+    for (MouldingSlot& slot : m_mouldings) {
+        slot.shape.addValue(0);
+        slot.locked.addValue(wall->isLocked());
+    }
+}
+
+void CWallInfoCollectorVisitor::visitForInspector(CProject* project) {
+    CInspectorCollectorBase::visitForInspector(project);
+    m_pFirstWall = nullptr;
+    if (!project)
+        return;
+    m_makeArcWallAllowed = project->getSelection()->isMakeArcWallAllowed();
+    if (m_wallsVisited > 0) {
+        if (m_makeArcWallAllowed)
+            m_curvature.addValue(0.0f);
+        return;
+    }
+    // Nothing to inspect: the pane edits the defaults of the next wall.
+    m_thickness.addValue(project->getDefaultWallThickness());
+    m_wallType.addValue(project->getCurrentDefaultWallType());
+    for (int i = 0; i < kMouldingSlots; ++i) {
+        const CDefaultMoulding* moulding = project->getDefMoulding(EMouldingSlot(i));
+        MouldingSlot& slot = m_mouldings[size_t(i)];
+        slot.shape.addValue(moulding ? moulding->m_type : 0);
+        slot.locked.addValue(false);
+        if (!moulding || moulding->m_type == 0)
+            continue;
+        // A size of its own that is not positive shows as mixed: the profile decides it.
+        const auto addSize = [](CMultiValue<float>& value, float size) {
+            value.addValue(size);
+            if (!(size > 0.0f))
+                value.addValue(size + 1.0f);
+        };
+        addSize(slot.width, moulding->m_size.width);
+        addSize(slot.height, moulding->m_size.height);
+    }
+}
+
+CControlValue<int> CWallInfoCollectorVisitor::mldShapeStatus(int slot) const {
+    CControlValue<int> status;
+    if (slot < 0 || slot >= kMouldingSlots)
+        return status;
+    const MouldingSlot& moulding = m_mouldings[size_t(slot)];
+    status.value = moulding.shape;
+    if (m_wallsVisited > 0) {
+        if (moulding.shape.isEmpty())
+            status.value.addValue(0);
+        status.disabled = moulding.locked.lockDisables();
+    }
+    return status;
+}
+
+// --- Openings, floors and roofs: what their panes derive ---
+
+int CDoorWindowOpeningInfoCollectorVisitor::pictureIndex() const {
+    if (!m_fillingKind.isSingle())
+        return 0;
+    return m_fillingKind.getValue() == ECI_Door ? 1 : m_fillingKind.getValue() == ECI_Window ? 2 : 0;
+}
+
+bool CRoomSlabInfoCollectorVisitor::disableSizeControls() const {
+    return m_locked.lockDisables() || m_automatic.lockDisables() || m_sizeLocked.lockDisables();
+}
+
+int CRoomSlabInfoCollectorVisitor::pictureIndex() const {
+    if (!m_isFloor.isSingle())
+        return 1;
+    const bool negative = m_thickness.isSingle() && m_thickness.getValue() < 0.0f;
+    if (m_isFloor.getValue())
+        return negative ? 0 : 1;
+    return negative ? 2 : 3;
+}
+
+CControlValue<std::string> CRoomSlabInfoCollectorVisitor::textNoteRtfStatus() const {
+    return {m_noteRtf, m_locked.lockDisables()};
+}
+
+int CRoofInfoCollectorVisitor::selectedSegmentTopDownIdx() const {
+    if (!m_selectedSegment.isSingle())
+        return -1;
+    const int index = m_selectedSegment.getValue();
+    return index >= 0 && index < m_segmentsCount && index < kMaxSegments ? index : -1;
+}
+
+int CRoofInfoCollectorVisitor::selectedSegmentBottomUpIdx() const {
+    const int topDown = selectedSegmentTopDownIdx();
+    return topDown < 0 ? -1 : m_segmentsCount - 1 - topDown;
+}
+
+// --- Pictures and 3D images ---
+
+void CImageInfoCollectorVisitor::visit(CImage* image, Flags) {
+    const CXSize size = image->getRealSize();
+    m_width.addValue(size.width);
+    m_height.addValue(size.height);
+    m_rotation.addValue(inspectorRotationDegrees(image->getRoll()));
+    float opacity = 1.0f;
+    if (readFloat(image, 96, opacity))
+        m_opacityPercent.addValue(opacity * 100.0f);
+    addLocks(image, m_locked, &m_sizeLocked, &m_keepProportions, nullptr);
+    std::string name;
+    image->getName(name);
+    m_imagePath.addValue(name.empty() ? std::string() : CResourceLocator::getImagePath(name, false));
+}
+
+void C3DImageInfoCollectorVisitor::visit(CSprite* sprite, Flags) {
+    m_width.addValue(sprite->getWidth());
+    m_height.addValue(sprite->getHeight());
+    m_elevation.addValue(sprite->getElevation());
+    addLocks(sprite, m_locked, &m_sizeLocked, &m_keepProportions, &m_elevationLocked);
+    int shadows = 0;
+    if (readInt(sprite, 56, shadows))
+        m_castsShadows.addValue(shadows != 0);
+    addGlue(sprite, m_glueEnabled, m_glue);
+    m_texturePath.addValue(sprite->getMaterialTextureFullPath());
+}
+
+// --- Dimensions ---
+
+void CMeasurementInfoCollectorVisitor::visit(CMeasurement* measurement, Flags) {
+    m_size.addValue(measurement->getSizeValue());
+    m_extension.addValue(measurement->getDistToLine());
+    m_offset.addValue(measurement->getOffset());
+    m_locked.addValue(measurement->isLocked());
+    const uint64_t flags = measurement->getOptionFlags();
+    m_affectsUnderlying.addValue((flags & CMeasurement::OF_ResizeArrows) != 0);
+    m_showExtensionLines.addValue(!(flags & CMeasurement::OF_ShortExtensionLines));
+    m_lengthResizeType.addValue(paneResizeType(int(measurement->getLengthResizeType())));
+    m_arrowheads.addValue((flags & CMeasurement::OF_Arrows) != 0);
+    m_labelMode.addValue(measurement->getLabelMode());
+    m_textNote.addValue(measurement->getTextNoteString());
+    m_labelFontSize.addValue(measurement->getLabelFontSize());
+    m_labelFontColor.addValue(measurement->getLabelFontColor());
+}
+
+void CMeasurementInfoCollectorVisitor::visitForInspector(CProject* project) {
+    CInspectorCollectorBase::visitForInspector(project);
+    if (!project || project->getSelection()->selectionCount() > 0)
+        return;
+    // What the next dimension gets.
+    m_arrowheads.addValue(project->getMeasurementDefArrow());
+    m_showExtensionLines.addValue(project->getMeasurementDefDimensionLine());
+}
+
+CControlValue<CXColor> CMeasurementInfoCollectorVisitor::fontColorStatus() const {
+    return {m_labelFontColor, m_locked.lockDisables()};
+}
+
+CControlValue<std::string> CMeasurementInfoCollectorVisitor::textNoteStatus() const {
+    return {m_textNote, m_locked.lockDisables()};
+}
+
+// --- Materials of the selection ---
+
+void CMaterialSelectionCollector::visitForInspector(CProject* project) {
+    m_locked.reset();
+    if (!project)
+        return;
+    std::vector<CObjPointer<CProduct>> selected;
+    project->getSelection()->getSortedSelectedProducts(selected);
+    for (const CObjPointer<CProduct>& product : selected)
+        if (product)
+            m_locked.addValue(product->isLocked());
+}
+
+bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*, EPropertyKey, float, bool,
+                                                                       bool* changed) {
+    if (changed)
+        *changed = false;
+    return false;
+}
+
+bool CMaterialSelectionCollector::applyMaterialToSelection(CProject*, const std::string&, const CTextureTransform&) {
+    return false;
+}
+
+// --- Contour smoothness ---
+
+void CContourProductsCollectorVisitor::visit(CPanel* panel, Flags) {
+    m_seen.addValue(true);
+    m_locked.addValue(panel->isLocked());
+    m_levelOfDetail.addValue(invertKoef(panel->getContourFlatnessKoef()));
+}
+
+void CContourProductsCollectorVisitor::visitForInspector(CProject* project) {
+    if (!project)
+        return;
+    visitSelection(project);
+    if (m_seen.isEmpty()) {
+        // The pane then edits the project's own smoothness.
+        m_locked.addValue(false);
+        m_levelOfDetail.addValue(invertKoef(project->getContourFlatness()));
+    }
+}
+
+float CContourProductsCollectorVisitor::invertKoef(float value) {
+    return 1.0f - std::clamp(value, 0.0f, 1.0f);
+}
+
+} // namespace zelkcore

@@ -1,0 +1,328 @@
+#pragma once
+
+#include "Core/Commands/EPropertyKey.h"
+#include "Core/Foundation/Geometry/CXRect.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Core/Model/Products/CFuzzyVisitor.h"
+#include "Core/Model/Products/CMultiValue.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Products/CObjPointer.h"
+#include "Core/Model/Products/IfcGeometricProjectionEnum.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelkcore {
+
+class CCommands;
+struct CTextureTransform;
+
+// The inspector's collectors: each gathers, over what its pane shows (the selection unless said
+// otherwise), every property of the pane into a multi-value. A collector is built empty, filled
+// by one `visitForInspector` and read; a new selection needs a new (or reset) collector. The
+// collectors of wall panels, openings, floors and ceilings, slab openings, columns and roofs
+// gather from products of classes the model does not hold yet, so they stay empty.
+
+// What the collectors share: the command object whose key rows read the values, so the pane shows
+// exactly what an edit of the same key would change.
+class CInspectorCollectorBase : public CVisitor {
+public:
+    void visitForInspector(CProject* project) override;
+
+protected:
+    CCommands* commandsFor(const CProduct* product) const;
+    // The key row's value; false when the row does not answer for the product.
+    bool readInt(const CProduct* product, EPropertyKey key, int& out) const;
+    bool readFloat(const CProduct* product, EPropertyKey key, float& out) const;
+    // The lock and the sizes and flags every product answers the same way.
+    void addLocks(const CProduct* product, CMultiValue<bool>& locked, CMultiValue<bool>* sizeLocked,
+                  CMultiValue<bool>* keepProportions, CMultiValue<bool>* elevationLocked) const;
+
+    CProject* m_pProject = nullptr;
+};
+
+// Degrees in (-180, 180] of a turn about z in radians.
+float inspectorRotationDegrees(float roll);
+
+// Groups, furniture and building blocks.
+class CFurnitureCompatibleInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CGroup* group, Flags flags) override;
+    void visit(CFurniture* furniture, Flags flags) override;
+
+    // Locked or size locked by the lock rule, or not only furniture and blocks.
+    bool disableSizeControls() const;
+    // "inspector_furniture_shadowed_pict" and the like for what is shown.
+    std::string pictureName(bool block) const;
+
+    CMultiValue<int> m_marker;
+    CMultiValue<float> m_width, m_depth, m_height, m_elevation, m_rotation;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_elevationLocked, m_keepProportions, m_castsShadows;
+    CMultiValue<bool> m_geometryLocked, m_glueEnabled;
+    // Top, bottom, left, right, front, back.
+    std::array<CMultiValue<bool>, 6> m_glue;
+
+private:
+    void addCommon(CProduct* product);
+};
+
+// Walls and their mouldings; without either, the project's defaults for new walls.
+class CWallInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    static constexpr int kMouldingSlots = 4;
+
+    void visit(CWall* wall, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    // The shape of the moulding slot, disabled by that slot's lock.
+    CControlValue<int> mldShapeStatus(int slot) const;
+    bool isMakeArcWallAllowed() const { return m_makeArcWallAllowed; }
+    bool hasVisitedWalls() const { return m_wallsVisited > 0; }
+
+    CMultiValue<bool> m_parallel;
+    CMultiValue<float> m_minLength, m_thickness, m_startHeight, m_endHeight, m_elevation, m_curvature;
+    CMultiValue<bool> m_locked, m_elevationLocked, m_heightsLinked;
+    CMultiValue<int> m_wallType, m_lengthResizeType, m_thicknessResizeType;
+    struct MouldingSlot {
+        CMultiValue<int> shape;
+        CMultiValue<bool> locked;
+        CMultiValue<float> width, height;
+    };
+    std::array<MouldingSlot, kMouldingSlots> m_mouldings;
+
+private:
+    // The wall the others are compared with, held by the selection while it is visited.
+    CWall* m_pFirstWall = nullptr;
+    int m_referenceSide = -1;
+    int m_wallsVisited = 0;
+    bool m_makeArcWallAllowed = false;
+};
+
+// Wall panels.
+class CWallPanelInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+
+    CMultiValue<float> m_width, m_height, m_elevation, m_thickness;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_elevationLocked, m_keepProportions, m_geometryLocked;
+};
+
+// Openings with their doors and windows.
+class CDoorWindowOpeningInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+
+    // 1 for doors only, 2 for windows only, else 0.
+    int pictureIndex() const;
+
+    CMultiValue<float> m_width, m_height, m_elevation, m_sidesRatio, m_frameThickness;
+    CMultiValue<bool> m_locked, m_sidesRatioLocked, m_fillingLocked, m_doorLocked, m_sizeLocked;
+    CMultiValue<bool> m_elevationLocked, m_keepProportions, m_geometryLocked, m_openedOrTransparent;
+    // 11 no filling, 15 a door, 16 a window.
+    CMultiValue<int> m_fillingKind;
+};
+
+// Floors and ceilings.
+class CRoomSlabInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+
+    bool disableSizeControls() const;
+    int pictureIndex() const;
+    CControlValue<std::string> textNoteRtfStatus() const;
+
+    CMultiValue<float> m_width, m_depth, m_elevation, m_thickness, m_rotation;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_keepProportions, m_geometryLocked, m_cannotRotate;
+    CMultiValue<bool> m_isFloor, m_automatic;
+    CMultiValue<int> m_labelMode;
+    CMultiValue<std::string> m_noteRtf;
+};
+
+// Slab openings with their stairs.
+class CStairsOpeningInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+
+    CMultiValue<float> m_width, m_depth, m_handrailHeight, m_stairsElevation, m_rotation;
+    CMultiValue<bool> m_openingLocked, m_stairsLocked, m_sizeLocked, m_keepProportions, m_geometryLocked;
+    CMultiValue<bool> m_castsShadows;
+};
+
+// Columns.
+class CColumnInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+
+    CMultiValue<float> m_width, m_depth, m_height, m_capitalHeight, m_baseHeight, m_rotation, m_elevation;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_keepProportions, m_castsShadows, m_elevationLocked;
+};
+
+// Roofs, dormers and roof sides with the selected segment.
+class CRoofInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    static constexpr int kMaxSegments = 30;
+
+
+    // The selected segment counted from the bottom; -1 when none is selected or it is out of range.
+    int selectedSegmentBottomUpIdx() const;
+    int selectedSegmentTopDownIdx() const;
+
+    CMultiValue<int> m_soffitType, m_selectedSegment;
+    CMultiValue<float> m_fasciaHeight, m_elevation;
+    CMultiValue<bool> m_locked;
+    int m_segmentsCount = 0;
+};
+
+// Plan pictures.
+class CImageInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CImage* image, Flags flags) override;
+
+    CMultiValue<float> m_width, m_height, m_rotation, m_opacityPercent;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_keepProportions;
+    CMultiValue<std::string> m_imagePath;
+};
+
+// 3D images.
+class C3DImageInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CSprite* sprite, Flags flags) override;
+
+    CMultiValue<float> m_width, m_height, m_elevation;
+    CMultiValue<bool> m_locked, m_sizeLocked, m_keepProportions, m_elevationLocked, m_castsShadows;
+    CMultiValue<bool> m_glueEnabled;
+    std::array<CMultiValue<bool>, 6> m_glue;
+    CMultiValue<std::string> m_texturePath;
+};
+
+// Dimensions; with an empty selection the defaults of new dimensions.
+class CMeasurementInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CMeasurement* measurement, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    CControlValue<CXColor> fontColorStatus() const;
+    CControlValue<std::string> textNoteStatus() const;
+
+    CMultiValue<float> m_size, m_extension, m_offset, m_labelFontSize;
+    CMultiValue<bool> m_locked, m_affectsUnderlying, m_showExtensionLines, m_arrowheads;
+    CMultiValue<int> m_lengthResizeType, m_labelMode;
+    CMultiValue<std::string> m_textNote;
+    CMultiValue<CXColor> m_labelFontColor;
+};
+
+// Font, size, colour, effects and alignment gathered over attribute runs.
+struct CTextAttributesMultiValue {
+    void visitTextAttributes(const CXTextAttributes& attributes);
+    // Bold, italic, underline or strikethrough for 0-3; empty for any other number.
+    CMultiValue<bool> getTextFormatEffect(int effect) const;
+
+    CMultiValue<std::string> m_fontFamily, m_fontFace;
+    CMultiValue<float> m_fontSize;
+    CMultiValue<CXColor> m_color;
+    CMultiValue<bool> m_bold, m_italic, m_underline, m_strikethrough;
+    CMultiValue<int> m_alignment;
+};
+
+// The 2D drawing attributes of what the active 2D view shows selected.
+class C2DDrawingInfoCollectorVisitor : public CFuzzyVisitor {
+public:
+    C2DDrawingInfoCollectorVisitor() = default;
+
+    void visit(CProduct* product, Flags flags) override;
+    void visit(CText* text, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    // Whether texts are gathered too (on by `visitForInspector`).
+    void setCollectTexts(bool collect) { m_collectTexts = collect; }
+    CMultiValue<bool> getTextFormatEffect(int effect) const { return m_text.getTextFormatEffect(effect); }
+
+    CControlValue<CXColor> strokeColorStatus() const;
+    CControlValue<CXColor> fillColorStatus() const;
+    CControlValue<CXColor> hatchColorStatus() const;
+    CControlValue<std::string> getFontFamily() const;
+    CControlValue<std::string> getFontSubfamily() const;
+    CControlValue<CXColor> getTextColor() const;
+
+    // Every product, the products whose shape is drawn, the texts.
+    CMultiValue<bool> m_locked, m_shapeLocked, m_textLocked;
+    CMultiValue<bool> m_strokeOn, m_fillOn, m_hatchOn;
+    CMultiValue<CXColor> m_strokeColor, m_fillColor, m_hatchColor;
+    CMultiValue<int> m_hatchPattern;
+    CMultiValue<bool> m_isBuildingElement, m_representationLocked;
+    CMultiValue<float> m_rotation;
+    CTextAttributesMultiValue m_text;
+    std::vector<CObjPointer<CProduct>> m_texts;
+
+private:
+    void addDrawing(CProduct* product);
+    bool m_collectTexts = false;
+    IfcGeometricProjectionEnum m_viewKind = PLAN_VIEW;
+};
+
+// The buildings and storeys of the whole project, with the current storey.
+class CBuildingInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CBuilding* building, Flags flags) override;
+    void visit(CBuildingStorey* storey, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    struct BuildingEntry {
+        std::vector<std::string> storeyTitles;
+        CXRect planBounds;
+        int groundStoreyIndex = -1;
+        int currentStoreyIndex = -1;
+    };
+    std::vector<BuildingEntry> m_buildings;
+    CMultiValue<bool> m_locked, m_storeyLocked;
+    CMultiValue<float> m_elevation, m_basementSlabThickness, m_storeyHeight, m_slabAboveThickness;
+
+private:
+    CBuilding* m_pBuilding = nullptr;
+};
+
+// The material items the inspector's material table shows for the selection.
+class CMaterialSelectionCollector {
+public:
+    void visitForInspector(CProject* project);
+    // Replaces the items the table shows selected.
+    void setSelectedItems(const std::vector<CObjPointer<CProduct>>& items) { m_selectedItems = items; }
+    // Material edits of the selection go through the project tree's material items, which this
+    // system does not list yet: both refuse and change nothing.
+    bool setSelectionTextureTransformProperty(CProject* project, EPropertyKey key, float value, bool keepAspectRatio,
+                                              bool* changed);
+    bool applyMaterialToSelection(CProject* project, const std::string& materialId, const CTextureTransform& transform);
+
+    std::vector<CObjPointer<CProduct>> m_selectedItems;
+    CMultiValue<bool> m_locked;
+};
+
+// Panels and building blocks: their smoothness as the panes' level of detail.
+class CContourProductsCollectorVisitor : public CFuzzyVisitor {
+public:
+    void visit(CPanel* panel, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    // The stored smoothness of a level of detail and back.
+    static float invertKoef(float value);
+
+    CMultiValue<bool> m_seen, m_locked;
+    CMultiValue<float> m_levelOfDetail;
+};
+
+// The camera controls: the selected user cameras, camera or camera path, else the 3D view's camera.
+class CCameraControlsInfoCollectorVisitor : public CInspectorCollectorBase {
+public:
+    void visit(CCamera* camera, Flags flags) override;
+    void visit(CUserCamera* camera, Flags flags) override;
+    void visit(CMovieTrack* track, Flags flags) override;
+    void visitForInspector(CProject* project) override;
+
+    CMultiValue<int> m_projection;
+    CMultiValue<float> m_elevation, m_pitch, m_rotation, m_fieldOfView;
+    // Slider fractions of the orthographic height and near clip.
+    CMultiValue<float> m_orthoHeight, m_orthoNearClip;
+    bool m_positionDisabled = false, m_rotationDisabled = false, m_projectionDisabled = false,
+         m_fieldOfViewDisabled = false;
+    bool m_fromViewContext = false;
+};
+
+} // namespace zelkcore

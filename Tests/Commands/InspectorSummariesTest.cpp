@@ -1,0 +1,386 @@
+#include "Core/Commands/UIController.h"
+
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CSprite.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWall.h"
+#include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Walls/PanelDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace quillotest {
+namespace {
+
+class PlanView : public CView2DBaseResourcer {
+public:
+    using CView2DBaseResourcer::CView2DBaseResourcer;
+};
+
+struct WithGlobals {
+    GlobalsWithRoots globals;
+};
+
+// A project with the engine's environment (walls need it), made before and gone after the
+// project, and a plan view for the 2D summary.
+struct InspectedProject : WithGlobals, CommandsTestProject {
+    InspectedProject() : context(new CViewContext(PLAN_VIEW, 0.01f)), view(project.get(), context.get()) {
+        controller->m_view = &view;
+    }
+    ~InspectedProject() { controller->m_view = nullptr; }
+
+    CWall* addWall(float thickness, float y = 0.0f) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(ground, Ogre::Vector3(0.0f, y, 0.0f), 2.5f, thickness);
+        ground->addProduct(wall.get());
+        wall->moveXYControlTo(2, CXPoint(4.0f, y), false);
+        return wall.get();
+    }
+    template <class T> T* add(T* product) {
+        ground->addProduct(product);
+        return product;
+    }
+    // What the refresh after an edit does to the summaries.
+    void refresh() { project->update(true, false, {}); }
+    template <class C> C& summary() { return controller->getInspectorCollector<C>(); }
+
+    CObjPointer<CViewContext> context;
+    PlanView view;
+};
+
+TEST(InspectorSummaries, multiValuesTellOneValueFromMixedWithinTheirTolerance) {
+    CMultiValue<float> thickness;
+    thickness.addValue(0.2f);
+    thickness.addValue(0.20005f);
+    EXPECT_TRUE(thickness.isSingle());
+    thickness.addValue(0.2002f);
+    EXPECT_TRUE(thickness.isMixed());
+
+    CMultiValue<CXColor> colour;
+    colour.addValue(CXColor(1.0f, 0.0f, 0.0f, 1.0f));
+    colour.addValue(CXColor(0.999f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(colour.isSingle());
+    colour.addValue(CXColor(1.0f - 1.0f / 255.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(colour.isMixed());
+
+    // Nothing seen disables, all locked disables, mixed stays editable.
+    CMultiValue<bool> lock;
+    EXPECT_TRUE(lock.lockDisables());
+    lock.addValue(false);
+    EXPECT_FALSE(lock.lockDisables());
+    lock.addValue(true);
+    EXPECT_FALSE(lock.lockDisables());
+    CMultiValue<bool> locked;
+    locked.addValue(true);
+    EXPECT_TRUE(locked.lockDisables());
+}
+
+// Each summary over a selection of the classes the model holds.
+TEST(InspectorSummaries, eachSummaryGathersItsOwnClassesOfTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<CProduct*>(InspectedProject&)> select;
+        std::function<void(InspectedProject&)> check;
+    };
+    const Case cases[] = {
+        {"furniture of one size, one locked",
+         [](InspectedProject& p) {
+             CProduct* a = p.addFurniture().get();
+             CProduct* b = p.addFurniture().get();
+             b->setLocked(true);
+             return std::vector<CProduct*>{a, b};
+         },
+         [](InspectedProject& p) {
+             auto& f = p.summary<CFurnitureCompatibleInfoCollectorVisitor>();
+             EXPECT_TRUE(f.m_width.isSingle());
+             EXPECT_FLOAT_EQ(f.m_width.getValue(), 1.0f);
+             EXPECT_TRUE(f.m_locked.isMixed());
+             EXPECT_FALSE(f.disableSizeControls());
+             EXPECT_TRUE(f.m_castsShadows.isSingle());
+             EXPECT_EQ(f.pictureName(false), "inspector_furniture_shadowed_pict");
+             // Nothing else of the selection reaches the other panes.
+             EXPECT_TRUE(p.summary<CWallInfoCollectorVisitor>().m_locked.isEmpty());
+             EXPECT_TRUE(p.summary<CImageInfoCollectorVisitor>().m_locked.isEmpty());
+         }},
+        {"furniture with a group",
+         [](InspectedProject& p) {
+             CProduct* group = p.add(new CGroup(p.ground, true));
+             return std::vector<CProduct*>{p.addFurniture().get(), group};
+         },
+         [](InspectedProject& p) {
+             auto& f = p.summary<CFurnitureCompatibleInfoCollectorVisitor>();
+             EXPECT_TRUE(f.m_marker.isMixed());
+             EXPECT_TRUE(f.disableSizeControls());
+             // A group gives no size lock of its own.
+             EXPECT_TRUE(f.m_sizeLocked.isSingle());
+         }},
+        {"walls of nearly one thickness",
+         [](InspectedProject& p) {
+             return std::vector<CProduct*>{p.addWall(0.2f), p.addWall(0.20005f, 3.0f)};
+         },
+         [](InspectedProject& p) {
+             auto& w = p.summary<CWallInfoCollectorVisitor>();
+             EXPECT_TRUE(w.hasVisitedWalls());
+             EXPECT_TRUE(w.m_thickness.isSingle());
+             EXPECT_TRUE(w.m_parallel.isSingle());
+             EXPECT_TRUE(w.m_parallel.getValue());
+             EXPECT_TRUE(w.m_wallType.isSingle());
+             EXPECT_EQ(w.m_wallType.getValue(), int(EWT_StoreyWall));
+             // Storey walls have no heights of their own in the pane.
+             EXPECT_TRUE(w.m_startHeight.isEmpty());
+             const CControlValue<int> shape = w.mldShapeStatus(2);
+             EXPECT_TRUE(shape.value.isSingle());
+             EXPECT_EQ(shape.value.getValue(), 0);
+             EXPECT_FALSE(shape.disabled);
+             EXPECT_TRUE(w.mldShapeStatus(7).value.isEmpty());
+         }},
+        {"walls of different thickness, one locked",
+         [](InspectedProject& p) {
+             CWall* locked = p.addWall(0.2002f, 3.0f);
+             locked->setLocked(true);
+             return std::vector<CProduct*>{p.addWall(0.2f), locked};
+         },
+         [](InspectedProject& p) {
+             auto& w = p.summary<CWallInfoCollectorVisitor>();
+             EXPECT_TRUE(w.m_thickness.isMixed());
+             EXPECT_TRUE(w.m_locked.isMixed());
+             EXPECT_FALSE(w.mldShapeStatus(0).disabled);
+         }},
+        {"nothing selected: the defaults of new walls, dimensions and smoothness",
+         [](InspectedProject& p) {
+             p.project->setDefaultWallThickness(0.3f);
+             return std::vector<CProduct*>{};
+         },
+         [](InspectedProject& p) {
+             auto& w = p.summary<CWallInfoCollectorVisitor>();
+             EXPECT_FALSE(w.hasVisitedWalls());
+             EXPECT_TRUE(w.m_thickness.isSingle());
+             EXPECT_FLOAT_EQ(w.m_thickness.getValue(), 0.3f);
+             EXPECT_TRUE(p.summary<CMeasurementInfoCollectorVisitor>().m_arrowheads.isSingle());
+             auto& c = p.summary<CContourProductsCollectorVisitor>();
+             EXPECT_TRUE(c.m_seen.isEmpty());
+             EXPECT_TRUE(c.m_levelOfDetail.isSingle());
+             EXPECT_FALSE(c.m_locked.lockDisables());
+             EXPECT_TRUE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_width.isEmpty());
+             // With no floor or ceiling the size controls stay off.
+             EXPECT_TRUE(p.summary<CRoomSlabInfoCollectorVisitor>().disableSizeControls());
+             EXPECT_EQ(p.summary<CRoofInfoCollectorVisitor>().selectedSegmentBottomUpIdx(), -1);
+             // The camera controls follow the 3D view's camera.
+             auto& camera = p.summary<CCameraControlsInfoCollectorVisitor>();
+             EXPECT_TRUE(camera.m_fromViewContext);
+             EXPECT_TRUE(camera.m_projection.isSingle());
+         }},
+        {"a panel",
+         [](InspectedProject& p) {
+             return std::vector<CProduct*>{p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Panel))};
+         },
+         [](InspectedProject& p) {
+             auto& c = p.summary<CContourProductsCollectorVisitor>();
+             EXPECT_TRUE(c.m_seen.isSingle());
+             EXPECT_TRUE(c.m_levelOfDetail.isSingle());
+         }},
+        {"a picture and a 3D image",
+         [](InspectedProject& p) {
+             CProduct* image = p.add(new CImage(p.ground, true));
+             CProduct* sprite = p.add(new CSprite(p.ground, true));
+             sprite->setLocked(true);
+             return std::vector<CProduct*>{image, sprite};
+         },
+         [](InspectedProject& p) {
+             EXPECT_TRUE(p.summary<CImageInfoCollectorVisitor>().m_locked.isSingle());
+             EXPECT_FALSE(p.summary<CImageInfoCollectorVisitor>().m_locked.lockDisables());
+             auto& s = p.summary<C3DImageInfoCollectorVisitor>();
+             EXPECT_TRUE(s.m_locked.lockDisables());
+             EXPECT_TRUE(s.m_width.isSingle());
+             EXPECT_TRUE(s.m_glueEnabled.isSingle());
+         }},
+        {"two dimensions with one note",
+         [](InspectedProject& p) {
+             CObjPointer<CMeasurement> a = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, 0), 0.01f, PLAN_VIEW);
+             CObjPointer<CMeasurement> b = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(1, 1), 0.01f, PLAN_VIEW);
+             p.ground->insertProduct(a.get(), nullptr);
+             p.ground->insertProduct(b.get(), nullptr);
+             a->setTextNoteString("A");
+             b->setTextNoteString("A");
+             return std::vector<CProduct*>{a.get(), b.get()};
+         },
+         [](InspectedProject& p) {
+             auto& d = p.summary<CMeasurementInfoCollectorVisitor>();
+             EXPECT_TRUE(d.textNoteStatus().value.isSingle());
+             EXPECT_EQ(d.textNoteStatus().value.getValue(), "A");
+             EXPECT_TRUE(d.textNoteStatus().isEnabled());
+             EXPECT_TRUE(d.fontColorStatus().value.isSingle());
+         }},
+        {"texts, one of them bold",
+         [](InspectedProject& p) {
+             CObjPointer<CText> a = CText::createEmptyText(p.ground, CXPoint(0, 0), 0.01f);
+             CObjPointer<CText> b = CText::createEmptyText(p.ground, CXPoint(2, 0), 0.01f);
+             p.ground->addProduct(a.get());
+             p.ground->addProduct(b.get());
+             CXTextAttributes plain;
+             plain.setFontFamily("Sans");
+             CXTextAttributes bold = plain;
+             bold.setTextFormatEffect(CXTextAttributes::ETFE_Bold, true);
+             a->getText()->setAttributedString(CXAttributedString("plain", plain));
+             b->getText()->setAttributedString(CXAttributedString("bold", bold));
+             return std::vector<CProduct*>{a.get(), b.get()};
+         },
+         [](InspectedProject& p) {
+             auto& d = p.summary<C2DDrawingInfoCollectorVisitor>();
+             EXPECT_EQ(d.m_texts.size(), 2u);
+             EXPECT_TRUE(d.getTextFormatEffect(CXTextAttributes::ETFE_Bold).isMixed());
+             EXPECT_TRUE(d.getTextFormatEffect(CXTextAttributes::ETFE_Italic).isSingle());
+             EXPECT_TRUE(d.getTextFormatEffect(9).isEmpty());
+             EXPECT_TRUE(d.getFontFamily().value.isSingle());
+             EXPECT_TRUE(d.getFontFamily().isEnabled());
+         }},
+        {"user cameras, one locked",
+         [](InspectedProject& p) {
+             CObjPointer<CUserCamera> a(new CUserCamera(p.project->getSite(), true));
+             CObjPointer<CUserCamera> b(new CUserCamera(p.project->getSite(), true));
+             p.project->getSite()->addProduct(a.get());
+             p.project->getSite()->addProduct(b.get());
+             b->setLocked(true);
+             return std::vector<CProduct*>{a.get(), b.get()};
+         },
+         [](InspectedProject& p) {
+             auto& c = p.summary<CCameraControlsInfoCollectorVisitor>();
+             EXPECT_FALSE(c.m_fromViewContext);
+             EXPECT_TRUE(c.m_elevation.isSingle());
+             EXPECT_TRUE(c.m_positionDisabled);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InspectedProject p;
+        p.select(c.select(p));
+        c.check(p);
+    }
+}
+
+TEST(InspectorSummaries, theBuildingSummaryListsStoreysWithTheCurrentOne) {
+    InspectedProject p;
+    auto& b = p.summary<CBuildingInfoCollectorVisitor>();
+    ASSERT_EQ(b.m_buildings.size(), 1u);
+    ASSERT_EQ(b.m_buildings[0].storeyTitles.size(), 1u);
+    EXPECT_EQ(b.m_buildings[0].currentStoreyIndex, 0);
+    EXPECT_TRUE(b.m_storeyHeight.isSingle());
+    EXPECT_FLOAT_EQ(b.m_storeyHeight.getValue(), p.ground->getHeight());
+}
+
+TEST(InspectorSummaries, aRefreshAfterASelectionChangeRebuildsTheSummariesOnTheirNextRead) {
+    InspectedProject p;
+    CProduct* a = p.addFurniture().get();
+    CProduct* b = p.addFurniture().get();
+    b->setLocked(true);
+    p.select({a});
+    auto& summary = p.controller->getInspectorSummary<CFurnitureCompatibleInfoCollectorVisitor>();
+    EXPECT_FALSE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_locked.getValue());
+    EXPECT_TRUE(summary.isValid());
+
+    // Until a refresh the summary keeps what it gathered.
+    p.select({b});
+    EXPECT_TRUE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_locked.isSingle());
+    p.refresh();
+    EXPECT_FALSE(summary.isValid());
+    EXPECT_TRUE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_locked.isMixed());
+
+    p.project->getSelection()->deselectAll();
+    p.refresh();
+    EXPECT_TRUE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_locked.isEmpty());
+}
+
+TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidation) {
+    InspectedProject p;
+    CObjPointer<CProduct> item(p.addFurniture().get());
+    auto& materials = p.controller->getInspectorSummary<CMaterialSelectionCollector>();
+    materials.get(p.project.get()).setSelectedItems({item});
+    p.controller->invalidateInspectorVisitors();
+    EXPECT_FALSE(materials.isValid());
+    EXPECT_EQ(materials.get(p.project.get()).m_selectedItems.size(), 1u);
+    // The building summary starts anew with the structure.
+    p.summary<CBuildingInfoCollectorVisitor>();
+    p.controller->invalidateBuildingInfoCollector();
+    EXPECT_FALSE(p.controller->getInspectorSummary<CBuildingInfoCollectorVisitor>().isValid());
+}
+
+TEST(InspectorSummaries, theDrawingSummaryNeedsAnActive2DView) {
+    InspectedProject p;
+    CObjPointer<CText> text = CText::createEmptyText(p.ground, CXPoint(0, 0), 0.01f);
+    p.ground->addProduct(text.get());
+    p.select({text.get()});
+    p.controller->m_view = nullptr;
+    auto& d = p.summary<C2DDrawingInfoCollectorVisitor>();
+    EXPECT_TRUE(d.m_locked.isEmpty());
+    EXPECT_TRUE(d.m_texts.empty());
+    EXPECT_FALSE(d.getFontFamily().disabled);
+}
+
+TEST(InspectorSummaries, materialEditsOfTheSelectionAreRefusedWithoutAStep) {
+    InspectedProject p;
+    p.select({p.addFurniture().get()});
+    p.endPass();
+    p.stack().removeAllActions();
+    EXPECT_FALSE(p.controller->setValueForPropertyKey(EMI_MaterialTransform, 163, 0.5f));
+    EXPECT_TRUE(p.controller->getInspectorSummary<CMaterialSelectionCollector>().isValid());
+    EXPECT_EQ(p.controller->m_updates, 0);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
+// The products each inspector group edits.
+TEST(InspectorSummaries, inspectorGroupsGatherTheirSelectedProducts) {
+    InspectedProject p;
+    CProduct* furniture = p.addFurniture().get();
+    CProduct* group = p.add(new CGroup(p.ground, true));
+    CProduct* panel = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Panel));
+    CProduct* wallPanel = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_WallPanel));
+    CProduct* wall = p.addWall(0.2f);
+    // Stand-ins of the parts the groups gather.
+    CProduct* filling = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_OpenFilling));
+    CProduct* stairs = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Stairs));
+    CProduct* roof = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Roof));
+    CProduct* moulding = p.add(new TestPanel(p.ground, 1.0f, 0.1f, ECI_Moulding));
+    p.select({furniture, group, panel, wallPanel, wall, filling, stairs, roof, moulding});
+    struct Case {
+        unsigned group;
+        std::vector<CProduct*> products;
+    };
+    const Case cases[] = {
+        {1001, {furniture}},
+        {1002, {furniture, group}},
+        {1009, {furniture}},
+        {1003, {filling}},
+        {1004, {stairs}},
+        {1005, {roof}},
+        {1006, {moulding}},
+        // The stand-ins are panels too.
+        {1018, {panel, wallPanel, filling, stairs, roof, moulding}},
+        {1017, {wallPanel}},
+        {ECI_Wall, {wall}},
+        {1014, {p.ground}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        std::vector<CProduct*> found;
+        for (const auto& product : p.project->getAllSelectedWithMultiId(c.group, false))
+            found.push_back(product.get());
+        EXPECT_EQ(found, c.products);
+    }
+}
+
+} // namespace
+} // namespace quillotest
