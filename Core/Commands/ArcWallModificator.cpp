@@ -27,6 +27,17 @@ ArcWallModificator::ArcWallModificator(CProject* project, ModificationType type,
 
 ArcWallModificator::~ArcWallModificator() = default;
 
+void ArcWallModificator::abandonModificationOperation() {
+    if (!m_started || !m_pProject)
+        return;
+    m_started = false;
+    m_pProject->setOperationInProgress(false);
+    m_pProject->getCommands(true)->endUndoGrouping(false);
+    m_pPreviewPath.reset();
+    m_pMasterWall = nullptr;
+    m_points.clear();
+}
+
 void ArcWallModificator::startModificationOperation() {
     UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
     if (!controller || m_modificationType == None || controller->isReadOnly())

@@ -36,6 +36,9 @@ public:
     void continueModificationOperation(float value);
     void constructArcWall();
     void endModificationOperation();
+    // An edit dropped before its end step would leave its group open and the edited walls
+    // removed: this rolls it back, leaving no undo step.
+    void abandonModificationOperation();
     // Clamped to 0.0075..0.075; the segment limit follows.
     void setArcWallPrecision(float precision);
     // The whole edit of a straight wall into an arc in one call, without preview.

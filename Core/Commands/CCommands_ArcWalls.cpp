@@ -57,6 +57,8 @@ bool CCommands::doContinuousCommand(EContinuousCommandFlags flags, EPropertyKey 
         return false;
     bool done = false;
     if (unsigned(flags) & kContinuousBegin) {
+        if (m_arcWallModification)
+            m_arcWallModification->abandonModificationOperation();
         m_arcWallModification = std::make_unique<ArcWallModificator>(
             m_pProject, ArcWallModificator::ModificationType(number - 193), true);
         m_arcWallModification->startModificationOperation();

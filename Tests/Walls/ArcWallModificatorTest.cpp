@@ -158,6 +158,24 @@ TEST(ArcWallModificator, aRefusedGestureChangesNothingAndLeavesNoUndoStep) {
         EXPECT_EQ(walls[0].get(), wall.get());
         EXPECT_FALSE(f.undo.canUndo());
     }
+    // A second begin drops the unfinished edit: its walls come back and no group stays open.
+    {
+        ArcStorey f;
+        auto wall = f.add({0, 0}, {6, 0});
+        f.undo.closeImplicitGroup();
+        f.project.getSelection()->selectProduct(CObjPointer<CProduct>(wall.get()));
+        float angle = 1.0f;
+        CCommands* commands = f.commands();
+        ASSERT_TRUE(commands->doContinuousCommand(EContinuousCommandFlags(1), EPropertyKey(194), &angle));
+        EXPECT_TRUE(f.walls().empty());
+        commands->doContinuousCommand(EContinuousCommandFlags(1), EPropertyKey(195), nullptr);
+        f.undo.closeImplicitGroup();
+        EXPECT_EQ(f.undo.groupingLevel(), 0u);
+        ASSERT_EQ(f.walls().size(), 1u);
+        EXPECT_EQ(f.walls()[0].get(), wall.get());
+        EXPECT_FALSE(f.undo.canUndo());
+        EXPECT_FALSE(f.project.isOperationInProgress());
+    }
     // Keys other than the arc keys are not continuous edits.
     ArcStorey f;
     float v = 1.0f;
