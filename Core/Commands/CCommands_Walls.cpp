@@ -178,9 +178,12 @@ bool CCommands::setSelectedWallsLength(float length) {
     }
     if (walls.empty())
         return false;
+    // True only when some wall changed: a selection already at the length, or walls whose joined
+    // neighbours cannot be moved, is no success.
+    bool changed = false;
     for (const auto& [wall, delta] : walls)
-        resizeWallSmart(wall.get(), delta, nullptr);
-    return true;
+        changed = resizeWallSmart(wall.get(), delta, nullptr) || changed;
+    return changed;
 }
 
 bool CCommands::resizeWallSmart(CWall* wall, float delta, EResizeType* type) {

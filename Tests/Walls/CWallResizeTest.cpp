@@ -43,6 +43,28 @@ TEST(CWallResize, aTypedLengthKeepsTheJoinedEndAndUndoRestoresIt) {
     expectPoint(a->getXYHandleLocation(2), 4, 0);
 }
 
+TEST(CWallResize, aWallJoinedAtBothEndsMovesBothNeighboursByHalf) {
+    WallStorey f;
+    f.project.getUIController()->setView2DPlanResourcer(
+        std::make_shared<TestViewResourcer>(&f.project, f.project.getViewContext(PLAN_VIEW)));
+    auto left = f.add({0, 3}, {0, 0});
+    auto middle = f.add({0, 0}, {4, 0});
+    auto right = f.add({4, 0}, {4, 3});
+    rebuild(f);
+    f.undo.clear();
+    f.project.getSelection()->selectProduct(CObjPointer<CProduct>(middle.get()));
+    ASSERT_NEAR(middle->getMinLength(), 3.8, 1e-4);
+    ASSERT_TRUE(f.commands()->setSelectedWallsLength(5.0f));
+    // The shorter side between the joints now has the length: each neighbour moved by 0.6.
+    expectPoint(left->getXYHandleLocation(0), -0.6f, 3);
+    expectPoint(right->getXYHandleLocation(2), 4.6f, 3);
+    expectPoint(middle->getXYHandleLocation(0), -0.6f, 0);
+    expectPoint(middle->getXYHandleLocation(2), 4.6f, 0);
+    f.undo.undoAll();
+    expectPoint(left->getXYHandleLocation(0), 0, 3);
+    expectPoint(right->getXYHandleLocation(2), 4, 3);
+}
+
 TEST(CWallResize, aFreeWallGrowsAtBothEndsByHalf) {
     WallStorey f;
     auto wall = f.add({0, 0}, {4, 0});
