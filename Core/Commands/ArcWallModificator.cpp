@@ -129,8 +129,8 @@ void ArcWallModificator::constructArcWall() {
 
 void ArcWallModificator::setArcWallPrecision(float precision) {
     m_precision = std::clamp(std::isnan(precision) ? 0.03f : precision, kMinPrecision, kMaxPrecision);
-    m_segmentsNumber = CalculateArcWall::findMaxSegmentsNumber(m_basePoints.m_startPt, m_basePoints.m_endPt,
-                                                               m_precision, m_thickness);
+    m_segmentsNumber =
+        CalculateArcWall::findMaxSegmentsNumber(m_basePoints.m_startPt, m_basePoints.m_endPt, m_precision, m_thickness);
 }
 
 void ArcWallModificator::endModificationOperation() {

@@ -59,8 +59,8 @@ bool CCommands::doContinuousCommand(EContinuousCommandFlags flags, EPropertyKey 
     if (unsigned(flags) & kContinuousBegin) {
         if (m_arcWallModification)
             m_arcWallModification->abandonModificationOperation();
-        m_arcWallModification = std::make_unique<ArcWallModificator>(
-            m_pProject, ArcWallModificator::ModificationType(number - 193), true);
+        m_arcWallModification =
+            std::make_unique<ArcWallModificator>(m_pProject, ArcWallModificator::ModificationType(number - 193), true);
         m_arcWallModification->startModificationOperation();
         // A refused begin leaves nothing running: later values and the end do nothing.
         if (!m_arcWallModification->isStarted()) {

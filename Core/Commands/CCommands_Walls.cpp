@@ -67,8 +67,8 @@ struct HandleExtensionRecord : CUndoAction {
     HandleExtensionRecord(CCommands* commands, CWall* wall, int handle, float value)
         : m_commands(commands), m_wall(wall), m_handle(handle), m_value(value) {}
     void Invoke() override {
-        m_commands->registerUndo(
-            std::make_shared<HandleExtensionRecord>(m_commands, m_wall.get(), m_handle, m_wall->getHandleExtension(m_handle == 2)));
+        m_commands->registerUndo(std::make_shared<HandleExtensionRecord>(m_commands, m_wall.get(), m_handle,
+                                                                         m_wall->getHandleExtension(m_handle == 2)));
         m_wall->setHandleExtension(m_handle == 2 ? 1 : 0, m_value);
     }
     CCommands* m_commands;

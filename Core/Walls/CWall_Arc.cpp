@@ -4,7 +4,9 @@ namespace zelkcore {
 
 namespace {
 
-bool isArcSegment(const CWall* wall) { return wall && wall->getCreationTool() == 2 && wall->getArcRadius() != 0.0f; }
+bool isArcSegment(const CWall* wall) {
+    return wall && wall->getCreationTool() == 2 && wall->getArcRadius() != 0.0f;
+}
 
 } // namespace
 

@@ -189,9 +189,8 @@ int CWall::addAutoMeasurements(CView2DBaseResourcer* view, std::vector<CObjPoint
     return made;
 }
 
-int CWall::addAutoMeasurementsForArcWall(CView2DBaseResourcer* view,
-                                         const std::vector<CObjPointer<CProduct>>& segments, float arcHeight,
-                                         std::vector<CObjPointer<CProduct>>& out) {
+int CWall::addAutoMeasurementsForArcWall(CView2DBaseResourcer* view, const std::vector<CObjPointer<CProduct>>& segments,
+                                         float arcHeight, std::vector<CObjPointer<CProduct>>& out) {
     if (segments.empty() || !view || !segments.front()->isKindOf(ECI_Wall) || !segments.back()->isKindOf(ECI_Wall))
         return 0;
     auto* first = static_cast<CWall*>(segments.front().get());

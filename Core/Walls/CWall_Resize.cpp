@@ -61,7 +61,8 @@ double CWall::getMinLength() const {
         return std::min(std::fabs(x2 - s.rightPoint.x), std::fabs(x2 - s.leftPoint.x));
     if (end && !start)
         return std::min(std::fabs(e.rightPoint.x - x0), std::fabs(e.leftPoint.x - x0));
-    return std::min(std::fabs(double(e.rightPoint.x) - s.leftPoint.x), std::fabs(double(e.leftPoint.x) - s.rightPoint.x));
+    return std::min(std::fabs(double(e.rightPoint.x) - s.leftPoint.x),
+                    std::fabs(double(e.leftPoint.x) - s.rightPoint.x));
 }
 
 bool CWall::flipSides() {

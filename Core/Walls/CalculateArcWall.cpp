@@ -19,23 +19,26 @@ struct ChordFrame {
     ChordFrame(const CXPoint& s, const CXPoint& e) : start(s) {
         const float theta = std::atan2(e.y - s.y, e.x - s.x);
         c = std::cos(theta);
-        s_ = std::sin(theta);
+        sn = std::sin(theta);
         halfChord = 0.5f * std::hypot(e.x - s.x, e.y - s.y);
     }
     CXPoint toLocal(const CXPoint& p) const {
         const CXPoint d = p - start;
-        return {c * d.x + s_ * d.y, -s_ * d.x + c * d.y};
+        return {c * d.x + sn * d.y, -sn * d.x + c * d.y};
     }
-    CXPoint toPlan(const CXPoint& p) const { return {start.x + c * p.x - s_ * p.y, start.y + s_ * p.x + c * p.y}; }
-    CXPoint direction() const { return {c, s_}; }
-    CXPoint leftNormal() const { return {-s_, c}; }
-    CXPoint rightNormal() const { return {s_, -c}; }
+    CXPoint toPlan(const CXPoint& p) const { return {start.x + c * p.x - sn * p.y, start.y + sn * p.x + c * p.y}; }
+    CXPoint direction() const { return {c, sn}; }
+    CXPoint leftNormal() const { return {-sn, c}; }
+    CXPoint rightNormal() const { return {sn, -c}; }
 
     CXPoint start;
-    float c = 1.0f, s_ = 0.0f, halfChord = 0.0f;
+    float c = 1.0f, sn = 0.0f, halfChord = 0.0f;
 };
 
-float clampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// A value that is not a number counts as 1: the flattest segment, so counts stay defined.
+float clampUnit(float v) {
+    return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 // The angle of one segment whose chord deviates `precision` from a circle of that radius.
 float segmentAngle(float precision, float radius) {
@@ -43,14 +46,18 @@ float segmentAngle(float precision, float radius) {
     return std::clamp(2.0f * std::acos(q), kMinSegmentAngle, float(kPi));
 }
 
-float length(const CXPoint& p) { return std::hypot(p.x, p.y); }
+float length(const CXPoint& p) {
+    return std::hypot(p.x, p.y);
+}
 
 CXPoint normalised(const CXPoint& p) {
     const float l = length(p);
     return l > 0.0f ? p * (1.0f / l) : p;
 }
 
-bool isArcSegment(const CWall* wall) { return wall && wall->getCreationTool() == 2 && wall->getArcRadius() != 0.0f; }
+bool isArcSegment(const CWall* wall) {
+    return wall && wall->getCreationTool() == 2 && wall->getArcRadius() != 0.0f;
+}
 
 } // namespace
 
@@ -317,7 +324,8 @@ void CalculateArcWall::constructHelperDotRepresentation(const std::vector<CXPoin
     }
     if (path->isEmpty()) {
         const float a = 16.0f / 3.0f, b = 8.0f / 3.0f;
-        const CXPoint marker[] = {{0, 8}, {a, b}, {b, b}, {b, -b}, {a, -b}, {0, -8}, {-a, -b}, {-b, -b}, {-b, b}, {-a, b}};
+        const CXPoint marker[] = {{0, 8},  {a, b},   {b, b},   {b, -b}, {a, -b},
+                                  {0, -8}, {-a, -b}, {-b, -b}, {-b, b}, {-a, b}};
         path->appendBezierPathWithPoints(marker, 10);
         path->closePath();
     }

@@ -64,8 +64,7 @@ TEST(CWallMeasurements, aFreeWallIsMeasuredOnceAndAMitredWallOnBothSides) {
 TEST(CWallMeasurements, anArcWallGetsOneDimensionPerSideOfTheWholeArc) {
     MeasuredStorey f;
     const CXPoint s(0, 0), e(6, 0);
-    const CalculateArcWall arc({s, e, CalculateArcWall::findArcWallHeightPt(s, e, 1.2f)}, 0.03f, 0.2f, 0.017453292f,
-                               4);
+    const CalculateArcWall arc({s, e, CalculateArcWall::findArcWallHeightPt(s, e, 1.2f)}, 0.03f, 0.2f, 0.017453292f, 4);
     for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
         auto wall = f.add(arc.m_points[i], arc.m_points[i + 1]);
         wall->setCreationTool(2);

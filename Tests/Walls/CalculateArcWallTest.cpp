@@ -28,7 +28,9 @@ Circle circleThrough(CXPoint a, CXPoint b, CXPoint c) {
     return {centre, distance(centre, a)};
 }
 
-float cross(CXPoint o, CXPoint a, CXPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(CXPoint o, CXPoint a, CXPoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 TEST(CalculateArcWall, segmentEndsLieEvenlyOnTheCircleThroughTheThreePoints) {
     // A quarter circle over a slanted chord: the angle is a whole number of degrees, so snapping
@@ -92,6 +94,14 @@ TEST(CalculateArcWall, aFlatOrUndefinedHeightGivesTheStraightWall) {
         EXPECT_EQ(arc.m_radius, 0.0f);
         EXPECT_EQ(arc.m_angle, 0.0f);
     }
+    // Undefined ends or precision give a defined count, and an undefined end no arc.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(CalculateArcWall::findMaxSegmentsNumber(a, CXPoint(nan, 0), 0.03f, 0.2f), 1);
+    EXPECT_GE(CalculateArcWall::findMaxSegmentsNumber(a, b, nan, 0.2f), 1);
+    EXPECT_EQ(CalculateArcWall({a, {nan, 0}, {1, 1}}, 0.03f, 0.2f, 0.017453292f, 7).m_points.size(), 2u);
+    const CalculateArcWall unsure({a, b, {1, 0.5f}}, nan, 0.2f, 0.017453292f, 7);
+    EXPECT_GE(unsure.m_points.size(), 2u);
+    EXPECT_LE(unsure.m_points.size(), 8u);
 }
 
 // Segments of one arc added to the storey and joined as the room database joins them.
@@ -110,8 +120,7 @@ std::vector<CObjPointer<CWall>> addArc(WallStorey& f, const CalculateArcWall& ar
 TEST(CalculateArcWall, findsTheWholeArcAgainFromItsMiddleAndFromAnEnd) {
     WallStorey f;
     const CXPoint a(0, 0), b(6, 0);
-    const CalculateArcWall arc({a, b, CalculateArcWall::findArcWallHeightPt(a, b, 1.2f)}, 0.03f, 0.2f, 0.017453292f,
-                               4);
+    const CalculateArcWall arc({a, b, CalculateArcWall::findArcWallHeightPt(a, b, 1.2f)}, 0.03f, 0.2f, 0.017453292f, 4);
     ASSERT_EQ(arc.m_points.size(), 5u);
     const auto walls = addArc(f, arc);
     // A straight wall joined to the arc's end is no segment of it.
@@ -143,8 +152,7 @@ TEST(CalculateArcWall, findsTheWholeArcAgainFromItsMiddleAndFromAnEnd) {
 TEST(CalculateArcWall, segmentsOfOtherMaterialsOrALoneSegmentAreNoArc) {
     WallStorey f;
     const CXPoint a(0, 0), b(6, 0);
-    const CalculateArcWall arc({a, b, CalculateArcWall::findArcWallHeightPt(a, b, 1.2f)}, 0.03f, 0.2f, 0.017453292f,
-                               4);
+    const CalculateArcWall arc({a, b, CalculateArcWall::findArcWallHeightPt(a, b, 1.2f)}, 0.03f, 0.2f, 0.017453292f, 4);
     const auto walls = addArc(f, arc);
     walls[2]->setMaterialNameAt(0, "Brick");
     std::vector<CObjPointer<CProduct>> list;
