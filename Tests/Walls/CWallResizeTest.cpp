@@ -151,6 +151,20 @@ TEST(CWallResize, anEndIsStretchedToTheFarthestWallItReaches) {
     EXPECT_FLOAT_EQ(wall->getHandleExtension(1), 0.0f);
 }
 
+TEST(CWallResize, aFreeEndNearTheStretchedEndIsDrawnToTheCrossing) {
+    WallStorey f;
+    TestViewResourcer view(&f.project, f.project.getViewContext(PLAN_VIEW));
+    auto wall = f.add({0, 0}, {3.95f, 0});
+    auto other = f.add({4, 0.12f}, {4, 3});
+    f.undo.clear();
+    CWallMoveController::tweakToConnect(wall, &view, 2, nullptr);
+    expectPoint(wall->getXYHandleLocation(2), 4, 0);
+    expectPoint(other->getXYHandleLocation(0), 4, 0);
+    expectPoint(other->getXYHandleLocation(2), 4, 3);
+    f.undo.undoAll();
+    expectPoint(other->getXYHandleLocation(0), 4, 0.12f);
+}
+
 TEST(CWallResize, anEndThatReachesNoWallStaysAndLeavesNoRecord) {
     WallStorey f;
     TestViewResourcer view(&f.project, f.project.getViewContext(PLAN_VIEW));
