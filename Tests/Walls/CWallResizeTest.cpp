@@ -184,6 +184,23 @@ TEST(CWallResize, anEndThatReachesNoWallStaysAndLeavesNoRecord) {
     EXPECT_EQ(f.undo.count(), 0u);
 }
 
+TEST(CWallResize, theHandleExtensionPropertyMovesTheEndAlongTheWall) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    const EPropertyKey endKey = EPropertyKey(128 | (2 << 16));
+    ASSERT_TRUE(f.commands()->setValueForKey(wall.get(), endKey, 0.25f));
+    expectPoint(wall->getXYHandleLocation(2), 4.25f, 0);
+    float value = 0.0f;
+    ASSERT_TRUE(f.commands()->getValueForKey(wall.get(), endKey, &value));
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    // The middle handle has no extension; an undefined value is refused.
+    EXPECT_FALSE(f.commands()->setValueForKey(wall.get(), EPropertyKey(128 | (1 << 16)), 0.5f));
+    EXPECT_FALSE(f.commands()->setValueForKey(wall.get(), endKey, std::numeric_limits<float>::quiet_NaN()));
+    f.undo.undoAll();
+    expectPoint(wall->getXYHandleLocation(2), 4, 0);
+    EXPECT_FLOAT_EQ(wall->getHandleExtension(1), 0.0f);
+}
+
 TEST(CWallResize, theExtensionRectangleOfTheMiddleSpansTheBody) {
     WallStorey f;
     auto wall = f.add({0, 0}, {4, 0});
