@@ -2,13 +2,21 @@
 // wall end connections, each with the record that undoes it.
 #include "Core/Commands/CCommands.h"
 
+#include "Core/Commands/COperationData.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
 
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace zelkcore {
 
@@ -53,6 +61,25 @@ struct WallConnectionRecord : CUndoAction {
     CWallConnection m_connection;
     bool m_end;
 };
+
+// Undoing an extension sets the old one again, which records the redo.
+struct HandleExtensionRecord : CUndoAction {
+    HandleExtensionRecord(CCommands* commands, CWall* wall, int handle, float value)
+        : m_commands(commands), m_wall(wall), m_handle(handle), m_value(value) {}
+    void Invoke() override {
+        m_commands->registerUndo(std::make_shared<HandleExtensionRecord>(m_commands, m_wall.get(), m_handle,
+                                                                         m_wall->getHandleExtension(m_handle == 2)));
+        m_wall->setHandleExtension(m_handle == 2 ? 1 : 0, m_value);
+    }
+    CCommands* m_commands;
+    CObjPointer<CWall> m_wall;
+    int m_handle;
+    float m_value;
+};
+
+// The longest length a typed value may give a wall: beyond it the plan's single-precision
+// coordinates no longer hold millimetres.
+constexpr float kMaxTypedWallLength = 10000.0f;
 
 bool samePlacementAndControls(const CWall::CWallPlacementAndControls& a, const CWall::CWallPlacementAndControls& b) {
     if (a.location != b.location || a.orientation != b.orientation || a.scale != b.scale)
@@ -131,19 +158,87 @@ void CCommands::changeWallConnection(const CObjPointer<CWall>& wall, const CWall
     wall->changeConnection(end, connection, true);
 }
 
-bool CCommands::setSelectedWallsLength(float) {
-    return false;
+bool CCommands::setSelectedWallsLength(float length) {
+    // A length the plan cannot hold is refused before anything changes.
+    if (!(length > 0.0f) || !(length <= kMaxTypedWallLength))
+        return false;
+    CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
+    if (!selection || selection->isSelectionEmpty())
+        return false;
+    std::vector<CObjPointer<CProduct>> selected;
+    selection->getSortedSelectedProducts(selected);
+    std::vector<std::pair<CObjPointer<CWall>, float>> walls;
+    for (const auto& product : selected) {
+        if (!product || !product->isKindOf(ECI_Wall))
+            continue;
+        CObjPointer<CWall> wall(static_cast<CWall*>(product.get()));
+        if (!walls.empty() && !walls.front().first->isParallelToWall(wall))
+            return false;
+        walls.emplace_back(wall, float(length - wall->getMinLength()));
+    }
+    if (walls.empty())
+        return false;
+    // True only when some wall changed: a selection already at the length, or walls whose joined
+    // neighbours cannot be moved, is no success.
+    bool changed = false;
+    for (const auto& [wall, delta] : walls)
+        changed = resizeWallSmart(wall.get(), delta, nullptr) || changed;
+    return changed;
 }
 
-bool CCommands::resizeWallSmart(CWall*, float, EResizeType*) {
-    return false;
+bool CCommands::resizeWallSmart(CWall* wall, float delta, EResizeType* type) {
+    if (!wall || delta == 0.0f || std::isnan(delta))
+        return false;
+    const int t = type ? int(*type) : int(wall->getRealResizeTypeUsingConnectionInfo());
+    if (t == 4) {
+        CSpatialStructure* parent = wall->getParent();
+        if (!parent || !parent->isKindOf(ECI_BuildingStorey))
+            return false;
+        return setValueForKey(parent, EPropertyKey(86), parent->getHeight() + delta);
+    }
+    if (t & (8 | 16)) {
+        if (!setValueForKey(wall, EPropertyKey(88), wall->getThickness() + delta))
+            return false;
+        moveWallSideForNewThickness(wall, delta, (t & 8) ? 0 : 1);
+        return true;
+    }
+    const bool startJoined = (t & 1) && wall->getConnection(false).hasNeighbour();
+    const bool endJoined = wall->getConnection(true).hasNeighbour();
+    if ((t & 2) && endJoined) {
+        if (startJoined) {
+            moveConnectedWall(wall, delta / 2.0f, 0);
+            return moveConnectedWall(wall, delta / 2.0f, 1);
+        }
+        return moveConnectedWall(wall, delta, 1);
+    }
+    if (startJoined)
+        return moveConnectedWall(wall, delta, 0);
+    EResizeType resize = EResizeType(t);
+    return setWallDeltaLength(wall, delta, &resize);
 }
 
-bool CCommands::setWallDeltaLength(const CObjPointer<CWall>&, double, EResizeType*) {
-    return false;
+bool CCommands::setWallDeltaLength(const CObjPointer<CWall>& wall, double delta, EResizeType* type) {
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    COperationData* data = controller ? controller->getOperationData() : nullptr;
+    if (!wall || wall->isLocked() || !data || !std::isfinite(delta) || delta == 0.0)
+        return false;
+    // A wall would be turned over by a shortening beyond its length.
+    if (wall->getMinLength() + delta <= 0.0)
+        return false;
+    wall->beginOper(EOper_HandleWithJoined, data);
+    createUndoForAllOperatedWallPlacementAndControls(data);
+    wall->changeMinLengthBy(delta, data, type);
+    data->endOperation();
+    setActionName("Set Wall Length");
+    return true;
 }
 
-bool CCommands::createUndoForAllOperatedWallPlacementAndControls(const COperationData*) {
+bool CCommands::createUndoForAllOperatedWallPlacementAndControls(const COperationData* data) {
+    if (!data)
+        return true;
+    for (const auto& product : data->getOperatedProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            createUndoForWallPlacementAndControls(CObjPointer<CWall>(static_cast<CWall*>(product.get())));
     return true;
 }
 
@@ -159,11 +254,57 @@ bool CCommands::moveWallSideForNewThickness(CWall*, float, int) {
     return false;
 }
 
-bool CCommands::moveHandleOperation(const CObjPointer<CProduct>&, const CXSize&, int, bool) {
-    return false;
+bool CCommands::moveHandleOperation(const CObjPointer<CProduct>& product, const CXSize& offset, int handle,
+                                    bool option) {
+    if (!product || (product->isLocked() && !product->isKindOf(ECI_Wall)))
+        return false;
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    CView2DBaseResourcer* plan = controller ? controller->getView2DPlanResourcer() : nullptr;
+    COperationData* data = plan ? controller->getOperationData() : nullptr;
+    if (!data)
+        return false;
+    const CXPoint middle = product->getXYHandleLocation(1);
+    const CXPoint target(middle.x + offset.width, middle.y + offset.height);
+    product->beginOper(option ? EOper_Handle : EOper_HandleWithJoined, data);
+    bool result = true;
+    if (product->isKindOf(ECI_Wall)) {
+        createUndoForAllOperatedWallPlacementAndControls(data);
+        static_cast<CWall*>(product.get())->moveXYControlTo(handle, target, option);
+    } else {
+        result = moveHandle(product.get(), target, handle, option);
+    }
+    data->endOperation();
+    return result;
 }
 
-void CCommands::setHandleExtension(const CObjPointer<CWall>&, int, float) {}
+void CCommands::setHandleExtension(const CObjPointer<CWall>& wall, int handle, float extension) {
+    if (!wall || (handle != 0 && handle != 2) || !std::isfinite(extension) || wall->isLocked())
+        return;
+    const int end = handle == 2 ? 1 : 0;
+    const float old = wall->getHandleExtension(end);
+    if (old == extension)
+        return;
+    // The end moves along the wall's axis by the change of the extension; the joined walls at
+    // that end follow it.
+    const float x = handle == 0 ? extension - old : extension - old + wall->getControlVertex(2).x;
+    const CXPoint target = wall->getPlacement().LPtoGP(CXPoint(x, wall->getControlVertex(handle).y));
+    std::vector<CObjPointer<CWall>> moved{wall};
+    wall->collectConnectedWalls(end, moved);
+    std::vector<std::shared_ptr<CUndoAction>> placements;
+    for (const auto& each : moved)
+        placements.push_back(std::make_shared<WallPlacementRecord>(this, each.get()));
+    CWall::CWallPlacementAndControls before, after;
+    wall->getWallPlacementAndControls(before);
+    wall->moveXYControlTo(handle, target, true);
+    wall->getWallPlacementAndControls(after);
+    // A move the wall refuses (it would turn over) leaves the extension as it was.
+    if (samePlacementAndControls(before, after))
+        return;
+    for (const auto& record : placements)
+        registerUndo(record);
+    registerUndo(std::make_shared<HandleExtensionRecord>(this, wall.get(), handle, old));
+    wall->setHandleExtension(end, extension);
+}
 
 void CCommands::setDefaultMasterWall(const CMasterWallInfo&) {}
 
@@ -175,8 +316,23 @@ bool CCommands::setMaterialName(const CObjPointer<CProduct>&, const std::string&
     return false;
 }
 
-bool CCommands::moveConnectedWall(CWall*, float, int) {
-    return false;
+bool CCommands::moveConnectedWall(CWall* wall, float delta, int end) {
+    if (!wall)
+        return false;
+    const CWallConnection& connection = wall->getConnection(end != 0);
+    CWall* joined = nullptr;
+    if (connection.leftWall && connection.rightWall && connection.leftWall.get() != connection.rightWall.get())
+        joined = std::fabs(std::cos(connection.leftAngle)) < std::fabs(std::cos(connection.rightAngle))
+                     ? connection.leftWall.get()
+                     : connection.rightWall.get();
+    else
+        joined = connection.leftWall ? connection.leftWall.get() : connection.rightWall.get();
+    if (!joined)
+        return false;
+    const CXPoint p = wall->getXYHandleLocation(end ? 1 : 0);
+    const CXPoint local = wall->getPlacement().GPtoLP(p);
+    const CXPoint moved = wall->getPlacement().LPtoGP(CXPoint(local.x + (end ? delta : -delta), local.y));
+    return moveHandleOperation(CObjPointer<CProduct>(joined), CXSize(moved.x - p.x, moved.y - p.y), 1, false);
 }
 
 

@@ -1,6 +1,8 @@
 #include "Core/Commands/CPropertyKeyTable.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Walls/CWall.h"
 
 namespace zelkcore {
 
@@ -71,7 +73,25 @@ const CPropertyKeyRow kRows[] = {
     {.number = 125, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Thickness"},
     {.number = 126, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Overhang"},
     {.number = 127, .kind = EPropertyKind::Int, .applies = isWall, .title = "Change Wall Type"},
-    {.number = 128, .kind = EPropertyKind::Float, .applies = isWall},
+    // The handle (0 start, 2 end) in the upper bits; the command moves the end and records both.
+    {.number = 128,
+     .kind = EPropertyKind::Float,
+     .applies = isWall,
+     .recordsItself = true,
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             if (a.index() != 0 && a.index() != 2)
+                 return false;
+             out = static_cast<const CWall*>(a.product)->getHandleExtension(a.index() == 2);
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             auto* wall = static_cast<CWall*>(a.product);
+             const float old = wall->getHandleExtension(a.index() == 2);
+             a.commands->setHandleExtension(CObjPointer<CWall>(wall), int(a.index()), v);
+             return wall->getHandleExtension(a.index() == 2) != old;
+         }},
     {.number = 130, .kind = EPropertyKind::Int, .applies = isWallOrMoulding, .recordsItself = true},
     {.number = 131, .kind = EPropertyKind::Int, .applies = isMoulding, .title = "Change Moulding"},
     {.number = 132, .kind = EPropertyKind::Float, .applies = isMoulding, .title = "Set Moulding Size"},

@@ -332,6 +332,43 @@ public:
     // 0 or 2 at an end, 1 on the body, -1 elsewhere.
     void pickXYHandle(PickingParameterStruct& params) override;
 
+    // Arc walls: an arc segment joined to another arc segment.
+    bool isPartOfArcWall() const;
+
+    // Dimensions. Points 0 to 3 are the plan's side points 4 to 7 at the floor; from the first
+    // elevation binding index on come the points of the two faces' outlines.
+    Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    int getMeasurementPointsCount() const override;
+    int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
+    int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
+    // 2 for a segment of an arc wall, else 1.
+    int canHasAutoMeasurment() const override;
+    using CProduct::addAutoMeasurements;
+    // The automatic plan dimensions of the wall's sides and of the chain through its panels,
+    // appended to `out`; answers how many were made.
+    int addAutoMeasurements(CView2DBaseResourcer* view, std::vector<CObjPointer<CProduct>>& out);
+    // The two dimensions of a whole arc, the side it bulges to pushed out by the arc's height.
+    int addAutoMeasurementsForArcWall(CView2DBaseResourcer* view, const std::vector<CObjPointer<CProduct>>& segments,
+                                      float arcHeight, std::vector<CObjPointer<CProduct>>& out);
+    int addAutoMeasureForSide(int side, CView2DBaseResourcer* view, std::vector<CObjPointer<CProduct>>& out,
+                              float distance, std::vector<CXRect>* bounds);
+    int addAutoMeasureForPanels(int side, CView2DBaseResourcer* view, std::vector<CObjPointer<CProduct>>& out,
+                                int* outerSide, float distance, std::vector<CXRect>* bounds);
+    // Rectangles around the storey's outer wall outlines, grown and merged where they come near.
+    void getMyBuildingBounds(std::vector<CXRect>& rects, float grow, float join) const;
+
+    // Resizing by value, flipping and stretching ends.
+    // The stored rule when it keeps one end; otherwise decided by which ends are joined (3: both
+    // ends by half).
+    EResizeType getRealResizeTypeUsingConnectionInfo() const;
+    double changeMinLengthBy(double delta, COperationData* data, EResizeType* type);
+    // The shorter length along the wall between its joint points.
+    double getMinLength() const;
+    // Exchanges the two sides' materials and texture placements.
+    bool flipSides() override;
+    // The rectangle a handle reaches out over, four plan points; other handles write nothing.
+    void get2DExtActiveHandleRectPoints(int handle, CXPoint* points) const;
+
     // The mesh is built by the mesh generator once walls have one; until then it stays empty.
     void loadResource(Ogre::Resource* resource) override;
 

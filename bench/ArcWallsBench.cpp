@@ -1,0 +1,112 @@
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CUndoManager.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Walls/CWall.h"
+#include "Core/Walls/CalculateArcWall.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+
+constexpr int kStraight = 150;
+constexpr int kArcs = 50;
+constexpr int kSegments = 16;
+
+class BenchController : public UIController {
+public:
+    void destroyOgreDependentResources() override {}
+    CUndoManager* getUndoManager() const override { return &m_undo; }
+
+private:
+    mutable CUndoManager m_undo;
+};
+
+// A storey of 200 walls: 150 straight walls in closed rectangles of three walls and an arc each,
+// the 50 arcs of 16 segments.
+struct ArcStorey {
+    CProject project{new BenchController};
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    std::vector<CObjPointer<CWall>> arcSegments;
+    CObjPointer<CWall> moved;
+
+    ArcStorey() {
+        for (int k = 0; k < kArcs; ++k) {
+            const float x = float(k % 10) * 8.0f, y = float(k / 10) * 8.0f;
+            const CXPoint a(x, y), b(x + 5, y), c(x + 5, y + 4), d(x, y + 4);
+            moved = add(a, b);
+            add(b, c);
+            add(d, a);
+            const CalculateArcWall arc({c, d, CalculateArcWall::findArcWallHeightPt(c, d, 1.5f)}, 0.001f, 0.2f,
+                                       0.017453292f, kSegments);
+            for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
+                CObjPointer<CWall> segment = add(arc.m_points[i], arc.m_points[i + 1]);
+                segment->setCreationTool(2);
+                segment->setArcParameters(arc.m_radius, 0.03f);
+                arcSegments.push_back(segment);
+            }
+        }
+        rebuild();
+    }
+
+    CObjPointer<CWall> add(CXPoint from, CXPoint to) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.2f);
+        storey->addProduct(wall.get());
+        wall->moveXYControlTo(2, to, false);
+        return wall;
+    }
+
+    void rebuild() {
+        storey->invalidateWallConnections(EWT_StoreyWall);
+        storey->getRoomDatabase()->updateWallConnectionsIfRequired();
+    }
+};
+
+ArcStorey& arcs() {
+    static ArcStorey made;
+    return made;
+}
+
+// The join pass after one wall end moved and back.
+void BM_JoinPassAfterMovingOneEnd(benchmark::State& state) {
+    ArcStorey& s = arcs();
+    const CXPoint end = s.moved->getXYHandleLocation(2);
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        s.moved->moveXYControlTo(2, CXPoint(end.x, end.y + (out ? 0.01f : 0.0f)), true);
+        s.rebuild();
+    }
+}
+BENCHMARK(BM_JoinPassAfterMovingOneEnd)->Unit(benchmark::kMillisecond);
+
+// Every arc found again from each of its segments, as the automatic dimensions ask.
+void BM_FindEveryArcFromEverySegment(benchmark::State& state) {
+    ArcStorey& s = arcs();
+    std::vector<CObjPointer<CProduct>> list;
+    CalculateArcWall::AcrWallBasePoints base;
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const auto& segment : s.arcSegments)
+            found += CalculateArcWall::findArcWalls(segment, list, true, &base) && list.size() == kSegments;
+    }
+    state.counters["whole arcs found"] = double(found) / kSegments;
+}
+BENCHMARK(BM_FindEveryArcFromEverySegment)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeArcOf16Segments(benchmark::State& state) {
+    const CXPoint a(0, 0), b(6, 0);
+    const CalculateArcWall::AcrWallBasePoints base{a, b, CalculateArcWall::findArcWallHeightPt(a, b, 1.5f)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CalculateArcWall(base, 0.001f, 0.2f, 0.017453292f, kSegments).m_points.size());
+}
+BENCHMARK(BM_ComputeArcOf16Segments);
+
+} // namespace
