@@ -332,8 +332,11 @@ public:
     // 0 or 2 at an end, 1 on the body, -1 elsewhere.
     void pickXYHandle(PickingParameterStruct& params) override;
 
-    // The mesh is built by the mesh generator once walls have one; until then it stays empty.
+    // Builds the display mesh.
     void loadResource(Ogre::Resource* resource) override;
+    // Only when one of its own openings or wall panels crosses the edge of its side outline.
+    bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                           int segment) const override;
 
 private:
     struct MiddleMove;
