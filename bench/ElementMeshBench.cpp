@@ -25,7 +25,7 @@ namespace {
 using namespace zelkcore;
 
 constexpr int kNodes = 7;  // 7 x 7 grid nodes 3 m apart: 84 walls between them
-constexpr int kStems = 16; // and 16 walls ending on a grid wall's side: 100 walls
+constexpr int kStems = 16; // and 16 free-standing walls inside the rooms: 100 walls
 constexpr float kSpacing = 3.0f;
 
 class BenchController : public UIController {
@@ -63,7 +63,7 @@ struct WallStorey {
             }
         for (int k = 0; k < kStems; ++k) {
             const float x = float(k % (kNodes - 1)) * kSpacing + 1.5f, y = float(k / (kNodes - 1)) * kSpacing;
-            add({x, y + 1.2f}, {x, y + 0.1f});
+            add({x, y + 2.2f}, {x, y + 0.8f});
         }
         storey->invalidateWallConnections(EWT_StoreyWall);
         storey->getRoomDatabase()->updateWallConnectionsIfRequired();
