@@ -144,6 +144,39 @@ TEST_F(ElementMeshes, aStraightWallHasItsSidesCapsAndTopWithEachSideTexturedByIt
     }
 }
 
+// A free wall rising from 2.5 m to 3 m: its top follows the slope and its end faces are cut by it.
+TEST_F(ElementMeshes, aSlopedFreeWallFollowsItsTopPlane) {
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    ASSERT_TRUE(wall->setWallType(EWT_FreeWall));
+    wall->setOptionFlags(wall->getOptionFlags() | CWall::OF_HeightsUnlinked);
+    ASSERT_TRUE(wall->setStartHeight(2.5f));
+    ASSERT_TRUE(wall->setEndHeight(3.0f));
+    wall->updateWallPlan(true, false);
+    ASSERT_NE(wall->getPlan().startHeight, wall->getPlan().endHeight);
+    std::vector<std::string> names;
+    const std::vector<SubMeshContents> subs = wallMesh(wall.get(), &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "2", "1", "03", "4", "5"}));
+    const float rise = (wall->getPlan().endHeight - wall->getPlan().startHeight) / 4.0f;
+    const SubMeshContents* top = findSubMesh(subs, "4");
+    ASSERT_NE(top, nullptr);
+    for (const Ogre::Vector3& p : top->positions)
+        EXPECT_NEAR(p.z, wall->getPlan().startHeight + rise * p.x, 1e-4f) << p;
+    EXPECT_GT(top->normals[0].z, 0.9f);
+    const struct {
+        const char* name;
+        float x, normalX, height;
+    } ends[] = {{"2", 0.0f, -1.0f, wall->getPlan().startHeight}, {"03", 4.0f, 1.0f, wall->getPlan().endHeight}};
+    for (const auto& end : ends) {
+        const SubMeshContents* face = findSubMesh(subs, end.name);
+        ASSERT_NE(face, nullptr) << end.name;
+        EXPECT_TRUE(trianglesFaceTheirNormals(*face)) << end.name;
+        EXPECT_NEAR(face->normals[0].x, end.normalX, 1e-4f) << end.name;
+        EXPECT_NEAR(face->low().x, end.x, 1e-4f) << end.name;
+        EXPECT_NEAR(face->high().x, end.x, 1e-4f) << end.name;
+        EXPECT_NEAR(face->high().z, end.height, 2e-3f) << end.name;
+    }
+}
+
 TEST_F(ElementMeshes, theWallsOfAnLJointMeetAtAMitre) {
     CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0});
     CObjPointer<CWall> b = fixture.add({4, 0}, {4, 3});
