@@ -23,7 +23,9 @@ namespace zelkcore {
 
 namespace {
 
-Ogre::Matrix3 slotMatrix(const CElement* element, unsigned slot) { return element->getMaterialTransform(slot).asMatrix(); }
+Ogre::Matrix3 slotMatrix(const CElement* element, unsigned slot) {
+    return element->getMaterialTransform(slot).asMatrix();
+}
 
 } // namespace
 

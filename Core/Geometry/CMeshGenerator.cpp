@@ -482,8 +482,8 @@ bool CMeshGenerator::createSlopeSubMesh(Ogre::Mesh* mesh, const std::string& nam
 // --- Names and resource groups ---
 
 const char* CMeshGenerator::unsigned2string(unsigned value, char buffer[16], unsigned zeros) {
-    static const char* const table[16] = {"0000",  "0001",  "0002",  "0003",  "0004",  "0005",  "0006",  "0007",
-                                          "0008",  "0009",  "00010", "00011", "00012", "00013", "00014", "00015"};
+    static const char* const table[16] = {"0000", "0001", "0002",  "0003",  "0004",  "0005",  "0006",  "0007",
+                                          "0008", "0009", "00010", "00011", "00012", "00013", "00014", "00015"};
     zeros = std::min(zeros, 3u);
     const char* text = table[0];
     if (value < 16) {

@@ -22,9 +22,13 @@ Ogre::Matrix3 wallTextureMatrix(const CWall* wall, unsigned virtualIndex) {
     return wall->getMaterialTransform(wall->getRealMaterialIndexFromVirtual(virtualIndex)).asMatrix();
 }
 
-bool samePoint(const CXPoint& a, const CXPoint& b) { return a.x == b.x && a.y == b.y; }
+bool samePoint(const CXPoint& a, const CXPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
 
-float distanceOf(const CXPoint& a, const CXPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distanceOf(const CXPoint& a, const CXPoint& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The end normal of a side at a plan corner, turned so that the side's quarter turn brings it back.
 Ogre::Vector3 cornerNormal(const CWall* wall, int corner) {

@@ -120,8 +120,8 @@ TEST_F(ElementMeshes, aStraightWallHasItsSidesCapsAndTopWithEachSideTexturedByIt
             const char* name;
             Ogre::Vector3 normal;
             size_t vertices;
-        } faces[] = {{"2", {-1, 0, 0}, 4}, {"03", {1, 0, 0}, 4}, {"0", {0, 1, 0}, 0}, {"1", {0, -1, 0}, 0},
-                     {"4", {0, 0, 1}, 0}, {"5", {0, 0, -1}, 0}};
+        } faces[] = {{"2", {-1, 0, 0}, 4}, {"03", {1, 0, 0}, 4}, {"0", {0, 1, 0}, 0},
+                     {"1", {0, -1, 0}, 0}, {"4", {0, 0, 1}, 0},  {"5", {0, 0, -1}, 0}};
         for (const auto& face : faces) {
             const SubMeshContents* sub = findSubMesh(subs, face.name);
             if (!sub)

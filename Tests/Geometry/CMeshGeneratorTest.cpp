@@ -62,28 +62,33 @@ TEST_F(MeshGenerator, oneSegmentSideIsOneBandFacingItsLeft) {
 // Two rings of one contour, each a fine polygon whose corners blend: every ring shares the
 // vertices between its own segments and never with the other ring.
 TEST_F(MeshGenerator, smoothSidesBlendOnlySegmentsThatTouch) {
-    CMeshGenerator generator = plain();
-    CPolyContour contour;
-    const std::vector<CXPoint> a = circle({0, 0}, 1.0f, 36), b = circle({10, 0}, 1.0f, 36);
-    contour.add_contour(a.data(), int(a.size()), 0);
-    contour.add_contour(b.data(), int(b.size()), 0);
-    generator.appendContourSide(contour, 0);
-    ASSERT_EQ(generator.getSegments().size(), 72u);
-    generator.triangulateSide(0.0f, 1.0f, 0.0f, 0, true);
-    // Per ring: the first segment's four vertices, then two for each following segment.
-    EXPECT_EQ(generator.getVertices().size(), 2u * (4 + 2 * 35));
-    const auto& v = generator.getVertices();
-    const auto& indices = generator.getIndices();
-    for (size_t t = 0; t < indices.size(); t += 3) {
-        const bool first = v[indices[t]].position[0] < 5.0f;
-        for (size_t c = 1; c < 3; ++c)
-            ASSERT_EQ(v[indices[t + c]].position[0] < 5.0f, first) << "a band joins the two rings at " << t;
-    }
-    // Normals point out of each circle.
-    for (const auto& vertex : v) {
-        const Ogre::Vector3 p(vertex.position), n(vertex.normal);
-        const Ogre::Vector3 centre(p.x < 5.0f ? 0.0f : 10.0f, 0.0f, p.z);
-        EXPECT_GT(n.dotProduct((p - centre).normalisedCopy()), 0.99f);
+    // Unsubdivided, and subdivided with cells larger than the side so that the counts stay.
+    for (const float step : {0.0f, 1.0f}) {
+        SCOPED_TRACE(step);
+        CMeshGenerator generator = plain();
+        generator.setTessellationStep(step);
+        CPolyContour contour;
+        const std::vector<CXPoint> a = circle({0, 0}, 1.0f, 36), b = circle({10, 0}, 1.0f, 36);
+        contour.add_contour(a.data(), int(a.size()), 0);
+        contour.add_contour(b.data(), int(b.size()), 0);
+        generator.appendContourSide(contour, 0);
+        ASSERT_EQ(generator.getSegments().size(), 72u);
+        generator.triangulateSide(0.0f, 1.0f, 0.0f, 0, true);
+        // Per ring: the first segment's four vertices, then two for each following segment.
+        EXPECT_EQ(generator.getVertices().size(), 2u * (4 + 2 * 35));
+        const auto& v = generator.getVertices();
+        const auto& indices = generator.getIndices();
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const bool first = v[indices[t]].position[0] < 5.0f;
+            for (size_t c = 1; c < 3; ++c)
+                ASSERT_EQ(v[indices[t + c]].position[0] < 5.0f, first) << "a band joins the two rings at " << t;
+        }
+        // Normals point out of each circle.
+        for (const auto& vertex : v) {
+            const Ogre::Vector3 p(vertex.position), n(vertex.normal);
+            const Ogre::Vector3 centre(p.x < 5.0f ? 0.0f : 10.0f, 0.0f, p.z);
+            EXPECT_GT(n.dotProduct((p - centre).normalisedCopy()), 0.99f);
+        }
     }
 }
 
@@ -91,8 +96,10 @@ TEST_F(MeshGenerator, smoothNormalsNeedThreeSegmentsAndATurnBelowFifteenDegrees)
     CMeshGenerator generator = plain();
     // A polyline turning by 10 degrees, then by 20 degrees.
     const float t10 = float(10 * M_PI / 180), t30 = float(30 * M_PI / 180);
-    const std::vector<CXPoint> line = {
-        {0, 0}, {1, 0}, {1 + std::cos(t10), std::sin(t10)}, {1 + std::cos(t10) + std::cos(t30), std::sin(t10) + std::sin(t30)}};
+    const std::vector<CXPoint> line = {{0, 0},
+                                       {1, 0},
+                                       {1 + std::cos(t10), std::sin(t10)},
+                                       {1 + std::cos(t10) + std::cos(t30), std::sin(t10) + std::sin(t30)}};
     generator.appendPolylineSide(line, 0, 0.0f);
     CMeshGenerator::SharedNormal normals[2];
     // The list runs from the last piece: 0 is the piece after the 20-degree turn, 1 the middle.
