@@ -103,6 +103,10 @@ CGlobals::~CGlobals() {
         ms_Singleton = nullptr;
 }
 
+void CGlobals::setGeometryLibraryManager(std::unique_ptr<CGeometryLibraryManager> manager) {
+    m_geometryLibraryManager = std::move(manager);
+}
+
 // --- Start-up ---
 
 bool CGlobals::init(bool) {

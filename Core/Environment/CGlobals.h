@@ -232,6 +232,8 @@ public:
     CLibraryOrganizer* getLibraryOrganizer() const { return m_libraryOrganizer.get(); }
     CImportTaskManager* getImportTaskManager() const { return m_importTaskManager.get(); }
     CGeometryLibraryManager* getGeometryLibraryManager() const { return m_geometryLibraryManager.get(); }
+    // Replaces the solid-kernel entry point, for environments that stand in for the kernel.
+    void setGeometryLibraryManager(std::unique_ptr<CGeometryLibraryManager> manager);
     CHatchPatternManager* getHatchPatternManager() const { return m_hatchPatternManager.get(); }
     // Cancelling it stops pending background work.
     pplx::cancellation_token_source& getGlobalCancellationTokenSource() const { return *m_cancellationTokenSource; }

@@ -74,16 +74,16 @@ public:
 
     // Each clears `faces` and fills it with the element's faces after its booleans; false when
     // the element could not be made a solid, so that the fast mesh path builds it instead.
-    bool subtractionWalls(CProduct* wall, const DependentProducts& dependents, Faces& faces);
-    bool subtractionRoofSideSegment(CProduct* roofSide, int32_t segment, const DependentProducts& dependents,
+    virtual bool subtractionWalls(CProduct* wall, const DependentProducts& dependents, Faces& faces);
+    virtual bool subtractionRoofSideSegment(CProduct* roofSide, int32_t segment, const DependentProducts& dependents,
                                     Faces& faces);
-    bool subtractionOpenings(CProduct* opening, const Segments& outline, const DependentProducts& dependents,
+    virtual bool subtractionOpenings(CProduct* opening, const Segments& outline, const DependentProducts& dependents,
                              Faces& faces);
-    bool subtractionSlabOpenings(CProduct* slabOpening, const Segments& outline,
+    virtual bool subtractionSlabOpenings(CProduct* slabOpening, const Segments& outline,
                                  const DependentProducts& dependents, Faces& faces);
-    bool subtractionBuildingSlab(CProduct* buildingSlab, const Segments& outline,
+    virtual bool subtractionBuildingSlab(CProduct* buildingSlab, const Segments& outline,
                                  const DependentProducts& dependents, Faces& faces);
-    bool subtractionRoomSlab(CProduct* roomSlab, const Segments& outline, const DependentProducts& dependents,
+    virtual bool subtractionRoomSlab(CProduct* roomSlab, const Segments& outline, const DependentProducts& dependents,
                              Faces& faces);
     // Forgets the faces already given to products, so that a rebuild starts afresh.
     void cleanSharedData();

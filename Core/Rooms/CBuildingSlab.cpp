@@ -1,8 +1,13 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
+#include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+
+#include <OgreMesh.h>
 
 #include <cmath>
 
@@ -63,7 +68,24 @@ void CBuildingSlab::onPlacementChanged() {
 
 CPolyContour* CBuildingSlab::getContourImpl() const { return nullptr; }
 
-void CBuildingSlab::loadResource(Ogre::Resource*) {}
+void CBuildingSlab::loadResource(Ogre::Resource* resource) {
+    if (auto* mesh = dynamic_cast<Ogre::Mesh*>(resource))
+        CMeshGenerator::createBuildingSlabMesh(mesh, this);
+}
+
+bool CBuildingSlab::isSemiTransparentSlab() const {
+    if (!getBuildingStoreyBelowThis())
+        return false;
+    const CBuildingStorey* above = getBuildingStoreyAboveThis();
+    return !above || !above->isVisible();
+}
+
+void CBuildingSlab::setDerivedContours(std::unique_ptr<CPolyContour> totalArea, std::unique_ptr<CPolyContour> visibleTop,
+                                       std::unique_ptr<CPolyContour> visibleBottom) const {
+    m_totalAreaContour = std::move(totalArea);
+    m_visibleTopContour = std::move(visibleTop);
+    m_visibleBottomContour = std::move(visibleBottom);
+}
 
 void CBuildingSlab::setSlabType(EBuildingSlabType type) {
     if (type == m_slabType)

@@ -4,6 +4,8 @@
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Rooms/EBuildingSlabType.h"
 
+#include <memory>
+
 namespace zelkcore {
 
 class CBuildingStorey;
@@ -31,6 +33,8 @@ public:
     CPolyContour* getContourImpl() const override;
     // Without a contour the mesh stays empty.
     void loadResource(Ogre::Resource* resource) override;
+    // Edge regions from slot 1; the bottom is the second slot from the end.
+    std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {1, 2}; }
 
     EBuildingSlabType getSlabType() const { return m_slabType; }
     // Marks the mesh for a rebuild when the type changes.
@@ -39,10 +43,25 @@ public:
     // The storeys next to the slab in its building; null outside a building.
     CBuildingStorey* getBuildingStoreyAboveThis() const;
     CBuildingStorey* getBuildingStoreyBelowThis() const;
+    // A storey below and none shown above: the slab is drawn as glass.
+    bool isSemiTransparentSlab() const;
+
+    // Derived with the plan contour and dropped with it; null when there is none.
+    const CPolyContour* getTotalAreaContour() const { return m_totalAreaContour.get(); }
+    const CPolyContour* getVisibleTopContour() const { return m_visibleTopContour.get(); }
+    const CPolyContour* getVisibleBottomContour() const { return m_visibleBottomContour.get(); }
+
+protected:
+    // Stores what the plan contour's building derives beside it.
+    void setDerivedContours(std::unique_ptr<CPolyContour> totalArea, std::unique_ptr<CPolyContour> visibleTop,
+                            std::unique_ptr<CPolyContour> visibleBottom) const;
 
 private:
     float m_thickness = 0.2f;
     EBuildingSlabType m_slabType;
+    mutable std::unique_ptr<CPolyContour> m_totalAreaContour;
+    mutable std::unique_ptr<CPolyContour> m_visibleTopContour;
+    mutable std::unique_ptr<CPolyContour> m_visibleBottomContour;
 };
 
 } // namespace zelkcore

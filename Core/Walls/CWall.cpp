@@ -443,6 +443,4 @@ CPolyContour* CWall::getContourImpl() const {
     return contour;
 }
 
-void CWall::loadResource(Ogre::Resource*) {}
-
 } // namespace zelkcore

@@ -369,8 +369,11 @@ public:
     // The rectangle a handle reaches out over, four plan points; other handles write nothing.
     void get2DExtActiveHandleRectPoints(int handle, CXPoint* points) const;
 
-    // The mesh is built by the mesh generator once walls have one; until then it stays empty.
+    // Builds the display mesh.
     void loadResource(Ogre::Resource* resource) override;
+    // Only when one of its own openings or wall panels crosses the edge of its side outline.
+    bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                           int segment) const override;
 
 private:
     struct MiddleMove;

@@ -232,8 +232,12 @@ void CElement::applyMaterials() {
     const auto slot = [&](unsigned k) -> const std::string& { return getMaterialNameAt(k); };
     const auto real = [&](unsigned k) -> const std::string& { return getMaterialNameAt(getRealMaterialIndexFromVirtual(k)); };
     const auto named = [&](const std::string& subName, const std::string& material) {
-        if (!material.empty())
-            setSubEntityMaterial(getSubEntity(0, subName), material);
+        if (material.empty())
+            return;
+        setSubEntityMaterial(getSubEntity(0, subName), material);
+        // A face beyond 16-bit indices continues in sub-meshes named "<name>/1", "<name>/2", ...
+        for (int piece = 1; Ogre::SubEntity* more = getSubEntity(0, subName + "/" + std::to_string(piece)); ++piece)
+            setSubEntityMaterial(more, material);
     };
     const auto byIndex = [&](int entity, unsigned sub, const std::string& material) {
         if (!material.empty())

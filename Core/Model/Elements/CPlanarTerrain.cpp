@@ -88,11 +88,8 @@ CPolyContour* CPlanarTerrain::getContourImpl() const {
 }
 
 void CPlanarTerrain::loadResource(Ogre::Resource* resource) {
-    auto* mesh = dynamic_cast<Ogre::Mesh*>(resource);
-    const CPolyContour* contour = getContour();
-    if (!mesh || !contour)
-        return;
-    CMeshGenerator::createPlanarTerrainMesh(mesh, *contour);
+    if (auto* mesh = dynamic_cast<Ogre::Mesh*>(resource))
+        CMeshGenerator::createPlanarTerrainMesh(mesh, this);
 }
 
 } // namespace zelkcore

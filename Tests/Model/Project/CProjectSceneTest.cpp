@@ -74,12 +74,13 @@ TEST_F(ProjectScene, aProjectWithASkyConfiguresItsSceneAndBuildsItsTerrain) {
     ASSERT_NE(terrain, nullptr);
     EXPECT_FALSE(terrain->hasStateFlags(CProduct::SF_3DRepresentationInvalid));
     EXPECT_GT(meshCount(), before);
-    // The disc faces up and covers the sixteen-sided contour.
+    // The disc covers the sixteen-sided contour: the ground near the site and the ground beyond.
     const auto* item = dynamic_cast<const CRepresentItem3D*>(terrain->getFirstRepresentItem(MODEL_VIEW));
     ASSERT_TRUE(item && item->get3DMesh());
     const Ogre::MeshPtr& mesh = item->get3DMesh();
-    ASSERT_EQ(mesh->getNumSubMeshes(), 1u);
-    EXPECT_EQ(mesh->getSubMesh(0)->indexData->indexCount, 14u * 3u);
+    ASSERT_EQ(mesh->getNumSubMeshes(), 2u);
+    for (const char* name : {"0", "00"})
+        EXPECT_TRUE(mesh->getSubMeshNameMap().count(name)) << name;
     EXPECT_GE(mesh->getBounds().getMaximum().y, 1000.0f);
     CProject* address = project_.get();
     project_.reset();
