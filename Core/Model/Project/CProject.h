@@ -13,10 +13,13 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CPrintInfo.h"
 #include "Core/Model/Project/EVPrintingElement.h"
+#include "Core/Model/Project/PickedProductInfo.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View3D/CLightOwner.h"
 
 #include <OgreColourValue.h>
+#include <OgreMesh.h>
+#include <OgrePlane.h>
 #include <OgreQuaternion.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreVector.h>
@@ -159,6 +162,21 @@ public:
                                                float& angle, const CObjPointer<CProduct>& product) const;
     // Whether the engine object may carry the product.
     static bool canMovableObjectBeGluingTarget(Ogre::MovableObject* object, int subEntity, const CProduct* product);
+    // The product under the ray within 100 metres, its part and the hit point. Unless raw, the
+    // terrain counts as nothing, a product in groups as its outermost group, a moulding as the
+    // side of what it runs along and a filling as its opening.
+    bool getFirstProductPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, PickedProductInfo& info,
+                                    bool raw) const;
+    // Every product along the ray within 100 metres by the same rules, nearest first; false
+    // without a picker or a site.
+    bool getProductsPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray,
+                                std::vector<PickedProductInfo>& products, bool raw) const;
+    // The part a sub-mesh stands for: its name's leading decimal number, alone or before ";";
+    // -1 for any other name and for objects that are not entities.
+    static int getPartFromSubEntityIndex(const Ogre::MovableObject* object, int index);
+    static int getPartFromSubEntityIndex(const Ogre::MeshPtr& mesh, int index);
+    // Elements can be picked, from both sides when they switch culling off.
+    static Ogre::Plane::Side canMovableObjectBePicked(Ogre::MovableObject* object, int subEntity, void* userData);
 
     // Visits the site's cameras, compass and camera paths, which stand outside every storey.
     void visitExternal(CVisitor* visitor);
