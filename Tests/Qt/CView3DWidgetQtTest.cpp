@@ -234,7 +234,11 @@ TEST_F(View3DWidget, theRenderTextureIsKeptForTheSameSizeAndMadeAnewOnRequest) {
                                               false, true));
 }
 
-TEST_F(View3DWidget, wireframeTogglesBackToSolid) {
+TEST_F(View3DWidget, wireframeTogglesBackToSolidAndTheHostHearsOfToolAndCameraChanges) {
+    EXPECT_GE(widget->getCameraControlsUpdateCount(), 1) << "the camera was set from the view context";
+    controller->setCurrent3DTool(E3DT_Selection);
+    EXPECT_EQ(controller->getCurrent3DTool(), E3DT_Selection);
+    EXPECT_EQ(widget->getToolChangeCount(), 1);
     Ogre::Camera* camera = controller->getViewCamera();
     EXPECT_TRUE(controller->execute("ToggleWireframe"));
     EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
