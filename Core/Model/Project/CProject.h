@@ -32,6 +32,7 @@
 
 namespace Ogre {
 class Camera;
+class Entity;
 class Light;
 class MovableObject;
 class Ray;
@@ -175,6 +176,14 @@ public:
     // -1 for any other name and for objects that are not entities.
     static int getPartFromSubEntityIndex(const Ogre::MovableObject* object, int index);
     static int getPartFromSubEntityIndex(const Ogre::MeshPtr& mesh, int index);
+    // The wall, roof side or slab under the ray, tested against the mesh `getTestedMesh` gives;
+    // for a panel host also the distance and the part hit. Null when none is hit.
+    CProduct* getFirstPanelHostPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
+                                           int& part, Ogre::Vector3& point) const;
+    // The mesh that stands for a panel host's entity in that pick: its own for slabs; walls and
+    // roof sides have no full mesh of their own to test yet, so theirs too. Null for other
+    // products.
+    static Ogre::MeshPtr getTestedMesh(const Ogre::Entity* entity);
     // Elements can be picked, from both sides when they switch culling off.
     static Ogre::Plane::Side canMovableObjectBePicked(Ogre::MovableObject* object, int subEntity, void* userData);
 

@@ -1,16 +1,18 @@
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Elements/CElement.h"
-#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Elements/CSceneNodeOwner.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CPickHelper.h"
 
 #include <OgreEntity.h>
+#include <OgreMeshManager.h>
 #include <OgreMovableObject.h>
-#include <OgreSubMesh.h>
 #include <OgreQuaternion.h>
 #include <OgreRay.h>
+#include <OgreSubMesh.h>
 
 #include <cctype>
 #include <vector>
@@ -154,6 +156,76 @@ bool CProject::getProductsPickedByRay(const Ogre::Camera* camera, const Ogre::Ra
                                                  ray.getPoint(hit.m_distance)});
     }
     return true;
+}
+
+namespace {
+
+// Tested meshes carry this in their names; none may outlive the pick that made them.
+constexpr const char* kTestedMeshMark = "_tested_panelHost";
+
+void removeTestedMeshes() {
+    Ogre::MeshManager* meshes = Ogre::MeshManager::getSingletonPtr();
+    if (!meshes)
+        return;
+    std::vector<Ogre::ResourcePtr> tested;
+    for (const auto& entry : meshes->getResourceIterator())
+        if (entry.second && entry.second->getName().find(kTestedMeshMark) != std::string::npos)
+            tested.push_back(entry.second);
+    for (const Ogre::ResourcePtr& mesh : tested)
+        meshes->remove(mesh);
+}
+
+// Removes the tested meshes on every way out of a pick, an engine exception included, so that a
+// later pick does not fail on a name left behind.
+struct TestedMeshesRemover {
+    ~TestedMeshesRemover() { removeTestedMeshes(); }
+};
+
+bool isPanelHostClass(const CRoot* root) {
+    return root && (root->isKindOf(ECI_Wall) || root->isKindOf(ECI_RoofSide) || root->isKindOf(ECI_BuildingSlab) ||
+                    root->isKindOf(ECI_RoomSlab));
+}
+
+Ogre::MeshPtr testedMeshOf(const Ogre::Entity* entity) {
+    Ogre::MeshPtr mesh = CProject::getTestedMesh(entity);
+    return mesh ? mesh : CPickHelper::getCommonMesh(entity);
+}
+
+} // namespace
+
+Ogre::MeshPtr CProject::getTestedMesh(const Ogre::Entity* entity) {
+    CSceneNodeOwner* owner = entity ? CSceneNodeOwner::getOwnerOfMovableObject(entity) : nullptr;
+    return isPanelHostClass(owner ? owner->getRoot() : nullptr) ? entity->getMesh() : Ogre::MeshPtr();
+}
+
+CProduct* CProject::getFirstPanelHostPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
+                                                 int& part, Ogre::Vector3& point) const {
+    if (!m_pickHelper || !getSceneManager())
+        return nullptr;
+    const TestedMeshesRemover remover;
+    float hitDistance = kPickDistance;
+    Ogre::MovableObject* object = nullptr;
+    int subMesh = -1;
+    Ogre::MeshPtr mesh;
+    try {
+        if (!m_pickHelper->pickMovableObject(camera, ray, hitDistance, object, &subMesh, nullptr, mesh,
+                                             canMovableObjectBePicked, nullptr, testedMeshOf))
+            return nullptr;
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+        return nullptr;
+    }
+    CSceneNodeOwner* owner = CSceneNodeOwner::getOwnerOfMovableObject(object);
+    CRoot* root = owner ? owner->getRoot() : nullptr;
+    if (!root || !root->isKindOf(ECI_Product))
+        return nullptr;
+    auto* product = static_cast<CProduct*>(root);
+    if (product->asPanelHost() || isPanelHostClass(product)) {
+        distance = hitDistance;
+        part = getPartFromSubEntityIndex(mesh, subMesh);
+        point = ray.getPoint(hitDistance);
+    }
+    return product;
 }
 
 bool CProject::canMovableObjectBeGluingTarget(Ogre::MovableObject* object, int, const CProduct* product) {

@@ -160,6 +160,31 @@ TEST_F(ProjectPicking, everyProductAlongTheRayNearestFirstEachFaceItsOwnEntry) {
     EXPECT_EQ(CProject::getPartFromSubEntityIndex(static_cast<const Ogre::MovableObject*>(nullptr), 0), -1);
 }
 
+TEST_F(ProjectPicking, aPanelHostPickGivesTheHostItsPartAndLeavesNoTestedMeshBehind) {
+    const Ogre::Vector3 at(0, 0, 0);
+    CObjPointer<ElementAs> slab = cube(storey.get(), ECI_BuildingSlab, "3;top", at);
+    auto testedMeshes = [] {
+        size_t count = 0;
+        for (const auto& entry : Ogre::MeshManager::getSingleton().getResourceIterator())
+            count += entry.second->getName().find("_tested_panelHost") != std::string::npos;
+        return count;
+    };
+    // A tested mesh some earlier pick left would make every later one fail on its name.
+    Ogre::MeshManager::getSingleton().createManual("wall_tested_panelHost", "General");
+    float distance = -1.0f;
+    int part = -2;
+    Ogre::Vector3 point;
+    EXPECT_EQ(project->getFirstPanelHostPickedByRay(nullptr, downOnto(at), distance, part, point), slab.get());
+    EXPECT_NEAR(distance, 9.0f, 1e-4f);
+    EXPECT_EQ(part, 3);
+    EXPECT_EQ(testedMeshes(), 0u);
+    // Nothing hit: the meshes go too.
+    Ogre::MeshManager::getSingleton().createManual("roof_tested_panelHost", "General");
+    EXPECT_EQ(project->getFirstPanelHostPickedByRay(nullptr, downOnto(Ogre::Vector3(40, 0, 0)), distance, part, point),
+              nullptr);
+    EXPECT_EQ(testedMeshes(), 0u);
+}
+
 TEST_F(ProjectPicking, aThreeDImageIsHitByItsBillboardOnlyWhenACameraTurnsIt) {
     makeColourMaterial("PickTest/Picture", Ogre::ColourValue::White);
     CObjPointer<CSprite> sprite(new CSprite(storey.get(), true));
