@@ -18,7 +18,24 @@ CView3DWidgetQt::CView3DWidgetQt(QWidget* parent) : QWidget(parent), m_input(thi
     setAutoFillBackground(false);
 }
 
-CView3DWidgetQt::~CView3DWidgetQt() = default;
+CView3DWidgetQt::~CView3DWidgetQt() {
+    // The GL window lives inside this widget's native window and would go with it behind the
+    // engine's back.
+    if (auto controller = m_controller.lock())
+        controller->destroyOgreWindow();
+}
+
+void CView3DWidgetQt::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (auto controller = m_controller.lock())
+        controller->setHostShown(true);
+}
+
+void CView3DWidgetQt::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (auto controller = m_controller.lock())
+        controller->setHostShown(false);
+}
 
 void CView3DWidgetQt::setController(const std::shared_ptr<CView3DResourcer>& controller) {
     m_controller = controller;

@@ -64,9 +64,22 @@ thread_local bool t_makingFirstWindow = false;
 
 CView3DResourcer::CView3DResourcer(I3DHostView* host) : CViewResourcer(host), m_pHost3D(host) { createOgreWindow(); }
 
-CView3DResourcer::~CView3DResourcer() {
+CView3DResourcer::~CView3DResourcer() { destroyOgreWindow(); }
+
+void CView3DResourcer::setHostShown(bool shown) {
     if (!m_pRenderWindow || !isOgreAlive())
         return;
+    CXOgreLockGuard lock;
+    m_pRenderWindow->setHidden(!shown);
+    if (shown)
+        invalidateView();
+}
+
+void CView3DResourcer::destroyOgreWindow() {
+    if (!m_pRenderWindow || !isOgreAlive()) {
+        m_pRenderWindow = nullptr;
+        return;
+    }
     try {
         CXOgreLockGuard lock;
         if (m_pCamera && getProject() && getProject()->getSceneManager())

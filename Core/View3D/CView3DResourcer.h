@@ -41,6 +41,11 @@ public:
 
     // Makes the render window when there is none; false when the engine refuses it.
     bool createOgreWindow();
+    // Destroys the camera and the render window while the engine lives: the host calls it before
+    // its native window goes, which would take the GL window inside it along.
+    void destroyOgreWindow();
+    // The host was shown or hidden: a hidden window is not drawn.
+    void setHostShown(bool shown);
     Ogre::RenderWindow* getRenderWindow() const { return m_pRenderWindow; }
     Ogre::Camera* getViewCamera() const { return m_pCamera; }
     void setOverlay(Ogre::Overlay* overlay) { m_pOverlay = overlay; }

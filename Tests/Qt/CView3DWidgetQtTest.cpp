@@ -262,5 +262,21 @@ TEST_F(View3DWidget, teardownLeavesNoEngineResource) {
     widget.reset();
 }
 
+TEST_F(View3DWidget, aHiddenHostIsNotDrawnAndAHostAboutToGoTakesTheWindowAlong) {
+    widget->hide();
+    EXPECT_FALSE(controller->drawScene(true));
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    EXPECT_TRUE(controller->drawScene(true));
+
+    // What the widget's destructor does before its native window, and the GL window in it, go.
+    const std::string window = controller->getRenderWindow()->getName();
+    controller->destroyOgreWindow();
+    EXPECT_EQ(Ogre::Root::getSingleton().getRenderSystem()->getRenderTarget(window), nullptr);
+    EXPECT_EQ(controller->getRenderWindow(), nullptr);
+    EXPECT_EQ(controller->getViewCamera(), nullptr);
+    EXPECT_FALSE(controller->drawScene(true));
+}
+
 } // namespace
 } // namespace quillotest
