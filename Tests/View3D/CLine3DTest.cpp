@@ -1,10 +1,15 @@
 #include "Core/View3D/CLine3D.h"
 
+#include "Core/View3D/CColorLine3D.h"
+
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Support/EngineSuite.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
 #include <OgreRoot.h>
+#include <OgreTechnique.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -120,6 +125,46 @@ TEST_F(Line3D, contourRingsCloseAndARingPastThePointLimitIsSkipped) {
     EXPECT_EQ(full.getPoints().size(), before + 4);
     EXPECT_LE(full.getPoints().size(), CLine3D::kMaxPoints);
     EXPECT_TRUE(full.generateVertexData());
+}
+
+TEST_F(Line3D, gizmosAreColouredLinesOverTheSceneOfTheirOwnShape) {
+    CColorLine3D x(manager), y(manager), z(manager);
+    CColorLine3D* axes[3] = {&x, nullptr, &z};
+    CColorLine3D::createXYZAxis(axes, 2.0f);
+    EXPECT_EQ(x.getPoints().size(), 20u);
+    EXPECT_TRUE(y.getPoints().empty());
+    EXPECT_EQ(z.getPoints()[1], Ogre::Vector3(0, 0, 2)) << "the tip";
+    EXPECT_NEAR(x.getPoints()[2].x, 1.8f, 1e-5f) << "the head starts at nine tenths";
+    EXPECT_TRUE(x.isGenerated());
+    const Ogre::Pass* pass = x.getMaterial()->getTechnique(0)->getPass(0);
+    EXPECT_EQ(x.getMaterial()->getName().rfind("colorLine_", 0), 0u);
+    EXPECT_FALSE(pass->getDepthCheckEnabled());
+    EXPECT_EQ(pass->getSelfIllumination(), Ogre::ColourValue::Red);
+    EXPECT_NE(x.getMaterial(), z.getMaterial()) << "each gizmo has a material of its own";
+
+    CColorLine3D star(manager);
+    Ogre::Matrix4 shift = Ogre::Matrix4::IDENTITY;
+    shift.setTrans(Ogre::Vector3(1, 0, 0));
+    CColorLine3D::append6x3RayStar(&star, 1.0f, shift);
+    ASSERT_EQ(star.getIndices().size(), 32u);
+    for (const auto& [from, to] : segments(star)) {
+        EXPECT_EQ(from, Ogre::Vector3(1, 0, 0));
+        EXPECT_NEAR(from.distance(to), 1.0f, 1e-5f);
+    }
+    CColorLine3D cone(manager);
+    CColorLine3D::appendSpotDirCone(&cone, 1.0f, Ogre::Math::HALF_PI, Ogre::Matrix4::IDENTITY);
+    const auto rays = segments(cone);
+    ASSERT_EQ(rays.size(), 7u);
+    EXPECT_NEAR(rays[0].second.x, std::cos(Ogre::Math::PI / 4), 1e-5f);
+    EXPECT_NEAR(rays[6].second.x, 3.0f * std::sin(Ogre::Math::PI / 4), 1e-5f);
+
+    std::string name, group;
+    {
+        CColorLine3D gone(manager);
+        name = gone.getMaterial()->getName();
+        group = gone.getMaterial()->getGroup();
+    }
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists(name, group)) << "its material goes with it";
 }
 
 } // namespace
