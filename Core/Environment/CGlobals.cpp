@@ -277,6 +277,7 @@ void CGlobals::destroy() {
         if (m_root) {
             {
                 CXOgreLockGuard lock;
+                CView3DResourcer::releaseFirst3DWindow();
                 CX2DContextNative::shutdown();
                 CXFontManager::shutdown();
                 destroySceneManager(m_pOgreSceneManager);

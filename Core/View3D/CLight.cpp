@@ -1,11 +1,16 @@
 #include "Core/View3D/CLight.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View3D/CSceneManager.h"
 
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
 #include <OgreLight.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -68,9 +73,88 @@ void CLight::setSpecularColour(const CXColor& colour) {
 }
 
 void CLight::setVisible(bool on, bool globalEnable) {
+    const bool wasShining = m_pOgreLight && m_pOgreLight->isVisible();
     m_visible = on;
     m_globalEnable = globalEnable;
     applyToOgreLight();
+    if (!m_pOgreLight)
+        return;
+    // Under texture shadows a light that lights up draws its shadow maps again, and one that goes
+    // out drops them.
+    auto* manager = dynamic_cast<CSceneManager*>(m_pOgreLight->_getManager());
+    const bool shining = m_pOgreLight->isVisible();
+    if (manager && manager->areTextureShadowsOn() && shining != wasShining) {
+        if (shining)
+            manager->movableObjectMoved(m_pOgreLight);
+        else
+            manager->movableObjectDetached(m_pOgreLight);
+    }
+}
+
+void CLight::setBBSMatName(const std::string& name) {
+    m_billboardMaterialName = name;
+    if (!m_pBillboardSet || name.empty())
+        return;
+    CXOgreLockGuard lock;
+    // The engine forgets the set's material before it finds out that the new one does not exist,
+    // and the set would then crash the next draw: an unknown material is refused first.
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(
+            name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME)) {
+        CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, __LINE__,
+                     ("Could not find material " + name).c_str());
+        return;
+    }
+    try {
+        m_pBillboardSet->setMaterialName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+    }
+}
+
+void CLight::setBillboardSize(const CXSize& size) {
+    m_billboardSize = size;
+    if (!m_pBillboardSet)
+        return;
+    // The bounds are taken at a small size first, so that a larger glow does not widen them.
+    m_pBillboardSet->setDefaultDimensions(0.05f, 0.05f);
+    m_pBillboardSet->_updateBounds();
+    if (size.width > 0.0f && size.height > 0.0f)
+        m_pBillboardSet->setDefaultDimensions(size.width, size.height);
+}
+
+void CLight::destroyBillboardSet() {
+    if (!m_pBillboardSet)
+        return;
+    if (isOgreAlive()) {
+        CXOgreLockGuard lock;
+        m_pBillboardSet->detachFromParent();
+        m_pBillboardSet->_getManager()->destroyBillboardSet(m_pBillboardSet);
+    }
+    m_pBillboardSet = nullptr;
+}
+
+void CLight::createBillboardSet(Ogre::SceneManager* manager) {
+    destroyBillboardSet();
+    m_pBillboardSet = manager->createBillboardSet("B:" + getGUIDstring(), 20);
+    m_pBillboardSet->setCastShadows(false);
+    m_pBillboardSet->createBillboard(Ogre::Vector3::ZERO, Ogre::ColourValue::White);
+    m_pBillboardSet->setVisibilityFlags(m_visibilityFlags);
+    setBBSMatName(m_billboardMaterialName);
+    setBillboardSize(m_billboardSize);
+    applyToBillboardSet();
+}
+
+void CLight::applyToBillboardSet() {
+    if (!m_pBillboardSet)
+        return;
+    const Ogre::ColourValue colour(m_diffuseColour.getRed(), m_diffuseColour.getGreen(), m_diffuseColour.getBlue(),
+                                   m_diffuseColour.getAlpha());
+    for (int i = 0; i < m_pBillboardSet->getNumBillboards(); ++i)
+        m_pBillboardSet->getBillboard(i)->setColour(colour);
+    m_pBillboardSet->setVisibilityFlags(m_visibilityFlags);
+    m_pBillboardSet->setVisible(m_visible && m_globalEnable);
 }
 
 void CLight::setCastShadows(bool cast) {
@@ -88,6 +172,7 @@ void CLight::setLuminosity(float luminosity) {
         return;
     m_luminosity = std::clamp(luminosity, 0.01f, 10.0f);
     m_attenuationRange = calcAttenuationRange(m_luminosity);
+    applyToOgreLight();
 }
 
 void CLight::setAttenuationAndUpdateRange(float constant, float linear, float quadratic) {
@@ -95,6 +180,7 @@ void CLight::setAttenuationAndUpdateRange(float constant, float linear, float qu
     m_attenuationLinear = linear;
     m_attenuationQuadratic = quadratic;
     m_attenuationRange = calcAttenuationRange(m_luminosity);
+    applyToOgreLight();
 }
 
 float CLight::calcAttenuationRange(float luminosity) const {
@@ -125,6 +211,7 @@ void CLight::setSpotlightRange(float inner, float outer, float falloff) {
     m_spotInnerAngle = inner;
     m_spotOuterAngle = outer;
     m_spotFalloff = falloff;
+    applyToOgreLight();
 }
 
 void CLight::assign(const CLight& other) {
@@ -150,6 +237,12 @@ void CLight::assign(const CLight& other) {
     m_billboardSize = other.m_billboardSize;
     m_visibilityFlags = other.m_visibilityFlags;
     m_globalEnable = other.m_globalEnable;
+    if (m_billboardMaterialName.empty()) {
+        destroyBillboardSet();
+    } else {
+        setBBSMatName(m_billboardMaterialName);
+        setBillboardSize(m_billboardSize);
+    }
     applyToOgreLight();
     applyPlacement();
 }
@@ -229,9 +322,13 @@ void CLight::attachToSceneNode(Ogre::SceneNode* parent) {
         destroyScene();
     if (!m_pOgreLight)
         m_pOgreLight = manager->createLight("L:" + getGUIDstring());
+    if (!m_pBillboardSet && !m_billboardMaterialName.empty())
+        createBillboardSet(manager);
     if (!m_pNode) {
         m_pNode = parent->createChildSceneNode();
         m_pNode->attachObject(m_pOgreLight);
+        if (m_pBillboardSet)
+            m_pNode->attachObject(m_pBillboardSet);
     } else if (m_pNode->getParentSceneNode() != parent) {
         if (Ogre::SceneNode* old = m_pNode->getParentSceneNode())
             old->removeChild(m_pNode);
@@ -242,6 +339,7 @@ void CLight::attachToSceneNode(Ogre::SceneNode* parent) {
 }
 
 void CLight::destroyScene() {
+    destroyBillboardSet();
     if (!m_pOgreLight && !m_pNode)
         return;
     // A scene manager destroyed with its objects leaves nothing to destroy here.
@@ -272,6 +370,16 @@ void CLight::applyToOgreLight() {
     m_pOgreLight->setCastShadows(m_castShadows);
     m_pOgreLight->setVisibilityFlags(m_visibilityFlags);
     m_pOgreLight->setVisible(m_visible && m_globalEnable);
+    // The engine gets the terms divided by the luminosity: a brighter light fades more slowly.
+    const float divisor = m_luminosity > 0.001f ? m_luminosity : 1.0f;
+    m_pOgreLight->setAttenuation(m_attenuationRange, m_attenuationConstant / divisor,
+                                 m_attenuationLinear / divisor, m_attenuationQuadratic / divisor);
+    // Spot values are taken by spot lights only: the type is spot while they are set.
+    const Ogre::Light::LightTypes type = m_pOgreLight->getType();
+    m_pOgreLight->setType(Ogre::Light::LT_SPOTLIGHT);
+    m_pOgreLight->setSpotlightRange(Ogre::Radian(m_spotInnerAngle), Ogre::Radian(m_spotOuterAngle), m_spotFalloff);
+    m_pOgreLight->setType(type);
+    applyToBillboardSet();
 }
 
 void CLight::applyPlacement() {

@@ -10,7 +10,9 @@
 #include <string>
 
 namespace Ogre {
+class BillboardSet;
 class Light;
+class SceneManager;
 class SceneNode;
 } // namespace Ogre
 
@@ -88,11 +90,15 @@ public:
     void setSpotlightRange(float inner, float outer, float falloff);
 
     const std::string& getBBSMatName() const { return m_billboardMaterialName; }
-    void setBBSMatName(const std::string& name) { m_billboardMaterialName = name; }
-    // The glow sprite is made from the material name and size when the scene is built.
-    void destroyBillboardSet() {}
+    // A material the engine does not know is logged; the light goes on shining.
+    void setBBSMatName(const std::string& name);
+    // The glow sprite is made, beside the engine light, when a light with a material name joins a
+    // scene.
+    void destroyBillboardSet();
     const CXSize& getBillboardSize() const { return m_billboardSize; }
-    void setBillboardSize(const CXSize& size) { m_billboardSize = size; }
+    // Applied to the glow sprite only when both sides are above 0.
+    void setBillboardSize(const CXSize& size);
+    Ogre::BillboardSet* getBillboardSet() const { return m_pBillboardSet; }
 
     // The engine light while the light is in a scene; null otherwise.
     Ogre::Light* getOgreLight() const { return m_pOgreLight; }
@@ -107,8 +113,11 @@ public:
 private:
     void applyToOgreLight();
     void applyPlacement();
+    void applyToBillboardSet();
+    void createBillboardSet(Ogre::SceneManager* manager);
 
     Ogre::Light* m_pOgreLight = nullptr;
+    Ogre::BillboardSet* m_pBillboardSet = nullptr;
     Ogre::SceneNode* m_pNode = nullptr;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_direction = Ogre::Vector3::NEGATIVE_UNIT_Z;

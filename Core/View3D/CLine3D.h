@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Core/Foundation/Graphics/CXDeviceDependedResourceHolder.h"
+
 #include <OgreAxisAlignedBox.h>
 #include <OgreMatrix4.h>
-#include <OgreMovableObject.h>
+#include <OgreSimpleRenderable.h>
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zelkcore {
@@ -12,36 +15,48 @@ namespace zelkcore {
 class CPolyContour;
 class CSceneManager;
 
-// Lines drawn in the scene, such as the outline around a selected product: contours and box edges
-// collected as line segments, then turned into engine vertex data and hung on a scene node like
-// any engine object.
-class CLine3D : public Ogre::MovableObject {
+// Lines drawn in the scene, such as the outline around a selected product: points and the pairs
+// of them that make segments are collected in memory, then turned into an indexed line list the
+// engine draws like any object on a scene node. The buffers are rebuilt from the kept points
+// after the render device was lost.
+class CLine3D : public Ogre::SimpleRenderable, public CXDeviceDependedResourceHolder {
 public:
+    // 16-bit indices address this many points.
+    static constexpr size_t kMaxPoints = 65536;
+
+    // Registers with the scene manager's device resources; null (no scene) is allowed.
     explicit CLine3D(CSceneManager* sceneManager);
     ~CLine3D() override;
 
-    // Every edge of every contour, carried by `transform` and lifted by `offset` along the
-    // contour plane's normal (local z).
-    void addContour(const CPolyContour& contour, float offset, const Ogre::Matrix4& transform);
-    // The twelve edges of a finite box; nothing for any other.
+    // From the second point on, each point also ends a segment from the previous one.
+    void addPoint(const Ogre::Vector3& point);
+    void addLine(const Ogre::Vector3& a, const Ogre::Vector3& b);
+    // A closed polyline over the box's corners: all twelve edges plus both diagonals of the faces
+    // at the smallest and largest y. Nothing for a null or infinite box.
     void addBoundBox(const Ogre::AxisAlignedBox& box);
-    // The collected segments, two points each.
-    const std::vector<Ogre::Vector3>& getSegmentPoints() const { return m_points; }
-
-    // Builds the engine's vertex data from the segments. The scene does not draw lines yet: false,
-    // and the object stays without geometry.
+    // Each ring of two or more points, at height `z` and carried by `transform`, as a closed
+    // loop; a ring that would pass the point limit is skipped.
+    void addContour(const CPolyContour& contour, float z, const Ogre::Matrix4& transform);
+    // Forgets the engine buffers, and the points too when asked.
+    void clear(bool dropPoints);
+    // Builds the engine buffers from the points; true when they are current. False without a
+    // segment or when the engine refuses the buffers.
     bool generateVertexData();
 
+    const std::vector<Ogre::Vector3>& getPoints() const { return m_points; }
+    const std::vector<uint16_t>& getIndices() const { return m_indices; }
+    bool isGenerated() const { return m_generated; }
+
+    void destroyDeviceDependedResources() override { clear(false); }
+    void createDeviceDependedResources() override { generateVertexData(); }
+    Ogre::Real getSquaredViewDepth(const Ogre::Camera* camera) const override;
+    Ogre::Real getBoundingRadius() const override;
     const Ogre::String& getMovableType() const override;
-    const Ogre::AxisAlignedBox& getBoundingBox() const override { return m_bounds; }
-    Ogre::Real getBoundingRadius() const override { return 0.0f; }
-    void _updateRenderQueue(Ogre::RenderQueue* queue) override;
-    void visitRenderables(Ogre::Renderable::Visitor* visitor, bool debugRenderables) override;
 
 private:
-    CSceneManager* m_pSceneManager;
     std::vector<Ogre::Vector3> m_points;
-    Ogre::AxisAlignedBox m_bounds;
+    std::vector<uint16_t> m_indices;
+    bool m_generated = false;
 };
 
 } // namespace zelkcore

@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Annotations/CSprite.h"
+#include "Core/Model/Elements/CSceneNodeOwner.h"
 
 #include <OgreEntity.h>
 #include <OgreHardwareBuffer.h>
@@ -52,6 +54,32 @@ void readPositions(const Ogre::VertexData* data, std::vector<Ogre::Vector3>& out
         out[offset + i] = transform ? *transform * local : local;
     }
     buffer->unlock();
+}
+
+// A 3D image's billboard set that the filter accepts, hit by its own ray test; the normal is that
+// of the billboard's plane, facing the ray.
+bool hitSprite(const Ogre::Camera* camera, const Ogre::Ray& ray, Ogre::MovableObject* object,
+               CPickHelper::SideFilter sideFilter, void* userData, CPickHelper::PickedObjInfo& out) {
+    if (!camera || (sideFilter && sideFilter(object, -1, userData) == Ogre::Plane::NO_SIDE))
+        return false;
+    CSceneNodeOwner* owner = CSceneNodeOwner::getOwnerOfMovableObject(object);
+    CRoot* root = owner ? owner->getRoot() : nullptr;
+    if (!root || !root->isKindOf(ECI_Sprite))
+        return false;
+    const auto* sprite = static_cast<const CSprite*>(root);
+    float distance = 0.0f;
+    Ogre::Vector3 point;
+    if (!sprite->intersectWithRay(ray, camera, distance, &point))
+        return false;
+    Ogre::Vector3 origin, xEnd, yEnd;
+    Ogre::Vector3 normal = -ray.getDirection();
+    if (sprite->getBillboardPlane(camera, origin, xEnd, yEnd)) {
+        normal = (xEnd - origin).crossProduct(yEnd - origin);
+        if (normal.dotProduct(ray.getDirection()) > 0.0f)
+            normal = -normal;
+    }
+    out = CPickHelper::PickedObjInfo{object, 0, normal, distance};
+    return true;
 }
 
 } // namespace
@@ -198,7 +226,7 @@ bool CPickHelper::GetMeshInformation(const Ogre::MeshPtr& mesh, std::vector<Ogre
     return true;
 }
 
-bool CPickHelper::visit(const Ogre::Ray& ray, float limit, PickedObjInfo& best, Ogre::MeshPtr* bestMesh,
+bool CPickHelper::visit(const Ogre::Camera* camera, const Ogre::Ray& ray, float limit, PickedObjInfo& best, Ogre::MeshPtr* bestMesh,
                         std::vector<PickedObjInfo>* collect, SideFilter sideFilter, void* userData,
                         MeshProvider meshProvider) {
     bool found = false;
@@ -214,8 +242,22 @@ bool CPickHelper::visit(const Ogre::Ray& ray, float limit, PickedObjInfo& best, 
             break;
         if (collect && entry.distance > limit)
             continue;
+        if (entry.movable->getMovableType() == "BillboardSet") {
+            PickedObjInfo info;
+            if (!hitSprite(camera, ray, entry.movable, sideFilter, userData, info))
+                continue;
+            const float bound = collect ? limit : best.m_distance;
+            if (!(info.m_distance < bound))
+                continue;
+            found = true;
+            if (collect)
+                collect->push_back(info);
+            else
+                best = info;
+            continue;
+        }
         if (entry.movable->getMovableType() != "Entity")
-            continue; // 3D images test themselves; they come with their own class.
+            continue;
         auto* entity = static_cast<Ogre::Entity*>(entry.movable);
         const Ogre::MeshPtr mesh = meshProvider(entity);
         if (!mesh)
@@ -261,7 +303,7 @@ bool CPickHelper::visit(const Ogre::Ray& ray, float limit, PickedObjInfo& best, 
     return found;
 }
 
-bool CPickHelper::pickMovableObject(const Ogre::Camera*, const Ogre::Ray& ray, float& distance,
+bool CPickHelper::pickMovableObject(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
                                     Ogre::MovableObject*& object, int* subMesh, Ogre::Vector3* normal,
                                     Ogre::MeshPtr& mesh, SideFilter sideFilter, void* userData,
                                     MeshProvider meshProvider) {
@@ -274,7 +316,7 @@ bool CPickHelper::pickMovableObject(const Ogre::Camera*, const Ogre::Ray& ray, f
     CXOgreLockGuard lock;
     PickedObjInfo best;
     best.m_distance = distance;
-    if (!visit(ray, distance, best, &mesh, nullptr, sideFilter, userData, meshProvider))
+    if (!visit(camera, ray, distance, best, &mesh, nullptr, sideFilter, userData, meshProvider))
         return false;
     distance = best.m_distance;
     object = best.m_object;
@@ -285,7 +327,7 @@ bool CPickHelper::pickMovableObject(const Ogre::Camera*, const Ogre::Ray& ray, f
     return true;
 }
 
-void CPickHelper::getPickedObjects(const Ogre::Camera*, const Ogre::Ray& ray, float maxDistance,
+void CPickHelper::getPickedObjects(const Ogre::Camera* camera, const Ogre::Ray& ray, float maxDistance,
                                    std::vector<PickedObjInfo>& out, SideFilter sideFilter, void* userData,
                                    MeshProvider meshProvider) {
     if (!m_pQuery) {
@@ -297,7 +339,7 @@ void CPickHelper::getPickedObjects(const Ogre::Camera*, const Ogre::Ray& ray, fl
     CXOgreLockGuard lock;
     PickedObjInfo unused;
     std::vector<PickedObjInfo> hits;
-    visit(ray, maxDistance, unused, nullptr, &hits, sideFilter, userData, meshProvider);
+    visit(camera, ray, maxDistance, unused, nullptr, &hits, sideFilter, userData, meshProvider);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const PickedObjInfo& a, const PickedObjInfo& b) { return a.m_distance < b.m_distance; });
     out.insert(out.end(), hits.begin(), hits.end());

@@ -21,7 +21,8 @@ class VertexData;
 namespace zelkcore {
 
 // Finds what a ray in the 3D scene hits, to the triangle. The engine's ray query only tests
-// bounding boxes; its candidates are taken nearest first and their meshes tested in world space.
+// bounding boxes; its candidates are taken nearest first and their meshes tested in world space,
+// and 3D images by their billboard as the camera sees it.
 class CPickHelper {
 public:
     // Which faces of a sub-mesh count: none, front, back or both.
@@ -68,8 +69,9 @@ public:
 
 private:
     explicit CPickHelper(Ogre::SceneManager* sceneManager);
-    // Visits the query's candidates; `collect` null keeps only the nearest hit.
-    bool visit(const Ogre::Ray& ray, float limit, PickedObjInfo& best, Ogre::MeshPtr* bestMesh,
+    // Visits the query's candidates; `collect` null keeps only the nearest hit. 3D images are
+    // tested only with a camera, which turns their billboards.
+    bool visit(const Ogre::Camera* camera, const Ogre::Ray& ray, float limit, PickedObjInfo& best, Ogre::MeshPtr* bestMesh,
                std::vector<PickedObjInfo>* collect, SideFilter sideFilter, void* userData, MeshProvider meshProvider);
 
     Ogre::SceneManager* m_pSceneManager = nullptr;

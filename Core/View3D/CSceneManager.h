@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Core/Foundation/Graphics/CXDeviceDependedResourceManager.h"
+
 #include <OgreSceneManager.h>
 #include <OgreTexture.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace zelkcore {
@@ -11,8 +15,10 @@ namespace zelkcore {
 class CProject;
 
 // The scene manager every project renders through; the engine makes it by the type name of
-// CSceneManagerFactory.
-class CSceneManager : public Ogre::SceneManager {
+// CSceneManagerFactory. Before each render it lets its project refresh the scene graph and the
+// reflections, it asks the project which lights reach a camera, and it hides the texture units
+// named "Reflection" in viewports that do not draw reflections.
+class CSceneManager : public Ogre::SceneManager, public CXDeviceDependedResourceManager {
 public:
     // State bits.
     static constexpr uint32_t kTextureShadows = 0x20;
@@ -21,6 +27,36 @@ public:
     ~CSceneManager() override;
 
     const Ogre::String& getTypeName() const override;
+
+    void findLightsAffectingFrustum(const Ogre::Camera* camera) override;
+    void _findVisibleObjects(Ogre::Camera* camera, Ogre::VisibleObjectsBoundsInfo* bounds,
+                             bool onlyShadowCasters) override;
+    void _renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport, bool includeOverlays) override;
+    void destroyCamera(Ogre::Camera* camera) override;
+    void destroyCamera(const Ogre::String& name) override;
+    // Project, device-dependent holders, then the engine; restoring runs the other way.
+    void _releaseManualHardwareResources();
+    void _restoreManualHardwareResources();
+
+    // The shadow texture `index` of a light for its receivers; shadow maps are not drawn yet, so
+    // always the null handle.
+    const Ogre::TexturePtr& getLightShadowTexture(const Ogre::Light* light, size_t index) const;
+    // A unit named exactly "Reflection" is left out while a camera renders into a viewport
+    // without the reflections bit 0x80000.
+    bool _isTextureUnitSuppressed(const Ogre::TextureUnitState* unit) const;
+    // "Reflection.png", looked up on first use.
+    const Ogre::TexturePtr& getFakeReflectionTexture();
+    // How many lights may cast shadows under the current technique.
+    size_t _getShadowCasterLightsLimit() const;
+    // A hidden light never; without a project every light; the eye light unless the sky light
+    // takes over under texture shadows; any other as the light visibility database answers.
+    bool _isLightVisible(const Ogre::Light* light, const Ogre::Camera* camera) const;
+
+    // Set while a view draws the project, so that no draw starts inside another.
+    bool isDrawing() const { return m_drawing; }
+    // The viewport being rendered, as a draw sets it before the engine renders.
+    void setCurrentViewport(Ogre::Viewport* viewport) { setViewport(viewport); }
+    void setDrawing(bool drawing) { m_drawing = drawing; }
 
     // The project that renders through the manager; null once the project let go of it.
     CProject* getProject() const { return m_pProject; }
@@ -49,13 +85,20 @@ public:
     void clearMovedObjects() { m_movedObjects.clear(); }
 
     // Render texture `index` of the pool that the elements' planar reflections share, made on first
-    // use at the size the settings give; null beyond the pool.
+    // use at the size the settings give; null beyond the pool and for a slot that could not be
+    // made.
     Ogre::TexturePtr getSharedReflectionTexture(unsigned index);
+    // Makes the missing textures of the pool, dropping the pool first when asked. A slot whose
+    // texture cannot be made stays empty and is not tried again until the pool is dropped.
+    void reinitSharedReflectionTextures(bool release);
+    void releaseSharedReflectionTextures();
     // The size of the pool: the settings' count for their quality level, 2 without settings.
     static unsigned getSharedReflectionTexturesCount();
 
 private:
-    void destroySharedReflectionTextures();
+    class CReflectionUnitHider;
+
+    Ogre::TexturePtr makeSharedReflectionTexture(unsigned index, const std::string& batch, int size, int samples);
 
     CProject* m_pProject = nullptr;
     bool m_reflectionsDisabled = false;
@@ -64,7 +107,12 @@ private:
     bool m_allShadowMapsInvalid = false;
     bool m_perObjectShadowInvalidation = true;
     std::vector<Ogre::MovableObject*> m_movedObjects;
+    bool m_drawing = false;
+    // Indexed by slot; a slot that failed stays empty and is marked in m_failedReflectionSlots.
     std::vector<Ogre::TexturePtr> m_reflectionTextures;
+    std::vector<bool> m_failedReflectionSlots;
+    Ogre::TexturePtr m_fakeReflectionTexture;
+    std::unique_ptr<CReflectionUnitHider> m_reflectionUnitHider;
 };
 
 } // namespace zelkcore

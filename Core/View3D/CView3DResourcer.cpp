@@ -1,44 +1,469 @@
 #include "Core/View3D/CView3DResourcer.h"
 
+#include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/View3D/CRenderingParameters.h"
+#include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/I3DHostView.h"
 
+#include <OgreCamera.h>
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreOverlay.h>
 #include <OgreRenderSystem.h>
+#include <OgreRenderTexture.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+#include <OgreSceneNode.h>
+#include <OgreTextureManager.h>
+#include <OgreTimer.h>
+#include <OgreViewport.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace zelkcore {
 
-CView3DResourcer::CView3DResourcer() = default;
+std::shared_ptr<CView3DResourcer> CView3DResourcer::ms_aux3DView;
+int CView3DResourcer::ms_windowCounter = 0;
+bool CView3DResourcer::ms_canRender = true;
 
-CView3DResourcer::~CView3DResourcer() = default;
+namespace {
 
-void CView3DResourcer::setCurrent3DTool(E3DTool) {}
+constexpr const char* kFirstWindowName = "OGRE Render Window";
+
+std::string newGuidText64() {
+    _GUID guid;
+    ZelkCreateGuid(&guid);
+    char buffer[32];
+    return getString64FromGuid(guid, buffer, sizeof buffer);
+}
+
+std::string newGuidText16() {
+    _GUID guid;
+    ZelkCreateGuid(&guid);
+    char buffer[48];
+    return getString16FromGuid(guid, buffer, sizeof buffer);
+}
+
+// The first window's controller makes the window under the name every part of the engine set-up
+// looks for; later windows are numbered.
+thread_local bool t_makingFirstWindow = false;
+
+} // namespace
+
+CView3DResourcer::CView3DResourcer(I3DHostView* host) : CViewResourcer(host), m_pHost3D(host) { createOgreWindow(); }
+
+CView3DResourcer::~CView3DResourcer() { destroyOgreWindow(); }
+
+void CView3DResourcer::setHostShown(bool shown) {
+    if (!m_pRenderWindow || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    m_pRenderWindow->setHidden(!shown);
+    if (shown)
+        invalidateView();
+}
+
+void CView3DResourcer::destroyOgreWindow() {
+    if (!m_pRenderWindow || !isOgreAlive()) {
+        m_pRenderWindow = nullptr;
+        return;
+    }
+    try {
+        CXOgreLockGuard lock;
+        if (m_pCamera && getProject() && getProject()->getSceneManager())
+            destroyContextDependedResources();
+        releaseRenderTexture();
+        if (Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem())
+            renderSystem->destroyRenderWindow(m_pRenderWindow->getName());
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+    }
+    m_pRenderWindow = nullptr;
+}
 
 bool CView3DResourcer::initFirst3DWindow() {
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root || !root->getRenderSystem())
+        return false;
+    t_makingFirstWindow = true;
+    auto controller = std::make_shared<CView3DResourcer>(nullptr);
+    t_makingFirstWindow = false;
+    if (!controller->getRenderWindow())
+        return false;
+    ms_aux3DView = std::move(controller);
+    return true;
+}
+
+void CView3DResourcer::releaseFirst3DWindow() { ms_aux3DView.reset(); }
+
+Ogre::RenderWindow* CView3DResourcer::getFirst3DRenderWindow() {
+    return ms_aux3DView ? ms_aux3DView->getRenderWindow() : nullptr;
+}
+
+bool CView3DResourcer::createOgreWindow() {
+    if (m_pRenderWindow)
+        return true;
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     Ogre::RenderSystem* renderSystem = root ? root->getRenderSystem() : nullptr;
     if (!renderSystem)
         return false;
-    try {
-        Ogre::NameValuePairList params{{"hidden", "true"}};
-        // A window made by hand does not take the render system's options; the anti-aliasing that
-        // start-up chose is passed on.
+    CXOgreLockGuard lock;
+    Ogre::NameValuePairList params;
+    const CSettings* settings = CSettings::getSingleton();
+    if (settings) {
+        params["FSAA"] = Ogre::StringConverter::toString(std::max(0, settings->getFSAASamples()));
+    } else {
+        // Without settings the anti-aliasing that start-up chose is passed on.
         const Ogre::ConfigOptionMap& options = renderSystem->getConfigOptions();
         if (auto fsaa = options.find("FSAA"); fsaa != options.end()) {
-            // "4" or "4 <hint>": the sample count and the driver's quality hint.
             const Ogre::String& value = fsaa->second.currentValue;
-            const size_t blank = value.find(' ');
-            params["FSAA"] = value.substr(0, blank);
-            if (blank != Ogre::String::npos)
-                params["FSAAHint"] = value.substr(blank + 1);
+            params["FSAA"] = value.substr(0, value.find(' '));
         }
-        return root->createRenderWindow("OGRE Render Window", 32, 32, false, &params) != nullptr;
-    } catch (const Ogre::Exception& e) {
-        CXLogOgreException("Core/CView3DResourcer", __LINE__, e.getDescription().c_str());
-    } catch (const std::exception& e) {
-        CXLogStdException("Core/CView3DResourcer", __LINE__, e.what());
     }
+    const std::string hint = CXSettings::getStringValueForKey("APFSAAHint", "");
+    if (!hint.empty())
+        params["FSAAHint"] = hint;
+    params["depthBuffer"] = "true";
+    unsigned width = 32, height = 32;
+    const uint64_t parent = m_pHost3D ? m_pHost3D->getNativeWindowId() : 0;
+    if (m_pHost3D && parent != 0) {
+        params["parentWindowHandle"] = Ogre::StringConverter::toString(size_t(parent));
+        const CXSize size = getNativeViewSize();
+        const float ratio = std::max(1.0f, m_pHost3D->getDevicePixelRatio());
+        width = std::isfinite(size.width) ? unsigned(std::max(1.0f, std::round(size.width * ratio))) : 1;
+        height = std::isfinite(size.height) ? unsigned(std::max(1.0f, std::round(size.height * ratio))) : 1;
+    } else {
+        params["hidden"] = "true";
+    }
+    std::string name = kFirstWindowName;
+    if (!t_makingFirstWindow) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "3D Model View %d", ms_windowCounter++);
+        name = buffer;
+    }
+    glFinish();
+    try {
+        try {
+            m_pRenderWindow = root->createRenderWindow(name, width, height, false, &params);
+        } catch (const Ogre::Exception& e) {
+            CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+            m_pRenderWindow = root->createRenderWindow(name, 1, 1, false, &params);
+        }
+    } catch (const Ogre::Exception& e) {
+        // Without GLX (no display, no visual) the second attempt fails too: the view has no window.
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+        m_pRenderWindow = nullptr;
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+        m_pRenderWindow = nullptr;
+    }
+    if (!m_pRenderWindow)
+        return false;
+    m_pRenderWindow->setActive(false);
+    m_pRenderWindow->setAutoUpdated(false);
+    CXOgreLock::restoreContext();
+    return true;
+}
+
+// ---- Camera --------------------------------------------------------------------------------------
+
+void CView3DResourcer::createContextDependedResources() {
+    resetNestedInputHandler();
+    CProject* project = getProject();
+    if (!project || !isOgreAlive() || !m_pRenderWindow || m_pCamera)
+        return;
+    CSceneManager* manager = project->getSceneManager();
+    if (!manager)
+        return;
+    CXOgreLockGuard lock;
+    m_pRenderWindow->addListener(project);
+    m_pCamera = manager->createCamera(newGuidText16());
+    m_pCamera->setPolygonMode(Ogre::PM_SOLID);
+    Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode();
+    node->attachObject(m_pCamera);
+    node->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    node->setPosition(0.0f, 0.0f, 1.65f);
+    node->lookAt(Ogre::Vector3(50.0f, 50.0f, 1.65f), Ogre::Node::TS_WORLD);
+    m_pCamera->setNearClipDistance(0.1f);
+    m_pCamera->setFarClipDistance(1000.0f);
+    m_pCamera->setAutoAspectRatio(true);
+    resetCameraToViewContext();
+    Ogre::Viewport* viewport = m_pRenderWindow->addViewport(m_pCamera, 0);
+    viewport->setBackgroundColour(Ogre::ColourValue(0.2f, 0.4f, 0.1f, 1.0f));
+    viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+    viewport->setOverlaysEnabled(false);
+}
+
+void CView3DResourcer::destroyContextDependedResources() {
+    setInputHandler(nullptr);
+    m_walking = false;
+    CProject* project = getProject();
+    if (!project || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    releaseRenderTexture();
+    if (m_pRenderWindow) {
+        m_pRenderWindow->removeAllViewports();
+        m_pRenderWindow->removeListener(project);
+    }
+    if (m_pCamera) {
+        Ogre::SceneManager* manager = m_pCamera->getSceneManager();
+        Ogre::SceneNode* node = m_pCamera->getParentSceneNode();
+        manager->destroyCamera(m_pCamera->getName());
+        if (node)
+            manager->destroySceneNode(node);
+        m_pCamera = nullptr;
+    }
+}
+
+void CView3DResourcer::resetCameraToViewContext() {
+    CProject* project = getProject();
+    const CViewContext* context = getViewContext();
+    if (m_pCamera && project && context) {
+        project->setupViewParametersForCamera(m_pCamera, context->getCameraPosition(),
+                                              context->getCameraOrientation(),
+                                              context->getAdditionalCameraParameters(), true);
+        afterCameraMove();
+    }
+    if (m_pHost3D)
+        m_pHost3D->updateCameraControls();
+}
+
+void CView3DResourcer::afterCameraMove() {
+    if (CProject* project = getProject())
+        if (UIController* controller = project->getUIController())
+            controller->updateMain3DCameraDependent();
+    invalidateView();
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+void CView3DResourcer::invalidateView() {
+    m_needsRedraw = true;
+    if (m_pHost3D && isVisible())
+        m_pHost3D->setNeedsDisplay();
+}
+
+bool CView3DResourcer::drawScene(bool swap) { return drawSceneToTarget(m_pRenderWindow, m_pCamera, swap, false); }
+
+bool CView3DResourcer::beginDraw(Ogre::RenderTarget* target, Ogre::Camera* camera) {
+    if (!target->getNumViewports())
+        return false;
+    Ogre::Viewport* viewport = target->getViewport(0);
+    if (!camera || !viewport)
+        return false;
+    if (!m_pCamera || camera->getSceneManager() != m_pCamera->getSceneManager())
+        return false;
+    CProject* project = getProject();
+    CSceneManager* manager = project ? project->getSceneManager() : nullptr;
+    if (!manager || manager->isDrawing())
+        return false;
+    manager->setDrawing(true);
+    CRenderingParameters parameters(project, m_drawingState, m_resizing, m_walking);
+    if ((m_drawingState & CRenderingParameters::kBackgroundMask) == 1) {
+        Ogre::ColourValue background(0.5f, 0.5f, 0.5f, 1.0f);
+        CXColor own;
+        if (m_pHost3D && m_pHost3D->getBackgroundColour(own))
+            background = Ogre::ColourValue(own.getRed(), own.getGreen(), own.getBlue(), own.getAlpha());
+        parameters.setBackgroundColour(background);
+    }
+    parameters.apply(project, viewport, camera->getDerivedDirection());
+    if (m_pOverlay)
+        m_pOverlay->show();
+    target->setAutoUpdated(true);
+    target->setActive(true);
+    return true;
+}
+
+void CView3DResourcer::endDraw(Ogre::RenderTarget* target) {
+    if (CProject* project = getProject())
+        if (CSceneManager* manager = project->getSceneManager())
+            manager->setDrawing(false);
+    if (target) {
+        target->setAutoUpdated(false);
+        target->setActive(false);
+    }
+    if (m_pOverlay)
+        m_pOverlay->hide();
+}
+
+bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camera* camera, bool swapBuffers,
+                                         bool finish) {
+    if (!target || !isOgreAlive() || !camera)
+        return false;
+    CXOgreLockGuard lock;
+    // A hidden or closed window is not drawn.
+    if (target == m_pRenderWindow && (m_pRenderWindow->isClosed() || m_pRenderWindow->isHidden()))
+        return false;
+    bool began = false;
+    // A draw of the same project already in progress keeps its flag: only a begun draw ends one.
+    try {
+        began = beginDraw(target, camera);
+        if (!began) {
+            if (target == m_pRenderWindow)
+                invalidateView();
+            return false;
+        }
+        Ogre::Root& root = Ogre::Root::getSingleton();
+        const unsigned long start = root.getTimer()->getMicroseconds();
+        if (target == m_pRenderWindow)
+            m_needsRedraw = false;
+        target->update(swapBuffers);
+        if (finish)
+            glFinish();
+        root._fireFrameRenderingQueued();
+        m_lastDrawTime = int64_t(root.getTimer()->getMicroseconds() - start);
+        endDraw(target);
+        CXOgreLock::restoreContext();
+        return true;
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+    } catch (const std::exception&) {
+        CXLogStdException(__FILE__, __LINE__, "");
+    }
+    if (began)
+        endDraw(target);
+    CXOgreLock::restoreContext();
     return false;
+}
+
+void CView3DResourcer::windowResized(unsigned width, unsigned height) {
+    if (!m_pRenderWindow || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    m_pRenderWindow->resize(std::max(1u, width), std::max(1u, height));
+    m_pRenderWindow->windowMovedOrResized();
+    CXOgreLock::restoreContext();
+    invalidateView();
+}
+
+void CView3DResourcer::clearFrameBuffer() {
+    if (!m_pRenderWindow || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+    if (!renderSystem || m_pRenderWindow->getNumViewports() == 0)
+        return;
+    Ogre::Viewport* previous = renderSystem->_getViewport();
+    const Ogre::ColourValue grey(0xe3 / 255.0f, 0xe3 / 255.0f, 0xe3 / 255.0f, 1.0f);
+    for (unsigned short i = 0; i < m_pRenderWindow->getNumViewports(); ++i) {
+        renderSystem->_setViewport(m_pRenderWindow->getViewport(i));
+        renderSystem->clearFrameBuffer(Ogre::FBT_COLOUR, grey, 1.0f, 0);
+    }
+    if (previous)
+        renderSystem->_setViewport(previous);
+    m_pRenderWindow->swapBuffers();
+    CXOgreLock::restoreContext();
+}
+
+CXAffineTransformStruct CView3DResourcer::getInputTransform() const {
+    const CXSize size = getNativeViewSize();
+    if (!(size.width > 0.0f) || !(size.height > 0.0f) || !std::isfinite(size.width) || !std::isfinite(size.height))
+        return CXAffineTransformStruct{1, 0, 0, 1, 0, 0};
+    return CXAffineTransformStruct{1.0f / size.width, 0, 0, 1.0f / size.height, 0, 0};
+}
+
+CXRect CView3DResourcer::getVisibleRect() const { return CXRect(0, 0, 1, 1); }
+
+// ---- Render texture ------------------------------------------------------------------------------
+
+Ogre::TexturePtr CView3DResourcer::createRenderTexture(const CXSize& size, unsigned fsaa, bool recreate) {
+    if (!isOgreAlive() || !std::isfinite(size.width) || !std::isfinite(size.height))
+        return Ogre::TexturePtr();
+    CXOgreLockGuard lock;
+    if (recreate)
+        releaseRenderTexture();
+    const unsigned width = unsigned(std::max(1.0f, size.width));
+    const unsigned height = unsigned(std::max(1.0f, size.height));
+    if (m_renderTexture) {
+        if (m_renderTexture->getWidth() == width && m_renderTexture->getHeight() == height &&
+            m_renderTexture->getFSAA() == fsaa)
+            return m_renderTexture;
+        releaseRenderTexture();
+    }
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    const std::string name = "rtt_" + newGuidText64();
+    try {
+        if (textures.resourceExists(name, CGlobals::getContentGroupName()))
+            m_renderTexture = textures.getByName(name, CGlobals::getContentGroupName());
+        else
+            m_renderTexture = textures.createManual(name, CGlobals::getContentGroupName(), Ogre::TEX_TYPE_2D, width,
+                                                    height, 1, 0, Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET, nullptr,
+                                                    false, fsaa, "");
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+        return Ogre::TexturePtr();
+    }
+    Ogre::RenderTarget* target = m_renderTexture->getBuffer()->getRenderTarget();
+    Ogre::Viewport* viewport = target->getNumViewports() ? target->getViewport(0) : nullptr;
+    if (!viewport || !viewport->getCamera()) {
+        target->removeAllViewports();
+        viewport = m_pCamera ? target->addViewport(m_pCamera) : nullptr;
+    }
+    if (viewport) {
+        viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+        viewport->setBackgroundColour(Ogre::ColourValue::White);
+        viewport->setShadowsEnabled(false);
+        viewport->setOverlaysEnabled(false);
+    }
+    target->setAutoUpdated(false);
+    return m_renderTexture;
+}
+
+void CView3DResourcer::releaseRenderTexture() {
+    if (!m_renderTexture)
+        return;
+    if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr()) {
+        CXOgreLockGuard lock;
+        if (Ogre::RenderTarget* target = m_renderTexture->getBuffer()->getRenderTarget())
+            target->removeAllViewports();
+        textures->remove(m_renderTexture);
+    }
+    m_renderTexture.reset();
+}
+
+// ---- Commands and tools --------------------------------------------------------------------------
+
+bool CView3DResourcer::canExecute(const std::string& command) {
+    if (!getProject())
+        return false;
+    if (command == "Cancel" || command == "ToggleWireframe")
+        return true;
+    return CViewResourcer::canExecute(command);
+}
+
+bool CView3DResourcer::execute(const std::string& command) {
+    if (!getProject())
+        return false;
+    if (command == "ToggleWireframe") {
+        if (m_pCamera)
+            m_pCamera->setPolygonMode(m_pCamera->getPolygonMode() == Ogre::PM_SOLID ? Ogre::PM_WIREFRAME
+                                                                                   : Ogre::PM_SOLID);
+        invalidateView();
+        return true;
+    }
+    return CViewResourcer::execute(command);
+}
+
+void CView3DResourcer::setCurrent3DTool(E3DTool tool) {
+    m_currentTool = tool;
+    if (CProject* project = getProject())
+        if (UIController* controller = project->getUIController())
+            controller->updateDocumentNavigationBar();
+    if (m_pHost3D)
+        m_pHost3D->after3DToolChanged();
 }
 
 } // namespace zelkcore

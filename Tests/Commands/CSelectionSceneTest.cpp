@@ -18,7 +18,7 @@ using namespace zelkcore;
 
 class SelectionScene : public EngineSuite {};
 
-TEST_F(SelectionScene, outlinesLieJustOutsideSelectedElementsEvenMirroredAndHangNowhereWithoutLines) {
+TEST_F(SelectionScene, outlinesLieJustOutsideSelectedElementsEvenMirroredAndHangOnTheirNodes) {
     auto project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
     project->update(false, true, {});
     CPlanarTerrain* terrain = project->getSite()->getTerrain();
@@ -27,14 +27,15 @@ TEST_F(SelectionScene, outlinesLieJustOutsideSelectedElementsEvenMirroredAndHang
 
     CSelection& selection = *project->getSelection();
     selection.selectProduct(CObjPointer<CProduct>(terrain));
-    // The refresh builds the outlines of the selection; one that draws nothing stays unattached.
+    // The refresh builds the outlines of the selection and hangs them on the product's node.
     project->update(false, true, {});
     const CLine3D* box = selection.getSelectionBox(terrain);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getSegmentPoints().size(), 24u);
+    EXPECT_EQ(box->getPoints().size(), 17u);
+    EXPECT_TRUE(box->isGenerated());
     EXPECT_EQ(box->getLightMask(), 0x100000u) << "the sun and moon never light it";
-    EXPECT_EQ(terrain->getSceneNode()->numAttachedObjects(), attached);
-    EXPECT_EQ(box->getParentSceneNode(), nullptr);
+    EXPECT_EQ(terrain->getSceneNode()->numAttachedObjects(), attached + 1);
+    EXPECT_EQ(box->getParentSceneNode(), terrain->getSceneNode());
 
     // The outline lies just outside the product, also on a mirrored node.
     const Ogre::AxisAlignedBox local = terrain->getLocalAABB(0);
@@ -48,7 +49,7 @@ TEST_F(SelectionScene, outlinesLieJustOutsideSelectedElementsEvenMirroredAndHang
         EXPECT_TRUE(box->getBoundingBox().contains(local)) << scale;
         EXPECT_GT(box->getBoundingBox().getSize().x, local.getSize().x) << scale;
     }
-    EXPECT_EQ(terrain->getSceneNode()->numAttachedObjects(), attached);
+    EXPECT_EQ(terrain->getSceneNode()->numAttachedObjects(), attached + 1);
     selection.deselectAll();
     EXPECT_EQ(selection.getSelectionBox(terrain), nullptr);
     EXPECT_EQ(terrain->getSceneNode()->numAttachedObjects(), attached);

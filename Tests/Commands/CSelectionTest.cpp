@@ -14,7 +14,6 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
-#include "Core/View3D/CLine3D.h"
 #include "Tests/Model/Products/ProductDoubles.h"
 
 #include <gtest/gtest.h>
@@ -475,19 +474,6 @@ TEST_F(Selection, productsOfAnotherProjectLeaveTheSelection) {
     selection.deselectAllWithProjectNotEqualTo(project.get());
     EXPECT_EQ(sorted(), (Products{mine}));
     EXPECT_EQ(selection.getMainProduct(), mine.get());
-}
-
-TEST(CLine3D, aBoxGivesItsTwelveEdgesAndNoGeometryYet) {
-    CLine3D line(nullptr);
-    line.addBoundBox(Ogre::AxisAlignedBox(Ogre::Vector3(0, 0, 0), Ogre::Vector3(1, 2, 3)));
-    line.addBoundBox(Ogre::AxisAlignedBox());
-    const std::vector<Ogre::Vector3>& points = line.getSegmentPoints();
-    ASSERT_EQ(points.size(), 24u);
-    float length = 0.0f;
-    for (size_t i = 0; i < points.size(); i += 2)
-        length += points[i].distance(points[i + 1]);
-    EXPECT_FLOAT_EQ(length, 4.0f * (1.0f + 2.0f + 3.0f)) << "every edge once, no diagonal";
-    EXPECT_FALSE(line.generateVertexData());
 }
 
 } // namespace

@@ -14,10 +14,13 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CPrintInfo.h"
 #include "Core/Model/Project/EVPrintingElement.h"
+#include "Core/Model/Project/PickedProductInfo.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View3D/CLightOwner.h"
 
 #include <OgreColourValue.h>
+#include <OgreMesh.h>
+#include <OgrePlane.h>
 #include <OgreQuaternion.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreVector.h>
@@ -30,6 +33,7 @@
 
 namespace Ogre {
 class Camera;
+class Entity;
 class Light;
 class MovableObject;
 class Ray;
@@ -160,6 +164,29 @@ public:
                                                float& angle, const CObjPointer<CProduct>& product) const;
     // Whether the engine object may carry the product.
     static bool canMovableObjectBeGluingTarget(Ogre::MovableObject* object, int subEntity, const CProduct* product);
+    // The product under the ray within 100 metres, its part and the hit point. Unless raw, the
+    // terrain counts as nothing, a product in groups as its outermost group, a moulding as the
+    // side of what it runs along and a filling as its opening.
+    bool getFirstProductPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, PickedProductInfo& info,
+                                    bool raw) const;
+    // Every product along the ray within 100 metres by the same rules, nearest first; false
+    // without a picker or a site.
+    bool getProductsPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray,
+                                std::vector<PickedProductInfo>& products, bool raw) const;
+    // The part a sub-mesh stands for: its name's leading decimal number, alone or before ";";
+    // -1 for any other name and for objects that are not entities.
+    static int getPartFromSubEntityIndex(const Ogre::MovableObject* object, int index);
+    static int getPartFromSubEntityIndex(const Ogre::MeshPtr& mesh, int index);
+    // The wall, roof side or slab under the ray, tested against the mesh `getTestedMesh` gives;
+    // for a panel host also the distance and the part hit. Null when none is hit.
+    CProduct* getFirstPanelHostPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
+                                           int& part, Ogre::Vector3& point) const;
+    // The mesh that stands for a panel host's entity in that pick: its own for slabs; walls and
+    // roof sides have no full mesh of their own to test yet, so theirs too. Null for other
+    // products.
+    static Ogre::MeshPtr getTestedMesh(const Ogre::Entity* entity);
+    // Elements can be picked, from both sides when they switch culling off.
+    static Ogre::Plane::Side canMovableObjectBePicked(Ogre::MovableObject* object, int subEntity, void* userData);
 
     // Visits the site's cameras, compass and camera paths, which stand outside every storey.
     void visitExternal(CVisitor* visitor);

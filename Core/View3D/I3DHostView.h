@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Core/Commands/IHostView.h"
+
+#include <cstdint>
+
+namespace zelkcore {
+
+class CXColor;
+
+// The platform view a 3D view controller draws into: the host view of every controller, plus
+// the native window the engine's render window is parented to, its own background, and the
+// requests the controller makes of it.
+class I3DHostView : public IHostView {
+public:
+    // The native window the render window is made inside (an X window id); 0 while it has none.
+    virtual uint64_t getNativeWindowId() const = 0;
+    // The view's own background; false when it has none.
+    virtual bool getBackgroundColour(CXColor& out) const = 0;
+    // Asks for a paint: the platform calls the controller's drawScene from it.
+    virtual void setNeedsDisplay() = 0;
+    // The controller's current tool changed.
+    virtual void after3DToolChanged() = 0;
+    // The camera was set from outside the view's own navigation.
+    virtual void updateCameraControls() = 0;
+};
+
+} // namespace zelkcore
