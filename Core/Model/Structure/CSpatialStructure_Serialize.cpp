@@ -22,6 +22,11 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Walls/CDoor.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWallPanel.h"
+#include "Core/Walls/CWindow.h"
 
 #include <algorithm>
 
@@ -86,6 +91,16 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CPlanarTerrain(this, newGuid));
     case ECI_Sprite:
         return CObjPointer<CProduct>(new CSprite(this, newGuid));
+    case ECI_Opening:
+        return CObjPointer<CProduct>(new COpening(this, newGuid));
+    case ECI_Door:
+        return CObjPointer<CProduct>(new CDoor(this, newGuid));
+    case ECI_Window:
+        return CObjPointer<CProduct>(new CWindow(this, newGuid));
+    case ECI_SlabOpening:
+        return CObjPointer<CProduct>(new CSlabOpening(this, newGuid));
+    case ECI_WallPanel:
+        return CObjPointer<CProduct>(new CWallPanel(this, newGuid));
     default:
         // The classes of walls, openings, slabs, roofs, columns, stairs, blocks, user cameras and
         // pending imports are made by their own code once it exists; the rest are never listed.
