@@ -219,6 +219,57 @@ bool COpening::getEndGuides(CGuide& first, CGuide& second, int, const CWall*) co
     return true;
 }
 
+// ---- Measurement points ------------------------------------------------------------------------
+
+int COpening::getMeasurementPointsCount() const {
+    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+    return shape && !shape->isEmpty() ? 8 + 2 * shape->getElementCount() - 2 : 0;
+}
+
+int COpening::getFirstBindingIndex(IfcGeometricProjectionEnum view) const { return view == ELEVATION_VIEW ? 8 : 0; }
+
+int COpening::getLastBindingIndex(IfcGeometricProjectionEnum view) const {
+    return view == ELEVATION_VIEW ? getMeasurementPointsCount() - 1 : 7;
+}
+
+Ogre::Vector3 COpening::getMeasurementPointAt(int index) const {
+    const std::shared_ptr<CXBezierPath> elevation = getShape(ELEVATION_VIEW);
+    const std::shared_ptr<CXBezierPath> plan = getShape(PLAN_VIEW);
+    if (index < 0 || index >= getMeasurementPointsCount() || !elevation || !plan)
+        return Ogre::Vector3::ZERO;
+    const float w = plan->getBounds().size.width, half = 0.5f * getThickness(), h = getHeight();
+    if (index < 8) {
+        const float x = (index % 4 == 2 || index % 4 == 3) ? w : 0.0f;
+        const float y = (index % 4 == 1 || index % 4 == 2) ? half : -half;
+        return Ogre::Vector3(x, y, index < 4 ? 0.0f : h);
+    }
+    const int k = index - 8;
+    const float* floats = nullptr;
+    const CXBezierPathElement type = elevation->elementAtIndex(k / 2, &floats);
+    const int n = CXBezierPath::floatsPerElement(type);
+    // A close has no point of its own.
+    if (!floats || n < 2)
+        return Ogre::Vector3::ZERO;
+    return Ogre::Vector3(floats[n - 2], k % 2 == 0 ? -half : half, floats[n - 1]);
+}
+
+int COpening::translateEVIndexToMeasurementIndex(unsigned type, unsigned end) {
+    if (end >= 2)
+        return -1;
+    const bool first = end == 0;
+    switch (type) {
+    case 0: return first ? 6 : 4;
+    case 1: return first ? 5 : 7;
+    case 2: return first ? 1 : 3;
+    case 3: return first ? 2 : 0;
+    default: break;
+    }
+    if (type < 10)
+        return -1;
+    const long index = 8 + 2 * long(type) + (first ? 1 : 0) - 20;
+    return index < getMeasurementPointsCount() ? int(index) : -1;
+}
+
 // ---- Flips -------------------------------------------------------------------------------------
 
 bool COpening::swapMaterialPairs() {

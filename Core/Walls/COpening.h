@@ -46,6 +46,12 @@ public:
     void updateDependentProperties() override;
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
+    // The eight corners of the body, then each outline point on both faces.
+    int getMeasurementPointsCount() const override;
+    int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
+    int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
+    Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    int translateEVIndexToMeasurementIndex(unsigned type, unsigned end) override;
     bool isEVProduct(int subType) const override { return (subType & 1) != 0; }
     bool isProductDrawingInEV() const override { return true; }
     bool isPanelOnHostSide(int, const CProduct*) const override { return true; }

@@ -119,6 +119,26 @@ TEST(COpening, flipsSwapTheMaterialsOfTheTwoFacesOnlyWhenTheyPairUp) {
     EXPECT_EQ(opening->getMaterialNameAt(2), "Reveal");
 }
 
+TEST(COpening, dimensionsBindToTheCornersOfItsBodyAndToItsOutlineOnBothFaces) {
+    WallStorey f;
+    auto opening = addOpening(f.storey, Ogre::Vector3::ZERO, 0.2f);
+    // The outline is a rectangle of five elements: eight corners and two points per element.
+    ASSERT_EQ(opening->getMeasurementPointsCount(), 16);
+    EXPECT_EQ(opening->getMeasurementPointAt(0), Ogre::Vector3(0.0f, -0.1f, 0.0f));
+    EXPECT_EQ(opening->getMeasurementPointAt(6), Ogre::Vector3(1.0f, 0.1f, 2.0f));
+    EXPECT_EQ(opening->getMeasurementPointAt(10), Ogre::Vector3(1.0f, -0.1f, 0.0f)) << "element 1 on the -y face";
+    EXPECT_EQ(opening->getMeasurementPointAt(11), Ogre::Vector3(1.0f, 0.1f, 0.0f));
+    EXPECT_EQ(opening->getMeasurementPointAt(16), Ogre::Vector3::ZERO);
+    EXPECT_EQ(opening->getLastBindingIndex(ELEVATION_VIEW), 15);
+    const struct {
+        unsigned type, end;
+        int point;
+    } cases[] = {{0, 0, 6}, {0, 1, 4}, {1, 0, 5}, {3, 1, 0}, {2, 2, -1}, {4, 0, -1}, {9, 1, -1},
+                 {10, 0, 9}, {10, 1, 8}, {13, 0, 15}, {14, 1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(opening->translateEVIndexToMeasurementIndex(c.type, c.end), c.point) << c.type << "/" << c.end;
+}
+
 TEST(COpening, aDoorCanBeWalkedThroughAndAWindowCannot) {
     WallStorey f;
     auto empty = addOpening(f.storey, Ogre::Vector3::ZERO);
