@@ -376,6 +376,22 @@ CPolyContour* CSlabOpening::getContourImpl() const {
 
 void CSlabOpening::loadResource(Ogre::Resource*) {}
 
+bool CSlabOpening::pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
+                                 CView2DBaseResourcer* view, CProduct* excluded, bool pickLocked) {
+    if (excluded == this)
+        return false;
+    if (CPanel::pickXYProduct(point, tolerance, result, view, nullptr, pickLocked))
+        return true;
+    for (const auto& filling : Fillings(m_fillings)) {
+        CObjPointer<CProduct> hit;
+        if (filling && filling->pickXYProduct(point, tolerance, hit, view, nullptr, pickLocked)) {
+            result = this;
+            return true;
+        }
+    }
+    return false;
+}
+
 float CSlabOpening::getWidth() const {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
     return shape ? shape->getBounds().size.width * std::fabs(getScale().x) : 0.0f;

@@ -1,5 +1,7 @@
 #include "Core/Walls/COpening.h"
 
+#include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
@@ -182,6 +184,26 @@ TEST(COpening, anOpeningMadeWithItsFillingHasTheViewsOfAWallOpeningOrASlabOpenin
     EXPECT_FALSE(stairs->getRepresentations().getFirstRepresentation(ELEVATION_VIEW));
     EXPECT_FALSE(CSlabOpening::createOpeningWithFilling(nullptr, ECI_Door, std::string(), CPlacement(), std::string(),
                                                         1.0f, false));
+}
+
+TEST(COpening, pickingADoorInThePlanPicksItsOpening) {
+    WallStorey f;
+    auto opening = addOpeningWithFilling(f.storey, ECI_Door, Ogre::Vector3(1.0f, 0.0f, 0.0f));
+    opening->setThickness(0.2f);
+    COpenFilling* door = opening->getFillings()[0].get();
+    // The door's swing reaches out of the wall on its -y side.
+    CRepresentation* plan = door->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    ASSERT_TRUE(plan && !plan->getItems().empty());
+    plan->getItems().front()->set2DBounds(CXRect(-0.5f, -1.0f, 1.0f, 1.0f));
+    door->invalidate2DBoundBox();
+    CObjPointer<CProduct> picked;
+    ASSERT_TRUE(opening->pickXYProduct(CXPoint(1.5f, -0.7f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), opening.get());
+    picked = nullptr;
+    ASSERT_TRUE(opening->pickXYProduct(CXPoint(1.2f, 0.05f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), opening.get()) << "the opening's own footprint";
+    EXPECT_FALSE(opening->pickXYProduct(CXPoint(1.5f, 0.7f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_FALSE(opening->pickXYProduct(CXPoint(1.5f, -0.7f), 0.01f, picked, nullptr, opening.get(), false));
 }
 
 TEST(COpening, aFillingIsHiddenAndLockedWithItsOpening) {
