@@ -376,6 +376,19 @@ CPolyContour* CSlabOpening::getContourImpl() const {
 
 void CSlabOpening::loadResource(Ogre::Resource*) {}
 
+CXRect CSlabOpening::getLocal2DBound(IfcGeometricProjectionEnum view) const {
+    CXRect bound = CPanel::getLocal2DBound(view);
+    for (const auto& filling : m_fillings) {
+        if (!filling)
+            continue;
+        const CXRect own = filling->getLocal2DBound(view);
+        if (own.size.width <= 0.0f && own.size.height <= 0.0f)
+            continue;
+        bound = bound.unionRect(getPlacement().AABoundGRtoLR(filling->getPlacement().AABoundLRtoGR(own)), true);
+    }
+    return bound;
+}
+
 bool CSlabOpening::pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,
                                  CView2DBaseResourcer* view, CProduct* excluded, bool pickLocked) {
     if (excluded == this)

@@ -58,6 +58,8 @@ public:
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
     void beginOper(int oper, COperationData* data) override;
     void endOper(COperationData* data) override;
+    // The shape's bounds united with those of the fillings.
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
     // The opening's own outline, then its fillings: a hit of a filling picks the opening.
     bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
                        CProduct* excluded, bool pickLocked) override;

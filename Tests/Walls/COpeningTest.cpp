@@ -196,6 +196,9 @@ TEST(COpening, pickingADoorInThePlanPicksItsOpening) {
     ASSERT_TRUE(plan && !plan->getItems().empty());
     plan->getItems().front()->set2DBounds(CXRect(-0.5f, -1.0f, 1.0f, 1.0f));
     door->invalidate2DBoundBox();
+    const CXRect bound = opening->getLocal2DBound(PLAN_VIEW);
+    EXPECT_NEAR(bound.origin.y, -1.0f, 1e-5f) << "the opening's bound holds its door";
+    EXPECT_NEAR(bound.size.width, 1.0f, 1e-5f);
     CObjPointer<CProduct> picked;
     ASSERT_TRUE(opening->pickXYProduct(CXPoint(1.5f, -0.7f), 0.01f, picked, nullptr, nullptr, false));
     EXPECT_EQ(picked.get(), opening.get());
