@@ -252,7 +252,7 @@ bool CWall::setThickness(float thickness) {
         return false;
     if (thickness == m_thickness)
         return true;
-    fitPanelsToThickness(thickness);
+    const float previous = m_thickness;
     // Products glued to a side move with that side, away from the wall's axis.
     const float d = 0.5f * (thickness - m_thickness);
     const CGuide axis = getCentralGuide();
@@ -266,6 +266,8 @@ bool CWall::setThickness(float thickness) {
             product->moveBy(Ogre::Vector3((at.x - foot.x) / length * d, (at.y - foot.y) / length * d, 0.0f));
     }
     m_thickness = thickness;
+    // The hosted openings take the host's thickness, so they are fitted once it is the new one.
+    fitPanelsToThickness(previous);
     updateWallPlan(true, false);
     invalidateModel();
     invalidateWallConnections();

@@ -189,9 +189,9 @@ public:
     void beginOperForPanels(EOper oper, COperationData* data) override;
     // The longer side between its joint points.
     float getMaxLength() const;
-    // Before the thickness changes: niches no deeper than the new wall, wall panels on the moved
-    // faces and openings as thick as the wall.
-    void fitPanelsToThickness(float thickness);
+    // After the thickness changed from `previousThickness`: niches no deeper than the wall, wall
+    // panels on the moved faces and openings as thick as the wall.
+    void fitPanelsToThickness(float previousThickness);
 
     // Sizes and heights.
     float getThickness() const override { return m_thickness; }

@@ -252,9 +252,10 @@ bool CWall::snapPanelIntoPanelHostIn2D(const CObjPointer<CPanel>& panel, const C
     return true;
 }
 
-void CWall::fitPanelsToThickness(float thickness) {
+void CWall::fitPanelsToThickness(float previousThickness) {
     CCommands* commands = getCommands(true);
-    const float d = 0.5f * (thickness - m_thickness);
+    const float thickness = m_thickness;
+    const float d = 0.5f * (thickness - previousThickness);
     const float roll = getRoll();
     const Ogre::Vector3 towardsSide1(std::sin(roll), -std::cos(roll), 0.0f);
     const std::vector<CObjPointer<CPanel>> panels(getPanels());

@@ -123,6 +123,7 @@ public:
     void setMaterialSize(unsigned index, const Ogre::Vector2& size);
     const CTextureTransform& getMaterialTransform(unsigned index) const;
     void setMaterialTransform(unsigned index, const CTextureTransform& transform);
+    unsigned getMaterialTransformsCount() const { return unsigned(m_materialTransforms.size()); }
     virtual const CTextureTransform* getVirtualMaterialTransformPtr(unsigned index) const;
     static bool getDefaultMaterialTransform(const std::string& name, CTextureTransform& out);
     void setDefaultMaterialSize(unsigned index);

@@ -108,10 +108,12 @@ public:
     // Rebuilds the engine entities from the model item.
     void rebuild3DMesh();
 
-private:
+protected:
     bool initRepresentItem3D(CRepresentation* representation, const std::string& meshName, const Ogre::MeshPtr& mesh,
                              const CPlacement& placement, bool flag);
     void setMaterials();
+
+private:
     bool setSizeOnAxis(int axis, float size);
     // Draws one item of the view kind's representation; false without item or representation.
     bool drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item);

@@ -11,6 +11,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CSlabOpening.h"
 
 #include <OgreAxisAlignedBox.h>
 #include <OgreMatrix4.h>
@@ -36,6 +37,12 @@ bool unglueUnder(CProduct* node, CProduct* product, EGluedByType type, CCommands
         const CSpatialStructure::Products children(structure->getProducts());
         for (const auto& child : children)
             removed |= unglueUnder(child.get(), product, type, commands);
+    }
+    // The fillings of an opening are elements of their own that products may be glued to.
+    if (auto* opening = dynamic_cast<CSlabOpening*>(node)) {
+        const CSlabOpening::Fillings fillings(opening->getFillings());
+        for (const auto& filling : fillings)
+            removed |= unglueUnder(filling.get(), product, type, commands);
     }
     return removed;
 }

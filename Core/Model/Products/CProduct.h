@@ -392,6 +392,8 @@ public:
     const Ogre::Vector3& getScale() const { return m_placement.m_scale; }
     // Replaces the turn about z, keeping the other two turns.
     void setRoll(float angle);
+    // How plan transforms use the scale (`CAxis2Placement`'s 2D scale mode).
+    void setPlacementScaleMode(int32_t mode) { m_placement.setScaleMode(mode); }
 
     // The matrix from the local space of `from` into that of `to` through their nearest common
     // container: the storey they share, else the building of two sibling storeys, else the world.

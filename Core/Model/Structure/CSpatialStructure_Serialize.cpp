@@ -23,7 +23,12 @@
 #include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CDoor.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallPanel.h"
+#include "Core/Walls/CWindow.h"
 
 #include <algorithm>
 
@@ -92,9 +97,19 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CWall(this, newGuid));
     case ECI_UserCamera:
         return CObjPointer<CProduct>(new CUserCamera(this, newGuid));
+    case ECI_Opening:
+        return CObjPointer<CProduct>(new COpening(this, newGuid));
+    case ECI_Door:
+        return CObjPointer<CProduct>(new CDoor(this, newGuid));
+    case ECI_Window:
+        return CObjPointer<CProduct>(new CWindow(this, newGuid));
+    case ECI_SlabOpening:
+        return CObjPointer<CProduct>(new CSlabOpening(this, newGuid));
+    case ECI_WallPanel:
+        return CObjPointer<CProduct>(new CWallPanel(this, newGuid));
     default:
-        // The classes of openings, slabs, roofs, columns, stairs, blocks and pending imports are
-        // made by their own code once it exists; the rest are never listed.
+        // The classes of room slabs, roofs, columns, stairs, blocks and pending imports are made by
+        // their own code once it exists; the rest are never listed.
         return nullptr;
     }
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Products/CObjPointer.h"
+
+#include <OgreVector.h>
+
+namespace zelkcore {
+
+class CSlabOpening;
+
+// A library object standing in an opening: a door, a window or another filling of a wall opening,
+// or stairs in a slab opening. It takes its opening's rotation, is stretched to the opening's
+// width and height, stands where the opening names and is hidden and locked with it; operations
+// on it act on its opening. The opening and its fillings hold counted references to each other;
+// the cycle is broken when either, or the opening's parent, is deleted.
+class COpenFilling : public CFurniture {
+public:
+    COpenFilling(CSpatialStructure* parent, bool newGuid);
+    ~COpenFilling() override;
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void serialize(CRootSerializer& serializer) override;
+    void afterLoadEvent(IfcGeometricProjectionEnum view) override;
+    void deleteRootEvent(CRoot* root) override;
+    void eq(const CProduct* other) override;
+    void makeSameAs(const CProduct* other, bool withPlacement) override;
+    // A plain filling is not copied; doors and windows are.
+    CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    CRoomObject* asRoomObject() override { return nullptr; }
+    const CRoomObject* asRoomObject() const override { return nullptr; }
+    CProduct* getOperationRoot() override;
+    const CProduct* getOperationRoot() const override;
+    bool canRotate() const override { return false; }
+    void updateAllRepresentation() override;
+    void beginOper(int oper, COperationData* data) override;
+    bool canBeGlued() const override { return false; }
+    bool isVisible() const override;
+    bool isLocked() const override;
+    float getThickness() const override { return getDepth(); }
+    bool setThickness(float thickness) override { return _setDepth(thickness); }
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum) const override { return false; }
+
+    // Replaces the opening that holds the filling and places the filling in it.
+    void setOpeningProvider(const CObjPointer<CSlabOpening>& provider);
+    CSlabOpening* getOpeningProvider() const { return m_openingProvider.get(); }
+    // Takes the opening's rotation, stretches to its width and height and stands where it says.
+    virtual void autoLocate();
+    virtual void rememberLocationInOpening();
+    // Whether light passes: true for every filling but a closed, opaque door.
+    virtual bool isOpenedOrTransparent() const;
+    virtual bool setOpenedOrTransparent(bool value);
+
+    // Loads the model of a new filling by name and shows the symbol in its plan.
+    bool initRepresentations(const std::string& meshName, const CPlacement& meshPlacement,
+                             const std::string& planSymbol, float scale);
+
+    const Ogre::Vector3& getOpeningOffset() const { return m_openingOffset; }
+    void setOpeningOffset(const Ogre::Vector3& offset) { m_openingOffset = offset; }
+
+protected:
+    bool isDoorOrWindow() const;
+    // A door or window read without an elevation representation gets one.
+    void addElevationRepresentationIfMissing();
+
+private:
+    CObjPointer<CSlabOpening> m_openingProvider;
+    // Stairs keep their place in the opening here, as coordinates normalised to its plan bounds.
+    Ogre::Vector3 m_openingOffset = Ogre::Vector3::ZERO;
+};
+
+} // namespace zelkcore

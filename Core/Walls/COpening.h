@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Core/Walls/CSlabOpening.h"
+
+namespace zelkcore {
+
+// An opening in a wall or a roof side: a slab opening turned upright. Its outline is drawn in
+// its host's elevation plane (local x along the host, z up) and its plan footprint follows from
+// that outline and its thickness, which is always its host's. Local y runs across the host, from
+// -thickness/2 to +thickness/2.
+class COpening : public CSlabOpening {
+public:
+    COpening(CSpatialStructure* parent, bool newGuid);
+    ~COpening() override;
+
+    // An empty opening at the position whose elevation shape the drawing tools fill; null when
+    // the shape cannot be made.
+    static CObjPointer<COpening> createEmptyOpening(CSpatialStructure* parent, float scale, const Ogre::Vector3& position,
+                                                    float thickness);
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void serialize(CRootSerializer& serializer) override;
+    void eq(const CProduct* other) override;
+    void makeSameAs(const CProduct* other, bool withPlacement) override;
+    CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // Only a free upright opening turns on its own.
+    bool canRotate() const override;
+    bool flipX() override;
+    // Across the host: the fillings move to the mirrored place across the thickness.
+    bool flipY() override;
+    bool flipSides() override;
+    void updateRepresentation(IfcGeometricProjectionEnum view) override;
+    float getWidth() const override;
+    float getHeight() const override;
+    float getDepth() const override { return 0.0f; }
+    bool _setWidth(float width) override;
+    bool _setHeight(float height) override;
+    bool _setDepth(float) override { return false; }
+    // At least 0.01; an opening in a host takes the host's thickness unless an undo or redo sets
+    // it. A negative thickness is refused.
+    bool setThickness(float thickness) override;
+    void setElevation(float elevation) override;
+    void onPlacementChanged() override;
+    void updateDependentProperties() override;
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
+    bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
+    // The eight corners of the body, then each outline point on both faces.
+    int getMeasurementPointsCount() const override;
+    int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
+    int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
+    Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    int translateEVIndexToMeasurementIndex(unsigned type, unsigned end) override;
+    bool isEVProduct(int subType) const override { return (subType & 1) != 0; }
+    bool isProductDrawingInEV() const override { return true; }
+    bool isPanelOnHostSide(int, const CProduct*) const override { return true; }
+    // Across the thickness at both ends of the outline, in the parent's plan.
+    bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const override;
+    bool getFillingCentralPos(Ogre::Vector3& position) const override;
+    CPolyContour* getContourImpl() const override;
+
+    // An opening without a filling, or with a door, can be walked through.
+    bool canBeTraversed() const;
+    bool isUpright() const;
+    float getThicknessSplitRatio() const { return m_thicknessSplitRatio; }
+    void setThicknessSplitRatio(float ratio);
+
+private:
+    // Swaps the two faces' material slots pairwise; false when the slots do not pair up.
+    bool swapMaterialPairs();
+
+    // Where the fillings stand across the thickness: 0.5 the middle, 0 the +y face, 1 the -y face.
+    float m_thicknessSplitRatio = 0.5f;
+};
+
+} // namespace zelkcore

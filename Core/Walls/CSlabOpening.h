@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Core/Foundation/Geometry/CXPoint.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/CPanel.h"
+
+#include <OgreVector.h>
+
+#include <string>
+#include <vector>
+
+namespace zelkcore {
+
+class CPlacement;
+
+// A hole through the floor slabs of a storey, drawn as a plan outline, and the base of the
+// openings of walls and roof sides. It owns the products standing in it, its fillings: it places
+// them, scales and flips them with itself, and carries them through copies, events and document
+// reads.
+class CSlabOpening : public CPanel {
+public:
+    using Fillings = std::vector<CObjPointer<COpenFilling>>;
+
+    CSlabOpening(CSpatialStructure* parent, bool newGuid);
+    ~CSlabOpening() override;
+
+    // An empty slab opening at the position whose plan shape the drawing tools fill; null when the
+    // shape cannot be made.
+    static CObjPointer<CSlabOpening> createEmptySlabOpening(CSpatialStructure* parent, const Ogre::Vector3& position);
+    // An opening holding one new filling of the class (a slab opening for stairs, a wall opening
+    // for the rest) with the mesh and plan symbol given; null when the parent makes no opening,
+    // the empty opening when it makes no filling.
+    static CObjPointer<CSlabOpening> createOpeningWithFilling(CSpatialStructure* parent, EClassIdentification fillingClass,
+                                                             const std::string& meshName, const CPlacement& meshPlacement,
+                                                             const std::string& planSymbol, float scale, bool update);
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void serialize(CRootSerializer& serializer) override;
+    void afterLoadEvent(IfcGeometricProjectionEnum view) override;
+    void deleteRootEvent(CRoot* root) override;
+    void setParent(CSpatialStructure* parent) override;
+    void eq(const CProduct* other) override;
+    CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    void visitHierarchy(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) override;
+    void afterInsertEvent(CViewResourcer* view) override;
+    void beforeRemoveEvent() override;
+    void destroyScene() override;
+    bool canRotate() const override { return true; }
+    bool canFlipXY() const override { return true; }
+    bool flipX() override;
+    bool flipY() override;
+    bool canFlipSides() const override { return true; }
+    // A half turn about the local vertical axis that keeps the box in place; the fillings are not
+    // told.
+    bool flipSides() override;
+    void updateRepresentation(IfcGeometricProjectionEnum view) override;
+    void beginOper(int oper, COperationData* data) override;
+    void endOper(COperationData* data) override;
+    // The shape's bounds united with those of the fillings.
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
+    // The opening's own outline, then its fillings: a hit of a filling picks the opening.
+    bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                       CProduct* excluded, bool pickLocked) override;
+    float getWidth() const override;
+    float getDepth() const override;
+    bool _setWidth(float width) override;
+    bool _setDepth(float depth) override;
+    void invalidateModel() override;
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
+    bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
+    CPolyContour* getContourImpl() const override;
+    // The element mesh is built by the mesh generator, which does not build openings yet: the
+    // mesh stays empty.
+    void loadResource(Ogre::Resource* resource) override;
+
+    // Fillings.
+    const Fillings& getFillings() const { return m_fillings; }
+    // Appends a filling that is not held yet and binds it to this opening.
+    void addFilling(const CObjPointer<COpenFilling>& filling, bool updateOutline);
+    void updateFillingsPlacement();
+    void updateFillingsRepresentation(IfcGeometricProjectionEnum view);
+    void updateFillingsRepresentations();
+    void updateFillingsStretchedCoordinates() override;
+    // Multiplies each filling's scale, axis by axis.
+    void applyAdditionalScaleToFillings(const Ogre::Vector3& factor);
+    // Where the fillings stand, in the parent's space; false for a slab opening.
+    virtual bool getFillingCentralPos(Ogre::Vector3& position) const;
+
+    // Plan points of the parent against coordinates normalised to the plan shape's bounds, from
+    // (-1, -1) to (1, 1).
+    CXPoint getStretchedCoordinatesFromGlobal(const CXPoint& point) const;
+    CXPoint getGlobalCoordinatesFromStretched(const CXPoint& point) const;
+
+protected:
+    // Reads or writes the "openingFillings" group; reading reuses a filling of the same class at
+    // the same index and takes nothing but fillings.
+    void serializeFillings(CRootSerializer& serializer);
+    // Resizes the shape of the kind along x or y (the shape's own axes), scaling the fillings.
+    bool resizeShape(IfcGeometricProjectionEnum view, bool alongX, float size, const Ogre::Vector3& fillingAxis,
+                     int scaleAxis);
+    bool mirrorShape(IfcGeometricProjectionEnum view, bool inX);
+    void clearFillings();
+
+private:
+    Fillings m_fillings;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Core/Walls/CPanel.h"
+
+#include <OgreVector.h>
+
+namespace zelkcore {
+
+// A flat piece laid on a face of a wall or a roof side, or, with a negative thickness, a niche
+// cut into it. Its outline is the elevation shape (local x along the face, z up); its plan
+// footprint follows from that outline and the thickness. A panel occupies local y from
+// -thickness to 0, out of its host; a niche y from 0 to |thickness|, into it.
+class CWallPanel : public CPanel {
+public:
+    CWallPanel(CSpatialStructure* parent, bool newGuid);
+    ~CWallPanel() override;
+
+    // An empty wall panel at the position whose elevation shape the drawing tools fill; null when
+    // the shape cannot be made.
+    static CObjPointer<CWallPanel> createEmptyWallPanel(CSpatialStructure* parent, float scale,
+                                                        const Ogre::Vector3& position, float thickness);
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    CObjPointer<CProduct> clone() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    bool canFlipXY() const override { return true; }
+    bool flipX() override;
+    // The mirror of flipX, then onto the other face of the host.
+    bool flipY() override;
+    bool canFlipSides() const override { return true; }
+    // Onto the opposite face of the host, its +y axis again pointing into the host.
+    bool flipSides() override;
+    void updateRepresentation(IfcGeometricProjectionEnum view) override;
+    float getWidth() const override;
+    float getHeight() const override;
+    bool _setWidth(float width) override;
+    bool _setHeight(float height) override;
+    // A niche is no deeper than its thickest host.
+    bool setThickness(float thickness) override;
+    void setElevation(float elevation) override;
+    void onPlacementChanged() override;
+    void invalidateDependentModels() override;
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
+    bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
+    int getMeasurementPointsCount() const override;
+    int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
+    int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
+    Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    bool isEVProduct(int subType) const override { return (subType & 1) != 0; }
+    bool isProductDrawingInEV() const override { return true; }
+    void updateDependentProperties() override;
+    // A flat panel shows one material.
+    unsigned getVirtualMaterialNamesCount() const override;
+    int translateEVIndexToMeasurementIndex(unsigned evIndex, unsigned side) override;
+    bool isPanelOnHostSide(int side, const CProduct* host) const override;
+    // Lines across the wall at the panel's two ends; false off that side of the wall.
+    bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const override;
+    CPolyContour* getContourImpl() const override;
+    // The element mesh is built by the mesh generator, which does not build wall panels yet: the
+    // mesh stays empty.
+    void loadResource(Ogre::Resource* resource) override;
+
+    bool isUpright() const;
+
+private:
+    bool mirrorElevationShape();
+};
+
+} // namespace zelkcore
