@@ -5,6 +5,7 @@
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Support/MemorySerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -80,6 +81,36 @@ TEST(CWallDocument, hostedPanelsAreStoredByIdentifierAndComeBackToTheirHost) {
     EXPECT_FALSE(read->getPanels()[0]) << "the entry waits for its panel";
     reader.resolveReferences2Panel(panel);
     EXPECT_EQ(read->getPanels()[0], panel);
+}
+
+// An opening in a wall is saved and opened again: the wall carries the opening read with it, and
+// the opening knows the wall as its host.
+TEST(CWallDocument, anOpeningComesBackInItsWall) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<COpening> opening = addOpening(fixture.storey, Ogre::Vector3(1.5f, 0.0f, 0.0f));
+    ASSERT_TRUE(wall->setPanelLinked(opening.get(), true));
+
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "opening.qlzd").string();
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    ASSERT_TRUE(fixture.project.saveDocument(*writer));
+    ASSERT_TRUE(writer->writeDocumentToUrl(path));
+
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    CProject reopened(nullptr);
+    ASSERT_TRUE(reopened.loadDocument(*reader));
+    // As the document does once it has read its project: panels learn their hosts.
+    reopened.afterLoadEvent(IfcGeometricProjectionEnum(0));
+    const std::vector<CObjPointer<CWall>> walls = wallsOf(reopened.getCurrentBuildingStorey());
+    ASSERT_EQ(walls.size(), 1u);
+    ASSERT_EQ(walls[0]->getPanels().size(), 1u);
+    const CObjPointer<CPanel>& read = walls[0]->getPanels()[0];
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getClassId(), ECI_Opening);
+    ASSERT_EQ(read->getPanelHosts().size(), 1u);
+    EXPECT_EQ(read->getPanelHosts()[0].get(), walls[0].get());
 }
 
 } // namespace
