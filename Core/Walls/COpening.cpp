@@ -38,14 +38,7 @@ CObjPointer<COpening> COpening::createEmptyOpening(CSpatialStructure* parent, fl
     opening->setOptionFlags(opening->getOptionFlags() & ~(kGeometryLock | OF_KeepProportions));
     opening->setThickness(thickness);
     opening->moveTo(position, false);
-    std::shared_ptr<CXBezierPath> shape = opening->getShape(ELEVATION_VIEW);
-    if (!shape)
-        return nullptr;
-    shape->removeAllPoints();
-    shape->moveToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    if (shape->getElementCount() != 3)
+    if (!opening->startEmptyElevationShape())
         return nullptr;
     return opening;
 }

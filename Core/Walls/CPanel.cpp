@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/COperationData.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -313,5 +314,16 @@ void CPanel::updateFillingsStretchedCoordinates() {}
 bool CPanel::isPanelOnHostSide(int, const CProduct*) const { return false; }
 
 bool CPanel::getEndGuides(CGuide&, CGuide&, int, const CWall*) const { return false; }
+
+bool CPanel::startEmptyElevationShape() {
+    std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+    if (!shape)
+        return false;
+    shape->removeAllPoints();
+    shape->moveToPoint(CXPoint(0.0f, 0.0f));
+    shape->lineToPoint(CXPoint(0.0f, 0.0f));
+    shape->lineToPoint(CXPoint(0.0f, 0.0f));
+    return shape->getElementCount() == 3;
+}
 
 } // namespace zelkcore

@@ -128,6 +128,9 @@ public:
     int getActiveControlIndex() const { return m_activeControlIndex; }
 
 protected:
+    // A new panel's elevation outline: three points at its origin, which the tool that draws it
+    // moves apart. False when the panel has no elevation outline to start.
+    bool startEmptyElevationShape();
     // Wall panels and openings are edited through their elevation shape.
     bool isEditedInElevation() const;
     bool isGeometryLocked() const;

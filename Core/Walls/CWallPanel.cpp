@@ -37,14 +37,7 @@ CObjPointer<CWallPanel> CWallPanel::createEmptyWallPanel(CSpatialStructure* pare
     panel->setThickness(thickness);
     panel->setOptionFlags(panel->getOptionFlags() & ~uint64_t(OF_KeepProportions));
     panel->moveTo(position, false);
-    std::shared_ptr<CXBezierPath> shape = panel->getShape(ELEVATION_VIEW);
-    if (!shape)
-        return nullptr;
-    shape->removeAllPoints();
-    shape->moveToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    if (shape->getElementCount() != 3)
+    if (!panel->startEmptyElevationShape())
         return nullptr;
     return panel;
 }
