@@ -8,6 +8,7 @@
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Walls/CPanel.h"
 
 #include <cstring>
 
@@ -215,6 +216,10 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
         return true;
     // Some products name the size they change more precisely than the key does.
     if (key == 91 && product->isKindOf(ECI_Panel)) {
+        // A wall panel or opening at its new height belongs to the host it now lies on. Undo and
+        // redo replay the snap's own records instead.
+        if (!isUndoingOrRedoing())
+            snapAndInsertPanelIntoHost(CObjPointer<CPanel>(static_cast<CPanel*>(product)), false);
         setActionName("Set Elevation");
     } else {
         if ((key == 85 || key == 86) && product->getClassId() == ECI_Moulding)

@@ -1,14 +1,19 @@
 #include "Core/Commands/CCommands.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Model/Products/CProduct.h"
 
 namespace zelkcore {
 
-// Lights of a product, roof-side segments and roofs from contours: these commands arrive with the
-// products and views they edit. Until then each one changes nothing and answers its refusal.
-bool CCommands::changeLightsForProduct(const CObjPointer<CProduct>&, const std::shared_ptr<CXData>&) {
-    return false;
+// The lamp editor's lights of a product, written back as one edit of the product's lights.
+bool CCommands::changeLightsForProduct(const CObjPointer<CProduct>& product, const std::shared_ptr<CXData>& document) {
+    if (!product || !document)
+        return false;
+    return setDataForKey(product.get(), 143, document->bytes(), document->length());
 }
+
+// Roof-side segments and roofs from contours: these commands arrive with the roofs they edit.
+// Until then each one changes nothing and answers its refusal.
 bool CCommands::setRoofSegmentProperty(EPropertyKey, int, int) {
     return false;
 }

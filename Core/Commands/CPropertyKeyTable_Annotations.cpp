@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/PropertyKeyRowHelpers.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
@@ -11,6 +12,8 @@
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/DocumentKeys.h"
 #include "Core/View3D/CLightOwner.h"
 
 #include <cmath>
@@ -61,6 +64,50 @@ bool hasLimits(const CProduct* p) {
 }
 bool isLightOwner(const CProduct* p) {
     return p->asLightOwner() != nullptr;
+}
+
+// The owner when it has the light the key's index names.
+const CLightOwner* hasLightAt(const CPropertyAccess& a) {
+    const CLightOwner* lights = a.product->asLightOwner();
+    return a.index() < lights->getLightsCount() ? lights : nullptr;
+}
+
+// All lights of the owner as a document of their own. An owner without lights still writes its
+// empty list, so that the document read back takes the lights away again.
+bool readLights(const CPropertyAccess& a, std::vector<char>& out) {
+    CLightOwner* lights = a.product->asLightOwner();
+    const CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!writer)
+        return false;
+    if (lights->getLightsCount() > 0) {
+        lights->serializeLights(*writer);
+    } else if (writer->beginGroup(key_lights, 1)) {
+        writer->storeValue(writer->wkey2str(WKK_Count), 0u);
+        writer->endGroup(key_lights);
+    }
+    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
+    if (!data)
+        return false;
+    const char* bytes = static_cast<const char*>(data->bytes());
+    out.assign(bytes, bytes + data->length());
+    return true;
+}
+
+// A document that cannot be read, or that holds no list of lights, is refused: the lights stay.
+bool writeLights(const CPropertyAccess& a, const void* data, size_t size, const char*&) {
+    const CObjPointer<CRootSerializer> reader =
+        CRootSerializer::createDocumentReader(CXData::dataWithBytes(data, size), CRootSerializer::SM_Reader);
+    if (!reader || !reader->beginGroup(key_lights, 0))
+        return false;
+    reader->endGroup(key_lights);
+    CLightOwner* lights = a.product->asLightOwner();
+    const bool hadLights = lights->getLightsCount() > 0;
+    const bool wasLit = lights->hasVisibleLight();
+    lights->serializeLights(*reader);
+    a.product->updateRepresentation(MODEL_VIEW);
+    if (hadLights != (lights->getLightsCount() > 0) || wasLit != lights->hasVisibleLight())
+        a.product->setProjectChangedFlags(kContentChanged);
+    return true;
 }
 
 CMeasurement* dimensionOf(const CPropertyAccess& a) {
@@ -194,12 +241,71 @@ const CPropertyKeyRow kRows[] = {
      .title = "Change Movie Track",
      .readData = readTrack,
      .writeData = writeTrack},
-    // Lights are switched, dimmed, coloured and exchanged through their owner once lights keep
-    // those values of their own.
-    {.number = 140, .kind = EPropertyKind::Int, .applies = isLightOwner, .title = "Set Light Visibility"},
-    {.number = 141, .kind = EPropertyKind::Float, .applies = isLightOwner, .title = "Set Light Luminosity"},
-    {.number = 142, .kind = EPropertyKind::Data, .size = 16, .applies = isLightOwner, .title = "Set Light Color"},
-    {.number = 143, .kind = EPropertyKind::Data, .applies = isLightOwner, .title = "Lights Changing"},
+    // One light of the owner by its index; an index beyond the lights is refused.
+    {.number = 140,
+     .kind = EPropertyKind::Int,
+     .applies = isLightOwner,
+     .title = "Set Light Visibility",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             const CLightOwner* lights = hasLightAt(a);
+             if (!lights)
+                 return false;
+             out = lights->isLightVisible(a.index()) ? 1 : 0;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             if (!a.product->asLightOwner()->setLightVisibility(a.index(), v != 0, a.product->isVisible()))
+                 return false;
+             a.product->setProjectChangedFlags(kContentChanged);
+             return true;
+         }},
+    {.number = 141,
+     .kind = EPropertyKind::Float,
+     .applies = isLightOwner,
+     .title = "Set Light Luminosity",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             const CLightOwner* lights = hasLightAt(a);
+             if (!lights)
+                 return false;
+             out = lights->getLightLuminosity(a.index());
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             if (!a.product->asLightOwner()->setLightLuminosity(a.index(), v))
+                 return false;
+             a.product->setProjectChangedFlags(kContentChanged);
+             return true;
+         }},
+    {.number = 142,
+     .kind = EPropertyKind::Data,
+     .size = 16,
+     .applies = isLightOwner,
+     .title = "Set Light Color",
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             const CLightOwner* lights = hasLightAt(a);
+             if (!lights)
+                 return false;
+             putValue(out, lights->getLightDiffuseColor(a.index()));
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* d, size_t, const char*&) {
+             if (!a.product->asLightOwner()->setLightDiffuseColor(a.index(), takeValue<CXColor>(d)))
+                 return false;
+             a.product->setProjectChangedFlags(kContentChanged);
+             return true;
+         }},
+    {.number = 143,
+     .kind = EPropertyKind::Data,
+     .applies = isLightOwner,
+     .title = "Lights Changing",
+     .readData = readLights,
+     .writeData = writeLights},
     {.number = 169,
      .kind = EPropertyKind::Data,
      .size = 16,

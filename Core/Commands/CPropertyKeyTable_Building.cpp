@@ -1,12 +1,37 @@
 #include "Core/Commands/CPropertyKeyTable.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/PropertyKeyRowHelpers.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <memory>
 
 namespace zelkcore {
 
+using namespace propertykeys;
+
 namespace {
+
+// The wall's placement and control vertexes as the 80-byte record of key 168: location,
+// orientation (w, x, y, z), scale, the three control vertexes, and four bytes kept zero.
+struct WallPlacementRecord {
+    float location[3];
+    float orientation[4];
+    float scale[3];
+    float controls[3][3];
+    uint32_t reserved;
+};
+static_assert(sizeof(WallPlacementRecord) == 80);
+static_assert(offsetof(WallPlacementRecord, reserved) == 19 * sizeof(float));
 
 bool isFilling(const CProduct* p) {
     return p->isKindOf(ECI_OpenFilling);
@@ -51,9 +76,49 @@ bool isPanelHost(const CProduct* p) {
     return p->asPanelHost() != nullptr;
 }
 
+CWall* wallOf(const CPropertyAccess& a) {
+    return static_cast<CWall*>(a.product);
+}
+
+bool sameWallState(const CWall::CWallPlacementAndControls& a, const CWall::CWallPlacementAndControls& b) {
+    if (a.location != b.location || a.orientation != b.orientation || a.scale != b.scale)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (a.controls[i] != b.controls[i])
+            return false;
+    return true;
+}
+
+bool allFinite(const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+// Heights change only on free walls; a height the wall did not take (a storey wall follows its
+// storey) is refused rather than recorded as an edit that changed nothing.
+bool writeWallHeight(const CPropertyAccess& a, float v, bool start) {
+    if (!std::isfinite(v) || v < 0.0f)
+        return false;
+    CWall* wall = wallOf(a);
+    if (!(start ? wall->setStartHeight(v) : wall->setEndHeight(v)))
+        return false;
+    return (start ? wall->getStartHeight() : wall->getEndHeight()) == v;
+}
+
+// A panel's shape in the view the key's index names; null without one or without points.
+std::shared_ptr<CXBezierPath> panelShape(const CPropertyAccess& a) {
+    if (!a.product->isKindOf(ECI_Panel))
+        return nullptr;
+    std::shared_ptr<CXBezierPath> shape =
+        static_cast<const CPanel*>(a.product)->getShape(IfcGeometricProjectionEnum(a.index()));
+    return shape && !shape->isEmpty() ? shape : nullptr;
+}
+
 // The keys of walls, openings and their fillings, mouldings, panels, blocks, columns, stairs and
-// roofs. These product classes are not part of the model yet, so no product has these keys: each
-// row states its kind, products and title, and its accessors arrive with its class.
+// roofs. Walls and panels have theirs; the rows of the classes the model does not have yet state
+// their kind, products and title, and their accessors arrive with their class.
 const CPropertyKeyRow kRows[] = {
     {.number = 57, .kind = EPropertyKind::Int, .applies = isFilling, .title = "Mark as Opened or Transparent"},
     {.number = 98, .kind = EPropertyKind::Float, .applies = isColumn, .title = "Set Column Base Height"},
@@ -72,8 +137,20 @@ const CPropertyKeyRow kRows[] = {
     {.number = 124, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Height"},
     {.number = 125, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Thickness"},
     {.number = 126, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Overhang"},
-    {.number = 127, .kind = EPropertyKind::Int, .applies = isWall, .title = "Change Wall Type"},
-    // The handle (0 start, 2 end) in the upper bits; the command moves the end and records both.
+    {.number = 127,
+     .kind = EPropertyKind::Int,
+     .applies = isWall,
+     .title = "Change Wall Type",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             out = wallOf(a)->getWallType();
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             return v >= EWT_StoreyWall && v <= EWT_LoftWall && wallOf(a)->setWallType(EWallType(v));
+         }},
+    // The handle (0 start, 2 end) in the index; the command moves the end and records both.
     {.number = 128,
      .kind = EPropertyKind::Float,
      .applies = isWall,
@@ -97,15 +174,161 @@ const CPropertyKeyRow kRows[] = {
     {.number = 132, .kind = EPropertyKind::Float, .applies = isMoulding, .title = "Set Moulding Size"},
     {.number = 133, .kind = EPropertyKind::Float, .applies = isMoulding, .title = "Set Moulding Size"},
     {.number = 134, .kind = EPropertyKind::Int, .applies = isMoulding, .recordsItself = true},
-    {.number = 165, .kind = EPropertyKind::Int, .applies = isWall},
-    {.number = 167, .kind = EPropertyKind::Text, .size = 1, .applies = isContourOwner},
-    {.number = 168, .kind = EPropertyKind::Data, .size = 80, .applies = isWall},
-    {.number = 203, .kind = EPropertyKind::Float, .applies = isBlockOrPanel, .title = "Set Smoothness"},
+    // The side is the second index (0 or 1); the first index chooses the side's first material
+    // slot when the side stops being automatic.
+    {.number = 165,
+     .kind = EPropertyKind::Int,
+     .applies = isWall,
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             if (a.secondIndex() > 1)
+                 return false;
+             out = wallOf(a)->isAutomaticSide(a.secondIndex()) ? 1 : 0;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             CWall* wall = wallOf(a);
+             if (wall->isAutomaticSide(a.secondIndex()) == (v != 0))
+                 return false;
+             wall->setAutomaticSide(a.secondIndex(), v != 0, a.index() != 0);
+             wall->onMaterialChanged();
+             return true;
+         }},
+    // The contour in the path's text form. Only panels have contours yet; an empty shape or text
+    // is refused, so that a panel never loses its outline.
+    {.number = 167,
+     .kind = EPropertyKind::Text,
+     .size = 1,
+     .applies = isContourOwner,
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             const std::shared_ptr<CXBezierPath> shape = panelShape(a);
+             if (!shape)
+                 return false;
+             const std::string text = shape->getText(true);
+             if (text.empty())
+                 return false;
+             putText(out, text);
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* d, size_t s, const char*&) {
+             if (!panelShape(a))
+                 return false;
+             auto path = std::make_shared<CXBezierPath>();
+             if (!path->setText(takeText(d, s), true) || path->isEmpty())
+                 return false;
+             return static_cast<CPanel*>(a.product)->rebuildShapeFromLShape(path, IfcGeometricProjectionEnum(a.index()),
+                                                                            false);
+         }},
+    {.number = 168,
+     .kind = EPropertyKind::Data,
+     .size = 80,
+     .applies = isWall,
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             CWall::CWallPlacementAndControls values;
+             wallOf(a)->getWallPlacementAndControls(values);
+             const Ogre::Quaternion& q = values.orientation;
+             WallPlacementRecord record{{values.location.x, values.location.y, values.location.z},
+                                        {q.w, q.x, q.y, q.z},
+                                        {values.scale.x, values.scale.y, values.scale.z},
+                                        {},
+                                        0};
+             for (int i = 0; i < 3; ++i)
+                 for (int k = 0; k < 3; ++k)
+                     record.controls[i][k] = values.controls[i][k];
+             putValue(out, record);
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* d, size_t, const char*&) {
+             const auto record = takeValue<WallPlacementRecord>(d);
+             // Every value but the reserved word must be a number.
+             float numbers[19];
+             std::memcpy(numbers, d, sizeof(numbers));
+             if (!allFinite(numbers, std::size(numbers)))
+                 return false;
+             const auto vector = [](const float* v) { return Ogre::Vector3(v[0], v[1], v[2]); };
+             CWall::CWallPlacementAndControls values;
+             values.location = vector(record.location);
+             values.orientation = Ogre::Quaternion(record.orientation[0], record.orientation[1], record.orientation[2],
+                                                   record.orientation[3]);
+             values.scale = vector(record.scale);
+             for (int i = 0; i < 3; ++i)
+                 values.controls[i] = vector(record.controls[i]);
+             wallOf(a)->setWallPlacementAndControls(values);
+             return true;
+         }},
+    {.number = 203,
+     .kind = EPropertyKind::Float,
+     .applies = isBlockOrPanel,
+     .title = "Set Smoothness",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = a.product->getContourFlatnessKoef();
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             if (!std::isfinite(v))
+                 return false;
+             a.product->setContourFlatnessKoef(v);
+             return true;
+         }},
     {.number = 204, .kind = EPropertyKind::Data, .size = 12, .applies = isFilling},
-    {.number = 205, .kind = EPropertyKind::Float, .applies = isWall, .title = "Change Wall Start Height"},
-    {.number = 206, .kind = EPropertyKind::Float, .applies = isWall, .title = "Change Wall End Height"},
-    {.number = 207, .kind = EPropertyKind::Int, .applies = isExactWall, .title = "Link Wall Start and End Height"},
-    {.number = 211, .kind = EPropertyKind::Int, .applies = isPanelHost},
+    {.number = 205,
+     .kind = EPropertyKind::Float,
+     .applies = isWall,
+     .title = "Change Wall Start Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = wallOf(a)->getStartHeight();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return writeWallHeight(a, v, true); }},
+    {.number = 206,
+     .kind = EPropertyKind::Float,
+     .applies = isWall,
+     .title = "Change Wall End Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = wallOf(a)->getEndHeight();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return writeWallHeight(a, v, false); }},
+    // Linked heights are the wall's height size lock; the width and depth locks stay as they are.
+    {.number = 207,
+     .kind = EPropertyKind::Int,
+     .applies = isExactWall,
+     .title = "Link Wall Start and End Height",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             out = (a.product->getOptionFlags() & CWall::OF_HeightsUnlinked) ? 0 : 1;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             const unsigned others = a.product->getSizeLock() & ~unsigned(EAC_Height);
+             a.product->setSizeLock(others | (v != 0 ? unsigned(EAC_Height) : 0u));
+             return true;
+         }},
+    // Linking passes the lock gate; the second product is the panel.
+    {.number = 211,
+     .kind = EPropertyKind::Int,
+     .applies = isPanelHost,
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             if (!a.second || !a.second->isKindOf(ECI_Panel))
+                 return false;
+             out = a.product->asPanelHost()->isPanelLinked(static_cast<const CPanel*>(a.second)) ? 1 : 0;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             return a.product->asPanelHost()->setPanelLinked(static_cast<CPanel*>(a.second), v != 0);
+         }},
     {.number = 212, .kind = EPropertyKind::Int, .applies = isWall},
 };
 

@@ -3,6 +3,7 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/PropertyKeyRowHelpers.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CElement.h"
@@ -10,8 +11,10 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Walls/CWall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -117,6 +120,41 @@ bool writeMembership(const CPropertyAccess& a, int v, const char*&) {
     return a.second && static_cast<CSpatialStructure*>(a.product)->setProductInserted(a.second, v != 0);
 }
 
+// Flips the wall's sides. A side that takes its material by the room it faces stops doing so,
+// keeping the slot it shows (the first when it faces no room), each through key 165 with a
+// record of its own. The flip goes first, so that a flip the wall refuses leaves no record; the
+// order makes no difference to the materials shown, since the flip leaves the room hints alone.
+bool flipWallSides(const CPropertyAccess& a) {
+    auto* wall = static_cast<CWall*>(a.product);
+    if (!wall->flipSides())
+        return false;
+    for (unsigned side = 0; side < 2; ++side)
+        if (wall->isAutomaticSide(side))
+            a.commands->setValueForKey(wall, nullptr, makePropertyKey(165, wall->getRoomHint(side) == 0 ? 1 : 0, side),
+                                       0);
+    return true;
+}
+
+// Walls are moved through their own handle commands; key 166 still works on them.
+void warnWallHandleKey() {
+    CX_soft_assert("!product->isKindOf(class_CWall) && \"wrong command for wall moving handle\"", __FILE__, __LINE__);
+}
+
+// The move option is the wall's alternate mode; a move the wall refuses is refused.
+bool moveWallHandle(const CPropertyAccess& a, const HandleRecord& record) {
+    warnWallHandleKey();
+    auto* wall = static_cast<CWall*>(a.product);
+    CWall::CWallPlacementAndControls before, after;
+    wall->getWallPlacementAndControls(before);
+    const CXPoint current = wall->getXYHandleLocation(int(a.index()));
+    wall->moveXYControlTo(int(a.index()), CXPoint(record.x, record.y), record.option != 0);
+    wall->getWallPlacementAndControls(after);
+    const bool moved = after.location != before.location || after.orientation != before.orientation ||
+                       after.controls[0] != before.controls[0] || after.controls[1] != before.controls[1] ||
+                       after.controls[2] != before.controls[2];
+    return moved || (current.x == record.x && current.y == record.y);
+}
+
 #define TEXT_KEY(n, rowTitle)                                                                                          \
     CPropertyKeyRow {                                                                                                  \
         .number = n, .kind = EPropertyKind::Text, .size = 1, .applies = hasText, .title = rowTitle,                    \
@@ -131,7 +169,9 @@ bool writeMembership(const CPropertyAccess& a, int v, const char*&) {
                 out = a.product->getter();                                                                             \
                 return true;                                                                                           \
             },                                                                                                         \
-        .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return a.product->setter(v); },            \
+        .writeFloat = [](const CPropertyAccess& a, float v, const char*&) {                                            \
+            return std::isfinite(v) && a.product->setter(v);                                                           \
+        },                                                                                                             \
     }
 
 const CPropertyKeyRow kRows[] = {
@@ -383,7 +423,6 @@ const CPropertyKeyRow kRows[] = {
      .title = "Flip Y axis",
      .readInt = readPlaceholder,
      .writeInt = [](const CPropertyAccess& a, int, const char*&) { return a.product->flipY(); }},
-    // Walls first make their automatic sides manual; that part arrives with walls.
     {.number = 147,
      .kind = EPropertyKind::Int,
      .applies = canFlipSides,
@@ -391,9 +430,11 @@ const CPropertyKeyRow kRows[] = {
      .readInt = readPlaceholder,
      .writeInt =
          [](const CPropertyAccess& a, int, const char*& title) {
-             if (a.product->isKindOf(ECI_Wall))
+             if (a.product->isKindOf(ECI_Wall)) {
                  title = "Flip Wall Sides";
-             else if (a.product->isKindOf(ECI_Opening))
+                 return flipWallSides(a);
+             }
+             if (a.product->isKindOf(ECI_Opening))
                  title = "Flip Opening Sides";
              else if (a.product->isKindOf(ECI_WallPanel))
                  title = "Flip Panel Sides";
@@ -441,6 +482,8 @@ const CPropertyKeyRow kRows[] = {
      .applies = anyProduct,
      .readData =
          [](const CPropertyAccess& a, std::vector<char>& out) {
+             if (a.product->isKindOf(ECI_Wall))
+                 warnWallHandleKey();
              const CXPoint point = a.product->getXYHandleLocation(int(a.index()));
              putValue(out, HandleRecord{point.x, point.y, 0, {0, 0, 0}});
              return true;
@@ -448,6 +491,10 @@ const CPropertyKeyRow kRows[] = {
      .writeData =
          [](const CPropertyAccess& a, const void* d, size_t, const char*&) {
              const auto record = takeValue<HandleRecord>(d);
+             if (!std::isfinite(record.x) || !std::isfinite(record.y))
+                 return false;
+             if (a.product->isKindOf(ECI_Wall))
+                 return moveWallHandle(a, record);
              a.product->moveXYControlTo(int(a.index()), CXPoint(record.x, record.y), nullptr);
              return true;
          }},

@@ -8,6 +8,9 @@
 
 #include <OgreAxisAlignedBox.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelkcore {
 
 CLightOwner::CLightOwner() = default;
@@ -83,6 +86,50 @@ void CLightOwner::serializeLights(CRootSerializer& serializer) {
 }
 
 CLight* CLightOwner::getLightAt(size_t index) const { return index < m_lights.size() ? m_lights[index].get() : nullptr; }
+
+bool CLightOwner::isLightVisible(size_t index) const {
+    const CLight* light = getLightAt(index);
+    return light && light->isVisible();
+}
+
+bool CLightOwner::setLightVisibility(size_t index, bool on, bool globalEnable) {
+    CLight* light = getLightAt(index);
+    if (!light)
+        return false;
+    light->setVisible(on, globalEnable);
+    return true;
+}
+
+float CLightOwner::getLightLuminosity(size_t index) const {
+    const CLight* light = getLightAt(index);
+    return light ? light->getLuminosity() : 0.0f;
+}
+
+bool CLightOwner::setLightLuminosity(size_t index, float luminosity) {
+    CLight* light = getLightAt(index);
+    if (!light || !std::isfinite(luminosity))
+        return false;
+    light->setLuminosity(luminosity);
+    return true;
+}
+
+CXColor CLightOwner::getLightDiffuseColor(size_t index) const {
+    const CLight* light = getLightAt(index);
+    return light ? light->getDiffuseColour() : CXColor(0.0f, 1.0f, 1.0f, 1.0f);
+}
+
+bool CLightOwner::setLightDiffuseColor(size_t index, const CXColor& colour) {
+    CLight* light = getLightAt(index);
+    if (!light || !std::isfinite(colour.getRed()) || !std::isfinite(colour.getGreen()) ||
+        !std::isfinite(colour.getBlue()) || !std::isfinite(colour.getAlpha()))
+        return false;
+    light->setDiffuseColour(colour);
+    return true;
+}
+
+bool CLightOwner::hasVisibleLight() const {
+    return std::any_of(m_lights.begin(), m_lights.end(), [](const auto& light) { return light && light->isVisible(); });
+}
 
 namespace {
 

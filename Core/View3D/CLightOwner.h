@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Model/Products/CObjPointer.h"
 
 #include <vector>
@@ -42,6 +43,17 @@ public:
     void removeLightAt(size_t index);
     size_t getLightsCount() const { return m_lights.size(); }
     CLight* getLightAt(size_t index) const;
+    // Edits of one light by its index. Out of range the getters answer false, 0 and the colour
+    // (0, 1, 1, 1), and the setters refuse; a luminosity or colour that is not a number is refused
+    // too. `globalEnable` is whether the owner itself is shown.
+    bool isLightVisible(size_t index) const;
+    bool setLightVisibility(size_t index, bool on, bool globalEnable);
+    float getLightLuminosity(size_t index) const;
+    bool setLightLuminosity(size_t index, float luminosity);
+    CXColor getLightDiffuseColor(size_t index) const;
+    bool setLightDiffuseColor(size_t index, const CXColor& colour);
+    // Whether any light is switched on.
+    bool hasVisibleLight() const;
     // Replaces the lights by copies of the other owner's.
     void eq(const CLightOwner& other);
     // Mirror every light in the owner's x (or y): that coordinate of its position and direction
