@@ -43,12 +43,6 @@ CView2DBaseResourcer::~CView2DBaseResourcer() = default;
 
 unsigned CView2DBaseResourcer::getViewID() const { return 0; }
 
-void CView2DBaseResourcer::setCurrent2DTool(E2DTool, bool) {}
-
-void CView2DBaseResourcer::updateSnapSensitivity() {}
-
-void CView2DBaseResourcer::updateRulersUnits(EMetric) {}
-
 CSpatialStructure* CView2DBaseResourcer::getCurrentOperatedSpatialStructure() const {
     const CViewContext* context = getViewContext();
     return context ? dynamic_cast<CSpatialStructure*>(context->getInspectedProduct()) : nullptr;

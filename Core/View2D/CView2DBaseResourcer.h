@@ -209,13 +209,39 @@ public:
         ptrRoundHandleShape, ptrSmallRoundHandleShape, ptrRotateHandleShape, ptrTouchDiamondShape,
         ptrTouchSmallDiamondShape, ptrTouchNormalHandleShape, ptrTouchRotateHandleShape;
 
-    // Makes that tool the view's current one; `reset` starts it afresh. The plan's tools are not
-    // part of the core yet, so the view keeps none.
-    virtual void setCurrent2DTool(E2DTool tool, bool reset);
-    // Take the snap distance and the rulers' unit from the settings and the project; the view
-    // has no rulers and no snapping of its own yet.
+    // ---- Tools, keys and rulers ----
+    // Records the tool and, with `install`, replaces the view's tool by a new one of it.
+    virtual void setCurrent2DTool(E2DTool tool, bool install);
+    E2DTool getCurrent2DTool() const { return m_current2DTool; }
+    // A new tool of that number; null for an unknown one or without a project.
+    virtual CInputHandler* createInputHandler(E2DTool tool);
+    // The one-shot tools, after whose object the view returns to the selection tool.
+    static bool isAutoResetTool(int tool);
+    // Back to the selection tool, else deselects all; false when there was nothing to cancel.
+    bool cancelCommand();
+    void resetNestedInputHandler() override;
+    void inputHandlerChanged() override;
+    // While Space is held the hand tool is the override tool.
+    void updateTempPan() override;
+    bool isTempPan() const { return m_tempPan; }
+    bool pointerWheel(const CPointerEventArgs& args) override;
+    bool keyDown(const CKeyEventArgs& args) override;
+    bool keyUp(const CKeyEventArgs& args) override;
+    // From the host view's points (y up from the visible part's lower-left corner) to model units.
+    CXAffineTransformStruct getInputTransform() const override;
+    // Take the snap distance and the rulers' unit from the settings and the project.
     virtual void updateSnapSensitivity();
     virtual void updateRulersUnits(EMetric metric);
+    void setShowRulerText(bool show);
+    // Shown while the ruler shows texts.
+    void setRulerText(const std::string& text);
+    const std::string& getRulerText() const { return m_rulerText; }
+    // The text about the selection.
+    virtual void updateRulerText();
+    bool isSnapEnabled() const { return (m_flags & 0x02) != 0; }
+    // The moving tools suspend snapping for the length of a move.
+    bool isSnapSuspended() const { return (m_flags & 0x04) != 0; }
+    void setSnapSuspended(bool suspended) { m_flags = suspended ? (m_flags | 0x04) : (m_flags & ~0x04); }
 
     // Output. Only the off-screen renderers print; the base draws for the screen.
     virtual void setPrinting(bool printing);
@@ -285,6 +311,10 @@ protected:
     // Bit 0: a viewport adjustment runs; bit 1: snapping is on; bit 4 set at construction.
     uint8_t m_flags = 0x12;
     unsigned m_recordingCount = 0;
+    E2DTool m_current2DTool = E2DT_Selection;
+    bool m_tempPan = false;
+    bool m_showRulerText = true;
+    std::string m_rulerText;
     // A failed background rendering retries at once only once.
     bool m_retriedRendering = false;
 };

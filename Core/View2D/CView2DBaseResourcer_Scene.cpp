@@ -71,7 +71,9 @@ void CView2DBaseResourcer::createDiamondShapes() {
     ptrTouchRotateHandleShape = circle(6);
 }
 
-const CXColor& CView2DBaseResourcer::getBackgroundColor() const { return CXColor::blueprintBackgroundColor(); }
+const CXColor& CView2DBaseResourcer::getBackgroundColor() const {
+    return CXColor::blueprintBackgroundColor();
+}
 
 bool CView2DBaseResourcer::beginDrawScene(const CXRect& rect, CX2DContext* context, EDrawingContentType type) {
     if (!context || !context->isValid())
@@ -205,8 +207,8 @@ void CView2DBaseResourcer::drawFrustum(CX2DContext* context) {
 void CView2DBaseResourcer::drawGuides(CX2DContext*) {}
 
 void CView2DBaseResourcer::drawHandle(CX2DContext* context, const CXPoint& point,
-                                      const std::shared_ptr<CXBezierPath>& shape, bool rotate,
-                                      EHandleDrawingTypes type, const CXSize* offset) const {
+                                      const std::shared_ptr<CXBezierPath>& shape, bool rotate, EHandleDrawingTypes type,
+                                      const CXSize* offset) const {
     if (!context || !shape || type == EHDT_Hidden || type == EHDT_Locked)
         return;
     const CXAffineTransformStruct transform = context->getTransform();

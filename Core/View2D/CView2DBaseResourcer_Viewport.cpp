@@ -3,9 +3,9 @@
 #include "Core/Commands/CInputHandler.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
-#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CX2DContextDeferred.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Model/Project/CProject.h"
@@ -31,13 +31,21 @@ constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 25.0f;
 
 // A zoom that is not a number keeps to the smallest.
-float clampZoom(float zoom) { return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinZoom, kMaxZoom); }
+float clampZoom(float zoom) {
+    return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinZoom, kMaxZoom);
+}
 
-float positiveOrOne(float zoom) { return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f; }
+float positiveOrOne(float zoom) {
+    return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
+}
 
-CXPoint centreOf(const CXRect& r) { return CXPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2); }
+CXPoint centreOf(const CXRect& r) {
+    return CXPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
 
-bool hasArea(const CXRect& r) { return r.size.width > 0.0f && r.size.height > 0.0f; }
+bool hasArea(const CXRect& r) {
+    return r.size.width > 0.0f && r.size.height > 0.0f;
+}
 
 bool contains(const CXRect& outer, const CXRect& inner) {
     return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y && inner.getMaxX() <= outer.getMaxX() &&
@@ -91,7 +99,9 @@ void CView2DBaseResourcer::createContextDependedResources() {
     updateRulersUnits(getProject() ? getProject()->getDefaultMetricIndex() : METERS);
 }
 
-void CView2DBaseResourcer::destroyContextDependedResources() { setInputHandler(nullptr); }
+void CView2DBaseResourcer::destroyContextDependedResources() {
+    setInputHandler(nullptr);
+}
 
 std::shared_ptr<I2DViewCALayersDelegate> CView2DBaseResourcer::getCALayersDelegate() {
     if (!m_layersDelegate) {
@@ -137,7 +147,9 @@ void CView2DBaseResourcer::setZoomAndCenter(int mode, float zoom, const CXPoint&
     adjustViewToViewport(zoomChanged, false);
 }
 
-void CView2DBaseResourcer::setZoom(float zoom) { setZoomAndCenter(0, zoom, centreOf(getVisibleRect())); }
+void CView2DBaseResourcer::setZoom(float zoom) {
+    setZoomAndCenter(0, zoom, centreOf(getVisibleRect()));
+}
 
 void CView2DBaseResourcer::setZoom(float zoom, const CXPoint& fixed) {
     const CXPoint visibleCentre = centreOf(getVisibleRect());
@@ -225,7 +237,9 @@ CXRect CView2DBaseResourcer::getContentRect(bool withSite) const {
     return clipped;
 }
 
-CXRect CView2DBaseResourcer::getBorderRect() const { return CXRect::ZERO; }
+CXRect CView2DBaseResourcer::getBorderRect() const {
+    return CXRect::ZERO;
+}
 
 void CView2DBaseResourcer::afterZoomChanged() {
     if (CProject* project = getProject())
@@ -371,20 +385,21 @@ void CView2DBaseResourcer::startContentRendering(const CXRect& area, double back
         return true;
     });
     const pplx::task_options onMain(pplx::details::apple_ui_scheduler::instance());
-    render.then(
-        [weakSelf, layer, recordedZoom](pplx::task<bool> rendered) {
-            bool succeeded = true;
-            try {
-                rendered.get();
-            } catch (...) {
-                succeeded = false;
-                CXLogMessage(CXLogTypeMessage, "%s:%u: error on m_comingDrawingLayer creation",
-                             "../../Core/View2D/CView2DBaseResourcer", 1u);
-            }
-            if (auto self = std::dynamic_pointer_cast<CView2DBaseResourcer>(weakSelf.lock()))
-                self->finishContentRendering(layer, succeeded, recordedZoom);
-        },
-        onMain)
+    render
+        .then(
+            [weakSelf, layer, recordedZoom](pplx::task<bool> rendered) {
+                bool succeeded = true;
+                try {
+                    rendered.get();
+                } catch (...) {
+                    succeeded = false;
+                    CXLogMessage(CXLogTypeMessage, "%s:%u: error on m_comingDrawingLayer creation",
+                                 "../../Core/View2D/CView2DBaseResourcer", 1u);
+                }
+                if (auto self = std::dynamic_pointer_cast<CView2DBaseResourcer>(weakSelf.lock()))
+                    self->finishContentRendering(layer, succeeded, recordedZoom);
+            },
+            onMain)
         .then([](pplx::task<void> chain) { pplx::log_exceptions(chain, "error on m_comingDrawingLayer creation"); },
               onMain);
 }

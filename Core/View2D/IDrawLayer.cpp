@@ -120,7 +120,9 @@ const unsigned char* IDrawLayer::pixelData() const {
     return cairo_image_surface_get_data(m_surface);
 }
 
-int IDrawLayer::stride() const { return cairo_image_surface_get_stride(m_surface); }
+int IDrawLayer::stride() const {
+    return cairo_image_surface_get_stride(m_surface);
+}
 
 CXAffineTransformStruct IDrawLayer::getModelToPixelTransform() const {
     const float s = float(m_pixelsPerUnit);

@@ -17,7 +17,9 @@ namespace {
 using namespace zelkcore;
 using namespace quillotest;
 
-CXPoint centreOf(const CXRect& r) { return CXPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2); }
+CXPoint centreOf(const CXRect& r) {
+    return CXPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
 
 bool isDark(uint32_t pixel) {
     const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -30,8 +32,7 @@ struct SmallStorey : PlanView {
         add(CXPoint(0, 0), CXPoint(5, 0));
         add(CXPoint(0, 0), CXPoint(0, 3));
         text = CText::createEmptyText(storey, CXPoint(2.5f, 1.5f), 0.01f);
-        text->getText()->setAttributedString(
-            CXAttributedString("WWWW", CXTextAttributes::captionAttributes(ECI_Text)));
+        text->getText()->setAttributedString(CXAttributedString("WWWW", CXTextAttributes::captionAttributes(ECI_Text)));
         // A metre wide and half a metre high.
         text->getText()->setTextContainerSize(CXSize(28.3464567f, 14.1732284f));
         storey->addProduct(text.get());
