@@ -94,6 +94,8 @@ public:
     // One device pixel at that resolution, per axis.
     CXSize getOnePixelSize(const CXSize& dpi) const;
     float getRotatingDotLineLength(const CProduct* product) const;
+    // 8 screen points.
+    float getViewSpaceResizeHandleSize() const { return 8.0f * getOnePointLineWidth(); }
     float getBuildingElementsLineWidthPt() const;
     // Furniture symbols, texts and pictures: one device pixel at zoom 1, within 1/8 and 1 of it.
     float getFurnitureLineWidthPt(const CXSize& dpi) const;
@@ -208,6 +210,19 @@ public:
     static std::shared_ptr<CXBezierPath> ptrDiamondShape, ptrSmallDiamondShape, ptrNormalHandleShape,
         ptrRoundHandleShape, ptrSmallRoundHandleShape, ptrRotateHandleShape, ptrTouchDiamondShape,
         ptrTouchSmallDiamondShape, ptrTouchNormalHandleShape, ptrTouchRotateHandleShape;
+
+    // ---- Picking, in the coordinates of the shown structure ----
+    // A handle of a selected product: its index with `product` set, or a negative value.
+    // `forceMiddleHandle` takes a wall's middle dot even when all its joined walls are selected.
+    int pickXYSelectedProductHandle(const CXPoint& point, float tolerance, CObjPointer<CProduct>& product,
+                                    bool forceMiddleHandle, bool extraHandleKind);
+    // The product under the point: products of other storeys shown here first, then the
+    // selected ones (last selected first; never images, doors and windows), then the structure.
+    void pickXYProductInCurrentSpatialStructure(const CXPoint& point, float tolerance, CObjPointer<CProduct>& product);
+    // A selected product's handle first, else any product.
+    void pickXYProductAndHandleInCurrentSpatialStructure(const CXPoint& point, float tolerance,
+                                                         CObjPointer<CProduct>& product, int& handle);
+    bool canEditContourGeometryForProduct(const CProduct* product) const;
 
     // ---- Tools, keys and rulers ----
     // Records the tool and, with `install`, replaces the view's tool by a new one of it.

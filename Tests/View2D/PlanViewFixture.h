@@ -5,6 +5,7 @@
 #include "Core/Model/Annotations/CText.h"
 #include "Core/View2D/I2DHostView.h"
 #include "Core/View2D/IDrawLayer.h"
+#include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
