@@ -45,8 +45,8 @@ CKeyEventArgs key(uint32_t code, uint32_t modifiers = EKM_None) {
 }
 
 TEST(CView2DTools, theOneShotToolsAreThoseThatReturnToSelection) {
-    const std::set<int> oneShot = {2,  4,  6,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33,
-                                   35, 36, 37, 39, 40, 47, 49, 51, 53, 55, 57};
+    const std::set<int> oneShot = {2,  4,  6,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 29,
+                                   31, 33, 35, 36, 37, 39, 40, 47, 49, 51, 53, 55, 57};
     for (int tool = 0; tool <= 60; ++tool)
         EXPECT_EQ(CView2DBaseResourcer::isAutoResetTool(tool), oneShot.count(tool) == 1) << tool;
 }

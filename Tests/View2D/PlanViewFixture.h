@@ -3,9 +3,9 @@
 #include "Core/Foundation/System/CXRunLoop.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Annotations/CText.h"
+#include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Core/View2D/I2DHostView.h"
 #include "Core/View2D/IDrawLayer.h"
-#include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -73,10 +73,11 @@ public:
     ECursorType m_cursor = ECT_None;
 };
 
-// Runs the main loop of the core until `done` or two seconds passed.
+// Runs the core's own main loop until `done` or two seconds passed; where another loop is the main
+// one (Qt's), only asks `done`.
 inline bool runMainLoopUntil(const std::function<bool()>& done) {
-    auto& loop = static_cast<CXSimpleRunLoop&>(CXRunLoop::main());
-    return loop.runUntil(done, std::chrono::milliseconds(2000));
+    auto* loop = dynamic_cast<CXSimpleRunLoop*>(&CXRunLoop::main());
+    return loop ? loop->runUntil(done, std::chrono::milliseconds(2000)) : done();
 }
 
 // A storey in a plan view of 400 x 300 points at 1:100, owned by a shared pointer as views are.
