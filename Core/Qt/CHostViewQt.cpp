@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CViewEvent.h"
 #include "Core/Commands/CViewResourcer.h"
+#include "Core/Qt/CCursorsQt.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CXInputStateQt.h"
 
@@ -180,9 +181,10 @@ void CHostViewQt::setCursor(ECursorType cursor) {
 
 void CHostViewQt::applyCursor() {
     // Types without a cursor of their own leave the one shown.
-    if (!m_view || m_cursor == ECT_None || m_cursor == 14)
+    QCursor cursor;
+    if (!m_view || !CCursorsQt::instance().nativeCursor(m_cursor, cursor))
         return;
-    m_view->setCursor(QCursor(cursorShapeOf(m_cursor)));
+    m_view->setCursor(cursor);
 }
 
 void CHostViewQt::startPeriodicEvents(float delay, float period) {

@@ -52,16 +52,6 @@ int CView2DBaseResourcer::getDrawingProductSideIndex(const CProduct* product) co
 
 unsigned CView2DBaseResourcer::getViewID() const { return 0; }
 
-void CView2DBaseResourcer::invalidateRect(const CXRect&, int, int) {}
-
-void CView2DBaseResourcer::invalidateView() {}
-
-void CView2DBaseResourcer::setCurrent2DTool(E2DTool, bool) {}
-
-void CView2DBaseResourcer::updateSnapSensitivity() {}
-
-void CView2DBaseResourcer::updateRulersUnits(EMetric) {}
-
 CSpatialStructure* CView2DBaseResourcer::getCurrentOperatedSpatialStructure() const {
     const CViewContext* context = getViewContext();
     return context ? dynamic_cast<CSpatialStructure*>(context->getInspectedProduct()) : nullptr;
@@ -115,8 +105,6 @@ CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CP
     const Ogre::Matrix3 m = CProduct::get2DTransform(product, getCurrentOperatedSpatialStructure());
     return CXAffineTransformStruct(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
 }
-
-void CView2DBaseResourcer::invalidateRect(const CProduct*, bool, EDrawingContentType) {}
 
 void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {}
 

@@ -8,11 +8,15 @@
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View2D/E2DTool.h"
+#include "Core/Foundation/Graphics/CX2DCommandList.h"
 #include "Core/View2D/EDrawingContentType.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
 
 namespace zelkcore {
 
@@ -23,6 +27,9 @@ class CViewContext;
 class CX2DContext;
 class CXBezierPath;
 class CXColor;
+class I2DHostView;
+class I2DViewCALayersDelegate;
+class IDrawLayer;
 
 // The core controller behind a 2D view: it maps model space (metres) to the view through the zoom
 // and scale of the project's view context, and gives the products it draws what they ask while
@@ -37,6 +44,8 @@ public:
     // The core has no host view to hang a controller on, so a controller is made for a project and
     // one of its view contexts directly; either may be null. The project must outlive it.
     CView2DBaseResourcer(CProject* project, CViewContext* viewContext);
+    // A controller of a view on screen. The host is not owned and must outlive the controller.
+    CView2DBaseResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext);
     CView2DBaseResourcer(const CView2DBaseResourcer&) = delete;
     CView2DBaseResourcer& operator=(const CView2DBaseResourcer&) = delete;
     virtual ~CView2DBaseResourcer();
@@ -73,7 +82,8 @@ public:
     bool isBoundsInUpdateRect(const CProduct* product, bool withHandles) const;
 
     // The part of view space the view shows; empty while the host has not told.
-    CXRect getVisibleRect() const override { return m_visibleRect; }
+    CXRect getVisibleRect() const override;
+    // For a controller without a host view.
     void setVisibleRect(const CXRect& rect) { m_visibleRect = rect; }
 
     // The distance within which tools and gluing snap, in model units.
@@ -87,6 +97,8 @@ public:
     // One device pixel at that resolution, per axis.
     CXSize getOnePixelSize(const CXSize& dpi) const;
     float getRotatingDotLineLength(const CProduct* product) const;
+    // 8 screen points.
+    float getViewSpaceResizeHandleSize() const { return 8.0f * getOnePointLineWidth(); }
     float getBuildingElementsLineWidthPt() const;
     // Furniture symbols, texts and pictures: one device pixel at zoom 1, within 1/8 and 1 of it.
     float getFurnitureLineWidthPt(const CXSize& dpi) const;
@@ -94,18 +106,160 @@ public:
     float getCompassLineWidthPt(const CXSize& dpi) const;
     float getPatternsLineWidthPt(const CXSize& dpi) const;
 
-    // More redraw requests, answered only by a view that shows on screen.
-    // A rectangle of view space, as the update pass hands on the areas of removed products.
-    virtual void invalidateRect(const CXRect& rect, int kind, int mode);
+    // A rectangle of view space; with `extend` grown by the reach of handles and strokes.
+    virtual void invalidateRect(const CXRect& rect, bool extend, EDrawingContentType type);
+    // A rectangle of the product's local space.
+    virtual void invalidateRect(const CXRect& rect, const CProduct* product, bool extend, EDrawingContentType type);
     void invalidateView() override;
 
-    // Makes that tool the view's current one; `reset` starts it afresh. The plan's tools are not
-    // part of the core yet, so the view keeps none.
-    virtual void setCurrent2DTool(E2DTool tool, bool reset);
-    // Take the snap distance and the rulers' unit from the settings and the project; the view
-    // has no rulers and no snapping of its own yet.
+    // ---- The host view, the viewport, zoom and scrolling ----
+    I2DHostView* get2DHostView() const { return m_pHost2D; }
+    void createContextDependedResources() override;
+    void destroyContextDependedResources() override;
+    // The model rectangle the clip view would show around that centre at the current zoom.
+    CXRect predictVisibleRect(const CXPoint& centre) const;
+    // Brings the document, the scroll position, the layers and the recorded content in line with
+    // the view context: `zoomChanged` after a zoom or scale change, `forceContent` to record the
+    // content again.
+    void adjustViewToViewport(bool zoomChanged, bool forceContent);
+    // Grows the document so that it covers the content and the visible rectangle; true when the
+    // document was set.
+    bool updateViewRect(const CXRect& visible, bool force);
+    // The host tells that the user scrolled.
+    void adjustToScrollViewer();
+    // Mode 0 none, 1 fit the content, 2 fit the width, 3 fit the height; the zoom is kept within
+    // 0.1 and 25 (a zoom that is not a number becomes 0.1).
+    void setZoomAndCenter(int mode, float zoom, const CXPoint& centre);
+    // Keeps the centre of the visible rectangle.
+    void setZoom(float zoom);
+    // Keeps the model point `fixed` under the same place of the screen.
+    void setZoom(float zoom, const CXPoint& fixed);
+    void setZoomToRect(const CXRect& rect);
+    void setZoomToFit(int mode);
+    // Applies the view context's fit mode; without `apply` it only drops the mode once the zoom
+    // left the fit by more than 5 %.
+    void reapplyZoomToFit(bool apply);
+    virtual void afterZoomChanged();
+    void updateZoomScaleDependedProperties();
+    void updateGridSettings();
+    // The plan bounds of the shown structure grown by 0.75 on every side, within the world's
+    // limits; `withSite` adds the site's bounds, else only visible objects count.
+    virtual CXRect getContentRect(bool withSite) const;
+    // The rectangle the document must not grow beyond; zero for no limit.
+    virtual CXRect getBorderRect() const;
+    // The model rectangle the document covers.
+    const CXRect& getViewRect() const { return m_viewRect; }
+    // Model units of one point on screen.
+    double getUnitsPerPoint() const;
+
+    // ---- Layers ----
+    // The delegate of the view's layers; null for a controller that is not owned by a shared
+    // pointer.
+    std::shared_ptr<I2DViewCALayersDelegate> getCALayersDelegate();
+    // Draws a layer of this view; `context` maps model units onto the layer, y up.
+    void drawLayerInContext(IDrawLayer& layer, cairo_t* context);
+    const std::shared_ptr<IDrawLayer>& getDrawingLayer() const { return m_drawingLayer; }
+    const std::shared_ptr<IDrawLayer>& getComingDrawingLayer() const { return m_comingDrawingLayer; }
+    std::shared_ptr<IDrawLayer> getOperatedLayer(bool force);
+    bool updateOperatedLayer(const CXRect& visible, double scale, bool force);
+    bool needOperatedLayer() const;
+    void destroyOperatedLayerIfNotNeeded();
+    void destroyOperatedLayer();
+    bool hasOperatedLayer() const { return m_operatedLayer != nullptr; }
+    // Recordings of the content since the view was made.
+    unsigned getContentRecordingCount() const { return m_recordingCount; }
+    bool isContentDirty() const { return m_contentDirty; }
+    // Displays the dirty parts of the drawing and operated layers on the main thread.
+    void displayLayers();
+
+    // ---- Scene drawing ----
+    bool beginDrawScene(const CXRect& rect, CX2DContext* context, EDrawingContentType type);
+    void endDrawScene() {}
+    void drawScene(CX2DContext* context, const CXRect& rect, EDrawingContentType type);
+    virtual void drawGrid(CX2DContext* context, const CXRect& rect);
+    virtual void drawContent(CX2DContext* context, EDrawingContentType type);
+    virtual void drawSelection(CX2DContext* context);
+    virtual void drawFrustum(CX2DContext* context);
+    virtual void drawGuides(CX2DContext* context);
+    // Handle drawing kinds: 0 and 2 hidden, 1 normal, 3 virtual.
+    enum EHandleDrawingTypes : int { EHDT_Hidden = 0, EHDT_Normal = 1, EHDT_Locked = 2, EHDT_Virtual = 3 };
+    // One handle of a shape in points around the origin, at the model point `point`, kept upright
+    // unless `rotate`, on the device pixel grid.
+    void drawHandle(CX2DContext* context, const CXPoint& point, const std::shared_ptr<CXBezierPath>& shape, bool rotate,
+                    EHandleDrawingTypes type, const CXSize* offset) const;
+    // Grid: lines at every multiple of the step whose index is a multiple of either number; a
+    // step of zero or less draws no grid.
+    struct GridDescription {
+        float step = 0.0f;
+        int multiple1 = 0;
+        int multiple2 = 0;
+    };
+    const GridDescription& getGridDescription() const { return m_gridDescription; }
+    void setGridDescription(const GridDescription& grid) { m_gridDescription = grid; }
+    const CXColor& getBackgroundColor() const;
+    // The camera whose view cone the plan draws.
+    struct DrawingFrustumInfo {
+        float positionX = 1.0f, positionY = 1.0f, positionZ = 1.7f;
+        // The camera's heading in the plan, radians from the x axis.
+        float heading = 0.78539816f;
+        bool perspective = true;
+        float orthoOffset = 0.1f;
+        float fieldOfView = 1.0471976f;
+    };
+    void setDrawingFrustumInfo(const DrawingFrustumInfo& info) { m_drawingFrustumInfo = info; }
+
+    // Handle shapes in points, shared by all views.
+    static void createDiamondShapes();
+    static std::shared_ptr<CXBezierPath> ptrDiamondShape, ptrSmallDiamondShape, ptrNormalHandleShape,
+        ptrRoundHandleShape, ptrSmallRoundHandleShape, ptrRotateHandleShape, ptrTouchDiamondShape,
+        ptrTouchSmallDiamondShape, ptrTouchNormalHandleShape, ptrTouchRotateHandleShape;
+
+    // ---- Picking, in the coordinates of the shown structure ----
+    // A handle of a selected product: its index with `product` set, or a negative value.
+    // `forceMiddleHandle` takes a wall's middle dot even when all its joined walls are selected.
+    int pickXYSelectedProductHandle(const CXPoint& point, float tolerance, CObjPointer<CProduct>& product,
+                                    bool forceMiddleHandle, bool extraHandleKind);
+    // The product under the point: products of other storeys shown here first, then the
+    // selected ones (last selected first; never images, doors and windows), then the structure.
+    void pickXYProductInCurrentSpatialStructure(const CXPoint& point, float tolerance, CObjPointer<CProduct>& product);
+    // A selected product's handle first, else any product.
+    void pickXYProductAndHandleInCurrentSpatialStructure(const CXPoint& point, float tolerance,
+                                                         CObjPointer<CProduct>& product, int& handle);
+    bool canEditContourGeometryForProduct(const CProduct* product) const;
+
+    // ---- Tools, keys and rulers ----
+    // Records the tool and, with `install`, replaces the view's tool by a new one of it.
+    virtual void setCurrent2DTool(E2DTool tool, bool install);
+    E2DTool getCurrent2DTool() const { return m_current2DTool; }
+    // A new tool of that number; null for an unknown one or without a project.
+    virtual CInputHandler* createInputHandler(E2DTool tool);
+    // The one-shot tools, after whose object the view returns to the selection tool.
+    static bool isAutoResetTool(int tool);
+    // Back to the selection tool, else deselects all; false when there was nothing to cancel.
+    bool cancelCommand();
+    void resetNestedInputHandler() override;
+    void inputHandlerChanged() override;
+    // While Space is held the hand tool is the override tool.
+    void updateTempPan() override;
+    bool isTempPan() const { return m_tempPan; }
+    bool pointerWheel(const CPointerEventArgs& args) override;
+    bool keyDown(const CKeyEventArgs& args) override;
+    bool keyUp(const CKeyEventArgs& args) override;
+    // From the host view's points (y up from the visible part's lower-left corner) to model units.
+    CXAffineTransformStruct getInputTransform() const override;
+    // Take the snap distance and the rulers' unit from the settings and the project.
     virtual void updateSnapSensitivity();
     virtual void updateRulersUnits(EMetric metric);
+    void setShowRulerText(bool show);
+    // Shown while the ruler shows texts.
+    void setRulerText(const std::string& text);
+    const std::string& getRulerText() const { return m_rulerText; }
+    // The text about the selection.
+    virtual void updateRulerText();
+    bool isSnapEnabled() const { return (m_flags & 0x02) != 0; }
+    // The moving tools suspend snapping for the length of a move.
+    bool isSnapSuspended() const { return (m_flags & 0x04) != 0; }
+    void setSnapSuspended(bool suspended) { m_flags = suspended ? (m_flags | 0x04) : (m_flags & ~0x04); }
 
     // Output. Only the off-screen renderers print; the base draws for the screen.
     virtual void setPrinting(bool printing);
@@ -134,6 +288,13 @@ public:
     CXRect extendBounds(const CXRect& rect, float points) const;
 
 protected:
+    // Records the content for `area` and renders it into a new layer off the main thread.
+    void startContentRendering(const CXRect& area, double backing);
+    // On the main thread once the coming layer is rendered (or failed to be).
+    void finishContentRendering(const std::shared_ptr<IDrawLayer>& layer, bool succeeded, float recordedZoom);
+    double getBackingScale() const;
+    CXSize getHostDPI() const;
+
     // The zoom of the view context; 1 without one or when it is not positive.
     float getZoom() const;
     // The drawing scale of the view context; 0.01 without one or when it is not positive.
@@ -148,6 +309,32 @@ protected:
     CXRect m_updateRect;
     CXRect m_visibleRect;
     float m_snapSens = 0.0f;
+
+    I2DHostView* m_pHost2D = nullptr;
+    CXRect m_viewRect;
+    std::shared_ptr<I2DViewCALayersDelegate> m_layersDelegate;
+    std::shared_ptr<IDrawLayer> m_drawingLayer;
+    std::shared_ptr<IDrawLayer> m_comingDrawingLayer;
+    // Shared with the background rendering, which only reads it; never recorded into while a
+    // coming layer is pending.
+    std::shared_ptr<CX2DCommandList> m_contentCommands;
+    std::vector<CXRect> m_pendingInvalidRects;
+    bool m_contentDirty = false;
+    std::shared_ptr<IDrawLayer> m_operatedLayer;
+    CXAffineTransformStruct m_drawTransform;
+    GridDescription m_gridDescription;
+    CXRect m_rubberBandRect;
+    std::shared_ptr<CXBezierPath> m_operatedPath;
+    DrawingFrustumInfo m_drawingFrustumInfo;
+    // Bit 0: a viewport adjustment runs; bit 1: snapping is on; bit 4 set at construction.
+    uint8_t m_flags = 0x12;
+    unsigned m_recordingCount = 0;
+    E2DTool m_current2DTool = E2DT_Selection;
+    bool m_tempPan = false;
+    bool m_showRulerText = true;
+    std::string m_rulerText;
+    // A failed background rendering retries at once only once.
+    bool m_retriedRendering = false;
 };
 
 } // namespace zelkcore

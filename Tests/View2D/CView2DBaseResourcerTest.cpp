@@ -44,9 +44,9 @@ TEST(CView2DBaseResourcer, lineWidthsFollowTheZoomWithinTheirLimitsOnScreenAndWi
         float buildingElements, patterns72, patterns144;
     };
     const Case cases[] = {
-        {1.0f, false, 1.0f, 1.0f, 0.5f},     {0.1f, false, 0.25f, 0.125f, 0.0625f}, {1.5f, false, 1.5f, 1.0f, 0.5f},
-        {3.0f, false, 2.0f, 1.0f, 0.5f},     {1.0f, true, 1.0f, 0.4f, 0.4f},        {0.1f, true, 0.1f, 0.04f, 0.04f},
-        {3.0f, true, 3.0f, 1.2f, 1.2f},      {0.0f, false, 1.0f, 1.0f, 0.5f},       {-2.0f, true, 1.0f, 0.4f, 0.4f},
+        {1.0f, false, 1.0f, 1.0f, 0.5f}, {0.1f, false, 0.25f, 0.125f, 0.0625f}, {1.5f, false, 1.5f, 1.0f, 0.5f},
+        {3.0f, false, 2.0f, 1.0f, 0.5f}, {1.0f, true, 1.0f, 0.4f, 0.4f},        {0.1f, true, 0.1f, 0.04f, 0.04f},
+        {3.0f, true, 3.0f, 1.2f, 1.2f},  {0.0f, false, 1.0f, 1.0f, 0.5f},       {-2.0f, true, 1.0f, 0.4f, 0.4f},
         {NAN, false, 1.0f, 1.0f, 0.5f},
     };
     for (const Case& c : cases) {

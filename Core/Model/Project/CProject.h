@@ -326,6 +326,10 @@ public:
     bool getSuppressUnits() const { return m_suppressUnits; }
     // Ignored above index 7 or when nothing changes; dimensions and labels follow.
     void setDefaultMetricIndex(EMetric metric, bool suppressUnits);
+    bool isShowGrid() const { return m_showGrid; }
+    void setShowGrid(bool show) { m_showGrid = show; }
+    bool isShowFrustum() const { return m_showFrustum; }
+    void setShowFrustum(bool show) { m_showFrustum = show; }
     EMetricPrecision getFormattingPrecision() const { return m_formattingPrecision; }
     void setFormattingPrecision(EMetricPrecision precision) { m_formattingPrecision = precision; }
     void setSuppressUnits(bool suppress) { setDefaultMetricIndex(m_metric, suppress); }

@@ -157,7 +157,7 @@ void CProject::invalidateRemovedProductViewRects(CView2DBaseResourcer* view) {
     if (!view)
         return;
     for (const CXRect& rect : m_removedProductViewRects[view->getViewID() < 2 ? view->getViewID() : 0])
-        view->invalidateRect(rect, 1, 3);
+        view->invalidateRect(rect, true, EDCT_All);
 }
 
 void CProject::updateInvalid3DRepresentations() {

@@ -47,7 +47,7 @@ class RecordingView : public CView2DBaseResourcer {
 public:
     using CView2DBaseResourcer::CView2DBaseResourcer;
     void invalidateRect(const CProduct* product, bool, EDrawingContentType) override { products.push_back(product); }
-    void invalidateRect(const CXRect& rect, int, int) override { rects.push_back(rect); }
+    void invalidateRect(const CXRect& rect, bool, EDrawingContentType) override { rects.push_back(rect); }
     void invalidateView() override { ++wholeView; }
 
     std::vector<const CProduct*> products;

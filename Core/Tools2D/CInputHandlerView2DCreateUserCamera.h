@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Core/Tools2D/CInputHandlerView2DBase.h"
+
+namespace zelkcore {
+
+// The plan tool that places a user camera. Its behaviour is not part of the core yet: it handles nothing but
+// what every 2D tool shares.
+class CInputHandlerView2DCreateUserCamera : public CInputHandlerView2DBase {
+public:
+    explicit CInputHandlerView2DCreateUserCamera(CView2DBaseResourcer* view) : CInputHandlerView2DBase(view) {}
+};
+
+} // namespace zelkcore
