@@ -9,6 +9,7 @@
 #include "Core/View3D/CLight.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Commands/KeyRoundTrip.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Walls/PanelDoubles.h"
 
@@ -66,51 +67,7 @@ struct BuildingProject : WithGlobals, CommandsTestProject {
     }
 };
 
-std::vector<char> bytesOf(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    return std::vector<char>(p, p + size);
-}
-std::vector<char> textBytes(const std::string& text) {
-    return bytesOf(text.c_str(), text.size() + 1);
-}
-template <class T> std::vector<char> valueBytes(const T& value) {
-    return bytesOf(&value, sizeof(value));
-}
-
-struct Case {
-    const char* name;
-    std::function<CProduct*(BuildingProject&)> product;
-    EPropertyKey key;
-    enum { Int, Float, Data } kind;
-    int intValue = 0;
-    float floatValue = 0.0f;
-    std::vector<char> data = {};
-    const char* title = nullptr;
-};
-
-std::vector<char> readKey(CCommands& commands, const CProduct* product, const Case& c) {
-    std::vector<char> out;
-    if (c.kind == Case::Int) {
-        int v = 0;
-        EXPECT_TRUE(commands.getValueForKey(product, nullptr, c.key, &v));
-        return valueBytes(v);
-    }
-    if (c.kind == Case::Float) {
-        float v = 0.0f;
-        EXPECT_TRUE(commands.getValueForKey(product, c.key, &v));
-        return valueBytes(v);
-    }
-    EXPECT_TRUE(commands.getDataForKey(product, c.key, out));
-    return out;
-}
-
-bool writeKey(CCommands& commands, CProduct* product, const Case& c) {
-    if (c.kind == Case::Int)
-        return commands.setValueForKey(product, nullptr, c.key, c.intValue);
-    if (c.kind == Case::Float)
-        return commands.setValueForKey(product, c.key, c.floatValue);
-    return commands.setDataForKey(product, c.key, c.data.data(), c.data.size());
-}
+using Case = KeyRoundTrip<BuildingProject>;
 
 CProduct* wall(BuildingProject& p) {
     return p.addWall();

@@ -16,6 +16,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Commands/KeyRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,6 @@
 namespace quillotest {
 namespace {
 
-std::vector<char> bytesOf(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    return std::vector<char>(p, p + size);
-}
-
-std::vector<char> textBytes(const std::string& text) {
-    return bytesOf(text.c_str(), text.size() + 1);
-}
-
-template <class T> std::vector<char> valueBytes(const T& value) {
-    return bytesOf(&value, sizeof(value));
-}
-
 int undoSteps(CUndoStack& stack) {
     int steps = 0;
     while (stack.canUndo()) {
@@ -50,34 +38,7 @@ int undoSteps(CUndoStack& stack) {
     return steps;
 }
 
-// One key of one product (null: the project) with a new value of its kind.
-struct RoundTrip {
-    const char* name;
-    std::function<CProduct*(CommandsTestProject&)> product;
-    EPropertyKey key;
-    enum { Int, Float, Data } kind;
-    int intValue = 0;
-    float floatValue = 0.0f;
-    std::vector<char> data = {};
-    const char* title = nullptr;
-};
-
-// Reads the key in its kind as bytes, so every kind compares alike.
-std::vector<char> readKey(CCommands& commands, const CProduct* product, const RoundTrip& c) {
-    std::vector<char> out;
-    if (c.kind == RoundTrip::Int) {
-        int v = 0;
-        EXPECT_TRUE(commands.getValueForKey(product, nullptr, c.key, &v));
-        return valueBytes(v);
-    }
-    if (c.kind == RoundTrip::Float) {
-        float v = 0.0f;
-        EXPECT_TRUE(commands.getValueForKey(product, c.key, &v));
-        return valueBytes(v);
-    }
-    EXPECT_TRUE(commands.getDataForKey(product, c.key, out));
-    return out;
-}
+using RoundTrip = KeyRoundTrip<CommandsTestProject>;
 
 CProduct* furniture(CommandsTestProject& p) {
     return p.addFurniture().get();
