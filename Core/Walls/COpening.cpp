@@ -9,6 +9,7 @@
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CGuide.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -61,8 +62,9 @@ void COpening::serialize(CRootSerializer& serializer) {
         return;
     }
     float ratio = m_thicknessSplitRatio;
+    // The fillings stand between the two faces: a damaged ratio outside them is brought back.
     if (serializer.loadValue(key_thicknessSplitRatio, ratio) && std::isfinite(ratio))
-        m_thicknessSplitRatio = ratio;
+        m_thicknessSplitRatio = std::clamp(ratio, 0.0f, 1.0f);
 }
 
 void COpening::eq(const CProduct* other) {

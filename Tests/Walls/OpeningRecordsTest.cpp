@@ -104,6 +104,18 @@ TEST(OpeningRecords, anItemOfTheFillingsThatIsNoFillingIsSkipped) {
     EXPECT_TRUE(orphan->getFillings().empty());
 }
 
+TEST(OpeningRecords, aSplitRatioOutsideTheWallIsBroughtBackBetweenItsFaces) {
+    WallStorey f;
+    auto opening = addOpening(f.storey, Ogre::Vector3::ZERO);
+    auto values = write(*opening);
+    const std::pair<const char*, float> cases[] = {{"0.25", 0.25f}, {"5", 1.0f}, {"-3", 0.0f}, {"nan", 0.5f}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        values["thicknessSplitRatio"] = stored;
+        EXPECT_EQ(readInto<COpening>(f.storey, values)->getThicknessSplitRatio(), expected);
+    }
+}
+
 TEST(OpeningRecords, oldOpeningsWithAFillingAreFilledInThePlan) {
     WallStorey f;
     auto opening = addOpeningWithFilling(f.storey, ECI_Window, Ogre::Vector3::ZERO);
