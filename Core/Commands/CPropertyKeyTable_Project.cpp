@@ -121,6 +121,23 @@ float clampToUnit(float value) {
         },                                                                                                             \
     }
 
+// A value the project keeps as it is given.
+#define VALUE_ROW(n, valueKind, type, getter, setter, rowTitle)                                                       \
+    CPropertyKeyRow {                                                                                                  \
+        .number = n, .kind = EPropertyKind::valueKind, .title = rowTitle,                                              \
+        .read##valueKind =                                                                                             \
+            [](const CPropertyAccess& a, type& out) {                                                                  \
+                out = a.project->getter();                                                                             \
+                return true;                                                                                           \
+            },                                                                                                         \
+        .write##valueKind = [](const CPropertyAccess& a, type v, const char*&) {                                       \
+            a.project->setter(v);                                                                                      \
+            return true;                                                                                               \
+        },                                                                                                             \
+    }
+#define INT_ROW(n, getter, setter, rowTitle) VALUE_ROW(n, Int, int, getter, setter, rowTitle)
+#define FLOAT_ROW(n, getter, setter, rowTitle) VALUE_ROW(n, Float, float, getter, setter, rowTitle)
+
 const CPropertyKeyRow kRows[] = {
     TEXT_ROW(2, getAuthor, setAuthor, nullptr),
     TEXT_ROW(3, getCopyright, setCopyright, nullptr),
@@ -167,19 +184,7 @@ const CPropertyKeyRow kRows[] = {
              environmentChanged(a.project);
              return true;
          }},
-    {.number = 10,
-     .kind = EPropertyKind::Float,
-     .title = "Set North Direction",
-     .readFloat =
-         [](const CPropertyAccess& a, float& out) {
-             out = a.project->getWorldOrientationAngle();
-             return true;
-         },
-     .writeFloat =
-         [](const CPropertyAccess& a, float v, const char*&) {
-             a.project->setWorldOrientationAngle(v);
-             return true;
-         }},
+    FLOAT_ROW(10, getWorldOrientationAngle, setWorldOrientationAngle, "Set North Direction"),
     {.number = 12,
      .kind = EPropertyKind::Float,
      .title = "Set Latitude",
@@ -224,19 +229,7 @@ const CPropertyKeyRow kRows[] = {
              return true;
          }},
     TEXT_ROW(17, getNearestCity, setNearestCity, "Set Nearest City"),
-    {.number = 18,
-     .kind = EPropertyKind::Float,
-     .title = "Set Wall Thickness",
-     .readFloat =
-         [](const CPropertyAccess& a, float& out) {
-             out = a.project->getDefaultWallThickness();
-             return true;
-         },
-     .writeFloat =
-         [](const CPropertyAccess& a, float v, const char*&) {
-             a.project->setDefaultWallThickness(v);
-             return true;
-         }},
+    FLOAT_ROW(18, getDefaultWallThickness, setDefaultWallThickness, "Set Wall Thickness"),
     // Walls have two sides: writes for any other side are refused rather than recorded as edits
     // that change nothing.
     {.number = 19,
@@ -430,55 +423,11 @@ const CPropertyKeyRow kRows[] = {
              a.project->addChangedFlags(kRepresentationSettingsChanged);
              return true;
          }},
-    {.number = 41,
-     .kind = EPropertyKind::Float,
-     .readFloat =
-         [](const CPropertyAccess& a, float& out) {
-             out = a.project->getDefaultStoreyHeight();
-             return true;
-         },
-     .writeFloat =
-         [](const CPropertyAccess& a, float v, const char*&) {
-             a.project->setDefaultStoreyHeight(v);
-             return true;
-         }},
+    FLOAT_ROW(41, getDefaultStoreyHeight, setDefaultStoreyHeight, nullptr),
     FLAG_ROW(42, getScaleDependentFontSizes, setScaleDependentFontSizes, nullptr),
-    {.number = 43,
-     .kind = EPropertyKind::Int,
-     .readInt =
-         [](const CPropertyAccess& a, int& out) {
-             out = a.project->getMeshGenerationMode();
-             return true;
-         },
-     .writeInt =
-         [](const CPropertyAccess& a, int v, const char*&) {
-             a.project->setMeshGenerationMode(v);
-             return true;
-         }},
-    {.number = 44,
-     .kind = EPropertyKind::Int,
-     .readInt =
-         [](const CPropertyAccess& a, int& out) {
-             out = a.project->getDefaultAreaLabelType();
-             return true;
-         },
-     .writeInt =
-         [](const CPropertyAccess& a, int v, const char*&) {
-             a.project->setDefaultAreaLabelType(v);
-             return true;
-         }},
-    {.number = 45,
-     .kind = EPropertyKind::Int,
-     .readInt =
-         [](const CPropertyAccess& a, int& out) {
-             out = a.project->getDefaultStoreyNames();
-             return true;
-         },
-     .writeInt =
-         [](const CPropertyAccess& a, int v, const char*&) {
-             a.project->setDefaultStoreyNames(v);
-             return true;
-         }},
+    INT_ROW(43, getMeshGenerationMode, setMeshGenerationMode, nullptr),
+    INT_ROW(44, getDefaultAreaLabelType, setDefaultAreaLabelType, nullptr),
+    INT_ROW(45, getDefaultStoreyNames, setDefaultStoreyNames, nullptr),
     {.number = 46,
      .kind = EPropertyKind::Int,
      .readInt =
@@ -508,6 +457,9 @@ const CPropertyKeyRow kRows[] = {
 
 #undef TEXT_ROW
 #undef FLAG_ROW
+#undef FLOAT_ROW
+#undef INT_ROW
+#undef VALUE_ROW
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Core/Qt/CView3DWidgetQt.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
@@ -163,6 +164,8 @@ TEST_F(View3DWidget, theEyeLightFollowsTheCameraAndALampLightsTheFrustum) {
 TEST_F(View3DWidget, aClickRayPicksTheObjectUnderThePointerToItsTriangle) {
     // A square with readable buffers on the terrain's node, half a metre up, under the view's
     // centre; the terrain's own buffers live on the graphics card only and are never tested.
+    // Buffers are made in the engine's GL context, which only the engine lock makes current.
+    CXOgreLockGuard lock;
     Ogre::MeshPtr square = Ogre::MeshManager::getSingleton().createPlane(
         "pickSquare", "Content", Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.5f), 4, 4, 1, 1, true, 1, 1, 1,
         Ogre::Vector3::UNIT_Y, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillotest {
@@ -73,11 +74,20 @@ public:
     ECursorType m_cursor = ECT_None;
 };
 
-// Runs the core's own main loop until `done` or two seconds passed; where another loop is the main
-// one (Qt's), only asks `done`.
+// Runs the core's own main loop until `done` or two seconds passed. Where another loop is the main
+// one (Qt's), `done` runs that loop's events itself, so it is asked again until then: a rendering
+// on another thread may still be on its way.
 inline bool runMainLoopUntil(const std::function<bool()>& done) {
-    auto* loop = dynamic_cast<CXSimpleRunLoop*>(&CXRunLoop::main());
-    return loop ? loop->runUntil(done, std::chrono::milliseconds(2000)) : done();
+    const std::chrono::milliseconds limit(2000);
+    if (auto* loop = dynamic_cast<CXSimpleRunLoop*>(&CXRunLoop::main()))
+        return loop->runUntil(done, limit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // A storey in a plan view of 400 x 300 points at 1:100, owned by a shared pointer as views are.

@@ -47,15 +47,7 @@ void CImage::draw(CX2DContext* context, CView2DBaseResourcer* view) {
 void CImage::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) {
     if (!context || !view || view->getViewKind() != PLAN_VIEW)
         return;
-    const bool showHandles =
-        handles && isVisible() && !view->areHandlesHidden() && getCurrentOper() == EOper_None;
-    const bool sizeLocked = (getSizeLock() & (EAC_Width | EAC_Depth)) != 0;
-    const int style = showHandles ? (isLocked() || sizeLocked ? 2 : 1) : 0;
-    CXPoint rotate;
-    const bool hasRotate = showHandles && getRotateHandlePointPosition(view->getRotatingDotLineLength(this), rotate);
-    drawRectSelection(context, view, getLocal2DBound(PLAN_VIEW), getPlacement().getAffineTransform(),
-                      view->getFurnitureLineWidthPt(context->getDPI()), style, hasRotate ? &rotate : nullptr,
-                      isLocked() ? 2 : 1);
+    drawPlanBoundSelection(context, view, handles, (getSizeLock() & (EAC_Width | EAC_Depth)) != 0);
 }
 
 void CImage::pickXYHandle(PickingParameterStruct& params) {

@@ -130,14 +130,7 @@ void CSprite::draw(CX2DContext* context, CView2DBaseResourcer* view) {
 void CSprite::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) {
     if (!context || !view || view->getViewKind() != PLAN_VIEW)
         return;
-    const bool showHandles =
-        handles && isVisible() && !view->areHandlesHidden() && getCurrentOper() == EOper_None;
-    const int style = showHandles ? (isLocked() || getSizeLock() != 0 ? 2 : 1) : 0;
-    CXPoint rotate;
-    const bool hasRotate = showHandles && getRotateHandlePointPosition(view->getRotatingDotLineLength(this), rotate);
-    drawRectSelection(context, view, getLocal2DBound(PLAN_VIEW), getPlacement().getAffineTransform(),
-                      view->getFurnitureLineWidthPt(context->getDPI()), style, hasRotate ? &rotate : nullptr,
-                      isLocked() ? 2 : 1);
+    drawPlanBoundSelection(context, view, handles, getSizeLock() != 0);
 }
 
 void CSprite::pickXYHandle(PickingParameterStruct& params) {

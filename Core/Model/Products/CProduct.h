@@ -560,6 +560,10 @@ protected:
     static void drawRectSelection(CX2DContext* context, CView2DBaseResourcer* view, const CXRect& rect,
                                   const CXAffineTransformStruct& transform, float lineWidthPt, int style,
                                   const CXPoint* rotateHandle, int rotateStyle);
+    // The plan selection of a product shown by its local plan bound: its dots while handles are
+    // asked for and no operation runs (faded when it is locked or `sizeLocked`) and its rotate
+    // handle, drawn with the view's furniture line width.
+    void drawPlanBoundSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles, bool sizeLocked);
 
     void setSortHeight(float height) { m_sortHeight = height; }
     // Runs `change` with the product out of its parent's sorted list, for a change of a sort key.

@@ -158,6 +158,18 @@ void CProduct::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, b
         drawHandleAt(context, view, point, style);
 }
 
+void CProduct::drawPlanBoundSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles,
+                                      bool sizeLocked) {
+    const bool showHandles =
+        handles && isVisible() && !view->areHandlesHidden() && getCurrentOper() == EOper_None;
+    const int style = showHandles ? (isLocked() || sizeLocked ? 2 : 1) : 0;
+    CXPoint rotate;
+    const bool hasRotate = showHandles && getRotateHandlePointPosition(view->getRotatingDotLineLength(this), rotate);
+    drawRectSelection(context, view, getLocal2DBound(PLAN_VIEW), getPlacement().getAffineTransform(),
+                      view->getFurnitureLineWidthPt(context->getDPI()), style, hasRotate ? &rotate : nullptr,
+                      isLocked() ? 2 : 1);
+}
+
 void CProduct::drawRectSelection(CX2DContext* context, CView2DBaseResourcer* view, const CXRect& rect,
                                  const CXAffineTransformStruct& transform, float lineWidthPt, int style,
                                  const CXPoint* rotateHandle, int rotateStyle) {
