@@ -2,11 +2,14 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 namespace quillotest {
@@ -100,6 +103,67 @@ TEST(QuilloProgram, withoutAGraphicsDisplayTheEngineFailureIsFatal) {
     const ProgramRun run = runQuillo({}, environment);
     EXPECT_EQ(run.status, 1) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("could not start its 3D engine")) << run.output.toStdString();
+}
+
+// Where the program said a view lies in its grabbed window.
+QRect printedFrame(const QString& output, const QString& name) {
+    for (const QString& line : output.split('\n')) {
+        const QStringList words = line.trimmed().split(' ');
+        if (words.size() == 5 && words[0] == name)
+            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+    }
+    return QRect();
+}
+
+// How many pixels of the area differ clearly from its most common colour.
+double shareOfOtherColours(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    int total = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            ++counts[image.pixel(x, y) & 0xf0f0f0];
+            ++total;
+        }
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    return total ? 1.0 - double(most) / total : 0.0;
+}
+
+TEST(QuilloProgram, aDocumentOpensWithItsPlanAndA3DViewThatIsDrawn) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "home.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        zelkcore::CInterfaceSettings settings = project.getInterfaceSettings();
+        settings.m_viewsMode = 3;
+        project.setInterfaceSettings(settings);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun run =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+    const QRect plan = printedFrame(run.output, "plan"), view3D = printedFrame(run.output, "3d");
+    ASSERT_GT(plan.width(), 100) << run.output.toStdString();
+    ASSERT_GT(view3D.width(), 100) << run.output.toStdString();
+    EXPECT_LE(plan.right(), view3D.left()) << "side by side";
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.rect().contains(view3D)) << run.output.toStdString();
+    // The plan is a white sheet; the 3D pane shows a scene, neither one flat colour nor the plan's.
+    const QRgb planCentre = image.pixel(plan.center());
+    EXPECT_GT(qRed(planCentre) + qGreen(planCentre) + qBlue(planCentre), 600);
+    EXPECT_GT(shareOfOtherColours(image, view3D.adjusted(2, 2, -2, -2)), 0.05);
+    // The scene fills the pane: no undrawn black band.
+    int black = 0, sampled = 0;
+    for (int y = view3D.top(); y <= view3D.bottom(); y += 4)
+        for (int x = view3D.left(); x <= view3D.right(); x += 4, ++sampled)
+            black += (image.pixel(x, y) & 0xffffff) == 0;
+    EXPECT_LT(black, sampled / 10);
 }
 
 } // namespace

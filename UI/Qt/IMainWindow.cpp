@@ -1,9 +1,27 @@
 #include "UI/Qt/IMainWindow.h"
 
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/Qt/CPlanWidgetQt.h"
+#include "Core/Qt/CView3DWidgetQt.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IInspectorContentView.h"
+#include "UI/Qt/IInspectorController.h"
+#include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/ISplitSubViews.h"
+#include "UI/Qt/ISplitViewLibrary.h"
+#include "UI/Qt/ISplitViewWorkspace.h"
+#include "UI/Qt/IViewShadowHolder.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QAction>
@@ -11,11 +29,18 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace quillo {
+
+using namespace zelkcore;
 
 namespace {
 
@@ -26,10 +51,240 @@ QString localized(const char* text) { return QString::fromStdString(CXLocalizedS
 IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
     resize(1024, 700);
     buildMenus();
+    buildViewTree();
+    observeNotifications();
+    setupView();
+    restoreInterfaceEnvironment();
     updateTitle();
 }
 
-IMainWindow::~IMainWindow() = default;
+IMainWindow::~IMainWindow() {
+    CXEventCenter::removeObserver(&m_observer);
+    if (m_modeAnimation)
+        m_modeAnimation->stop();
+    // The split views outlive this part of the window by a moment: they must not call back.
+    if (m_splitView)
+        m_splitView->setDelegate(nullptr);
+    if (m_libSplitView)
+        m_libSplitView->setDelegate(nullptr);
+    destroyOgreDependentResources();
+    // The views drop their controllers; the 3D one takes its render window with it.
+    if (auto* plan = dynamic_cast<CPlanWidgetQt*>(m_plan.view))
+        plan->setController(nullptr);
+    if (auto* elevation = dynamic_cast<CPlanWidgetQt*>(m_elevation.view))
+        elevation->setController(nullptr);
+    m_plan.controller.reset();
+    m_elevation.controller.reset();
+    if (m_view3D.controller)
+        m_view3D.controller->destroyOgreWindow();
+    m_view3D.controller.reset();
+}
+
+CProject* IMainWindow::getProject() const { return m_document ? m_document->getProject() : nullptr; }
+
+// --- The views ---
+
+IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
+    auto* widget = new CPlanWidgetQt;
+    widget->setFocusPolicy(Qt::StrongFocus);
+    View2D made;
+    made.scrollView = widget;
+    made.view = widget;
+    if (elevation)
+        made.controller = std::make_shared<CView2DPanelHostResourcer>(nullptr, nullptr);
+    else
+        made.controller = std::make_shared<CView2DBaseResourcer>(widget, nullptr, nullptr);
+    widget->setController(made.controller);
+    return made;
+}
+
+IMainWindow::View3D IMainWindow::make3DView() {
+    auto* widget = new CView3DWidgetQt;
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setMain3DView(true);
+    View3D made;
+    made.view = widget;
+    // The controller makes its render window inside the widget's native window at once.
+    made.controller = std::make_shared<CView3DResourcer>(widget);
+    widget->setController(made.controller);
+    return made;
+}
+
+void IMainWindow::buildViewTree() {
+    m_mainContentView = new QWidget;
+    auto* column = new QVBoxLayout(m_mainContentView);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_infoStrip = new QWidget;
+    m_infoStrip->setObjectName("InfoStrip");
+    m_infoStrip->setFixedHeight(kInfoStripHeight);
+    m_splitView = new ISplitViewWorkspace;
+    m_splitView->setVertical(true);
+    m_statusBarView = new QWidget;
+    m_statusBarView->setObjectName("StatusBar");
+    m_statusBarView->setFixedHeight(kStatusBarHeight);
+    m_documentDamagedLabel = new QLabel;
+    m_documentDamagedLabel->setAlignment(Qt::AlignCenter);
+    m_documentDamagedLabel->setWordWrap(true);
+    m_documentDamagedLabel->hide();
+    column->addWidget(m_infoStrip);
+    column->addWidget(m_splitView, 1);
+    column->addWidget(m_statusBarView);
+    column->addWidget(m_documentDamagedLabel, 1);
+
+    m_viewLeftSplit = new ISplitSubViews;
+    m_viewRightSplit = new IViewShadowHolder;
+    m_splitView->addSubview(m_viewLeftSplit);
+    m_splitView->addSubview(m_viewRightSplit);
+    m_plan = make2DView(false);
+    m_elevation = make2DView(true);
+    m_view3D = make3DView();
+    m_plan.scrollView->setParent(m_viewLeftSplit);
+    m_plan.scrollView->setGeometry(m_viewLeftSplit->rect());
+    // The elevation view waits outside the pane until a view mode asks for it.
+    m_elevation.scrollView->setParent(m_mainContentView);
+    m_elevation.scrollView->hide();
+    m_view3D.view->setParent(m_viewRightSplit);
+    m_splitView->setDelegate(this);
+
+    if (m_inViewingMode) {
+        setCentralWidget(m_mainContentView);
+        return;
+    }
+    m_inspector = std::make_unique<IInspectorController>();
+    m_inspectorParentView = new IInspectorContentView;
+    m_inspector->view()->setParent(m_inspectorParentView);
+    m_inspector->setMainWindow(this);
+    m_libController = std::make_unique<ILibraryController>(this, false);
+    m_libSplitView = new ISplitViewLibrary;
+    m_libSplitView->setVertical(true);
+    m_libSplitView->addSubview(m_libController->view());
+    m_libSplitView->addSubview(m_mainContentView);
+    m_libSplitView->addSubview(m_inspectorParentView);
+    m_libSplitView->setBottomGrabSize(QSize(16, 26));
+    m_libSplitView->setTopGrabSize(QSize(16, 22));
+    m_libController->view()->resize(int(kLibraryMinWidth), height());
+    m_inspectorParentView->resize(int(kInspectorWidth), height());
+    // Both panels start closed, out of proportional resizing; the stored layout opens them.
+    m_libSplitView->setSubviewIsCollapsed(m_libController->view(), true, false, unsigned(kLibraryMinWidth));
+    m_libSplitView->setSubviewIsCollapsed(m_inspectorParentView, true, false, unsigned(kInspectorWidth));
+    m_libSplitView->setDelegate(this);
+    setCentralWidget(m_libSplitView);
+}
+
+QWidget* IMainWindow::getEmbeddedInspectorView() const { return m_inspectorParentView; }
+
+QWidget* IMainWindow::getEmbeddedLibraryView() const { return m_libController ? m_libController->view() : nullptr; }
+
+void IMainWindow::observeNotifications() {
+    // Collapses from any split view: the main one changes the view mode, the outer one a panel.
+    for (const char* name : {ISplitView::kDidCollapseNotification, ISplitView::kDidExpandNotification}) {
+        CXEventCenter::addObserver(
+            &m_observer,
+            [this] {
+                for (ISplitView* view : {static_cast<ISplitView*>(m_splitView), static_cast<ISplitView*>(m_libSplitView)})
+                    if (view && view->notificationSubview())
+                        splitViewCollapsedExpanded(*view, view->notificationSubview());
+            },
+            name);
+    }
+}
+
+void IMainWindow::setFirstResponder(QWidget* responder) {
+    if (responder && responder->focusPolicy() != Qt::NoFocus)
+        responder->setFocus(Qt::OtherFocusReason);
+}
+
+bool IMainWindow::isDamaged() const {
+    const CProject* project = getProject();
+    return !project || project->isCorrupted();
+}
+
+void IMainWindow::setupView() {
+    if (CProject* project = getProject()) {
+        if (UIController* controller = project->getUIController()) {
+            controller->setView2DPlanResourcer(m_plan.controller);
+            controller->setView2DPanelHostResourcer(m_elevation.controller);
+            controller->setView3DResourcer(m_view3D.controller);
+        }
+        updateUserInterface();
+    }
+    const bool damaged = isDamaged();
+    m_infoStrip->setVisible(!damaged);
+    m_splitView->setVisible(!damaged);
+    m_statusBarView->setVisible(!damaged);
+    m_documentDamagedLabel->setVisible(damaged);
+    m_documentDamagedLabel->setText(
+        damaged ? localized("“%@” is damaged and can’t be opened.")
+                      .replace("%@", QString::fromStdString(m_document ? m_document->displayName() : std::string()))
+                : QString());
+    updateTitle();
+}
+
+void IMainWindow::updateUserInterface() {
+    if (CProject* project = getProject())
+        if (UIController* controller = project->getUIController())
+            controller->updateUserInterface(true, true);
+}
+
+void IMainWindow::post(const char* name) { CXEventCenter::postNotification(name, this); }
+
+void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
+    CProject* project = getProject();
+    if (!project)
+        return;
+    (void)update3D;
+    const uint32_t flags = project->getChangedFlags();
+    static const std::pair<uint32_t, const char*> kFlagNotifications[] = {
+        {0x1, "Product Added Notification"},
+        {0x2, "Product Deleted Notification"},
+        {0x4, "Should Reload Project Tree Notification"},
+        {0x20, "Building Structure Changed Notification"},
+        {0x40, "Environment Changed"},
+        {0x80, "Current Spatial Structure Changed Notification"},
+    };
+    for (const auto& [bit, name] : kFlagNotifications)
+        if (flags & bit)
+            post(name);
+    if (project->getSelection() && project->getSelection()->isChanged())
+        post("Selection Changed Notification");
+    if (!project->isOperationInProgress()) {
+        if (m_inspector)
+            m_inspector->updateCurrentTab();
+        const CSite* site = project->getSite();
+        if ((flags & (0x20 | 0x80)) || (site && site->areBuildingsPlansChanged()))
+            post("Building Storey Plan Changed Notification");
+    }
+    if (update2D)
+        if (QWidget* view = getActive2DView())
+            view->update();
+}
+
+void IMainWindow::destroyOgreDependentResources() {
+    CProject* project = getProject();
+    if (!project)
+        return;
+    if (UIController* controller = project->getUIController()) {
+        controller->setView2DPlanResourcer(nullptr);
+        controller->setView2DPanelHostResourcer(nullptr);
+        controller->setView3DResourcer(nullptr);
+    }
+}
+
+bool IMainWindow::shouldCascadeWindows() const {
+    const CProject* project = getProject();
+    if (!project)
+        return true;
+    const CXRect& r = project->getInterfaceSettings().m_windowRect;
+    return r.origin.x == 0 && r.origin.y == 0 && r.size.width == 0 && r.size.height == 0;
+}
+
+void IMainWindow::setRulersVisible(bool visible) {
+    // The rulers belong to the plan's scroll view; until it has them the flag is only kept.
+    m_rulersVisible = visible;
+}
+
+// --- Menus ---
 
 void IMainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(localized("File"));
@@ -64,38 +319,15 @@ void IMainWindow::buildMenus() {
     connect(file, &QMenu::aboutToShow, this, [this] {
         m_revert->setEnabled(m_document->isDocumentEdited() && !m_document->path().empty());
     });
+    buildViewMenu();
 }
-
-void IMainWindow::setupView() { updateTitle(); }
-
-void IMainWindow::restoreInterfaceEnvironment() {
-    const zelkcore::CProject* project = m_document->getProject();
-    if (!project)
-        return;
-    const zelkcore::CXRect& stored = project->getInterfaceSettings().m_windowRect;
-    const QRect frame(int(stored.origin.x), int(stored.origin.y), int(stored.size.width), int(stored.size.height));
-    if (frame.width() < 200 || frame.height() < 150)
-        return;
-    // A frame from another screen layout is used only where it is still visible.
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    resize(frame.size().boundedTo(available.size()));
-    if (available.intersects(frame))
-        move(frame.topLeft());
-}
-
-void IMainWindow::destroyOgreDependentResources() {}
-
-void IMainWindow::onUpdateUserInterface2D(bool, bool) { update(); }
 
 void IMainWindow::updateTitle() {
     setWindowTitle(QString::fromStdString(m_document->displayName()) + "[*]");
     setWindowModified(m_document->isDocumentEdited());
 }
+
+// --- Window events ---
 
 void IMainWindow::closeEvent(QCloseEvent* event) {
     IAppDelegate* app = IAppDelegate::sharedAppDelegate();

@@ -198,9 +198,9 @@ void MyDocument::storeInterfaceEnvironment() {
     if (m_window) {
         const QRect frame = m_window->geometry();
         settings.m_windowRect = CXRect(float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height()));
+        if (m_window->preferredLibraryWidth() > 0)
+            settings.m_libraryWidth = m_window->preferredLibraryWidth();
     }
-    // The window has no embedded library view yet.
-    settings.m_libraryWidth = 0;
     m_pProject->setInterfaceSettings(settings);
 }
 

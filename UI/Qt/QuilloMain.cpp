@@ -3,11 +3,19 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QEvent>
 #include <QTimer>
 
@@ -19,14 +27,60 @@
 
 namespace quillo {
 
+namespace {
+
+void printFrame(const char* name, QWidget* view, QWidget* window) {
+    if (!view || !view->isVisible())
+        return;
+    const QPoint origin = view->mapTo(window, QPoint(0, 0));
+    std::printf("%s %d %d %d %d\n", name, origin.x(), origin.y(), view->width(), view->height());
+}
+
+void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
+    MyDocument* document = delegate.frontDocument();
+    IMainWindow* window = document ? document->getMainWindowController() : nullptr;
+    if (!window)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The engine reads its window's size over a display connection of its own: it must see the
+    // toolkit's last resize before it sizes the render window again.
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+    if (QWidget* view = window->get3DView()) {
+        if (zelkcore::CView3DResourcer* controller = window->get3DController()) {
+            const qreal ratio = view->devicePixelRatioF();
+            controller->windowResized(unsigned(view->width() * ratio), unsigned(view->height() * ratio));
+        }
+        view->repaint();
+    }
+    if (QWidget* view = window->get2DView())
+        view->repaint();
+    QCoreApplication::processEvents();
+    if (QScreen* screen = window->screen())
+        screen->grabWindow(window->winId()).save(QString::fromStdString(path), "PNG");
+    printFrame("plan", window->get2DView(), window);
+    printFrame("3d", window->get3DView(), window);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int quilloMain(int argc, char** argv) {
     // A switch for tests, left out of the help: run the start-up, open what was named, then quit,
     // printing alerts instead of waiting for an answer.
     bool quitAfterStart = false;
+    // A second one, with it: the front window is drawn and grabbed into the file that follows,
+    // and where its views lie is printed.
+    std::string grabPath;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
             quitAfterStart = true;
+        if (std::strcmp(argv[i], "--grab-after-start") == 0 && i + 1 < argc)
+            grabPath = argv[i + 1];
     }
 
     int status = 0;
@@ -36,7 +90,9 @@ int quilloMain(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         const QStringList arguments = QApplication::arguments();
         for (qsizetype i = 1; i < arguments.size(); ++i) {
-            if (arguments[i] != "--quit-after-start")
+            if (arguments[i] == "--grab-after-start")
+                ++i;
+            else if (arguments[i] != "--quit-after-start")
                 files.push_back(arguments[i].toStdString());
         }
         zelkcore::CXToolkitServicesQt services;
@@ -56,7 +112,9 @@ int quilloMain(int argc, char** argv) {
                     delegate.openDocument(file);
                 delegate.openUntitledIfWanted();
                 if (quitAfterStart)
-                    QTimer::singleShot(0, &application, [&delegate] {
+                    QTimer::singleShot(0, &application, [&delegate, grabPath] {
+                        if (!grabPath.empty())
+                            grabFrontWindow(delegate, grabPath);
                         delegate.closeAllDocuments();
                         QApplication::quit();
                     });

@@ -151,6 +151,35 @@ void CXUserDefaults::removeValue(const std::string& key) {
     changed();
 }
 
+void* CXUserDefaults::copyPropertyList(const std::string& key) const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    plist_t node = plist_dict_get_item(asDict(m_root), key.c_str());
+    return node ? plist_copy(node) : nullptr;
+}
+
+bool CXUserDefaults::setPropertyList(const std::string& key, const void* node) {
+    if (!node || !CXPropertyList::isStorableText(key))
+        return false;
+    // The stored tree is the one that reads back from its encoding, so what the file holds next
+    // time is exactly what was accepted now.
+    std::string encoded;
+    if (!CXPropertyList::encode(node, true, encoded))
+        return false;
+    plist_t copy = static_cast<plist_t>(CXPropertyList::parse(encoded.data(), encoded.size()));
+    if (!copy)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::string old;
+    if (plist_t stored = plist_dict_get_item(asDict(m_root), key.c_str());
+        stored && CXPropertyList::encode(stored, true, old) && old == encoded) {
+        plist_free(copy);
+        return true;
+    }
+    plist_dict_set_item(asDict(m_root), key.c_str(), copy);
+    changed();
+    return true;
+}
+
 bool CXUserDefaults::synchronize() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return writeLocked();

@@ -38,6 +38,12 @@ public:
     // be read back.
     void setValue(const std::string& key, const Value& value);
     void removeValue(const std::string& key);
+    // A value of any kind (dictionaries and arrays too) as a property-list node (`plist_t`): a copy
+    // the caller frees, or null when the key holds nothing.
+    void* copyPropertyList(const std::string& key) const;
+    // Stores a copy of the node; a node that could not be read back (a key or text that is no
+    // UTF-8 text without zero bytes, nesting too deep) is refused with false.
+    bool setPropertyList(const std::string& key, const void* node);
 
     // Writes the file again; false (logged) when it cannot be written.
     bool synchronize();

@@ -1,0 +1,19 @@
+#include "UI/Qt/ISplitSubViews.h"
+
+#include <QResizeEvent>
+
+namespace quillo {
+
+ISplitSubViews::ISplitSubViews(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(true);
+}
+
+void ISplitSubViews::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (QObject* child : children())
+        if (QWidget* content = qobject_cast<QWidget*>(child); content && !content->isWindow() && !content->isHidden())
+            content->setGeometry(rect());
+}
+
+} // namespace quillo
