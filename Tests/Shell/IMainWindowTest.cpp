@@ -208,6 +208,32 @@ TEST_F(WindowTest, theLibraryGivesWayAndCollapsesBelow130) {
     EXPECT_FALSE(window->getProject()->getInterfaceSettings().m_inspectorVisible);
 }
 
+TEST_F(WindowTest, draggingTheMainDividerStoresTheRatioThatTheNextCombinedModeUses) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(3, false);
+    quillo::ISplitViewWorkspace& main = *window->splitView();
+    const int divider = int(main.dividerRects().at(0).x());
+    const int y = main.height() / 2;
+    QTest::mousePress(&main, Qt::LeftButton, {}, QPoint(divider + 3, y));
+    QTest::mouseMove(&main, QPoint(divider - 97, y));
+    QTest::mouseMove(&main, QPoint(90, y));
+    QTest::mouseRelease(&main, Qt::LeftButton, {}, QPoint(90, y));
+    // The plan pane stops at its 150-point minimum.
+    EXPECT_EQ(window->viewLeftSplit()->width(), 150);
+    const float available = float(main.width()) - main.dividerThickness();
+    const float ratio = window->getProject()->getInterfaceSettings().m_splitRatio2D3D;
+    EXPECT_NEAR(ratio, 150 / available, 1e-3);
+    window->setMainWindowViewMode(1, false);
+    window->setMainWindowViewMode(3, false);
+    EXPECT_NEAR(window->viewLeftSplit()->width(), ratio * available, 1.0);
+    // Dragging the 3D pane away collapses it: the view mode follows.
+    QTest::mousePress(&main, Qt::LeftButton, {}, QPoint(int(main.dividerRects().at(0).x()) + 3, y));
+    QTest::mouseMove(&main, QPoint(main.width() - 2, y));
+    QTest::mouseRelease(&main, Qt::LeftButton, {}, QPoint(main.width() - 2, y));
+    EXPECT_FALSE(window->is3DViewVisible());
+    EXPECT_EQ(window->mainWindowViewMode(), 2);
+}
+
 TEST_F(WindowTest, aDamagedDocumentShowsOnlyItsLabel) {
     const std::string damaged = file("broken.qlzd");
     {

@@ -154,8 +154,8 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
         document->setAutosaveDelay(autosaveDelay());
         m_documents.push_back(std::move(document));
         m_order.insert(m_order.begin(), raw);
+        // The window applies the layout the document stored as it is made.
         raw->makeWindowControllers();
-        raw->getMainWindowController()->restoreInterfaceEnvironment();
         raw->getMainWindowController()->show();
         return raw;
     }

@@ -1,0 +1,187 @@
+// A project of 5,000 products opened in its window: the time until the plan and the 3D view have
+// drawn their first frames, next to reading the document alone; and after a window resize, the
+// time until both views are drawn again, next to one draw of the 3D view. Needs an X server.
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Qt/CXToolkitServicesQt.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/MyDocument.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+constexpr int kProducts = 5000;
+
+struct WindowEnvironment {
+    WindowEnvironment() {
+        std::string pattern = (fs::temp_directory_path() / "quillo-window-bench-XXXXXX").string();
+        home = mkdtemp(pattern.data());
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        application = std::make_unique<QApplication>(argc, argv);
+        services = std::make_unique<CXToolkitServicesQt>();
+        started = quillo::IAppDelegate::globals().init(false);
+        path = (home / "bench.qlzd").string();
+        quillo::MyDocument document;
+        CInterfaceSettings settings = document.getProject()->getInterfaceSettings();
+        settings.m_viewsMode = 3;
+        document.getProject()->setInterfaceSettings(settings);
+        CBuildingStorey* storey = document.getProject()->getCurrentBuildingStorey();
+        for (int i = 0; i < kProducts; ++i) {
+            if (i % 2)
+                storey->addProduct(new CText(storey, true));
+            else
+                storey->addProduct(new CLayoutGuide(storey, true));
+        }
+        bool saved = false;
+        document.saveToPath(path, quillo::MyDocument::SaveOperation::SaveTo, [&](bool ok, const std::string&) { saved = ok; });
+        document.waitForSaves();
+        started = started && saved;
+    }
+    ~WindowEnvironment() {
+        quillo::IAppDelegate::globals().destroy();
+        services.reset();
+        application.reset();
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+
+    int argc = 1;
+    char name[12] = "WindowBench";
+    char* argv[2] = {name, nullptr};
+    fs::path home;
+    std::string path;
+    bool started = false;
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<CXToolkitServicesQt> services;
+};
+
+WindowEnvironment& environment() {
+    static WindowEnvironment instance;
+    return instance;
+}
+
+// Until the plan's content is rendered and the window has painted both views once.
+bool drawBoth(quillo::IMainWindow& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    CView2DBaseResourcer* plan = window.getPlanController();
+    while (plan && plan->getComingDrawingLayer() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    window.get2DView()->repaint();
+    window.get3DView()->repaint();
+    return waited.elapsed() < 20000;
+}
+
+void BM_ReadDocumentAlone(benchmark::State& state) {
+    WindowEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    for (auto _ : state) {
+        quillo::MyDocument document;
+        std::string error;
+        benchmark::DoNotOptimize(document.readFromPath(env.path, error));
+        state.PauseTiming();
+        document.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadDocumentAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
+    WindowEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    for (auto _ : state) {
+        auto document = std::make_unique<quillo::MyDocument>();
+        std::string error;
+        document->readFromPath(env.path, error);
+        document->makeWindowControllers();
+        quillo::IMainWindow* window = document->getMainWindowController();
+        window->resize(1200, 800);
+        window->show();
+        if (!drawBoth(*window))
+            state.SkipWithError("the window was not drawn");
+        state.PauseTiming();
+        document->close();
+        document.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenToFirstFramesOfBothViews)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct OpenWindow {
+    OpenWindow() {
+        std::string error;
+        document.readFromPath(environment().path, error);
+        document.makeWindowControllers();
+        window = document.getMainWindowController();
+        window->resize(1200, 800);
+        window->show();
+        drawBoth(*window);
+    }
+    ~OpenWindow() { document.close(); }
+    quillo::MyDocument document;
+    quillo::IMainWindow* window = nullptr;
+};
+
+void BM_ResizeUntilBothViewsDrawn(benchmark::State& state) {
+    if (!environment().started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    OpenWindow open;
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        open.window->resize(wide ? 1100 : 1200, wide ? 760 : 800);
+        QCoreApplication::processEvents();
+        drawBoth(*open.window);
+    }
+}
+BENCHMARK(BM_ResizeUntilBothViewsDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_One3DDraw(benchmark::State& state) {
+    if (!environment().started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    OpenWindow open;
+    CView3DResourcer* view = open.window->get3DController();
+    for (auto _ : state) {
+        view->invalidateView();
+        benchmark::DoNotOptimize(view->drawScene(true));
+    }
+}
+BENCHMARK(BM_One3DDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
