@@ -1,5 +1,5 @@
-// A project of 5,000 products opened in its window: the time until the plan and the 3D view have
-// drawn their first frames, next to reading the document alone; and after a window resize, the
+// A project of 5,000 products opened in its window (argument 1; 0 an empty project): the time until
+// the plan and the 3D view have drawn their first frames, next to reading the document alone; and after a window resize, the
 // time until both views are drawn again, next to one draw of the 3D view. Needs an X server.
 
 #include "Core/Environment/CGlobals.h"
@@ -44,6 +44,7 @@ struct WindowEnvironment {
         services = std::make_unique<CXToolkitServicesQt>();
         started = quillo::IAppDelegate::globals().init(false);
         path = (home / "bench.qlzd").string();
+        emptyPath = (home / "empty.qlzd").string();
         quillo::MyDocument document;
         CInterfaceSettings settings = document.getProject()->getInterfaceSettings();
         settings.m_viewsMode = 3;
@@ -54,6 +55,15 @@ struct WindowEnvironment {
                 storey->addProduct(new CText(storey, true));
             else
                 storey->addProduct(new CLayoutGuide(storey, true));
+        }
+        {
+            // The same window over an empty project shows what opening costs without products.
+            quillo::MyDocument empty;
+            CInterfaceSettings emptySettings = empty.getProject()->getInterfaceSettings();
+            emptySettings.m_viewsMode = 3;
+            empty.getProject()->setInterfaceSettings(emptySettings);
+            empty.saveToPath(emptyPath, quillo::MyDocument::SaveOperation::SaveTo);
+            empty.waitForSaves();
         }
         bool saved = false;
         document.saveToPath(path, quillo::MyDocument::SaveOperation::SaveTo, [&](bool ok, const std::string&) { saved = ok; });
@@ -73,6 +83,7 @@ struct WindowEnvironment {
     char* argv[2] = {name, nullptr};
     fs::path home;
     std::string path;
+    std::string emptyPath;
     bool started = false;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<CXToolkitServicesQt> services;
@@ -120,24 +131,49 @@ void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
         state.SkipWithError("no engine or no document");
         return;
     }
+    // Where the time goes, in milliseconds per open: read, window made, on screen, plan content
+    // rendered, both views painted.
+    double read = 0, made = 0, exposed = 0, planned = 0, painted = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         auto document = std::make_unique<quillo::MyDocument>();
         std::string error;
-        document->readFromPath(env.path, error);
+        document->readFromPath(state.range(0) ? env.path : env.emptyPath, error);
+        read += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
         document->makeWindowControllers();
         quillo::IMainWindow* window = document->getMainWindowController();
         window->resize(1200, 800);
+        made += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
         window->show();
-        if (!drawBoth(*window))
-            state.SkipWithError("the window was not drawn");
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        exposed += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        CView2DBaseResourcer* plan = window->getPlanController();
+        while (plan && plan->getComingDrawingLayer() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        planned += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        window->get2DView()->repaint();
+        window->get3DView()->repaint();
+        painted += double(clock.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         document->close();
         document.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    const double n = double(state.iterations());
+    state.counters["read_ms"] = read / n;
+    state.counters["window_ms"] = made / n;
+    state.counters["exposed_ms"] = exposed / n;
+    state.counters["plan_ms"] = planned / n;
+    state.counters["paint_ms"] = painted / n;
 }
-BENCHMARK(BM_OpenToFirstFramesOfBothViews)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenToFirstFramesOfBothViews)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct OpenWindow {
     OpenWindow() {
