@@ -1,6 +1,7 @@
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -232,6 +233,33 @@ TEST_F(WindowTest, draggingTheMainDividerStoresTheRatioThatTheNextCombinedModeUs
     QTest::mouseRelease(&main, Qt::LeftButton, {}, QPoint(main.width() - 2, y));
     EXPECT_FALSE(window->is3DViewVisible());
     EXPECT_EQ(window->mainWindowViewMode(), 2);
+}
+
+TEST_F(WindowTest, theLibraryIsDraggedOpenAtItsGrabAreaWhileAttachedOnly) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(3, false);
+    window->setLibraryVisible(false);
+    quillo::ISplitViewLibrary& outer = *window->libSplitView();
+    QWidget* top = outer.grabHandle(0);
+    ASSERT_TRUE(top->isVisible());
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 16, 22));
+    EXPECT_EQ(outer.getCustomDividerAtCoord(QPoint(10, 10)), 0);
+    EXPECT_EQ(outer.getCustomDividerAtCoord(QPoint(10, 300)), quillo::ISplitView::kNotFound);
+    QTest::mousePress(top, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(outer.isDragging());
+    QTest::mouseMove(&outer, QPoint(120, 5));
+    QTest::mouseMove(&outer, QPoint(200, 5));
+    QTest::mouseRelease(&outer, Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_TRUE(window->isEmbededLibraryVisible());
+    EXPECT_EQ(window->getEmbeddedLibraryView()->width(), 195);
+    EXPECT_EQ(window->preferredLibraryWidth(), 195.0f);
+    EXPECT_TRUE(window->getProject()->getInterfaceSettings().m_libraryVisible) << "the drag opened it for good";
+    // While the library floats there are no grab areas.
+    zelkcore::CSettings::getSingleton()->APSetLibraryFloating(true);
+    outer.rwRecalculateDividerRects();
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_EQ(outer.getCustomDividerAtCoord(QPoint(200, 10)), quillo::ISplitView::kNotFound);
+    zelkcore::CSettings::getSingleton()->APSetLibraryFloating(false);
 }
 
 TEST_F(WindowTest, aDamagedDocumentShowsOnlyItsLabel) {

@@ -2,9 +2,7 @@
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
-#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
-#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
@@ -13,7 +11,6 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
-#include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
@@ -28,15 +25,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <cmath>
 
 namespace quillo {
 

@@ -205,7 +205,6 @@ private:
     QPointer<QVariantAnimation> m_modeAnimation;
     bool m_inViewingMode = false;
     bool m_rulersVisible = true;
-    bool m_placedByProject = false;
     // The 2D share of a view mode set before the main split had a width, applied at its first layout.
     float m_pendingRatio = -1;
     bool m_switchingViewMode = false;

@@ -339,7 +339,6 @@ void IMainWindow::restoreInterfaceEnvironment() {
     if (!project)
         return;
     const CInterfaceSettings stored = project->getInterfaceSettings();
-    m_placedByProject = false;
     if (!isDamaged() && !m_inViewingMode) {
         const CXRect& r = stored.m_windowRect;
         if (r.origin.x != 0 || r.origin.y != 0 || r.size.width != 0 || r.size.height != 0) {
@@ -347,10 +346,8 @@ void IMainWindow::restoreInterfaceEnvironment() {
             const QRect frame = screen ? frameWithinScreen(r.origin.x, r.origin.y, r.size.width, r.size.height,
                                                            screen->availableGeometry())
                                        : QRect();
-            if (!frame.isEmpty()) {
+            if (!frame.isEmpty())
                 setGeometry(frame);
-                m_placedByProject = true;
-            }
         } else {
             applyDefaultFrame();
         }

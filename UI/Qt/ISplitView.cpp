@@ -252,6 +252,7 @@ void ISplitView::rwRecalculateDividerRects() {
         position += dividerThickness();
     }
     m_dividerRects.resize(n < 2 ? 0 : n - 1);
+    dividerRectsChanged();
 }
 
 void ISplitView::rwPutDividerAtMajCoord(int divider, float coordinate) {

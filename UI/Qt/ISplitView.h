@@ -92,6 +92,8 @@ public:
     float minorLengthOfSelf() const { return float(m_isVertical ? height() : width()); }
 
 protected:
+    // After the divider rectangles were computed again.
+    virtual void dividerRectsChanged() {}
     void paintEvent(QPaintEvent* event) override;
     virtual void drawDividerInRect(QPainter& painter, const QRectF& rect);
     void resizeEvent(QResizeEvent* event) override;

@@ -2,9 +2,75 @@
 
 #include "Core/Foundation/System/CSettings.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 namespace quillo {
 
-ISplitViewLibrary::ISplitViewLibrary(QWidget* parent) : ISplitViewWorkspace(parent) {}
+namespace {
+
+bool libraryFloats() {
+    const zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
+    return settings && settings->APGetFloatingLibrary();
+}
+
+} // namespace
+
+// An invisible widget over one grab area: its mouse input goes on to the split view in the split
+// view's coordinates, so that the divider drags as if it had been hit.
+class ISplitViewLibrary::CGrabHandle : public QWidget {
+public:
+    explicit CGrabHandle(ISplitViewLibrary* owner) : QWidget(owner), m_owner(owner) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            QMouseEvent forwarded(mouse->type(), mapTo(m_owner, mouse->position()), mouse->globalPosition(),
+                                  mouse->button(), mouse->buttons(), mouse->modifiers());
+            forwarded.setTimestamp(mouse->timestamp());
+            QCoreApplication::sendEvent(m_owner, &forwarded);
+            return true;
+        }
+        default:
+            return QWidget::event(event);
+        }
+    }
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    ISplitViewLibrary* m_owner;
+};
+
+ISplitViewLibrary::ISplitViewLibrary(QWidget* parent) : ISplitViewWorkspace(parent) {
+    for (QWidget*& handle : m_handles) {
+        handle = new CGrabHandle(this);
+        handle->hide();
+    }
+}
+
+void ISplitViewLibrary::dividerRectsChanged() {
+    for (int index : {0, 1}) {
+        QWidget* handle = m_handles[size_t(index)];
+        if (!handle)
+            continue;
+        QRectF area;
+        if (libraryFloats() || !getDividerRect(index, area) || area.isEmpty()) {
+            handle->hide();
+            continue;
+        }
+        handle->setGeometry(area.toAlignedRect());
+        handle->show();
+        handle->raise();
+    }
+}
 
 bool ISplitViewLibrary::getDividerRect(int index, QRectF& out) const {
     out = QRectF();
@@ -20,8 +86,7 @@ bool ISplitViewLibrary::getDividerRect(int index, QRectF& out) const {
 }
 
 int ISplitViewLibrary::getCustomDividerAtCoord(const QPoint& point) const {
-    const zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
-    if (settings && settings->APGetFloatingLibrary())
+    if (libraryFloats())
         return kNotFound;
     for (int index : {0, 1}) {
         QRectF area;

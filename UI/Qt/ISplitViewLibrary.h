@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include <array>
+
 namespace quillo {
 
 // The split view that holds the embedded library beside the window's content and the inspector.
@@ -19,8 +21,16 @@ public:
     // Index 0 the top grab area, 1 the bottom one; false and an empty rectangle otherwise.
     bool getDividerRect(int index, QRectF& out) const;
     int getCustomDividerAtCoord(const QPoint& point) const override;
+    // The areas lie over the panes beside the divider: a handle above them takes their input.
+    QWidget* grabHandle(int index) const { return m_handles[size_t(index)]; }
+
+protected:
+    void dividerRectsChanged() override;
 
 private:
+    class CGrabHandle;
+
+    std::array<QWidget*, 2> m_handles{};
     QSize m_topGrabSize{16, 22};
     QSize m_bottomGrabSize{16, 26};
 };
