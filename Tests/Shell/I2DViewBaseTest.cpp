@@ -1,5 +1,7 @@
 #include "UI/Qt/I2DView.h"
 
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNativeGestureEvent>
@@ -274,11 +277,55 @@ TEST_F(PlanHost, keyEquivalentsToggleTheColourPanelAndFitThePlan) {
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(quillo::I2DViewBase::sharedColorPanel()->isVisible());
 
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(quillo::I2DViewBase::sharedFontPanel(), nullptr);
+    EXPECT_TRUE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+
     view->setZoomByVal(3.0f);
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->getZoomFitMode(), 1);
     view->destroy();
     EXPECT_EQ(quillo::I2DViewBase::colorPanelTarget(), nullptr) << "a destroyed view is no panel's target";
+}
+
+TEST_F(PlanHost, aMovedObjectEchoesOnBothRulersWhileTheSettingIsOn) {
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    const bool wasOn = settings->APGetShowRulerlines();
+    IRulerView* horizontal = scroll->horizontalRuler();
+    IRulerView* vertical = scroll->verticalRuler();
+    settings->APSetShowRulerlines(false);
+    view->beginEchoingMoveToRulers(QRectF(10, 20, 30, 40));
+    EXPECT_FALSE(view->isEchoingMoveToRulers()) << "nothing while the setting is off";
+    settings->APSetShowRulerlines(true);
+
+    view->beginEchoingMoveToRulers(QRectF(10, 20, 30, 40));
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{10.5, 40.5}));
+    EXPECT_EQ(vertical->rulerlines(), (std::vector<double>{20.5, 60.5}));
+    view->continueEchoingMoveToRulers(QRectF(15, 20, 30, 40));
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{15.5, 45.5}));
+    view->pauseEchoingMoveToRulers();
+    EXPECT_TRUE(horizontal->rulerlines().empty());
+    EXPECT_TRUE(view->isEchoingMoveToRulers());
+    view->resumeEchoingMoveToRulers();
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{15.5, 45.5})) << "the last rectangle again";
+    view->stopEchoingMoveToRulers();
+    EXPECT_TRUE(horizontal->rulerlines().empty());
+    EXPECT_TRUE(vertical->rulerlines().empty());
+    EXPECT_FALSE(view->isEchoingMoveToRulers());
+    settings->APSetShowRulerlines(wasOn);
+}
+
+TEST_F(PlanHost, aToolChangeIsPostedWithTheWindowAsSender) {
+    int posts = 0;
+    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 2D Changed", &host);
+    view->set2DToolState(E2DT_CreateRoom);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(view->get2DToolState(), E2DT_CreateRoom);
+    CXEventCenter::removeObserver(this);
 }
 
 TEST_F(PlanHost, aThrowingToolInThePlanDoesNotEndTheProcess) {

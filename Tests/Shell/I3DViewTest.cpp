@@ -1,5 +1,6 @@
 #include "UI/Qt/I3DView.h"
 
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CCollisionDetection.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QNativeGestureEvent>
+#include <QVariantAnimation>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -219,6 +221,28 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
                             QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), 0, QPointF());
     QApplication::sendEvent(view, &end);
     EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+}
+
+TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {
+    int posts = 0;
+    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 3D Changed", view);
+    view->set3DToolState(E3DT_Selection);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(view->get3DToolState(), E3DT_Selection);
+    CXEventCenter::removeObserver(this);
+
+    QVariantAnimation animation;
+    animation.setDuration(160);
+    animation.setEasingCurve(QEasingCurve::InQuad);
+    animation.setStartValue(QSize(160, 120));
+    animation.setEndValue(QSize(220, 120));
+    QObject::connect(&animation, &QVariantAnimation::valueChanged,
+                     [this](const QVariant& size) { window->resize(size.toSize()); });
+    view->keepResizingDuring(&animation);
+    animation.start();
+    EXPECT_TRUE(view->isResizing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000));
 }
 
 TEST_F(View3DHost, walkingEndsLateUnlessItStartsAgain) {

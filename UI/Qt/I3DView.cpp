@@ -83,11 +83,20 @@ void I3DView::setResizing(bool resizing) {
 void I3DView::keepResizingDuring(QAbstractAnimation* animation) {
     if (!animation)
         return;
+    ++m_animatedResizes;
     setResizing(true);
-    connect(animation, &QAbstractAnimation::finished, this, [this] {
-        setResizing(false);
+    // Released once, when the animation ends or, stopped early, goes.
+    auto released = std::make_shared<bool>(false);
+    const auto release = [this, released] {
+        if (*released)
+            return;
+        *released = true;
+        if (--m_animatedResizes == 0 && !m_liveResizing)
+            setResizing(false);
         setNeedsDisplay();
-    });
+    };
+    connect(animation, &QAbstractAnimation::finished, this, release);
+    connect(animation, &QObject::destroyed, this, release);
 }
 
 bool I3DView::isWalking() const { return m_viewResourcer && m_viewResourcer->isWalking(); }
@@ -207,7 +216,9 @@ void I3DView::resizeEvent(QResizeEvent* event) {
 
 void I3DView::endLiveResize() {
     m_liveResizing = false;
-    setResizing(false);
+    // An animated resize keeps the flag until it ends.
+    if (m_animatedResizes == 0)
+        setResizing(false);
     if (m_viewResourcer)
         m_viewResourcer->invalidateView();
 }

@@ -110,6 +110,7 @@ private:
     QTimer m_walkingEnd;
     QTimer m_liveResizeEnd;
     bool m_liveResizing = false;
+    int m_animatedResizes = 0;
     IKeyEquivalentOffer m_keyEquivalent;
 
     EGesture m_gesture = G_None;
