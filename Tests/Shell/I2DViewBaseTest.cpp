@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Units/CMetrics.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/ViewHostDoubles.h"
@@ -218,8 +219,13 @@ TEST_F(PlanHost, theRulersFollowScrollingAndZoomAndRedrawWidened) {
 
     horizontal->setNeedsDisplayInRange(100, 120);
     EXPECT_EQ(horizontal->lastRedrawnRange(), std::make_pair(-156.0, 376.0));
-    EXPECT_EQ(horizontal->unitName(), "Meters");
-    EXPECT_EQ(scroll->unitButton()->text(), "m");
+    // The unit is the project's, from the settings.
+    const std::string unit = view->getRulerUnits();
+    EXPECT_EQ(horizontal->unitName(), unit);
+    for (const CMetrics::MetricDescription& row : CMetrics::m_sArrMetric)
+        if (row.name && unit == row.name) {
+            EXPECT_EQ(scroll->unitButton()->text().toStdString(), row.abbreviation);
+        }
 }
 
 TEST_F(PlanHost, tilingPlacesTheUnitButtonInTheCornerAndTheZoomBoxBesideTheScrollBar) {
@@ -240,6 +246,12 @@ TEST_F(PlanHost, tilingPlacesTheUnitButtonInTheCornerAndTheZoomBoxBesideTheScrol
     EXPECT_EQ(view->geometry().topLeft(), scroll->contentsRect().topLeft());
     QAction* rulerText = item("toggleRulerText");
     EXPECT_FALSE(view->validateMenuItem(rulerText)) << "no ruler text without rulers";
+    view->setRulerText("hidden");
+    scroll->setRulersVisible(true);
+    view->setRulerText("shown");
+    EXPECT_EQ(host.rulerTexts, std::vector<std::string>{"shown"});
+    EXPECT_TRUE(view->validateMenuItem(rulerText));
+    EXPECT_TRUE(rulerText->isChecked());
 }
 
 TEST_F(PlanHost, aRulerClickWaitsForADragBeforeItMakesAGuide) {

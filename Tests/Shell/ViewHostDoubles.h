@@ -23,6 +23,8 @@ public:
     int gestureStatus() const override { return status; }
     void setGestureStatus(int value) override { status = value; }
     void updateZoomView(float zoom) override { zooms.push_back(zoom); }
+    void setRulerText(const std::string& text) override { rulerTexts.push_back(text); }
+    void updateHelpContextForCurrentView() override { ++helpUpdates; }
     quillo::I2DViewBase* getVisible2DView() const override { return visible; }
     bool isInViewingMode() const override { return viewing; }
     bool canExecute(const std::string& command) const override {
@@ -39,6 +41,8 @@ public:
     bool magnifyActive = true;
     int status = 0;
     std::vector<float> zooms;
+    std::vector<std::string> rulerTexts;
+    int helpUpdates = 0;
     quillo::I2DViewBase* visible = nullptr;
     bool viewing = false;
     std::vector<std::string> commands;

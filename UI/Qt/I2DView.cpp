@@ -32,6 +32,19 @@ void I2DView::afterZoomChanged() {
         scroll->zoomView()->updateZoom(zoom);
 }
 
+void I2DView::setRulerText(const std::string& text) {
+    I2DViewBase::setRulerText(text);
+    IPanelComposerExtScrollView* scroll = getEnclosingScrollView();
+    if (IViewHostWindow* window = getMainWindow(); window && scroll && scroll->rulersVisible())
+        window->setRulerText(text);
+}
+
+void I2DView::focusInEvent(QFocusEvent* event) {
+    I2DViewBase::focusInEvent(event);
+    if (IViewHostWindow* window = getMainWindow())
+        window->updateHelpContextForCurrentView();
+}
+
 void I2DView::viewZoomToCustom() {
     if (IPanelComposerExtScrollView* scroll = getEnclosingScrollView())
         scroll->zoomView()->showCustomZoom();

@@ -20,6 +20,11 @@ public:
     void afterZoomChanged() override;
     // Opens the custom zoom field of the zoom box.
     void viewZoomToCustom() override;
+    // The read-out goes to the window's info strip while the rulers show.
+    void setRulerText(const std::string& text) override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 } // namespace quillo

@@ -29,6 +29,10 @@ public:
 
     // The visible 2D view's zoom changed to that factor.
     virtual void updateZoomView(float zoom) = 0;
+    // The plan's ruler read-out for the window's info strip.
+    virtual void setRulerText(const std::string& text) = 0;
+    // A view took the keyboard focus: the help follows it.
+    virtual void updateHelpContextForCurrentView() = 0;
     // The plan or elevation view that is shown; null when none is.
     virtual I2DViewBase* getVisible2DView() const = 0;
 
