@@ -3,6 +3,7 @@
 #include "Core/Commands/CViewEvent.h"
 #include "Core/Commands/CViewResourcer.h"
 #include "Core/Qt/CCursorsQt.h"
+#include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CXInputStateQt.h"
 
@@ -80,7 +81,13 @@ public:
     explicit CTrackingFilter(CHostViewQt& host) : m_host(host) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_host.routeTrackedEvent(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A tool that throws ends its tracking rather than the process.
+        bool handled = true;
+        if (!callQtHandler("tracked view event", [&] { handled = m_host.routeTrackedEvent(watched, event); }))
+            m_host.abandonTracking();
+        return handled;
+    }
 
 private:
     CHostViewQt& m_host;
@@ -212,10 +219,10 @@ void CHostViewQt::onPeriodic() {
     }
     CViewEvent event;
     event.type = CViewEvent::VE_Periodic;
-    if (isEventTracking())
-        owner->handleTrackedEvent(event);
-    else
-        owner->handleEvent(event);
+    const bool tracked = isEventTracking();
+    if (!callQtHandler("periodic view event",
+                       [&] { tracked ? owner->handleTrackedEvent(event) : owner->handleEvent(event); }))
+        abandonTracking();
 }
 
 void CHostViewQt::beginEventTracking() {
@@ -395,9 +402,23 @@ bool CHostViewQt::routeTrackedEvent(QObject* watched, QEvent* event) {
 }
 
 bool CHostViewQt::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view && !isEventTracking())
-        return handleOwnEvent(event);
+    if (watched == m_view && !isEventTracking()) {
+        // A tool that throws has its event taken as handled, so that the widget does not act on
+        // it too, and any tracking it began ends.
+        bool handled = true;
+        if (!callQtHandler("view event", [&] { handled = handleOwnEvent(event); }))
+            abandonTracking();
+        return handled;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void CHostViewQt::abandonTracking() {
+    callQtHandler("ending a view's tracking", [&] {
+        if (const std::shared_ptr<CViewResourcer> owner = controller())
+            owner->endEventTracking();
+    });
+    endEventTracking();
 }
 
 } // namespace zelkcore

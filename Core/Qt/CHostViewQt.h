@@ -70,6 +70,8 @@ private:
     bool handleOwnEvent(QEvent* event);
     bool routeTrackedEvent(QObject* watched, QEvent* event);
     bool deliver(QWidget& receiver, QEvent* event, bool tracked);
+    // After a tool threw: the controller and the view end any tracking.
+    void abandonTracking();
     void applyMouseTracking();
     void applyCursor();
     void onPeriodic();

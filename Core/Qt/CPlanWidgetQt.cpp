@@ -1,5 +1,6 @@
 #include "Core/Qt/CPlanWidgetQt.h"
 
+#include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/IDrawLayer.h"
 
@@ -113,6 +114,10 @@ void CPlanWidgetQt::notify(const std::string&) {}
 void CPlanWidgetQt::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    callQtHandler("plan paint", [&] { paintLayers(painter); });
+}
+
+void CPlanWidgetQt::paintLayers(QPainter& painter) {
     std::vector<std::shared_ptr<IDrawLayer>> layers = m_layers;
     std::stable_sort(layers.begin(), layers.end(),
                      [](const auto& a, const auto& b) { return a->getZPosition() < b->getZPosition(); });
@@ -134,7 +139,7 @@ void CPlanWidgetQt::paintEvent(QPaintEvent*) {
 void CPlanWidgetQt::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock())
-        controller->adjustViewToViewport(false, false);
+        callQtHandler("plan resize", [&] { controller->adjustViewToViewport(false, false); });
 }
 
 } // namespace zelkcore

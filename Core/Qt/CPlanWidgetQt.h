@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     const std::string& getRulerUnits() const { return m_rulerUnits; }
     const std::string& getRulerText() const { return m_rulerText; }
     const CXRect& getDocument() const { return m_document; }
+    // The model point at the visible part's lower-left corner, and the model units of one point.
+    const CXPoint& getVisibleOrigin() const { return m_origin; }
+    double getUnitsPerPoint() const { return m_unitsPerPoint; }
     // The widget point of a model point, y down from the top-left corner.
     QPointF widgetPointOf(const CXPoint& model) const;
 
@@ -61,6 +66,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+    // The layers over the background; what the paint draws.
+    void paintLayers(QPainter& painter);
 
 private:
     CHostViewQt m_host;

@@ -1,5 +1,6 @@
 #include "Core/Qt/CView3DWidgetQt.h"
 
+#include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include <QResizeEvent>
@@ -28,13 +29,13 @@ CView3DWidgetQt::~CView3DWidgetQt() {
 void CView3DWidgetQt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (auto controller = m_controller.lock())
-        controller->setHostShown(true);
+        callQtHandler("3D view shown", [&] { controller->setHostShown(true); });
 }
 
 void CView3DWidgetQt::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (auto controller = m_controller.lock())
-        controller->setHostShown(false);
+        callQtHandler("3D view hidden", [&] { controller->setHostShown(false); });
 }
 
 void CView3DWidgetQt::setController(const std::shared_ptr<CView3DResourcer>& controller) {
@@ -63,7 +64,7 @@ void CView3DWidgetQt::setNeedsDisplay() {
 void CView3DWidgetQt::paintEvent(QPaintEvent*) {
     m_displayPending = false;
     if (auto controller = m_controller.lock())
-        controller->drawScene(true);
+        callQtHandler("3D view paint", [&] { controller->drawScene(true); });
 }
 
 void CView3DWidgetQt::resizeEvent(QResizeEvent* event) {
@@ -76,7 +77,9 @@ void CView3DWidgetQt::resizeRenderWindow() {
     if (!controller)
         return;
     const qreal ratio = devicePixelRatioF();
-    controller->windowResized(unsigned(std::lround(width() * ratio)), unsigned(std::lround(height() * ratio)));
+    callQtHandler("3D view resize", [&] {
+        controller->windowResized(unsigned(std::lround(width() * ratio)), unsigned(std::lround(height() * ratio)));
+    });
 }
 
 } // namespace zelkcore

@@ -251,6 +251,7 @@ public:
     virtual void updateSnapSensitivity();
     virtual void updateRulersUnits(EMetric metric);
     void setShowRulerText(bool show);
+    bool isShowRulerText() const { return m_showRulerText; }
     // Shown while the ruler shows texts.
     void setRulerText(const std::string& text);
     const std::string& getRulerText() const { return m_rulerText; }

@@ -349,13 +349,13 @@ void CView3DResourcer::windowResized(unsigned width, unsigned height) {
     invalidateView();
 }
 
-void CView3DResourcer::clearFrameBuffer() {
+bool CView3DResourcer::clearFrameBuffer() {
     if (!m_pRenderWindow || !isOgreAlive())
-        return;
+        return false;
     CXOgreLockGuard lock;
     Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
     if (!renderSystem || m_pRenderWindow->getNumViewports() == 0)
-        return;
+        return false;
     Ogre::Viewport* previous = renderSystem->_getViewport();
     const Ogre::ColourValue grey(0xe3 / 255.0f, 0xe3 / 255.0f, 0xe3 / 255.0f, 1.0f);
     for (unsigned short i = 0; i < m_pRenderWindow->getNumViewports(); ++i) {
@@ -366,6 +366,7 @@ void CView3DResourcer::clearFrameBuffer() {
         renderSystem->_setViewport(previous);
     m_pRenderWindow->swapBuffers();
     CXOgreLock::restoreContext();
+    return true;
 }
 
 CXAffineTransformStruct CView3DResourcer::getInputTransform() const {

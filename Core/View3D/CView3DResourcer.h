@@ -67,10 +67,12 @@ public:
     bool drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camera* camera, bool swapBuffers, bool finish);
     // The host's new size in device pixels: the render window follows it.
     void windowResized(unsigned width, unsigned height);
-    // Clears the window to the opaque grey of an empty view and presents it.
-    void clearFrameBuffer();
+    // Clears the window to the opaque grey of an empty view and presents it; false when there was
+    // nothing to clear (no window or viewport, the engine gone).
+    bool clearFrameBuffer();
     int64_t getLastDrawTime() const { return m_lastDrawTime; }
     void setResizing(bool resizing) { m_resizing = resizing; }
+    bool isResizing() const { return m_resizing; }
     void setWalking(bool walking) { m_walking = walking; }
     bool isWalking() const { return m_walking; }
 

@@ -1,0 +1,354 @@
+#include "UI/Qt/I2DView.h"
+
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Units/CMetrics.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/ViewHostDoubles.h"
+#include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IPanelComposerExtScrollView.h"
+#include "UI/Qt/IRulerView.h"
+#include "UI/Qt/IZoomView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QNativeGestureEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+using quillo::I2DView;
+using quillo::IPanelComposerExtScrollView;
+using quillo::IRulerView;
+
+// A plan view of a new project in its scroll view, 400 x 300 points, on screen.
+class PlanHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(shellEngineStarted());
+        project = std::make_unique<CProject>(nullptr);
+        view = new I2DView(nullptr, project.get());
+        scroll = std::make_unique<IPanelComposerExtScrollView>(view);
+        view->setWindowController(&host);
+        host.visible = view;
+        scroll->resize(400, 300);
+        scroll->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(scroll.get()));
+        QApplication::processEvents();
+        ASSERT_NE(view->getViewResourcer(), nullptr);
+        ASSERT_NE(view->getViewResourcer()->getViewContext(), nullptr);
+    }
+    void TearDown() override {
+        quillo::I2DViewBase::releaseSharedPanels();
+        view->destroy();
+        scroll.reset();
+        project.reset();
+    }
+
+    CViewContext& context() { return *view->getViewResourcer()->getViewContext(); }
+    QAction* item(const char* action) {
+        auto* made = new QAction(QString::fromLatin1(action), &menu);
+        made->setObjectName(QString::fromLatin1(action));
+        return made;
+    }
+
+    RecordingHostWindow host;
+    std::unique_ptr<CProject> project;
+    I2DView* view = nullptr;
+    std::unique_ptr<IPanelComposerExtScrollView> scroll;
+    QMenu menu;
+};
+
+TEST_F(PlanHost, aCustomZoomOfOneHundredFiftyPercentZoomsToOnePointFiveAndClosesTheField) {
+    quillo::IZoomView* zoom = scroll->zoomView();
+    view->performAction("viewZoomToCustom");
+    ASSERT_TRUE(zoom->isCustomZoomShown());
+    zoom->customZoomField()->setText("150");
+    QTest::keyClick(zoom->customZoomField(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(view->getZoom(), 1.5f);
+    EXPECT_FALSE(zoom->isCustomZoomShown());
+    EXPECT_EQ(zoom->zoomControl()->text(), "150%");
+    EXPECT_FLOAT_EQ(host.zooms.back(), 1.5f);
+
+    for (const char* text : {"0", "abc", "nan", ""}) {
+        zoom->showCustomZoom();
+        zoom->customZoomField()->setText(text);
+        zoom->setCustomZoom();
+        EXPECT_FLOAT_EQ(view->getZoom(), 1.5f) << text;
+        EXPECT_FALSE(zoom->isCustomZoomShown());
+    }
+    zoom->showCustomZoom();
+    zoom->customZoomField()->setText("300");
+    QTest::keyClick(zoom->customZoomField(), Qt::Key_Tab);
+    EXPECT_FALSE(zoom->isCustomZoomShown()) << "Tab abandons the typed value";
+    EXPECT_FLOAT_EQ(view->getZoom(), 1.5f);
+}
+
+TEST_F(PlanHost, zoomStepsStopAtTheLimitsAndOnlyTheMatchingItemIsChecked) {
+    QAction* in = item("viewZoomIn");
+    QAction* out = item("viewZoomOut");
+    QAction* at200 = item("viewZoomTo200");
+    QAction* fitPlan = item("viewZoomToFitPlan");
+    view->setZoomByVal(20.0f);
+    EXPECT_TRUE(view->validateMenuItem(in));
+    view->performAction("viewZoomIn");
+    EXPECT_FLOAT_EQ(view->getZoom(), 25.0f) << "28.28 is kept at 25";
+    EXPECT_FALSE(view->validateMenuItem(in));
+    view->setZoomByVal(0.05f);
+    EXPECT_FLOAT_EQ(view->getZoom(), 0.1f);
+    EXPECT_FALSE(view->validateMenuItem(out));
+
+    view->performAction("viewZoomTo200");
+    view->validateMenuItem(at200);
+    view->validateMenuItem(fitPlan);
+    EXPECT_TRUE(at200->isChecked());
+    EXPECT_FALSE(fitPlan->isChecked());
+    view->performAction("viewZoomToFitPlan");
+    // Whatever factor the fit gives, it is a fit: a fixed item that happens to match is no match.
+    view->setZoomByVal(2.0f);
+    context().setZoomMode(CViewContext::EZM_Fit);
+    view->validateMenuItem(at200);
+    view->validateMenuItem(fitPlan);
+    EXPECT_FALSE(at200->isChecked());
+    EXPECT_TRUE(fitPlan->isChecked());
+}
+
+TEST_F(PlanHost, separatorsShowOnlyBetweenVisibleItemsOnce) {
+    // Menus as text: a letter an item (lower case hidden), "|" a separator; the answer lists
+    // what stays visible.
+    struct Case {
+        const char* items;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {"A|||B", "A|B"}, {"|A|B|", "A|B"}, {"A|b|C", "A|C"}, {"a|b|", ""}, {"A||", "A"}, {"|||", ""},
+    };
+    for (const Case& c : cases) {
+        QMenu tidy;
+        for (const char* p = c.items; *p; ++p) {
+            if (*p == '|') {
+                tidy.addSeparator();
+            } else {
+                QAction* action = tidy.addAction(QString(QChar(*p)));
+                action->setVisible(QChar(*p).isUpper());
+            }
+        }
+        quillo::ValidateMenuSeparators(&tidy);
+        QString shown;
+        for (QAction* action : tidy.actions())
+            if (action->isVisible())
+                shown += action->isSeparator() ? QStringLiteral("|") : action->text();
+        EXPECT_EQ(shown.toStdString(), c.visible) << c.items;
+        EXPECT_FALSE(tidy.separatorsCollapsible());
+    }
+}
+
+TEST_F(PlanHost, theContextMenuHidesEditingInViewingModeAndWhatTheWindowRefuses) {
+    for (const char* action : {"cut", "group", "makeArcWall"})
+        menu.addAction(item(action));
+    menu.addSeparator();
+    menu.addAction(item("lockObjects"));
+    host.commands = {"Group"};
+    ASSERT_EQ(view->CustomizeCustomMenu(&menu, true), &menu);
+    EXPECT_TRUE(menu.actions()[0]->isVisible());
+    EXPECT_TRUE(menu.actions()[1]->isVisible());
+    EXPECT_FALSE(menu.actions()[2]->isVisible()) << "the plan cannot make an arc wall of nothing";
+    EXPECT_FALSE(menu.actions()[3]->isVisible()) << "no visible item follows the separator";
+    host.viewing = true;
+    view->CustomizeCustomMenu(&menu, true);
+    EXPECT_FALSE(menu.actions()[0]->isVisible());
+    view->setWindowController(nullptr);
+    EXPECT_EQ(view->CustomizeCustomMenu(&menu, true), nullptr);
+}
+
+TEST_F(PlanHost, aMagnifyGestureZoomsOnItsFirstEventAndThenEveryThirdOne) {
+    view->setZoomByVal(1.0f);
+    host.status = 1;
+    std::vector<int> zoomed;
+    for (int i = 0; i < 10; ++i) {
+        const float before = view->getZoom();
+        QNativeGestureEvent magnify(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                                    QPointF(200, 150), QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), 0.05,
+                                    QPointF());
+        QApplication::sendEvent(view, &magnify);
+        if (view->getZoom() != before)
+            zoomed.push_back(i);
+    }
+    EXPECT_EQ(zoomed, (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(host.status, 2);
+    host.magnifyActive = false;
+    const float before = view->getZoom();
+    view->magnifyWithEvent(0.5, QPointF(10, 10));
+    EXPECT_EQ(view->getZoom(), before);
+}
+
+TEST_F(PlanHost, theRulersFollowScrollingAndZoomAndRedrawWidened) {
+    IRulerView* horizontal = scroll->horizontalRuler();
+    IRulerView* vertical = scroll->verticalRuler();
+    view->setZoomByVal(1.0f);
+    QApplication::processEvents();
+    const double upp = view->getUnitsPerPoint();
+    EXPECT_DOUBLE_EQ(horizontal->unitsPerPoint(), upp);
+    const double startX = horizontal->modelStart(), startY = vertical->modelStart();
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum() - bar->value(), 20);
+    bar->setValue(bar->value() + 20);
+    EXPECT_NEAR(horizontal->modelStart() - startX, 20 * upp, 1e-3);
+    QScrollBar* down = scroll->verticalScrollBar();
+    ASSERT_GT(down->maximum() - down->value(), 10);
+    down->setValue(down->value() + 10);
+    EXPECT_NEAR(startY - vertical->modelStart(), 10 * upp, 1e-3) << "scrolling down shows lower model y";
+
+    view->setZoomByVal(2.0f);
+    QApplication::processEvents();
+    EXPECT_NEAR(horizontal->unitsPerPoint(), upp / 2, 1e-9);
+    EXPECT_NEAR(vertical->unitsPerPoint(), upp / 2, 1e-9);
+
+    horizontal->setNeedsDisplayInRange(100, 120);
+    EXPECT_EQ(horizontal->lastRedrawnRange(), std::make_pair(-156.0, 376.0));
+    // The unit is the project's, from the settings.
+    const std::string unit = view->getRulerUnits();
+    EXPECT_EQ(horizontal->unitName(), unit);
+    for (const CMetrics::MetricDescription& row : CMetrics::m_sArrMetric)
+        if (row.name && unit == row.name) {
+            EXPECT_EQ(scroll->unitButton()->text().toStdString(), row.abbreviation);
+        }
+}
+
+TEST_F(PlanHost, tilingPlacesTheUnitButtonInTheCornerAndTheZoomBoxBesideTheScrollBar) {
+    const QRect viewport = view->geometry();
+    EXPECT_TRUE(scroll->unitButton()->isVisible());
+    EXPECT_EQ(scroll->horizontalRuler()->geometry().left(), scroll->unitButton()->geometry().right() + 1);
+    EXPECT_EQ(scroll->horizontalRuler()->geometry().left(), viewport.left());
+    EXPECT_EQ(scroll->verticalRuler()->geometry().top(), viewport.top());
+    const QRect zoomBox(scroll->zoomView()->mapTo(scroll.get(), QPoint()), scroll->zoomView()->size());
+    const QRect bar(scroll->horizontalScrollBar()->mapTo(scroll.get(), QPoint()), scroll->horizontalScrollBar()->size());
+    EXPECT_TRUE(scroll->zoomView()->isVisible());
+    EXPECT_GE(zoomBox.left(), bar.right()) << "the zoom box ends the horizontal scroll bar";
+
+    scroll->setRulersVisible(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->unitButton()->isVisible());
+    EXPECT_FALSE(scroll->horizontalRuler()->isVisible());
+    EXPECT_EQ(view->geometry().topLeft(), scroll->contentsRect().topLeft());
+    QAction* rulerText = item("toggleRulerText");
+    EXPECT_FALSE(view->validateMenuItem(rulerText)) << "no ruler text without rulers";
+    view->setRulerText("hidden");
+    scroll->setRulersVisible(true);
+    view->setRulerText("shown");
+    EXPECT_EQ(host.rulerTexts, std::vector<std::string>{"shown"});
+    EXPECT_TRUE(view->validateMenuItem(rulerText));
+    EXPECT_TRUE(rulerText->isChecked());
+}
+
+TEST_F(PlanHost, aRulerClickWaitsForADragBeforeItMakesAGuide) {
+    IRulerView* ruler = scroll->horizontalRuler();
+    view->set2DToolState(E2DT_CreateWall);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+    EXPECT_EQ(view->get2DToolState(), E2DT_CreateLayoutGuideHorizontal);
+    EXPECT_TRUE(view->isWaitingForRulerDrag());
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
+    EXPECT_EQ(view->get2DToolState(), E2DT_CreateWall) << "a click without a drag gives the tool back";
+
+    std::vector<std::string> log;
+    QTest::mousePress(scroll->verticalRuler(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 50));
+    EXPECT_EQ(view->get2DToolState(), E2DT_CreateLayoutGuideVertical);
+    auto* tool = new ScriptedTool(log);
+    view->getViewResourcer()->setInputHandler(tool);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(8, 60), scroll->verticalRuler()->mapToGlobal(QPointF(8, 60)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(scroll->verticalRuler(), &drag);
+    EXPECT_FALSE(view->isWaitingForRulerDrag());
+    ASSERT_FALSE(log.empty()) << "the drag starts the guide in the view";
+    EXPECT_EQ(log.front(), "pressed");
+    QTest::mouseRelease(scroll->verticalRuler(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 60));
+}
+
+TEST_F(PlanHost, keyEquivalentsToggleTheColourPanelAndFitThePlan) {
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(quillo::I2DViewBase::sharedColorPanel(), nullptr);
+    EXPECT_TRUE(quillo::I2DViewBase::sharedColorPanel()->isVisible());
+    EXPECT_EQ(quillo::I2DViewBase::colorPanelTarget(), view);
+    EXPECT_FALSE(quillo::I2DViewBase::sharedColorPanel()->testOption(QColorDialog::ShowAlphaChannel));
+    view->activateWindow();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(quillo::I2DViewBase::sharedColorPanel()->isVisible());
+
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(quillo::I2DViewBase::sharedFontPanel(), nullptr);
+    EXPECT_TRUE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+
+    view->setZoomByVal(3.0f);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->getZoomFitMode(), 1);
+    view->destroy();
+    EXPECT_EQ(quillo::I2DViewBase::colorPanelTarget(), nullptr) << "a destroyed view is no panel's target";
+}
+
+TEST_F(PlanHost, aMovedObjectEchoesOnBothRulersWhileTheSettingIsOn) {
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    const bool wasOn = settings->APGetShowRulerlines();
+    IRulerView* horizontal = scroll->horizontalRuler();
+    IRulerView* vertical = scroll->verticalRuler();
+    settings->APSetShowRulerlines(false);
+    view->beginEchoingMoveToRulers(QRectF(10, 20, 30, 40));
+    EXPECT_FALSE(view->isEchoingMoveToRulers()) << "nothing while the setting is off";
+    settings->APSetShowRulerlines(true);
+
+    view->beginEchoingMoveToRulers(QRectF(10, 20, 30, 40));
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{10.5, 40.5}));
+    EXPECT_EQ(vertical->rulerlines(), (std::vector<double>{20.5, 60.5}));
+    view->continueEchoingMoveToRulers(QRectF(15, 20, 30, 40));
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{15.5, 45.5}));
+    view->pauseEchoingMoveToRulers();
+    EXPECT_TRUE(horizontal->rulerlines().empty());
+    EXPECT_TRUE(view->isEchoingMoveToRulers());
+    view->resumeEchoingMoveToRulers();
+    EXPECT_EQ(horizontal->rulerlines(), (std::vector<double>{15.5, 45.5})) << "the last rectangle again";
+    view->stopEchoingMoveToRulers();
+    EXPECT_TRUE(horizontal->rulerlines().empty());
+    EXPECT_TRUE(vertical->rulerlines().empty());
+    EXPECT_FALSE(view->isEchoingMoveToRulers());
+    settings->APSetShowRulerlines(wasOn);
+}
+
+TEST_F(PlanHost, aToolChangeIsPostedWithTheWindowAsSender) {
+    int posts = 0;
+    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 2D Changed", &host);
+    view->set2DToolState(E2DT_CreateRoom);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(view->get2DToolState(), E2DT_CreateRoom);
+    CXEventCenter::removeObserver(this);
+}
+
+TEST_F(PlanHost, aThrowingToolInThePlanDoesNotEndTheProcess) {
+    std::vector<std::string> log;
+    auto* tool = new ScriptedTool(log);
+    tool->throws = true;
+    view->getViewResourcer()->setInputHandler(tool);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_FALSE(log.empty());
+    EXPECT_FALSE(view->getViewResourcer()->isTracking());
+}
+
+} // namespace
+} // namespace quillotest

@@ -1,0 +1,260 @@
+#include "UI/Qt/I3DView.h"
+
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CCollisionDetection.h"
+#include "Core/View3D/CView3DResourcer.h"
+#include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/ViewHostDoubles.h"
+
+#include <OgreCamera.h>
+#include <OgreRay.h>
+#include <OgreRenderWindow.h>
+#include <OgreSceneNode.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QNativeGestureEvent>
+#include <QVariantAnimation>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+using quillo::I3DView;
+
+// A 3D view on screen showing a project with a sky, in a window of its own.
+class View3DHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(shellEngineStarted());
+        project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+        project->update(false, true, {});
+        window = std::make_unique<QMainWindow>();
+        view = new I3DView(window.get(), project.get());
+        window->setCentralWidget(view);
+        window->resize(160, 120);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NE(view->getViewResourcer(), nullptr);
+        ASSERT_NE(view->camera(), nullptr);
+        view->setWindowController(&host);
+        Ogre::SceneNode* node = view->camera()->getParentSceneNode();
+        node->setPosition(12, -12, 10);
+        node->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        view->destroy();
+        window.reset();
+        project.reset();
+    }
+
+    ScriptedTool* installTool() {
+        auto* tool = new ScriptedTool(log);
+        view->getViewResourcer()->setInputHandler(tool);
+        return tool;
+    }
+    void wheel(QPointF delta, Qt::ScrollPhase phase) {
+        QWheelEvent event(QPointF(80, 60), view->mapToGlobal(QPointF(80, 60)), QPoint(), (delta * 120).toPoint(),
+                          Qt::NoButton, Qt::NoModifier, phase, false);
+        QApplication::sendEvent(view, &event);
+    }
+    Ogre::Vector3 direction() const { return view->camera()->getRealDirection(); }
+    Ogre::Vector3 position() const { return view->camera()->getRealPosition(); }
+
+    RecordingHostWindow host;
+    std::vector<std::string> log;
+    std::unique_ptr<CProject> project;
+    std::unique_ptr<QMainWindow> window;
+    I3DView* view = nullptr;
+};
+
+TEST_F(View3DHost, drawsOnPaintAndFollowsALiveResize) {
+    CView3DResourcer* controller = view->getViewResourcer();
+    controller->invalidateView();
+    view->repaint();
+    EXPECT_FALSE(controller->needsRedraw()) << "the paint drew the scene";
+
+    window->resize(260, 150);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isResizing()) << "the first resize starts a live resize";
+    const qreal ratio = view->devicePixelRatioF();
+    EXPECT_EQ(controller->getRenderWindow()->getWidth(), unsigned(std::lround(view->width() * ratio)));
+    EXPECT_EQ(controller->getRenderWindow()->getHeight(), unsigned(std::lround(view->height() * ratio)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000)) << "200 ms without a resize end it";
+}
+
+TEST_F(View3DHost, afterDestroyEveryQueryAnswersItsDefaultAndEventsGoToTheWidget) {
+    installTool();
+    view->set3DToolState(3);
+    view->setWalking(true);
+    view->destroy();
+    EXPECT_EQ(view->getViewResourcer(), nullptr);
+    EXPECT_EQ(view->get3DToolState(), 2);
+    EXPECT_FALSE(view->isWalking());
+    EXPECT_FALSE(view->isResizing());
+    EXPECT_EQ(view->camera(), nullptr);
+    EXPECT_FALSE(view->flyAroundWithGestureEvent(QPointF(10, 10)));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    view->repaint();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(View3DHost, eventsReachTheToolAndAThrowingToolDoesNotEndTheProcess) {
+    ScriptedTool* tool = installTool();
+    wheel(QPointF(0, 1), Qt::NoScrollPhase);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(log, (std::vector<std::string>{"wheel", "pressed", "released"}));
+
+    tool->throws = true;
+    log.clear();
+    wheel(QPointF(0, 1), Qt::NoScrollPhase);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(log.front(), "wheel") << "each event was tried and its exception caught";
+    EXPECT_GE(log.size(), 3u);
+    EXPECT_FALSE(view->getViewResourcer()->isTracking());
+}
+
+TEST_F(View3DHost, aKeyEquivalentTheToolTakesNeverReachesTheMenus) {
+    // What a key press with Ctrl sends: first the shortcut override, then the press. An accepted
+    // override keeps the menus' shortcuts from firing.
+    const auto press = [this](bool& overridden) {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_W, Qt::ControlModifier, "w");
+        override.ignore();
+        QApplication::sendEvent(view, &override);
+        overridden = override.isAccepted();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, "w");
+        QApplication::sendEvent(view, &key);
+    };
+    ScriptedTool* tool = installTool();
+    bool overridden = true;
+    press(overridden);
+    EXPECT_FALSE(overridden) << "a refused key goes on to the menus";
+    EXPECT_EQ(log.size(), 2u) << "and, unused there, to the controller as a key press";
+    tool->takesKeys = true;
+    log.clear();
+    press(overridden);
+    EXPECT_TRUE(overridden);
+    EXPECT_EQ(log.size(), 1u) << "the key press that follows is not given a second time";
+    QKeyEvent plain(QEvent::ShortcutOverride, Qt::Key_W, Qt::NoModifier, "w");
+    plain.ignore();
+    QApplication::sendEvent(view, &plain);
+    EXPECT_FALSE(plain.isAccepted()) << "keys without Ctrl or Meta are no key equivalents";
+}
+
+TEST_F(View3DHost, theGestureAngleGrowsWithTheDeltaAndKeepsItsSign) {
+    EXPECT_NEAR(I3DView::rotateDeltaAngleWithGestureDelta(0), 0.0017453293, 1e-10);
+    EXPECT_NEAR(I3DView::rotateDeltaAngleWithGestureDelta(1), 0.0139626344, 1e-10);
+    EXPECT_NEAR(I3DView::rotateDeltaAngleWithGestureDelta(-1), 0.0139626344, 1e-10);
+    EXPECT_EQ(I3DView::signedGestureAngle(0), 0.0);
+    EXPECT_NEAR(I3DView::signedGestureAngle(-1), -0.0139626344, 1e-10);
+    EXPECT_NEAR(I3DView::signedGestureAngle(2.5f), (0.7 * 2.5 + 0.1) * 0.017453293, 1e-9);
+}
+
+TEST_F(View3DHost, flyingAroundOrbitsWithinEightyDegreesOfPitchUntilTheScrollEnds) {
+    // The centre: the site's middle when it has an extent, else 10 m ahead under the pointer.
+    const Ogre::AxisAlignedBox site = project->getSite()->getWorldAABB(0);
+    const Ogre::Vector3 centre =
+        site.isFinite() ? site.getCenter() : view->camera()->getCameraToViewportRay(0.5f, 0.5f).getPoint(10.0f);
+    const float distance = position().distance(centre);
+    ASSERT_TRUE(view->flyAroundWithGestureEvent(QPointF(80, 60)));
+    EXPECT_EQ(host.walkTimerStops, 1);
+    EXPECT_TRUE(view->isWalking());
+    EXPECT_TRUE(project->getCollisionDetection()->isForceSuppressed());
+    const float heading = std::atan2(direction().y, direction().x);
+    for (int i = 0; i < 200; ++i)
+        wheel(QPointF(0, 5), Qt::ScrollUpdate);
+    EXPECT_LE(std::asin(direction().z), 1.3962634f + 1e-3f);
+    EXPECT_GE(std::asin(direction().z), 1.3962634f - 1e-3f) << "the pitch stops at its limit";
+    for (int i = 0; i < 400; ++i)
+        wheel(QPointF(0, -5), Qt::ScrollUpdate);
+    EXPECT_NEAR(std::asin(direction().z), -1.3962634f, 1e-3f);
+    EXPECT_NEAR(position().distance(centre), distance, 1e-2f * distance) << "the camera orbits the centre";
+    wheel(QPointF(10, 0), Qt::ScrollUpdate);
+    EXPECT_GT(std::fabs(std::atan2(direction().y, direction().x) - heading), 0.05f);
+
+    wheel(QPointF(), Qt::ScrollEnd);
+    EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+    EXPECT_FALSE(project->getCollisionDetection()->isForceSuppressed());
+    EXPECT_TRUE(view->isWalkingEndPending()) << "walking ends 0.3 s later";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 1000));
+}
+
+TEST_F(View3DHost, aPanStepMovesAtMostTwentyCentimetresAlongTheCamerasOwnAxes) {
+    ASSERT_TRUE(view->panHandWithGestureEvent());
+    const Ogre::Vector3 before = position();
+    const Ogre::Vector3 right = view->camera()->getRealRight();
+    wheel(QPointF(5, 0), Qt::ScrollUpdate);
+    const Ogre::Vector3 moved = position() - before;
+    EXPECT_NEAR(moved.dotProduct(right), -0.2f, 1e-4f);
+    EXPECT_NEAR((moved - right * moved.dotProduct(right)).length(), 0.0f, 1e-4f);
+    view->endRunningGesture();
+}
+
+TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
+    ASSERT_TRUE(view->lookAroundWithGestureEvent());
+    QTest::keyRelease(view, Qt::Key_A);
+    EXPECT_EQ(view->getRunningGesture(), I3DView::G_LookAround);
+    QTest::keyRelease(view, Qt::Key_Space);
+    EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+    EXPECT_EQ(host.keyUps, std::vector<int>{Qt::Key_Space});
+
+    ASSERT_TRUE(view->lookAroundWithGestureEvent());
+    QMouseEvent move(QEvent::MouseMove, QPointF(41, 41), view->mapToGlobal(QPointF(41, 41)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+    EXPECT_EQ(host.gestureEnds, 1);
+
+    ASSERT_TRUE(view->lookAroundWithGestureEvent());
+    QNativeGestureEvent end(Qt::EndNativeGesture, QPointingDevice::primaryPointingDevice(), 0, QPointF(5, 5),
+                            QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), 0, QPointF());
+    QApplication::sendEvent(view, &end);
+    EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
+}
+
+TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {
+    int posts = 0;
+    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 3D Changed", view);
+    view->set3DToolState(E3DT_Selection);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(view->get3DToolState(), E3DT_Selection);
+    CXEventCenter::removeObserver(this);
+
+    QVariantAnimation animation;
+    animation.setDuration(160);
+    animation.setEasingCurve(QEasingCurve::InQuad);
+    animation.setStartValue(QSize(160, 120));
+    animation.setEndValue(QSize(220, 120));
+    QObject::connect(&animation, &QVariantAnimation::valueChanged,
+                     [this](const QVariant& size) { window->resize(size.toSize()); });
+    view->keepResizingDuring(&animation);
+    animation.start();
+    EXPECT_TRUE(view->isResizing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000));
+}
+
+TEST_F(View3DHost, walkingEndsLateUnlessItStartsAgain) {
+    view->setWalking(true);
+    view->setWalking(false);
+    EXPECT_TRUE(view->isWalking());
+    view->setWalking(true);
+    QTest::qWait(400);
+    EXPECT_TRUE(view->isWalking()) << "a new start cancels the pending end";
+    view->setWalking(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 1000));
+}
+
+} // namespace
+} // namespace quillotest

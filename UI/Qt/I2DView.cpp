@@ -1,0 +1,53 @@
+#include "UI/Qt/I2DView.h"
+
+#include "Core/Model/Project/CProject.h"
+#include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/View2D/CView2DPlanResourcer.h"
+#include "UI/Qt/IPanelComposerExtScrollView.h"
+#include "UI/Qt/IViewHostWindow.h"
+#include "UI/Qt/IZoomView.h"
+
+namespace quillo {
+
+using namespace zelkcore;
+
+I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
+    callQtHandler("plan view set-up", [&] {
+        // Made before it is shared, the controller gets its context only once it is: its layers
+        // need the shared owner.
+        auto controller = std::make_shared<CView2DPlanResourcer>(this, project, nullptr);
+        setViewResourcer(controller);
+        if (project)
+            controller->setupViewContextAndProject(project->getViewContext(PLAN_VIEW), project);
+    });
+}
+
+I2DView::~I2DView() { destroy(); }
+
+void I2DView::afterZoomChanged() {
+    const float zoom = getZoom();
+    if (IViewHostWindow* window = getMainWindow())
+        window->updateZoomView(zoom);
+    if (IPanelComposerExtScrollView* scroll = getEnclosingScrollView())
+        scroll->zoomView()->updateZoom(zoom);
+}
+
+void I2DView::setRulerText(const std::string& text) {
+    I2DViewBase::setRulerText(text);
+    IPanelComposerExtScrollView* scroll = getEnclosingScrollView();
+    if (IViewHostWindow* window = getMainWindow(); window && scroll && scroll->rulersVisible())
+        window->setRulerText(text);
+}
+
+void I2DView::focusInEvent(QFocusEvent* event) {
+    I2DViewBase::focusInEvent(event);
+    if (IViewHostWindow* window = getMainWindow())
+        window->updateHelpContextForCurrentView();
+}
+
+void I2DView::viewZoomToCustom() {
+    if (IPanelComposerExtScrollView* scroll = getEnclosingScrollView())
+        scroll->zoomView()->showCustomZoom();
+}
+
+} // namespace quillo

@@ -1,0 +1,150 @@
+// The shared colour and font panels, the key equivalents that open them, and the view's teardown.
+#include "UI/Qt/I2DViewBase.h"
+
+#include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Qt/CViewEventQt.h"
+#include "Core/Qt/CVirtualKeyCodesQt.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace quillo {
+
+using namespace zelkcore;
+
+namespace {
+
+struct SharedPanels {
+    QPointer<QColorDialog> colour;
+    QPointer<QFontDialog> font;
+    QPointer<I2DViewBase> target;
+};
+
+SharedPanels& panels() {
+    static SharedPanels shared;
+    return shared;
+}
+
+QColorDialog& colourPanel() {
+    SharedPanels& shared = panels();
+    if (!shared.colour) {
+        shared.colour = new QColorDialog();
+        shared.colour->setOptions(QColorDialog::NoButtons);
+        shared.colour->setModal(false);
+        QObject::connect(shared.colour, &QColorDialog::currentColorChanged, [](const QColor& colour) {
+            if (I2DViewBase* view = panels().target)
+                view->changeTextColor(colour);
+        });
+    }
+    return *shared.colour;
+}
+
+QFontDialog& fontPanel() {
+    SharedPanels& shared = panels();
+    if (!shared.font) {
+        shared.font = new QFontDialog();
+        shared.font->setOptions(QFontDialog::NoButtons);
+        shared.font->setModal(false);
+        QObject::connect(shared.font, &QFontDialog::currentFontChanged, [](const QFont& font) {
+            if (I2DViewBase* view = panels().target)
+                view->changeFont(font);
+        });
+    }
+    return *shared.font;
+}
+
+void bringToFront(QDialog& panel) {
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+}
+
+} // namespace
+
+QColorDialog* I2DViewBase::sharedColorPanel() { return panels().colour; }
+QFontDialog* I2DViewBase::sharedFontPanel() { return panels().font; }
+I2DViewBase* I2DViewBase::colorPanelTarget() { return panels().target; }
+
+void I2DViewBase::releaseSharedPanels() {
+    SharedPanels& shared = panels();
+    delete shared.colour.data();
+    delete shared.font.data();
+    shared.target = nullptr;
+}
+
+void I2DViewBase::destroy() {
+    if (panels().target == this)
+        panels().target = nullptr;
+    m_rulerClick = RulerClick();
+    if (!m_viewResourcer)
+        return;
+    setController(nullptr);
+    m_viewResourcer.reset();
+}
+
+void I2DViewBase::changeTextColor(const QColor& colour) {
+    CProject* project = getProject();
+    UIController* ui = project ? project->getUIController() : nullptr;
+    if (!ui || !colour.isValid())
+        return;
+    const CXColor value(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF()));
+    ui->setTextAttribute(&value, EPropertyKey(76));
+}
+
+void I2DViewBase::changeFont(const QFont&) {
+    CProject* project = getProject();
+    if (UIController* ui = project ? project->getUIController() : nullptr)
+        ui->setTextAttribute(nullptr, EPropertyKey(77));
+}
+
+bool I2DViewBase::performKeyEquivalent(QKeyEvent* event) {
+    if (!event)
+        return false;
+    const uint32_t code = CVirtualKeyCodesQt::fromEvent(*event);
+    if (m_viewResourcer) {
+        CKeyEventArgs args;
+        args.keyCode = code;
+        args.kind = event->isAutoRepeat() ? CKeyEventArgs::K_Repeat : CKeyEventArgs::K_Down;
+        args.modifiers = CViewEventQt::modifiersOf(int(event->modifiers()));
+        if (m_viewResourcer->keyDown(args))
+            return true;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool command = modifiers & Qt::ControlModifier;
+    const bool shiftCommand = command && (modifiers & Qt::ShiftModifier);
+    if (shiftCommand && code == EVK_C) {
+        QColorDialog& panel = colourPanel();
+        if (panel.isVisible()) {
+            panel.close();
+        } else {
+            panel.setOption(QColorDialog::ShowAlphaChannel, false);
+            panels().target = this;
+            bringToFront(panel);
+        }
+        return true;
+    }
+    if (command && code == EVK_T) {
+        QFontDialog& panel = fontPanel();
+        if (panel.isVisible()) {
+            panel.close();
+        } else {
+            colourPanel().setOption(QColorDialog::ShowAlphaChannel, false);
+            panels().target = this;
+            bringToFront(panel);
+        }
+        return true;
+    }
+    if (shiftCommand && code == EVK_F) {
+        viewZoomToFit(1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quillo

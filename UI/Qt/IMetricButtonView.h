@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QToolButton>
+
+#include <string>
+
+namespace quillo {
+
+// The small unit button in the corner between the rulers of a 2D scroll view: it shows the
+// rulers' unit.
+class IMetricButtonView : public QToolButton {
+public:
+    explicit IMetricButtonView(QWidget* parent = nullptr);
+    // The unit's name as the controller gives it ("Meters"); shown by its abbreviation.
+    void setUnitName(const std::string& name);
+};
+
+} // namespace quillo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+class QKeyEvent;
+
+namespace quillo {
+
+class I2DViewBase;
+
+// What the views hosted in a document window ask of that window: its walk timer and gestures, its
+// zoom display, its viewing mode and its commands. The document window implements it and hands
+// itself to each view; views outside a document window have none and skip these steps.
+class IViewHostWindow {
+public:
+    virtual ~IViewHostWindow() = default;
+
+    // Keyboard walking pauses while a trackpad gesture moves the camera.
+    virtual void stopWalkTimer() = 0;
+    // A gesture of the 3D view ended because the pointer moved without the trackpad.
+    virtual void endGesture() = 0;
+    // The space bar released during a gesture: the window ends the temporary tool.
+    virtual void keyUp(QKeyEvent* event) = 0;
+
+    // The magnify gesture state: 1 a gesture has just begun, 2 in progress.
+    virtual bool isMagnifyGestureActive() const = 0;
+    virtual int gestureStatus() const = 0;
+    virtual void setGestureStatus(int status) = 0;
+
+    // The visible 2D view's zoom changed to that factor.
+    virtual void updateZoomView(float zoom) = 0;
+    // The plan's ruler read-out for the window's info strip.
+    virtual void setRulerText(const std::string& text) = 0;
+    // A view took the keyboard focus: the help follows it.
+    virtual void updateHelpContextForCurrentView() = 0;
+    // The plan or elevation view that is shown; null when none is.
+    virtual I2DViewBase* getVisible2DView() const = 0;
+
+    // Viewing mode hides the editing commands.
+    virtual bool isInViewingMode() const = 0;
+    // Named commands of the document and of the 3D viewer.
+    virtual bool canExecute(const std::string& command) const = 0;
+    virtual bool canExecuteViewerCommand(const std::string& command) const = 0;
+};
+
+} // namespace quillo
