@@ -6,8 +6,6 @@
 
 namespace zelkcore {
 class CGlobals;
-class CXData;
-class CXImage;
 } // namespace zelkcore
 
 namespace quillo {
@@ -58,10 +56,6 @@ public:
     // Opens the product page: there is no updater on this platform.
     void checkForUpdate();
 
-    // The preview page of a package: the plan render left and the 3D render right on a white
-    // 1024 x 512 page, as PDF; null unless both renders exist.
-    static std::shared_ptr<zelkcore::CXData> previewPdf(const zelkcore::CXImage* plan, const zelkcore::CXImage* view3D);
-
     // Turns the user's PDF images into SVG: a PDF beside an SVG of the same name is left alone,
     // and a converted one is kept as ".pdf.bak" rather than deleted.
     static void convertPDFrepsToSvg();
@@ -76,6 +70,8 @@ public:
 protected:
     // Where the content bundle must be; the default is the resources' "Content/Content.bundle".
     virtual std::string contentBundlePath() const;
+    // Starts the core environment and its engine unless they run; false when they could not.
+    virtual bool initCoreEnvironment();
     // The welcome window and the project assistant are not built yet: they report that they did
     // not show, so an untitled document opens.
     virtual bool showWelcomeDialog() { return false; }

@@ -4,7 +4,6 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
-#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -15,9 +14,7 @@
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/UIControllerQt.h"
 
-#include <QBuffer>
 #include <QFileDialog>
-#include <QImage>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -57,22 +54,6 @@ std::string quoted(const char* format, const std::string& name) {
     if (at == std::string::npos)
         return localized;
     return localized.substr(0, at) + name + localized.substr(at + 2);
-}
-
-QImage qImageOf(const CXImage* image) {
-    if (!image || !image->getNativeImage())
-        return QImage();
-    const CXPixelBuffer& pixels = *image->getNativeImage();
-    if (pixels.getWidth() <= 0 || pixels.getHeight() <= 0)
-        return QImage();
-    return QImage(pixels.getData(), pixels.getWidth(), pixels.getHeight(), pixels.getStride(), QImage::Format_ARGB32)
-        .copy();
-}
-
-std::shared_ptr<CXData> dataOf(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return nullptr;
-    return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -315,8 +296,10 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
         error = quoted("“%s” is not a project file name.", fs::path(path).filename().string());
         return {};
     }
+    // Content the application ships is embedded only when the project asks for it.
+    const uint32_t mode = m_pProject->getCopyContentToBundle() ? 0u : uint32_t(CRootSerializer::SM_NoShippedContent);
     CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
-        isZippedType(type) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, 0);
+        isZippedType(type) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, mode);
     if (!writer) {
         error = CXLocalizedString("The document could not be written.");
         return {};
@@ -530,61 +513,6 @@ void MyDocument::close() {
     if (m_window)
         m_window->hide();
     destroyProject();
-}
-
-// --- Thumbnail and preview ---
-
-std::pair<unsigned, unsigned> MyDocument::thumbnailPixelSize(unsigned width, unsigned height) {
-    const unsigned longer = std::max(width, height);
-    if (longer <= 512)
-        return {width, height};
-    // A very long, thin picture keeps at least one pixel across.
-    const auto scaled = [longer](unsigned side) {
-        return std::max(1u, unsigned((unsigned long long)side * 512u / longer));
-    };
-    return {scaled(width), scaled(height)};
-}
-
-std::shared_ptr<CXData> MyDocument::thumbnailJpeg(const CXImage* image) {
-    QImage picture = qImageOf(image);
-    if (picture.isNull())
-        return nullptr;
-    const auto [width, height] = thumbnailPixelSize(unsigned(picture.width()), unsigned(picture.height()));
-    if (int(width) != picture.width() || int(height) != picture.height())
-        picture = picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPG"))
-        return nullptr;
-    return dataOf(bytes);
-}
-
-void MyDocument::generateThumbnail(CRootSerializer& writer, bool withPreview, bool isTemplate) {
-    if (!m_pProject)
-        return;
-    std::shared_ptr<CXImage> plan;
-    std::shared_ptr<CXImage> view3D;
-    if (withPreview && !isTemplate) {
-        plan = m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(1024, 1024));
-        view3D = m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(1024, 1024));
-        writer.setPreview(IAppDelegate::previewPdf(plan.get(), view3D.get()));
-    }
-    std::shared_ptr<CXImage> chosen;
-    switch (m_pProject->getThumbnailMode()) {
-    case CProject::ETM_3DView:
-        chosen = view3D ? view3D : m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(512, 512));
-        break;
-    case 2:
-        chosen = m_pProject->getThumbnailImage();
-        break;
-    case CProject::ETM_Plan:
-        chosen = plan ? plan : m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(512, 512));
-        break;
-    default:
-        break;
-    }
-    writer.setThumbnail(thumbnailJpeg(chosen.get()));
 }
 
 } // namespace quillo

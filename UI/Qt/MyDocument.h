@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+class QImage;
 class QTimer;
 
 namespace zelkcore {
@@ -20,6 +21,7 @@ class CSelection;
 class CUndoStack;
 class CXData;
 class CXImage;
+struct CXSize;
 } // namespace zelkcore
 
 namespace quillo {
@@ -90,13 +92,27 @@ public:
     // Keeps the window's frame in the project, so that the document opens as it was left.
     void storeInterfaceEnvironment();
 
+    // Draws the project for a thumbnail mode (1 plan, 3 3D view) at a size in pixels; null or an
+    // empty image when it cannot.
+    using ThumbnailRenderer =
+        std::function<std::shared_ptr<zelkcore::CXImage>(zelkcore::CProject& project, int mode, const zelkcore::CXSize& size)>;
+    // Replaces how this document's pictures are drawn; an empty function restores the project's own
+    // renders (`CProject::generateThumbnail`).
+    void setThumbnailRenderer(ThumbnailRenderer renderer) { m_thumbnailRenderer = std::move(renderer); }
+    // A render of the project, null without a project or when nothing was drawn.
+    std::shared_ptr<zelkcore::CXImage> generateThumbnailWithMode(int mode, float width, float height);
+
     // The pixel size of a thumbnail of a `width` x `height` picture: at most 512 on its longer
     // side, never 0 on either.
     static std::pair<unsigned, unsigned> thumbnailPixelSize(unsigned width, unsigned height);
-    // The JPEG thumbnail of a picture, null without one.
+    // The JPEG thumbnail of a picture, on white where the picture is transparent; null without one.
     static std::shared_ptr<zelkcore::CXData> thumbnailJpeg(const zelkcore::CXImage* image);
-    // Fills the writer's thumbnail and, when asked, its preview from the project's renders.
+    // Fills the writer's thumbnail and, when asked, its preview page from the project's renders;
+    // a template gets no preview.
     void generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+    // The document icon: the thumbnail on the page background, under the overlay of the document's
+    // form (zipped or package), 512 x 512; null when the thumbnail or the artwork is missing.
+    static QImage makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType);
 
 private:
     struct Job {
@@ -139,6 +155,7 @@ private:
     bool m_writeResult = false;
     long m_autosavedMark = -1;
     QTimer* m_autosaveTimer = nullptr;
+    ThumbnailRenderer m_thumbnailRenderer;
 };
 
 } // namespace quillo
