@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 namespace quillotest {
@@ -123,6 +124,51 @@ TEST_F(DocumentTest, revertTakesTheFileAndAFailedRevertKeepsTheProject) {
     EXPECT_EQ(document->getProject(), edited);
     EXPECT_TRUE(document->getProject()->getSuppressUnits());
     EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, anUneditedRevertReadsOnlyAFileThatChanged) {
+    MyDocument* document = m_delegate.newDocument();
+    const std::string path = file("unedited.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, path));
+    zelkcore::CProject* before = document->getProject();
+    std::string error;
+    EXPECT_TRUE(document->revertDocumentToSaved(error));
+    EXPECT_EQ(document->getProject(), before);
+
+    // Another program replaces the file: the revert takes what it holds now.
+    MyDocument* other = m_delegate.newDocument();
+    other->getProject()->setSuppressUnits(true);
+    ASSERT_TRUE(saveAndWait(*other, path, MyDocument::SaveOperation::SaveTo));
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_TRUE(document->revertDocumentToSaved(error)) << error;
+    EXPECT_NE(document->getProject(), before);
+    EXPECT_TRUE(document->getProject()->getSuppressUnits());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, aDocumentOfAnotherFormOpensAsAnUntitledCopyAndIsNotWrittenInIt) {
+    for (const char* name : {"old:plan.zelk", "other.brzd"}) {
+        zelkcore::CProject project(nullptr);
+        const bool zipped = std::string(name).ends_with("zd");
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(
+            zipped ? zelkcore::CRootSerializer::SF_Zipped : zelkcore::CRootSerializer::SF_Package, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(file(name)));
+        const std::string before = zipped ? readAll(file(name)) : readAll(file(std::string(name) + "/project.xml"));
+        MyDocument* copy = m_delegate.openDocument(file(name));
+        ASSERT_NE(copy, nullptr) << name;
+        EXPECT_TRUE(copy->path().empty()) << name;
+        // The name keeps its ":": a "/" would name a folder here.
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_EQ(copy->displayName(), stem);
+        EXPECT_EQ(copy->defaultDraftNameOverride(), stem);
+        m_asked.clear();
+        EXPECT_FALSE(saveAndWait(*copy, file(name), MyDocument::SaveOperation::Save)) << name;
+        EXPECT_EQ(m_asked.size(), 1u);
+        EXPECT_EQ(zipped ? readAll(file(name)) : readAll(file(std::string(name) + "/project.xml")), before);
+        EXPECT_TRUE(saveAndWait(*copy, file(stem + ".qlzd")));
+        EXPECT_EQ(copy->path(), file(stem + ".qlzd"));
+    }
 }
 
 TEST_F(DocumentTest, closingWithUnsavedChangesAsksAndHonoursEachAnswer) {

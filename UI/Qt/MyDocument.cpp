@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace quillo {
 
@@ -32,12 +33,17 @@ bool s_documentCreated = false;
 
 bool isZippedType(const std::string& type) { return type == "qlzd" || type == "zkzd" || type == "brzd"; }
 
-bool isKnownType(const std::string& type) {
-    for (const char* const* known = CGlobals::getProjectFileExtensions(); *known; ++known) {
-        if (type == *known)
-            return true;
-    }
-    return false;
+// The forms this edition writes; the other known forms are read as untitled copies.
+bool isWritableType(const std::string& type) {
+    const std::vector<std::string> writable = CGlobals::getAllowedToSaveProjectFileTypes(0);
+    return std::find(writable.begin(), writable.end(), type) != writable.end();
+}
+
+// When the file or package was last replaced; the epoch when it cannot be read.
+fs::file_time_type modificationTimeOf(const std::string& path) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    return error ? fs::file_time_type() : time;
 }
 
 std::string extensionOf(const std::string& path) {
@@ -194,8 +200,16 @@ bool MyDocument::readFromPath(const std::string& path, std::string& error) {
     }
     if (!readInto(*m_pProject, path, false, error))
         return false;
-    if (m_path.empty() && m_defaultDraftNameOverride.empty())
+    if (!m_path.empty() || !m_defaultDraftNameOverride.empty())
+        return true;
+    if (isWritableType(extensionOf(path))) {
         m_path = path;
+        m_fileModificationTime = modificationTimeOf(path);
+    } else {
+        // A form of another edition or an older one is not written over: it opens as an untitled
+        // copy named after its file.
+        m_defaultDraftNameOverride = fs::path(path).stem().string();
+    }
     return true;
 }
 
@@ -258,9 +272,9 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
         error = CXLocalizedString("The document has no file to revert to.");
         return false;
     }
-    if (!isDocumentEdited())
-        return true;
     waitForSaves();
+    if (!isDocumentEdited() && modificationTimeOf(m_path) == m_fileModificationTime)
+        return true;
     // Read into a new project and take it only when the read succeeded: a failed read keeps the
     // project the user has.
     auto fresh = std::make_unique<CProject>(new UIControllerQt(this), CProject::SKY_Wanted);
@@ -292,7 +306,7 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
         return {};
     }
     const std::string type = extensionOf(path);
-    if (!isKnownType(type)) {
+    if (!isWritableType(type)) {
         error = quoted("“%s” is not a project file name.", fs::path(path).filename().string());
         return {};
     }
@@ -373,6 +387,7 @@ void MyDocument::finishWrite(unsigned long generation, bool ok) {
         } else {
             if (job.operation != SaveOperation::SaveTo) {
                 m_path = job.path;
+                m_fileModificationTime = modificationTimeOf(job.path);
                 m_defaultDraftNameOverride.clear();
                 if (job.changeMark == m_changeMark)
                     updateChangeCount(2);
@@ -412,7 +427,7 @@ void MyDocument::reportSaveFailure(const std::string& error) const {
 bool MyDocument::saveDocument() {
     if (m_path.empty())
         return saveDocumentAs();
-    if (m_defaultDraftNameOverride.empty() && !isKnownType(fileType()))
+    if (!isWritableType(fileType()))
         return saveDocumentAs();
     saveToPath(m_path, SaveOperation::Save);
     return true;
@@ -441,7 +456,7 @@ bool MyDocument::saveDocumentAs() {
         path = package.toStdString();
     else
         return false;
-    if (!isKnownType(extensionOf(path)))
+    if (!isWritableType(extensionOf(path)))
         path += dialog.selectedNameFilter().contains("qllo") ? ".qllo" : ".qlzd";
     saveToPath(path, SaveOperation::SaveAs);
     return true;

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,7 @@ private:
     std::string m_defaultDraftNameOverride;
     std::string m_autosaveName;
     std::string m_damagedPath; // the file a damaged project was read from
+    std::filesystem::file_time_type m_fileModificationTime; // of the file when it was last read or saved
     long m_changeCount = 0;
     long m_changeMark = 0; // counts every change; a save remembers it
     bool m_inUndoRedo = false;
