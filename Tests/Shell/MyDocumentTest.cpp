@@ -221,6 +221,39 @@ TEST_F(DocumentTest, autosaveWritesASideCopyOnly) {
     EXPECT_FALSE(fs::exists(side));
 }
 
+TEST_F(DocumentTest, fileWorkStartsOnceTheChangesAreInTheAutosaveCopy) {
+    MyDocument* document = m_delegate.newDocument();
+    int ran = 0;
+    // Nothing to keep: the work starts on the next pass of the loop.
+    document->performActivityWithAsynchronousFileAccess([&ran] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+
+    document->getProject()->setSuppressUnits(true);
+    document->updateChangeCount(0);
+    document->performActivityWithAsynchronousFileAccess([&ran, document] {
+        ++ran;
+        EXPECT_TRUE(fs::exists(document->autosavePath()));
+    });
+    document->waitForSaves();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(m_asked.empty());
+
+    // A side copy that cannot be written stops the work with an alert.
+    document->updateChangeCount(0);
+    const fs::path folder = fs::path(document->autosavePath()).parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "in the way";
+    document->performActivityWithAsynchronousFileAccess([&ran] { ++ran; });
+    document->waitForSaves();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(m_asked.size(), 1u);
+    fs::remove(folder);
+}
+
 TEST_F(DocumentTest, aDamagedDocumentOpensMarkedAndIsNeverSavedOver) {
     // A zip without its document.
     const std::string damaged = file("damaged.qlzd");

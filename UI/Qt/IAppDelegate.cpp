@@ -7,11 +7,13 @@
 #include "Core/Foundation/System/IGraphicsCapabilityProbe.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/INamedCursors.h"
 #include "UI/Qt/MyDocument.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
@@ -208,6 +210,27 @@ bool IAppDelegate::closeAllDocuments() {
             return false;
     }
     return true;
+}
+
+IMainWindow* IAppDelegate::topMainWindow() const {
+    return m_order.empty() ? nullptr : m_order.front()->getMainWindowController();
+}
+
+bool IAppDelegate::isThereAnyModal() { return QApplication::activeModalWidget() != nullptr; }
+
+void IAppDelegate::switchShadowTechnique() {
+    const CSettings* settings = CSettings::getSingleton();
+    const bool textureShadows = settings && settings->APGetUseShadowMaps() && settings->areShadowMapsSupported();
+    for (MyDocument* document : m_order)
+        document->switchShadowTechnique(textureShadows);
+}
+
+void IAppDelegate::clearPathesAfterUpdate() {
+    // Without a data folder the path would name a folder at the root.
+    if (CResourceLocator::getUserResourcePath().empty())
+        return;
+    std::error_code ignored;
+    fs::remove_all(CMaterialOrganizer::getPreviewsPath(), ignored);
 }
 
 int IAppDelegate::autosaveDelay() const {

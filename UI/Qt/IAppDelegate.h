@@ -10,6 +10,7 @@ class CGlobals;
 
 namespace quillo {
 
+class IMainWindow;
 class MyDocument;
 
 // The application's delegate and document controller: it starts the core environment once, keeps
@@ -50,6 +51,16 @@ public:
     bool closeAllDocuments();
     const std::vector<MyDocument*>& documents() const { return m_order; }
     MyDocument* frontDocument() const { return m_order.empty() ? nullptr : m_order.front(); }
+
+    // The window of the front document, null without one.
+    IMainWindow* topMainWindow() const;
+    // Whether a modal window or dialog is up.
+    static bool isThereAnyModal();
+    // Every document's scene takes texture shadows when the settings ask for shadow maps and the
+    // render system has them, else none.
+    void switchShadowTechnique();
+    // Removes the material previews so that they are drawn again after an update.
+    static void clearPathesAfterUpdate();
 
     // The autosave delay in seconds: "APAutosaveInterval", a negative value counting as 0.
     int autosaveDelay() const;

@@ -172,6 +172,28 @@ void MyDocument::redo() {
     updateChangeCount(5);
 }
 
+void MyDocument::updateUserInterface() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(true, true);
+}
+
+void MyDocument::updateUserInterface2DOnly() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(true, false);
+}
+
+void MyDocument::updateUserInterface3DOnly() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(false, true);
+}
+
+void MyDocument::switchShadowTechnique(bool textureShadows) {
+    if (!m_pProject)
+        return;
+    m_pProject->switchShadowTechnique(textureShadows);
+    updateUserInterface3DOnly();
+}
+
 void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {
     if (m_window)
         m_window->onUpdateUserInterface2D(update2D, update3D);
@@ -488,6 +510,34 @@ void MyDocument::autosave() {
     std::error_code ignored;
     fs::create_directories(fs::path(autosavePath()).parent_path(), ignored);
     saveToPath(autosavePath(), SaveOperation::Autosave);
+}
+
+void MyDocument::performActivityWithAsynchronousFileAccess(std::function<void()> block) {
+    const auto runLater = [this, block] {
+        QTimer::singleShot(0, this, [block] {
+            if (block)
+                block();
+        });
+    };
+    waitForSaves();
+    if (!isDocumentEdited() || m_autosavedMark == m_changeMark) {
+        runLater();
+        return;
+    }
+    std::error_code ignored;
+    fs::create_directories(fs::path(autosavePath()).parent_path(), ignored);
+    saveToPath(autosavePath(), SaveOperation::Autosave, [this, runLater](bool ok, const std::string& error) {
+        if (ok) {
+            runLater();
+            return;
+        }
+        QTimer::singleShot(0, this, [this, error] {
+            IAlert::run(m_window.get(),
+                        {error.empty() ? quoted("The document “%s” could not be saved.", displayName()) : error,
+                         CXLocalizedString("Its changes could not be kept safe, so the work was not started."),
+                         {}});
+        });
+    });
 }
 
 // --- Closing ---

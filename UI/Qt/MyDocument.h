@@ -87,8 +87,19 @@ public:
     // Starts the timer with the given delay in seconds; 0 stops it.
     void setAutosaveDelay(int seconds);
 
+    // Runs `block` on the main thread once the document's changes are safe in its autosave copy,
+    // as exports and sharing need; when that copy cannot be written an alert says so and the block
+    // does not run.
+    void performActivityWithAsynchronousFileAccess(std::function<void()> block);
+
     void undo();
     void redo();
+    // Refreshes the project's views: plan and 3D, the plan only, the 3D views only.
+    void updateUserInterface();
+    void updateUserInterface2DOnly();
+    void updateUserInterface3DOnly();
+    // Texture shadows (true) or none in the project's scene, then the 3D views redraw.
+    void switchShadowTechnique(bool textureShadows);
     void onUpdateAll2DViews(bool update2D, bool update3D);
     // Keeps the window's frame in the project, so that the document opens as it was left.
     void storeInterfaceEnvironment();
