@@ -99,17 +99,29 @@ void BM_SaveMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveMainThread)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The pictures alone: the thumbnail of a zip, the thumbnail and preview page of a package.
-void BM_ThumbnailAndPreview(benchmark::State& state) {
+// The pictures' part on the main thread: the renders (here ready pictures) and the thumbnail of a
+// zip, of a package with its preview renders too.
+void BM_ThumbnailOnMainThread(benchmark::State& state) {
     ShellEnvironment& env = environment();
     for (auto _ : state) {
         CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
             state.range(0) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, 0);
-        env.document->generateThumbnail(*writer, state.range(0) == 0, false);
-        benchmark::DoNotOptimize(writer->getThumbnail());
+        benchmark::DoNotOptimize(env.document->generateThumbnail(*writer, state.range(0) == 0, false));
     }
 }
-BENCHMARK(BM_ThumbnailAndPreview)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailOnMainThread)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The package's preview page drawn from its two renders, on the saving thread.
+void BM_PreviewPageOnSavingThread(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Package, 0);
+    const quillo::MyDocument::PreviewRenders renders = env.document->generateThumbnail(*writer, true, false);
+    for (auto _ : state) {
+        quillo::MyDocument::generatePreview(*writer, renders);
+        benchmark::DoNotOptimize(writer->getPreview());
+    }
+}
+BENCHMARK(BM_PreviewPageOnSavingThread)->Unit(benchmark::kMillisecond);
 
 // The whole save, the write on its own thread included.
 void BM_SaveWhole(benchmark::State& state) {

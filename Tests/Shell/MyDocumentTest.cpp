@@ -442,7 +442,7 @@ TEST_F(DocumentTest, thumbnailsFollowTheModeAndOnlyPackagesGetAPreview) {
         renderer.asked.clear();
         project.setThumbnailMode(c.mode);
         auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Package, 0);
-        document->generateThumbnail(*writer, c.withPreview, c.isTemplate);
+        MyDocument::generatePreview(*writer, document->generateThumbnail(*writer, c.withPreview, c.isTemplate));
         const std::string label = "mode " + std::to_string(c.mode) + (c.withPreview ? " package" : " zip") +
                                   (c.isTemplate ? " template" : "");
         ASSERT_EQ(renderer.asked.size(), c.renderedModes.size()) << label;
@@ -464,8 +464,8 @@ TEST_F(DocumentTest, thumbnailsFollowTheModeAndOnlyPackagesGetAPreview) {
             EXPECT_EQ(page.count, 1) << label;
             EXPECT_DOUBLE_EQ(page.width, 1024) << label;
             EXPECT_DOUBLE_EQ(page.height, 512) << label;
-            EXPECT_EQ(page.rgbAt(256, 256), 0x0000ffu) << label; // the plan on the left
-            EXPECT_EQ(page.rgbAt(768, 256), 0xff0000u) << label; // the 3D view on the right
+            EXPECT_TRUE(page.rgbNear(256, 256, 0x0000ffu)) << label; // the plan on the left
+            EXPECT_TRUE(page.rgbNear(768, 256, 0xff0000u)) << label; // the 3D view on the right
         }
     }
 
@@ -480,7 +480,7 @@ TEST_F(DocumentTest, thumbnailsFollowTheModeAndOnlyPackagesGetAPreview) {
     renderer.draws = false;
     project.setThumbnailMode(3);
     writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Package, 0);
-    document->generateThumbnail(*writer, true, false);
+    MyDocument::generatePreview(*writer, document->generateThumbnail(*writer, true, false));
     EXPECT_FALSE(writer->getThumbnail());
     EXPECT_FALSE(writer->getPreview());
     EXPECT_EQ(document->generateThumbnailWithMode(3, 64, 64), nullptr);

@@ -322,7 +322,7 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
 // --- Saving ---
 
 CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string& path, SaveOperation operation,
-                                                              std::string& error) {
+                                                              PreviewRenders& preview, std::string& error) {
     if (!m_pProject) {
         error = CXLocalizedString("The document has no project to save.");
         return {};
@@ -340,7 +340,7 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
         error = CXLocalizedString("The document could not be written.");
         return {};
     }
-    generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
+    preview = generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
     storeInterfaceEnvironment();
     if (!m_pProject->saveDocument(*writer)) {
         error = CXLocalizedString("The project could not be written.");
@@ -365,7 +365,8 @@ void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Co
             return;
         }
     }
-    CObjPointer<CRootSerializer> writer = createDocumentWriter(path, operation, error);
+    PreviewRenders preview;
+    CObjPointer<CRootSerializer> writer = createDocumentWriter(path, operation, preview, error);
     if (!writer) {
         if (operation != SaveOperation::Autosave)
             reportSaveFailure(error);
@@ -373,7 +374,7 @@ void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Co
             completion(false, error);
         return;
     }
-    m_queue.push_back(Job{writer, path, operation, std::move(completion), m_changeMark});
+    m_queue.push_back(Job{writer, path, operation, std::move(completion), m_changeMark, std::move(preview)});
     startNextWrite();
 }
 
@@ -386,8 +387,11 @@ void MyDocument::startNextWrite() {
     const unsigned long generation = ++m_generation;
     CRootSerializer* writer = m_running.writer.get();
     const std::string path = m_running.path;
-    // The job keeps the writer alive; the thread touches only the writer and the file.
-    m_writer = std::thread([this, writer, path, generation] {
+    // The job keeps the writer alive; the thread touches only the writer, the renders, which no one
+    // changes any more, and the file.
+    const PreviewRenders preview = m_running.preview;
+    m_writer = std::thread([this, writer, path, generation, preview] {
+        generatePreview(*writer, preview);
         const bool ok = writer->writeDocumentToUrl(path);
         m_writeResult = ok;
         QMetaObject::invokeMethod(this, [this, generation, ok] { finishWrite(generation, ok); }, Qt::QueuedConnection);

@@ -119,9 +119,17 @@ public:
     static std::pair<unsigned, unsigned> thumbnailPixelSize(unsigned width, unsigned height);
     // The JPEG thumbnail of a picture, on white where the picture is transparent; null without one.
     static std::shared_ptr<zelkcore::CXData> thumbnailJpeg(const zelkcore::CXImage* image);
-    // Fills the writer's thumbnail and, when asked, its preview page from the project's renders;
-    // a template gets no preview.
-    void generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+    // The two renders a package's preview page shows, the plan left and the 3D view right.
+    struct PreviewRenders {
+        std::shared_ptr<zelkcore::CXImage> plan;
+        std::shared_ptr<zelkcore::CXImage> view3D;
+    };
+    // Fills the writer's thumbnail from the project's renders and, when a preview is asked for
+    // (never for a template), gives the renders of its page.
+    PreviewRenders generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+    // Draws the preview page into the writer; no page unless both renders exist. It touches only
+    // the writer and the renders, so the saving thread draws it, off the main thread.
+    static void generatePreview(zelkcore::CRootSerializer& writer, const PreviewRenders& renders);
     // The document icon: the thumbnail on the page background, under the overlay of the document's
     // form (zipped or package), 512 x 512; null when the thumbnail or the artwork is missing.
     static QImage makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType);
@@ -133,10 +141,12 @@ private:
         SaveOperation operation;
         Completion completion;
         long changeMark;
+        PreviewRenders preview;
     };
 
     zelkcore::CObjPointer<zelkcore::CRootSerializer> createDocumentWriter(const std::string& path,
                                                                          SaveOperation operation,
+                                                                         PreviewRenders& preview,
                                                                          std::string& error);
     void createProject();
     void destroyProject();

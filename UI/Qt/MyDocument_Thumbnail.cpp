@@ -94,34 +94,39 @@ std::shared_ptr<CXData> MyDocument::thumbnailJpeg(const CXImage* image) {
     return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
 }
 
-void MyDocument::generateThumbnail(CRootSerializer& writer, bool withPreview, bool isTemplate) {
+MyDocument::PreviewRenders MyDocument::generateThumbnail(CRootSerializer& writer, bool withPreview, bool isTemplate) {
+    PreviewRenders preview;
     if (!m_pProject)
-        return;
+        return preview;
     // The two preview renders also serve as the thumbnail, so a package save renders twice and
     // a zipped one once.
-    std::shared_ptr<CXImage> plan;
-    std::shared_ptr<CXImage> view3D;
     if (withPreview && !isTemplate) {
-        plan = generateThumbnailWithMode(CProject::ETM_Plan, kPreviewRenderSide, kPreviewRenderSide);
-        view3D = generateThumbnailWithMode(CProject::ETM_3DView, kPreviewRenderSide, kPreviewRenderSide);
-        writer.setPreview(plan && view3D ? CXImagePdfPage::create(CXSize(1024, 512), {plan.get(), view3D.get()})
-                                         : nullptr);
+        preview.plan = generateThumbnailWithMode(CProject::ETM_Plan, kPreviewRenderSide, kPreviewRenderSide);
+        preview.view3D = generateThumbnailWithMode(CProject::ETM_3DView, kPreviewRenderSide, kPreviewRenderSide);
     }
     std::shared_ptr<CXImage> chosen;
     switch (m_pProject->getThumbnailMode()) {
     case CProject::ETM_3DView:
-        chosen = view3D ? view3D : generateThumbnailWithMode(CProject::ETM_3DView, kThumbnailSide, kThumbnailSide);
+        chosen = preview.view3D ? preview.view3D
+                                : generateThumbnailWithMode(CProject::ETM_3DView, kThumbnailSide, kThumbnailSide);
         break;
     case 2:
         chosen = m_pProject->getThumbnailImage();
         break;
     case CProject::ETM_Plan:
-        chosen = plan ? plan : generateThumbnailWithMode(CProject::ETM_Plan, kThumbnailSide, kThumbnailSide);
+        chosen = preview.plan ? preview.plan : generateThumbnailWithMode(CProject::ETM_Plan, kThumbnailSide, kThumbnailSide);
         break;
     default:
         break;
     }
     writer.setThumbnail(thumbnailJpeg(chosen.get()));
+    return preview;
+}
+
+void MyDocument::generatePreview(CRootSerializer& writer, const PreviewRenders& renders) {
+    writer.setPreview(renders.plan && renders.view3D
+                          ? CXImagePdfPage::create(CXSize(1024, 512), {renders.plan.get(), renders.view3D.get()})
+                          : nullptr);
 }
 
 QImage MyDocument::makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType) {

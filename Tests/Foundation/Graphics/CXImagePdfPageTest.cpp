@@ -38,21 +38,27 @@ TEST(CXImagePdfPage, picturesSitCentredInTheirCellsOnWhiteScaledDownOnly) {
     EXPECT_DOUBLE_EQ(page.width, 1024);
     EXPECT_DOUBLE_EQ(page.height, 512);
     ASSERT_EQ(page.pixelWidth, 1024);
-    EXPECT_EQ(page.rgbAt(10, 10), 0x00ff00u);
-    EXPECT_EQ(page.rgbAt(500, 500), 0x00ff00u);
-    EXPECT_EQ(page.rgbAt(768, 256), 0xff0000u);
-    EXPECT_EQ(page.rgbAt(768 - 45, 256 - 20), 0xff0000u);
-    EXPECT_EQ(page.rgbAt(768 - 55, 256), 0xffffffu);
-    EXPECT_EQ(page.rgbAt(768, 256 + 30), 0xffffffu);
-    EXPECT_EQ(page.rgbAt(1020, 10), 0xffffffu);
+    EXPECT_TRUE(page.rgbNear(10, 10, 0x00ff00u));
+    EXPECT_TRUE(page.rgbNear(500, 500, 0x00ff00u));
+    EXPECT_TRUE(page.rgbNear(768, 256, 0xff0000u));
+    EXPECT_TRUE(page.rgbNear(768 - 45, 256 - 20, 0xff0000u));
+    EXPECT_TRUE(page.rgbNear(768 - 55, 256, 0xffffffu));
+    EXPECT_TRUE(page.rgbNear(768, 256 + 30, 0xffffffu));
+    EXPECT_TRUE(page.rgbNear(1020, 10, 0xffffffu));
 
     // A wide picture is scaled by its width and centred upright.
     const auto wide = filled(2000, 100, 0xff0000ffu);
     const quillotest::PdfPages thin = pagesOf(CXImagePdfPage::create(CXSize(400, 200), {wide.get()}));
     ASSERT_EQ(thin.count, 1);
-    EXPECT_EQ(thin.rgbAt(200, 100), 0x0000ffu);
-    EXPECT_EQ(thin.rgbAt(200, 80), 0xffffffu);
-    EXPECT_EQ(thin.rgbAt(5, 100), 0x0000ffu);
+    EXPECT_TRUE(thin.rgbNear(200, 100, 0x0000ffu));
+    EXPECT_TRUE(thin.rgbNear(200, 80, 0xffffffu));
+    EXPECT_TRUE(thin.rgbNear(5, 100, 0x0000ffu));
+
+    // A half-transparent blue shows as it would over the page's white.
+    const auto half = filled(100, 100, 0x80000080u);
+    const quillotest::PdfPages faded = pagesOf(CXImagePdfPage::create(CXSize(100, 100), {half.get()}));
+    ASSERT_EQ(faded.count, 1);
+    EXPECT_TRUE(faded.rgbNear(50, 50, 0x7f7fffu)) << std::hex << faded.rgbAt(50, 50);
 }
 
 TEST(CXImagePdfPage, noPageWithoutEveryPictureOrForASizeNoPageCanHave) {
