@@ -1,8 +1,12 @@
 // A document's save of a project of 5,000 products, as zip and as package: the part that holds the
-// window (filling the writer on the main thread) next to the whole save with its write on the
-// saving thread, and next to the writer's own write of the same document.
+// window (filling the writer, thumbnail and preview page on the main thread) next to the whole save
+// with its write on the saving thread, and next to the writer's own write of the same document.
+// The renders come from a stand-in that hands out ready pictures of the asked size, so the figures
+// hold the scaling, encoding and page drawing of the pictures but not the drawing of the scene.
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CText.h"
@@ -39,6 +43,16 @@ struct ShellEnvironment {
         application = std::make_unique<QApplication>(argc, argv);
         services = std::make_unique<CXToolkitServicesQt>();
         document = std::make_unique<quillo::MyDocument>();
+        document->getProject()->setThumbnailMode(CProject::ETM_3DView);
+        document->setThumbnailRenderer([](CProject&, int mode, const CXSize& size) {
+            auto image = std::make_shared<CXImage>();
+            auto pixels = CXPixelBuffer::create(int(size.width), int(size.height));
+            for (int y = 0; y < pixels->getHeight(); ++y)
+                for (int x = 0; x < pixels->getWidth(); ++x)
+                    pixels->setPixel(x, y, 0xff000000u | uint32_t(x * 131 + y * 17 + mode * 40000));
+            image->attachNativeImage(pixels);
+            return image;
+        });
         CBuildingStorey* storey = document->getProject()->getCurrentBuildingStorey();
         for (int i = 0; i < kProducts; ++i) {
             if (i % 2)
@@ -84,6 +98,30 @@ void BM_SaveMainThread(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveMainThread)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The pictures' part on the main thread: the renders (here ready pictures) and the thumbnail of a
+// zip, of a package with its preview renders too.
+void BM_ThumbnailOnMainThread(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    for (auto _ : state) {
+        CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
+            state.range(0) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, 0);
+        benchmark::DoNotOptimize(env.document->generateThumbnail(*writer, state.range(0) == 0, false));
+    }
+}
+BENCHMARK(BM_ThumbnailOnMainThread)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The package's preview page drawn from its two renders, on the saving thread.
+void BM_PreviewPageOnSavingThread(benchmark::State& state) {
+    ShellEnvironment& env = environment();
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Package, 0);
+    const quillo::MyDocument::PreviewRenders renders = env.document->generateThumbnail(*writer, true, false);
+    for (auto _ : state) {
+        quillo::MyDocument::generatePreview(*writer, renders);
+        benchmark::DoNotOptimize(writer->getPreview());
+    }
+}
+BENCHMARK(BM_PreviewPageOnSavingThread)->Unit(benchmark::kMillisecond);
 
 // The whole save, the write on its own thread included.
 void BM_SaveWhole(benchmark::State& state) {

@@ -36,6 +36,8 @@ set_target_properties(FreeImage::FreeImage PROPERTIES
 
 # PDF content streams scanned for the paths they paint.
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+# Tests read the PDF files the application writes back as a PDF reader sees them.
+pkg_check_modules(POPPLERGLIB REQUIRED IMPORTED_TARGET poppler-glib)
 # The XML document tree (also of SVG files read as shapes), zip files and gzip data of the document forms.
 find_package(pugixml REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)

@@ -17,11 +17,13 @@ public:
     int welcome = 0;
     int assistant = 0;
     std::string content;
+    bool initFails = false;
 
 protected:
     bool showWelcomeDialog() override { return ++welcome, true; }
     bool runAssistant() override { return ++assistant, true; }
     std::string contentBundlePath() const override { return content.empty() ? IAppDelegate::contentBundlePath() : content; }
+    bool initCoreEnvironment() override { return !initFails && IAppDelegate::initCoreEnvironment(); }
 };
 
 using DelegateTest = ShellTest;
@@ -85,6 +87,15 @@ TEST_F(DelegateTest, missingContentAlertsAndExits255) {
     EXPECT_EQ(delegate.applicationWillFinishLaunching(), 255);
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_NE(m_asked[0].message.find("Content not found!"), std::string::npos);
+    EXPECT_EQ(m_asked[0].buttons, std::vector<std::string>{"Quit"});
+}
+
+TEST_F(DelegateTest, aFailedEngineStartIsFatal) {
+    ShowingDelegate delegate;
+    delegate.initFails = true;
+    EXPECT_EQ(delegate.applicationWillFinishLaunching(), 1);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_NE(m_asked[0].message.find("could not start its 3D engine"), std::string::npos);
     EXPECT_EQ(m_asked[0].buttons, std::vector<std::string>{"Quit"});
 }
 

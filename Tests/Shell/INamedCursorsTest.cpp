@@ -1,12 +1,9 @@
 #include "UI/Qt/INamedCursors.h"
 
-#include "Core/Foundation/System/CResourceLocator.h"
 #include "Tests/Shell/ShellFixture.h"
 
 #include <QImage>
 #include <QPixmap>
-
-#include <filesystem>
 
 namespace quillotest {
 namespace {
@@ -25,35 +22,49 @@ TEST_F(NamedCursorsTest, theTableHolds41CursorsWithTheirHotSpots) {
     EXPECT_EQ(INamedCursors::table()[39].hotSpotY, 22);
 }
 
-TEST_F(NamedCursorsTest, cursorsAreRebuiltAfterDestroyAndUnknownNamesGiveTheArrow) {
-    namespace fs = std::filesystem;
-    // An image of the table in the user's images folder, found like the application's own.
-    const fs::path image(zelkcore::CResourceLocator::constructUserPath(zelkcore::CResourceLocator::Images,
-                                                                       "cursor_zoom_in.png"));
-    fs::create_directories(image.parent_path());
-    QImage picture(32, 32, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(QString::fromStdString(image.string())));
+TEST_F(NamedCursorsTest, everyCursorOfTheTableIsBuiltFromTheApplicationsImages) {
+    INamedCursors::destroyCursors();
+    EXPECT_EQ(INamedCursors::count(), 0u);
+    for (const INamedCursors::Row* row = INamedCursors::table(); row->name; ++row) {
+        const QCursor cursor = INamedCursors::getCursorWithName(row->name);
+        ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << row->name;
+        EXPECT_EQ(cursor.hotSpot(), QPoint(int(row->hotSpotX), int(row->hotSpotY))) << row->name;
+        const QPixmap image = cursor.pixmap();
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(row->width, row->height)) << row->name;
+        // The picture is drawn: some of it is ink.
+        const QImage pixels = image.toImage().convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                inked += qAlpha(pixels.pixel(x, y)) > 200;
+        EXPECT_GT(inked, 20) << row->name;
+    }
+    EXPECT_EQ(INamedCursors::count(), 41u);
+}
 
+TEST_F(NamedCursorsTest, cursorsAreRebuiltAfterDestroyAndUnknownNamesGiveTheArrow) {
     INamedCursors::destroyCursors();
     EXPECT_EQ(INamedCursors::count(), 0u);
     const QCursor zoom = INamedCursors::getCursorWithName("cursor_zoom_in");
     EXPECT_EQ(zoom.shape(), Qt::BitmapCursor);
     EXPECT_EQ(zoom.hotSpot(), QPoint(15, 15));
-    const size_t built = INamedCursors::count();
-    EXPECT_GE(built, 1u);
+    EXPECT_EQ(INamedCursors::count(), 41u);
+    // A second build changes nothing.
     INamedCursors::initCursors();
-    EXPECT_EQ(INamedCursors::count(), built);
+    EXPECT_EQ(INamedCursors::count(), 41u);
     INamedCursors::destroyCursors();
     EXPECT_EQ(INamedCursors::getCursorWithName("cursor_zoom_in").shape(), Qt::BitmapCursor);
+    EXPECT_EQ(INamedCursors::count(), 41u);
 
     EXPECT_EQ(INamedCursors::getCursorWithName(nullptr).shape(), Qt::ArrowCursor);
     EXPECT_EQ(INamedCursors::getCursorWithName("no such cursor").shape(), Qt::ArrowCursor);
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
     INamedCursors::reinitCursorWithName("no such cursor", QPixmap::fromImage(picture), QPoint(3, 4));
     EXPECT_EQ(INamedCursors::getCursorWithName("no such cursor").hotSpot(), QPoint(3, 4));
+    // A null image leaves the cursor as it was.
     INamedCursors::reinitCursorWithName("cursor_zoom_out", QPixmap(), QPoint());
-    EXPECT_EQ(INamedCursors::getCursorWithName("cursor_zoom_out").shape(), Qt::ArrowCursor);
-    fs::remove(image);
+    EXPECT_EQ(INamedCursors::getCursorWithName("cursor_zoom_out").hotSpot(), QPoint(15, 15));
     INamedCursors::destroyCursors();
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/PdfPages.h"
 #include "Tests/Support/UndoTestRecords.h"
 #include "UI/Qt/IMainWindow.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 namespace quillotest {
@@ -124,6 +126,51 @@ TEST_F(DocumentTest, revertTakesTheFileAndAFailedRevertKeepsTheProject) {
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
+TEST_F(DocumentTest, anUneditedRevertReadsOnlyAFileThatChanged) {
+    MyDocument* document = m_delegate.newDocument();
+    const std::string path = file("unedited.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, path));
+    zelkcore::CProject* before = document->getProject();
+    std::string error;
+    EXPECT_TRUE(document->revertDocumentToSaved(error));
+    EXPECT_EQ(document->getProject(), before);
+
+    // Another program replaces the file: the revert takes what it holds now.
+    MyDocument* other = m_delegate.newDocument();
+    other->getProject()->setSuppressUnits(true);
+    ASSERT_TRUE(saveAndWait(*other, path, MyDocument::SaveOperation::SaveTo));
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_TRUE(document->revertDocumentToSaved(error)) << error;
+    EXPECT_NE(document->getProject(), before);
+    EXPECT_TRUE(document->getProject()->getSuppressUnits());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, aDocumentOfAnotherFormOpensAsAnUntitledCopyAndIsNotWrittenInIt) {
+    for (const char* name : {"old:plan.zelk", "other.brzd"}) {
+        zelkcore::CProject project(nullptr);
+        const bool zipped = std::string(name).ends_with("zd");
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(
+            zipped ? zelkcore::CRootSerializer::SF_Zipped : zelkcore::CRootSerializer::SF_Package, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(file(name)));
+        const std::string before = zipped ? readAll(file(name)) : readAll(file(std::string(name) + "/project.xml"));
+        MyDocument* copy = m_delegate.openDocument(file(name));
+        ASSERT_NE(copy, nullptr) << name;
+        EXPECT_TRUE(copy->path().empty()) << name;
+        // The name keeps its ":": a "/" would name a folder here.
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_EQ(copy->displayName(), stem);
+        EXPECT_EQ(copy->defaultDraftNameOverride(), stem);
+        m_asked.clear();
+        EXPECT_FALSE(saveAndWait(*copy, file(name), MyDocument::SaveOperation::Save)) << name;
+        EXPECT_EQ(m_asked.size(), 1u);
+        EXPECT_EQ(zipped ? readAll(file(name)) : readAll(file(std::string(name) + "/project.xml")), before);
+        EXPECT_TRUE(saveAndWait(*copy, file(stem + ".qlzd")));
+        EXPECT_EQ(copy->path(), file(stem + ".qlzd"));
+    }
+}
+
 TEST_F(DocumentTest, closingWithUnsavedChangesAsksAndHonoursEachAnswer) {
     struct Case {
         int answer; // 0 Save, 1 Cancel, 2 Don't Save
@@ -172,6 +219,39 @@ TEST_F(DocumentTest, autosaveWritesASideCopyOnly) {
     // A save makes the side copy redundant.
     ASSERT_TRUE(saveAndWait(*document, file("auto.qlzd"), MyDocument::SaveOperation::Save));
     EXPECT_FALSE(fs::exists(side));
+}
+
+TEST_F(DocumentTest, fileWorkStartsOnceTheChangesAreInTheAutosaveCopy) {
+    MyDocument* document = m_delegate.newDocument();
+    int ran = 0;
+    // Nothing to keep: the work starts on the next pass of the loop.
+    document->performActivityWithAsynchronousFileAccess([&ran] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+
+    document->getProject()->setSuppressUnits(true);
+    document->updateChangeCount(0);
+    document->performActivityWithAsynchronousFileAccess([&ran, document] {
+        ++ran;
+        EXPECT_TRUE(fs::exists(document->autosavePath()));
+    });
+    document->waitForSaves();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(m_asked.empty());
+
+    // A side copy that cannot be written stops the work with an alert.
+    document->updateChangeCount(0);
+    const fs::path folder = fs::path(document->autosavePath()).parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "in the way";
+    document->performActivityWithAsynchronousFileAccess([&ran] { ++ran; });
+    document->waitForSaves();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(m_asked.size(), 1u);
+    fs::remove(folder);
 }
 
 TEST_F(DocumentTest, aDamagedDocumentOpensMarkedAndIsNeverSavedOver) {
@@ -289,34 +369,161 @@ TEST(DocumentThumbnail, aStoredPictureBecomesAJpegOfTheThumbnailSize) {
     QImage decoded;
     ASSERT_TRUE(decoded.loadFromData(static_cast<const uchar*>(jpeg->bytes()), int(jpeg->length()), "JPG"));
     EXPECT_EQ(decoded.size(), QSize(512, 300));
+    // Transparent parts turn white, not black.
+    const std::shared_ptr<zelkcore::CXData> clear =
+        MyDocument::thumbnailJpeg(pictureOf(2000, 3).get());
+    auto transparent = pictureOf(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            transparent->getNativeImage()->setPixel(x, y, 0);
+    const std::shared_ptr<zelkcore::CXData> white = MyDocument::thumbnailJpeg(transparent.get());
+    ASSERT_TRUE(white);
+    ASSERT_TRUE(decoded.loadFromData(static_cast<const uchar*>(white->bytes()), int(white->length()), "JPG"));
+    EXPECT_GT(decoded.pixelColor(8, 8).lightness(), 250);
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(decoded.loadFromData(static_cast<const uchar*>(clear->bytes()), int(clear->length()), "JPG"));
+    EXPECT_EQ(decoded.size(), QSize(512, 1));
     EXPECT_EQ(MyDocument::thumbnailJpeg(nullptr), nullptr);
     EXPECT_EQ(MyDocument::thumbnailJpeg(std::make_shared<zelkcore::CXImage>().get()), nullptr);
 }
 
+// A renderer in place of the off-screen one: a picture of the asked size in a colour of the
+// mode, counting what was asked.
+struct FakeRenderer {
+    std::vector<std::pair<int, zelkcore::CXSize>> asked;
+    bool draws = true;
+
+    MyDocument::ThumbnailRenderer function() {
+        return [this](zelkcore::CProject&, int mode, const zelkcore::CXSize& size) -> std::shared_ptr<zelkcore::CXImage> {
+            asked.emplace_back(mode, size);
+            if (!draws)
+                return std::make_shared<zelkcore::CXImage>();
+            auto image = pictureOf(int(size.width), int(size.height));
+            const uint32_t colour = mode == 1 ? 0xff0000ffu : 0xffff0000u;
+            for (int y = 0; y < int(size.height); ++y)
+                for (int x = 0; x < int(size.width); ++x)
+                    image->getNativeImage()->setPixel(x, y, colour);
+            return image;
+        };
+    }
+};
+
+QImage decodedThumbnail(const zelkcore::CRootSerializer& writer) {
+    QImage decoded;
+    if (writer.getThumbnail())
+        decoded.loadFromData(static_cast<const uchar*>(writer.getThumbnail()->bytes()),
+                             int(writer.getThumbnail()->length()), "JPG");
+    return decoded;
+}
+
 TEST_F(DocumentTest, thumbnailsFollowTheModeAndOnlyPackagesGetAPreview) {
+    struct Case {
+        int mode;
+        bool withPreview, isTemplate;
+        std::vector<int> renderedModes; // in the order asked
+        float renderSide;
+        bool thumbnail, preview;
+    };
+    const Case cases[] = {
+        {3, true, false, {1, 3}, 1024, true, true},  // a package: both renders, shared with the thumbnail
+        {1, true, false, {1, 3}, 1024, true, true},
+        {3, false, false, {3}, 512, true, false},    // a zip: one thumbnail render
+        {1, false, false, {1}, 512, true, false},
+        {3, true, true, {3}, 512, true, false},      // a template gets no preview
+        {2, true, false, {1, 3}, 1024, false, true}, // a stored picture that is missing
+        {4, false, false, {}, 0, false, false},
+        {5, true, false, {1, 3}, 1024, false, true},
+    };
     MyDocument* document = m_delegate.newDocument();
     zelkcore::CProject& project = *document->getProject();
-    project.setThumbnailMode(2);
-    auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Package, 0);
-    document->generateThumbnail(*writer, true, false);
-    EXPECT_FALSE(writer->getThumbnail()) << "mode 2 without a stored picture";
-    project.setThumbnailImage(pictureOf(400, 300));
-    document->generateThumbnail(*writer, false, false);
-    ASSERT_TRUE(writer->getThumbnail());
-    QImage decoded;
-    decoded.loadFromData(static_cast<const uchar*>(writer->getThumbnail()->bytes()), int(writer->getThumbnail()->length()));
-    EXPECT_EQ(decoded.size(), QSize(400, 300));
-    // The renders are empty while no off-screen renderer draws the project: no preview.
-    EXPECT_FALSE(writer->getPreview());
+    FakeRenderer renderer;
+    document->setThumbnailRenderer(renderer.function());
+    for (const Case& c : cases) {
+        renderer.asked.clear();
+        project.setThumbnailMode(c.mode);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Package, 0);
+        MyDocument::generatePreview(*writer, document->generateThumbnail(*writer, c.withPreview, c.isTemplate));
+        const std::string label = "mode " + std::to_string(c.mode) + (c.withPreview ? " package" : " zip") +
+                                  (c.isTemplate ? " template" : "");
+        ASSERT_EQ(renderer.asked.size(), c.renderedModes.size()) << label;
+        for (size_t i = 0; i < renderer.asked.size(); ++i) {
+            EXPECT_EQ(renderer.asked[i].first, c.renderedModes[i]) << label;
+            EXPECT_EQ(renderer.asked[i].second, zelkcore::CXSize(c.renderSide, c.renderSide)) << label;
+        }
+        const QImage thumbnail = decodedThumbnail(*writer);
+        EXPECT_EQ(!thumbnail.isNull(), c.thumbnail) << label;
+        if (c.thumbnail) {
+            EXPECT_EQ(thumbnail.size(), QSize(512, 512)) << label;
+            // The 3D render is red, the plan blue.
+            const QColor centre = thumbnail.pixelColor(256, 256);
+            EXPECT_GT(c.mode == 3 ? centre.red() : centre.blue(), 200) << label;
+        }
+        ASSERT_EQ(bool(writer->getPreview()), c.preview) << label;
+        if (c.preview) {
+            const PdfPages page = readPdfPages(writer->getPreview()->bytes(), writer->getPreview()->length());
+            EXPECT_EQ(page.count, 1) << label;
+            EXPECT_DOUBLE_EQ(page.width, 1024) << label;
+            EXPECT_DOUBLE_EQ(page.height, 512) << label;
+            EXPECT_TRUE(page.rgbNear(256, 256, 0x0000ffu)) << label; // the plan on the left
+            EXPECT_TRUE(page.rgbNear(768, 256, 0xff0000u)) << label; // the 3D view on the right
+        }
+    }
 
-    const auto pdf = quillo::IAppDelegate::previewPdf(pictureOf(64, 64).get(), pictureOf(1024, 512).get());
-    ASSERT_TRUE(pdf);
-    const std::string text(static_cast<const char*>(pdf->bytes()), pdf->length());
-    EXPECT_EQ(text.rfind("%PDF", 0), 0u);
-    // One page of 1024 x 512 points.
-    EXPECT_NE(text.find("/MediaBox [0 0 1024.000000 512.000000]"), std::string::npos);
-    EXPECT_EQ(text.find("/MediaBox"), text.rfind("/MediaBox"));
-    EXPECT_EQ(quillo::IAppDelegate::previewPdf(pictureOf(64, 64).get(), nullptr), nullptr);
+    // A stored picture is the thumbnail at its size when it is small enough.
+    project.setThumbnailMode(2);
+    project.setThumbnailImage(pictureOf(400, 300));
+    auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+    document->generateThumbnail(*writer, false, false);
+    EXPECT_EQ(decodedThumbnail(*writer).size(), QSize(400, 300));
+
+    // Without renders there is no thumbnail and no preview, and the save goes on.
+    renderer.draws = false;
+    project.setThumbnailMode(3);
+    writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Package, 0);
+    MyDocument::generatePreview(*writer, document->generateThumbnail(*writer, true, false));
+    EXPECT_FALSE(writer->getThumbnail());
+    EXPECT_FALSE(writer->getPreview());
+    EXPECT_EQ(document->generateThumbnailWithMode(3, 64, 64), nullptr);
+    EXPECT_TRUE(saveAndWait(*document, file("unrendered.qllo")));
+}
+
+TEST_F(DocumentTest, aPackageSaveStoresItsThumbnailAndPreviewPage) {
+    MyDocument* document = m_delegate.newDocument();
+    FakeRenderer renderer;
+    document->setThumbnailRenderer(renderer.function());
+    document->getProject()->setThumbnailMode(3);
+    ASSERT_TRUE(saveAndWait(*document, file("pictures.qllo")));
+    const std::string pdf = readAll(file("pictures.qllo/QuickLook/Preview.pdf"));
+    EXPECT_EQ(readPdfPages(pdf.data(), pdf.size()).count, 1);
+    QImage icon;
+    ASSERT_TRUE(icon.load(QString::fromStdString(file("pictures.qllo/Icon.jpg"))));
+    EXPECT_EQ(icon.size(), QSize(512, 512));
+
+    // A stored picture is saved as the thumbnail and comes back as the project's picture.
+    document->getProject()->setThumbnailMode(2);
+    document->getProject()->setThumbnailImage(pictureOf(1024, 600));
+    ASSERT_TRUE(saveAndWait(*document, file("stored.qlzd"), MyDocument::SaveOperation::SaveTo));
+    MyDocument* reopened = m_delegate.openDocument(file("stored.qlzd"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, document);
+    EXPECT_EQ(reopened->getProject()->getThumbnailMode(), 2);
+    ASSERT_TRUE(reopened->getProject()->getThumbnailImage());
+    EXPECT_EQ(reopened->getProject()->getThumbnailImage()->getSize(), zelkcore::CXSize(512, 300));
+}
+
+TEST_F(DocumentTest, theDocumentIconShowsTheThumbnailOnThePageUnderItsFormsOverlay) {
+    QImage thumbnail(300, 200, QImage::Format_RGB32);
+    thumbnail.fill(QColor(0, 160, 0));
+    const QImage package = MyDocument::makeIconWithThumbnail(thumbnail, "qllo");
+    const QImage zipped = MyDocument::makeIconWithThumbnail(thumbnail, "qlzd");
+    ASSERT_EQ(package.size(), QSize(512, 512));
+    ASSERT_EQ(zipped.size(), QSize(512, 512));
+    EXPECT_EQ(package.pixelColor(256, 256), QColor(0, 160, 0));
+    EXPECT_EQ(zipped.pixelColor(256, 256), QColor(0, 160, 0));
+    // Outside the page the icon stays clear, the thumbnail with it.
+    EXPECT_EQ(package.pixelColor(50, 256).alpha(), 0);
+    EXPECT_NE(package, zipped);
+    EXPECT_TRUE(MyDocument::makeIconWithThumbnail(QImage(), "qllo").isNull());
 }
 
 } // namespace

@@ -1,26 +1,21 @@
 #include "UI/Qt/IAppDelegate.h"
 
 #include "Core/Environment/CGlobals.h"
-#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
-#include "Core/Foundation/Graphics/CXImage.h"
-#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IGraphicsCapabilityProbe.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/INamedCursors.h"
 #include "UI/Qt/MyDocument.h"
 
-#include <QBuffer>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QUrl>
 
 #include <algorithm>
@@ -40,16 +35,6 @@ std::string withName(const char* format) {
     const size_t at = text.find("%s");
     return at == std::string::npos ? text
                                    : text.substr(0, at) + CXSettings::getBaseApplicationName() + text.substr(at + 2);
-}
-
-QImage qImageOf(const CXImage* image) {
-    if (!image || !image->getNativeImage())
-        return QImage();
-    const CXPixelBuffer& pixels = *image->getNativeImage();
-    if (pixels.getWidth() <= 0 || pixels.getHeight() <= 0)
-        return QImage();
-    return QImage(pixels.getData(), pixels.getWidth(), pixels.getHeight(), pixels.getStride(), QImage::Format_ARGB32)
-        .copy();
 }
 
 fs::path canonicalOrSame(const std::string& path) {
@@ -80,6 +65,8 @@ std::string IAppDelegate::contentBundle() {
     return fs::is_directory(path) ? path : std::string();
 }
 
+bool IAppDelegate::initCoreEnvironment() { return isOgreAlive() || globals().init(false); }
+
 std::string IAppDelegate::contentBundlePath() const {
     return CXSettings::getApplicationResourcesPath() + "/Content/Content.bundle";
 }
@@ -94,7 +81,7 @@ int IAppDelegate::applicationWillFinishLaunching() {
     // first to tell: ask the graphics system before starting the engine.
     zelkcore::CXGraphicsCapabilities capabilities;
     const bool displayUsable = isOgreAlive() || IGraphicsCapabilityProbe::createDefault()->probe(capabilities);
-    if (!displayUsable || (!isOgreAlive() && !globals().init(false))) {
+    if (!displayUsable || !initCoreEnvironment()) {
         // Without the engine no document can be shown: say so and stop, rather than run blind.
         IAlert::run(nullptr, {withName("%s could not start its 3D engine."),
                               CXLocalizedString("An X display with OpenGL is needed. The engine's log is "
@@ -225,45 +212,33 @@ bool IAppDelegate::closeAllDocuments() {
     return true;
 }
 
+IMainWindow* IAppDelegate::topMainWindow() const {
+    return m_order.empty() ? nullptr : m_order.front()->getMainWindowController();
+}
+
+bool IAppDelegate::isThereAnyModal() { return QApplication::activeModalWidget() != nullptr; }
+
+void IAppDelegate::switchShadowTechnique() {
+    const CSettings* settings = CSettings::getSingleton();
+    const bool textureShadows = settings && settings->APGetUseShadowMaps() && settings->areShadowMapsSupported();
+    for (MyDocument* document : m_order)
+        document->switchShadowTechnique(textureShadows);
+}
+
+void IAppDelegate::clearPathesAfterUpdate() {
+    // Without a data folder the path would name a folder at the root.
+    if (CResourceLocator::getUserResourcePath().empty())
+        return;
+    std::error_code ignored;
+    fs::remove_all(CMaterialOrganizer::getPreviewsPath(), ignored);
+}
+
 int IAppDelegate::autosaveDelay() const {
     const int interval = CSettings::getSingleton() ? CSettings::getSingleton()->APGetAutosaveInterval() : 0;
     return std::max(interval, 0);
 }
 
 void IAppDelegate::checkForUpdate() { QDesktopServices::openUrl(QUrl("https://quillo.example/download")); }
-
-std::shared_ptr<CXData> IAppDelegate::previewPdf(const CXImage* plan, const CXImage* view3D) {
-    const QImage left = qImageOf(plan);
-    const QImage right = qImageOf(view3D);
-    if (left.isNull() || right.isNull())
-        return nullptr;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(72);
-        pdf.setPageSize(QPageSize(QSizeF(1024, 512), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&pdf);
-        painter.fillRect(QRectF(0, 0, 1024, 512), Qt::white);
-        const QImage* cells[2] = {&left, &right};
-        for (int i = 0; i < 2; ++i) {
-            const QImage& image = *cells[i];
-            QSizeF size = image.size();
-            if (size.width() > 512 || size.height() > 512)
-                size.scale(512, 512, Qt::KeepAspectRatio);
-            const QRectF cell(i * 512, 0, 512, 512);
-            painter.drawImage(QRectF(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2,
-                                     size.width(), size.height()),
-                              image);
-        }
-    }
-    buffer.close();
-    if (bytes.isEmpty())
-        return nullptr;
-    return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
-}
 
 void IAppDelegate::convertPDFrepsToSvg() {
     const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Images, "");

@@ -6,12 +6,11 @@
 
 namespace zelkcore {
 class CGlobals;
-class CXData;
-class CXImage;
 } // namespace zelkcore
 
 namespace quillo {
 
+class IMainWindow;
 class MyDocument;
 
 // The application's delegate and document controller: it starts the core environment once, keeps
@@ -53,14 +52,20 @@ public:
     const std::vector<MyDocument*>& documents() const { return m_order; }
     MyDocument* frontDocument() const { return m_order.empty() ? nullptr : m_order.front(); }
 
+    // The window of the front document, null without one.
+    IMainWindow* topMainWindow() const;
+    // Whether a modal window or dialog is up.
+    static bool isThereAnyModal();
+    // Every document's scene takes texture shadows when the settings ask for shadow maps and the
+    // render system has them, else none.
+    void switchShadowTechnique();
+    // Removes the material previews so that they are drawn again after an update.
+    static void clearPathesAfterUpdate();
+
     // The autosave delay in seconds: "APAutosaveInterval", a negative value counting as 0.
     int autosaveDelay() const;
     // Opens the product page: there is no updater on this platform.
     void checkForUpdate();
-
-    // The preview page of a package: the plan render left and the 3D render right on a white
-    // 1024 x 512 page, as PDF; null unless both renders exist.
-    static std::shared_ptr<zelkcore::CXData> previewPdf(const zelkcore::CXImage* plan, const zelkcore::CXImage* view3D);
 
     // Turns the user's PDF images into SVG: a PDF beside an SVG of the same name is left alone,
     // and a converted one is kept as ".pdf.bak" rather than deleted.
@@ -76,6 +81,8 @@ public:
 protected:
     // Where the content bundle must be; the default is the resources' "Content/Content.bundle".
     virtual std::string contentBundlePath() const;
+    // Starts the core environment and its engine unless they run; false when they could not.
+    virtual bool initCoreEnvironment();
     // The welcome window and the project assistant are not built yet: they report that they did
     // not show, so an untitled document opens.
     virtual bool showWelcomeDialog() { return false; }

@@ -4,7 +4,6 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
-#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -15,14 +14,13 @@
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/UIControllerQt.h"
 
-#include <QBuffer>
 #include <QFileDialog>
-#include <QImage>
 #include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace quillo {
 
@@ -35,12 +33,17 @@ bool s_documentCreated = false;
 
 bool isZippedType(const std::string& type) { return type == "qlzd" || type == "zkzd" || type == "brzd"; }
 
-bool isKnownType(const std::string& type) {
-    for (const char* const* known = CGlobals::getProjectFileExtensions(); *known; ++known) {
-        if (type == *known)
-            return true;
-    }
-    return false;
+// The forms this edition writes; the other known forms are read as untitled copies.
+bool isWritableType(const std::string& type) {
+    const std::vector<std::string> writable = CGlobals::getAllowedToSaveProjectFileTypes(0);
+    return std::find(writable.begin(), writable.end(), type) != writable.end();
+}
+
+// When the file or package was last replaced; the epoch when it cannot be read.
+fs::file_time_type modificationTimeOf(const std::string& path) {
+    std::error_code error;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    return error ? fs::file_time_type() : time;
 }
 
 std::string extensionOf(const std::string& path) {
@@ -57,22 +60,6 @@ std::string quoted(const char* format, const std::string& name) {
     if (at == std::string::npos)
         return localized;
     return localized.substr(0, at) + name + localized.substr(at + 2);
-}
-
-QImage qImageOf(const CXImage* image) {
-    if (!image || !image->getNativeImage())
-        return QImage();
-    const CXPixelBuffer& pixels = *image->getNativeImage();
-    if (pixels.getWidth() <= 0 || pixels.getHeight() <= 0)
-        return QImage();
-    return QImage(pixels.getData(), pixels.getWidth(), pixels.getHeight(), pixels.getStride(), QImage::Format_ARGB32)
-        .copy();
-}
-
-std::shared_ptr<CXData> dataOf(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return nullptr;
-    return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -185,6 +172,28 @@ void MyDocument::redo() {
     updateChangeCount(5);
 }
 
+void MyDocument::updateUserInterface() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(true, true);
+}
+
+void MyDocument::updateUserInterface2DOnly() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(true, false);
+}
+
+void MyDocument::updateUserInterface3DOnly() {
+    if (m_pProject && m_pProject->getUIController())
+        m_pProject->getUIController()->updateUserInterface(false, true);
+}
+
+void MyDocument::switchShadowTechnique(bool textureShadows) {
+    if (!m_pProject)
+        return;
+    m_pProject->switchShadowTechnique(textureShadows);
+    updateUserInterface3DOnly();
+}
+
 void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {
     if (m_window)
         m_window->onUpdateUserInterface2D(update2D, update3D);
@@ -213,8 +222,16 @@ bool MyDocument::readFromPath(const std::string& path, std::string& error) {
     }
     if (!readInto(*m_pProject, path, false, error))
         return false;
-    if (m_path.empty() && m_defaultDraftNameOverride.empty())
+    if (!m_path.empty() || !m_defaultDraftNameOverride.empty())
+        return true;
+    if (isWritableType(extensionOf(path))) {
         m_path = path;
+        m_fileModificationTime = modificationTimeOf(path);
+    } else {
+        // A form of another edition or an older one is not written over: it opens as an untitled
+        // copy named after its file.
+        m_defaultDraftNameOverride = fs::path(path).stem().string();
+    }
     return true;
 }
 
@@ -277,9 +294,9 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
         error = CXLocalizedString("The document has no file to revert to.");
         return false;
     }
-    if (!isDocumentEdited())
-        return true;
     waitForSaves();
+    if (!isDocumentEdited() && modificationTimeOf(m_path) == m_fileModificationTime)
+        return true;
     // Read into a new project and take it only when the read succeeded: a failed read keeps the
     // project the user has.
     auto fresh = std::make_unique<CProject>(new UIControllerQt(this), CProject::SKY_Wanted);
@@ -305,23 +322,25 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
 // --- Saving ---
 
 CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string& path, SaveOperation operation,
-                                                              std::string& error) {
+                                                              PreviewRenders& preview, std::string& error) {
     if (!m_pProject) {
         error = CXLocalizedString("The document has no project to save.");
         return {};
     }
     const std::string type = extensionOf(path);
-    if (!isKnownType(type)) {
+    if (!isWritableType(type)) {
         error = quoted("“%s” is not a project file name.", fs::path(path).filename().string());
         return {};
     }
+    // Content the application ships is embedded only when the project asks for it.
+    const uint32_t mode = m_pProject->getCopyContentToBundle() ? 0u : uint32_t(CRootSerializer::SM_NoShippedContent);
     CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(
-        isZippedType(type) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, 0);
+        isZippedType(type) ? CRootSerializer::SF_Zipped : CRootSerializer::SF_Package, mode);
     if (!writer) {
         error = CXLocalizedString("The document could not be written.");
         return {};
     }
-    generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
+    preview = generateThumbnail(*writer, !isZippedType(type) && operation != SaveOperation::Autosave, false);
     storeInterfaceEnvironment();
     if (!m_pProject->saveDocument(*writer)) {
         error = CXLocalizedString("The project could not be written.");
@@ -346,7 +365,8 @@ void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Co
             return;
         }
     }
-    CObjPointer<CRootSerializer> writer = createDocumentWriter(path, operation, error);
+    PreviewRenders preview;
+    CObjPointer<CRootSerializer> writer = createDocumentWriter(path, operation, preview, error);
     if (!writer) {
         if (operation != SaveOperation::Autosave)
             reportSaveFailure(error);
@@ -354,7 +374,7 @@ void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Co
             completion(false, error);
         return;
     }
-    m_queue.push_back(Job{writer, path, operation, std::move(completion), m_changeMark});
+    m_queue.push_back(Job{writer, path, operation, std::move(completion), m_changeMark, std::move(preview)});
     startNextWrite();
 }
 
@@ -367,8 +387,11 @@ void MyDocument::startNextWrite() {
     const unsigned long generation = ++m_generation;
     CRootSerializer* writer = m_running.writer.get();
     const std::string path = m_running.path;
-    // The job keeps the writer alive; the thread touches only the writer and the file.
-    m_writer = std::thread([this, writer, path, generation] {
+    // The job keeps the writer alive; the thread touches only the writer, the renders, which no one
+    // changes any more, and the file.
+    const PreviewRenders preview = m_running.preview;
+    m_writer = std::thread([this, writer, path, generation, preview] {
+        generatePreview(*writer, preview);
         const bool ok = writer->writeDocumentToUrl(path);
         m_writeResult = ok;
         QMetaObject::invokeMethod(this, [this, generation, ok] { finishWrite(generation, ok); }, Qt::QueuedConnection);
@@ -390,6 +413,7 @@ void MyDocument::finishWrite(unsigned long generation, bool ok) {
         } else {
             if (job.operation != SaveOperation::SaveTo) {
                 m_path = job.path;
+                m_fileModificationTime = modificationTimeOf(job.path);
                 m_defaultDraftNameOverride.clear();
                 if (job.changeMark == m_changeMark)
                     updateChangeCount(2);
@@ -429,7 +453,7 @@ void MyDocument::reportSaveFailure(const std::string& error) const {
 bool MyDocument::saveDocument() {
     if (m_path.empty())
         return saveDocumentAs();
-    if (m_defaultDraftNameOverride.empty() && !isKnownType(fileType()))
+    if (!isWritableType(fileType()))
         return saveDocumentAs();
     saveToPath(m_path, SaveOperation::Save);
     return true;
@@ -458,7 +482,7 @@ bool MyDocument::saveDocumentAs() {
         path = package.toStdString();
     else
         return false;
-    if (!isKnownType(extensionOf(path)))
+    if (!isWritableType(extensionOf(path)))
         path += dialog.selectedNameFilter().contains("qllo") ? ".qllo" : ".qlzd";
     saveToPath(path, SaveOperation::SaveAs);
     return true;
@@ -490,6 +514,34 @@ void MyDocument::autosave() {
     std::error_code ignored;
     fs::create_directories(fs::path(autosavePath()).parent_path(), ignored);
     saveToPath(autosavePath(), SaveOperation::Autosave);
+}
+
+void MyDocument::performActivityWithAsynchronousFileAccess(std::function<void()> block) {
+    const auto runLater = [this, block] {
+        QTimer::singleShot(0, this, [block] {
+            if (block)
+                block();
+        });
+    };
+    waitForSaves();
+    if (!isDocumentEdited() || m_autosavedMark == m_changeMark) {
+        runLater();
+        return;
+    }
+    std::error_code ignored;
+    fs::create_directories(fs::path(autosavePath()).parent_path(), ignored);
+    saveToPath(autosavePath(), SaveOperation::Autosave, [this, runLater](bool ok, const std::string& error) {
+        if (ok) {
+            runLater();
+            return;
+        }
+        QTimer::singleShot(0, this, [this, error] {
+            IAlert::run(m_window.get(),
+                        {error.empty() ? quoted("The document “%s” could not be saved.", displayName()) : error,
+                         CXLocalizedString("Its changes could not be kept safe, so the work was not started."),
+                         {}});
+        });
+    });
 }
 
 // --- Closing ---
@@ -530,61 +582,6 @@ void MyDocument::close() {
     if (m_window)
         m_window->hide();
     destroyProject();
-}
-
-// --- Thumbnail and preview ---
-
-std::pair<unsigned, unsigned> MyDocument::thumbnailPixelSize(unsigned width, unsigned height) {
-    const unsigned longer = std::max(width, height);
-    if (longer <= 512)
-        return {width, height};
-    // A very long, thin picture keeps at least one pixel across.
-    const auto scaled = [longer](unsigned side) {
-        return std::max(1u, unsigned((unsigned long long)side * 512u / longer));
-    };
-    return {scaled(width), scaled(height)};
-}
-
-std::shared_ptr<CXData> MyDocument::thumbnailJpeg(const CXImage* image) {
-    QImage picture = qImageOf(image);
-    if (picture.isNull())
-        return nullptr;
-    const auto [width, height] = thumbnailPixelSize(unsigned(picture.width()), unsigned(picture.height()));
-    if (int(width) != picture.width() || int(height) != picture.height())
-        picture = picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPG"))
-        return nullptr;
-    return dataOf(bytes);
-}
-
-void MyDocument::generateThumbnail(CRootSerializer& writer, bool withPreview, bool isTemplate) {
-    if (!m_pProject)
-        return;
-    std::shared_ptr<CXImage> plan;
-    std::shared_ptr<CXImage> view3D;
-    if (withPreview && !isTemplate) {
-        plan = m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(1024, 1024));
-        view3D = m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(1024, 1024));
-        writer.setPreview(IAppDelegate::previewPdf(plan.get(), view3D.get()));
-    }
-    std::shared_ptr<CXImage> chosen;
-    switch (m_pProject->getThumbnailMode()) {
-    case CProject::ETM_3DView:
-        chosen = view3D ? view3D : m_pProject->generateThumbnail(CProject::ETM_3DView, CXSize(512, 512));
-        break;
-    case 2:
-        chosen = m_pProject->getThumbnailImage();
-        break;
-    case CProject::ETM_Plan:
-        chosen = plan ? plan : m_pProject->generateThumbnail(CProject::ETM_Plan, CXSize(512, 512));
-        break;
-    default:
-        break;
-    }
-    writer.setThumbnail(thumbnailJpeg(chosen.get()));
 }
 
 } // namespace quillo

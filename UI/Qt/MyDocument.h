@@ -5,12 +5,14 @@
 #include <QObject>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 
+class QImage;
 class QTimer;
 
 namespace zelkcore {
@@ -20,6 +22,7 @@ class CSelection;
 class CUndoStack;
 class CXData;
 class CXImage;
+struct CXSize;
 } // namespace zelkcore
 
 namespace quillo {
@@ -84,19 +87,52 @@ public:
     // Starts the timer with the given delay in seconds; 0 stops it.
     void setAutosaveDelay(int seconds);
 
+    // Runs `block` on the main thread once the document's changes are safe in its autosave copy,
+    // as exports and sharing need; when that copy cannot be written an alert says so and the block
+    // does not run.
+    void performActivityWithAsynchronousFileAccess(std::function<void()> block);
+
     void undo();
     void redo();
+    // Refreshes the project's views: plan and 3D, the plan only, the 3D views only.
+    void updateUserInterface();
+    void updateUserInterface2DOnly();
+    void updateUserInterface3DOnly();
+    // Texture shadows (true) or none in the project's scene, then the 3D views redraw.
+    void switchShadowTechnique(bool textureShadows);
     void onUpdateAll2DViews(bool update2D, bool update3D);
     // Keeps the window's frame in the project, so that the document opens as it was left.
     void storeInterfaceEnvironment();
 
+    // Draws the project for a thumbnail mode (1 plan, 3 3D view) at a size in pixels; null or an
+    // empty image when it cannot.
+    using ThumbnailRenderer =
+        std::function<std::shared_ptr<zelkcore::CXImage>(zelkcore::CProject& project, int mode, const zelkcore::CXSize& size)>;
+    // Replaces how this document's pictures are drawn; an empty function restores the project's own
+    // renders (`CProject::generateThumbnail`).
+    void setThumbnailRenderer(ThumbnailRenderer renderer) { m_thumbnailRenderer = std::move(renderer); }
+    // A render of the project, null without a project or when nothing was drawn.
+    std::shared_ptr<zelkcore::CXImage> generateThumbnailWithMode(int mode, float width, float height);
+
     // The pixel size of a thumbnail of a `width` x `height` picture: at most 512 on its longer
     // side, never 0 on either.
     static std::pair<unsigned, unsigned> thumbnailPixelSize(unsigned width, unsigned height);
-    // The JPEG thumbnail of a picture, null without one.
+    // The JPEG thumbnail of a picture, on white where the picture is transparent; null without one.
     static std::shared_ptr<zelkcore::CXData> thumbnailJpeg(const zelkcore::CXImage* image);
-    // Fills the writer's thumbnail and, when asked, its preview from the project's renders.
-    void generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+    // The two renders a package's preview page shows, the plan left and the 3D view right.
+    struct PreviewRenders {
+        std::shared_ptr<zelkcore::CXImage> plan;
+        std::shared_ptr<zelkcore::CXImage> view3D;
+    };
+    // Fills the writer's thumbnail from the project's renders and, when a preview is asked for
+    // (never for a template), gives the renders of its page.
+    PreviewRenders generateThumbnail(zelkcore::CRootSerializer& writer, bool withPreview, bool isTemplate);
+    // Draws the preview page into the writer; no page unless both renders exist. It touches only
+    // the writer and the renders, so the saving thread draws it, off the main thread.
+    static void generatePreview(zelkcore::CRootSerializer& writer, const PreviewRenders& renders);
+    // The document icon: the thumbnail on the page background, under the overlay of the document's
+    // form (zipped or package), 512 x 512; null when the thumbnail or the artwork is missing.
+    static QImage makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType);
 
 private:
     struct Job {
@@ -105,10 +141,12 @@ private:
         SaveOperation operation;
         Completion completion;
         long changeMark;
+        PreviewRenders preview;
     };
 
     zelkcore::CObjPointer<zelkcore::CRootSerializer> createDocumentWriter(const std::string& path,
                                                                          SaveOperation operation,
+                                                                         PreviewRenders& preview,
                                                                          std::string& error);
     void createProject();
     void destroyProject();
@@ -126,6 +164,7 @@ private:
     std::string m_defaultDraftNameOverride;
     std::string m_autosaveName;
     std::string m_damagedPath; // the file a damaged project was read from
+    std::filesystem::file_time_type m_fileModificationTime; // of the file when it was last read or saved
     long m_changeCount = 0;
     long m_changeMark = 0; // counts every change; a save remembers it
     bool m_inUndoRedo = false;
@@ -139,6 +178,7 @@ private:
     bool m_writeResult = false;
     long m_autosavedMark = -1;
     QTimer* m_autosaveTimer = nullptr;
+    ThumbnailRenderer m_thumbnailRenderer;
 };
 
 } // namespace quillo

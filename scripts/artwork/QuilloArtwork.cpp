@@ -1,0 +1,528 @@
+// Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
+// spots marked by where each picture points), the layers of the document icon (512 x 512) and the
+// application icon. Run by the build: `quillo_artwork <folder>` writes the PNG files there.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Picture {
+    const char* name;
+    int side;
+    std::function<void(cairo_t*)> draw;
+};
+
+// Black ink with a white halo, so that a cursor shows on dark and light ground alike.
+void ink(cairo_t* cr, double width) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, width + 2.0);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A filled black shape with a white rim.
+void solid(cairo_t* cr) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+}
+
+// A white shape with a black outline.
+void hollow(cairo_t* cr) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+void polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& points) {
+    cairo_new_path(cr);
+    for (const auto& [x, y] : points)
+        cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+}
+
+// An arrow of `length` from its tail to its tip along +x, around the current origin.
+void arrowAlongX(cairo_t* cr, double length) {
+    const double l = length / 2;
+    polygon(cr, {{-l, -1.5}, {l - 6, -1.5}, {l - 6, -5}, {l, 0}, {l - 6, 5}, {l - 6, 1.5}, {-l, 1.5}});
+}
+
+void doubleArrowAlongX(cairo_t* cr, double length) {
+    const double l = length / 2;
+    polygon(cr, {{-l, 0}, {-l + 6, -5}, {-l + 6, -1.5}, {l - 6, -1.5}, {l - 6, -5}, {l, 0}, {l - 6, 5},
+                 {l - 6, 1.5}, {-l + 6, 1.5}, {-l + 6, 5}});
+}
+
+// Runs `shape` turned by `degrees` about (x, y) and fills it solid.
+void turned(cairo_t* cr, double x, double y, double degrees, const std::function<void()>& shape) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, degrees * kPi / 180);
+    shape();
+    cairo_restore(cr);
+    solid(cr);
+}
+
+void doubleArrow(cairo_t* cr, double degrees) {
+    turned(cr, 15.5, 15.5, degrees, [cr] { doubleArrowAlongX(cr, 26); });
+}
+
+void arrow(cairo_t* cr, double x, double y, double degrees, double length) {
+    turned(cr, x, y, degrees, [cr, length] { arrowAlongX(cr, length); });
+}
+
+void arrowHeadAt(cairo_t* cr, double x, double y, double degrees) {
+    turned(cr, x, y, degrees, [cr] { polygon(cr, {{-5, -5}, {2, 0}, {-5, 5}}); });
+}
+
+// An arc with an arrow head at its end, counter-clockwise when `sweep` is negative.
+void curvedArrow(cairo_t* cr, double cx, double cy, double radius, double fromDegrees, double sweep) {
+    const double from = fromDegrees * kPi / 180;
+    const double to = (fromDegrees + sweep) * kPi / 180;
+    cairo_new_path(cr);
+    if (sweep > 0)
+        cairo_arc(cr, cx, cy, radius, from, to);
+    else
+        cairo_arc_negative(cr, cx, cy, radius, from, to);
+    ink(cr, 2.5);
+    const double tangent = fromDegrees + sweep + (sweep > 0 ? 90 : -90);
+    arrowHeadAt(cr, cx + radius * std::cos(to), cy + radius * std::sin(to), tangent);
+}
+
+// The cross of the creation tools, its centre on the hot spot (11, 12).
+void crosshair(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 3, 12.5);
+    cairo_line_to(cr, 20, 12.5);
+    cairo_move_to(cr, 11.5, 4);
+    cairo_line_to(cr, 11.5, 21);
+    ink(cr, 1.0);
+}
+
+void rect(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, w, h);
+}
+
+// The small picture of what a creation tool makes, in the lower right corner.
+using Badge = std::function<void(cairo_t*)>;
+Picture creation(const char* name, Badge badge) {
+    return {name, 32, [badge](cairo_t* cr) {
+                crosshair(cr);
+                badge(cr);
+            }};
+}
+
+void hatch(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_save(cr);
+    rect(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    for (double d = -h; d < w; d += 3) {
+        cairo_move_to(cr, x + d, y + h);
+        cairo_line_to(cr, x + d + h, y);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+std::vector<Picture> cursors() {
+    std::vector<Picture> list = {
+        {"cursor_resize_h", 32, [](cairo_t* cr) { doubleArrow(cr, 0); }},
+        {"cursor_resize_v", 32, [](cairo_t* cr) { doubleArrow(cr, 90); }},
+        {"cursor_resize_13", 32, [](cairo_t* cr) { doubleArrow(cr, -45); }},
+        {"cursor_resize_24", 32, [](cairo_t* cr) { doubleArrow(cr, 45); }},
+        {"cursor_resize_any", 32,
+         [](cairo_t* cr) {
+             doubleArrow(cr, 0);
+             doubleArrow(cr, 90);
+         }},
+        {"cursor_rotate_2d", 32, [](cairo_t* cr) { curvedArrow(cr, 15.5, 15.5, 9, 150, 270); }},
+        creation("cursor_create_arcwall",
+                 [](cairo_t* cr) {
+                     cairo_new_path(cr);
+                     cairo_arc(cr, 30, 31, 10, kPi, 1.5 * kPi);
+                     ink(cr, 3.5);
+                 }),
+        creation("cursor_create_block",
+                 [](cairo_t* cr) {
+                     polygon(cr, {{19, 22}, {23, 18}, {30, 18}, {30, 26}, {26, 30}, {19, 30}});
+                     hollow(cr);
+                     cairo_new_path(cr);
+                     cairo_move_to(cr, 19, 22);
+                     cairo_line_to(cr, 26, 22);
+                     cairo_line_to(cr, 30, 18);
+                     cairo_move_to(cr, 26, 22);
+                     cairo_line_to(cr, 26, 30);
+                     cairo_set_line_width(cr, 1);
+                     cairo_stroke(cr);
+                 }),
+        creation("cursor_create_camera",
+                 [](cairo_t* cr) {
+                     rect(cr, 18, 21, 9, 7);
+                     hollow(cr);
+                     polygon(cr, {{27, 24.5}, {31, 21}, {31, 28}});
+                     hollow(cr);
+                 }),
+        creation("cursor_create_ceil",
+                 [](cairo_t* cr) {
+                     rect(cr, 18, 19, 13, 4);
+                     solid(cr);
+                     hatch(cr, 18, 23, 13, 6);
+                 }),
+        creation("cursor_create_floor",
+                 [](cairo_t* cr) {
+                     hatch(cr, 18, 20, 13, 6);
+                     rect(cr, 18, 26, 13, 4);
+                     solid(cr);
+                 }),
+        creation("cursor_create_floor+ceiling",
+                 [](cairo_t* cr) {
+                     rect(cr, 18, 18, 13, 3);
+                     solid(cr);
+                     hatch(cr, 18, 21, 13, 6);
+                     rect(cr, 18, 27, 13, 3);
+                     solid(cr);
+                 }),
+        creation("cursor_create_hor_opening",
+                 [](cairo_t* cr) {
+                     rect(cr, 18, 18, 13, 13);
+                     solid(cr);
+                     rect(cr, 21.5, 21.5, 6, 6);
+                     cairo_set_source_rgb(cr, 1, 1, 1);
+                     cairo_fill(cr);
+                 }),
+        creation("cursor_create_measurement",
+                 [](cairo_t* cr) {
+                     cairo_new_path(cr);
+                     cairo_move_to(cr, 18.5, 20);
+                     cairo_line_to(cr, 18.5, 29);
+                     cairo_move_to(cr, 30.5, 20);
+                     cairo_line_to(cr, 30.5, 29);
+                     cairo_move_to(cr, 19, 24.5);
+                     cairo_line_to(cr, 30, 24.5);
+                     ink(cr, 1.2);
+                 }),
+        creation("cursor_create_movie_camera",
+                 [](cairo_t* cr) {
+                     for (double x : {20.5, 26.0}) {
+                         cairo_new_path(cr);
+                         cairo_arc(cr, x, 19.5, 2.5, 0, 2 * kPi);
+                         hollow(cr);
+                     }
+                     rect(cr, 18, 22, 10, 7);
+                     hollow(cr);
+                     polygon(cr, {{28, 25.5}, {31, 22.5}, {31, 28.5}});
+                     hollow(cr);
+                 }),
+        creation("cursor_create_movie_track",
+                 [](cairo_t* cr) {
+                     cairo_new_path(cr);
+                     cairo_move_to(cr, 18, 30);
+                     cairo_curve_to(cr, 22, 18, 27, 32, 31, 19);
+                     const double dashes[] = {2.0, 2.0};
+                     cairo_set_dash(cr, dashes, 2, 0);
+                     ink(cr, 1.5);
+                     cairo_set_dash(cr, nullptr, 0, 0);
+                     for (const auto& [x, y] : {std::pair{18.0, 30.0}, std::pair{31.0, 19.0}}) {
+                         cairo_new_path(cr);
+                         cairo_arc(cr, x, y, 2, 0, 2 * kPi);
+                         solid(cr);
+                     }
+                 }),
+        creation("cursor_create_niche",
+                 [](cairo_t* cr) {
+                     polygon(cr, {{18, 21}, {31, 21}, {31, 29}, {27, 29}, {27, 25}, {22, 25}, {22, 29}, {18, 29}});
+                     solid(cr);
+                 }),
+        creation("cursor_create_opening",
+                 [](cairo_t* cr) {
+                     rect(cr, 17, 26, 3, 4);
+                     solid(cr);
+                     rect(cr, 29, 26, 3, 4);
+                     solid(cr);
+                     cairo_new_path(cr);
+                     cairo_move_to(cr, 20, 28);
+                     cairo_line_to(cr, 20, 19);
+                     cairo_arc(cr, 20, 28, 9, -0.5 * kPi, 0);
+                     ink(cr, 1.0);
+                 }),
+        creation("cursor_create_panel",
+                 [](cairo_t* cr) {
+                     rect(cr, 18, 18, 13, 13);
+                     hollow(cr);
+                     hatch(cr, 18.5, 18.5, 12, 12);
+                 }),
+        creation("cursor_create_roof",
+                 [](cairo_t* cr) {
+                     polygon(cr, {{17, 27}, {24.5, 18}, {32, 27}, {29.5, 27}, {24.5, 21}, {19.5, 27}});
+                     solid(cr);
+                     rect(cr, 20.5, 26, 8, 5);
+                     hollow(cr);
+                 }),
+        creation("cursor_create_text",
+                 [](cairo_t* cr) {
+                     polygon(cr, {{18, 18}, {31, 18}, {31, 21}, {26, 21}, {26, 31}, {23, 31}, {23, 21}, {18, 21}});
+                     solid(cr);
+                 }),
+        creation("cursor_create_wall",
+                 [](cairo_t* cr) {
+                     rect(cr, 17, 22, 14, 6);
+                     hollow(cr);
+                     hatch(cr, 17.5, 22.5, 13, 5);
+                 }),
+    };
+    // The magnifier's lens centres on the hot spot (15, 15).
+    const auto magnifier = [](cairo_t* cr, int sign) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 21.5, 21.5);
+        cairo_line_to(cr, 28, 28);
+        ink(cr, 4);
+        cairo_new_path(cr);
+        cairo_arc(cr, 15.5, 15.5, 8, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        cairo_fill_preserve(cr);
+        ink(cr, 2);
+        cairo_new_path(cr);
+        if (sign != 0) {
+            cairo_move_to(cr, 11.5, 15.5);
+            cairo_line_to(cr, 19.5, 15.5);
+        }
+        if (sign > 0) {
+            cairo_move_to(cr, 15.5, 11.5);
+            cairo_line_to(cr, 15.5, 19.5);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+    list.push_back({"cursor_zoom_in", 32, [magnifier](cairo_t* cr) { magnifier(cr, 1); }});
+    list.push_back({"cursor_zoom_out", 32, [magnifier](cairo_t* cr) { magnifier(cr, -1); }});
+    list.push_back({"cursor_zoom_none", 32, [magnifier](cairo_t* cr) { magnifier(cr, 0); }});
+    // The dropper's tip is the hot spot (15, 16).
+    list.push_back({"cursor_pick_material", 32, [](cairo_t* cr) {
+                        cairo_new_path(cr);
+                        cairo_move_to(cr, 15.5, 16.5);
+                        cairo_line_to(cr, 24, 8);
+                        ink(cr, 3);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 26, 6, 3.5, 0, 2 * kPi);
+                        solid(cr);
+                    }});
+    // The brush's bristles end at the hot spot (6, 6).
+    const auto brush = [](cairo_t* cr) {
+        polygon(cr, {{6, 6}, {15, 8}, {16.5, 11}, {11, 16.5}, {8, 15}});
+        solid(cr);
+        rect(cr, 0, 0, 0, 0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 13, 13);
+        cairo_line_to(cr, 25, 25);
+        ink(cr, 3.5);
+    };
+    list.push_back({"cursor3D_paint", 32, brush});
+    list.push_back({"cursor3D_paint_forbidden", 32, [brush](cairo_t* cr) {
+                        brush(cr);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 24, 24, 6, 0, 2 * kPi);
+                        cairo_move_to(cr, 19.8, 19.8);
+                        cairo_line_to(cr, 28.2, 28.2);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_set_line_width(cr, 4.5);
+                        cairo_stroke_preserve(cr);
+                        cairo_set_source_rgb(cr, 0.85, 0, 0);
+                        cairo_set_line_width(cr, 2.5);
+                        cairo_stroke(cr);
+                    }});
+    // The walking and flying cursors centre on (16, 16).
+    list.push_back({"cursor3D_footsteps", 32, [](cairo_t* cr) {
+                        for (const auto& [x, y] : {std::pair{11.0, 21.0}, std::pair{21.0, 11.0}}) {
+                            cairo_save(cr);
+                            cairo_translate(cr, x, y);
+                            cairo_scale(cr, 3, 5);
+                            cairo_new_path(cr);
+                            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+                            cairo_restore(cr);
+                            solid(cr);
+                            cairo_new_path(cr);
+                            cairo_arc(cr, x, y - 7.5, 1.6, 0, 2 * kPi);
+                            solid(cr);
+                        }
+                    }});
+    const std::pair<const char*, double> moves[] = {{"cursor3D_move_forward_left", -135},
+                                                    {"cursor3D_move_forward", -90},
+                                                    {"cursor3D_move_forward_right", -45},
+                                                    {"cursor3D_move_backward", 90}};
+    for (const auto& [name, degrees] : moves) {
+        const double d = degrees;
+        list.push_back({name, 32, [d](cairo_t* cr) { arrow(cr, 16.5, 16.5, d, 24); }});
+    }
+    list.push_back({"cursor3D_turn_left", 32, [](cairo_t* cr) { curvedArrow(cr, 16.5, 20, 10, -20, -140); }});
+    list.push_back({"cursor3D_turn_right", 32, [](cairo_t* cr) { curvedArrow(cr, 16.5, 20, 10, -160, 140); }});
+    for (const auto& [name, degrees] : {std::pair{"cursor3D_strafe_left", 180.0}, std::pair{"cursor3D_strafe_right", 0.0}}) {
+        const double d = degrees;
+        list.push_back({name, 32, [d](cairo_t* cr) {
+                            arrow(cr, 16.5, 16.5, d, 24);
+                            cairo_new_path(cr);
+                            cairo_move_to(cr, 16.5, 8);
+                            cairo_line_to(cr, 16.5, 25);
+                            ink(cr, 1.5);
+                        }});
+    }
+    list.push_back({"cursor3D_fly_around", 32, [](cairo_t* cr) {
+                        cairo_save(cr);
+                        cairo_translate(cr, 16.5, 16.5);
+                        cairo_scale(cr, 1, 0.45);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 0, 0, 12, 0.15 * kPi, 1.85 * kPi);
+                        cairo_restore(cr);
+                        ink(cr, 2);
+                        arrowHeadAt(cr, 16.5 + 12 * std::cos(1.85 * kPi), 16.5 + 5.4 * std::sin(1.85 * kPi), 60);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 16.5, 16.5, 3, 0, 2 * kPi);
+                        solid(cr);
+                    }});
+    list.push_back({"cursor3D_look_around", 32, [](cairo_t* cr) {
+                        cairo_new_path(cr);
+                        cairo_move_to(cr, 3, 16.5);
+                        cairo_curve_to(cr, 10, 7, 23, 7, 30, 16.5);
+                        cairo_curve_to(cr, 23, 26, 10, 26, 3, 16.5);
+                        cairo_close_path(cr);
+                        hollow(cr);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 16.5, 16.5, 4.5, 0, 2 * kPi);
+                        solid(cr);
+                    }});
+    // The hand's palm holds the hot spot (19, 22); pressed, the fingers are curled in.
+    const auto hand = [](cairo_t* cr, bool pressed) {
+        const double fingerTop = pressed ? 13 : 5;
+        for (int i = 0; i < 4; ++i) {
+            rect(cr, 12.5 + i * 3.6, fingerTop + (i == 0 || i == 3 ? 2 : 0), 3.4, 17 - fingerTop);
+            hollow(cr);
+        }
+        polygon(cr, {{8, pressed ? 19.0 : 15.0}, {11, pressed ? 17.0 : 14.0}, {14, 22}, {12, 25}});
+        hollow(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 12.5, 16);
+        cairo_line_to(cr, 27, 16);
+        cairo_line_to(cr, 27, 24);
+        cairo_curve_to(cr, 27, 29, 24, 31, 20, 31);
+        cairo_curve_to(cr, 16, 31, 12.5, 29, 12.5, 24);
+        cairo_close_path(cr);
+        hollow(cr);
+    };
+    list.push_back({"cursor3D_pan_around", 32, [hand](cairo_t* cr) { hand(cr, false); }});
+    list.push_back({"cursor3D_pan_around_pressed", 32, [hand](cairo_t* cr) { hand(cr, true); }});
+    return list;
+}
+
+// The page of the document icon: opaque where the thumbnail may show, its top right corner
+// folded.
+void pageOutline(cairo_t* cr) {
+    polygon(cr, {{64, 16}, {392, 16}, {464, 88}, {464, 496}, {64, 496}});
+}
+
+void drawPageBackground(cairo_t* cr) {
+    pageOutline(cr);
+    cairo_set_source_rgb(cr, 0.97, 0.97, 0.95);
+    cairo_fill(cr);
+}
+
+void drawPageOverlay(cairo_t* cr, bool zipped) {
+    pageOutline(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    polygon(cr, {{392, 16}, {392, 88}, {464, 88}});
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.83);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    cairo_stroke(cr);
+    // The application's house on a blue badge in the lower left corner.
+    cairo_new_path(cr);
+    cairo_arc(cr, 128, 432, 52, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.16, 0.42, 0.78);
+    cairo_fill(cr);
+    polygon(cr, {{96, 440}, {96, 416}, {128, 388}, {160, 416}, {160, 440}, {142, 440}, {142, 420}, {114, 420},
+                 {114, 440}});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    if (!zipped)
+        return;
+    // A zip fastener down the right margin.
+    cairo_rectangle(cr, 416, 96, 28, 220);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    for (double y = 100; y < 308; y += 16) {
+        cairo_rectangle(cr, 420, y, 10, 6);
+        cairo_rectangle(cr, 430, y + 8, 10, 6);
+    }
+    cairo_fill(cr);
+    cairo_rectangle(cr, 410, 316, 40, 44);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_fill(cr);
+}
+
+void drawApplicationIcon(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 128, 128, 120, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.16, 0.42, 0.78);
+    cairo_fill(cr);
+    polygon(cr, {{56, 190}, {56, 118}, {128, 52}, {200, 118}, {200, 190}, {152, 190}, {152, 140}, {104, 140},
+                 {104, 190}});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+bool write(const std::string& folder, const Picture& picture) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side, picture.side);
+    cairo_t* cr = cairo_create(surface);
+    picture.draw(cr);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    const std::string path = folder + "/" + picture.name + ".png";
+    const bool written = drawn && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!written)
+        std::fprintf(stderr, "quillo_artwork: cannot write %s\n", path.c_str());
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quillo_artwork FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::vector<Picture> pictures = cursors();
+    pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
+    pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});
+    pictures.push_back({"doc_big_over_zip", 512, [](cairo_t* cr) { drawPageOverlay(cr, true); }});
+    pictures.push_back({"quillo", 256, drawApplicationIcon});
+    bool ok = true;
+    for (const Picture& picture : pictures)
+        ok = write(folder, picture) && ok;
+    return ok ? 0 : 1;
+}
