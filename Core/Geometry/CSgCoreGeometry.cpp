@@ -659,6 +659,13 @@ bool CSgCoreGeometry::collectShapeProductFaces(const SgObjectInfo& object, Faces
                     result->firstNormal = at(bounds.origin.x);
                     result->secondNormal = at(bounds.origin.x + bounds.size.width);
                 }
+                // Smooth normals bend the face's shading, never turn it round: they point to the
+                // side it is drawn on.
+                const float drawn = result->reversed ? -1.0f : 1.0f;
+                if (result->smooth && (result->firstNormal.z + result->secondNormal.z) * drawn < 0.0f) {
+                    result->firstNormal = -result->firstNormal;
+                    result->secondNormal = -result->secondNormal;
+                }
                 if (openingLike && !collectSharedFaceIfNeeded(toSgFace(*result), areaOf(match->contour)))
                     continue;
             } else if (openingLike || isClass(m_mainProduct, ECI_RoomSlab)) {

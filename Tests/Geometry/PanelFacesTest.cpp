@@ -236,12 +236,11 @@ TEST(RoomSlabFaces, aSunkenFloorIsCutByTheOpeningsItMeetsAndKeepsItsWalkingFace)
             EXPECT_NEAR(std::fabs(gpc_ext::get_area(&face->contour.getPolygon())), 16.0, 1e-3);
         }
     EXPECT_EQ(walking, 1);
-    // The door's 0.203 m deep prism takes 1 x 0.2 x 0.203 out of the slab's sides: some side face
-    // now has a notch, so there are more side faces than the outline's four.
-    int sides = 0;
-    for (const auto& face : faces)
-        sides += face->materialKey == "1";
-    EXPECT_GT(sides, 0);
+    // The door, 3 mm deeper than its wall to leave no sliver, takes its prism out of the slab.
+    geometry.collectMainProductContourSegments(slab.get(), outline);
+    ASSERT_TRUE(geometry.makeSgRoomSlabEquivalent(slab.get()));
+    ASSERT_TRUE(geometry.runBooleanRecipe(geometry.makeBooleanRecipe(dependentsOf({{door.get(), -1}}))));
+    EXPECT_NEAR(totalVolume(geometry), 4 * 4 * 0.2 - 1 * 0.203 * 0.2, 1e-4);
 
     // Without thickness there is one face and no boolean at all.
     slab->setThickness(0.0f);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +219,110 @@ TEST_F(PanelMeshes, aWallPanelIsItsFaceAndEdgesOutOfItsHost) {
     EXPECT_NEAR(edge->low().y, -0.05f, 1e-4f);
     EXPECT_NEAR(edge->high().y, 0.0f, 1e-4f);
     EXPECT_TRUE(face->high().positionEquals({1, -0.05f, 0.5f}, 1e-4f)) << face->high();
+}
+
+CObjPointer<CRoomSlab> addFloor(CSpatialStructure* storey, const CXRect& rect, float thickness) {
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0, 0, rect.size.width, rect.size.height));
+    CObjPointer<CRoomSlab> slab =
+        CRoomSlab::createSlabFromShape(storey, ERST_Floor, Ogre::Vector3(rect.origin.x, rect.origin.y, 0), shape);
+    slab->setThickness(thickness);
+    storey->addProduct(slab.get());
+    return slab;
+}
+
+TEST_F(PanelMeshes, aFloorLooksUpFromItsThicknessAndAFlatOneIsItsFaceAlone) {
+    const struct {
+        float thickness;
+        size_t subMeshes;
+        float top;
+    } cases[] = {{0.2f, 2, 0.2f}, {0.00005f, 1, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        CObjPointer<CRoomSlab> slab = addFloor(fixture.storey, CXRect(0, -2, 4, 4), c.thickness);
+        const std::vector<SubMeshContents> subs =
+            meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createRoomSlabMesh(m, slab.get()); });
+        ASSERT_EQ(subs.size(), c.subMeshes);
+        const SubMeshContents* face = findSubMesh(subs, "0");
+        ASSERT_NE(face, nullptr);
+        EXPECT_NEAR(face->low().z, c.top, 1e-5f);
+        EXPECT_NEAR(face->high().z, c.top, 1e-5f);
+        EXPECT_TRUE(face->high().positionEquals({4, 4, c.top}, 1e-4f)) << face->high();
+        for (const SubMeshContents& sub : subs)
+            EXPECT_TRUE(trianglesFaceTheirNormals(sub)) << sub.name;
+        EXPECT_GT(face->normals[0].z, 0.99f);
+        fixture.storey->removeProduct(slab.get());
+    }
+}
+
+TEST_F(PanelMeshes, aSunkenFloorMetByADoorIsCutByTheKernelElseBuiltFast) {
+    CObjPointer<CRoomSlab> slab = addFloor(fixture.storey, CXRect(0, -2, 4, 4), -0.2f);
+    hostWindow(1.0f, -0.5f); // a door reaching under the floor, through its wall
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        useKernel(true);
+        kernel->fail = fail;
+        const int before = kernel->slabCalls;
+        const std::vector<SubMeshContents> subs =
+            meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createRoomSlabMesh(m, slab.get()); });
+        EXPECT_EQ(kernel->slabCalls, before + 1);
+        const SubMeshContents* face = findSubMesh(subs, "0");
+        ASSERT_NE(face, nullptr);
+        EXPECT_NEAR(face->high().z, -0.2f, 1e-4f);
+        EXPECT_TRUE(covers(*face, 0, 1, 2.0f, 0.0f));
+        const SubMeshContents* side = findSubMesh(subs, "1");
+        ASSERT_NE(side, nullptr);
+        // The door cuts the sides where it crosses the slab's edges (y = -2 and y = 2 are far from
+        // it, so only the cut faces differ); the fast path builds the plain band.
+        for (const SubMeshContents& sub : subs)
+            EXPECT_TRUE(trianglesFaceTheirNormals(sub)) << sub.name;
+    }
+}
+
+TEST_F(PanelMeshes, aRoofSideBuildsEachSegmentsFacesInItsSlots) {
+    CObjPointer<CRoofSide> side(new CRoofSide(fixture.storey, true));
+    CRoofSideAttributes slope, hole;
+    hole.type = EST_Hole;
+    side->setAttributes({slope, hole});
+    CRoofSide::Faces faces(3);
+    const CXPoint rect[4] = {{0, 0}, {0, 2}, {4, 2}, {4, 0}};
+    for (CRoofFace& face : faces)
+        face.contour.add_contour(rect, 4, 0);
+    faces[0].kind = 2; // outer, up
+    faces[1].kind = 3; // inner, down
+    faces[1].transform.makeTrans(0, 0, -0.15f);
+    faces[2].kind = 6; // fascia
+    faces[2].transform = Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+    side->setFaces(faces);
+    fixture.storey->addProduct(side.get());
+    std::vector<std::string> names;
+    const std::vector<SubMeshContents> subs =
+        meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createRoofSideMesh(m, side.get(), CMeshGenerator::MT_Display); });
+    for (const SubMeshContents& sub : subs)
+        names.push_back(sub.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "2;2"}));
+    EXPECT_GT(findSubMesh(subs, "0")->normals[0].z, 0.99f);
+    EXPECT_LT(findSubMesh(subs, "1")->normals[0].z, -0.99f);
+    EXPECT_NEAR(findSubMesh(subs, "1")->low().z, -0.15f, 1e-5f);
+
+    CObjPointer<CRoofSide> bare(new CRoofSide(fixture.storey, true));
+    fixture.storey->addProduct(bare.get());
+    Ogre::MeshPtr none = makeEmptyMesh("bare side");
+    EXPECT_FALSE(CMeshGenerator::createRoofSideMesh(none.get(), bare.get(), CMeshGenerator::MT_Display));
+}
+
+TEST_F(PanelMeshes, movingAWindowOutOfOneWallIntoAnotherInvalidatesBoth) {
+    CObjPointer<CWall> other = fixture.add({0, 3}, {4, 3});
+    CObjPointer<COpening> window = hostWindow(1.0f, 0.5f);
+    useKernel(true);
+    for (CWall* w : {wall.get(), other.get()})
+        w->clearStateFlags(CProduct::SF_3DRepresentationInvalid);
+    // Into the other wall without unlinking it: the walls it left and entered are found by their
+    // bodies, not by the links.
+    window->moveTo(Ogre::Vector3(1.0f, 3.0f, 0.5f), false);
+    EXPECT_TRUE(other->hasStateFlags(CProduct::SF_3DRepresentationInvalid));
+    EXPECT_TRUE(wall->hasStateFlags(CProduct::SF_3DRepresentationInvalid));
+    EXPECT_TRUE(window->hasStateFlags(CProduct::SF_3DRepresentationInvalid));
 }
 
 } // namespace
