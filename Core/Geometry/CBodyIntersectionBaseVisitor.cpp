@@ -4,9 +4,12 @@
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -55,8 +58,41 @@ Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const C
             return Ogre::AxisAlignedBox();
         return planBox(outline->getBounds(), 0.0f, slab->getThickness(), margin);
     }
-    // Openings, wall panels, slab openings, room slabs and roof sides bound their bodies by their
-    // own outlines; until they exist no other kind has a body here.
+    if (const auto* slab = dynamic_cast<const CRoomSlab*>(product)) {
+        const CPolyContour* outline = slab->getContour();
+        if (!outline || outline->isEmpty())
+            return Ogre::AxisAlignedBox();
+        CPolyContour local(*outline);
+        local.apply_transform(slab->getPlacement().getAffineInverseTransform());
+        float t = slab->getThickness();
+        if (slab->getSlabType() != ERST_Floor)
+            t = -t;
+        if (std::fabs(t) <= 1e-4f)
+            t = 0.0f;
+        return planBox(local.getBounds(), std::min(0.0f, t), std::max(0.0f, t), margin);
+    }
+    const auto* panel = dynamic_cast<const CPanel*>(product);
+    const bool opening = panel && panel->getClassId() == ECI_Opening;
+    const bool wallPanel = panel && panel->getClassId() == ECI_WallPanel;
+    if (opening || wallPanel) {
+        const CPolyContour* outline = panel->getContour();
+        if (!outline || outline->isEmpty())
+            return Ogre::AxisAlignedBox();
+        // The outline runs along x and up z; the body spans y.
+        const CXRect b = outline->getBounds();
+        const float t = panel->getThickness();
+        float y0 = -margin, y1 = margin;
+        if (opening)
+            y0 = -t / 2 - margin, y1 = t / 2 + margin;
+        else if (t > 0.001f)
+            y0 = -t - margin;
+        else if (t < -0.001f)
+            y1 = margin - t;
+        return Ogre::AxisAlignedBox(b.origin.x - margin, y0, b.origin.y - margin, b.origin.x + b.size.width + margin, y1,
+                                    b.origin.y + b.size.height + margin);
+    }
+    // Slab openings and roof sides bound their bodies by the slab above and by their faces, which
+    // they do not give yet.
     return Ogre::AxisAlignedBox();
 }
 

@@ -4,6 +4,11 @@
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CWallPanel.h"
+
+#include <algorithm>
 #include "Core/Walls/CWall.h"
 
 namespace zelkcore {
@@ -54,6 +59,35 @@ void CBodyIntersectionVisitor::visit(CWall* wall, Flags)
         collectProductIfNeeded(wall);
 }
 
+void CBodyIntersectionVisitor::visit(CWallPanel* panel, Flags)
+{
+    // A panel laid on a face cuts nothing; a flat one or a niche cuts its host.
+    if (panel->getThickness() > 0.002f)
+        return;
+    if ((isClass(m_mainProduct, ECI_Wall) && isProductParallelToMain(panel)) || isClass(m_mainProduct, ECI_BuildingSlab) ||
+        isClass(m_mainProduct, ECI_RoomSlab) || isClass(m_mainProduct, ECI_SlabOpening))
+        collectProductIfNeeded(panel);
+}
+
+void CBodyIntersectionVisitor::visit(CRoomSlab* slab, Flags)
+{
+    if (slab != m_mainProduct && isClass(m_mainProduct, ECI_BuildingSlab) && slab->getThickness() < -1e-4f)
+        collectProductIfNeeded(slab);
+}
+
+void CBodyIntersectionVisitor::visit(COpening* opening, Flags)
+{
+    if (opening == m_mainProduct)
+        return;
+    const bool mainIsOpening = m_mainProduct->isKindOf(ECI_SlabOpening);
+    if (mainIsOpening && opening->getCurrentOper() != EOper_None)
+        return;
+    if (((isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_Wall)) && isProductParallelToMain(opening)) ||
+        isClass(m_mainProduct, ECI_BuildingSlab) || isClass(m_mainProduct, ECI_RoomSlab) ||
+        isClass(m_mainProduct, ECI_SlabOpening))
+        collectProductIfNeeded(opening);
+}
+
 void CBodyIntersectionVisitor::collectProductIfNeeded(CProduct* product)
 {
     const Ogre::AxisAlignedBox box = makeProductAABox(product, -1);
@@ -70,11 +104,26 @@ void CBodyIntersectionVisitor::collectProductIfNeeded(CProduct* product)
 // the opening's height; every other pairing passes.
 bool CBodyIntersectionVisitor::checkZ(const CProduct* candidate) const
 {
-    // A building slab under an opening is tested against the opening's height, which openings
-    // give; until they exist that pairing does not meet.
-    if (isClass(m_mainProduct, ECI_Opening) && isClass(candidate, ECI_BuildingSlab))
-        return false;
-    return true;
+    float b = 0.0f, span = 0.0f;
+    const bool candidatePanel = isClass(candidate, ECI_Opening) || isClass(candidate, ECI_WallPanel);
+    if (isClass(m_mainProduct, ECI_Opening) && isClass(candidate, ECI_BuildingSlab)) {
+        b = m_mainProduct->getHeight();
+        span = candidate->getThickness();
+    } else if (candidatePanel && isClass(m_mainProduct, ECI_BuildingSlab)) {
+        b = m_mainProduct->getThickness();
+    } else if (candidatePanel && isClass(m_mainProduct, ECI_RoomSlab)) {
+        const auto* slab = dynamic_cast<const CRoomSlab*>(m_mainProduct);
+        b = !slab || slab->getSlabType() == ERST_Floor ? m_mainProduct->getThickness() : -m_mainProduct->getThickness();
+    } else {
+        return true;
+    }
+    if (candidatePanel)
+        span = candidate->getHeight();
+    const Ogre::Matrix4 m = CProduct::get3DTransform(candidate, m_mainProduct);
+    const float z0 = (m * Ogre::Vector3::ZERO).z, z1 = (m * Ogre::Vector3(0.0f, 0.0f, span)).z;
+    const float low = std::min(0.0f, b) + 0.001f, high = std::max(0.0f, b) - 0.001f;
+    auto inside = [&](float z) { return z >= low && z <= high; };
+    return inside(z0) || inside(z1) || (std::min(z0, z1) <= low && std::max(z0, z1) >= high);
 }
 
 } // namespace zelkcore

@@ -4,6 +4,8 @@
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 
 namespace zelkcore {
@@ -55,7 +57,6 @@ void CBodyInvalidationVisitor::invalidate(CProduct* candidate, bool mainMatches,
         candidate->setStateFlags(CProduct::SF_3DRepresentationInvalid);
 }
 
-// Openings, slab openings and room slabs are invalidated by the same rules once they exist.
 void CBodyInvalidationVisitor::visit(CBuildingSlab* slab, Flags)
 {
     const bool mainMatches = isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_WallPanel) ||
@@ -66,6 +67,30 @@ void CBodyInvalidationVisitor::visit(CBuildingSlab* slab, Flags)
 void CBodyInvalidationVisitor::visit(CWall* wall, Flags)
 {
     invalidate(wall, isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_WallPanel), false);
+}
+
+} // namespace zelkcore
+
+namespace zelkcore {
+
+void CBodyInvalidationVisitor::visit(CRoomSlab* slab, Flags)
+{
+    if (slab->getThickness() < -1e-4f)
+        invalidate(slab, isClass(m_mainProduct, ECI_Opening) || isClass(m_mainProduct, ECI_WallPanel), true);
+}
+
+void CBodyInvalidationVisitor::visit(CSlabOpening* opening, Flags)
+{
+    const bool mainMatches = isClass(m_mainProduct, ECI_BuildingSlab) || isClass(m_mainProduct, ECI_SlabOpening) ||
+                             isClass(m_mainProduct, ECI_WallPanel);
+    invalidate(opening, mainMatches, true);
+}
+
+void CBodyInvalidationVisitor::visit(COpening* opening, Flags)
+{
+    const bool mainMatches = isClass(m_mainProduct, ECI_BuildingSlab) || isClass(m_mainProduct, ECI_Opening) ||
+                             isClass(m_mainProduct, ECI_Wall);
+    invalidate(opening, mainMatches, true);
 }
 
 } // namespace zelkcore

@@ -24,6 +24,9 @@ public:
 
     void visit(CBuildingSlab* slab, Flags flags) override;
     void visit(CWall* wall, Flags flags) override;
+    void visit(CRoomSlab* slab, Flags flags) override;
+    void visit(CSlabOpening* opening, Flags flags) override;
+    void visit(COpening* opening, Flags flags) override;
     void collectProductIfNeeded(CProduct*) override {}
 
 private:

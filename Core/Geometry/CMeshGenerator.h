@@ -23,10 +23,14 @@ class Mesh;
 namespace zelkcore {
 
 class CBuildingSlab;
+class COpening;
 class CPlanarTerrain;
 class CPolyContour;
 class CProduct;
+class CRoofSide;
+class CRoomSlab;
 class CWall;
+class CWallPanel;
 struct MaterialContourSubset;
 
 // Turns the outlines of a building element into the sub-meshes of its engine mesh: sides extruded
@@ -76,6 +80,8 @@ public:
     void appendMaterialContourSubsets(const std::vector<MaterialContourSubset>& subsets);
     void clearSegments() { m_segments.clear(); }
     const std::vector<t_segment>& getSegments() const { return m_segments; }
+    // The segments as the solid kernel's outline edges, in list order.
+    CGeometryLibraryManager::Segments getSegmentInfos() const;
 
     // Triangulation; each clears the current vertices and indices first.
     void triangulateSide(float z0, float z1, float vOffset, int index, bool smooth);
@@ -134,6 +140,19 @@ public:
     static bool createBuildingSlabMeshFastImpl(Ogre::Mesh* mesh, CBuildingSlab* slab);
     static bool createBuildingSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CBuildingSlab* slab);
     static bool createPlanarTerrainMesh(Ogre::Mesh* mesh, CPlanarTerrain* terrain);
+    static bool createOpeningMesh(Ogre::Mesh* mesh, COpening* opening);
+    static bool createOpeningMeshFastImpl(Ogre::Mesh* mesh, COpening* opening);
+    static bool createOpeningMeshSgCoreImpl(Ogre::Mesh* mesh, COpening* opening);
+    static bool createWallPanelMesh(Ogre::Mesh* mesh, CWallPanel* panel);
+    static bool createRoomSlabMesh(Ogre::Mesh* mesh, CRoomSlab* slab);
+    static bool createRoomSlabMeshFastImpl(Ogre::Mesh* mesh, CRoomSlab* slab);
+    static bool createRoomSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CRoomSlab* slab);
+    // One generator serves every segment; a segment the kernel does not build is built fast.
+    static bool createRoofSideMesh(Ogre::Mesh* mesh, CRoofSide* side, MeshType type);
+    static bool createRoofSegmentMeshFastImpl(Ogre::Mesh* mesh, CRoofSide* side, int segment,
+                                              CMeshGenerator& generator);
+    static bool createRoofSegmentMeshSgCoreImpl(Ogre::Mesh* mesh, CRoofSide* side, int segment,
+                                                CMeshGenerator& generator);
 
 private:
     // Adds the triangles of one 2D strip facing +z (or -z when down), winding them by their

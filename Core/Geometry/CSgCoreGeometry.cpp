@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/gpc_ext.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EClassIdentification.h"
+#include "Core/Rooms/CRoomSlab.h"
 
 #include <algorithm>
 #include <array>
@@ -161,8 +162,14 @@ void CSgCoreGeometry::clearCallState()
     m_mainSolids.clear();
     m_mainTransform = Ogre::Matrix4::IDENTITY;
     m_mainFaces.clear();
-    m_secondaryFaces.clear();
+    clearSecondaryFaces();
     m_skippedFaces.clear();
+}
+
+void CSgCoreGeometry::clearSecondaryFaces()
+{
+    m_secondaryFaces.clear();
+    m_secondaryRanges.clear();
 }
 
 bool CSgCoreGeometry::subtractionShapeProducts(CProduct* product, const DependentProducts& dependents, Faces& faces,
@@ -188,6 +195,15 @@ bool CSgCoreGeometry::subtractionContourProducts(CProduct* product, const Segmen
     clearCallState();
     bool done = isClass(product, ECI_Opening) || isClass(product, ECI_SlabOpening) ||
                 isClass(product, ECI_BuildingSlab) || isClass(product, ECI_RoomSlab);
+    auto* roomSlab = dynamic_cast<CRoomSlab*>(product);
+    // A slab without thickness is its face alone: there is no body to cut.
+    if (roomSlab && std::fabs(roomSlab->getThickness()) <= 1e-4f) {
+        auto face = std::make_shared<FaceInfo>();
+        if (!makeRoomSlabFace(roomSlab, *face))
+            return false;
+        faces.push_back(std::move(face));
+        return true;
+    }
     if (done) {
         collectMainProductContourSegments(product, outline);
         done = makeSgMainProductEquivalent(product, -1);
@@ -196,6 +212,11 @@ bool CSgCoreGeometry::subtractionContourProducts(CProduct* product, const Segmen
         done = runBooleanRecipe(makeBooleanRecipe(dependents));
     if (done)
         collectMainProductFaces(faces);
+    if (done && roomSlab) {
+        auto face = std::make_shared<FaceInfo>();
+        if (makeRoomSlabFace(roomSlab, *face))
+            faces.push_back(std::move(face));
+    }
     clearCallState();
     m_loftLidOutline.clear();
     return done;
@@ -264,7 +285,7 @@ bool CSgCoreGeometry::runBooleanRecipe(const BooleanRecipe& recipe)
     std::vector<std::vector<solidkernel::SolidPtr>> solids(recipe.lists.size());
     for (std::size_t i = 0; i <= recipe.lists.size(); ++i) {
         if (i == recipe.resetBeforeList)
-            m_secondaryFaces.clear();
+            clearSecondaryFaces();
         if (i < recipe.lists.size())
             makeSgSecondaryProductsEquivalent(recipe.lists[i], solids[i]);
     }
@@ -368,18 +389,20 @@ void CSgCoreGeometry::createMainProductPair(CProduct* product, SgObjects solids)
     m_mainTransform = product ? CProduct::get3DTransform(product, nullptr) : Ogre::Matrix4::IDENTITY;
 }
 
-bool CSgCoreGeometry::makeSgSolidsFromSecondaryFaces(CProduct* product, std::vector<solidkernel::SolidPtr>& solids)
+bool CSgCoreGeometry::makeSgSolidsFromSecondaryFaces(CProduct* product, std::vector<solidkernel::SolidPtr>& solids,
+                                                     std::size_t first, std::size_t end)
 {
     auto found = m_secondaryFaces.find(product);
     if (found == m_secondaryFaces.end())
         return false;
     bool made = false;
     const SgFaces& faces = found->second;
+    end = std::min(end, faces.size());
     std::vector<solidkernel::FaceLoop> loops;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         if (faces[i])
             makeSgContourFromFaceInfo(*faces[i], loops);
-        const bool bodyEnds = i + 1 == faces.size() || !faces[i + 1] || !faces[i] || faces[i + 1]->body != faces[i]->body;
+        const bool bodyEnds = i + 1 == end || !faces[i + 1] || !faces[i] || faces[i + 1]->body != faces[i]->body;
         if (!bodyEnds)
             continue;
         std::vector<solidkernel::SolidPtr> bodies;
@@ -399,9 +422,11 @@ bool CSgCoreGeometry::makeSgSecondaryProductsEquivalent(const DependentProducts&
 {
     solids.clear();
     bool made = false;
-    for (const auto& dependent : dependents)
-        if (collectSecondaryFaceInfo(dependent))
-            made = makeSgSolidsFromSecondaryFaces(dependent.product.get(), solids) || made;
+    for (const auto& dependent : dependents) {
+        std::pair<std::size_t, std::size_t> range;
+        if (collectSecondaryFaceInfo(dependent, range))
+            made = makeSgSolidsFromSecondaryFaces(dependent.product.get(), solids, range.first, range.second) || made;
+    }
     return made;
 }
 
@@ -615,7 +640,11 @@ bool CSgCoreGeometry::collectShapeProductFaces(const SgObjectInfo& object, Faces
             if (match) {
                 // The face takes everything of the face it came from but its outline.
                 result = std::make_shared<FaceInfo>(*match);
-                result->reversed = isClass(m_mainProduct, ECI_SlabOpening) != match->reversed;
+                // The body's faces look out of it; a hole's and a recess's reveal is seen from inside.
+                if (isClass(m_mainProduct, ECI_RoomSlab))
+                    result->reversed = m_mainProduct->getThickness() <= 0.0f;
+                else
+                    result->reversed = (m_mainProduct && m_mainProduct->isKindOf(ECI_SlabOpening)) != match->reversed;
                 planeMatrix = DMatrix::of(match->planeTransform);
                 result->contour.clear();
                 if (!readLoop(face.firstLoop, planeMatrix, false, result->contour))
@@ -629,6 +658,13 @@ bool CSgCoreGeometry::collectShapeProductFaces(const SgObjectInfo& object, Faces
                     };
                     result->firstNormal = at(bounds.origin.x);
                     result->secondNormal = at(bounds.origin.x + bounds.size.width);
+                }
+                // Smooth normals bend the face's shading, never turn it round: they point to the
+                // side it is drawn on.
+                const float drawn = result->reversed ? -1.0f : 1.0f;
+                if (result->smooth && (result->firstNormal.z + result->secondNormal.z) * drawn < 0.0f) {
+                    result->firstNormal = -result->firstNormal;
+                    result->secondNormal = -result->secondNormal;
                 }
                 if (openingLike && !collectSharedFaceIfNeeded(toSgFace(*result), areaOf(match->contour)))
                     continue;

@@ -18,8 +18,12 @@
 namespace zelkcore {
 
 class CBuildingSlab;
+class COpening;
 class CProduct;
+class CRoofSide;
+class CRoomSlab;
 class CWall;
+class CWallPanel;
 
 // Turns a building element and the products that cut or join it into solids, runs the element
 // kind's booleans in their fixed order and reads the resulting faces back with the materials of
@@ -81,6 +85,9 @@ public:
     // element whose faces cannot be collected.
     bool makeSgWallEquivalent(CWall* wall);
     bool makeSgBuildingSlabEquivalent(CBuildingSlab* slab);
+    bool makeSgMainOpeningEquivalent(COpening* opening);
+    bool makeSgRoomSlabEquivalent(CRoomSlab* slab);
+    bool makeSgRoofSideSegmentEquivalent(CRoofSide* side, int32_t segment);
     const std::vector<Faces>& getMainFaces() const { return m_mainFaces; }
 
     // Face collectors. A wall's faces go to the main faces, or as one body to the secondary
@@ -91,6 +98,22 @@ public:
     static bool collectWallFaceInfo(const CWall* wall, const std::string& name, FaceInfo& face);
     bool collectBuildingSlabFaceInfo(CBuildingSlab* slab);
     bool collectSecondaryBuildingSlabFaceInfo(CBuildingSlab* slab);
+    // An opening's reveal as two bodies split where its fillings stand, each closed by two caps
+    // that are never drawn; the outline is the first outline group.
+    bool collectOpeningFaceInfo(COpening* opening);
+    // A room slab's sides per outline group, with its two caps among the skipped faces.
+    bool collectRoomSlabFaceInfo(CRoomSlab* slab);
+    // The face a room slab is walked or seen on, from its whole outline: what the kernel's
+    // result lacks, and all a slab without thickness is.
+    static bool makeRoomSlabFace(const CRoomSlab* slab, FaceInfo& face);
+    // The prisms that cut: an opening through its host's thickness, a wall panel or niche on its
+    // host's face, a room slab of each of its outlines.
+    bool collectSecondaryOpeningFaceInfo(COpening* opening);
+    bool collectSecondaryWallPanelFaceInfo(CWallPanel* panel);
+    bool collectSecondaryRoomSlabFaceInfo(CRoomSlab* slab);
+    // The faces of one segment of a roof side: the main faces, or one more body of the side
+    // among the secondary faces.
+    bool collectRoofSideSegmentFaceInfo(CRoofSide* side, int32_t segment, bool main);
     // The main product's faces, one list per body, as its face collector leaves them.
     void setMainFaces(CProduct* product, std::vector<Faces> bodies);
     bool makeSgMainProductEquivalentFromFaces();
@@ -103,7 +126,9 @@ public:
     const std::map<CProduct*, SgFaces>& getSharedFaces() const { return m_sharedFaces; }
     // The solids of one dependent product's collected faces, one per body, in the main product's
     // space; false when none was made.
-    bool makeSgSolidsFromSecondaryFaces(CProduct* product, std::vector<solidkernel::SolidPtr>& solids);
+    // Only the faces from `first` on are walked: those of the dependent being made.
+    bool makeSgSolidsFromSecondaryFaces(CProduct* product, std::vector<solidkernel::SolidPtr>& solids,
+                                        std::size_t first = 0, std::size_t end = SIZE_MAX);
     bool makeSgSecondaryProductsEquivalent(const DependentProducts& dependents,
                                            std::vector<solidkernel::SolidPtr>& solids);
     bool translateProductToMainProductSpaceAndApplyToSgObject(CProduct* product, solidkernel::SolidPtr& solid);
@@ -153,7 +178,11 @@ public:
 private:
     // The main product's own faces; false while its element kind cannot be collected.
     bool makeSgMainProductEquivalent(CProduct* product, int32_t segment);
-    bool collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent);
+    // The range of the product's secondary faces that the dependent's collector added (or added
+    // earlier in the call); false when it added none.
+    bool collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent,
+                                  std::pair<std::size_t, std::size_t>& range);
+    void clearSecondaryFaces();
 
     CProduct* m_mainProduct = nullptr;
     SgObjects m_mainSolids;
@@ -163,6 +192,8 @@ private:
     std::map<CProduct*, SgFaces> m_skippedFaces;
     std::vector<Faces> m_mainFaces;
     std::map<CProduct*, SgFaces> m_secondaryFaces;
+    // Which of a product's secondary faces each (product, segment) collected.
+    std::map<std::pair<CProduct*, int32_t>, std::pair<std::size_t, std::size_t>> m_secondaryRanges;
     CPolyContour m_loftLidOutline;
 };
 

@@ -5,10 +5,15 @@
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <OgrePlane.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -330,33 +335,63 @@ bool CSgCoreGeometry::makeSgBuildingSlabEquivalent(CBuildingSlab* slab)
     return collectBuildingSlabFaceInfo(slab) && makeSgMainProductEquivalentFromFaces();
 }
 
-// Openings, slab openings, room slabs and roof sides collect their faces from their own outlines
-// and thicknesses; until those elements exist only walls and building slabs make solids.
+// Slab openings collect no main faces yet: they need the thickness of the slab above their storey.
 bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t segment)
 {
-    (void)segment;
     m_mainProduct = nullptr;
     m_mainSolids.clear();
-    if (auto* wall = dynamic_cast<CWall*>(product))
-        return makeSgWallEquivalent(wall);
-    if (auto* slab = dynamic_cast<CBuildingSlab*>(product))
-        return makeSgBuildingSlabEquivalent(slab);
-    return false;
+    if (!product)
+        return false;
+    switch (product->getClassId()) {
+    case ECI_Wall: return makeSgWallEquivalent(dynamic_cast<CWall*>(product));
+    case ECI_BuildingSlab: return makeSgBuildingSlabEquivalent(dynamic_cast<CBuildingSlab*>(product));
+    case ECI_Opening: return makeSgMainOpeningEquivalent(dynamic_cast<COpening*>(product));
+    case ECI_RoomSlab: return makeSgRoomSlabEquivalent(dynamic_cast<CRoomSlab*>(product));
+    case ECI_RoofSide: return makeSgRoofSideSegmentEquivalent(dynamic_cast<CRoofSide*>(product), segment);
+    default: return false;
+    }
 }
 
-// A product collected earlier in the call keeps its faces.
-bool CSgCoreGeometry::collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent)
+bool CSgCoreGeometry::collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent,
+                                               std::pair<std::size_t, std::size_t>& range)
 {
     CProduct* product = dependent.product.get();
     if (!product)
         return false;
-    if (m_secondaryFaces.count(product) != 0)
+    // Only a roof side is collected per segment; other products once, whole. A product that
+    // answers a class id without being of that class has no faces.
+    const bool perSegment = product->getClassId() == ECI_RoofSide;
+    const std::pair<CProduct*, int32_t> key(product, perSegment ? dependent.segment : -1);
+    if (auto known = m_secondaryRanges.find(key); known != m_secondaryRanges.end()) {
+        range = known->second;
+        return range.second > range.first;
+    }
+    const std::size_t first = m_secondaryFaces.count(product) ? m_secondaryFaces[product].size() : 0;
+    // Faces gathered earlier in the call by another way than a dependent's collector stay as they
+    // are, all of them.
+    const bool gatheredBefore = first > 0 && std::none_of(m_secondaryRanges.begin(), m_secondaryRanges.end(),
+                                                          [product](const auto& r) { return r.first.first == product; });
+    if (gatheredBefore) {
+        range = {0, first};
+        m_secondaryRanges[key] = range;
         return true;
-    if (auto* wall = dynamic_cast<CWall*>(product))
-        return collectWallFaceInfo(wall, false);
-    if (auto* slab = dynamic_cast<CBuildingSlab*>(product))
-        return collectSecondaryBuildingSlabFaceInfo(slab);
-    return false;
+    }
+    bool collected = false;
+    switch (product->getClassId()) {
+    case ECI_Wall: collected = collectWallFaceInfo(dynamic_cast<CWall*>(product), false); break;
+    case ECI_BuildingSlab: collected = collectSecondaryBuildingSlabFaceInfo(dynamic_cast<CBuildingSlab*>(product)); break;
+    case ECI_Opening: collected = collectSecondaryOpeningFaceInfo(dynamic_cast<COpening*>(product)); break;
+    case ECI_WallPanel: collected = collectSecondaryWallPanelFaceInfo(dynamic_cast<CWallPanel*>(product)); break;
+    case ECI_RoomSlab: collected = collectSecondaryRoomSlabFaceInfo(dynamic_cast<CRoomSlab*>(product)); break;
+    case ECI_RoofSide:
+        collected = collectRoofSideSegmentFaceInfo(dynamic_cast<CRoofSide*>(product), dependent.segment, false);
+        break;
+    default: break;
+    }
+    const std::size_t end = m_secondaryFaces.count(product) ? m_secondaryFaces[product].size() : 0;
+    range = collected ? std::make_pair(first, end) : std::make_pair(end, end);
+    m_secondaryRanges[key] = range;
+    return range.second > range.first;
 }
 
 } // namespace zelkcore

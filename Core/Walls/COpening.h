@@ -59,6 +59,11 @@ public:
     bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const override;
     bool getFillingCentralPos(Ogre::Vector3& position) const override;
     CPolyContour* getContourImpl() const override;
+    // The reveal, by the fast path or, where it meets other openings, building slabs or the edge
+    // of its host's face, by the solid kernel.
+    void loadResource(Ogre::Resource* resource) override;
+    bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                           int segment) const override;
 
     // An opening without a filling, or with a door, can be walked through.
     bool canBeTraversed() const;

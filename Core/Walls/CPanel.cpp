@@ -297,6 +297,9 @@ void CPanel::invalidateDependentModels() {
     for (const auto& host : m_panelHosts)
         if (host)
             host->setStateFlags(SF_3DRepresentationInvalid);
+    // So has any other element its body meets, where it was and where it is now.
+    if (CProject* project = getProject())
+        project->invalidateSubtractedProduct(this, getCurrentOper() == EOper_None);
 }
 
 void CPanel::onPlacementChanged() {

@@ -3,6 +3,7 @@
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/CPanel.h"
 
@@ -68,6 +69,12 @@ bool CPanelHost::setPanelLinked(CPanel* panel, bool link) {
         panel->_removePanelHost(host);
         m_panels.erase(std::remove(m_panels.begin(), m_panels.end(), holder), m_panels.end());
     }
+    // The host is cut by its openings: the walls it now meets or left are rebuilt.
+    if (CProject* project = host ? host->getProject() : nullptr; project && classId == ECI_Opening)
+        project->invalidateSubtractedProduct(panel, false);
+    // The host's own body changes either way.
+    if (host)
+        host->setStateFlags(CProduct::SF_3DRepresentationInvalid);
     return true;
 }
 

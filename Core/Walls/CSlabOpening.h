@@ -71,9 +71,11 @@ public:
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     CPolyContour* getContourImpl() const override;
-    // The element mesh is built by the mesh generator, which does not build openings yet: the
-    // mesh stays empty.
+    // The element mesh is built by the mesh generator, which does not build slab openings yet:
+    // the mesh stays empty.
     void loadResource(Ogre::Resource* resource) override;
+    // Each edge region takes one slot (openings two, a front and a back one).
+    std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {0, 0}; }
 
     // Fillings.
     const Fillings& getFillings() const { return m_fillings; }

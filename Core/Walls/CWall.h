@@ -296,8 +296,8 @@ public:
     bool getLidContour(CPolyContour& contour) const;
     // The lid contour in the parent's plan.
     CPolyContour* getContourImpl() const override;
-    // The face of side 0 or 1 between its side points, up to the end heights or to the plane.
-    // Walls host no panels yet, so there is nothing to cut out of it.
+    // The face of side 0 or 1 between its side points, up to the end heights or to the plane;
+    // with panels, the visible hosted openings and wall panels of that side are cut out of it.
     bool getSideContour(CPolyContour& contour, int side, bool withPanels, const Ogre::Plane* plane) const;
     // 0 for a side other than 0 or 1.
     float getAreaForSide(int side) const;
@@ -376,6 +376,7 @@ public:
                                            int segment) const override;
 
 private:
+    void cutOutHostedPanels(CPolyContour& contour, int side) const;
     struct MiddleMove;
     MiddleMove computeMiddleMove(const CXPoint& point, bool withNeighbours) const;
     template <class Ask> bool passMiddleMoveOn(const MiddleMove& move, std::set<CWall*>& visited, const Ask& ask);

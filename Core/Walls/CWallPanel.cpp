@@ -2,10 +2,13 @@
 
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/View2D/CGuide.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
+
+#include <OgreMesh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +168,10 @@ CPolyContour* CWallPanel::getContourImpl() const {
         EPCD_Clockwise);
 }
 
-void CWallPanel::loadResource(Ogre::Resource*) {}
+void CWallPanel::loadResource(Ogre::Resource* resource) {
+    if (auto* mesh = dynamic_cast<Ogre::Mesh*>(resource))
+        CMeshGenerator::createWallPanelMesh(mesh, this);
+}
 
 // ---- Flips -------------------------------------------------------------------------------------
 

@@ -57,9 +57,9 @@ public:
     // Lines across the wall at the panel's two ends; false off that side of the wall.
     bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const override;
     CPolyContour* getContourImpl() const override;
-    // The element mesh is built by the mesh generator, which does not build wall panels yet: the
-    // mesh stays empty.
     void loadResource(Ogre::Resource* resource) override;
+    // Slot 0 is the face, the edge regions follow.
+    std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {1, 0}; }
 
     bool isUpright() const;
 

@@ -3,6 +3,7 @@
 #include "Core/Walls/CWall.h"
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Walls/CPanel.h"
 
 #include <OgreMatrix3.h>
 #include <OgreMatrix4.h>
@@ -26,7 +27,7 @@ bool heightOnPlane(float x, float y, const Ogre::Plane& plane, float& height) {
 
 } // namespace
 
-bool CWall::getSideContour(CPolyContour& contour, int side, bool, const Ogre::Plane* plane) const {
+bool CWall::getSideContour(CPolyContour& contour, int side, bool withPanels, const Ogre::Plane* plane) const {
     contour.clear();
     const float x0 = side == 0 ? m_plan.startLeftSidePoint.x : m_plan.startRightSidePoint.x;
     const float x1 = side == 0 ? m_plan.endLeftSidePoint.x : m_plan.endRightSidePoint.x;
@@ -37,7 +38,26 @@ bool CWall::getSideContour(CPolyContour& contour, int side, bool, const Ogre::Pl
     }
     const CXPoint face[4] = {{x0, 0.0f}, {x0, h0}, {x1, h1}, {x1, 0.0f}};
     contour.add_contour(face, 4, 0);
+    if (withPanels)
+        cutOutHostedPanels(contour, side);
     return true;
+}
+
+void CWall::cutOutHostedPanels(CPolyContour& contour, int side) const {
+    for (const CObjPointer<CPanel>& panel : getPanels()) {
+        if (!panel || !panel->isVisible() || !panel->isPanelOnHostSide(side, this))
+            continue;
+        const CPolyContour* own = panel->getContour();
+        if (!own || own->isEmpty())
+            continue;
+        // The panel's outline (its local x and z) into face space: x along the wall, y up.
+        const Ogre::Matrix4 m = CProduct::get3DTransform(panel.get(), this);
+        CPolyContour mapped(*own);
+        mapped.apply_transform({m[0][0], m[2][0], m[0][2], m[2][2], m[0][3], m[2][3]});
+        CPolyContour rest;
+        if (contour.polygon_oper(GPC_DIFF, mapped, rest))
+            contour = std::move(rest);
+    }
 }
 
 float CWall::getAreaForSide(int side) const {

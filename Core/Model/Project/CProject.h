@@ -215,6 +215,9 @@ public:
     void invalidateRemovedProductViewRects(CView2DBaseResourcer* view);
     // Rebuilds under the engine lock every 3D representation marked invalid.
     void updateInvalid3DRepresentations();
+    // With solid-kernel meshes, marks for rebuilding the product and the elements it cuts or joins,
+    // both where its body was and where it is now.
+    void invalidateSubtractedProduct(CProduct* product, bool notInOperation);
     void _update2DViews();
 
     // Keeps a removed product's cached view bounds, one list per 2D view, so that its old area is

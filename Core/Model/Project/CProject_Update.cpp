@@ -4,6 +4,8 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Geometry/CBodyInvalidationVisitor.h"
+#include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
@@ -175,6 +177,16 @@ void CProject::updateInvalid3DRepresentations() {
     updateSceneGraph();
     if (geometry)
         geometry->cleanSharedData();
+}
+
+void CProject::invalidateSubtractedProduct(CProduct* product, bool notInOperation) {
+    if (!product || m_meshGenerationMode != CBuildingElement::EMGM_Solid)
+        return;
+    if (CGlobals* globals = CGlobals::getSingleton())
+        if (CGeometryLibraryManager* geometry = globals->getGeometryLibraryManager())
+            geometry->cleanSharedData();
+    CBodyInvalidationVisitor where(product, CBodyInvalidationVisitor::WM_SceneBox, notInOperation);
+    CBodyInvalidationVisitor now(product, CBodyInvalidationVisitor::WM_ModelBox, notInOperation);
 }
 
 void CProject::_update2DViews() {
