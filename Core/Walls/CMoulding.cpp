@@ -205,6 +205,12 @@ bool CMoulding::_setHeight(float height) {
 
 // ---- Wall --------------------------------------------------------------------------------------
 
+EMouldingSlot CMoulding::getSlot() const {
+    if (isCrown())
+        return isLeftSide() ? EMS_LeftCrown : EMS_RightCrown;
+    return isLeftSide() ? EMS_LeftBase : EMS_RightBase;
+}
+
 void CMoulding::toggleSide() {
     setOptionFlags(getOptionFlags() ^ kLeftSide);
     setStateFlags(SF_3DRepresentationInvalid);

@@ -76,6 +76,8 @@ public:
     bool isBase() const { return (getOptionFlags() & EMR_Base) != 0; }
     bool isCrown() const { return (getOptionFlags() & EMR_Crown) != 0; }
     bool isLeftSide() const { return (getOptionFlags() & kLeftSide) != 0; }
+    // The slot the role and side bits name; a moulding of neither role counts as a base.
+    EMouldingSlot getSlot() const;
     // Moves the moulding to the wall's other side; its role stays.
     void toggleSide();
 

@@ -1,14 +1,23 @@
 #include "Core/Walls/CMoulding.h"
+#include "Core/Commands/CCommands.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
+#include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/MemorySerializer.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallFixture.h"
 
+#include <OgreMesh.h>
+#include <OgreSubMesh.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -371,6 +380,90 @@ TEST(CMoulding, flippingSwapsTheSidesMouldingsAndTwiceIsTheIdentity) {
     EXPECT_EQ(wall->getMoulding(EMS_LeftBase), leftBase.get());
     EXPECT_EQ(wall->getMoulding(EMS_RightBase), rightBase.get());
     EXPECT_EQ(mouldingsRecordOf(*wall), before);
+}
+
+// The slot command inserts, changes and removes a wall's moulding, each step one undo record that
+// brings back the record of the wall as it was.
+TEST(CMoulding, theSlotCommandInsertsChangesAndRemovesWithUndo) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CCommands* commands = fixture.commands();
+    const CObjPointer<CProduct> product(wall.get());
+    const std::map<std::string, std::string> bare = recordOf(*wall);
+
+    EXPECT_TRUE(commands->setMouldingShape(product, EMS_LeftBase, 0)) << "nothing to remove";
+    EXPECT_EQ(fixture.undo.count(), 0u);
+    EXPECT_FALSE(commands->setMouldingShape(product, EMS_LeftBase, 9)) << "no such profile";
+    EXPECT_FALSE(commands->setMouldingShape(product, EMouldingSlot(4), 1)) << "no such slot";
+    EXPECT_EQ(fixture.undo.count(), 0u);
+    EXPECT_TRUE(wall->getMouldings().empty());
+
+    ASSERT_TRUE(commands->setMouldingShape(product, EMS_LeftBase, 2));
+    CMoulding* base = wall->getMoulding(EMS_LeftBase);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->getMouldingShape(), 2);
+    const std::map<std::string, std::string> inserted = recordOf(*wall);
+    ASSERT_TRUE(commands->setMouldingShape(CObjPointer<CProduct>(base), EMS_LeftBase, 5)) << "through the moulding";
+    EXPECT_EQ(base->getMouldingShape(), 5);
+    EXPECT_FALSE(commands->setMouldingShape(CObjPointer<CProduct>(base), EMS_RightBase, 3)) << "not its slot";
+    ASSERT_TRUE(commands->setMouldingShape(product, EMS_LeftBase, 0));
+    EXPECT_TRUE(wall->getMouldings().empty());
+    EXPECT_EQ(fixture.undo.count(), 3u);
+
+    wall->setLocked(true);
+    EXPECT_FALSE(commands->setMouldingShape(product, EMS_RightCrown, 1));
+    wall->setLocked(false);
+
+    // Undo the removal and the profile change: the moulding is back as inserted.
+    std::vector<std::shared_ptr<CUndoAction>> records = fixture.undo.records();
+    fixture.undo.clear();
+    for (size_t i = records.size(); i-- > 1;)
+        records[i]->Invoke();
+    EXPECT_EQ(recordOf(*wall), inserted);
+    records[0]->Invoke();
+    EXPECT_EQ(recordOf(*wall), bare);
+}
+
+class MouldingMesh : public EngineSuite {};
+
+// The moulding's mesh is one sub-mesh on shared vertices with a normal and a texture coordinate
+// per vertex, rebuilt with its wall; a crown on a free wall has none.
+TEST_F(MouldingMesh, aMouldingBuildsItsSweptMeshAsItsOwnLoader) {
+    auto project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(0, 0, 0), 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(4, 0), false);
+    CObjPointer<CMoulding> base = wall->setMoulding(EMS_LeftBase, 2);
+    CObjPointer<CMoulding> crown = wall->setMoulding(EMS_RightCrown, 3);
+    wall->updateRepresentation(MODEL_VIEW);
+
+    const auto* item = dynamic_cast<const CRepresentItem3D*>(base->getFirstRepresentItem(MODEL_VIEW));
+    ASSERT_TRUE(item && item->get3DMesh());
+    const Ogre::MeshPtr& mesh = item->get3DMesh();
+    EXPECT_EQ(mesh->getGroup(), "Moldings");
+    ASSERT_EQ(mesh->getNumSubMeshes(), 1u);
+    EXPECT_TRUE(mesh->getSubMeshNameMap().count("0"));
+    const Ogre::SubMesh* sub = mesh->getSubMesh(0);
+    EXPECT_TRUE(sub->useSharedVertices);
+    std::vector<Ogre::Vector3> vertices;
+    std::vector<uint16_t> indices;
+    base->collectVertexesAndFaces(vertices, indices);
+    EXPECT_EQ(sub->indexData->indexCount, indices.size());
+    ASSERT_TRUE(mesh->sharedVertexData);
+    EXPECT_EQ(mesh->sharedVertexData->vertexCount, vertices.size());
+    EXPECT_EQ(mesh->sharedVertexData->vertexDeclaration->getVertexSize(0), 32u);
+    EXPECT_NE(base->getEntity(0), nullptr);
+    EXPECT_NE(crown->getEntity(0), nullptr);
+
+    ASSERT_TRUE(wall->setWallType(EWT_FreeWall));
+    wall->updateRepresentation(MODEL_VIEW);
+    EXPECT_EQ(crown->getEntity(0), nullptr) << "crowns only under the ceiling of storey walls";
+    EXPECT_NE(base->getEntity(0), nullptr);
+    wall.reset();
+    base.reset();
+    crown.reset();
+    project.reset();
 }
 
 } // namespace
