@@ -9,6 +9,8 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/CWall.h"
 
 #include <cmath>
 
@@ -45,9 +47,38 @@ bool CCommands::setGlueCheck(const CObjPointer<CProduct>& product, unsigned opti
     return true;
 }
 
-// Mouldings are not part of the model yet: there is no wall to carry one.
-bool CCommands::setMouldingShape(const CObjPointer<CProduct>&, EMouldingSlot, int) {
-    return false;
+bool CCommands::setMouldingShape(const CObjPointer<CProduct>& product, EMouldingSlot slot, int shape) {
+    if (!product || product->isLocked() || slot < EMS_LeftCrown || slot > EMS_RightBase)
+        return false;
+    CWall* wall = nullptr;
+    CMoulding* moulding = nullptr;
+    if (product->isKindOf(ECI_Wall)) {
+        wall = static_cast<CWall*>(product.get());
+        moulding = wall->getMoulding(slot);
+    } else if (auto* own = dynamic_cast<CMoulding*>(product.get()); own && own->getSlot() == slot) {
+        moulding = own;
+        wall = own->getWall();
+    }
+    if (!wall || (moulding && moulding->isLocked()))
+        return false;
+    if (shape == 0) {
+        if (!moulding)
+            return true;
+        const bool removed = setValueForKey(wall, moulding, makePropertyKey(212), 0);
+        if (removed)
+            setActionName("Remove Moulding");
+        return removed;
+    }
+    if (moulding)
+        return setValueForKey(moulding, nullptr, makePropertyKey(131, unsigned(slot)), shape);
+    // Profiles beyond the table are refused before anything is inserted or recorded.
+    if (std::abs(shape) > CMoulding::getBaseMouldingShapeCount())
+        return false;
+    CObjPointer<CMoulding> made(new CMoulding(wall->getParent(), slot, shape, true));
+    const bool inserted = setValueForKey(wall, made.get(), makePropertyKey(212), int(slot) + 1);
+    if (inserted)
+        setActionName("Insert Moulding");
+    return inserted;
 }
 
 bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricProjectionEnum view, int usage) {

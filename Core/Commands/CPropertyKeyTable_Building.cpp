@@ -6,6 +6,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
@@ -78,6 +79,12 @@ bool isPanelHost(const CProduct* p) {
 
 CWall* wallOf(const CPropertyAccess& a) {
     return static_cast<CWall*>(a.product);
+}
+
+// The moulding of a key whose index names its slot; null for another slot.
+CMoulding* mouldingOf(const CPropertyAccess& a) {
+    auto* moulding = dynamic_cast<CMoulding*>(a.product);
+    return moulding && unsigned(moulding->getSlot()) == a.index() ? moulding : nullptr;
 }
 
 bool sameWallState(const CWall::CWallPlacementAndControls& a, const CWall::CWallPlacementAndControls& b) {
@@ -169,11 +176,79 @@ const CPropertyKeyRow kRows[] = {
              a.commands->setHandleExtension(CObjPointer<CWall>(wall), int(a.index()), v);
              return wall->getHandleExtension(a.index() == 2) != old;
          }},
-    {.number = 130, .kind = EPropertyKind::Int, .applies = isWallOrMoulding, .recordsItself = true},
-    {.number = 131, .kind = EPropertyKind::Int, .applies = isMoulding, .title = "Change Moulding"},
-    {.number = 132, .kind = EPropertyKind::Float, .applies = isMoulding, .title = "Set Moulding Size"},
-    {.number = 133, .kind = EPropertyKind::Float, .applies = isMoulding, .title = "Set Moulding Size"},
-    {.number = 134, .kind = EPropertyKind::Int, .applies = isMoulding, .recordsItself = true},
+    // The slot is the index; the routine inserts, changes or removes the slot's moulding.
+    {.number = 130,
+     .kind = EPropertyKind::Int,
+     .applies = isWallOrMoulding,
+     .recordsItself = true,
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             return a.index() <= unsigned(EMS_RightBase) &&
+                    a.commands->setMouldingShape(CObjPointer<CProduct>(a.product), EMouldingSlot(a.index()), v);
+         }},
+    {.number = 131,
+     .kind = EPropertyKind::Int,
+     .applies = isMoulding,
+     .title = "Change Moulding",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             const CMoulding* moulding = mouldingOf(a);
+             if (moulding)
+                 out = moulding->getMouldingShape();
+             return moulding != nullptr;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             CMoulding* moulding = mouldingOf(a);
+             return moulding && moulding->setMouldingShape(v);
+         }},
+    {.number = 132,
+     .kind = EPropertyKind::Float,
+     .applies = isMoulding,
+     .title = "Set Moulding Size",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             const CMoulding* moulding = mouldingOf(a);
+             if (moulding)
+                 out = moulding->getWidth();
+             return moulding != nullptr;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             CMoulding* moulding = mouldingOf(a);
+             return moulding && std::isfinite(v) && moulding->setWidth(v);
+         }},
+    {.number = 133,
+     .kind = EPropertyKind::Float,
+     .applies = isMoulding,
+     .title = "Set Moulding Size",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             const CMoulding* moulding = mouldingOf(a);
+             if (moulding)
+                 out = moulding->getHeight();
+             return moulding != nullptr;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             CMoulding* moulding = mouldingOf(a);
+             return moulding && std::isfinite(v) && moulding->setHeight(v);
+         }},
+    // The profile's own size, as two size edits.
+    {.number = 134,
+     .kind = EPropertyKind::Int,
+     .applies = isMoulding,
+     .recordsItself = true,
+     .writeInt =
+         [](const CPropertyAccess& a, int, const char*&) {
+             CMoulding* moulding = mouldingOf(a);
+             float width = 0.0f, height = 0.0f;
+             if (!moulding || !moulding->calcMouldingOriginalWidthHeight(&width, &height))
+                 return false;
+             a.commands->setValueForKey(moulding, makePropertyKey(132, a.index()), width);
+             a.commands->setValueForKey(moulding, makePropertyKey(133, a.index()), height);
+             return true;
+         }},
     // The side is the second index (0 or 1); the first index chooses the side's first material
     // slot when the side stops being automatic.
     {.number = 165,
@@ -329,7 +404,16 @@ const CPropertyKeyRow kRows[] = {
          [](const CPropertyAccess& a, int v, const char*&) {
              return a.product->asPanelHost()->setPanelLinked(static_cast<CPanel*>(a.second), v != 0);
          }},
-    {.number = 212, .kind = EPropertyKind::Int, .applies = isWall},
+    // The second product is the moulding; the value is its slot + 1 in this wall, 0 for none.
+    {.number = 212,
+     .kind = EPropertyKind::Int,
+     .applies = isWall,
+     .readInt =
+         [](const CPropertyAccess& a, int& out) { return wallOf(a)->hasMoulding(a.second, out); },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             return wallOf(a)->setMouldingInserted(CObjPointer<CProduct>(a.second), v);
+         }},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Materials/AutoCadHatchPattern.h"
 #include "Core/Materials/CHatchPatternManager.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -106,7 +107,22 @@ CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CP
     return CXAffineTransformStruct(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
 }
 
-void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {}
+void CView2DBaseResourcer::removeAllMeasurementsAndGuides() { removeAllOperMeasurements(); }
+
+void CView2DBaseResourcer::addOperMeasurement(const CObjPointer<CMeasurement>& measurement) {
+    if (measurement && std::find(m_operMeasurements.begin(), m_operMeasurements.end(), measurement) ==
+                           m_operMeasurements.end())
+        m_operMeasurements.push_back(measurement);
+}
+
+void CView2DBaseResourcer::removeAllOperMeasurements() { m_operMeasurements.clear(); }
+
+float CView2DBaseResourcer::getAutoMeasurementDist() const { return 20.0f * kPointSize / getDrawingScale(); }
+
+float CView2DBaseResourcer::getOperationMeasurementDist() const {
+    const float zoom = getZoom();
+    return 20.0f * kPointSize * std::min(std::max(zoom, 1.0f), 1.5f) / (zoom * getDrawingScale());
+}
 
 bool CView2DBaseResourcer::isBoundsInUpdateRect(const CProduct* product, bool withHandles) const {
     return product && getAABoundsInViewSpace(product, withHandles).intersects(m_updateRect);

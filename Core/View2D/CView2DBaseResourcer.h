@@ -20,6 +20,7 @@ typedef struct _cairo cairo_t;
 
 namespace zelkcore {
 
+class CMeasurement;
 class CProduct;
 class CProject;
 class CSpatialStructure;
@@ -76,8 +77,17 @@ public:
     CXAffineTransformStruct get2DTransformToViewSpace(const CProduct* product) const;
     // Schedules a redraw of the product's drawn area; the core has no host view to redraw yet.
     virtual void invalidateRect(const CProduct* product, bool extend, EDrawingContentType type);
-    // Removes the live dimensions and guides an operation showed; the view keeps none yet.
+    // Removes the live dimensions and guides an operation showed.
     void removeAllMeasurementsAndGuides();
+    // A temporary dimension shown while the running operation lasts.
+    virtual void addOperMeasurement(const CObjPointer<CMeasurement>& measurement);
+    void removeAllOperMeasurements();
+    const std::vector<CObjPointer<CMeasurement>>& getOperMeasurements() const { return m_operMeasurements; }
+    // The offset of automatic dimensions: 20 points at the view's scale.
+    float getAutoMeasurementDist() const;
+    // The offset of operation dimensions: 20 points on screen, growing up to half again when
+    // zoomed in.
+    float getOperationMeasurementDist() const;
     // Touching edges count as inside.
     bool isBoundsInUpdateRect(const CProduct* product, bool withHandles) const;
 
@@ -336,6 +346,7 @@ protected:
     std::string m_rulerText;
     // A failed background rendering retries at once only once.
     bool m_retriedRendering = false;
+    std::vector<CObjPointer<CMeasurement>> m_operMeasurements;
 };
 
 } // namespace zelkcore

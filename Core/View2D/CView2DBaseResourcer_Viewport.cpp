@@ -8,6 +8,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"

@@ -6,6 +6,12 @@
 
 #include <OgreVector.h>
 
+namespace Ogre {
+class IndexData;
+class Matrix4;
+class VertexData;
+} // namespace Ogre
+
 #include <string>
 #include <vector>
 
@@ -89,6 +95,23 @@ public:
     void applyAdditionalScaleToFillings(const Ogre::Vector3& factor);
     // Where the fillings stand, in the parent's space; false for a slab opening.
     virtual bool getFillingCentralPos(Ogre::Vector3& position) const;
+
+    // Outline from a filling's mesh: the convex hull of its vertices seen along the opening's
+    // drawing plane replaces (or, with `merge`, grows) the elevation shape in wall space, else the
+    // plan shape.
+    void updateRepresentFromFilling(const CObjPointer<COpenFilling>& filling, bool merge, bool inWallSpace);
+    // Appends (x, z) with `useZ`, else (x, y), of every position the vertex data holds, through the
+    // matrix when given; with index data, of the vertices its indices name. Indices and counts
+    // that reach beyond a buffer are skipped, so a damaged mesh reads nothing outside it.
+    static void collectPointsFromVertexData(std::vector<CXPoint>& points, const Ogre::VertexData* vertexData,
+                                            bool useZ, const Ogre::Matrix4* matrix,
+                                            const Ogre::IndexData* indexData = nullptr);
+    // Shifts the points by their minimum, or with `centre` by the middle of their bounds, and
+    // answers that origin.
+    static CXPoint normalizePoints(std::vector<CXPoint>& points, bool centre);
+    // The convex hull, counter-clockwise from the smallest point; false when it has fewer than
+    // three points (fewer points, or all on one line). The input is reordered and shortened.
+    static bool extractContourFromPointsAMC(std::vector<CXPoint>& points, std::vector<CXPoint>& hull);
 
     // Plan points of the parent against coordinates normalised to the plan shape's bounds, from
     // (-1, -1) to (1, 1).

@@ -11,6 +11,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View2D/CGuide.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 
 #include <cmath>
@@ -39,7 +40,10 @@ CWall::CWall(CSpatialStructure* parent, bool newGuid) : CBuildingElement(parent,
     addMaterialName(kSecondSideMaterial);
 }
 
-CWall::~CWall() { releaseNeighbours(); }
+CWall::~CWall() {
+    removeAllMouldings();
+    releaseNeighbours();
+}
 
 void CWall::releaseNeighbours() {
     for (auto& connection : m_connections) {
@@ -69,6 +73,21 @@ CObjPointer<CWall> CWall::createWallForResourcer(CSpatialStructure* parent, cons
         wall->setMaterialNameAt(slot, project->getDefWallMaterialName(slot < 2 ? 0 : 1));
     const int type = project->getCurrentDefaultWallType();
     wall->setWallType(type >= EWT_StoreyWall && type <= EWT_LoftWall ? EWallType(type) : EWT_StoreyWall);
+    for (int slot = EMS_LeftCrown; slot <= EMS_RightBase; ++slot) {
+        const CDefaultMoulding* defaults = project->getDefMoulding(EMouldingSlot(slot));
+        if (!defaults || defaults->m_type == 0)
+            continue;
+        // A new wall's mouldings show only where a room is found.
+        const CObjPointer<CMoulding> moulding = wall->setMoulding(defaults->getSlot(), -std::abs(defaults->m_type));
+        if (!moulding)
+            continue;
+        moulding->setMaterialNameAt(0, defaults->m_materialName);
+        moulding->setMaterialSize(0, Ogre::Vector2(defaults->m_materialSize.width, defaults->m_materialSize.height));
+        if (defaults->m_size.width > 0.0f)
+            moulding->_setWidth(defaults->m_size.width);
+        if (defaults->m_size.height > 0.0f)
+            moulding->_setHeight(defaults->m_size.height);
+    }
     wall->addEmptyRepresentation(ELEVATION_VIEW);
     const CViewContext* context = view->getViewContext();
     const IfcGeometricProjectionEnum kind = view->getViewKind();
@@ -108,10 +127,6 @@ void CWall::visit(CVisitor* visitor, CVisitor::Flags flags) {
 
 int CWall::getInstanceSortingWeight() const { return m_wallType; }
 
-void CWall::visitHierarchy(CVisitor* visitor, CVisitor::Behaviour, int depth) {
-    visit(visitor, depth == 0 ? CVisitor::kVisitAtDepthLimit : CVisitor::kVisitNothingToWalk);
-}
-
 void CWall::eq(const CProduct* other) {
     CBuildingElement::eq(other);
     if (!other || other == this || !other->isKindOf(ECI_Wall))
@@ -125,6 +140,7 @@ void CWall::eq(const CProduct* other) {
     // A copy of an arc segment stays a segment of the same arc, so it keeps the precision too.
     m_arcPrecision = wall->m_arcPrecision;
     m_creationTool = wall->m_creationTool;
+    mouldingsClone(wall);
     updateWallPlan(false, true);
 }
 
@@ -172,10 +188,18 @@ void CWall::serialize(CRootSerializer& serializer) {
     serializePanelReferences(serializer, panelsForSerialization());
     m_connections[0].serialize(serializer, false, this);
     m_connections[1].serialize(serializer, true, this);
+    serializeMouldings(serializer);
 }
 
 void CWall::afterLoadEvent(IfcGeometricProjectionEnum view) {
     updateWallPlan(true, true);
+    const CObjPointer<CWall> self(this);
+    for (const auto& moulding : Mouldings(m_mouldings)) {
+        if (!moulding)
+            continue;
+        moulding->setWallProvider(self);
+        moulding->afterLoadEvent(view);
+    }
     addEmptyRepresentation(ELEVATION_VIEW);
     CPanelHost::afterLoadEvent();
     CBuildingElement::afterLoadEvent(view);
@@ -206,6 +230,13 @@ void CWall::deleteRootEvent(CRoot* root) {
     }
     // The panels survive their host: each drops the wall from its own list when told.
     clearPanels();
+    for (const auto& moulding : Mouldings(m_mouldings)) {
+        if (!moulding)
+            continue;
+        moulding->deleteRootEvent(root);
+        if (root == getParent())
+            moulding->deleteRootEvent(this);
+    }
     setStateFlags(SF_3DRepresentationInvalid);
     CBuildingElement::deleteRootEvent(root);
 }
@@ -373,6 +404,11 @@ void CWall::setRoomHintForWallSide(unsigned side, int hint) {
     m_roomHint[side] = hint;
     if (toOrFromRoom0 && isAutomaticSide(side))
         onMaterialChanged();
+    // An automatic profile shows only while its side faces a room.
+    if (toOrFromRoom0)
+        for (const auto& moulding : m_mouldings)
+            if (moulding && moulding->getMouldingShape() < 0)
+                moulding->setStateFlags(SF_3DRepresentationInvalid);
     // A hosted panel faces the room of the wall side it lies against; a wall panel's face on the
     // wall (its side 0) faces no room.
     for (const auto& panel : getPanels()) {

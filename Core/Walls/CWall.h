@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Model/Elements/CBuildingElement.h"
+#include "Core/Model/Project/CDefaultMoulding.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWallConnection.h"
 #include "Core/Walls/EWallType.h"
@@ -21,7 +22,9 @@ namespace zelkcore {
 
 class CDistGuide;
 class CGuide;
+class CMoulding;
 class CPolyContour;
+class CView2DPanelHostResourcer;
 class CXColor;
 
 // One straight wall: a segment along the X axis of its own placement with a thickness centred on
@@ -132,9 +135,11 @@ public:
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     int getInstanceSortingWeight() const override;
-    // A wall has no children to walk yet: it is visited once.
+    // The wall's children are its mouldings.
     void visitHierarchy(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) override;
+    void afterInsertEvent(CViewResourcer* view) override;
     void beforeRemoveEvent() override;
+    void destroyScene() override;
     bool canFlipSides() const override { return true; }
     bool hasHandles() const override { return true; }
     bool isProductDrawingInEV() const override { return true; }
@@ -354,6 +359,12 @@ public:
                               float distance, std::vector<CXRect>* bounds);
     int addAutoMeasureForPanels(int side, CView2DBaseResourcer* view, std::vector<CObjPointer<CProduct>>& out,
                                 int* outerSide, float distance, std::vector<CXRect>* bounds);
+    // The width and height of the side the elevation view shows, when it shows this wall.
+    using CProduct::addAutoMeasurementsInEV;
+    int addAutoMeasurementsInEV(CView2DPanelHostResourcer* view, std::vector<CObjPointer<CProduct>>& out);
+    // The live dimensions of the wall's sides, and of its neighbours' while its handle carries them.
+    void addOperMeasurements(CView2DBaseResourcer* view, int handle) override;
+    void addOperMeasureForSide(int side, float distance, CView2DBaseResourcer* view);
     // Rectangles around the storey's outer wall outlines, grown and merged where they come near.
     void getMyBuildingBounds(std::vector<CXRect>& rects, float grow, float join) const;
 
@@ -364,7 +375,7 @@ public:
     double changeMinLengthBy(double delta, COperationData* data, EResizeType* type);
     // The shorter length along the wall between its joint points.
     double getMinLength() const;
-    // Exchanges the two sides' materials and texture placements.
+    // Exchanges the two sides' materials and texture placements, and their mouldings.
     bool flipSides() override;
     // The rectangle a handle reaches out over, four plan points; other handles write nothing.
     void get2DExtActiveHandleRectPoints(int handle, CXPoint* points) const;
@@ -374,6 +385,29 @@ public:
     // Only when one of its own openings or wall panels crosses the edge of its side outline.
     bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
                                            int segment) const override;
+
+    // Mouldings, at most one a slot when made through the slot operations.
+    using Mouldings = std::vector<CObjPointer<CMoulding>>;
+    const Mouldings& getMouldings() const { return m_mouldings; }
+    // The first moulding of that role and side; null when none.
+    CMoulding* findMoulding(bool crown, bool left) const;
+    CMoulding* getMoulding(EMouldingSlot slot) const;
+    // A taken slot only changes its profile and answers null; a free one answers the new moulding.
+    CObjPointer<CMoulding> setMoulding(bool crown, bool left, int shape);
+    CObjPointer<CMoulding> setMoulding(EMouldingSlot slot, int shape);
+    bool insertMoulding(const CObjPointer<CMoulding>& moulding);
+    bool removeMoulding(const CObjPointer<CMoulding>& moulding);
+    void removeAllMouldings();
+    // Replaces the mouldings by copies of the source's.
+    void mouldingsClone(const CWall* source);
+    // Whether the product is a moulding; `slot` is 0 when it is not this wall's, else its slot + 1.
+    bool hasMoulding(const CProduct* product, int& slot) const;
+    // The inverse of hasMoulding for undo: below 1 removes, 1 to 4 inserts.
+    bool setMouldingInserted(const CObjPointer<CProduct>& product, int slot);
+    // The "mouldings" list; reading reuses the moulding at each index, so that a record read
+    // again keeps the wall's moulding objects.
+    void serializeMouldings(CRootSerializer& serializer);
+    void updateMouldingsRepresentation();
 
 private:
     void cutOutHostedPanels(CPolyContour& contour, int side) const;
@@ -394,6 +428,7 @@ private:
     CWallConnection m_connections[2];
     Plan m_plan;
     std::shared_ptr<CXBezierPath> m_fillShape;
+    Mouldings m_mouldings;
     float m_handleExtension[2] = {0.0f, 0.0f};
     float m_arcRadius = 0.0f;
     float m_arcPrecision = -1.0f;

@@ -6,11 +6,16 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelsNearestCmp.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -213,6 +218,109 @@ int CWall::addAutoMeasurementsForArcWall(CView2DBaseResourcer* view, const std::
     make(bound(first, 1), bound(last, 2), 0, r > 0.0f);
     make(bound(last, 3), bound(first, 0), 1, r < 0.0f);
     return made;
+}
+
+// ---- Elevation and operation dimensions ---------------------------------------------------------
+
+int CWall::addAutoMeasurementsInEV(CView2DPanelHostResourcer* view, std::vector<CObjPointer<CProduct>>& out) {
+    CProject* project = view ? view->getProject() : nullptr;
+    const CViewContext* context = view ? view->getViewContext() : nullptr;
+    if (!project || !context || view->getCurrentPanelHost() != this)
+        return 0;
+    std::shared_ptr<CXBezierPath> shapes[2];
+    const int side = context->getCurrentSide();
+    if (!getSidesShapes(ELEVATION_VIEW, shapes[0], shapes[1]) || (side != 0 && side != 1) || !shapes[side])
+        return 0;
+    std::vector<CXPoint> points;
+    shapes[side]->collectPoints(points);
+    if (points.empty())
+        return 0;
+    // The lowest point, leftmost among equals, and the highest, rightmost among equals.
+    CXPoint low = points.front(), high = points.front();
+    for (const CXPoint& p : points) {
+        if (p.y < low.y - 0.001f || (std::fabs(p.y - low.y) <= 0.001f && p.x < low.x))
+            low = p;
+        if (p.y > high.y + 0.001f || (std::fabs(p.y - high.y) <= 0.001f && p.x > high.x))
+            high = p;
+    }
+    const CXRect bounds = shapes[side]->getBounds();
+    const float w = bounds.size.width, h = bounds.size.height;
+    CSite* site = project->getSite();
+    const Ogre::Matrix4 toSite = view->productToDrawSpace(site).inverse();
+    const auto free = [&toSite](float x, float y) {
+        CMeasurementLimit limit;
+        limit.setProductBinding(toSite * Ogre::Vector3(x, y, 0.0f));
+        return limit;
+    };
+    const float distance = autoMeasurementDistance(view) * (getPanels().empty() ? 1.0f : 2.0f);
+    int made = 0;
+    const auto make = [&](const CMeasurementLimit& a, const CMeasurementLimit& b) {
+        CObjPointer<CMeasurement> dimension = CMeasurement::createAutoMeasure(a, b, site, view, false, distance, {});
+        if (!dimension)
+            return;
+        dimension->updateViewBindingPlane(view);
+        out.emplace_back(dimension.get());
+        ++made;
+    };
+    make(free(low.x, low.y), free(low.x, low.y + h));
+    make(free(high.x - w, high.y), free(high.x, high.y));
+    return made;
+}
+
+void CWall::addOperMeasureForSide(int side, float distance, CView2DBaseResourcer* view) {
+    if (!view)
+        return;
+    const CObjPointer<CSpatialStructure> structure = view->getCurrentSpatialStructure();
+    const int first = side == 0 ? 1 : 3, second = side == 0 ? 2 : 0;
+    const Ogre::Vector3 at = get3DTransform(this, structure.get()) * getMeasurementPointAt(first);
+    const CViewContext* context = view->getViewContext();
+    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(
+        structure.get(), CXPoint(at.x, at.y), context ? context->getTargetScale() : 0.01f, PLAN_VIEW);
+    if (!dimension || !dimension->getLimit(0) || !dimension->getLimit(1))
+        return;
+    dimension->getLimit(0)->setProductBinding(this, first);
+    dimension->getLimit(1)->setProductBinding(this, second);
+    dimension->updateSpatialPoints(true);
+    dimension->setDistToLine(distance);
+    dimension->setOperationalColors();
+    dimension->updateText(view);
+    if (structure && structure->hasMeasurementWithPoints(dimension.get()))
+        return;
+    view->addOperMeasurement(dimension);
+}
+
+void CWall::addOperMeasurements(CView2DBaseResourcer* view, int) {
+    if (!view)
+        return;
+    const float distance = view->getOperationMeasurementDist() + m_thickness / 2.0f;
+    const int oper = getCurrentOper();
+    if (oper == EOper_NewProducts || oper == EOper_Handle) {
+        addOperMeasureForSide(0, distance, view);
+        return;
+    }
+    if (oper != EOper_HandleWithJoined)
+        return;
+    // A left neighbour's side 1 faces this wall's side when it meets it with its end, a right
+    // neighbour's when it meets it with its start.
+    const struct {
+        const CObjPointer<CWall>& wall;
+        bool left;
+    } neighbours[] = {{m_connections[0].leftWall, true},
+                      {m_connections[0].rightWall, false},
+                      {m_connections[1].leftWall, true},
+                      {m_connections[1].rightWall, false}};
+    for (const auto& n : neighbours) {
+        if (!n.wall || n.wall.get() == this)
+            continue;
+        const int meeting = getMeetingHandle(*n.wall);
+        if (meeting != 0 && meeting != 2)
+            continue;
+        const bool atEnd = meeting == 2;
+        n.wall->addOperMeasureForSide(n.left == atEnd ? 1 : 0, distance, view);
+    }
+    addOperMeasureForSide(0, distance, view);
+    if (hasNeighbours())
+        addOperMeasureForSide(1, distance, view);
 }
 
 } // namespace zelkcore

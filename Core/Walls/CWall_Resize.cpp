@@ -2,6 +2,8 @@
 // handles reach out over.
 #include "Core/Walls/CWall.h"
 
+#include "Core/Walls/CMoulding.h"
+
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 
 #include <algorithm>
@@ -76,6 +78,16 @@ bool CWall::flipSides() {
         setMaterialTransform(a, transformB);
         setMaterialTransform(b, transformA);
     }
+    // Each slot's moulding goes to the other side: the mouldings are found before any changes,
+    // so a moulding moved into a slot is not found and moved back.
+    CMoulding* slots[4];
+    for (int slot = EMS_LeftCrown; slot <= EMS_RightBase; ++slot)
+        slots[slot] = getMoulding(EMouldingSlot(slot));
+    for (CMoulding* moulding : slots)
+        if (moulding)
+            moulding->toggleSide();
+    if (std::any_of(std::begin(slots), std::end(slots), [](const CMoulding* m) { return m != nullptr; }))
+        setProjectChangedFlags(0x10);
     invalidateModel();
     return true;
 }

@@ -59,9 +59,11 @@ CRepresentation* CWall::createRepresentation(IfcGeometricProjectionEnum view, fl
 }
 
 void CWall::updateRepresentation(IfcGeometricProjectionEnum view) {
-    if (view == MODEL_VIEW)
+    if (view == MODEL_VIEW) {
         CBuildingElement::updateRepresentation(view);
-    else if (view == PLAN_VIEW)
+        // The mouldings follow the wall's sides, joints and openings.
+        updateMouldingsRepresentation();
+    } else if (view == PLAN_VIEW)
         updatePlanViewRepresentation();
 }
 

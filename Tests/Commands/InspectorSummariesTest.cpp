@@ -12,6 +12,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -158,6 +159,26 @@ TEST(InspectorSummaries, eachSummaryGathersItsOwnClassesOfTheSelection) {
              EXPECT_TRUE(w.m_thickness.isMixed());
              EXPECT_TRUE(w.m_locked.isMixed());
              EXPECT_FALSE(w.mldShapeStatus(0).disabled);
+         }},
+        {"walls with mouldings: each slot gathers the shapes and sizes of its mouldings",
+         [](InspectedProject& p) {
+             CWall* first = p.addWall(0.2f);
+             CWall* second = p.addWall(0.2f, 3.0f);
+             first->setMoulding(EMS_LeftBase, 2);
+             second->setMoulding(EMS_LeftBase, 3);
+             first->setMoulding(EMS_RightCrown, 1)->setLocked(true);
+             second->setMoulding(EMS_RightCrown, 1)->setLocked(true);
+             return std::vector<CProduct*>{first, second};
+         },
+         [](InspectedProject& p) {
+             auto& w = p.summary<CWallInfoCollectorVisitor>();
+             EXPECT_TRUE(w.mldShapeStatus(EMS_LeftBase).value.isMixed());
+             EXPECT_TRUE(w.m_mouldings[EMS_LeftBase].width.isSingle()) << "both base profiles are 2 cm wide";
+             const CControlValue<int> crown = w.mldShapeStatus(EMS_RightCrown);
+             EXPECT_TRUE(crown.value.isSingle());
+             EXPECT_EQ(crown.value.getValue(), 1);
+             EXPECT_TRUE(crown.disabled) << "both are locked";
+             EXPECT_EQ(w.mldShapeStatus(EMS_LeftCrown).value.getValue(), 0);
          }},
         {"nothing selected: the defaults of new walls, dimensions and smoothness",
          [](InspectedProject& p) {

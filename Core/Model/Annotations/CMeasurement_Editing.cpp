@@ -98,6 +98,10 @@ CObjPointer<CMeasurement> CMeasurement::createAutoMeasure(const CMeasurementLimi
     const Ogre::Vector3 a = measurement->m_limits[0].getPoint(), b = measurement->m_limits[1].getPoint();
     measurement->m_distanceToLine = calcMeasureDistant(view, CXPoint(a.x, a.y), CXPoint(b.x, b.y), offset, avoid);
     measurement->setOption(OF_ShortExtensionLines | OF_AutomaticDimension, true);
+    // An elevation dimension is measured in the view's plane: without it a vertical one would
+    // measure nothing and be taken for one whose labels do not fit.
+    if (kind == ELEVATION_VIEW)
+        measurement->updateViewBindingPlane(view);
     measurement->updateText(view);
     measurement->updateBoundBoxIfInvalid();
     measurement->setStateFlags(SF_ViewBoundsInvalid);

@@ -20,6 +20,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CMoulding.h"
 
 namespace zelkcore {
 
@@ -47,13 +48,13 @@ void CFuzzyVisitor::visit(CFurniture* product, Flags flags) { visit(static_cast<
 void CFuzzyVisitor::visit(CCamera* product, Flags flags) { visit(static_cast<CProduct*>(product), flags); }
 void CFuzzyVisitor::visit(CUserCamera* product, Flags flags) { visit(static_cast<CCamera*>(product), flags); }
 void CFuzzyVisitor::visit(CPlanarTerrain* product, Flags flags) { visit(static_cast<CBuildingElement*>(product), flags); }
+void CFuzzyVisitor::visit(CMoulding* product, Flags flags) { visit(static_cast<CBuildingElement*>(product), flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
 void CFuzzyVisitor::visit(CRoof*, Flags) {} // base CSpatialStructure
 void CFuzzyVisitor::visit(CRoofDormer*, Flags) {} // base CRoof
 void CFuzzyVisitor::visit(CWall*, Flags) {} // base CBuildingElement
-void CFuzzyVisitor::visit(CMoulding*, Flags) {} // base CBuildingElement
 void CFuzzyVisitor::visit(CRoofSide*, Flags) {} // base CBuildingElement
 void CFuzzyVisitor::visit(CPanel*, Flags) {} // base CBuildingElement
 void CFuzzyVisitor::visit(CWallPanel*, Flags) {} // base CPanel

@@ -10,6 +10,7 @@
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
@@ -154,11 +155,33 @@ void CWallInfoCollectorVisitor::visit(CWall* wall, Flags) {
         if (readInt(wall, 207, linked))
             m_heightsLinked.addValue(linked != 0);
     }
-    // A wall side carries no moulding of its own in this model: each slot shows none, locked as
-    // the wall is.
-    for (MouldingSlot& slot : m_mouldings) {
-        slot.shape.addValue(0);
-        slot.locked.addValue(wall->isLocked());
+    // A wall selected on the other side than the first wall shows its slots as if flipped.
+    const int side = selection ? selection->getSelProductSide(wall) : -1;
+    const bool flipped = m_pFirstWall != wall && m_referenceSide >= 0 && side >= 0 && side != m_referenceSide;
+    for (int i = 0; i < kMouldingSlots; ++i) {
+        const CMoulding* moulding = wall->getMoulding(EMouldingSlot(flipped ? i ^ 1 : i));
+        if (moulding)
+            addMoulding(*moulding, i);
+        else {
+            m_mouldings[size_t(i)].shape.addValue(0);
+            m_mouldings[size_t(i)].locked.addValue(wall->isLocked());
+        }
+    }
+}
+
+void CWallInfoCollectorVisitor::visit(CMoulding* moulding, Flags) {
+    ++m_mouldingsVisited;
+    addMoulding(*moulding, int(moulding->getSlot()));
+}
+
+void CWallInfoCollectorVisitor::addMoulding(const CMoulding& moulding, int slot) {
+    MouldingSlot& values = m_mouldings[size_t(slot)];
+    const int shape = moulding.getEffectiveMouldingShape();
+    values.shape.addValue(shape);
+    values.locked.addValue(moulding.isLocked());
+    if (shape != 0) {
+        values.width.addValue(moulding.getWidth());
+        values.height.addValue(moulding.getHeight());
     }
 }
 
@@ -168,7 +191,7 @@ void CWallInfoCollectorVisitor::visitForInspector(CProject* project) {
     if (!project)
         return;
     m_makeArcWallAllowed = project->getSelection()->isMakeArcWallAllowed();
-    if (m_wallsVisited > 0) {
+    if (m_wallsVisited > 0 || m_mouldingsVisited > 0) {
         if (m_makeArcWallAllowed)
             m_curvature.addValue(0.0f);
         return;

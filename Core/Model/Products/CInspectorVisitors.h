@@ -75,6 +75,8 @@ public:
     static constexpr int kMouldingSlots = 4;
 
     void visit(CWall* wall, Flags flags) override;
+    // A selected moulding counts in its own slot.
+    void visit(CMoulding* moulding, Flags flags) override;
     void visitForInspector(CProject* project) override;
 
     // The shape of the moulding slot, disabled by that slot's lock.
@@ -94,10 +96,12 @@ public:
     std::array<MouldingSlot, kMouldingSlots> m_mouldings;
 
 private:
+    void addMoulding(const CMoulding& moulding, int slot);
     // The wall the others are compared with, held by the selection while it is visited.
     CWall* m_pFirstWall = nullptr;
     int m_referenceSide = -1;
     int m_wallsVisited = 0;
+    int m_mouldingsVisited = 0;
     bool m_makeArcWallAllowed = false;
 };
 

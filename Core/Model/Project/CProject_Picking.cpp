@@ -36,8 +36,8 @@ Ogre::Plane::Side gluingSides(Ogre::MovableObject* object, int subMesh, void* us
 
 // Picking looks this far along the ray.
 constexpr float kPickDistance = 100.0f;
-// The state bit of a moulding that runs along the left side of what carries it.
-constexpr uint32_t kMouldingLeftSide = 1u << 19;
+// The option bit of a moulding that runs along the left side of what carries it.
+constexpr uint64_t kMouldingLeftSide = 1u << 19;
 
 // The product that a hit on `object`, sub-mesh `subMesh`, stands for, with its part; null when
 // the hit counts as nothing.
@@ -59,7 +59,7 @@ CProduct* productOfHit(Ogre::MovableObject* object, int subMesh, bool raw, int& 
             return group;
         }
         if (product->isKindOf(ECI_Moulding)) {
-            part = product->hasStateFlags(kMouldingLeftSide) ? 0 : 1;
+            part = (product->getOptionFlags() & kMouldingLeftSide) ? 0 : 1;
             if (CProduct* carrier = product->getOperationRoot())
                 product = carrier;
             ruled = true;
