@@ -235,8 +235,11 @@ bool CWalkman::createRenderTarget(unsigned width, unsigned height, Ogre::PixelFo
     maximum = std::max(maximum, m_minTargetSide);
     const unsigned targetWidth = std::min(std::max(width, m_minTargetSide), maximum);
     const unsigned targetHeight = std::min(std::max(height, m_minTargetSide), maximum);
-    // A texture of the same size serves whatever its pixel format: the read-back converts.
-    if (m_renderTexture && m_renderTexture->getWidth() == targetWidth && m_renderTexture->getHeight() == targetHeight)
+    // A texture of the same size serves whatever its pixel format, as the read-back converts; only
+    // an image that keeps alpha needs a texture that has it.
+    if (m_renderTexture && m_renderTexture->getWidth() == targetWidth &&
+        m_renderTexture->getHeight() == targetHeight &&
+        (!Ogre::PixelUtil::hasAlpha(format) || Ogre::PixelUtil::hasAlpha(m_renderTexture->getFormat())))
         return true;
     destroyRenderTarget();
     const CSettings* settings = CSettings::getSingleton();

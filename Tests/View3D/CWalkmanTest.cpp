@@ -147,11 +147,15 @@ TEST_F(Walkman, aSmallRequestUsesTheCornerOfAKeptTextureWhateverItsFormat) {
     EXPECT_EQ(colours.redRight + colours.blueLeft, 0u);
     EXPECT_EQ(walkman.getWalkmanCamera()->getName().rfind("walkmanCamera_", 0), 0u);
 
-    ASSERT_TRUE(walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_RGBA, 100, 50, 1.0f, 0x10, EWF_None, nullptr));
+    ASSERT_TRUE(walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_RGB, 100, 50, 1.0f, 0x10, EWF_None, nullptr));
     EXPECT_EQ(walkman.getRenderTexture(), texture) << "the same size serves another format";
-    EXPECT_EQ(pixels.size(), size_t(100) * 50 * 4);
+    EXPECT_EQ(pixels.size(), size_t(100) * 50 * 3);
+    // An image with alpha cannot come from a texture without it: background 6 stays transparent.
+    ASSERT_TRUE(
+        walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGRA, 100, 50, 1.0f, 0x16, EWF_KeepAlpha, nullptr));
+    EXPECT_EQ(pixels[3], 0);
+    EXPECT_TRUE(Ogre::PixelUtil::hasAlpha(walkman.getRenderTexture()->getFormat()));
     ASSERT_TRUE(walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGR, 700, 100, 1.0f, 0x10, EWF_None, nullptr));
-    EXPECT_NE(walkman.getRenderTexture()->getName(), texture->getName());
     EXPECT_EQ(walkman.getRenderTexture()->getWidth(), 700u);
     EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists(texture->getName(), texture->getGroup()));
 }
