@@ -6,7 +6,9 @@
 #include "Core/Foundation/Graphics/CXVideoFrame.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/IProgressCallback.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/EnvRemap.h"
 #include "Tests/Support/EngineSuite.h"
@@ -265,6 +267,20 @@ TEST_F(Walkman, refusesSizesOfZeroOrBeyondMemoryAndAlphaCorrectionWithoutAlpha) 
     CWalkman orphan(nullptr, false);
     EXPECT_FALSE(orphan.isValid());
     EXPECT_FALSE(orphan.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGR, 8, 8, 1.0f, 0x10, EWF_None, nullptr));
+}
+
+TEST_F(Walkman, aMovieTrackPlacesTheCameraAtItsFrame) {
+    CWalkman walkman(project.get(), false);
+    CObjPointer<CMovieTrack> track = CMovieTrack::createMovieTrack(project->getSite(), Ogre::Vector3(1, 2, 1.6f), 0.5f);
+    ASSERT_TRUE(track);
+    EXPECT_FALSE(walkman.setCameraToTime(0.0f, nullptr));
+    EXPECT_FALSE(walkman.setCameraToCamera(nullptr));
+    EXPECT_EQ(walkman.getMovieDuration(nullptr), 0.0f);
+    EXPECT_FALSE(walkman.isMovieInLoopMode(track.get()));
+    ASSERT_TRUE(walkman.setCameraToTime(0.0f, track.get()));
+    EXPECT_TRUE(walkman.getWalkmanCamera()->getDerivedPosition().positionEquals(Ogre::Vector3(1, 2, 1.6f), 1e-4f));
+    // Without a plan view there is nothing to follow; the camera is placed all the same.
+    EXPECT_EQ(walkman.getMovieDuration(track.get()), 0.0f);
 }
 
 TEST(WalkmanAlpha, interiorPixelsBecomeOpaqueWithoutEverLosingAlpha) {
