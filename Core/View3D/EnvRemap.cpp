@@ -18,6 +18,7 @@ constexpr float kHalfPi = kPi / 2.0f;
 // Far beyond any panorama the renderer makes, and small enough that no byte count overflows.
 constexpr int kMaxSide = 1 << 15;
 constexpr int kMaxChannels = 4;
+constexpr int kMaxSamples = 4;
 
 size_t imageBytes(int height, int width, int channels) {
     return size_t(height) * size_t(width) * size_t(channels);
@@ -356,8 +357,30 @@ bool EnvRemap::process(EnvRemapType destination, const std::vector<image>& sourc
     const int n = m_dst[0].height;
     float value = progress ? progress->m_progressStart : 0.0f;
     const float step = progress ? (progress->m_progressEnd - progress->m_progressStart) / float(std::max(n, 1)) : 0.0f;
+    // A rect destination's directions separate into a turn per column and a tilt per row: their
+    // sines and cosines are computed once per sample offset instead of once per sample.
+    const bool rect = destination == ERT_Rect;
+    const int width = m_dst[0].width;
+    std::vector<float> turnSin, turnCos;
+    if (rect) {
+        turnSin.resize(size_t(samples.count) * width);
+        turnCos.resize(turnSin.size());
+        for (int k = 0; k < samples.count; ++k)
+            for (int j = 0; j < width; ++j) {
+                const float phi = 2.0f * kPi * (float(j) + samples.points[k][1]) / float(width) - kPi;
+                turnSin[size_t(k) * width + j] = std::sin(phi);
+                turnCos[size_t(k) * width + j] = std::cos(phi);
+            }
+    }
+    float tiltSin[kMaxSamples], tiltCos[kMaxSamples];
     bool cancelled = false;
     for (int i = 0; i < n && !cancelled; ++i) {
+        if (rect)
+            for (int k = 0; k < samples.count; ++k) {
+                const float theta = kHalfPi - kPi * (float(i) + samples.points[k][0]) / float(n);
+                tiltSin[k] = std::sin(theta);
+                tiltCos[k] = std::cos(theta);
+            }
         if (progress) {
             if (progress->wasCancelled() || progress->shouldCancelWhileSetProgress(value)) {
                 cancelled = true;
@@ -373,9 +396,15 @@ bool EnvRemap::process(EnvRemapType destination, const std::vector<image>& sourc
                 float sums[kMaxChannels] = {0, 0, 0, 0};
                 for (int k = 0; k < samples.count; ++k) {
                     float v[3];
-                    if (!destinationDirection(destination, int(f), float(i) + samples.points[k][0],
-                                              float(j) + samples.points[k][1], out.height, out.width, v))
+                    if (rect) {
+                        const size_t t = size_t(k) * width + j;
+                        v[0] = turnSin[t] * tiltCos[k];
+                        v[1] = tiltSin[k];
+                        v[2] = -turnCos[t] * tiltCos[k];
+                    } else if (!destinationDirection(destination, int(f), float(i) + samples.points[k][0],
+                                                     float(j) + samples.points[k][1], out.height, out.width, v)) {
                         continue;
+                    }
                     Sample sample{};
                     if (!sourcePosition(m_srcType, v, sources[0].height, sources[0].width, sample))
                         continue;
