@@ -4,6 +4,7 @@
 // renders and its remap apart, next to six bare updates of a 1024 x 1024 target turned the same way.
 // Run under an X server (xvfb-run); the folders are temporary.
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CPickHelper.h"
@@ -14,8 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
 #include <Ogre.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -151,8 +154,12 @@ struct Panorama {
     explicit Panorama(Scene& s) : walkman(s.project.get(), true) {
         walkman.setCamera(Ogre::Vector3(12, 10, 3), Ogre::Quaternion::IDENTITY, AdditionalCameraParameters(), false);
         CXOgreLockGuard lock;
+        // Anti-aliased as the renderer's own texture is.
+        const CSettings* settings = CSettings::getSingleton();
+        samples = settings ? unsigned(std::max(0, settings->getFSAASamples())) : 0u;
         faceTexture = Ogre::TextureManager::getSingleton().createManual(
-            "benchFace", "Content", Ogre::TEX_TYPE_2D, kFace, kFace, 0, Ogre::PF_R8G8B8, Ogre::TU_RENDERTARGET);
+            "benchFace", "Content", Ogre::TEX_TYPE_2D, kFace, kFace, 1, 0, Ogre::PF_BYTE_BGR, Ogre::TU_RENDERTARGET,
+            nullptr, false, samples);
         target = faceTexture->getBuffer()->getRenderTarget();
         target->addViewport(s.camera);
         target->setAutoUpdated(false);
@@ -163,6 +170,7 @@ struct Panorama {
         target->removeAllViewports();
         Ogre::TextureManager::getSingleton().remove(faceTexture);
     }
+    unsigned samples = 0;
     CWalkman walkman;
     Ogre::TexturePtr faceTexture;
     Ogre::RenderTarget* target = nullptr;
@@ -194,6 +202,7 @@ void BM_PanoramaFaceRenders(benchmark::State& state) {
         return state.SkipWithError("no scene");
     Panorama& p = panorama();
     Ogre::SceneNode* node = p.walkman.getWalkmanCamera()->getParentSceneNode();
+    state.counters["samples"] = p.samples;
     for (auto _ : state)
         sixFaces(node, [&] {
             const Ogre::PixelBox box(Panorama::kFace, Panorama::kFace, 1, Ogre::PF_BYTE_BGR, p.faces.data());
@@ -225,6 +234,33 @@ void BM_SixBareFaceUpdates(benchmark::State& state) {
     node->setOrientation(orientation);
 }
 BENCHMARK(BM_SixBareFaceUpdates)->Unit(benchmark::kMillisecond);
+
+// The same with what a face render cannot do without: waiting for the GPU and reading the face back.
+void BM_SixBareFaceUpdatesFinishedAndRead(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.target)
+        return state.SkipWithError("no scene");
+    Panorama& p = panorama();
+    Ogre::Camera* camera = s.camera;
+    Ogre::SceneNode* node = camera->getParentSceneNode();
+    const Ogre::Vector3 position = node->getPosition();
+    const Ogre::Quaternion orientation = node->getOrientation();
+    node->setPosition(12, 10, 3);
+    camera->setFOVy(Ogre::Radian(1.5707964f));
+    camera->setAspectRatio(1.0f);
+    const Ogre::PixelBox box(Panorama::kFace, Panorama::kFace, 1, Ogre::PF_BYTE_BGR, p.faces.data());
+    for (auto _ : state) {
+        CXOgreLockGuard lock;
+        sixFaces(node, [&] {
+            p.target->update(true);
+            glFinish();
+            p.target->copyContentsToMemory(Ogre::Box(0, 0, Panorama::kFace, Panorama::kFace), box);
+        });
+    }
+    node->setPosition(position);
+    node->setOrientation(orientation);
+}
+BENCHMARK(BM_SixBareFaceUpdatesFinishedAndRead)->Unit(benchmark::kMillisecond);
 
 void BM_PanoramaRemap4096(benchmark::State& state) {
     Scene& s = scene();
