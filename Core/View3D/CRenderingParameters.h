@@ -44,6 +44,8 @@ public:
     void setBackgroundColour(const Ogre::ColourValue& colour) { m_backgroundColour = colour; }
     int getMaterialScheme() const { return m_materialScheme; }
     uint32_t getVisibilityBits() const { return m_visibilityBits; }
+    // Off-screen renders leave out what a view shows but an image should not (selection boxes).
+    void setVisibilityBits(uint32_t bits) { m_visibilityBits = bits & kVisibilityMask; }
 
 private:
     // The engine frame of the last apply; none before.

@@ -52,6 +52,9 @@ public:
     // takes over under texture shadows; any other as the light visibility database answers.
     bool _isLightVisible(const Ogre::Light* light, const Ogre::Camera* camera) const;
 
+    // Whether shadow cameras use an infinite far plane (the engine offers only the setter).
+    bool getShadowUseInfiniteFarPlane() const { return mShadowRenderer.mShadowUseInfiniteFarPlane; }
+
     // Set while a view draws the project, so that no draw starts inside another.
     bool isDrawing() const { return m_drawing; }
     // The viewport being rendered, as a draw sets it before the engine renders.
