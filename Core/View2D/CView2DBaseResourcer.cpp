@@ -106,7 +106,10 @@ CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CP
     return CXAffineTransformStruct(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
 }
 
-void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {}
+void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {
+    if (!m_guides.empty())
+        setGuides({});
+}
 
 bool CView2DBaseResourcer::isBoundsInUpdateRect(const CProduct* product, bool withHandles) const {
     return product && getAABoundsInViewSpace(product, withHandles).intersects(m_updateRect);

@@ -1,8 +1,10 @@
 #include "Core/Foundation/Graphics/CX2DCommandList.h"
 
 #include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Text/CXNativeTextFrame.h"
 
 #include <cstring>
+#include <memory>
 
 namespace zelkcore {
 
@@ -118,6 +120,19 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
     auto colour = [&](uint32_t index) { return pooled(m_colours, index); };
     auto path = [&](uint32_t index) { return pooled(m_paths, index); };
     auto style = [&](uint32_t index) { return pooled(m_strokeStyles, index); };
+    // A replay may run on another thread than the recording, while the recorded texts are drawn
+    // on the main thread too: each text is laid out again, once a replay, with layouts of the
+    // replaying thread.
+    std::vector<std::unique_ptr<CXFastText>> texts(m_texts.size());
+    auto replayedText = [&](uint32_t index) -> const CXFastText* {
+        const CXFastText* recorded = pooled(m_texts, index);
+        if (!recorded || !recorded->getLayoutFrame())
+            return recorded;
+        if (!texts[index])
+            texts[index] = std::make_unique<CXFastText>(recorded->getLayoutFrame()->rebuiltForThisThread(),
+                                                        recorded->getLayoutSize());
+        return texts[index].get();
+    };
 
     while (!in.atEnd()) {
         // The low byte selects the command; 0 ends the recording.
@@ -301,7 +316,7 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
         case kTextInRect: {
             if (!in.has(7))
                 return;
-            const CXFastText* text = pooled(m_texts, in.word());
+            const CXFastText* text = replayedText(in.word());
             const CXSize scale = in.size();
             target.drawText(text, scale, in.rect());
             break;
@@ -309,7 +324,7 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
         case kTextAtPoint: {
             if (!in.has(6))
                 return;
-            const CXFastText* text = pooled(m_texts, in.word());
+            const CXFastText* text = replayedText(in.word());
             const CXSize scale = in.size();
             const CXPoint point = in.point();
             target.drawText(text, scale, point, static_cast<CXRectPlacementKind>(in.word()));

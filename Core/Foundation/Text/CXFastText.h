@@ -12,6 +12,10 @@ class CXNativeTextFrame;
 // in. Recorded drawing copies it by value; copies share the frame, which is immutable.
 class CXFastText {
 public:
+    CXFastText() = default;
+    CXFastText(std::shared_ptr<const CXNativeTextFrame> frame, const CXSize& layoutSize)
+        : m_frame(std::move(frame)), m_layoutSize(layoutSize) {}
+
     // Null while there is no layout.
     const std::shared_ptr<const CXNativeTextFrame>& getLayoutFrame() const { return m_frame; }
     const CXSize& getLayoutSize() const { return m_layoutSize; }
