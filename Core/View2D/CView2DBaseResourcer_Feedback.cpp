@@ -395,8 +395,14 @@ void CView2DBaseResourcer::drawOperatedFeedback(CX2DContext* context) {
             return;
         }
     }
-    drawArcWallTool(context, m_operatedPath, tool && tool->isActive() ? m_operatedText : nullptr,
-                    CXAffineTransformStruct::IDENTITY, nullptr);
+    if (!tool || !tool->isActive()) {
+        drawArcWallTool(context, m_operatedPath, nullptr, CXAffineTransformStruct::IDENTITY, nullptr);
+        return;
+    }
+    // The label sits where its rectangle was placed when it was set.
+    const CXPoint centre = centreOf(m_operatedRect);
+    drawArcWallTool(context, m_operatedPath, m_operatedText,
+                    CXAffineTransformStruct(1, 0, 0, 1, centre.x, centre.y), nullptr);
 }
 
 } // namespace zelkcore

@@ -183,6 +183,27 @@ TEST(CContourAddRemovePointHelper, addsOnLinesAndArcsAndRemovingTheNewPointUndoe
     }
     EXPECT_FALSE(CContourAddRemovePointHelper(squareWithArc()).addPoint(CXPoint(0, 2), 2))
         << "the direction misses the arc";
+
+    // Three quarters of the circle about (2, 2), split near its start: the longer piece is still
+    // the large arc, so both pieces stay on that circle.
+    auto large = std::make_shared<CXBezierPath>();
+    large->moveToPoint(CXPoint(0, 0));
+    large->lineToPoint(CXPoint(2, 0));
+    large->arcToPoint(2, 2, 0, true, true, CXPoint(0, 2));
+    large->closePath();
+    CContourAddRemovePointHelper bigArc(large);
+    ASSERT_TRUE(bigArc.addPoint(CXPoint(4, 1), 2));
+    int arcs = 0;
+    for (const auto& info : bigArc.getVirtualHandleInfos()) {
+        if (info.kind == CContourHelper::EHK_Arc) {
+            ++arcs;
+            EXPECT_NEAR(std::hypot(info.location.x - 2, info.location.y - 2), 2.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(arcs, 2);
+    const float* floats = nullptr;
+    ASSERT_EQ(bigArc.getPath()->elementAtIndex(3, &floats), CXBezierArcTo);
+    EXPECT_EQ(floats[3], 1.0f) << "the piece of more than half a turn";
 }
 
 TEST(CContourAddRemovePointHelper, removesPointsDownToATriangleAndTheFirstOneMakesThePreviousTheStart) {

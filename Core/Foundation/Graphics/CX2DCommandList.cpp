@@ -88,7 +88,16 @@ void CX2DCommandList::swap(CX2DCommandList& other) {
 void CX2DCommandList::append(const CXColor* colour) { appendWord(pushCopy(m_colours, colour)); }
 void CX2DCommandList::append(const CXFastBezierPath* path) { appendWord(pushCopy(m_paths, path)); }
 void CX2DCommandList::append(const CXStrokeStyle* style) { appendWord(pushCopy(m_strokeStyles, style)); }
-void CX2DCommandList::append(const CXFastText* text) { appendWord(pushCopy(m_texts, text)); }
+void CX2DCommandList::append(const CXFastText* text) {
+    if (!text) {
+        appendWord(kNoObject);
+        return;
+    }
+    // Only the text's sources are kept: the layouts belong to the recording thread.
+    const std::shared_ptr<const CXNativeTextFrame>& frame = text->getLayoutFrame();
+    m_texts.emplace_back(frame ? frame->withoutLayouts() : nullptr, text->getLayoutSize());
+    appendWord(static_cast<uint32_t>(m_texts.size() - 1));
+}
 void CX2DCommandList::append(const CXImage* image) { appendWord(pushCopy(m_images, image)); }
 
 void CX2DCommandList::appendFloat(float value) {
@@ -121,8 +130,8 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
     auto path = [&](uint32_t index) { return pooled(m_paths, index); };
     auto style = [&](uint32_t index) { return pooled(m_strokeStyles, index); };
     // A replay may run on another thread than the recording, while the recorded texts are drawn
-    // on the main thread too: each text is laid out again, once a replay, with layouts of the
-    // replaying thread.
+    // on the main thread too: the recording keeps each text's sources only, and the replay lays
+    // each out once with layouts of the replaying thread.
     std::vector<std::unique_ptr<CXFastText>> texts(m_texts.size());
     auto replayedText = [&](uint32_t index) -> const CXFastText* {
         const CXFastText* recorded = pooled(m_texts, index);

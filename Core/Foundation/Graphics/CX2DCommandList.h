@@ -18,9 +18,9 @@ class CX2DContext;
 // Recorded drawing: a stream of 32-bit command words and operands, with pools of the colours,
 // paths, styles, texts and images the commands refer to by index. The pools hold copies, so a
 // recording does not depend on the caller's objects; paths and images share their immutable
-// native data with the originals. Texts share their laid-out frames, but a replay lays each text
-// out again on its own thread, so a recording may be replayed off the main thread while the main
-// thread draws the same texts.
+// native data with the originals. Texts are kept as their sources (text, fonts, places) and laid
+// out again by each replay on its own thread, so a recording holds no text-engine object and may
+// be replayed off the main thread while the main thread draws the same texts.
 class CX2DCommandList {
 public:
     // The command words: "cxc" in the three high bytes, the command number in the low one.

@@ -9,7 +9,7 @@ namespace zelkcore {
 class CXNativeTextFrame;
 
 // The part of a text block that drawing needs: its laid-out frame and the size it was laid out
-// in. Recorded drawing copies it by value; copies share the frame, which is immutable.
+// in. Copies share the frame, which is immutable; recorded drawing keeps only its sources.
 class CXFastText {
 public:
     CXFastText() = default;

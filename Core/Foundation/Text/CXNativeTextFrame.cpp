@@ -216,25 +216,39 @@ CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild)
         m_paragraphs.push_back({buildLayout((*m_sources)[i]), source.m_paragraphs[i].origin});
 }
 
+CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Strip)
+    : m_size(source.m_size), m_sources(source.m_sources) {
+    for (const Paragraph& paragraph : source.m_paragraphs)
+        m_paragraphs.push_back({nullptr, paragraph.origin});
+}
+
+std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::withoutLayouts() const {
+    return std::shared_ptr<const CXNativeTextFrame>(new CXNativeTextFrame(*this, Strip{}));
+}
+
 std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::rebuiltForThisThread() const {
     return std::shared_ptr<const CXNativeTextFrame>(new CXNativeTextFrame(*this, Rebuild{}));
 }
 
 CXNativeTextFrame::~CXNativeTextFrame() {
     for (Paragraph& paragraph : m_paragraphs)
-        g_object_unref(paragraph.layout);
+        if (paragraph.layout)
+            g_object_unref(paragraph.layout);
 }
 
 int CXNativeTextFrame::getLineCount() const {
     int count = 0;
     for (const Paragraph& paragraph : m_paragraphs)
-        count += pango_layout_get_line_count(paragraph.layout);
+        if (paragraph.layout)
+            count += pango_layout_get_line_count(paragraph.layout);
     return count;
 }
 
 std::vector<CXRect> CXNativeTextFrame::getLineRects() const {
     std::vector<CXRect> rects;
     for (const Paragraph& paragraph : m_paragraphs) {
+        if (!paragraph.layout)
+            continue;
         PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout);
         do {
             PangoRectangle logical;
@@ -252,6 +266,8 @@ std::vector<CXRect> CXNativeTextFrame::getLineRects() const {
 CXSize CXNativeTextFrame::getUsedSize() const {
     CXSize used;
     for (const Paragraph& paragraph : m_paragraphs) {
+        if (!paragraph.layout)
+            continue;
         const CXSize size = logicalSize(paragraph.layout, paragraph.origin.x);
         used.width = std::max(used.width, size.width);
         used.height = paragraph.origin.y + size.height;

@@ -61,6 +61,10 @@ public:
     // The same text laid out again with the calling thread's own text-engine objects: drawing
     // off the main thread uses it, since layouts and fonts must not be shared between threads.
     std::shared_ptr<const CXNativeTextFrame> rebuiltForThisThread() const;
+    // The sources, places and size without any layout: what a recording keeps, so that it holds
+    // no text-engine object of the recording thread. Its paragraphs' layouts are null; drawing
+    // it draws nothing.
+    std::shared_ptr<const CXNativeTextFrame> withoutLayouts() const;
 
     const CXSize& getSize() const { return m_size; }
     const std::vector<Paragraph>& getParagraphs() const { return m_paragraphs; }
@@ -73,7 +77,9 @@ public:
 
 private:
     struct Rebuild {};
+    struct Strip {};
     CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild);
+    CXNativeTextFrame(const CXNativeTextFrame& source, Strip);
 
     CXSize m_size;
     std::vector<Paragraph> m_paragraphs;

@@ -5,9 +5,11 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/CXStrokeStyle.h"
+#include "Core/Foundation/Text/CXNativeTextFrame.h"
 #include "Core/Foundation/Text/CXText.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -410,6 +412,31 @@ TEST(CX2DContextDeferred, textsReplayOnAnotherThreadWhileTheMainThreadDrawsThem)
     ASSERT_EQ(replayed.size(), 40u);
     for (uint64_t sum : replayed)
         EXPECT_EQ(sum, expected);
+
+    // A frame laid out again on another thread shares no layout, context or font map with the
+    // main thread's frame.
+    labels[1]->ensureLayoutValid();
+    const std::shared_ptr<const CXNativeTextFrame> mainFrame = labels[1]->getLayoutFrame();
+    ASSERT_TRUE(mainFrame && !mainFrame->getParagraphs().empty());
+    std::shared_ptr<const CXNativeTextFrame> rebuilt;
+    std::thread([&] { rebuilt = mainFrame->rebuiltForThisThread(); }).join();
+    ASSERT_EQ(rebuilt->getParagraphs().size(), mainFrame->getParagraphs().size());
+    PangoLayout* mine = mainFrame->getParagraphs()[0].layout;
+    PangoLayout* theirs = rebuilt->getParagraphs()[0].layout;
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(pango_layout_get_context(mine), pango_layout_get_context(theirs));
+    EXPECT_NE(pango_context_get_font_map(pango_layout_get_context(mine)),
+              pango_context_get_font_map(pango_layout_get_context(theirs)));
+    EXPECT_EQ(rebuilt->getParagraphs()[0].origin, mainFrame->getParagraphs()[0].origin);
+    EXPECT_STREQ(pango_layout_get_text(theirs), pango_layout_get_text(mine));
+    EXPECT_EQ(mainFrame->withoutLayouts()->getParagraphs()[0].layout, nullptr) << "what a recording keeps";
+
+    // The recording holds the texts' sources, not the caller's layouts.
+    for (const auto& label : labels)
+        label->setAttributedString(CXAttributedString("changed", CXTextAttributes()));
+    CX2DContextNative again(CXSize(40, 48), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    recording.replay(again, again.getTransform());
+    EXPECT_EQ(ink(again), expected);
 }
 
 } // namespace
