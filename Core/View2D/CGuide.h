@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Foundation/Geometry/CXPoint.h"
+#include "Core/Foundation/Geometry/CXRect.h"
 
 #include <vector>
 
@@ -47,6 +48,27 @@ public:
     int arePointsNearGuide(const std::vector<CXPoint>& points, double distance, double* outDistance = nullptr) const;
     // The smallest distance between either init point and any of the points; 0 for none.
     double getInitPointsDistanceToPoints(const std::vector<CXPoint>& points) const;
+
+    // The line through p1 at the well-known angle nearest to the direction p1 -> p2: a multiple
+    // of 30 or 45 degrees within 5 degrees of it, drawn as long as p1 -> p2. Leaves the guide as
+    // it was when the points coincide or no such angle is near.
+    void initWithWellKnownAngle(const CXPoint& p1, const CXPoint& p2);
+    // With the nearest point (the first of equals) within `distance`: its snap displacement.
+    bool snapPointsIfNear(const std::vector<CXPoint>& points, double distance, CXPoint& displacement) const;
+    // Whether the line crosses the rectangle (two corners on different sides) or passes within
+    // `distance` of a corner.
+    bool isBoundNearGuide(const CXRect& rect, double distance) const;
+    // The box of the init points grown by half the width on every side.
+    CXRect getBBox(float width) const;
+    // The crossing with the line through s1 and s2, and whether it lies within their box; false
+    // without writing the point for a segment parallel to the guide.
+    bool getIntersectionWithSegment(const CXPoint& s1, const CXPoint& s2, CXPoint& point) const;
+    // The first two crossings with the rectangle's edges, bottom, right, top and left in turn (a
+    // corner counts for both of its edges); false unless there are two.
+    bool getIntersectionWithRect(const CXRect& rect, CXPoint& p, CXPoint& q) const;
+    // The same line, in either direction, within `tolerance` of the squared distance between the
+    // normalised equations.
+    bool isNearEnough(const CGuide& other, double tolerance) const;
 
 private:
     double m_a = 0.0, m_b = 0.0, m_c = 0.0, m_length = 0.0;

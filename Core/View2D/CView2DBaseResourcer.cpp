@@ -107,7 +107,11 @@ CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CP
     return CXAffineTransformStruct(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
 }
 
-void CView2DBaseResourcer::removeAllMeasurementsAndGuides() { removeAllOperMeasurements(); }
+void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {
+    removeAllOperMeasurements();
+    if (!m_guides.empty())
+        setGuides({});
+}
 
 void CView2DBaseResourcer::addOperMeasurement(const CObjPointer<CMeasurement>& measurement) {
     if (measurement && std::find(m_operMeasurements.begin(), m_operMeasurements.end(), measurement) ==

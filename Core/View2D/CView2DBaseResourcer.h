@@ -9,6 +9,7 @@
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View2D/E2DTool.h"
 #include "Core/Foundation/Graphics/CX2DCommandList.h"
+#include "Core/View2D/CDistGuide.h"
 #include "Core/View2D/EDrawingContentType.h"
 
 #include <functional>
@@ -28,6 +29,7 @@ class CViewContext;
 class CX2DContext;
 class CXBezierPath;
 class CXColor;
+class CXText;
 class I2DHostView;
 class I2DViewCALayersDelegate;
 class IDrawLayer;
@@ -191,6 +193,8 @@ public:
     virtual void drawSelection(CX2DContext* context);
     virtual void drawFrustum(CX2DContext* context);
     virtual void drawGuides(CX2DContext* context);
+    // The rubber band and the running tool's band, outline and label.
+    virtual void drawOperatedFeedback(CX2DContext* context);
     // Handle drawing kinds: 0 and 2 hidden, 1 normal, 3 virtual.
     enum EHandleDrawingTypes : int { EHDT_Hidden = 0, EHDT_Normal = 1, EHDT_Locked = 2, EHDT_Virtual = 3 };
     // One handle of a shape in points around the origin, at the model point `point`, kept upright
@@ -215,8 +219,62 @@ public:
         bool perspective = true;
         float orthoOffset = 0.1f;
         float fieldOfView = 1.0471976f;
+        // The field of view counts only for a perspective camera, the ortho offset only for
+        // another.
+        bool operator==(const DrawingFrustumInfo& other) const;
     };
-    void setDrawingFrustumInfo(const DrawingFrustumInfo& info) { m_drawingFrustumInfo = info; }
+    // Stores the camera; while the project shows camera cones the old and the new cone's marker
+    // are redrawn.
+    void setDrawingFrustumInfo(const DrawingFrustumInfo& info);
+    const DrawingFrustumInfo& getDrawingFrustumInfo() const { return m_drawingFrustumInfo; }
+
+    // ---- Tool feedback, all in view space; each setter redraws only what changed ----
+    // The rubber band between two corners; none while its larger side is under 16 points.
+    void setRubberBandPoints(const CXPoint& a, const CXPoint& b);
+    const CXRect& getRubberBandRect() const { return m_rubberBandRect; }
+    // The band of a rectangle tool, captioned with its area unless `withCaption` is false; a zero
+    // rectangle removes it.
+    void setContourProductBandRect(const CXRect& rect, bool withCaption);
+    // The band of the room tool: the outer rectangle, the inner one as a second outline when it
+    // has any extent, captioned with the inner area.
+    void setRoomBandRects(const CXRect& inner, const CXRect& outer);
+    // The outline and label of the operated object; null ones remove them. The label is laid out
+    // around the origin and carried by `transform`.
+    void setOperatedPathAndText(const std::shared_ptr<CXBezierPath>& path, const std::shared_ptr<CXText>& text,
+                                const CXAffineTransformStruct& transform);
+    void setOperatedHelperPath(const std::shared_ptr<CXBezierPath>& path, const CXAffineTransformStruct& transform);
+    const std::shared_ptr<CXBezierPath>& getOperatedPath() const { return m_operatedPath; }
+    const std::shared_ptr<CXText>& getOperatedText() const { return m_operatedText; }
+    const CXRect& getOperatedTextRect() const { return m_operatedRect; }
+    const std::shared_ptr<CXBezierPath>& getOperatedHelperPath() const { return m_operatedHelperPath; }
+    const CXAffineTransformStruct& getOperatedHelperTransform() const { return m_operatedHelperTransform; }
+    // Set while the band is drawn without its area caption.
+    bool isBandWithoutCaption() const { return (m_flags & 0x40) != 0; }
+    // The union of the selected products' view-space bounds.
+    virtual void calcSelectionAABBox();
+    const CXRect& getSelectionBounds() const { return m_selectionBounds; }
+    // Guides found for the running operation, drawn in the overlay while snapping is on.
+    void setGuides(const std::vector<CDistGuide>& guides);
+    const std::vector<CDistGuide>& getGuides() const { return m_guides; }
+    // The boxes of the guides grown by 16 points: where they are drawn.
+    CXRect getGuidesClipRect() const;
+    // The arrow that shows which end a resize moves: (1.8 h, h) with h = 0.0015 / scale.
+    CXSize getOperationArrowSize() const;
+    void drawOperationArrow(CX2DContext* context, const CXPoint& tip, bool pointingLeft) const;
+    void drawRubberBand(CX2DContext* context, const CXRect& rect) const;
+    void drawRoomBand(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                      const std::shared_ptr<CXText>& label) const;
+    void drawContourProductBand(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                                const std::shared_ptr<CXText>& label, E2DTool tool) const;
+    void drawArcWallTool(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                         const std::shared_ptr<CXText>& label, const CXAffineTransformStruct& transform,
+                         const std::vector<CXPoint>* points) const;
+    // Touching edges count as inside.
+    bool isBoundsInVisibleRect(const CProduct* product, bool withHandles) const;
+    // The rectangle unchanged: views whose space is the plan's need no conversion.
+    virtual CXRect transformRectInViewSpace(const CXRect& rect) const;
+    // Whether one operated point snaps to the guides through it alone.
+    bool isSinglePointSnapping() const { return (m_flags & 0x10) != 0; }
 
     // Handle shapes in points, shared by all views.
     static void createDiamondShapes();
@@ -336,8 +394,16 @@ protected:
     GridDescription m_gridDescription;
     CXRect m_rubberBandRect;
     std::shared_ptr<CXBezierPath> m_operatedPath;
+    std::shared_ptr<CXText> m_operatedText;
+    CXRect m_operatedRect;
+    std::shared_ptr<CXBezierPath> m_operatedHelperPath;
+    CXAffineTransformStruct m_operatedHelperTransform;
+    CXRect m_selectionBounds;
+    std::vector<CDistGuide> m_guides;
     DrawingFrustumInfo m_drawingFrustumInfo;
-    // Bit 0: a viewport adjustment runs; bit 1: snapping is on; bit 4 set at construction.
+    // Bit 0: a viewport adjustment runs; bit 1: snapping is on; bit 2: snapping is suspended;
+    // bit 4: single points snap to the guides through them (set at construction); bit 6: the
+    // band has no area caption.
     uint8_t m_flags = 0x12;
     unsigned m_recordingCount = 0;
     E2DTool m_current2DTool = E2DT_Selection;

@@ -98,6 +98,8 @@ void CView2DBaseResourcer::drawScene(CX2DContext* context, const CXRect& rect, E
         drawFrustum(context);
     if ((type & EDCT_Operated) && (m_flags & 0x02))
         drawGuides(context);
+    if (type & EDCT_Operated)
+        drawOperatedFeedback(context);
     endDrawScene();
 }
 
@@ -203,8 +205,6 @@ void CView2DBaseResourcer::drawFrustum(CX2DContext* context) {
         context->drawLinePt(from, to, kCurrentFrustumColor, 1.0f, &dashed);
     }
 }
-
-void CView2DBaseResourcer::drawGuides(CX2DContext*) {}
 
 void CView2DBaseResourcer::drawHandle(CX2DContext* context, const CXPoint& point,
                                       const std::shared_ptr<CXBezierPath>& shape, bool rotate, EHandleDrawingTypes type,

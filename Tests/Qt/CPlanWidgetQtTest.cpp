@@ -121,4 +121,85 @@ TEST(CPlanWidgetQt, showsTheStoreyFitsZoomsScrollsPicksAndSwitchesTools) {
     EXPECT_EQ(plan.context->getZoomMode(), CViewContext::EZM_Fit);
 }
 
+// Re-recording off the main thread under Qt's loop: the swap waits for the loop, so what is asked
+// before it runs finds the rendering still pending.
+TEST(CPlanWidgetQt, reRecordsOffTheMainThreadOnlyWhenTheViewLeavesItsLayer) {
+    PlanWidget plan;
+    plan.view->setZoomAndCenter(0, 1.0f, CXPoint(2.5f, 1.5f));
+    ASSERT_TRUE(plan.settle());
+    const unsigned recorded = plan.view->getContentRecordingCount();
+
+    // A tenth of the view: inside the margin the layer has beyond it.
+    plan.widget.scrollBy(30, 20);
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded);
+    EXPECT_FALSE(plan.view->getComingDrawingLayer());
+    ASSERT_TRUE(plan.settle());
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded) << "scrolls inside the layer record nothing";
+
+    // Beyond the layer: one recording, and none while it renders.
+    plan.widget.scrollBy(400, 0);
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 1);
+    ASSERT_TRUE(plan.view->getComingDrawingLayer());
+    plan.widget.scrollBy(400, 0);
+    plan.widget.scrollBy(0, 300);
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 1) << "none during the background render";
+    ASSERT_TRUE(plan.settle());
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 2) << "one follow-up after the swap";
+    ASSERT_TRUE(plan.settle());
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 2);
+
+    // Beyond it once more with nothing invalidated meanwhile: no follow-up.
+    plan.widget.scrollBy(-800, -300);
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 3);
+    ASSERT_TRUE(plan.settle());
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded + 3);
+    // The swapped-in layer covers what the widget shows, and shows the wall at y = 0.
+    const CXRect visible = plan.view->getVisibleRect();
+    const CXRect& bounds = plan.view->getDrawingLayer()->getBounds();
+    EXPECT_LE(bounds.origin.x, visible.origin.x);
+    EXPECT_GE(bounds.getMaxX(), visible.getMaxX());
+    const QImage image = plan.shot();
+    int dark = 0;
+    for (float y = -0.2f; y < 0.2f; y += 0.01f)
+        dark += isDark(plan.at(image, CXPoint(2.5f, y)));
+    EXPECT_GE(dark, 1);
+}
+
+TEST(CPlanWidgetQt, closingTheViewWhileItRendersTouchesNothingFreed) {
+    WallStorey storey;
+    storey.add(CXPoint(0, 0), CXPoint(5, 0));
+    storey.walls()[0]->createRepresentation(PLAN_VIEW, 0.01f);
+    storey.walls()[0]->updatePlanViewRepresentation();
+    CObjPointer<CViewContext> context = planContext(1.0f);
+    context->setInspectedProduct(storey.storey);
+    for (bool widgetStays : {false, true}) {
+        SCOPED_TRACE(widgetStays ? "the widget stays" : "the widget goes too");
+        auto widget = std::make_unique<CPlanWidgetQt>();
+        widget->resize(200, 150);
+        widget->show();
+        auto view = std::make_shared<TestViewResourcer>(widget.get(), &storey.project, nullptr);
+        widget->setController(view);
+        view->setupViewContextAndProject(context.get(), &storey.project);
+        runMainLoopUntil([&] {
+            QCoreApplication::processEvents();
+            return !view->getComingDrawingLayer();
+        });
+        view->setZoomAndCenter(0, widgetStays ? 2.0f : 3.0f, CXPoint(1, 0));
+        ASSERT_TRUE(view->getComingDrawingLayer());
+        std::weak_ptr<TestViewResourcer> weak = view;
+        // The controller goes before its host view, as a closing window takes them down.
+        view.reset();
+        EXPECT_TRUE(weak.expired());
+        if (!widgetStays)
+            widget.reset();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 300)
+            QCoreApplication::processEvents();
+        if (widget) {
+            EXPECT_FALSE(widget->grab().isNull()) << "the widget still paints what it holds";
+        }
+    }
+}
+
 } // namespace

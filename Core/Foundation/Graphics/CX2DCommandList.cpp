@@ -1,8 +1,10 @@
 #include "Core/Foundation/Graphics/CX2DCommandList.h"
 
 #include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Text/CXNativeTextFrame.h"
 
 #include <cstring>
+#include <memory>
 
 namespace zelkcore {
 
@@ -86,7 +88,16 @@ void CX2DCommandList::swap(CX2DCommandList& other) {
 void CX2DCommandList::append(const CXColor* colour) { appendWord(pushCopy(m_colours, colour)); }
 void CX2DCommandList::append(const CXFastBezierPath* path) { appendWord(pushCopy(m_paths, path)); }
 void CX2DCommandList::append(const CXStrokeStyle* style) { appendWord(pushCopy(m_strokeStyles, style)); }
-void CX2DCommandList::append(const CXFastText* text) { appendWord(pushCopy(m_texts, text)); }
+void CX2DCommandList::append(const CXFastText* text) {
+    if (!text) {
+        appendWord(kNoObject);
+        return;
+    }
+    // Only the text's sources are kept: the layouts belong to the recording thread.
+    const std::shared_ptr<const CXNativeTextFrame>& frame = text->getLayoutFrame();
+    m_texts.emplace_back(frame ? frame->withoutLayouts() : nullptr, text->getLayoutSize());
+    appendWord(static_cast<uint32_t>(m_texts.size() - 1));
+}
 void CX2DCommandList::append(const CXImage* image) { appendWord(pushCopy(m_images, image)); }
 
 void CX2DCommandList::appendFloat(float value) {
@@ -118,6 +129,19 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
     auto colour = [&](uint32_t index) { return pooled(m_colours, index); };
     auto path = [&](uint32_t index) { return pooled(m_paths, index); };
     auto style = [&](uint32_t index) { return pooled(m_strokeStyles, index); };
+    // A replay may run on another thread than the recording, while the recorded texts are drawn
+    // on the main thread too: the recording keeps each text's sources only, and the replay lays
+    // each out once with layouts of the replaying thread.
+    std::vector<std::unique_ptr<CXFastText>> texts(m_texts.size());
+    auto replayedText = [&](uint32_t index) -> const CXFastText* {
+        const CXFastText* recorded = pooled(m_texts, index);
+        if (!recorded || !recorded->getLayoutFrame())
+            return recorded;
+        if (!texts[index])
+            texts[index] = std::make_unique<CXFastText>(recorded->getLayoutFrame()->rebuiltForThisThread(),
+                                                        recorded->getLayoutSize());
+        return texts[index].get();
+    };
 
     while (!in.atEnd()) {
         // The low byte selects the command; 0 ends the recording.
@@ -301,7 +325,7 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
         case kTextInRect: {
             if (!in.has(7))
                 return;
-            const CXFastText* text = pooled(m_texts, in.word());
+            const CXFastText* text = replayedText(in.word());
             const CXSize scale = in.size();
             target.drawText(text, scale, in.rect());
             break;
@@ -309,7 +333,7 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
         case kTextAtPoint: {
             if (!in.has(6))
                 return;
-            const CXFastText* text = pooled(m_texts, in.word());
+            const CXFastText* text = replayedText(in.word());
             const CXSize scale = in.size();
             const CXPoint point = in.point();
             target.drawText(text, scale, point, static_cast<CXRectPlacementKind>(in.word()));

@@ -17,8 +17,10 @@ class CX2DContext;
 
 // Recorded drawing: a stream of 32-bit command words and operands, with pools of the colours,
 // paths, styles, texts and images the commands refer to by index. The pools hold copies, so a
-// recording does not depend on the caller's objects; paths, text frames and images share their
-// immutable native data with the originals.
+// recording does not depend on the caller's objects; paths and images share their immutable
+// native data with the originals. Texts are kept as their sources (text, fonts, places) and laid
+// out again by each replay on its own thread, so a recording holds no text-engine object and may
+// be replayed off the main thread while the main thread draws the same texts.
 class CX2DCommandList {
 public:
     // The command words: "cxc" in the three high bytes, the command number in the low one.

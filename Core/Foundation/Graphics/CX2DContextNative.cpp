@@ -540,6 +540,8 @@ void CX2DContextNative::drawFrame(const CXFastText& text, const Matrix& textToUs
     // Runs without a colour of their own are black.
     cairo_set_source_rgb(m_context, 0, 0, 0);
     for (const CXNativeTextFrame::Paragraph& paragraph : text.getLayoutFrame()->getParagraphs()) {
+        if (!paragraph.layout)
+            continue;
         cairo_move_to(m_context, paragraph.origin.x, paragraph.origin.y);
         pango_cairo_show_layout(m_context, paragraph.layout);
     }

@@ -9,9 +9,13 @@ namespace zelkcore {
 class CXNativeTextFrame;
 
 // The part of a text block that drawing needs: its laid-out frame and the size it was laid out
-// in. Recorded drawing copies it by value; copies share the frame, which is immutable.
+// in. Copies share the frame, which is immutable; recorded drawing keeps only its sources.
 class CXFastText {
 public:
+    CXFastText() = default;
+    CXFastText(std::shared_ptr<const CXNativeTextFrame> frame, const CXSize& layoutSize)
+        : m_frame(std::move(frame)), m_layoutSize(layoutSize) {}
+
     // Null while there is no layout.
     const std::shared_ptr<const CXNativeTextFrame>& getLayoutFrame() const { return m_frame; }
     const CXSize& getLayoutSize() const { return m_layoutSize; }

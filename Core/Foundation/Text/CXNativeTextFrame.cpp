@@ -11,21 +11,48 @@ namespace zelkcore {
 
 namespace {
 
-// One context for all layout, at 72 dots an inch so that one unit is one point, with metrics
-// that ignore hinting so that a text measures the same at every zoom of the plan.
-PangoContext* layoutContext() {
-    static PangoContext* context = [] {
-        PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        pango_cairo_context_set_resolution(made, 72.0);
+// One context a thread for all layout, at 72 dots an inch so that one unit is one point, with
+// metrics that ignore hinting so that a text measures the same at every zoom of the plan. The
+// engine's default font map is the thread's own, so no layout object is shared between threads.
+class LayoutContext {
+public:
+    LayoutContext() : m_context(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+        pango_cairo_context_set_resolution(m_context, 72.0);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(made, options);
+        pango_cairo_context_set_font_options(m_context, options);
         cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(made, FALSE);
-        return made;
-    }();
-    return context;
+        pango_context_set_round_glyph_positions(m_context, FALSE);
+    }
+    ~LayoutContext() { g_object_unref(m_context); }
+    LayoutContext(const LayoutContext&) = delete;
+    LayoutContext& operator=(const LayoutContext&) = delete;
+    PangoContext* get() const { return m_context; }
+
+private:
+    PangoContext* m_context;
+};
+
+PangoContext* layoutContext() {
+    static thread_local LayoutContext context;
+    return context.get();
+}
+
+// Takes the description over.
+std::string fontText(PangoFontDescription* description) {
+    char* text = pango_font_description_to_string(description);
+    std::string result(text ? text : "");
+    g_free(text);
+    pango_font_description_free(description);
+    return result;
+}
+
+PangoAttribute* fontAttribute(const std::string& font) {
+    PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    PangoAttribute* attribute = pango_attr_font_desc_new(description);
+    pango_font_description_free(description);
+    return attribute;
 }
 
 guint16 colourChannel(float value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.f, 1.f) * 65535.f)); }
@@ -46,17 +73,17 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
     pango_attr_list_insert(list, attribute);
 }
 
-// A paragraph's characters (its separator left out) with the engine's attributes, aligned and
-// indented by its style. `width` below 0 does not wrap. `x` receives where the layout starts.
-PangoLayout* layoutParagraph(const CXNativeAttributedString& text, const CXRange& paragraph, float width, float& x) {
+// A paragraph's characters (its separator left out) with their attributes, aligned and indented
+// by its style, as plain values. `width` below 0 does not wrap. `x` receives where the layout
+// starts.
+CXNativeTextFrame::ParagraphSource describeParagraph(const CXNativeAttributedString& text, const CXRange& paragraph,
+                                                     float width, float& x) {
     const std::u16string& characters = text.getString();
     uint32_t contentEnd = paragraph.end();
     while (contentEnd > paragraph.location && CXNativeAttributedString::isParagraphSeparator(characters[contentEnd - 1]))
         --contentEnd;
 
-    PangoLayout* layout = pango_layout_new(layoutContext());
-    PangoAttrList* list = pango_attr_list_new();
-    std::string utf8;
+    CXNativeTextFrame::ParagraphSource source;
     uint32_t runStart = 0;
     for (const CXNativeAttributedString::Run& run : text.getRuns()) {
         const uint32_t from = std::max(runStart, paragraph.location);
@@ -64,53 +91,79 @@ PangoLayout* layoutParagraph(const CXNativeAttributedString& text, const CXRange
         runStart += run.length;
         if (from >= to)
             continue;
-        const guint start = static_cast<guint>(utf8.size());
-        utf8 += CXNativeAttributedString::utf8FromUtf16(std::u16string_view(characters).substr(from, to - from));
-        const guint end = static_cast<guint>(utf8.size());
+        CXNativeTextFrame::ParagraphSource::Run out;
+        out.start = static_cast<uint32_t>(source.text.size());
+        source.text += CXNativeAttributedString::utf8FromUtf16(std::u16string_view(characters).substr(from, to - from));
+        out.end = static_cast<uint32_t>(source.text.size());
         const CXNativeTextAttributes& attributes = run.attributes;
-        PangoFontDescription* font = describe(fontOf(attributes));
-        insert(list, pango_attr_font_desc_new(font), start, end);
-        pango_font_description_free(font);
+        out.font = fontText(describe(fontOf(attributes)));
         if (attributes.m_foregroundColor) {
             const CXColor& colour = *attributes.m_foregroundColor;
-            insert(list,
-                   pango_attr_foreground_new(colourChannel(colour.getRed()), colourChannel(colour.getGreen()),
-                                             colourChannel(colour.getBlue())),
-                   start, end);
-            if (colour.getAlpha() < 1.f)
-                insert(list, pango_attr_foreground_alpha_new(colourChannel(colour.getAlpha())), start, end);
+            out.coloured = true;
+            out.red = colourChannel(colour.getRed());
+            out.green = colourChannel(colour.getGreen());
+            out.blue = colourChannel(colour.getBlue());
+            out.translucent = colour.getAlpha() < 1.f;
+            out.alpha = colourChannel(colour.getAlpha());
         }
-        if (attributes.m_underlineStyle != 0)
-            insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-        if (attributes.m_strikethroughStyle != 0)
-            insert(list, pango_attr_strikethrough_new(TRUE), start, end);
+        out.underline = attributes.m_underlineStyle != 0;
+        out.strikethrough = attributes.m_strikethroughStyle != 0;
+        source.runs.push_back(std::move(out));
     }
 
     // An empty paragraph still takes a line of the height of its separator's font.
     const CXNativeTextAttributes& first = text.attributesAtIndex(paragraph.location);
-    PangoFontDescription* base = describe(fontOf(first));
-    pango_layout_set_font_description(layout, base);
-    pango_font_description_free(base);
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
+    source.baseFont = fontText(describe(fontOf(first)));
 
     const CXNativeParagraphStyle style = first.m_paragraphStyle.value_or(CXNativeParagraphStyle::defaultParagraphStyle());
     using A = CXNativeParagraphStyle::EAlignment;
-    pango_layout_set_alignment(layout, style.m_alignment == A::centre  ? PANGO_ALIGN_CENTER
-                                       : style.m_alignment == A::right ? PANGO_ALIGN_RIGHT
-                                                                       : PANGO_ALIGN_LEFT);
-    pango_layout_set_justify(layout, style.m_alignment == A::justified);
+    source.alignment = style.m_alignment == A::centre ? 1 : style.m_alignment == A::right ? 2 : 0;
+    source.justify = style.m_alignment == A::justified;
     const float firstIndent = std::max(0.f, style.m_firstLineHeadIndent);
     const float headIndent = std::max(0.f, style.m_headIndent);
     // The engine indents either the first line (positive) or the others (negative) relative to
     // the layout's left edge, which sits at the smaller of the two indents.
     x = std::min(firstIndent, headIndent);
-    pango_layout_set_indent(layout, static_cast<int>(std::lround((firstIndent - headIndent) * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    source.indent = static_cast<int>(std::lround((firstIndent - headIndent) * PANGO_SCALE));
     // One unit more than asked, so that a line exactly as wide as the frame does not wrap.
-    pango_layout_set_width(layout, width < 0.f ? -1 : std::max(1, pangoUnits(width - x) + 1));
+    source.width = width < 0.f ? -1 : std::max(1, pangoUnits(width - x) + 1);
+    return source;
+}
+
+// A layout of the calling thread's context.
+PangoLayout* buildLayout(const CXNativeTextFrame::ParagraphSource& source) {
+    PangoLayout* layout = pango_layout_new(layoutContext());
+    PangoAttrList* list = pango_attr_list_new();
+    for (const CXNativeTextFrame::ParagraphSource::Run& run : source.runs) {
+        insert(list, fontAttribute(run.font), run.start, run.end);
+        if (run.coloured) {
+            insert(list, pango_attr_foreground_new(run.red, run.green, run.blue), run.start, run.end);
+            if (run.translucent)
+                insert(list, pango_attr_foreground_alpha_new(run.alpha), run.start, run.end);
+        }
+        if (run.underline)
+            insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run.start, run.end);
+        if (run.strikethrough)
+            insert(list, pango_attr_strikethrough_new(TRUE), run.start, run.end);
+    }
+    PangoFontDescription* base = pango_font_description_from_string(source.baseFont.c_str());
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+    pango_layout_set_text(layout, source.text.c_str(), static_cast<int>(source.text.size()));
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+    pango_layout_set_alignment(layout, source.alignment == 1   ? PANGO_ALIGN_CENTER
+                                       : source.alignment == 2 ? PANGO_ALIGN_RIGHT
+                                                               : PANGO_ALIGN_LEFT);
+    pango_layout_set_justify(layout, source.justify);
+    pango_layout_set_indent(layout, source.indent);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, source.width);
     return layout;
+}
+
+PangoLayout* layoutParagraph(const CXNativeAttributedString& text, const CXRange& paragraph, float width, float& x) {
+    return buildLayout(describeParagraph(text, paragraph, width, x));
 }
 
 CXSize logicalSize(PangoLayout* layout, float x) {
@@ -144,30 +197,58 @@ CXSize CXNativeTextFrame::suggestFrameSize(const CXNativeAttributedString& text)
 }
 
 CXNativeTextFrame::CXNativeTextFrame(const CXNativeAttributedString& text, const CXSize& size) : m_size(size) {
+    auto sources = std::make_shared<std::vector<ParagraphSource>>();
     float y = 0.f;
     for (const CXRange& paragraph : text.paragraphRanges()) {
         float x = 0.f;
-        PangoLayout* layout = layoutParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x);
+        sources->push_back(describeParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x));
+        PangoLayout* layout = buildLayout(sources->back());
         m_paragraphs.push_back({layout, CXPoint(x, y)});
         y += logicalSize(layout, x).height;
     }
+    m_sources = std::move(sources);
+}
+
+CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild)
+    : m_size(source.m_size), m_sources(source.m_sources) {
+    // The places stay those of the original, so that both draw alike.
+    for (size_t i = 0; i < source.m_paragraphs.size() && m_sources && i < m_sources->size(); ++i)
+        m_paragraphs.push_back({buildLayout((*m_sources)[i]), source.m_paragraphs[i].origin});
+}
+
+CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Strip)
+    : m_size(source.m_size), m_sources(source.m_sources) {
+    for (const Paragraph& paragraph : source.m_paragraphs)
+        m_paragraphs.push_back({nullptr, paragraph.origin});
+}
+
+std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::withoutLayouts() const {
+    return std::shared_ptr<const CXNativeTextFrame>(new CXNativeTextFrame(*this, Strip{}));
+}
+
+std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::rebuiltForThisThread() const {
+    return std::shared_ptr<const CXNativeTextFrame>(new CXNativeTextFrame(*this, Rebuild{}));
 }
 
 CXNativeTextFrame::~CXNativeTextFrame() {
     for (Paragraph& paragraph : m_paragraphs)
-        g_object_unref(paragraph.layout);
+        if (paragraph.layout)
+            g_object_unref(paragraph.layout);
 }
 
 int CXNativeTextFrame::getLineCount() const {
     int count = 0;
     for (const Paragraph& paragraph : m_paragraphs)
-        count += pango_layout_get_line_count(paragraph.layout);
+        if (paragraph.layout)
+            count += pango_layout_get_line_count(paragraph.layout);
     return count;
 }
 
 std::vector<CXRect> CXNativeTextFrame::getLineRects() const {
     std::vector<CXRect> rects;
     for (const Paragraph& paragraph : m_paragraphs) {
+        if (!paragraph.layout)
+            continue;
         PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout);
         do {
             PangoRectangle logical;
@@ -185,6 +266,8 @@ std::vector<CXRect> CXNativeTextFrame::getLineRects() const {
 CXSize CXNativeTextFrame::getUsedSize() const {
     CXSize used;
     for (const Paragraph& paragraph : m_paragraphs) {
+        if (!paragraph.layout)
+            continue;
         const CXSize size = logicalSize(paragraph.layout, paragraph.origin.x);
         used.width = std::max(used.width, size.width);
         used.height = paragraph.origin.y + size.height;

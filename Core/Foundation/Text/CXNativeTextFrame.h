@@ -4,6 +4,9 @@
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -18,6 +21,27 @@ class CXNativeAttributedString;
 // code shares it and draws each paragraph's layout at its origin.
 class CXNativeTextFrame {
 public:
+    // What a paragraph's layout is made of, as plain values: the text, its runs with their font
+    // descriptions and styles, and the paragraph's layout settings. A frame keeps it so that
+    // another thread can lay the same text out with text-engine objects of its own.
+    struct ParagraphSource {
+        struct Run {
+            uint32_t start = 0, end = 0; // byte range of the text
+            std::string font;            // the engine's font description text
+            bool coloured = false;
+            uint16_t red = 0, green = 0, blue = 0;
+            bool translucent = false;
+            uint16_t alpha = 0xFFFF;
+            bool underline = false, strikethrough = false;
+        };
+        std::string text;
+        std::vector<Run> runs;
+        std::string baseFont;
+        int alignment = 0; // 0 left, 1 centre, 2 right
+        bool justify = false;
+        int indent = 0; // engine units
+        int width = -1; // engine units; -1 does not wrap
+    };
     struct Paragraph {
         PangoLayout* layout = nullptr;
         CXPoint origin; // of the layout's top-left corner
@@ -34,6 +58,14 @@ public:
     CXNativeTextFrame& operator=(const CXNativeTextFrame&) = delete;
     ~CXNativeTextFrame();
 
+    // The same text laid out again with the calling thread's own text-engine objects: drawing
+    // off the main thread uses it, since layouts and fonts must not be shared between threads.
+    std::shared_ptr<const CXNativeTextFrame> rebuiltForThisThread() const;
+    // The sources, places and size without any layout: what a recording keeps, so that it holds
+    // no text-engine object of the recording thread. Its paragraphs' layouts are null; drawing
+    // it draws nothing.
+    std::shared_ptr<const CXNativeTextFrame> withoutLayouts() const;
+
     const CXSize& getSize() const { return m_size; }
     const std::vector<Paragraph>& getParagraphs() const { return m_paragraphs; }
     int getLineCount() const;
@@ -44,8 +76,15 @@ public:
     CXSize getUsedSize() const;
 
 private:
+    struct Rebuild {};
+    struct Strip {};
+    CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild);
+    CXNativeTextFrame(const CXNativeTextFrame& source, Strip);
+
     CXSize m_size;
     std::vector<Paragraph> m_paragraphs;
+    // Immutable and shared by the rebuilt copies.
+    std::shared_ptr<const std::vector<ParagraphSource>> m_sources;
 };
 
 } // namespace zelkcore

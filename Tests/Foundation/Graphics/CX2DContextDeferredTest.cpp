@@ -5,13 +5,17 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/CXStrokeStyle.h"
+#include "Core/Foundation/Text/CXNativeTextFrame.h"
 #include "Core/Foundation/Text/CXText.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -354,6 +358,85 @@ TEST(CX2DContextDeferred, replayStopsAtZeroSkipsUnknownWordsAndEndsAtCutOperands
     CallLog none;
     huge.replay(none, {});
     EXPECT_TRUE(none.calls.empty());
+}
+
+// A recording of texts replayed on a worker while the main thread keeps drawing the same texts:
+// the replay lays them out with layouts of its own thread and draws what direct drawing draws.
+TEST(CX2DContextDeferred, textsReplayOnAnotherThreadWhileTheMainThreadDrawsThem) {
+    std::vector<std::shared_ptr<CXText>> labels;
+    for (const char* words : {"Living room", "Kitchen 12.5 m\u00b2", "Bath"}) {
+        auto text = std::make_shared<CXText>();
+        CXTextAttributes attributes;
+        attributes.setFont(CXFontDescriptor(CXFontDescriptor(), 11));
+        text->setAttributedString(CXAttributedString(words, attributes));
+        labels.push_back(text);
+    }
+    auto drawLabels = [&](CX2DContext& context) {
+        for (size_t i = 0; i < labels.size(); ++i)
+            context.drawText(labels[i], 0.5f, CXPoint(20, 10 + 12 * float(i)), CXRectPlacementCenter);
+    };
+    CX2DContextDeferred recording(CXSize(), CXSize(72, 72), CXAffineTransformStruct::IDENTITY);
+    drawLabels(recording);
+
+    auto ink = [](const CX2DContextNative& context) {
+        const std::shared_ptr<CXPixelBuffer> pixels = pixelsOf(context);
+        uint64_t sum = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 40; ++x)
+                sum += pixels->getPixel(x, y) >> 24;
+        return sum;
+    };
+    CX2DContextNative direct(CXSize(40, 48), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    drawLabels(direct);
+    const uint64_t expected = ink(direct);
+    ASSERT_GT(expected, 0u);
+
+    std::atomic<bool> done{false};
+    std::vector<uint64_t> replayed;
+    std::thread worker([&] {
+        for (int i = 0; i < 40; ++i) {
+            CX2DContextNative target(CXSize(40, 48), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+            recording.replay(target, target.getTransform());
+            replayed.push_back(ink(target));
+        }
+        done = true;
+    });
+    int mainDraws = 0;
+    while (!done || mainDraws < 40) {
+        CX2DContextNative target(CXSize(40, 48), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+        drawLabels(target);
+        EXPECT_EQ(ink(target), expected);
+        ++mainDraws;
+    }
+    worker.join();
+    ASSERT_EQ(replayed.size(), 40u);
+    for (uint64_t sum : replayed)
+        EXPECT_EQ(sum, expected);
+
+    // A frame laid out again on another thread shares no layout, context or font map with the
+    // main thread's frame.
+    labels[1]->ensureLayoutValid();
+    const std::shared_ptr<const CXNativeTextFrame> mainFrame = labels[1]->getLayoutFrame();
+    ASSERT_TRUE(mainFrame && !mainFrame->getParagraphs().empty());
+    std::shared_ptr<const CXNativeTextFrame> rebuilt;
+    std::thread([&] { rebuilt = mainFrame->rebuiltForThisThread(); }).join();
+    ASSERT_EQ(rebuilt->getParagraphs().size(), mainFrame->getParagraphs().size());
+    PangoLayout* mine = mainFrame->getParagraphs()[0].layout;
+    PangoLayout* theirs = rebuilt->getParagraphs()[0].layout;
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(pango_layout_get_context(mine), pango_layout_get_context(theirs));
+    EXPECT_NE(pango_context_get_font_map(pango_layout_get_context(mine)),
+              pango_context_get_font_map(pango_layout_get_context(theirs)));
+    EXPECT_EQ(rebuilt->getParagraphs()[0].origin, mainFrame->getParagraphs()[0].origin);
+    EXPECT_STREQ(pango_layout_get_text(theirs), pango_layout_get_text(mine));
+    EXPECT_EQ(mainFrame->withoutLayouts()->getParagraphs()[0].layout, nullptr) << "what a recording keeps";
+
+    // The recording holds the texts' sources, not the caller's layouts.
+    for (const auto& label : labels)
+        label->setAttributedString(CXAttributedString("changed", CXTextAttributes()));
+    CX2DContextNative again(CXSize(40, 48), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    recording.replay(again, again.getTransform());
+    EXPECT_EQ(ink(again), expected);
 }
 
 } // namespace
