@@ -23,6 +23,7 @@ class Mesh;
 namespace zelkcore {
 
 class CBuildingSlab;
+class CPathBasedBlock;
 class CPlanarTerrain;
 class CPolyContour;
 class CProduct;
@@ -134,6 +135,7 @@ public:
     static bool createBuildingSlabMeshFastImpl(Ogre::Mesh* mesh, CBuildingSlab* slab);
     static bool createBuildingSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CBuildingSlab* slab);
     static bool createPlanarTerrainMesh(Ogre::Mesh* mesh, CPlanarTerrain* terrain);
+    static bool createPathBasedBlockMesh(Ogre::Mesh* mesh, CPathBasedBlock* block);
 
 private:
     // Adds the triangles of one 2D strip facing +z (or -z when down), winding them by their

@@ -28,47 +28,6 @@ bool containsPoint(const CXRect& rect, const CXPoint& point) {
            point.y <= rect.getMaxY();
 }
 
-// One element of a path, as its code and floats.
-struct PathElement {
-    CXBezierPathElement code;
-    std::vector<float> floats;
-};
-
-std::vector<PathElement> elementsOf(const CXBezierPath& path) {
-    std::vector<PathElement> elements;
-    for (int i = 0; i < path.getElementCount(); ++i) {
-        const float* floats = nullptr;
-        const CXBezierPathElement code = path.elementAtIndex(i, &floats);
-        const int count = floats ? CXBezierPath::floatsPerElement(code) : 0;
-        elements.push_back({code, std::vector<float>(floats, floats + std::max(count, 0))});
-    }
-    return elements;
-}
-
-void rebuild(CXBezierPath& path, const std::vector<PathElement>& elements) {
-    path.removeAllPoints();
-    for (const PathElement& e : elements) {
-        const std::vector<float>& f = e.floats;
-        switch (e.code) {
-        case CXBezierMoveTo:
-            path.moveToPoint(CXPoint(f[0], f[1]));
-            break;
-        case CXBezierLineTo:
-            path.lineToPoint(CXPoint(f[0], f[1]));
-            break;
-        case CXBezierCurveTo:
-            path.curveToPoints(CXPoint(f[0], f[1]), CXPoint(f[2], f[3]), CXPoint(f[4], f[5]));
-            break;
-        case CXBezierArcTo:
-            path.arcToPoint(f[0], f[1], f[2], f[3] != 0.0f, f[4] != 0.0f, CXPoint(f[5], f[6]));
-            break;
-        case CXBezierClosePath:
-            path.closePath();
-            break;
-        }
-    }
-}
-
 } // namespace
 
 bool CPanel::isGeometryLocked() const { return (getOptionFlags() & kGeometryLock) != 0; }
@@ -273,13 +232,7 @@ int CPanel::moveContourHandle(int handle, const CXPoint& point) {
 int CPanel::insertXYControlTo(int handle, const CXPoint& point) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
     int inserted = H_None;
-    // The new point splits the segment that ends at vertex handle - 10 and takes its number.
-    if (shape && !isGeometryLocked() && handle > H_FirstContourVertex &&
-        handle < H_FirstContourVertex + shape->getElementCount()) {
-        std::vector<PathElement> elements = elementsOf(*shape);
-        const CXPoint local = getPlacement().GPtoLP(point);
-        elements.insert(elements.begin() + (handle - H_FirstContourVertex), PathElement{CXBezierLineTo, {local.x, local.y}});
-        rebuild(*shape, elements);
+    if (shape && !isGeometryLocked() && insertXYControlToImpl(handle, getPlacement().GPtoLP(point), shape.get())) {
         afterOutlineEdit(shape, PLAN_VIEW);
         inserted = handle;
     }
@@ -289,17 +242,8 @@ int CPanel::insertXYControlTo(int handle, const CXPoint& point) {
 
 void CPanel::removeXYControl(int handle) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
-    const int vertex = handle - H_FirstContourVertex;
-    // The first vertex starts the outline and stays; a triangle keeps its three vertices.
-    if (!shape || isGeometryLocked() || vertex < 1 || vertex >= shape->getElementCount() - 1 ||
-        shape->getElementCount() < 5)
-        return;
-    std::vector<PathElement> elements = elementsOf(*shape);
-    if (elements[vertex].code == CXBezierClosePath)
-        return;
-    elements.erase(elements.begin() + vertex);
-    rebuild(*shape, elements);
-    afterOutlineEdit(shape, PLAN_VIEW);
+    if (shape && !isGeometryLocked() && removeXYControlImpl(handle, shape.get()))
+        afterOutlineEdit(shape, PLAN_VIEW);
 }
 
 void CPanel::createContourEditorHelper(int handle) {

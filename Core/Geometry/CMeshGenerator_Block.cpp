@@ -1,0 +1,54 @@
+// The mesh of a path-based block: its outline as top and bottom lids and its edge regions as
+// sides, by the fast path only.
+#include "Core/Geometry/CMeshGenerator.h"
+
+#include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Materials/CMaterialContourSubsets.h"
+#include "Core/Materials/CTextureTransform.h"
+
+#include <OgreMesh.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace zelkcore {
+
+bool CMeshGenerator::createPathBasedBlockMesh(Ogre::Mesh* mesh, CPathBasedBlock* block) {
+    if (!mesh || !block)
+        return false;
+    const std::unique_ptr<CPolyContour> contour(block->createLocalContour());
+    if (!contour)
+        return false;
+    const float t = block->getThickness();
+    const bool solid = std::fabs(t) > 1e-4f;
+    const float z = solid ? t : 0.0f;
+    const auto slotMatrix = [block](unsigned slot) { return block->getMaterialTransform(slot).asMatrix(); };
+    CMeshGenerator generator(block, MT_Display);
+    const Ogre::Matrix3 top = slotMatrix(0), bottom = slotMatrix(1);
+    generator.triangulateLid(*contour, z, false, 0.0f, true);
+    generator.createSubMeshImpl(mesh, "0", &top);
+    generator.triangulateLid(*contour, 0.0f, true, 0.0f, true);
+    generator.createSubMeshImpl(mesh, "1", &bottom);
+    if (!solid)
+        return true;
+    const std::vector<MaterialContourSubset> regions = CMaterialContourSubsets(block).getSubsets();
+    // Until the material contour has been built from the outline, the outline itself is the one
+    // edge region, so that the body is closed.
+    size_t count = regions.size();
+    if (regions.empty()) {
+        generator.appendContourSide(*contour, 0);
+        count = 1;
+    } else {
+        generator.appendMaterialContourSubsets(regions);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Ogre::Matrix3 edge = slotMatrix(unsigned(2 + i));
+        generator.triangulateSide(0.0f, z, z, int(i), true);
+        generator.createSubMeshImpl(mesh, std::to_string(2 + i), &edge);
+    }
+    return true;
+}
+
+} // namespace zelkcore
