@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Library/CRepresentation.h"
@@ -15,6 +16,7 @@
 #include <OgreMesh.h>
 
 #include <cmath>
+#include <string>
 
 namespace zelkcore {
 
@@ -32,6 +34,20 @@ float clampKoef(float koef) {
     if (!(koef > 0.0f))
         return 0.0f;
     return koef >= 1.0f ? 1.0f : koef;
+}
+
+// A stored value that is there but no finite number is refused with a message, and the block keeps
+// the value it has.
+bool readFiniteValue(CRootSerializer& serializer, const char* key, float& value) {
+    float read = 0.0f;
+    if (serializer.loadValue(key, read) && std::isfinite(read)) {
+        value = read;
+        return true;
+    }
+    std::string text;
+    if (serializer.loadValue(key, text))
+        CXLogMessage(0, "CPathBasedBlock: the value \"%s\" of \"%s\" is no number and is ignored", text.c_str(), key);
+    return false;
 }
 
 } // namespace
@@ -109,10 +125,10 @@ void CPathBasedBlock::serialize(CRootSerializer& serializer) {
     }
     float thickness = m_thickness;
     // A thickness that is not a number would make the body and its box meaningless.
-    if (serializer.loadValue(key_thickness, thickness) && std::isfinite(thickness))
+    if (readFiniteValue(serializer, key_thickness, thickness))
         m_thickness = std::fabs(thickness) < kMinThickness ? kMinThickness : thickness;
     float stored = 0.0f;
-    if (serializer.loadValue(key_contourFlatness, stored) && std::isfinite(stored)) {
+    if (readFiniteValue(serializer, key_contourFlatness, stored)) {
         if (serializer.getSerializeVersion() <= kLastVersionWithFlatnessHeight)
             stored = (stored - 0.001f) / 0.009f;
         // Outside [0, 1] the flatness height can reach 0 or below, and flattening a curve would

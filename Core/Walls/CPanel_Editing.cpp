@@ -1,5 +1,6 @@
 #include "Core/Walls/CPanel.h"
 
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CRepresentItem.h"
@@ -8,6 +9,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/View2D/CContourEditorHelper.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,8 +284,11 @@ int CPanel::pickXYContourNearestHandle(const CXPoint& point, float radius, CView
     if (view->getViewKind() == PLAN_VIEW) {
         shape = getShape(PLAN_VIEW);
         local = getPlacement().GPtoLP(point);
+    } else if (view->getViewKind() == ELEVATION_VIEW && isEditedInElevation()) {
+        shape = getShape(ELEVATION_VIEW);
+        CXAffineTransformStruct toShape = getTransformMatrix(static_cast<const CView2DPanelHostResourcer*>(view));
+        local = toShape.invert() ? toShape.transformPoint(point) : point;
     } else {
-        // The elevation form belongs to the elevation view's editing of panels.
         return H_None;
     }
     if (!shape)

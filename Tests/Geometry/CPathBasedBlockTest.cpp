@@ -321,8 +321,11 @@ TEST(CPathBasedBlock, aThicknessThatIsNoUsableNumberIsRefusedAndTheDefaultStays)
         ProjectWithStorey f;
         CObjPointer<CPathBasedBlock> block(new CPathBasedBlock(f.storey.get(), false));
         Reader reader(std::map<std::string, std::string>{{"thickness", stored}});
+        testing::internal::CaptureStderr();
         block->serialize(reader);
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FLOAT_EQ(block->getThickness(), 0.2f);
+        EXPECT_NE(log.find("of \"thickness\" is no number"), std::string::npos) << log;
     }
     ProjectWithStorey f;
     CObjPointer<CPathBasedBlock> block(new CPathBasedBlock(f.storey.get(), false));

@@ -119,6 +119,13 @@ TEST_F(PanelInElevation, pickingTheShapeAndItsHandles) {
     params.pickingMode = CProduct::PM_ContourMidpoints;
     EXPECT_EQ(panel->pickXYHandleInElevationView(params, view.get()), 10);
 
+    // The segment under the point, as the handle that inserts a point on it.
+    const int nearest = panel->pickXYContourNearestHandle(CXPoint(1.5f, 0.5f), 0.02f, view.get());
+    EXPECT_GE(nearest, 10);
+    EXPECT_EQ(panel->insertXYControlToInElevationView(nearest + 1, CXPoint(1.5f, 0.5f), view.get()), nearest + 1);
+    expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
+    panel->removeXYControlInElevationView(nearest + 1);
+
     EXPECT_TRUE(panel->selectByBoundsInElevationView(CXRect(0.5f, 0.0f, 2.0f, 2.0f), CXPoint(), view.get()));
     EXPECT_FALSE(panel->selectByBoundsInElevationView(CXRect(4.0f, 0.0f, 1.0f, 1.0f), CXPoint(), view.get()));
     EXPECT_TRUE(panel->selectByBoundsInElevationView(CXRect(1.8f, 0.6f, 1.0f, 0.1f), CXPoint(), view.get()))
