@@ -2,6 +2,7 @@
 #include "Core/Walls/CPanel.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/COperationData.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
@@ -158,6 +159,45 @@ TEST_F(PanelInElevation, aResizeDragIsOneUndoStepThatGivesThePanelBack) {
     commands.redo();
     EXPECT_EQ(shape(), editedShape);
     expectRect(bound(), 0.5f, 0.25f, 2.5f, 0.75f);
+}
+
+// An operation run from the elevation view.
+class ElevationOperation : public COperationData {
+public:
+    ElevationOperation(CProject* project, CView2DBaseResourcer* view) : m_project(project), m_view(view) {}
+    CProject* getProject() const override { return m_project; }
+    CView2DBaseResourcer* getOperatedViewResourcer() const override { return m_view; }
+
+private:
+    CProject* m_project;
+    CView2DBaseResourcer* m_view;
+};
+
+TEST_F(PanelInElevation, theWholeGestureLeavesThePanelOnItsWallAndIsUndoneInOneStep) {
+    ASSERT_TRUE(commands.insertPanelIntoHost(panel.get(), CObjPointer<CProduct>(wall.get())));
+    loop.runOnePass();
+    const std::string startShape = shape();
+    ElevationOperation data(&f.project, view.get());
+
+    stack.beginUndoGrouping();
+    commands.createUndoForChangeContourGeometry(panel.get(), ELEVATION_VIEW);
+    panel->beginOper(EOper_Handle, &data);
+    EXPECT_TRUE(panel->getPanelHosts().empty()) << "a dragged panel leaves its hosts";
+    panel->moveXYControlToInElevationView(1, CXPoint(2.5f, 1.5f), view.get());
+    panel->endOper(&data);
+    stack.endUndoGrouping(true);
+    expectRect(bound(), 1.0f, 0.5f, 1.5f, 1.0f);
+    ASSERT_EQ(panel->getPanelHosts().size(), 1u) << "and goes back into the wall shown";
+    EXPECT_EQ(panel->getPanelHosts().front().get(), wall.get());
+    EXPECT_TRUE(wall->isPanelLinked(panel.get()));
+
+    commands.undo();
+    EXPECT_EQ(shape(), startShape);
+    EXPECT_TRUE(wall->isPanelLinked(panel.get()));
+    ASSERT_EQ(panel->getPanelHosts().size(), 1u);
+    commands.redo();
+    expectRect(bound(), 1.0f, 0.5f, 1.5f, 1.0f);
+    EXPECT_TRUE(wall->isPanelLinked(panel.get()));
 }
 
 TEST_F(PanelInElevation, resizeHandlesAreRefusedForFlatShapesAndSizeLocks) {
