@@ -4,10 +4,12 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CUndoStack.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Geometry/MeshBuilders.h"
@@ -296,6 +298,38 @@ TEST(CPathBasedBlock, aBlockIsReadBackAsWritten) {
     block->serialize(again);
     EXPECT_EQ(block->getRepresentations().getRepresentations().size(), representations);
     EXPECT_EQ(block->getShape(PLAN_VIEW)->getText(false), read->getShape(PLAN_VIEW)->getText(false));
+}
+
+std::string siteXml(CSite& site) {
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    site.serialize(*writer);
+    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+TEST(CPathBasedBlock, aDocumentWithABlockReadsBackToTheSameDocument) {
+    ProjectWithStorey first;
+    auto block = drawBlock(first, {{2, 1}, {6, 1}, {6, 4}, {2, 4}});
+    ASSERT_TRUE(block);
+    block->setThickness(1.25f);
+    block->setCustomName("plinth");
+    const std::string xml = siteXml(*first.project->getSite());
+    ASSERT_NE(xml.find("class=\"PathBasedBlock\""), std::string::npos);
+
+    ProjectWithStorey second;
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(xml.data(), xml.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    second.project->getSite()->serialize(*reader);
+    EXPECT_EQ(siteXml(*second.project->getSite()), xml);
+    CPathBasedBlock* read = nullptr;
+    for (const auto& product : second.project->getSite()->findBuilding(0)->findStorey(0)->getProducts())
+        if (product && product->isKindOf(ECI_PathBasedBlock))
+            read = static_cast<CPathBasedBlock*>(product.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getCustomName(), "plinth");
+    EXPECT_FLOAT_EQ(read->getThickness(), 1.25f);
+    expectRect(globalBound(*read), 2, 1, 4, 3);
 }
 
 TEST(CPathBasedBlock, theStoredFlatnessIsConvertedFromOldDocumentsAndClamped) {
