@@ -285,7 +285,8 @@ void CPathBasedBlock::drawSelection(CX2DContext* context, CView2DBaseResourcer* 
     const CXRect b = getLocal2DBound(PLAN_VIEW);
     if (view->getViewKind() != PLAN_VIEW || !(b.size.width > 0.0f && b.size.height > 0.0f))
         return;
-    const bool showHandles = handles && isVisible() && !view->areHandlesHidden() && getCurrentOper() == EOper_None &&
+    const bool showHandles = handles && isVisible() && !view->areHandlesHidden() &&
+                             view->getCurrent2DTool() == E2DT_Selection && getCurrentOper() == EOper_None &&
                              !hasAdditionalTransformForView(PLAN_VIEW);
     const bool sizeLocked = (getSizeLock() & (EAC_Width | EAC_Depth)) != 0;
     const int style = showHandles ? (isLocked() || sizeLocked ? 2 : 1) : 0;

@@ -83,6 +83,49 @@ TEST(CPathBasedBlock, aNewBlockStartsWithThreePointsAtItsOriginAndTheProjectsFla
     EXPECT_FALSE(block->getOptionFlags() & CProduct::OF_KeepProportions);
     // The factory makes blocks for documents.
     EXPECT_TRUE(f.storey->createNewProduct(ECI_PathBasedBlock, true));
+    EXPECT_EQ(block->getGlueOptions(), 0) << "on the ground storey";
+    f.storey->setLevelHint(1);
+    EXPECT_EQ(CPathBasedBlock::createEmptyBlock(f.storey.get(), 1.0f, Ogre::Vector3::ZERO, false)->getGlueOptions(), 1)
+        << "above it a block is glued to its floor";
+}
+
+TEST(CPathBasedBlock, pickingTheOutlineAndTheHandles) {
+    ProjectWithStorey f;
+    auto block = drawBlock(f, {{2, 1}, {6, 1}, {6, 4}, {2, 4}});
+    ASSERT_TRUE(block);
+    block->updateBoundBoxIfInvalid();
+    CObjPointer<CProduct> picked;
+    EXPECT_TRUE(block->pickXYProduct(CXPoint(3.0f, 2.0f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), block.get());
+    EXPECT_FALSE(block->pickXYProduct(CXPoint(8.0f, 2.0f), 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_FALSE(block->pickXYProduct(CXPoint(3.0f, 2.0f), 0.01f, picked, nullptr, block.get(), false));
+
+    CProduct::PickingParameterStruct params;
+    params.radius = 0.05f;
+    params.rotatingDotLineLength = 0.5f;
+    params.pickingMode = CProduct::PM_RectHandles;
+    params.point = CXPoint(6.0f, 2.5f);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, 5) << "the middle of the right side";
+    params.point = CXPoint(4.0f, 4.5f);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, 8) << "the rotation handle above the top";
+    params.pickingMode = CProduct::PM_ContourVertices;
+    params.point = CXPoint(6.0f, 4.0f);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, 12);
+    // With width and depth locked only the rotation handle is left.
+    block->setSizeLock(EAC_Width | EAC_Depth);
+    params.pickingMode = CProduct::PM_RectHandles;
+    params.point = CXPoint(6.0f, 2.5f);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, -1);
+    params.point = CXPoint(4.0f, 4.5f);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, 8);
+    block->setLocked(true);
+    block->pickXYHandle(params);
+    EXPECT_EQ(params.handle, -1);
 }
 
 TEST(CPathBasedBlock, aDrawnOutlineKeepsItsBoundsAtTheOriginAndItsPlaceInThePlan) {
