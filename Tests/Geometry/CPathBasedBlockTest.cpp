@@ -335,6 +335,18 @@ TEST(CPathBasedBlock, aBlockIsReadBackAsWritten) {
     EXPECT_EQ(read->getLocation(), block->getLocation());
     EXPECT_TRUE(read->getRepresentations().getFirstRepresentation(ELEVATION_VIEW));
 
+    // A copy has the same outline, thickness and flatness and no extra representations.
+    CObjPointer<CProduct> copy = block->clone();
+    ASSERT_TRUE(copy && copy->isKindOf(ECI_PathBasedBlock));
+    const auto* copied = static_cast<const CPathBasedBlock*>(copy.get());
+    EXPECT_NE(copied->getGUID(), block->getGUID());
+    EXPECT_EQ(copied->getShape(PLAN_VIEW)->getText(false), block->getShape(PLAN_VIEW)->getText(false));
+    EXPECT_NE(copied->getShape(PLAN_VIEW), block->getShape(PLAN_VIEW)) << "its own outline";
+    EXPECT_FLOAT_EQ(copied->getThickness(), 0.75f);
+    EXPECT_FLOAT_EQ(copied->getContourFlatnessKoef(), 0.3f);
+    EXPECT_EQ(copied->getRepresentations().getRepresentations().size(),
+              block->getRepresentations().getRepresentations().size());
+
     // Read again into the same block, it keeps its representations rather than growing new ones.
     const size_t representations = block->getRepresentations().getRepresentations().size();
     Reader again(values);
