@@ -35,18 +35,25 @@ void expectRect(const CXRect& r, float x, float y, float w, float h) {
 // side with its corner at x 1, height 0.5.
 class PanelInElevation : public ::testing::Test {
 protected:
-    PanelInElevation() : stack(loop), commands(&f.project, &stack) {
-        wall = f.add({0, 0}, {6, 0});
-        panel = CWallPanel::createEmptyWallPanel(f.storey, 1.0f, Ogre::Vector3(1.0f, -0.1f, 0.5f), 0.02f);
+    PanelInElevation() {
+        wall = CWall::createEmptyWall(storey, Ogre::Vector3::ZERO, 2.5f, 0.2f);
+        storey->addProduct(wall.get());
+        wall->moveXYControlTo(2, CXPoint(6, 0), false);
+        panel = CWallPanel::createEmptyWallPanel(storey, 1.0f, Ogre::Vector3(1.0f, -0.1f, 0.5f), 0.02f);
         setElevationRect(*panel, 1.0f, 0.5f);
-        f.storey->addProduct(panel.get());
-        CViewContext* context = f.project.getViewContext(ELEVATION_VIEW);
+        storey->addProduct(panel.get());
+        CViewContext* context = project.getViewContext(ELEVATION_VIEW);
         context->setInspectedProduct(wall.get());
         context->setCurrentSide(1);
         context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1));
-        view = std::make_unique<CView2DPanelHostResourcer>(&f.project, context);
+        view = std::make_unique<CView2DPanelHostResourcer>(&project, context);
+        loop.runOnePass();
     }
-    ~PanelInElevation() override { stack.removeAllActions(); }
+    // The records hold products: they go before the product tree does.
+    ~PanelInElevation() override {
+        stack.closeImplicitGroup();
+        stack.removeAllActions();
+    }
 
     CXRect bound() const {
         CXRect r;
@@ -55,10 +62,14 @@ protected:
     }
     std::string shape() const { return panel->getShape(ELEVATION_VIEW)->getText(false); }
 
-    WallStorey f;
+    GlobalsWithRoots globals;
     CXSimpleRunLoop loop;
-    CUndoStack stack;
-    CCommands commands;
+    // The project's own undo manager, so that every record, also those the property keys replay,
+    // lands on one stack.
+    CUndoStack stack{loop};
+    CProject project{new UndoController(&stack)};
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    CCommands& commands = *project.getCommands(true);
     CObjPointer<CWall> wall;
     CObjPointer<CWallPanel> panel;
     std::unique_ptr<CView2DPanelHostResourcer> view;
@@ -76,7 +87,7 @@ TEST_F(PanelInElevation, theShapeStandsOnTheFaceInDrawSpace) {
     expectRect(drawn->getBounds(), 1.0f, 0.5f, 1.0f, 0.5f);
 
     // Seen from a side the panel does not face, there is no transform.
-    f.project.getViewContext(ELEVATION_VIEW)
+    project.getViewContext(ELEVATION_VIEW)
         ->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1));
     EXPECT_FALSE(panel->getTransformMatrix(transform, view.get()));
     EXPECT_EQ(panel->getTransformMatrix(view.get()), CXAffineTransformStruct::IDENTITY);
@@ -86,14 +97,14 @@ TEST_F(PanelInElevation, theShapeStandsOnTheFaceInDrawSpace) {
 }
 
 TEST_F(PanelInElevation, anOpeningIsSeenOnTheFaceThatTurnsToTheViewer) {
-    auto opening = addOpening(f.storey, Ogre::Vector3(3.0f, 0.0f, 0.0f), 0.2f);
+    auto opening = addOpening(storey, Ogre::Vector3(3.0f, 0.0f, 0.0f), 0.2f);
     CXAffineTransformStruct transform;
     ASSERT_TRUE(opening->getTransformMatrix(transform, view.get()));
     CXRect r;
     ASSERT_TRUE(opening->get2DBoundInEV(r, view.get()));
     expectRect(r, 3.0f, 0.0f, 1.0f, 2.0f);
     // A view along the wall sees neither face.
-    f.project.getViewContext(ELEVATION_VIEW)->setDrawMatrix(Ogre::Matrix4::IDENTITY);
+    project.getViewContext(ELEVATION_VIEW)->setDrawMatrix(Ogre::Matrix4::IDENTITY);
     EXPECT_FALSE(opening->getTransformMatrix(transform, view.get()));
 }
 
@@ -177,7 +188,7 @@ TEST_F(PanelInElevation, theWholeGestureLeavesThePanelOnItsWallAndIsUndoneInOneS
     ASSERT_TRUE(commands.insertPanelIntoHost(panel.get(), CObjPointer<CProduct>(wall.get())));
     loop.runOnePass();
     const std::string startShape = shape();
-    ElevationOperation data(&f.project, view.get());
+    ElevationOperation data(&project, view.get());
 
     stack.beginUndoGrouping();
     commands.createUndoForChangeContourGeometry(panel.get(), ELEVATION_VIEW);
@@ -198,6 +209,32 @@ TEST_F(PanelInElevation, theWholeGestureLeavesThePanelOnItsWallAndIsUndoneInOneS
     commands.redo();
     expectRect(bound(), 1.0f, 0.5f, 1.5f, 1.0f);
     EXPECT_TRUE(wall->isPanelLinked(panel.get()));
+}
+
+TEST_F(PanelInElevation, aMoveAlongTheFaceStaysOnTheWallAndIsUndoneInOneStep) {
+    ASSERT_TRUE(commands.insertPanelIntoHost(panel.get(), CObjPointer<CProduct>(wall.get())));
+    loop.runOnePass();
+    const Ogre::Vector3 start = panel->getLocation();
+    ElevationOperation data(&project, view.get());
+    wall->clearStateFlags(CProduct::SF_3DRepresentationInvalid);
+
+    stack.beginUndoGrouping();
+    commands.createUndoForProductPlacement(panel.get(), false);
+    panel->beginOper(EOper_PlanMove, &data);
+    for (const CXPoint step : {CXPoint(0.5f, 0.25f), CXPoint(0.5f, 0.25f)})
+        panel->moveXYByInElevationView(step, view.get());
+    panel->endOper(&data);
+    stack.endUndoGrouping(true);
+    expectRect(bound(), 2.0f, 1.0f, 1.0f, 0.5f);
+    EXPECT_NEAR(panel->getLocation().y, start.y, 1e-6f) << "along the face, not off it";
+    EXPECT_TRUE(wall->isPanelLinked(panel.get()));
+    EXPECT_TRUE(wall->hasStateFlags(CProduct::SF_3DRepresentationInvalid));
+
+    commands.undo();
+    EXPECT_TRUE(panel->getLocation().positionEquals(start, 1e-6f)) << panel->getLocation();
+    EXPECT_TRUE(wall->isPanelLinked(panel.get()));
+    commands.redo();
+    expectRect(bound(), 2.0f, 1.0f, 1.0f, 0.5f);
 }
 
 TEST_F(PanelInElevation, resizeHandlesAreRefusedForFlatShapesAndSizeLocks) {
