@@ -9,6 +9,7 @@
 
 #include <OgreMesh.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,13 +24,15 @@ bool CMeshGenerator::createPathBasedBlockMesh(Ogre::Mesh* mesh, CPathBasedBlock*
         return false;
     const float t = block->getThickness();
     const bool solid = std::fabs(t) > 1e-4f;
-    const float z = solid ? t : 0.0f;
+    // A block of negative thickness hangs below its outline: its top stays the upper lid, so that
+    // no face of the body turns inwards.
+    const float low = solid ? std::min(0.0f, t) : 0.0f, high = solid ? std::max(0.0f, t) : 0.0f;
     const auto slotMatrix = [block](unsigned slot) { return block->getMaterialTransform(slot).asMatrix(); };
     CMeshGenerator generator(block, MT_Display);
     const Ogre::Matrix3 top = slotMatrix(0), bottom = slotMatrix(1);
-    generator.triangulateLid(*contour, z, false, 0.0f, true);
+    generator.triangulateLid(*contour, high, false, 0.0f, true);
     generator.createSubMeshImpl(mesh, "0", &top);
-    generator.triangulateLid(*contour, 0.0f, true, 0.0f, true);
+    generator.triangulateLid(*contour, low, true, 0.0f, true);
     generator.createSubMeshImpl(mesh, "1", &bottom);
     if (!solid)
         return true;
@@ -45,7 +48,7 @@ bool CMeshGenerator::createPathBasedBlockMesh(Ogre::Mesh* mesh, CPathBasedBlock*
     }
     for (size_t i = 0; i < count; ++i) {
         const Ogre::Matrix3 edge = slotMatrix(unsigned(2 + i));
-        generator.triangulateSide(0.0f, z, z, int(i), true);
+        generator.triangulateSide(low, high, high, int(i), true);
         generator.createSubMeshImpl(mesh, std::to_string(2 + i), &edge);
     }
     return true;

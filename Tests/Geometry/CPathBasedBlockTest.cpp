@@ -454,6 +454,29 @@ TEST_F(BlockMesh, aBlockIsItsOutlineExtrudedByItsThicknessWithTopBottomAndSides)
         EXPECT_TRUE(n.positionEquals({0, 0, -1}, 1e-5f));
     mesh.reset();
 
+    // A block hanging below its outline still turns every face outwards, its top up.
+    block->setThickness(-0.5f);
+    Ogre::MeshPtr hanging = makeEmptyMesh("hanging");
+    ASSERT_TRUE(CMeshGenerator::createPathBasedBlockMesh(hanging.get(), block.get()));
+    low = Ogre::Vector3(1e30f), high = Ogre::Vector3(-1e30f);
+    const std::vector<SubMeshContents> hangingSubs = readSubMeshes(*hanging);
+    for (const SubMeshContents& sub : hangingSubs) {
+        EXPECT_TRUE(trianglesFaceTheirNormals(sub)) << sub.name;
+        low.makeFloor(sub.low());
+        high.makeCeil(sub.high());
+    }
+    EXPECT_TRUE(low.positionEquals({0, 0, -0.5f}, 1e-5f)) << low;
+    EXPECT_TRUE(high.positionEquals({4, 3, 0}, 1e-5f)) << high;
+    for (const Ogre::Vector3& p : findSubMesh(hangingSubs, "0")->positions)
+        EXPECT_NEAR(p.z, 0.0f, 1e-6f);
+    const SubMeshContents* sides = findSubMesh(hangingSubs, "2");
+    ASSERT_TRUE(sides);
+    for (size_t k = 0; k < sides->positions.size(); ++k) {
+        const Ogre::Vector3 out = sides->positions[k] - Ogre::Vector3(2.0f, 1.5f, sides->positions[k].z);
+        EXPECT_GT(out.dotProduct(sides->normals[k]), 0.0f) << "the sides face away from the body";
+    }
+    hanging.reset();
+
     // A block of no outline has no mesh; one of the least thickness is only its two lids.
     CObjPointer<CPathBasedBlock> empty(new CPathBasedBlock(f.storey.get(), true));
     Ogre::MeshPtr none = makeEmptyMesh("none");
