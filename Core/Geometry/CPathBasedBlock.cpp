@@ -337,7 +337,8 @@ float CPathBasedBlock::getHeight() const {
 
 bool CPathBasedBlock::_setWidth(float width) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
-    if (!shape)
+    // A size that is not a number would be scaled into every point of the outline.
+    if (!shape || !std::isfinite(width))
         return false;
     shape->setWidth(width);
     Ogre::Vector3 scale = getScale();
@@ -349,7 +350,8 @@ bool CPathBasedBlock::_setWidth(float width) {
 
 bool CPathBasedBlock::_setDepth(float depth) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
-    if (!shape)
+    // A size that is not a number would be scaled into every point of the outline.
+    if (!shape || !std::isfinite(depth))
         return false;
     shape->setHeight(depth);
     Ogre::Vector3 scale = getScale();
@@ -361,7 +363,7 @@ bool CPathBasedBlock::_setDepth(float depth) {
 
 bool CPathBasedBlock::_setHeight(float height) {
     const float scaleZ = getScale().z;
-    if (std::fabs(scaleZ) < kFloatEpsilon)
+    if (std::fabs(scaleZ) < kFloatEpsilon || !std::isfinite(height))
         return false;
     return setThickness(scaleZ == 1.0f ? height : height / scaleZ);
 }

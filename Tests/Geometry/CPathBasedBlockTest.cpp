@@ -267,6 +267,10 @@ TEST(CPathBasedBlock, sizesThicknessAndMeasurementPoints) {
     ASSERT_TRUE(block->setThickness(0.00001f));
     EXPECT_FLOAT_EQ(block->getThickness(), 0.0001f);
     EXPECT_FALSE(block->setThickness(std::nanf("")));
+    EXPECT_FALSE(block->_setWidth(std::nanf("")));
+    EXPECT_FALSE(block->_setDepth(INFINITY));
+    EXPECT_FALSE(block->_setHeight(std::nanf("")));
+    EXPECT_NEAR(block->getWidth(), 4.0f, 1e-6f);
     ASSERT_TRUE(block->_setHeight(1.5f));
     EXPECT_FLOAT_EQ(block->getHeight(), 1.5f);
     block->setContourFlatnessKoef(3.0f);
