@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
@@ -131,8 +132,20 @@ bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, boo
     return insertPanelIntoHost(panel, host) || panelHost->isPanelLinked(panel.get());
 }
 
-bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>&, const CView2DPanelHostResourcer*) {
-    return false;
+bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, const CView2DPanelHostResourcer* view) {
+    if (!panel || !view)
+        return false;
+    const EClassIdentification classId = panel->getClassId();
+    CSpatialStructure* parent = panel->getParent();
+    if ((classId != ECI_Opening && classId != ECI_WallPanel) || !parent || parent->getProducts().size() < 2)
+        return false;
+    // A panel edited in the elevation view stays on the face shown there: it goes back into the
+    // host the view shows, or, when that is no host, into the one the plan search finds.
+    const CObjPointer<CProduct> shown(view->getCurrentPanelHost());
+    CPanelHost* panelHost = shown ? shown->asPanelHost() : nullptr;
+    if (!panelHost)
+        return snapAndInsertPanelIntoHost(panel, false);
+    return insertPanelIntoHost(panel, shown) || panelHost->isPanelLinked(panel.get());
 }
 
 void CCommands::findAndInsertPanelsIntoWall(const CObjPointer<CWall>& wall) {

@@ -24,6 +24,7 @@ namespace zelkcore {
 
 class CBuildingSlab;
 class COpening;
+class CPathBasedBlock;
 class CPlanarTerrain;
 class CPolyContour;
 class CProduct;
@@ -153,6 +154,7 @@ public:
                                               CMeshGenerator& generator);
     static bool createRoofSegmentMeshSgCoreImpl(Ogre::Mesh* mesh, CRoofSide* side, int segment,
                                                 CMeshGenerator& generator);
+    static bool createPathBasedBlockMesh(Ogre::Mesh* mesh, CPathBasedBlock* block);
 
 private:
     // Adds the triangles of one 2D strip facing +z (or -z when down), winding them by their

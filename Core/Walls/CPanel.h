@@ -11,7 +11,9 @@ namespace zelkcore {
 
 class CContourEditorHelper;
 class CGuide;
+class CView2DPanelHostResourcer;
 class CWall;
+struct CXAffineTransformStruct;
 
 // The base of the building elements whose body is a flat outline with a thickness: floors and
 // ceilings, wall panels and niches, slab openings and openings. The outline lives as Bezier paths
@@ -126,6 +128,27 @@ public:
     // The plan contour's area; 0 without a contour.
     float calculateArea() const;
     int getActiveControlIndex() const { return m_activeControlIndex; }
+
+    // Elevation view: wall panels and openings are shown flat on the face of the host the view
+    // inspects. The map from elevation-shape coordinates into the view's draw space; false (and
+    // the identity) without a host, for other panels, or when no face of the panel turns to the
+    // viewer.
+    bool getTransformMatrix(CXAffineTransformStruct& out, const CView2DPanelHostResourcer* view) const;
+    // The same, the identity when there is none.
+    CXAffineTransformStruct getTransformMatrix(const CView2DPanelHostResourcer* view) const;
+    // The elevation shape in draw space; null without a view or the shape.
+    std::shared_ptr<CXBezierPath> transformBezierPathInElevationView(const CView2DPanelHostResourcer* view) const;
+    bool get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const override;
+    bool pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                                      float tolerance) override;
+    bool selectByBoundsInElevationView(const CXRect& rect, const CXPoint& point, CView2DBaseResourcer* view) override;
+    int pickXYHandleInElevationView(PickingParameterStruct& params, CView2DBaseResourcer* view) override;
+    CXPoint getXYHandleLocationInElevationView(int handle, CView2DBaseResourcer* view) const override;
+    // A resize handle (0-7) or a contour vertex (10 + i) dragged to a point of the view's draw
+    // space; the handle the drag continues with, or -1 when refused.
+    int moveXYControlToInElevationView(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+    int insertXYControlToInElevationView(int handle, const CXPoint& point, CView2DBaseResourcer* view);
+    void removeXYControlInElevationView(int handle);
 
 protected:
     // A new panel's elevation outline: three points at its origin, which the tool that draws it

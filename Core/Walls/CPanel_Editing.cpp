@@ -1,5 +1,6 @@
 #include "Core/Walls/CPanel.h"
 
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CRepresentItem.h"
@@ -8,6 +9,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/View2D/CContourEditorHelper.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,47 +28,6 @@ constexpr float kMinResizableSize = 1e-6f;
 bool containsPoint(const CXRect& rect, const CXPoint& point) {
     return point.x >= rect.origin.x && point.x <= rect.getMaxX() && point.y >= rect.origin.y &&
            point.y <= rect.getMaxY();
-}
-
-// One element of a path, as its code and floats.
-struct PathElement {
-    CXBezierPathElement code;
-    std::vector<float> floats;
-};
-
-std::vector<PathElement> elementsOf(const CXBezierPath& path) {
-    std::vector<PathElement> elements;
-    for (int i = 0; i < path.getElementCount(); ++i) {
-        const float* floats = nullptr;
-        const CXBezierPathElement code = path.elementAtIndex(i, &floats);
-        const int count = floats ? CXBezierPath::floatsPerElement(code) : 0;
-        elements.push_back({code, std::vector<float>(floats, floats + std::max(count, 0))});
-    }
-    return elements;
-}
-
-void rebuild(CXBezierPath& path, const std::vector<PathElement>& elements) {
-    path.removeAllPoints();
-    for (const PathElement& e : elements) {
-        const std::vector<float>& f = e.floats;
-        switch (e.code) {
-        case CXBezierMoveTo:
-            path.moveToPoint(CXPoint(f[0], f[1]));
-            break;
-        case CXBezierLineTo:
-            path.lineToPoint(CXPoint(f[0], f[1]));
-            break;
-        case CXBezierCurveTo:
-            path.curveToPoints(CXPoint(f[0], f[1]), CXPoint(f[2], f[3]), CXPoint(f[4], f[5]));
-            break;
-        case CXBezierArcTo:
-            path.arcToPoint(f[0], f[1], f[2], f[3] != 0.0f, f[4] != 0.0f, CXPoint(f[5], f[6]));
-            break;
-        case CXBezierClosePath:
-            path.closePath();
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -273,13 +234,7 @@ int CPanel::moveContourHandle(int handle, const CXPoint& point) {
 int CPanel::insertXYControlTo(int handle, const CXPoint& point) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
     int inserted = H_None;
-    // The new point splits the segment that ends at vertex handle - 10 and takes its number.
-    if (shape && !isGeometryLocked() && handle > H_FirstContourVertex &&
-        handle < H_FirstContourVertex + shape->getElementCount()) {
-        std::vector<PathElement> elements = elementsOf(*shape);
-        const CXPoint local = getPlacement().GPtoLP(point);
-        elements.insert(elements.begin() + (handle - H_FirstContourVertex), PathElement{CXBezierLineTo, {local.x, local.y}});
-        rebuild(*shape, elements);
+    if (shape && !isGeometryLocked() && insertXYControlToImpl(handle, getPlacement().GPtoLP(point), shape.get())) {
         afterOutlineEdit(shape, PLAN_VIEW);
         inserted = handle;
     }
@@ -289,17 +244,8 @@ int CPanel::insertXYControlTo(int handle, const CXPoint& point) {
 
 void CPanel::removeXYControl(int handle) {
     const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
-    const int vertex = handle - H_FirstContourVertex;
-    // The first vertex starts the outline and stays; a triangle keeps its three vertices.
-    if (!shape || isGeometryLocked() || vertex < 1 || vertex >= shape->getElementCount() - 1 ||
-        shape->getElementCount() < 5)
-        return;
-    std::vector<PathElement> elements = elementsOf(*shape);
-    if (elements[vertex].code == CXBezierClosePath)
-        return;
-    elements.erase(elements.begin() + vertex);
-    rebuild(*shape, elements);
-    afterOutlineEdit(shape, PLAN_VIEW);
+    if (shape && !isGeometryLocked() && removeXYControlImpl(handle, shape.get()))
+        afterOutlineEdit(shape, PLAN_VIEW);
 }
 
 void CPanel::createContourEditorHelper(int handle) {
@@ -338,8 +284,11 @@ int CPanel::pickXYContourNearestHandle(const CXPoint& point, float radius, CView
     if (view->getViewKind() == PLAN_VIEW) {
         shape = getShape(PLAN_VIEW);
         local = getPlacement().GPtoLP(point);
+    } else if (view->getViewKind() == ELEVATION_VIEW && isEditedInElevation()) {
+        shape = getShape(ELEVATION_VIEW);
+        CXAffineTransformStruct toShape = getTransformMatrix(static_cast<const CView2DPanelHostResourcer*>(view));
+        local = toShape.invert() ? toShape.transformPoint(point) : point;
     } else {
-        // The elevation form belongs to the elevation view's editing of panels.
         return H_None;
     }
     if (!shape)

@@ -298,3 +298,26 @@ TEST(COpening, aRemovedOpeningLetsGoOfItsFillingsAndTakesThemBackWhenPutBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(COpening, aStoreyHeightChangeTakesTheSlabOpeningsAndWallsAlongButNotTheWallOpenings) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0}, 0.2f);
+    auto opening = addOpening(f.storey, Ogre::Vector3(1.0f, 0.0f, 0.8f));
+    ASSERT_TRUE(f.commands()->insertPanelIntoHost(opening.get(), wall.get()));
+    CObjPointer<CSlabOpening> slabOpening =
+        CSlabOpening::createEmptySlabOpening(f.storey, Ogre::Vector3(2.0f, 2.0f, f.storey->getHeight()));
+    ASSERT_TRUE(slabOpening);
+    f.storey->addProduct(slabOpening.get());
+
+    ASSERT_TRUE(f.storey->_setHeight(3.0f));
+    EXPECT_FLOAT_EQ(slabOpening->getLocation().z, 3.0f) << "a slab opening sits in the storey's ceiling";
+    EXPECT_FLOAT_EQ(slabOpening->getLocation().x, 2.0f);
+    EXPECT_FLOAT_EQ(wall->getPlan().startHeight, 3.0f);
+    EXPECT_FLOAT_EQ(opening->getLocation().z, 0.8f) << "a wall opening keeps its sill";
+    EXPECT_FALSE(f.storey->_setHeight(0.009f));
+    EXPECT_FLOAT_EQ(slabOpening->getLocation().z, 3.0f);
+}
+
+} // namespace

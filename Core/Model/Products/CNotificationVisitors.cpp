@@ -20,10 +20,13 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zelkcore {
 
@@ -280,6 +283,16 @@ void CStoreyHeightChangedVisitor::visit(CWall* wall, Flags flags) {
     if (wall && ((flags & kVisitBeforeChildren) || flags == kVisitAlone) && wall->getWallType() == EWT_StoreyWall)
         wall->setMaxHeight(m_height);
 }
+
+void CStoreyHeightChangedVisitor::visit(CSlabOpening* opening, Flags flags) {
+    if (!opening || !((flags & kVisitBeforeChildren) || flags == kVisitAlone))
+        return;
+    const Ogre::Vector3& location = opening->getLocation();
+    if (std::fabs(location.z - m_height) > std::numeric_limits<float>::epsilon())
+        opening->moveTo(Ogre::Vector3(location.x, location.y, m_height), true);
+}
+
+void CStoreyHeightChangedVisitor::visit(COpening*, Flags) {}
 
 bool CViewContextChangedVisitor::isPlan() const { return m_pContext && m_pContext->getViewKind() == PLAN_VIEW; }
 

@@ -145,6 +145,10 @@ public:
     void visit(CSpatialStructure* structure, Flags flags) override;
     // Storey walls take the storey's height; free and loft walls keep theirs.
     void visit(CWall* wall, Flags flags) override;
+    // Slab openings sit in the storey's ceiling and go to its new height; openings of walls and
+    // roofs follow their host instead.
+    void visit(CSlabOpening* opening, Flags flags) override;
+    void visit(COpening* opening, Flags flags) override;
 
     CProduct* getStorey() const { return m_pStorey; }
     float getHeight() const { return m_height; }

@@ -81,6 +81,47 @@ bool elementEndPoint(const CXBezierPath& path, int index, CXPoint& point) {
     return true;
 }
 
+// One element of a path, as its code and floats.
+struct PathElement {
+    CXBezierPathElement code;
+    std::vector<float> floats;
+};
+
+std::vector<PathElement> elementsOf(const CXBezierPath& path) {
+    std::vector<PathElement> elements;
+    for (int i = 0; i < path.getElementCount(); ++i) {
+        const float* floats = nullptr;
+        const CXBezierPathElement code = path.elementAtIndex(i, &floats);
+        const int count = floats ? CXBezierPath::floatsPerElement(code) : 0;
+        elements.push_back({code, std::vector<float>(floats, floats + std::max(count, 0))});
+    }
+    return elements;
+}
+
+void rebuild(CXBezierPath& path, const std::vector<PathElement>& elements) {
+    path.removeAllPoints();
+    for (const PathElement& e : elements) {
+        const std::vector<float>& f = e.floats;
+        switch (e.code) {
+        case CXBezierMoveTo:
+            path.moveToPoint(CXPoint(f[0], f[1]));
+            break;
+        case CXBezierLineTo:
+            path.lineToPoint(CXPoint(f[0], f[1]));
+            break;
+        case CXBezierCurveTo:
+            path.curveToPoints(CXPoint(f[0], f[1]), CXPoint(f[2], f[3]), CXPoint(f[4], f[5]));
+            break;
+        case CXBezierArcTo:
+            path.arcToPoint(f[0], f[1], f[2], f[3] != 0.0f, f[4] != 0.0f, CXPoint(f[5], f[6]));
+            break;
+        case CXBezierClosePath:
+            path.closePath();
+            break;
+        }
+    }
+}
+
 } // namespace
 
 CXPoint CProduct::getXYHandleLocationImpl(int handle, const CXBezierPath* path, const CXAffineTransformStruct& transform) {
@@ -93,6 +134,30 @@ CXPoint CProduct::getXYHandleLocationImpl(int handle, const CXBezierPath* path, 
         elementEndPoint(*path, handle - H_FirstContourVertex, point))
         return transform.transformPoint(point);
     return CXPoint(0.0f, 0.0f);
+}
+
+bool CProduct::insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBezierPath* path) {
+    // The new point splits the segment that ends at vertex handle - 10 and takes its number.
+    if (!path || handle <= H_FirstContourVertex || handle >= H_FirstContourVertex + path->getElementCount())
+        return false;
+    std::vector<PathElement> elements = elementsOf(*path);
+    elements.insert(elements.begin() + (handle - H_FirstContourVertex),
+                    PathElement{CXBezierLineTo, {localPoint.x, localPoint.y}});
+    rebuild(*path, elements);
+    return true;
+}
+
+bool CProduct::removeXYControlImpl(int handle, CXBezierPath* path) {
+    const int vertex = handle - H_FirstContourVertex;
+    // The first vertex starts the outline and stays; a triangle keeps its three vertices.
+    if (!path || vertex < 1 || vertex >= path->getElementCount() - 1 || path->getElementCount() < 5)
+        return false;
+    std::vector<PathElement> elements = elementsOf(*path);
+    if (elements[vertex].code == CXBezierClosePath)
+        return false;
+    elements.erase(elements.begin() + vertex);
+    rebuild(*path, elements);
+    return true;
 }
 
 int CProduct::pickXYHandleImpl(const CXPoint& point, const CXBezierPath* path, const CXAffineTransformStruct& transform,

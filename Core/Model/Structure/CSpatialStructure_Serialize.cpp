@@ -4,6 +4,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -107,8 +108,10 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CSlabOpening(this, newGuid));
     case ECI_WallPanel:
         return CObjPointer<CProduct>(new CWallPanel(this, newGuid));
+    case ECI_PathBasedBlock:
+        return CObjPointer<CProduct>(new CPathBasedBlock(this, newGuid));
     default:
-        // The classes of room slabs, roofs, columns, stairs, blocks and pending imports are made by
+        // The classes of room slabs, roofs, columns, stairs and pending imports are made by
         // their own code once it exists; the rest are never listed.
         return nullptr;
     }
