@@ -340,6 +340,9 @@ void IMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
             app->documentActivated(m_document);
+        // Becoming the main window redraws the 3D view.
+        if (m_view3D.view)
+            m_view3D.view->update();
     }
     QMainWindow::changeEvent(event);
 }

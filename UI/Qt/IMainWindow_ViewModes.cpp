@@ -342,7 +342,15 @@ void IMainWindow::restoreInterfaceEnvironment() {
     if (!isDamaged() && !m_inViewingMode) {
         const CXRect& r = stored.m_windowRect;
         if (r.origin.x != 0 || r.origin.y != 0 || r.size.width != 0 || r.size.height != 0) {
-            const QScreen* screen = QGuiApplication::primaryScreen();
+            // The screen the frame was left on, when it still exists; else the main one.
+            const QScreen* screen = nullptr;
+            if (std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+                std::isfinite(r.size.height) && std::fabs(r.origin.x) < 1e6f && std::fabs(r.origin.y) < 1e6f &&
+                std::fabs(r.size.width) < 1e6f && std::fabs(r.size.height) < 1e6f)
+                screen = QGuiApplication::screenAt(
+                    QPoint(int(r.origin.x + r.size.width / 2), int(r.origin.y + r.size.height / 2)));
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
             const QRect frame = screen ? frameWithinScreen(r.origin.x, r.origin.y, r.size.width, r.size.height,
                                                            screen->availableGeometry())
                                        : QRect();

@@ -433,6 +433,10 @@ void* CXPropertyList::parse(const void* bytes, size_t length, std::string* reaso
     return root;
 }
 
+bool CXPropertyList::isStorableTree(const void* tree) {
+    return tree && isTreeStorable(static_cast<plist_t>(const_cast<void*>(tree)));
+}
+
 bool CXPropertyList::encode(const void* tree, bool binary, std::string& out) {
     if (!tree)
         return false;

@@ -26,6 +26,10 @@ public:
     // The tree encoded as XML or binary; false when the encoder fails.
     static bool encode(const void* tree, bool binary, std::string& out);
 
+    // Whether every string and key of a tree (a `plist_t`) is such text and no dictionary holds a
+    // key twice, so that the tree reads back as it is.
+    static bool isStorableTree(const void* tree);
+
     // Whether the text is UTF-8 without a zero byte: well formed, shortest form, no surrogates.
     static bool isStorableText(std::string_view text);
 };

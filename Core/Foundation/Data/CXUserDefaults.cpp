@@ -158,7 +158,7 @@ void* CXUserDefaults::copyPropertyList(const std::string& key) const {
 }
 
 bool CXUserDefaults::setPropertyList(const std::string& key, const void* node) {
-    if (!node || !CXPropertyList::isStorableText(key))
+    if (!node || !CXPropertyList::isStorableText(key) || !CXPropertyList::isStorableTree(node))
         return false;
     // The stored tree is the one that reads back from its encoding, so what the file holds next
     // time is exactly what was accepted now.

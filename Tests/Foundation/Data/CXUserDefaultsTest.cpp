@@ -4,6 +4,7 @@
 #include "Tests/Support/TestLocales.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,38 @@ TEST(CXUserDefaults, valuesOfKindsItDoesNotReadAreKept) {
     defaults.setValue("APz", true);
     const std::string written = readFile(path);
     EXPECT_NE(written.find("<string>wall</string>"), std::string::npos) << written;
+}
+
+TEST(CXUserDefaults, aTreeValueIsStoredAsACopyAndReadBackAfterARestart) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "Preferences.plist").string();
+    plist_t position = plist_new_dict();
+    plist_dict_set_item(position, "version", plist_new_uint(2));
+    plist_t subviews = plist_new_array();
+    plist_array_append_item(subviews, plist_new_string("{{0, 0}, {120, 100}}"));
+    plist_dict_set_item(position, "subviews", subviews);
+    {
+        CXUserDefaults defaults(path);
+        EXPECT_TRUE(defaults.setPropertyList("RWSplitView Position Main", position));
+        plist_dict_set_item(position, "version", plist_new_uint(3));
+        // Text that could not be read back is refused, and the stored value stays.
+        plist_t broken = plist_new_dict();
+        plist_dict_set_item(broken, "frame", plist_new_string("\xff\xfe"));
+        EXPECT_FALSE(defaults.setPropertyList("RWSplitView Position Main", broken));
+        EXPECT_FALSE(defaults.setPropertyList("\xff", position));
+        EXPECT_FALSE(defaults.setPropertyList("none", nullptr));
+        plist_free(broken);
+    }
+    plist_free(position);
+    CXUserDefaults reopened(path);
+    plist_t stored = static_cast<plist_t>(reopened.copyPropertyList("RWSplitView Position Main"));
+    ASSERT_NE(stored, nullptr);
+    uint64_t version = 0;
+    plist_get_uint_val(plist_dict_get_item(stored, "version"), &version);
+    EXPECT_EQ(version, 2u) << "the store kept its own copy";
+    EXPECT_EQ(plist_array_get_size(plist_dict_get_item(stored, "subviews")), 1u);
+    plist_free(stored);
+    EXPECT_EQ(reopened.copyPropertyList("missing"), nullptr);
 }
 
 TEST(CXUserDefaults, aBatchWritesOnceAtItsEnd) {
