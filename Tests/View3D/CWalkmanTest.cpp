@@ -67,9 +67,14 @@ protected:
         square = Ogre::MeshManager::getSingleton().createPlane(
             "walkmanSquare", "Content", Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_X, 0.0f), 1, 1, 1, 1, true, 1, 1,
             1, Ogre::Vector3::UNIT_Z);
+        ceiling = Ogre::MeshManager::getSingleton().createPlane(
+            "walkmanCeiling", "Content", Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Z, 0.0f), 1, 1, 1, 1, true, 1, 1,
+            1, Ogre::Vector3::UNIT_X);
         node = manager->getRootSceneNode()->createChildSceneNode();
-        addSquare("walkmanRed", Ogre::ColourValue::Red, Ogre::Vector3(3, 0.6f, 0));
-        addSquare("walkmanBlue", Ogre::ColourValue::Blue, Ogre::Vector3(3, -0.6f, 0));
+        addSquare("walkmanRed", Ogre::ColourValue::Red, Ogre::Vector3(3, 0.6f, 0), square);
+        addSquare("walkmanBlue", Ogre::ColourValue::Blue, Ogre::Vector3(3, -0.6f, 0), square);
+        // Up and ahead, out of the plain view: only a panorama's upper face sees it.
+        addSquare("walkmanGreen", Ogre::ColourValue::Green, Ogre::Vector3(1.5f, 0, 2.5f), ceiling);
     }
     void TearDown() override {
         {
@@ -79,21 +84,24 @@ protected:
                 project->getSceneManager()->destroyAllEntities();
                 project->getSceneManager()->destroySceneNode(node);
             }
-            for (const char* name : {"walkmanRed", "walkmanBlue"})
+            for (const char* name : {"walkmanRed", "walkmanBlue", "walkmanGreen"})
                 Ogre::MaterialManager::getSingleton().remove(name, "Content");
             square.reset();
+            ceiling.reset();
             Ogre::MeshManager::getSingleton().remove("walkmanSquare", "Content");
+            Ogre::MeshManager::getSingleton().remove("walkmanCeiling", "Content");
         }
         project.reset();
     }
-    void addSquare(const char* material, const Ogre::ColourValue& colour, const Ogre::Vector3& where) {
+    void addSquare(const char* material, const Ogre::ColourValue& colour, const Ogre::Vector3& where,
+                   const Ogre::MeshPtr& mesh) {
         Ogre::MaterialPtr flat = Ogre::MaterialManager::getSingleton().create(material, "Content");
         Ogre::Pass* pass = flat->getTechnique(0)->getPass(0);
         pass->setLightingEnabled(false);
         pass->setCullingMode(Ogre::CULL_NONE);
         pass->createTextureUnitState()->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_MANUAL, Ogre::LBS_CURRENT,
                                                             colour);
-        Ogre::Entity* entity = project->getSceneManager()->createEntity(square);
+        Ogre::Entity* entity = project->getSceneManager()->createEntity(mesh);
         entity->setMaterialName(material, "Content");
         node->createChildSceneNode(where)->attachObject(entity);
     }
@@ -127,7 +135,7 @@ protected:
     }
 
     std::unique_ptr<CProject> project;
-    Ogre::MeshPtr square;
+    Ogre::MeshPtr square, ceiling;
     Ogre::SceneNode* node = nullptr;
 };
 
@@ -347,6 +355,16 @@ TEST_F(Walkman, panoramasTurnRoundTheHeadingAndCarryTheirPacket) {
     EXPECT_GT(colours.redLeft, 20u);
     EXPECT_GT(colours.blueRight, 20u);
     EXPECT_EQ(colours.redRight + colours.blueLeft, 0u);
+    // The square up ahead lies on the centre column about 59 degrees up, never behind.
+    size_t greenAhead = 0, greenBehind = 0;
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 128; ++x) {
+            const unsigned char* p = pixels.data() + (size_t(y) * 128 + x) * 3;
+            if (p[1] > 200 && p[0] < 60 && p[2] < 60)
+                ++((x > 48 && x < 80 && y > 4 && y < 20) ? greenAhead : greenBehind);
+        }
+    EXPECT_GT(greenAhead, 10u);
+    EXPECT_EQ(greenBehind, 0u);
     ASSERT_GE(progress.reports.size(), 8u);
     EXPECT_FLOAT_EQ(progress.reports.front(), 0.0f);
     EXPECT_NEAR(progress.reports[6], 0.5f, 1e-5f) << "the faces take the first half";
