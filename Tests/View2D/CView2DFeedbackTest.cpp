@@ -89,6 +89,16 @@ TEST_F(Feedback, operatedPathsTextsAndHelpersAreCopiedAndRemovedByNullOnes) {
     const CXRect label = view.getOperatedTextRect();
     EXPECT_NEAR(label.origin.x + label.size.width / 2, 5.0f, 1e-4f) << "centred on the transformed origin";
     EXPECT_GT(label.size.width, 0.0f);
+    // Another outline within the same bounds replaces the shown one.
+    auto diamond = std::make_shared<CXBezierPath>();
+    const CXPoint corners[] = {{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+    diamond->appendBezierPathWithPoints(corners, 4);
+    diamond->closePath();
+    view.m_redrawn.clear();
+    view.setOperatedPathAndText(diamond, text, CXAffineTransformStruct(1, 0, 0, 1, 5, 5));
+    EXPECT_EQ(view.getOperatedPath()->getText(false), diamond->getText(false));
+    EXPECT_FALSE(view.m_redrawn.empty());
+
     view.setOperatedPathAndText(nullptr, nullptr, CXAffineTransformStruct::IDENTITY);
     EXPECT_FALSE(view.getOperatedPath());
     EXPECT_FALSE(view.getOperatedText());
