@@ -23,6 +23,9 @@ public:
     // are not owned and must outlive the collector; the view may be null.
     CBasicNearGuidesCollector(const std::vector<CXPoint>& points, float snapDistance, std::vector<CDistGuide>& output,
                               CView2DBaseResourcer* view);
+    // The points are kept by reference: a temporary list would be gone before the search.
+    CBasicNearGuidesCollector(std::vector<CXPoint>&& points, float snapDistance, std::vector<CDistGuide>& output,
+                              CView2DBaseResourcer* view) = delete;
 
     void addGuide(const CDistGuide& guide);
     // Accepts the guide when a point lies within the search distance and, for twelve points or

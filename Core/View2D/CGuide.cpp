@@ -106,7 +106,7 @@ double sinSteps(int k) { return cosSteps(6 - k); }
 void CGuide::initWithWellKnownAngle(const CXPoint& p1, const CXPoint& p2) {
     const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
     const double d = std::sqrt(dx * dx + dy * dy);
-    if (!(d > 0.0))
+    if (!(d > 0.0) || !std::isfinite(d))
         return;
     const float theta = float(std::atan2(dy, dx) * 180.0 / 3.141592653589793);
     const int m = int(std::floor((180.0f + theta + 7.5f) / 15.0f));

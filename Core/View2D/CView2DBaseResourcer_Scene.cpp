@@ -96,7 +96,7 @@ void CView2DBaseResourcer::drawScene(CX2DContext* context, const CXRect& rect, E
         drawSelection(context);
     if (type & EDCT_Content)
         drawFrustum(context);
-    if ((type & EDCT_Operated) && (m_flags & 0x02))
+    if ((type & EDCT_Operated) && (m_flags & 0x02) && project && project->isShowGuidelines())
         drawGuides(context);
     if (type & EDCT_Operated)
         drawOperatedFeedback(context);

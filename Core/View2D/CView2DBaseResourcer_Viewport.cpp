@@ -469,6 +469,8 @@ bool CView2DBaseResourcer::needOperatedLayer() const {
         return true;
     if (m_operatedPath && !m_operatedPath->isEmpty())
         return true;
+    if ((m_operatedHelperPath && !m_operatedHelperPath->isEmpty()) || !m_guides.empty())
+        return true;
     return m_rubberBandRect != CXRect::ZERO;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace zelkcore;
@@ -98,6 +99,11 @@ TEST(CGuide, snapsToMultiplesOfThirtyAndFortyFiveDegreesWithinFiveButNeverToFift
     CGuide untouched;
     untouched.initWithWellKnownAngle(p1, p1);
     EXPECT_FALSE(untouched.isSet()) << "two equal points give no guide";
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const CXPoint& bad : {CXPoint(inf, 2), CXPoint(nan, 0), CXPoint(1, -inf)}) {
+        untouched.initWithWellKnownAngle(p1, bad);
+        EXPECT_FALSE(untouched.isSet()) << "no guide towards a point that is not finite";
+    }
     // Upright and level guides come out exact, so that snapping moves one coordinate only.
     CGuide upright;
     upright.initWithWellKnownAngle(p1, p1 + direction(91.0));

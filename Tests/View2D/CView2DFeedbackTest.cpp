@@ -89,6 +89,16 @@ TEST_F(Feedback, operatedPathsTextsAndHelpersAreCopiedAndRemovedByNullOnes) {
     const CXRect label = view.getOperatedTextRect();
     EXPECT_NEAR(label.origin.x + label.size.width / 2, 5.0f, 1e-4f) << "centred on the transformed origin";
     EXPECT_GT(label.size.width, 0.0f);
+    // Another outline within the same bounds replaces the shown one.
+    auto diamond = std::make_shared<CXBezierPath>();
+    const CXPoint corners[] = {{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+    diamond->appendBezierPathWithPoints(corners, 4);
+    diamond->closePath();
+    view.m_redrawn.clear();
+    view.setOperatedPathAndText(diamond, text, CXAffineTransformStruct(1, 0, 0, 1, 5, 5));
+    EXPECT_EQ(view.getOperatedPath()->getText(false), diamond->getText(false));
+    EXPECT_FALSE(view.m_redrawn.empty());
+
     view.setOperatedPathAndText(nullptr, nullptr, CXAffineTransformStruct::IDENTITY);
     EXPECT_FALSE(view.getOperatedPath());
     EXPECT_FALSE(view.getOperatedText());
@@ -162,6 +172,42 @@ TEST(CView2DFeedback, shapesAreDrawnIntoTheOverlayOnly) {
     plan.view->setOperatedPathAndText(nullptr, nullptr, CXAffineTransformStruct::IDENTITY);
     plan.view->displayLayers();
     EXPECT_EQ(overlay->pixelAt(centre.x - 1.25f, centre.y) >> 24, 0u) << "removed bands are redrawn away";
+}
+
+// Guides are dashed lines in the overlay across their own stretch, shown only while snapping is
+// on and the project shows guides.
+TEST(CView2DFeedback, guidesAreDrawnInTheOverlayWhileSnappingAndShown) {
+    PlanView plan;
+    plan.open();
+    plan.view->updateSnapSensitivity();
+    ASSERT_TRUE(plan.view->isSnapEnabled());
+    const CXRect visible = plan.view->getVisibleRect();
+    const float y = visible.origin.y + visible.size.height / 2, x0 = visible.origin.x + 1, x1 = x0 + 4;
+    CDistGuide guide(CGuide(CXPoint(x0, y), CXPoint(x1, y)));
+    plan.view->setGuides({guide});
+    ASSERT_TRUE(plan.view->hasOperatedLayer());
+    plan.view->displayLayers();
+    const std::shared_ptr<IDrawLayer> overlay = plan.view->getOperatedLayer(false);
+    auto covered = [&](float from, float to) {
+        int count = 0;
+        for (float x = from; x < to; x += 0.01f)
+            for (float dy : {-0.02f, 0.0f, 0.02f})
+                count += (overlay->pixelAt(x, y + dy) >> 24) > 0;
+        return count;
+    };
+    EXPECT_GT(covered(x0, x1), 20) << "along the guide";
+    EXPECT_EQ(covered(x1 + 1.5f, x1 + 2.5f), 0) << "beyond its stretch and margin";
+    EXPECT_GT(plan.view->getGuidesClipRect().size.width, 4.0f);
+
+    plan.project.setShowGuidelines(false);
+    plan.view->invalidateView();
+    plan.view->displayLayers();
+    EXPECT_EQ(covered(x0, x1), 0) << "hidden by the project";
+    plan.project.setShowGuidelines(true);
+    plan.view->removeAllMeasurementsAndGuides();
+    EXPECT_TRUE(plan.view->getGuides().empty());
+    plan.view->displayLayers();
+    EXPECT_EQ(covered(x0, x1), 0) << "removed guides are redrawn away";
 }
 
 } // namespace

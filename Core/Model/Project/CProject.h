@@ -333,6 +333,9 @@ public:
     void setShowGrid(bool show) { m_showGrid = show; }
     bool isShowFrustum() const { return m_showFrustum; }
     void setShowFrustum(bool show) { m_showFrustum = show; }
+    // Whether the 2D views show the guides an operation snaps to.
+    bool isShowGuidelines() const { return m_showGuidelines; }
+    void setShowGuidelines(bool show) { m_showGuidelines = show; }
     EMetricPrecision getFormattingPrecision() const { return m_formattingPrecision; }
     void setFormattingPrecision(EMetricPrecision precision) { m_formattingPrecision = precision; }
     void setSuppressUnits(bool suppress) { setDefaultMetricIndex(m_metric, suppress); }
