@@ -88,7 +88,9 @@ TEST_F(View3DHost, drawsOnPaintAndFollowsALiveResize) {
     const qreal ratio = view->devicePixelRatioF();
     EXPECT_EQ(controller->getRenderWindow()->getWidth(), unsigned(std::lround(view->width() * ratio)));
     EXPECT_EQ(controller->getRenderWindow()->getHeight(), unsigned(std::lround(view->height() * ratio)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "the resized view is drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000)) << "200 ms without a resize end it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "and drawn at full quality";
 }
 
 TEST_F(View3DHost, afterDestroyEveryQueryAnswersItsDefaultAndEventsGoToTheWidget) {
