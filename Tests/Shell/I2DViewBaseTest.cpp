@@ -2,7 +2,13 @@
 
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -301,6 +307,31 @@ TEST_F(PlanHost, keyEquivalentsToggleTheColourPanelAndFitThePlan) {
     EXPECT_EQ(view->getZoomFitMode(), 1);
     view->destroy();
     EXPECT_EQ(quillo::I2DViewBase::colorPanelTarget(), nullptr) << "a destroyed view is no panel's target";
+}
+
+TEST_F(PlanHost, theFontPanelOpensOnTheSelectedTextsFontAndTellsWhenTheyDiffer) {
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    const auto addText = [&](float size) {
+        auto* text = new CText(storey, true);
+        storey->addProduct(text);
+        CXTextAttributes attributes;
+        CXFontDescriptor font;
+        font.m_size = size;
+        attributes.setFont(font);
+        text->getText()->setAttributedString(CXAttributedString("label", attributes));
+        project->getSelection()->selectProduct(CObjPointer<CProduct>(text));
+    };
+    addText(12.0f);
+    addText(12.0f);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+    EXPECT_FALSE(quillo::I2DViewBase::sharedFontPanelShowsMixedFonts());
+    EXPECT_EQ(quillo::I2DViewBase::sharedFontPanel()->currentFont().pointSizeF(), 12.0);
+    addText(20.0f);
+    view->updateFontPanelIfRequired();
+    EXPECT_TRUE(quillo::I2DViewBase::sharedFontPanelShowsMixedFonts());
+    project->getSelection()->deselectAll();
 }
 
 TEST_F(PlanHost, aMovedObjectEchoesOnBothRulersWhileTheSettingIsOn) {
