@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QNativeGestureEvent>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -212,8 +212,8 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
     EXPECT_EQ(host.keyUps, std::vector<int>{Qt::Key_Space});
 
     ASSERT_TRUE(view->lookAroundWithGestureEvent());
-    QMouseEvent move(QEvent::MouseMove, QPointF(41, 41), view->mapToGlobal(QPointF(41, 41)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(41, 41), view->mapToGlobal(QPointF(41, 41)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
     EXPECT_EQ(host.gestureEnds, 1);
@@ -227,7 +227,8 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
 
 TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {
     int posts = 0;
-    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 3D Changed", view);
+    CXEventCenter::addObserver(
+        this, [&] { ++posts; }, "Tool 3D Changed", view);
     view->set3DToolState(E3DT_Selection);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(view->get3DToolState(), E3DT_Selection);

@@ -5,7 +5,6 @@
 #include "Core/View2D/E2DTool.h"
 #include "UI/Qt/IKeyEquivalentOffer.h"
 
-
 #include <memory>
 #include <string>
 

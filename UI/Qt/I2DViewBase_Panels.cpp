@@ -75,11 +75,19 @@ void bringToFront(QDialog& panel) {
 
 } // namespace
 
-QColorDialog* I2DViewBase::sharedColorPanel() { return panels().colour; }
-QFontDialog* I2DViewBase::sharedFontPanel() { return panels().font; }
-I2DViewBase* I2DViewBase::colorPanelTarget() { return panels().target; }
+QColorDialog* I2DViewBase::sharedColorPanel() {
+    return panels().colour;
+}
+QFontDialog* I2DViewBase::sharedFontPanel() {
+    return panels().font;
+}
+I2DViewBase* I2DViewBase::colorPanelTarget() {
+    return panels().target;
+}
 
-bool I2DViewBase::sharedFontPanelShowsMixedFonts() { return panels().mixedFonts; }
+bool I2DViewBase::sharedFontPanelShowsMixedFonts() {
+    return panels().mixedFonts;
+}
 
 void I2DViewBase::updateFontPanelIfRequired() {
     QFontDialog* panel = panels().font;
