@@ -5,10 +5,10 @@
 
 #include <QWidget>
 
-class QPainter;
-
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace zelkcore {
 

@@ -10,8 +10,7 @@ namespace zelkcore {
 // Runs a handler that Qt's event loop called (an event, a filter, a paint, a timer). An exception
 // that left it would travel through Qt's loop and end the process: it is logged with `where`
 // instead. The handler's answer, if any, is dropped; false when it threw.
-template <typename Handler>
-bool callQtHandler(const char* where, Handler&& handler) {
+template <typename Handler> bool callQtHandler(const char* where, Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
         return true;
@@ -21,19 +20,6 @@ bool callQtHandler(const char* where, Handler&& handler) {
         CXLogUnknownException(where, 0);
     }
     return false;
-}
-
-// The same for a handler that answers: `fallback` when it threw.
-template <typename Handler, typename Result>
-Result callQtHandler(const char* where, Handler&& handler, Result fallback) {
-    try {
-        return std::forward<Handler>(handler)();
-    } catch (const std::exception& e) {
-        CXLogStdException(where, 0, e.what());
-    } catch (...) {
-        CXLogUnknownException(where, 0);
-    }
-    return fallback;
 }
 
 } // namespace zelkcore

@@ -1,9 +1,15 @@
 #include "UI/Qt/I2DView.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -235,7 +241,8 @@ TEST_F(PlanHost, tilingPlacesTheUnitButtonInTheCornerAndTheZoomBoxBesideTheScrol
     EXPECT_EQ(scroll->horizontalRuler()->geometry().left(), viewport.left());
     EXPECT_EQ(scroll->verticalRuler()->geometry().top(), viewport.top());
     const QRect zoomBox(scroll->zoomView()->mapTo(scroll.get(), QPoint()), scroll->zoomView()->size());
-    const QRect bar(scroll->horizontalScrollBar()->mapTo(scroll.get(), QPoint()), scroll->horizontalScrollBar()->size());
+    const QRect bar(scroll->horizontalScrollBar()->mapTo(scroll.get(), QPoint()),
+                    scroll->horizontalScrollBar()->size());
     EXPECT_TRUE(scroll->zoomView()->isVisible());
     EXPECT_GE(zoomBox.left(), bar.right()) << "the zoom box ends the horizontal scroll bar";
 
@@ -303,6 +310,31 @@ TEST_F(PlanHost, keyEquivalentsToggleTheColourPanelAndFitThePlan) {
     EXPECT_EQ(quillo::I2DViewBase::colorPanelTarget(), nullptr) << "a destroyed view is no panel's target";
 }
 
+TEST_F(PlanHost, theFontPanelOpensOnTheSelectedTextsFontAndTellsWhenTheyDiffer) {
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    const auto addText = [&](float size) {
+        auto* text = new CText(storey, true);
+        storey->addProduct(text);
+        CXTextAttributes attributes;
+        CXFontDescriptor font;
+        font.m_size = size;
+        attributes.setFont(font);
+        text->getText()->setAttributedString(CXAttributedString("label", attributes));
+        project->getSelection()->selectProduct(CObjPointer<CProduct>(text));
+    };
+    addText(12.0f);
+    addText(12.0f);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(quillo::I2DViewBase::sharedFontPanel()->isVisible());
+    EXPECT_FALSE(quillo::I2DViewBase::sharedFontPanelShowsMixedFonts());
+    EXPECT_EQ(quillo::I2DViewBase::sharedFontPanel()->currentFont().pointSizeF(), 12.0);
+    addText(20.0f);
+    view->updateFontPanelIfRequired();
+    EXPECT_TRUE(quillo::I2DViewBase::sharedFontPanelShowsMixedFonts());
+    project->getSelection()->deselectAll();
+}
+
 TEST_F(PlanHost, aMovedObjectEchoesOnBothRulersWhileTheSettingIsOn) {
     CSettings* settings = CSettings::getSingleton();
     ASSERT_NE(settings, nullptr);
@@ -333,7 +365,8 @@ TEST_F(PlanHost, aMovedObjectEchoesOnBothRulersWhileTheSettingIsOn) {
 
 TEST_F(PlanHost, aToolChangeIsPostedWithTheWindowAsSender) {
     int posts = 0;
-    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 2D Changed", &host);
+    CXEventCenter::addObserver(
+        this, [&] { ++posts; }, "Tool 2D Changed", &host);
     view->set2DToolState(E2DT_CreateRoom);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(view->get2DToolState(), E2DT_CreateRoom);

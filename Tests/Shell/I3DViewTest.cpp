@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QNativeGestureEvent>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -88,7 +88,9 @@ TEST_F(View3DHost, drawsOnPaintAndFollowsALiveResize) {
     const qreal ratio = view->devicePixelRatioF();
     EXPECT_EQ(controller->getRenderWindow()->getWidth(), unsigned(std::lround(view->width() * ratio)));
     EXPECT_EQ(controller->getRenderWindow()->getHeight(), unsigned(std::lround(view->height() * ratio)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "the resized view is drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000)) << "200 ms without a resize end it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "and drawn at full quality";
 }
 
 TEST_F(View3DHost, afterDestroyEveryQueryAnswersItsDefaultAndEventsGoToTheWidget) {
@@ -210,8 +212,8 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
     EXPECT_EQ(host.keyUps, std::vector<int>{Qt::Key_Space});
 
     ASSERT_TRUE(view->lookAroundWithGestureEvent());
-    QMouseEvent move(QEvent::MouseMove, QPointF(41, 41), view->mapToGlobal(QPointF(41, 41)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(41, 41), view->mapToGlobal(QPointF(41, 41)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     EXPECT_EQ(view->getRunningGesture(), I3DView::G_None);
     EXPECT_EQ(host.gestureEnds, 1);
@@ -225,7 +227,8 @@ TEST_F(View3DHost, aGestureEndsOnAPointerMoveOrASpaceReleaseButNotOnOtherKeys) {
 
 TEST_F(View3DHost, aToolChangeIsPostedAndAnAnimatedResizeKeepsTheResizingFlag) {
     int posts = 0;
-    CXEventCenter::addObserver(this, [&] { ++posts; }, "Tool 3D Changed", view);
+    CXEventCenter::addObserver(
+        this, [&] { ++posts; }, "Tool 3D Changed", view);
     view->set3DToolState(E3DT_Selection);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(view->get3DToolState(), E3DT_Selection);

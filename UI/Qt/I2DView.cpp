@@ -22,7 +22,9 @@ I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
     });
 }
 
-I2DView::~I2DView() { destroy(); }
+I2DView::~I2DView() {
+    destroy();
+}
 
 void I2DView::afterZoomChanged() {
     const float zoom = getZoom();

@@ -32,16 +32,22 @@ I2DViewBase::I2DViewBase(QWidget* parent) : CPlanWidgetQt(parent) {
     installEventFilter(this);
 }
 
-I2DViewBase::~I2DViewBase() { destroy(); }
+I2DViewBase::~I2DViewBase() {
+    destroy();
+}
 
 void I2DViewBase::setViewResourcer(const std::shared_ptr<CView2DBaseResourcer>& controller) {
     m_viewResourcer = controller;
     setController(controller);
 }
 
-CProject* I2DViewBase::getProject() const { return m_viewResourcer ? m_viewResourcer->getProject() : nullptr; }
+CProject* I2DViewBase::getProject() const {
+    return m_viewResourcer ? m_viewResourcer->getProject() : nullptr;
+}
 
-bool I2DViewBase::isEditingText() const { return findChild<QTextEdit*>() != nullptr; }
+bool I2DViewBase::isEditingText() const {
+    return findChild<QTextEdit*>() != nullptr;
+}
 
 // ---- Zoom ----
 
@@ -61,16 +67,22 @@ void I2DViewBase::setZoomByVal(float zoom) {
         m_viewResourcer->setZoom(zoom);
 }
 
-void I2DViewBase::viewZoomIn() { setZoomByVal(getZoom() * kZoomStep); }
+void I2DViewBase::viewZoomIn() {
+    setZoomByVal(getZoom() * kZoomStep);
+}
 
-void I2DViewBase::viewZoomOut() { setZoomByVal(getZoom() * 0.70710677f); }
+void I2DViewBase::viewZoomOut() {
+    setZoomByVal(getZoom() * 0.70710677f);
+}
 
 void I2DViewBase::viewZoomToFit(int mode) {
     if (m_viewResourcer)
         m_viewResourcer->setZoomToFit(mode);
 }
 
-int I2DViewBase::magnifyEventCounter() { return g_magnifyEvents; }
+int I2DViewBase::magnifyEventCounter() {
+    return g_magnifyEvents;
+}
 
 void I2DViewBase::magnifyWithEvent(double magnification, const QPointF& point) {
     if (!m_window || !m_window->isMagnifyGestureActive() || !m_viewResourcer)
@@ -93,7 +105,9 @@ void I2DViewBase::magnifyWithEvent(double magnification, const QPointF& point) {
 
 // ---- Tools and snapping ----
 
-int I2DViewBase::get2DToolState() const { return m_viewResourcer ? int(m_viewResourcer->getCurrent2DTool()) : 0; }
+int I2DViewBase::get2DToolState() const {
+    return m_viewResourcer ? int(m_viewResourcer->getCurrent2DTool()) : 0;
+}
 
 void I2DViewBase::set2DToolState(int tool) {
     if (m_viewResourcer)

@@ -5,7 +5,6 @@
 #include "Core/View2D/E2DTool.h"
 #include "UI/Qt/IKeyEquivalentOffer.h"
 
-
 #include <memory>
 #include <string>
 
@@ -121,6 +120,10 @@ public:
     static QFontDialog* sharedFontPanel();
     // The view the panels act on; null when none.
     static I2DViewBase* colorPanelTarget();
+    // While the font panel shows: it takes the font of the selected texts, the first one found,
+    // and tells whether they hold other fonts too.
+    void updateFontPanelIfRequired();
+    static bool sharedFontPanelShowsMixedFonts();
     // Closes and deletes both panels (at exit).
     static void releaseSharedPanels();
 

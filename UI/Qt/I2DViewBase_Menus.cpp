@@ -57,8 +57,8 @@ struct FixedZoom {
 };
 
 constexpr FixedZoom kFixedZooms[] = {
-    {"viewZoomTo25", 0.25f},  {"viewZoomTo50", 0.5f}, {"viewZoomTo75", 0.75f}, {"viewZoomTo100", 1.0f},
-    {"viewZoomTo150", 1.5f},  {"viewZoomTo200", 2.0f}, {"viewZoomTo400", 4.0f},
+    {"viewZoomTo25", 0.25f}, {"viewZoomTo50", 0.5f},  {"viewZoomTo75", 0.75f}, {"viewZoomTo100", 1.0f},
+    {"viewZoomTo150", 1.5f}, {"viewZoomTo200", 2.0f}, {"viewZoomTo400", 4.0f},
 };
 
 struct FitZoom {
@@ -160,13 +160,17 @@ QMenu* I2DViewBase::CustomizeCustomMenu(QMenu* menu, bool from2DView) const {
         return nullptr;
     const bool viewing = m_window->isInViewingMode();
     const CSelection* selection = m_viewResourcer ? m_viewResourcer->selection() : nullptr;
-    for (const char* action : {"cut", "delete", "deleteSubproductOrProducts", "duplicate", "paste", "addObjectsToLibrary"})
+    for (const char* action :
+         {"cut", "delete", "deleteSubproductOrProducts", "duplicate", "paste", "addObjectsToLibrary"})
         ValidateMenuItem(menu, action, !viewing);
     const CommandAction byWindow[] = {
-        {"makeObjectsInvisible", "MakeInvisible"}, {"makeObjectsVisible", "MakeVisible"},
-        {"lockObjects", "Lock"},                   {"unlockObjects", "Unlock"},
+        {"makeObjectsInvisible", "MakeInvisible"},
+        {"makeObjectsVisible", "MakeVisible"},
+        {"lockObjects", "Lock"},
+        {"unlockObjects", "Unlock"},
         {"switchToElevationView", "ShowInElevationView"},
-        {"group", "Group"},                        {"ungroup", "Ungroup"},
+        {"group", "Group"},
+        {"ungroup", "Ungroup"},
         {"merge", "Merge"},
     };
     for (const CommandAction& entry : byWindow)

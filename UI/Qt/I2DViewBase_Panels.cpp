@@ -2,8 +2,11 @@
 #include "UI/Qt/I2DViewBase.h"
 
 #include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CVirtualKeyCodesQt.h"
@@ -13,6 +16,9 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -24,6 +30,8 @@ struct SharedPanels {
     QPointer<QColorDialog> colour;
     QPointer<QFontDialog> font;
     QPointer<I2DViewBase> target;
+    // The selected texts hold more than one font.
+    bool mixedFonts = false;
 };
 
 SharedPanels& panels() {
@@ -67,9 +75,59 @@ void bringToFront(QDialog& panel) {
 
 } // namespace
 
-QColorDialog* I2DViewBase::sharedColorPanel() { return panels().colour; }
-QFontDialog* I2DViewBase::sharedFontPanel() { return panels().font; }
-I2DViewBase* I2DViewBase::colorPanelTarget() { return panels().target; }
+QColorDialog* I2DViewBase::sharedColorPanel() {
+    return panels().colour;
+}
+QFontDialog* I2DViewBase::sharedFontPanel() {
+    return panels().font;
+}
+I2DViewBase* I2DViewBase::colorPanelTarget() {
+    return panels().target;
+}
+
+bool I2DViewBase::sharedFontPanelShowsMixedFonts() {
+    return panels().mixedFonts;
+}
+
+void I2DViewBase::updateFontPanelIfRequired() {
+    QFontDialog* panel = panels().font;
+    CSelection* selection = m_viewResourcer ? m_viewResourcer->selection() : nullptr;
+    if (!panel || !panel->isVisible() || !selection || selection->isSelectionEmpty())
+        return;
+    std::vector<CObjPointer<CProduct>> products;
+    selection->getSortedSelectedProducts(products);
+    bool found = false, mixed = false;
+    CXFontDescriptor first;
+    for (const CObjPointer<CProduct>& product : products) {
+        const CXText* text = product ? product->getText() : nullptr;
+        if (!text)
+            continue;
+        const CXAttributedString& string = text->getAttributedString();
+        for (uint32_t at = 0; at < string.getLength();) {
+            CXRange run;
+            const CXFontDescriptor font = string.attributesAtIndex(at, &run).getFont();
+            if (!found) {
+                first = font;
+                found = true;
+            } else if (!(font == first)) {
+                // This text is mixed: the rest of it tells nothing more.
+                mixed = true;
+                break;
+            }
+            at = std::max(run.end(), at + 1);
+        }
+    }
+    if (!found)
+        return;
+    QFont font(QString::fromStdString(first.m_familyName));
+    font.setPointSizeF(first.m_size > 0.0f ? first.m_size : CXFontDescriptor::defaultFontSize);
+    font.setWeight(QFont::Weight(std::clamp(int(first.m_weight), 100, 900)));
+    font.setItalic(first.m_slant != 0);
+    // Showing the font is no change of it: the selection keeps its fonts.
+    const QSignalBlocker quiet(panel);
+    panel->setCurrentFont(font);
+    panels().mixedFonts = mixed;
+}
 
 void I2DViewBase::releaseSharedPanels() {
     SharedPanels& shared = panels();
@@ -137,6 +195,7 @@ bool I2DViewBase::performKeyEquivalent(QKeyEvent* event) {
             colourPanel().setOption(QColorDialog::ShowAlphaChannel, false);
             panels().target = this;
             bringToFront(panel);
+            updateFontPanelIfRequired();
         }
         return true;
     }

@@ -24,18 +24,21 @@ void sendToView(QWidget& view, const QMouseEvent& event, QEvent::Type type) {
     const QPointF global = event.globalPosition();
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent copy(type, view.mapFromGlobal(global), global, button, held, event.modifiers(),
-                     event.pointingDevice());
+    QMouseEvent copy(type, view.mapFromGlobal(global), global, button, held, event.modifiers(), event.pointingDevice());
     copy.setTimestamp(event.timestamp());
     QCoreApplication::sendEvent(&view, &copy);
 }
 
 // Whole device pixels, as lines on a ruler are drawn.
-double onPixelGrid(double value) { return std::floor(value) + 0.5; }
+double onPixelGrid(double value) {
+    return std::floor(value) + 0.5;
+}
 
 } // namespace
 
-bool I2DViewBase::rulersShown() const { return m_scrollView && m_scrollView->rulersVisible(); }
+bool I2DViewBase::rulersShown() const {
+    return m_scrollView && m_scrollView->rulersVisible();
+}
 
 void I2DViewBase::updateRulersPosition() {
     if (!m_scrollView)

@@ -30,13 +30,15 @@ constexpr int kWalkingEndMs = 300;
 
 } // namespace
 
-I3DView::I3DView(QWidget* parent, CProject* project) : CView3DWidgetQt(parent), m_project(project) {
+I3DView::I3DView(QWidget* parent, CProject* project) : CView3DWidgetQt(parent) {
     m_walkingEnd.setSingleShot(true);
     m_walkingEnd.setInterval(kWalkingEndMs);
-    connect(&m_walkingEnd, &QTimer::timeout, this, [this] { callQtHandler("3D view walking end", [&] { resetWalking(); }); });
+    connect(&m_walkingEnd, &QTimer::timeout, this,
+            [this] { callQtHandler("3D view walking end", [&] { resetWalking(); }); });
     m_liveResizeEnd.setSingleShot(true);
     m_liveResizeEnd.setInterval(kLiveResizeEndMs);
-    connect(&m_liveResizeEnd, &QTimer::timeout, this, [this] { callQtHandler("3D view live resize", [&] { endLiveResize(); }); });
+    connect(&m_liveResizeEnd, &QTimer::timeout, this,
+            [this] { callQtHandler("3D view live resize", [&] { endLiveResize(); }); });
     // Installed after the input adapter's, so it sees every event first: gestures and key
     // equivalents take theirs before the controller does.
     installEventFilter(this);
@@ -48,7 +50,9 @@ I3DView::I3DView(QWidget* parent, CProject* project) : CView3DWidgetQt(parent), 
     });
 }
 
-I3DView::~I3DView() { destroy(); }
+I3DView::~I3DView() {
+    destroy();
+}
 
 void I3DView::destroy() {
     endRunningGesture();
@@ -65,15 +69,21 @@ void I3DView::destroy() {
     });
 }
 
-Ogre::Camera* I3DView::camera() const { return m_viewResourcer ? m_viewResourcer->getViewCamera() : nullptr; }
+Ogre::Camera* I3DView::camera() const {
+    return m_viewResourcer ? m_viewResourcer->getViewCamera() : nullptr;
+}
 
-CSelection* I3DView::getSelection() const { return m_viewResourcer ? m_viewResourcer->selection() : nullptr; }
+CSelection* I3DView::getSelection() const {
+    return m_viewResourcer ? m_viewResourcer->selection() : nullptr;
+}
 
 CSpatialStructure* I3DView::getCurrentSpatialStructure() const {
     return m_viewResourcer ? m_viewResourcer->getCurrentSpatialStructure().get() : nullptr;
 }
 
-bool I3DView::isResizing() const { return m_viewResourcer && m_viewResourcer->isResizing(); }
+bool I3DView::isResizing() const {
+    return m_viewResourcer && m_viewResourcer->isResizing();
+}
 
 void I3DView::setResizing(bool resizing) {
     if (m_viewResourcer)
@@ -99,7 +109,9 @@ void I3DView::keepResizingDuring(QAbstractAnimation* animation) {
     connect(animation, &QObject::destroyed, this, release);
 }
 
-bool I3DView::isWalking() const { return m_viewResourcer && m_viewResourcer->isWalking(); }
+bool I3DView::isWalking() const {
+    return m_viewResourcer && m_viewResourcer->isWalking();
+}
 
 void I3DView::setWalking(bool walking) {
     if (!m_viewResourcer)
@@ -121,7 +133,9 @@ void I3DView::resetWalking() {
     m_viewResourcer->invalidateView();
 }
 
-int I3DView::get3DToolState() const { return m_viewResourcer ? int(m_viewResourcer->getCurrent3DTool()) : 2; }
+int I3DView::get3DToolState() const {
+    return m_viewResourcer ? int(m_viewResourcer->getCurrent3DTool()) : 2;
+}
 
 void I3DView::set3DToolState(int tool) {
     if (m_viewResourcer)

@@ -105,7 +105,6 @@ private:
     void endLiveResize();
 
     std::shared_ptr<zelkcore::CView3DResourcer> m_viewResourcer;
-    zelkcore::CProject* m_project = nullptr;
     IViewHostWindow* m_window = nullptr;
     QTimer m_walkingEnd;
     QTimer m_liveResizeEnd;

@@ -42,8 +42,12 @@ struct I3DView::FlyAround {
 namespace {
 
 // The view camera's pose is its scene node's.
-Ogre::Vector3 positionOf(const Ogre::Camera& camera) { return camera.getRealPosition(); }
-Ogre::Quaternion orientationOf(const Ogre::Camera& camera) { return camera.getRealOrientation(); }
+Ogre::Vector3 positionOf(const Ogre::Camera& camera) {
+    return camera.getRealPosition();
+}
+Ogre::Quaternion orientationOf(const Ogre::Camera& camera) {
+    return camera.getRealOrientation();
+}
 void setPose(Ogre::Camera& camera, const Ogre::Vector3& position, const Ogre::Quaternion& orientation) {
     if (Ogre::SceneNode* node = camera.getParentSceneNode()) {
         node->_setDerivedPosition(position);
@@ -52,7 +56,9 @@ void setPose(Ogre::Camera& camera, const Ogre::Vector3& position, const Ogre::Qu
 }
 
 // One notch of a wheel is one unit of delta, as a trackpad's line delta is.
-QPointF deltaOf(const QWheelEvent& event) { return QPointF(event.angleDelta()) / 120.0; }
+QPointF deltaOf(const QWheelEvent& event) {
+    return QPointF(event.angleDelta()) / 120.0;
+}
 
 } // namespace
 
@@ -77,8 +83,7 @@ bool I3DView::flyAroundWithGestureEvent(const QPointF& point) {
     }
     // The point to orbit: 10 m along the pointer's ray, or the middle of the site when it has a
     // finite extent.
-    const Ogre::Ray ray =
-        view->getCameraToViewportRay(float(point.x() / width()), float(point.y() / height()));
+    const Ogre::Ray ray = view->getCameraToViewportRay(float(point.x() / width()), float(point.y() / height()));
     Ogre::Vector3 centre = ray.getPoint(10.0f);
     if (CSite* site = project->getSite()) {
         const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
@@ -268,6 +273,8 @@ void I3DView::settleCamera() {
         detection->useOnlyGravity(camera());
 }
 
-void I3DView::showNamedCursor(const char* name) { QWidget::setCursor(INamedCursors::getCursorWithName(name)); }
+void I3DView::showNamedCursor(const char* name) {
+    QWidget::setCursor(INamedCursors::getCursorWithName(name));
+}
 
 } // namespace quillo

@@ -19,8 +19,7 @@ struct IKeyEquivalentOffer {
     }
 
     // Answers whether the view took the press; `perform` offers it to the view.
-    template <typename Perform>
-    bool offer(QKeyEvent& event, Perform&& perform) {
+    template <typename Perform> bool offer(QKeyEvent& event, Perform&& perform) {
         if (!(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return false;
         if (!sameAs(event)) {

@@ -42,7 +42,9 @@ IRulerView::IRulerView(Qt::Orientation orientation, I2DViewBase* client, QWidget
         setFixedWidth(kThickness);
 }
 
-double IRulerView::length() const { return m_orientation == Qt::Horizontal ? width() : height(); }
+double IRulerView::length() const {
+    return m_orientation == Qt::Horizontal ? width() : height();
+}
 
 void IRulerView::setModelMapping(double modelStart, double unitsPerPoint) {
     if (!std::isfinite(modelStart) || !(unitsPerPoint > 0.0) || !std::isfinite(unitsPerPoint))

@@ -27,11 +27,21 @@ struct ZoomItem {
 
 // The zoom menu of the control; an empty action is a separator.
 constexpr ZoomItem kZoomItems[] = {
-    {"viewZoomIn", "Zoom In"},       {"viewZoomOut", "Zoom Out"},        {"", ""},
-    {"viewZoomTo25", "25%"},         {"viewZoomTo50", "50%"},            {"viewZoomTo75", "75%"},
-    {"viewZoomTo100", "100%"},       {"viewZoomTo150", "150%"},          {"viewZoomTo200", "200%"},
-    {"viewZoomTo400", "400%"},       {"", ""},                           {"viewZoomToFitPlan", "Zoom to Fit"},
-    {"viewZoomToFitWidth", "Fit Width"}, {"viewZoomToFitHeight", "Fit Height"}, {"", ""},
+    {"viewZoomIn", "Zoom In"},
+    {"viewZoomOut", "Zoom Out"},
+    {"", ""},
+    {"viewZoomTo25", "25%"},
+    {"viewZoomTo50", "50%"},
+    {"viewZoomTo75", "75%"},
+    {"viewZoomTo100", "100%"},
+    {"viewZoomTo150", "150%"},
+    {"viewZoomTo200", "200%"},
+    {"viewZoomTo400", "400%"},
+    {"", ""},
+    {"viewZoomToFitPlan", "Zoom to Fit"},
+    {"viewZoomToFitWidth", "Fit Width"},
+    {"viewZoomToFitHeight", "Fit Height"},
+    {"", ""},
     {"viewZoomToCustom", "Custom..."},
 };
 
@@ -88,7 +98,8 @@ IZoomView::IZoomView(I2DViewBase* view, QWidget* parent)
                         target->validateMenuItem(action);
         });
     });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { callQtHandler("custom zoom", [&] { setCustomZoom(); }); });
+    connect(m_field, &QLineEdit::returnPressed, this,
+            [this] { callQtHandler("custom zoom", [&] { setCustomZoom(); }); });
     m_field->installEventFilter(this);
     updateZoom(1.0f);
 }
@@ -100,7 +111,9 @@ I2DViewBase* IZoomView::targetView() const {
     return m_view;
 }
 
-bool IZoomView::isCustomZoomShown() const { return !m_field->isHidden(); }
+bool IZoomView::isCustomZoomShown() const {
+    return !m_field->isHidden();
+}
 
 void IZoomView::showCustomZoom() {
     m_field->clear();
