@@ -105,7 +105,8 @@ public:
     void storeInterfaceEnvironment();
 
     // Draws the project for a thumbnail mode (1 plan, 3 3D view) at a size in pixels; null or an
-    // empty image when it cannot.
+    // empty image when it cannot. Each picture is its own and is not changed afterwards: the saving
+    // thread reads it while the main thread goes on.
     using ThumbnailRenderer =
         std::function<std::shared_ptr<zelkcore::CXImage>(zelkcore::CProject& project, int mode, const zelkcore::CXSize& size)>;
     // Replaces how this document's pictures are drawn; an empty function restores the project's own
