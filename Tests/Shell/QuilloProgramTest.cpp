@@ -1,12 +1,17 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <utility>
 
 namespace quillotest {
@@ -68,6 +73,48 @@ TEST(QuilloProgram, opensTheDocumentsItIsGivenOfBothForms) {
     EXPECT_EQ(run.status, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("damaged")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("exist")) << run.output.toStdString();
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(QuilloProgram, opensItsFileSavesItWithCtrlSAndQuitsWithCtrlQ) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "typedsave.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const std::string before = contentsOf(path);
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    // The saved document holds the window's frame as well, so its bytes change.
+    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 's', 60000)) << "no window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(contentsOf(path), before);
+    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    // The saved file opens again.
+    EXPECT_TRUE(zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader));
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {
