@@ -1,9 +1,13 @@
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "UI/Qt/MyDocument.h"
 
 #include <QProcess>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
@@ -115,6 +119,56 @@ TEST(QuilloProgram, opensItsFileSavesItWithCtrlSAndQuitsWithCtrlQ) {
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
     // The saved file opens again.
     EXPECT_TRUE(zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader));
+}
+
+TEST(QuilloProgram, givesFileManagersTheStoredThumbnailWithoutADisplay) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.remove("DISPLAY");
+    auto picture = std::make_shared<zelkcore::CXImage>();
+    auto pixels = zelkcore::CXPixelBuffer::create(1024, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1024; ++x)
+            pixels->setPixel(x, y, 0xff2060c0u);
+    picture->attachNativeImage(pixels);
+    struct Case {
+        const char* name;
+        zelkcore::CRootSerializer::SerializationFormat format;
+        bool withThumbnail;
+        int status;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"zipped.qlzd", zelkcore::CRootSerializer::SF_Zipped, true, 0, QSize(128, 128)}, // on the badge's square
+        {"package.qllo", zelkcore::CRootSerializer::SF_Package, true, 0, QSize(128, 75)},
+        {"bare.qlzd", zelkcore::CRootSerializer::SF_Zipped, false, 1, QSize(0, 0)},
+    };
+    for (const Case& c : cases) {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(c.format, 0);
+        if (c.withThumbnail)
+            writer->setThumbnail(quillo::MyDocument::thumbnailJpeg(picture.get()));
+        ASSERT_TRUE(project.saveDocument(*writer));
+        const std::string path = (folder.path() / c.name).string();
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+        const QString output = QString::fromStdString((folder.path() / (std::string(c.name) + ".png")).string());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QUILLO_EXECUTABLE, {"--thumbnail", QString::fromStdString(path), output, "128"});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(process.exitCode(), c.status) << c.name << process.readAll().toStdString();
+        const QImage written(output);
+        EXPECT_EQ(written.size(), c.size) << c.name;
+        if (c.status == 0) {
+            // The thumbnail's blue shows; the zip badge sits in the lower right corner.
+            EXPECT_GT(written.pixelColor(40, 40).blue(), 150) << c.name;
+            if (c.format == zelkcore::CRootSerializer::SF_Zipped) {
+                EXPECT_NE(written.pixelColor(108, 108), written.pixelColor(40, 40)) << c.name;
+            }
+        }
+    }
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {

@@ -134,6 +134,9 @@ public:
     // The document icon: the thumbnail on the page background, under the overlay of the document's
     // form (zipped or package), 512 x 512; null when the thumbnail or the artwork is missing.
     static QImage makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType);
+    // The picture file managers show for the document at `path`: its stored thumbnail, for the
+    // zipped form on a 512 x 512 square under the zip badge; null when it has none.
+    static QImage fileThumbnail(const std::string& path);
 
 private:
     struct Job {
