@@ -1,5 +1,6 @@
 #include "UI/Qt/INamedCursors.h"
 
+#include "Core/Qt/CCursorsQt.h"
 #include "Tests/Shell/ShellFixture.h"
 
 #include <QImage>
@@ -40,6 +41,14 @@ TEST_F(NamedCursorsTest, everyCursorOfTheTableIsBuiltFromTheApplicationsImages) 
         EXPECT_GT(inked, 20) << row->name;
     }
     EXPECT_EQ(INamedCursors::count(), 41u);
+    // The views of the core show them too.
+    QCursor shown;
+    ASSERT_TRUE(zelkcore::CCursorsQt::instance().nativeCursor(zelkcore::ECursorType(31), shown));
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(11, 12));
+    INamedCursors::destroyCursors();
+    ASSERT_TRUE(zelkcore::CCursorsQt::instance().nativeCursor(zelkcore::ECursorType(31), shown));
+    EXPECT_EQ(shown.shape(), Qt::ArrowCursor);
 }
 
 TEST_F(NamedCursorsTest, cursorsAreRebuiltAfterDestroyAndUnknownNamesGiveTheArrow) {

@@ -1,6 +1,10 @@
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "UI/Qt/MyDocument.h"
 
 #include <QImage>
 #include <QProcess>
@@ -10,6 +14,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <utility>
 
 namespace quillotest {
@@ -71,6 +79,98 @@ TEST(QuilloProgram, opensTheDocumentsItIsGivenOfBothForms) {
     EXPECT_EQ(run.status, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("damaged")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("exist")) << run.output.toStdString();
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(QuilloProgram, opensItsFileSavesItWithCtrlSAndQuitsWithCtrlQ) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "typedsave.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const std::string before = contentsOf(path);
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    // The saved document holds the window's frame as well, so its bytes change.
+    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 's', 60000)) << "no window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(contentsOf(path), before);
+    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    // The saved file opens again.
+    EXPECT_TRUE(zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader));
+}
+
+TEST(QuilloProgram, givesFileManagersTheStoredThumbnailWithoutADisplay) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.remove("DISPLAY");
+    auto picture = std::make_shared<zelkcore::CXImage>();
+    auto pixels = zelkcore::CXPixelBuffer::create(1024, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1024; ++x)
+            pixels->setPixel(x, y, 0xff2060c0u);
+    picture->attachNativeImage(pixels);
+    struct Case {
+        const char* name;
+        zelkcore::CRootSerializer::SerializationFormat format;
+        bool withThumbnail;
+        int status;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"zipped.qlzd", zelkcore::CRootSerializer::SF_Zipped, true, 0, QSize(128, 128)}, // on the badge's square
+        {"package.qllo", zelkcore::CRootSerializer::SF_Package, true, 0, QSize(128, 75)},
+        {"bare.qlzd", zelkcore::CRootSerializer::SF_Zipped, false, 1, QSize(0, 0)},
+    };
+    for (const Case& c : cases) {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(c.format, 0);
+        if (c.withThumbnail)
+            writer->setThumbnail(quillo::MyDocument::thumbnailJpeg(picture.get()));
+        ASSERT_TRUE(project.saveDocument(*writer));
+        const std::string path = (folder.path() / c.name).string();
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+        const QString output = QString::fromStdString((folder.path() / (std::string(c.name) + ".png")).string());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QUILLO_EXECUTABLE, {"--thumbnail", QString::fromStdString(path), output, "128"});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(process.exitCode(), c.status) << c.name << process.readAll().toStdString();
+        const QImage written(output);
+        EXPECT_EQ(written.size(), c.size) << c.name;
+        if (c.status == 0) {
+            // The thumbnail's blue shows; the zip badge sits in the lower right corner.
+            EXPECT_GT(written.pixelColor(40, 40).blue(), 150) << c.name;
+            if (c.format == zelkcore::CRootSerializer::SF_Zipped) {
+                EXPECT_NE(written.pixelColor(108, 108), written.pixelColor(40, 40)) << c.name;
+            }
+        }
+    }
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {

@@ -45,7 +45,10 @@ fs::path canonicalOrSame(const std::string& path) {
 
 } // namespace
 
-IAppDelegate::IAppDelegate() { s_shared = this; }
+IAppDelegate::IAppDelegate() {
+    s_shared = this;
+    INamedCursors::initCursors();
+}
 
 IAppDelegate::~IAppDelegate() {
     destroy();

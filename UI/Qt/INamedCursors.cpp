@@ -1,6 +1,7 @@
 #include "UI/Qt/INamedCursors.h"
 
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Qt/CCursorsQt.h"
 
 #include <QPixmap>
 
@@ -75,11 +76,18 @@ void INamedCursors::initCursors() {
             continue;
         // Every resolution of the artwork reports the cursor's point size.
         image.setDevicePixelRatio(std::max(1.0, image.width() / row->width));
-        cursors()->emplace(row->name, QCursor(image, int(row->hotSpotX), int(row->hotSpotY)));
+        const QCursor cursor(image, int(row->hotSpotX), int(row->hotSpotY));
+        cursors()->emplace(row->name, cursor);
+        // The core's views ask their cursors of the core's table.
+        zelkcore::CCursorsQt::instance().registerCursor(QString::fromUtf8(row->name), cursor);
     }
 }
 
-void INamedCursors::destroyCursors() { cursors().reset(); }
+void INamedCursors::destroyCursors() {
+    if (cursors())
+        zelkcore::CCursorsQt::instance().clearCursors();
+    cursors().reset();
+}
 
 QCursor INamedCursors::getCursorWithName(const char* name) {
     initCursors();
@@ -95,7 +103,9 @@ void INamedCursors::reinitCursorWithName(const std::string& name, const QPixmap&
     initCursors();
     if (image.isNull())
         return;
-    (*cursors())[name] = QCursor(image, hotSpot.x(), hotSpot.y());
+    const QCursor cursor(image, hotSpot.x(), hotSpot.y());
+    (*cursors())[name] = cursor;
+    zelkcore::CCursorsQt::instance().registerCursor(QString::fromStdString(name), cursor);
 }
 
 size_t INamedCursors::count() { return cursors() ? cursors()->size() : 0; }

@@ -105,7 +105,8 @@ public:
     void storeInterfaceEnvironment();
 
     // Draws the project for a thumbnail mode (1 plan, 3 3D view) at a size in pixels; null or an
-    // empty image when it cannot.
+    // empty image when it cannot. Each picture is its own and is not changed afterwards: the saving
+    // thread reads it while the main thread goes on.
     using ThumbnailRenderer =
         std::function<std::shared_ptr<zelkcore::CXImage>(zelkcore::CProject& project, int mode, const zelkcore::CXSize& size)>;
     // Replaces how this document's pictures are drawn; an empty function restores the project's own
@@ -133,6 +134,9 @@ public:
     // The document icon: the thumbnail on the page background, under the overlay of the document's
     // form (zipped or package), 512 x 512; null when the thumbnail or the artwork is missing.
     static QImage makeIconWithThumbnail(const QImage& thumbnail, const std::string& documentType);
+    // The picture file managers show for the document at `path`: its stored thumbnail, for the
+    // zipped form on a 512 x 512 square under the zip badge; null when it has none.
+    static QImage fileThumbnail(const std::string& path);
 
 private:
     struct Job {

@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXImagePdfPage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "UI/Qt/MyDocument.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quillo {
 
@@ -41,7 +43,11 @@ bool hasPixels(const std::shared_ptr<CXImage>& image) {
 }
 
 QImage applicationImage(const char* name) {
-    const std::string path = CResourceLocator::getImagePath(std::string(name) + ".png", true);
+    const std::string file = std::string(name) + ".png";
+    std::string path = CResourceLocator::getImagePath(file, true);
+    // Without the environment (a thumbnail for a file manager) the bundle's own images serve.
+    if (path.empty() && !CXSettings::getApplicationResourcesPath().empty())
+        path = CXSettings::getApplicationResourcesPath() + "/Images/" + file;
     QImage image;
     if (path.empty() || !image.load(QString::fromStdString(path)))
         return QImage();
@@ -147,6 +153,30 @@ QImage MyDocument::makeIconWithThumbnail(const QImage& thumbnail, const std::str
     painter.drawImage(QRect(0, 0, 512, 512), overlay);
     painter.end();
     return icon;
+}
+
+QImage MyDocument::fileThumbnail(const std::string& path) {
+    const CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    const std::shared_ptr<CXData> stored = reader ? reader->readDocumentThumbnail(path) : nullptr;
+    QImage thumbnail;
+    if (!stored || !thumbnail.loadFromData(static_cast<const uchar*>(stored->bytes()), int(stored->length())))
+        return QImage();
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    if (!isZippedDocumentType(extension))
+        return thumbnail;
+    QImage badged(512, 512, QImage::Format_ARGB32_Premultiplied);
+    badged.fill(Qt::transparent);
+    QPainter painter(&badged);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, 512, 512), thumbnail);
+    const QImage badge = applicationImage("zipOverlay");
+    if (!badge.isNull())
+        painter.drawImage(QRect(0, 0, 512, 512), badge);
+    painter.end();
+    return badged;
 }
 
 } // namespace quillo

@@ -17,9 +17,12 @@
 #include <QThread>
 #include <QWindow>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,11 +67,27 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printFrame("plan", window->get2DView(), window);
     printFrame("3d", window->get3DView(), window);
     std::fflush(stdout);
+// File managers run `quillo --thumbnail FILE OUTPUT SIZE` for the picture of a document: no display
+// and no engine, only the thumbnail stored in the document, as PNG of at most SIZE pixels.
+int writeFileThumbnail(int argc, char** argv) {
+    if (argc != 5)
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QImage thumbnail = MyDocument::fileThumbnail(argv[2]);
+    if (thumbnail.isNull())
+        return 1;
+    const int side = std::atoi(argv[4]);
+    if (side > 0 && (thumbnail.width() > side || thumbnail.height() > side))
+        thumbnail = thumbnail.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return thumbnail.save(QString::fromLocal8Bit(argv[3]), "PNG") ? 0 : 1;
 }
 
 } // namespace
 
 int quilloMain(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--thumbnail") == 0)
+        return writeFileThumbnail(argc, argv);
     // A switch for tests, left out of the help: run the start-up, open what was named, then quit,
     // printing alerts instead of waiting for an answer.
     bool quitAfterStart = false;

@@ -1,6 +1,6 @@
 // Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
-// spots marked by where each picture points), the layers of the document icon (512 x 512) and the
-// application icon. Run by the build: `quillo_artwork <folder>` writes the PNG files there.
+// spots marked by where each picture points), the layers of the document icon and the zip badge of
+// file thumbnails (512 x 512) and the application icon. Run by the build: `quillo_artwork <folder>` writes the PNG files there.
 #include <cairo.h>
 
 #include <cmath>
@@ -483,6 +483,28 @@ void drawPageOverlay(cairo_t* cr, bool zipped) {
     cairo_fill(cr);
 }
 
+// The badge over the thumbnail that file managers show for a zipped document.
+void drawZipBadge(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 432, 432, 64, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 420, 384, 24, 64);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    for (double y = 388; y < 444; y += 12) {
+        cairo_rectangle(cr, 423, y, 8, 4);
+        cairo_rectangle(cr, 433, y + 6, 8, 4);
+    }
+    cairo_fill(cr);
+    cairo_rectangle(cr, 414, 448, 36, 28);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_fill(cr);
+}
+
 void drawApplicationIcon(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_arc(cr, 128, 128, 120, 0, 2 * kPi);
@@ -520,6 +542,7 @@ int main(int argc, char** argv) {
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});
     pictures.push_back({"doc_big_over_zip", 512, [](cairo_t* cr) { drawPageOverlay(cr, true); }});
+    pictures.push_back({"zipOverlay", 512, drawZipBadge});
     pictures.push_back({"quillo", 256, drawApplicationIcon});
     bool ok = true;
     for (const Picture& picture : pictures)
