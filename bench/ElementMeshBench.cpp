@@ -5,7 +5,11 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallPanel.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
@@ -101,5 +105,103 @@ void BM_StoreyWallMeshesFastPath(benchmark::State& state) {
     state.counters["subMeshes"] = double(subMeshes);
 }
 BENCHMARK(BM_StoreyWallMeshesFastPath)->Unit(benchmark::kMillisecond);
+
+// The same storey with 60 windows and 20 niches in its walls, every mesh built from scratch: by
+// the fast path, and with every wall and window cut by the solid kernel.
+struct FurnishedStorey : WallStorey {
+    std::vector<CObjPointer<COpening>> openings;
+    std::vector<CObjPointer<CWallPanel>> panels;
+    std::vector<CWall*> hosts;
+    std::vector<Ogre::MeshPtr> openingMeshes, panelMeshes;
+
+    FurnishedStorey() {
+        for (size_t k = 0; k < 80 && k < walls.size(); ++k) {
+            CWall* wall = walls[k];
+            const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall, nullptr);
+            const Ogre::Vector3 at = toWorld * Ogre::Vector3(0.9f, 0.0f, 0.9f);
+            const Ogre::Quaternion direction = wall->getDirection();
+            if (k < 60) {
+                CObjPointer<COpening> opening = COpening::createEmptyOpening(storey, 1.0f, at, 0.2f);
+                opening->orientTo(direction);
+                rectangle(*opening, 1.2f, 1.2f);
+                storey->addProduct(opening.get());
+                wall->setPanelLinked(opening.get(), true);
+                openings.push_back(opening);
+                hosts.push_back(wall);
+                openingMeshes.push_back(Ogre::MeshManager::getSingleton().createManual(
+                    "benchOpening" + std::to_string(k), Ogre::RGN_DEFAULT));
+            } else {
+                const Ogre::Vector3 face = toWorld * Ogre::Vector3(0.9f, -0.1f, 0.9f);
+                CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(storey, 1.0f, face, -0.05f);
+                panel->orientTo(direction);
+                rectangle(*panel, 1.0f, 1.0f);
+                storey->addProduct(panel.get());
+                wall->setPanelLinked(panel.get(), true);
+                panels.push_back(panel);
+                panelMeshes.push_back(Ogre::MeshManager::getSingleton().createManual(
+                    "benchPanel" + std::to_string(k), Ogre::RGN_DEFAULT));
+            }
+        }
+    }
+    template <class Panel> static void rectangle(Panel& panel, float width, float height) {
+        std::shared_ptr<CXBezierPath> shape = panel.getShape(ELEVATION_VIEW);
+        shape->removeAllPoints();
+        shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, width, height));
+        panel.updateRepresentation(PLAN_VIEW);
+        panel.invalidateModel();
+    }
+    static void clear(Ogre::Mesh* mesh) {
+        while (mesh->getNumSubMeshes() > 0)
+            mesh->destroySubMesh(0);
+    }
+};
+
+void BM_FurnishedStoreyMeshes(benchmark::State& state) {
+    static Engine engine;
+    static FurnishedStorey storey;
+    static CGeometryLibraryManager manager;
+    const bool solid = state.range(0) != 0;
+    size_t subMeshes = 0;
+    for (auto _ : state) {
+        subMeshes = 0;
+        manager.cleanSharedData();
+        for (size_t k = 0; k < storey.walls.size(); ++k) {
+            Ogre::Mesh* mesh = storey.meshes[k].get();
+            FurnishedStorey::clear(mesh);
+            CWall* wall = storey.walls[k];
+            CGeometryLibraryManager::DependentProducts dependents;
+            for (const CObjPointer<CPanel>& panel : wall->getPanels())
+                dependents.push_back({CObjPointer<CProduct>(panel.get()), -1});
+            CGeometryLibraryManager::Faces faces;
+            CMeshGenerator generator(wall, CMeshGenerator::MT_Display);
+            if (!(solid && !dependents.empty() && manager.subtractionWalls(wall, dependents, faces) &&
+                  generator.createMeshFromFaces(wall, mesh, faces, true, true)))
+                CMeshGenerator::createWallMeshFastImpl(mesh, wall, CMeshGenerator::MT_Display);
+            subMeshes += mesh->getNumSubMeshes();
+        }
+        for (size_t k = 0; k < storey.openings.size(); ++k) {
+            Ogre::Mesh* mesh = storey.openingMeshes[k].get();
+            FurnishedStorey::clear(mesh);
+            COpening* opening = storey.openings[k].get();
+            CMeshGenerator generator(opening, CMeshGenerator::MT_Display);
+            generator.appendContourSide(*opening->getContour(), 0);
+            CGeometryLibraryManager::Faces faces;
+            if (!(solid &&
+                  manager.subtractionOpenings(opening, generator.getSegmentInfos(),
+                                              {{CObjPointer<CProduct>(storey.hosts[k]), -1}}, faces) &&
+                  generator.createMeshFromFaces(opening, mesh, faces, true, true)))
+                CMeshGenerator::createOpeningMeshFastImpl(mesh, opening);
+            subMeshes += mesh->getNumSubMeshes();
+        }
+        for (size_t k = 0; k < storey.panels.size(); ++k) {
+            Ogre::Mesh* mesh = storey.panelMeshes[k].get();
+            FurnishedStorey::clear(mesh);
+            CMeshGenerator::createWallPanelMesh(mesh, storey.panels[k].get());
+            subMeshes += mesh->getNumSubMeshes();
+        }
+    }
+    state.counters["subMeshes"] = double(subMeshes);
+}
+BENCHMARK(BM_FurnishedStoreyMeshes)->Arg(0)->Arg(1)->ArgNames({"kernel"})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "Core/Geometry/CSgCoreGeometry.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Geometry/GeometryFixtures.h"
 
@@ -90,5 +92,45 @@ void BM_RealWallWithTwentyWindowsThroughThePipeline(benchmark::State& state)
     state.counters["faces"] = double(faceCount);
 }
 BENCHMARK(BM_RealWallWithTwentyWindowsThroughThePipeline)->Unit(benchmark::kMillisecond);
+
+// The same wall with 20 real windows it hosts, through the manager the mesh generator calls.
+void BM_RealWallWithTwentyHostedWindows(benchmark::State& state)
+{
+    CProject project{new BenchController};
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    const float angle = 30.0f * 3.14159265f / 180.0f;
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V(10, 20, 0), 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(10 + 4 * std::cos(angle), 20 + 4 * std::sin(angle)), false);
+    wall->setMaxHeight(2.5f);
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
+    std::vector<CObjPointer<COpening>> windows;
+    CGeometryLibraryManager::DependentProducts dependents;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 10; ++i) {
+            CObjPointer<COpening> window =
+                COpening::createEmptyOpening(storey, 1.0f, toWorld * V(0.1f + i * 0.4f, 0, 0.3f + row * 1.1f), 0.2f);
+            window->orientTo(wall->getDirection());
+            std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
+            shape->removeAllPoints();
+            shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 0.2f, 0.8f));
+            window->updateRepresentation(PLAN_VIEW);
+            window->invalidateModel();
+            storey->addProduct(window.get());
+            wall->setPanelLinked(window.get(), true);
+            windows.push_back(window);
+            dependents.push_back({CObjPointer<CProduct>(window.get()), -1});
+        }
+    CGeometryLibraryManager manager;
+    std::size_t faceCount = 0;
+    for (auto _ : state) {
+        CGeometryLibraryManager::Faces faces;
+        manager.subtractionWalls(wall.get(), dependents, faces);
+        faceCount = faces.size();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = double(faceCount);
+}
+BENCHMARK(BM_RealWallWithTwentyHostedWindows)->Unit(benchmark::kMillisecond);
 
 } // namespace
