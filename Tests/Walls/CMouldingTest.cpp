@@ -8,6 +8,7 @@
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/MemorySerializer.h"
+#include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -380,6 +381,32 @@ TEST(CMoulding, flippingSwapsTheSidesMouldingsAndTwiceIsTheIdentity) {
     EXPECT_EQ(wall->getMoulding(EMS_LeftBase), leftBase.get());
     EXPECT_EQ(wall->getMoulding(EMS_RightBase), rightBase.get());
     EXPECT_EQ(mouldingsRecordOf(*wall), before);
+}
+
+// A wall a drawing tool starts with takes the project's default mouldings, shown only toward
+// rooms, with their material and size.
+TEST(CMoulding, aNewWallTakesTheProjectsDefaultMouldings) {
+    WallStorey fixture;
+    CDefaultMoulding crown = *fixture.project.getDefMoulding(EMS_LeftCrown);
+    crown.m_type = 5;
+    crown.m_materialName = "{00000000-0000-0000-0000-000000000002}";
+    crown.m_size = CXSize(0.07f, -1.0f);
+    fixture.project.setDefMoulding(crown);
+    CDefaultMoulding none = *fixture.project.getDefMoulding(EMS_RightBase);
+    none.m_type = 0;
+    fixture.project.setDefMoulding(none);
+    TestViewResourcer view(&fixture.project, fixture.project.getViewContext(PLAN_VIEW));
+
+    CObjPointer<CWall> wall = CWall::createWallForResourcer(fixture.storey, Ogre::Vector3::ZERO, 2.5f, &view);
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->getMouldings().size(), 3u);
+    const CMoulding* made = wall->getMoulding(EMS_LeftCrown);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getMouldingShape(), -5);
+    EXPECT_EQ(made->getMaterialNameAt(0), "{00000000-0000-0000-0000-000000000002}");
+    EXPECT_NEAR(made->getWidth(), 0.07f, 1e-6f);
+    EXPECT_NEAR(made->getHeight(), 0.035f, 1e-6f) << "no height of its own: the profile's";
+    EXPECT_EQ(wall->getMoulding(EMS_RightBase), nullptr);
 }
 
 // The slot command inserts, changes and removes a wall's moulding, each step one undo record that
