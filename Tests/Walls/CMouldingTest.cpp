@@ -3,7 +3,9 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Support/EngineSuite.h"
@@ -344,6 +346,43 @@ TEST(CMoulding, aRecordReadAgainReusesTheMouldingsByIndex) {
     std::map<std::string, std::string> bareValues = recordOf(*bare);
     readRecord(*wall, bareValues);
     EXPECT_TRUE(wall->getMouldings().empty());
+}
+
+// A wall copied to the clipboard's product document and pasted with new identifiers comes back
+// with mouldings of its own, bound to it; pasting the same document again onto the pasted wall
+// keeps those moulding objects.
+TEST(CMoulding, aPastedWallBringsItsMouldingsAndKeepsThemWhenReadAgain) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CMoulding> base = wall->setMoulding(EMS_RightBase, 6);
+    const std::shared_ptr<CXData> data = CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(wall.get())});
+    ASSERT_TRUE(data);
+
+    CObjPointer<CRootSerializer> reader =
+        CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader | CRootSerializer::SM_NewGuidsOnReading);
+    ASSERT_TRUE(reader);
+    std::vector<CObjPointer<CProduct>> pasted;
+    CSpatialStructure::serialize(CObjPointer<CSpatialStructure>(fixture.storey), *reader, pasted, false);
+    ASSERT_EQ(pasted.size(), 1u);
+    ASSERT_TRUE(pasted[0]->isKindOf(ECI_Wall));
+    auto* copy = static_cast<CWall*>(pasted[0].get());
+    ASSERT_EQ(copy->getMouldings().size(), 1u);
+    CMoulding* pastedBase = copy->getMoulding(EMS_RightBase);
+    ASSERT_TRUE(pastedBase);
+    EXPECT_NE(pastedBase, base.get());
+    EXPECT_NE(pastedBase->getGUID(), base->getGUID());
+    EXPECT_EQ(pastedBase->getWall(), copy);
+    EXPECT_EQ(pastedBase->getMouldingShape(), 6);
+    EXPECT_EQ(base->getWall(), wall.get()) << "the source keeps its own";
+
+    pastedBase->setMouldingShape(2);
+    const std::map<std::string, std::string> source = recordOf(*wall);
+    MemorySerializer again(CRootSerializer::SM_Reader | CRootSerializer::SM_NewGuidsOnReading, source);
+    again.beginGroup("w", 0);
+    copy->serialize(again);
+    again.endGroup("w");
+    EXPECT_EQ(copy->getMoulding(EMS_RightBase), pastedBase) << "reused by index";
+    EXPECT_EQ(pastedBase->getMouldingShape(), 6);
 }
 
 TEST(CMoulding, aCopiedWallCarriesCopiesOfItsMouldings) {
