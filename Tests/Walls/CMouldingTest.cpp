@@ -398,6 +398,12 @@ TEST(CMoulding, aCopiedWallCarriesCopiesOfItsMouldings) {
     EXPECT_EQ(copiedBase->getWall(), copied);
     EXPECT_EQ(copiedBase->getMouldingShape(), 2);
     EXPECT_NE(copiedBase->getGUID(), base->getGUID());
+
+    // A copy made for another storey takes its mouldings there.
+    CObjPointer<CBuildingStorey> other(new CBuildingStorey(nullptr, true, 3.0f));
+    CObjPointer<CWall> moved = CWall::createWallFromMaster(wall, other.get(), Ogre::Vector3(0, 5, 0));
+    ASSERT_TRUE(moved && moved->getMoulding(EMS_LeftBase));
+    EXPECT_EQ(moved->getMoulding(EMS_LeftBase)->getParent(), other.get());
 }
 
 TEST(CMoulding, flippingSwapsTheSidesMouldingsAndTwiceIsTheIdentity) {
