@@ -298,6 +298,8 @@ void CSlabOpening::addFilling(const CObjPointer<COpenFilling>& filling, bool upd
         return;
     m_fillings.push_back(filling);
     if (updateOutline) {
+        // A second filling grows the outline the first one gave.
+        updateRepresentFromFilling(filling, m_fillings.size() > 1, getClassId() == ECI_Opening);
         setStateFlags(SF_Representation2DBoundsInvalid);
         invalidate2DBoundBox();
     }

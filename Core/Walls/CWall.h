@@ -140,6 +140,8 @@ public:
     void afterInsertEvent(CViewResourcer* view) override;
     void beforeRemoveEvent() override;
     void destroyScene() override;
+    // The mouldings move into the wall's new structure with it.
+    void setParent(CSpatialStructure* parent) override;
     bool canFlipSides() const override { return true; }
     bool hasHandles() const override { return true; }
     bool isProductDrawingInEV() const override { return true; }

@@ -244,6 +244,15 @@ void CWall::afterInsertEvent(CViewResourcer* view) {
     }
 }
 
+void CWall::setParent(CSpatialStructure* parent) {
+    CBuildingElement::setParent(parent);
+    if (!parent)
+        return;
+    for (const auto& moulding : m_mouldings)
+        if (moulding && moulding->getParent() != parent)
+            moulding->setParent(parent);
+}
+
 void CWall::destroyScene() {
     for (const auto& moulding : Mouldings(m_mouldings))
         if (moulding)

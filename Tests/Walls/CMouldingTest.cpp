@@ -3,11 +3,14 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/MemorySerializer.h"
+#include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -345,6 +348,43 @@ TEST(CMoulding, aRecordReadAgainReusesTheMouldingsByIndex) {
     EXPECT_TRUE(wall->getMouldings().empty());
 }
 
+// A wall copied to the clipboard's product document and pasted with new identifiers comes back
+// with mouldings of its own, bound to it; pasting the same document again onto the pasted wall
+// keeps those moulding objects.
+TEST(CMoulding, aPastedWallBringsItsMouldingsAndKeepsThemWhenReadAgain) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CMoulding> base = wall->setMoulding(EMS_RightBase, 6);
+    const std::shared_ptr<CXData> data = CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(wall.get())});
+    ASSERT_TRUE(data);
+
+    CObjPointer<CRootSerializer> reader =
+        CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader | CRootSerializer::SM_NewGuidsOnReading);
+    ASSERT_TRUE(reader);
+    std::vector<CObjPointer<CProduct>> pasted;
+    CSpatialStructure::serialize(CObjPointer<CSpatialStructure>(fixture.storey), *reader, pasted, false);
+    ASSERT_EQ(pasted.size(), 1u);
+    ASSERT_TRUE(pasted[0]->isKindOf(ECI_Wall));
+    auto* copy = static_cast<CWall*>(pasted[0].get());
+    ASSERT_EQ(copy->getMouldings().size(), 1u);
+    CMoulding* pastedBase = copy->getMoulding(EMS_RightBase);
+    ASSERT_TRUE(pastedBase);
+    EXPECT_NE(pastedBase, base.get());
+    EXPECT_NE(pastedBase->getGUID(), base->getGUID());
+    EXPECT_EQ(pastedBase->getWall(), copy);
+    EXPECT_EQ(pastedBase->getMouldingShape(), 6);
+    EXPECT_EQ(base->getWall(), wall.get()) << "the source keeps its own";
+
+    pastedBase->setMouldingShape(2);
+    const std::map<std::string, std::string> source = recordOf(*wall);
+    MemorySerializer again(CRootSerializer::SM_Reader | CRootSerializer::SM_NewGuidsOnReading, source);
+    again.beginGroup("w", 0);
+    copy->serialize(again);
+    again.endGroup("w");
+    EXPECT_EQ(copy->getMoulding(EMS_RightBase), pastedBase) << "reused by index";
+    EXPECT_EQ(pastedBase->getMouldingShape(), 6);
+}
+
 TEST(CMoulding, aCopiedWallCarriesCopiesOfItsMouldings) {
     WallStorey fixture;
     CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
@@ -358,6 +398,12 @@ TEST(CMoulding, aCopiedWallCarriesCopiesOfItsMouldings) {
     EXPECT_EQ(copiedBase->getWall(), copied);
     EXPECT_EQ(copiedBase->getMouldingShape(), 2);
     EXPECT_NE(copiedBase->getGUID(), base->getGUID());
+
+    // A copy made for another storey takes its mouldings there.
+    CObjPointer<CBuildingStorey> other(new CBuildingStorey(nullptr, true, 3.0f));
+    CObjPointer<CWall> moved = CWall::createWallFromMaster(wall, other.get(), Ogre::Vector3(0, 5, 0));
+    ASSERT_TRUE(moved && moved->getMoulding(EMS_LeftBase));
+    EXPECT_EQ(moved->getMoulding(EMS_LeftBase)->getParent(), other.get());
 }
 
 TEST(CMoulding, flippingSwapsTheSidesMouldingsAndTwiceIsTheIdentity) {
@@ -380,6 +426,32 @@ TEST(CMoulding, flippingSwapsTheSidesMouldingsAndTwiceIsTheIdentity) {
     EXPECT_EQ(wall->getMoulding(EMS_LeftBase), leftBase.get());
     EXPECT_EQ(wall->getMoulding(EMS_RightBase), rightBase.get());
     EXPECT_EQ(mouldingsRecordOf(*wall), before);
+}
+
+// A wall a drawing tool starts with takes the project's default mouldings, shown only toward
+// rooms, with their material and size.
+TEST(CMoulding, aNewWallTakesTheProjectsDefaultMouldings) {
+    WallStorey fixture;
+    CDefaultMoulding crown = *fixture.project.getDefMoulding(EMS_LeftCrown);
+    crown.m_type = 5;
+    crown.m_materialName = "{00000000-0000-0000-0000-000000000002}";
+    crown.m_size = CXSize(0.07f, -1.0f);
+    fixture.project.setDefMoulding(crown);
+    CDefaultMoulding none = *fixture.project.getDefMoulding(EMS_RightBase);
+    none.m_type = 0;
+    fixture.project.setDefMoulding(none);
+    TestViewResourcer view(&fixture.project, fixture.project.getViewContext(PLAN_VIEW));
+
+    CObjPointer<CWall> wall = CWall::createWallForResourcer(fixture.storey, Ogre::Vector3::ZERO, 2.5f, &view);
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->getMouldings().size(), 3u);
+    const CMoulding* made = wall->getMoulding(EMS_LeftCrown);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getMouldingShape(), -5);
+    EXPECT_EQ(made->getMaterialNameAt(0), "{00000000-0000-0000-0000-000000000002}");
+    EXPECT_NEAR(made->getWidth(), 0.07f, 1e-6f);
+    EXPECT_NEAR(made->getHeight(), 0.035f, 1e-6f) << "no height of its own: the profile's";
+    EXPECT_EQ(wall->getMoulding(EMS_RightBase), nullptr);
 }
 
 // The slot command inserts, changes and removes a wall's moulding, each step one undo record that

@@ -245,6 +245,33 @@ TEST_F(OpeningOutline, aRectangularFillingGivesItsBoxAndAnLShapedOneItsHull) {
     project.reset();
 }
 
+// A second filling added with its outline grows the outline already there by its own hull.
+TEST_F(OpeningOutline, aSecondFillingAddedWithItsOutlineMergesWithTheOutline) {
+    auto project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    std::vector<Ogre::Vector3> box;
+    for (float x : {0.0f, 1.0f})
+        for (float z : {0.0f, 2.0f})
+            box.emplace_back(x, 0.0f, z);
+    CObjPointer<COpening> opening = openingWith(storey, meshOf(box));
+    // A low wide filling: 2 wide and 1 high.
+    CObjPointer<CProduct> made = storey->createNewProduct(ECI_Window, true);
+    ASSERT_TRUE(made && made->isKindOf(ECI_OpenFilling));
+    CObjPointer<COpenFilling> second(static_cast<COpenFilling*>(made.get()));
+    CRepresentation* model = second->createRepresentation(MODEL_VIEW, 1.0f);
+    model->clearAllItems(true);
+    CObjPointer<CRepresentItem3D> item(new CRepresentItem3D);
+    item->set3DMesh(meshOf({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}}));
+    model->insertItemAt(CObjPointer<CRepresentItem>(item.get()), 0);
+
+    opening->addFilling(second, true);
+    ASSERT_EQ(opening->getFillings().size(), 2u);
+    expectPoints(*opening->getShape(ELEVATION_VIEW), {{0, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 2}}, "the two hulls as one");
+    second.reset();
+    opening.reset();
+    project.reset();
+}
+
 TEST_F(OpeningOutline, aFlatFillingLeavesTheOutlineAsItWas) {
     auto project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
     // Every vertex on one vertical line of the elevation.
