@@ -67,6 +67,8 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printFrame("plan", window->get2DView(), window);
     printFrame("3d", window->get3DView(), window);
     std::fflush(stdout);
+}
+
 // File managers run `quillo --thumbnail FILE OUTPUT SIZE` for the picture of a document: no display
 // and no engine, only the thumbnail stored in the document, as PNG of at most SIZE pixels.
 int writeFileThumbnail(int argc, char** argv) {
