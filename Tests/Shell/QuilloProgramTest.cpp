@@ -171,6 +171,17 @@ TEST(QuilloProgram, givesFileManagersTheStoredThumbnailWithoutADisplay) {
             }
         }
     }
+    // Bytes that are no document give no picture.
+    const std::string garbage = (folder.path() / "garbage.qlzd").string();
+    std::ofstream(garbage) << "PK garbage";
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QUILLO_EXECUTABLE,
+                  {"--thumbnail", QString::fromStdString(garbage), QString::fromStdString(garbage + ".png"), "128"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(std::filesystem::exists(garbage + ".png"));
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {
