@@ -115,7 +115,9 @@ void I2DViewBase::set2DToolState(int tool) {
 }
 
 void I2DViewBase::after2DToolChanged() {
-    unsetCursor();
+    // The new tool's cursor shows at once.
+    if (m_viewResourcer)
+        m_viewResourcer->setDefaultCursor(m_viewResourcer->getCurrentCursor(), true);
     // Observers read the tool from the view.
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         CXEventCenter::postNotification("Tool 2D Changed", m_window ? static_cast<const void*>(m_window) : this);

@@ -144,7 +144,9 @@ void I3DView::set3DToolState(int tool) {
 
 void I3DView::after3DToolChanged() {
     CView3DWidgetQt::after3DToolChanged();
-    unsetCursor();
+    // The new tool's cursor shows at once.
+    if (m_viewResourcer)
+        m_viewResourcer->setDefaultCursor(m_viewResourcer->getCurrentCursor(), true);
     // Observers read the tool from the view.
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         CXEventCenter::postNotification("Tool 3D Changed", this);

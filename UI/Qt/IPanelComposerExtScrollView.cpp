@@ -40,6 +40,8 @@ IPanelComposerExtScrollView::~IPanelComposerExtScrollView() {
         m_view->setEnclosingScrollView(nullptr);
 }
 
+I2DViewBase* IPanelComposerExtScrollView::documentView() const { return m_view; }
+
 void IPanelComposerExtScrollView::setRulersVisible(bool visible) {
     if (visible == m_rulersVisible)
         return;

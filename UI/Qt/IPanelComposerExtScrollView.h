@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 namespace quillo {
 
@@ -18,7 +19,7 @@ public:
     explicit IPanelComposerExtScrollView(I2DViewBase* view, QWidget* parent = nullptr);
     ~IPanelComposerExtScrollView() override;
 
-    I2DViewBase* documentView() const { return m_view; }
+    I2DViewBase* documentView() const;
     IRulerView* horizontalRuler() const { return m_horizontalRuler; }
     IRulerView* verticalRuler() const { return m_verticalRuler; }
     IZoomView* zoomView() const { return m_zoomView; }
@@ -44,7 +45,7 @@ protected:
 private:
     void syncScrollBars();
 
-    I2DViewBase* m_view;
+    QPointer<I2DViewBase> m_view;
     IRulerView* m_horizontalRuler;
     IRulerView* m_verticalRuler;
     IMetricButtonView* m_unitButton;
