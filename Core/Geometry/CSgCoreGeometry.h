@@ -19,6 +19,7 @@ namespace zelkcore {
 
 class CBuildingSlab;
 class COpening;
+class CSlabOpening;
 class CProduct;
 class CRoofSide;
 class CRoomSlab;
@@ -86,6 +87,7 @@ public:
     bool makeSgWallEquivalent(CWall* wall);
     bool makeSgBuildingSlabEquivalent(CBuildingSlab* slab);
     bool makeSgMainOpeningEquivalent(COpening* opening);
+    bool makeSgMainSlabOpeningEquivalent(CSlabOpening* opening);
     bool makeSgRoomSlabEquivalent(CRoomSlab* slab);
     bool makeSgRoofSideSegmentEquivalent(CRoofSide* side, int32_t segment);
     const std::vector<Faces>& getMainFaces() const { return m_mainFaces; }
@@ -103,6 +105,8 @@ public:
     bool collectOpeningFaceInfo(COpening* opening);
     // A room slab's sides per outline group, with its two caps among the skipped faces.
     bool collectRoomSlabFaceInfo(CRoomSlab* slab);
+    // A slab opening's sides per outline group down through the slab above its storey.
+    bool collectSlabOpeningFaceInfo(CSlabOpening* opening);
     // The face a room slab is walked or seen on, from its whole outline: what the kernel's
     // result lacks, and all a slab without thickness is.
     static bool makeRoomSlabFace(const CRoomSlab* slab, FaceInfo& face);
@@ -110,6 +114,7 @@ public:
     // host's face, a room slab of each of its outlines.
     bool collectSecondaryOpeningFaceInfo(COpening* opening);
     bool collectSecondaryWallPanelFaceInfo(CWallPanel* panel);
+    bool collectSecondarySlabOpeningFaceInfo(CSlabOpening* opening);
     bool collectSecondaryRoomSlabFaceInfo(CRoomSlab* slab);
     // The faces of one segment of a roof side: the main faces, or one more body of the side
     // among the secondary faces.

@@ -335,7 +335,6 @@ bool CSgCoreGeometry::makeSgBuildingSlabEquivalent(CBuildingSlab* slab)
     return collectBuildingSlabFaceInfo(slab) && makeSgMainProductEquivalentFromFaces();
 }
 
-// Slab openings collect no main faces yet: they need the thickness of the slab above their storey.
 bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t segment)
 {
     m_mainProduct = nullptr;
@@ -346,6 +345,7 @@ bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t seg
     case ECI_Wall: return makeSgWallEquivalent(dynamic_cast<CWall*>(product));
     case ECI_BuildingSlab: return makeSgBuildingSlabEquivalent(dynamic_cast<CBuildingSlab*>(product));
     case ECI_Opening: return makeSgMainOpeningEquivalent(dynamic_cast<COpening*>(product));
+    case ECI_SlabOpening: return makeSgMainSlabOpeningEquivalent(dynamic_cast<CSlabOpening*>(product));
     case ECI_RoomSlab: return makeSgRoomSlabEquivalent(dynamic_cast<CRoomSlab*>(product));
     case ECI_RoofSide: return makeSgRoofSideSegmentEquivalent(dynamic_cast<CRoofSide*>(product), segment);
     default: return false;
@@ -381,6 +381,7 @@ bool CSgCoreGeometry::collectSecondaryFaceInfo(const CGeometryLibraryManager::De
     case ECI_Wall: collected = collectWallFaceInfo(dynamic_cast<CWall*>(product), false); break;
     case ECI_BuildingSlab: collected = collectSecondaryBuildingSlabFaceInfo(dynamic_cast<CBuildingSlab*>(product)); break;
     case ECI_Opening: collected = collectSecondaryOpeningFaceInfo(dynamic_cast<COpening*>(product)); break;
+    case ECI_SlabOpening: collected = collectSecondarySlabOpeningFaceInfo(dynamic_cast<CSlabOpening*>(product)); break;
     case ECI_WallPanel: collected = collectSecondaryWallPanelFaceInfo(dynamic_cast<CWallPanel*>(product)); break;
     case ECI_RoomSlab: collected = collectSecondaryRoomSlabFaceInfo(dynamic_cast<CRoomSlab*>(product)); break;
     case ECI_RoofSide:

@@ -311,6 +311,23 @@ TEST_F(PanelMeshes, aRoofSideBuildsEachSegmentsFacesInItsSlots) {
     EXPECT_FALSE(CMeshGenerator::createRoofSideMesh(none.get(), bare.get(), CMeshGenerator::MT_Display));
 }
 
+TEST_F(PanelMeshes, aSlabOpeningIsLinedDownThroughTheSlabAboveItsStorey) {
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0));
+    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
+    opening->invalidateModel();
+    fixture.storey->addProduct(opening.get());
+    const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
+    const std::vector<SubMeshContents> subs =
+        meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createSlabOpeningMesh(m, opening.get()); });
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].name, "0");
+    EXPECT_TRUE(subs[0].low().positionEquals({0, 0, 0}, 1e-4f)) << subs[0].low();
+    EXPECT_TRUE(subs[0].high().positionEquals({2, 1, depth}, 1e-4f)) << subs[0].high();
+    EXPECT_TRUE(trianglesFaceTheirNormals(subs[0]));
+}
+
 TEST_F(PanelMeshes, movingAWindowOutOfOneWallIntoAnotherInvalidatesBoth) {
     CObjPointer<CWall> other = fixture.add({0, 3}, {4, 3});
     CObjPointer<COpening> window = hostWindow(1.0f, 0.5f);
