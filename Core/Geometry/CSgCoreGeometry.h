@@ -24,6 +24,7 @@ class CProduct;
 class CRoofSide;
 class CRoomSlab;
 class CWall;
+class CWall3DModeller;
 class CWallPanel;
 
 // Turns a building element and the products that cut or join it into solids, runs the element
@@ -96,6 +97,9 @@ public:
     // faces; a building slab's main faces are one body per outline group, with its two caps among
     // the skipped faces.
     bool collectWallFaceInfo(CWall* wall, bool main);
+    // A loft wall: its sides, end and joint pieces as its modeller shapes them, its bottom and the
+    // planar runs of its lid.
+    bool collectLoftWallFaceInfo(CWall* wall, const CWall3DModeller& modeller, bool main);
     // One named face of the wall in its own plane, with its material key.
     static bool collectWallFaceInfo(const CWall* wall, const std::string& name, FaceInfo& face);
     bool collectBuildingSlabFaceInfo(CBuildingSlab* slab);
