@@ -37,12 +37,12 @@ struct LoftWall : WallStorey {
         EXPECT_TRUE(wall->setWallType(EWT_LoftWall));
         wall->updateWallPlan(true, false);
     }
-    void roof(std::vector<CRoofFace> faces) {
+    CObjPointer<CRoofSide> roof(std::vector<CRoofFace> faces) {
         CObjPointer<CRoofSide> side(new CRoofSide(storey, true));
         side->setAttributes({CRoofSideAttributes()});
-        side->setFaces(std::move(faces));
         storey->addProduct(side.get());
-        wall->invalidateWall3DModeller();
+        side->setFaces(std::move(faces));
+        return side;
     }
     std::vector<CXPoint> side(int index) {
         CPolyContour contour;
@@ -75,7 +75,10 @@ TEST(LoftWallModeller, aSingleSlopeBoundsBothSidesWithAStraightSlopedTop) {
 
 TEST(LoftWallModeller, aRidgeAboveTheWallRaisesItsTopToTheRidgeAndDownAgain) {
     LoftWall fixture;
-    fixture.roof({innerFace(-1, -1, 2, 1, 1.0f, 0.5f), innerFace(2, -1, 6, 1, 3.0f, -0.5f)});
+    CObjPointer<CRoofSide> side = fixture.roof({innerFace(-1, -1, 6, 1, 1.0f, 0.5f)});
+    fixture.side(0);
+    // New faces reshape the wall under them.
+    side->setFaces({innerFace(-1, -1, 2, 1, 1.0f, 0.5f), innerFace(2, -1, 6, 1, 3.0f, -0.5f)});
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side);
         expectOutline(fixture.side(side), {{0, 0}, {0, 1}, {2, 2}, {4, 1}, {4, 0}});
