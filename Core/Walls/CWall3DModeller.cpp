@@ -65,7 +65,7 @@ struct CWall3DModeller::UsedFace {
     }
 };
 
-CWall3DModeller::CWall3DModeller(const CObjPointer<CWall>& wall) : m_pWall(wall.get()) {
+CWall3DModeller::CWall3DModeller(const CWall* wall) : m_pWall(wall) {
     if (!m_pWall)
         return;
     const CWall::Plan& plan = m_pWall->getPlan();

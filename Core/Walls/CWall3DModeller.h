@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Foundation/Geometry/CXPoint.h"
-#include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/CVisitor.h"
 
 #include <OgreMatrix4.h>
@@ -25,7 +24,8 @@ class CWall3DModeller : public CVisitor {
 public:
     using CVisitor::visit;
 
-    explicit CWall3DModeller(const CObjPointer<CWall>& wall);
+    // Computes every result; the wall owns the modeller, which does not hold it.
+    explicit CWall3DModeller(const CWall* wall);
 
     void visit(CRoofSide* side, Flags flags) override;
 

@@ -32,7 +32,7 @@ const CWall3DModeller* CWall::getWall3DModeller() const {
     if (m_wallType != EWT_LoftWall)
         return nullptr;
     if (!m_wall3DModeller)
-        m_wall3DModeller = std::make_unique<CWall3DModeller>(CObjPointer<CWall>(const_cast<CWall*>(this)));
+        m_wall3DModeller = std::make_unique<CWall3DModeller>(this);
     return m_wall3DModeller.get();
 }
 
