@@ -6,6 +6,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 
 #include <algorithm>
@@ -91,8 +92,11 @@ Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const C
         return Ogre::AxisAlignedBox(b.origin.x - margin, y0, b.origin.y - margin, b.origin.x + b.size.width + margin, y1,
                                     b.origin.y + b.size.height + margin);
     }
-    // Slab openings and roof sides bound their bodies by the slab above and by their faces, which
-    // they do not give yet.
+    if (const auto* opening = dynamic_cast<const CSlabOpening*>(product); opening && !opening->isKindOf(ECI_Opening))
+        return planBox(opening->getLocal2DBound(PLAN_VIEW), 0.0f, std::fabs(opening->getSignedThicknessFromTopSlab()),
+                       margin);
+    // Roof sides bound their bodies by the faces of their gable segments, which they do not host
+    // panels on yet.
     return Ogre::AxisAlignedBox();
 }
 

@@ -75,6 +75,16 @@ void CBodyIntersectionVisitor::visit(CRoomSlab* slab, Flags)
         collectProductIfNeeded(slab);
 }
 
+void CBodyIntersectionVisitor::visit(CSlabOpening* opening, Flags)
+{
+    if (opening == m_mainProduct)
+        return;
+    if (isClass(m_mainProduct, ECI_SlabOpening) && opening->getCurrentOper() != EOper_None)
+        return;
+    if (isClass(m_mainProduct, ECI_BuildingSlab) || isClass(m_mainProduct, ECI_SlabOpening))
+        collectProductIfNeeded(opening);
+}
+
 void CBodyIntersectionVisitor::visit(COpening* opening, Flags)
 {
     if (opening == m_mainProduct)

@@ -22,6 +22,7 @@ public:
     void visit(CWall* wall, Flags flags) override;
     void visit(CWallPanel* panel, Flags flags) override;
     void visit(CRoomSlab* slab, Flags flags) override;
+    void visit(CSlabOpening* opening, Flags flags) override;
     void visit(COpening* opening, Flags flags) override;
     // Appends the candidate when its box meets the main box and their heights overlap.
     void collectProductIfNeeded(CProduct* product) override;

@@ -30,6 +30,7 @@ class CPolyContour;
 class CProduct;
 class CRoofSide;
 class CRoomSlab;
+class CSlabOpening;
 class CWall;
 class CWallPanel;
 struct MaterialContourSubset;
@@ -145,6 +146,9 @@ public:
     static bool createOpeningMeshFastImpl(Ogre::Mesh* mesh, COpening* opening);
     static bool createOpeningMeshSgCoreImpl(Ogre::Mesh* mesh, COpening* opening);
     static bool createWallPanelMesh(Ogre::Mesh* mesh, CWallPanel* panel);
+    static bool createSlabOpeningMesh(Ogre::Mesh* mesh, CSlabOpening* opening);
+    static bool createSlabOpeningMeshFastImpl(Ogre::Mesh* mesh, CSlabOpening* opening);
+    static bool createSlabOpeningMeshSgCoreImpl(Ogre::Mesh* mesh, CSlabOpening* opening);
     static bool createRoomSlabMesh(Ogre::Mesh* mesh, CRoomSlab* slab);
     static bool createRoomSlabMeshFastImpl(Ogre::Mesh* mesh, CRoomSlab* slab);
     static bool createRoomSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CRoomSlab* slab);

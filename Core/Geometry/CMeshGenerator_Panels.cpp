@@ -155,6 +155,51 @@ bool CMeshGenerator::createOpeningMeshFastImpl(Ogre::Mesh* mesh, COpening* openi
     return true;
 }
 
+// ---- Slab openings -----------------------------------------------------------------------------
+
+bool CMeshGenerator::createSlabOpeningMesh(Ogre::Mesh* mesh, CSlabOpening* opening) {
+    if (!mesh || !opening || !opening->getProject())
+        return false;
+    if (solidAllowed(opening) && createSlabOpeningMeshSgCoreImpl(mesh, opening))
+        return true;
+    return createSlabOpeningMeshFastImpl(mesh, opening);
+}
+
+bool CMeshGenerator::createSlabOpeningMeshSgCoreImpl(Ogre::Mesh* mesh, CSlabOpening* opening) {
+    const CPolyContour* outline = opening->getContour();
+    if (!outline)
+        return false;
+    CPolyContour local(*outline);
+    local.apply_transform(opening->getPlacement().getAffineInverseTransform());
+    auto subtract = [opening](CGeometryLibraryManager& manager, const CGeometryLibraryManager::Segments& segments,
+                              const CGeometryLibraryManager::DependentProducts& dependents,
+                              CGeometryLibraryManager::Faces& faces) {
+        if (manager.subtractionSlabOpenings(opening, segments, dependents, faces))
+            return true;
+        CXLogMessage(0, "sgCore: Slab Opening mesh hasn't been created! Slab Opening name - %s.",
+                     opening->getCustomName().c_str());
+        return false;
+    };
+    return contourElementMeshSgCore(mesh, opening, local, subtract);
+}
+
+bool CMeshGenerator::createSlabOpeningMeshFastImpl(Ogre::Mesh* mesh, CSlabOpening* opening) {
+    const CPolyContour* outline = opening->getContour();
+    if (!outline)
+        return false;
+    CPolyContour local(*outline);
+    local.apply_transform(opening->getPlacement().getAffineInverseTransform());
+    const float h = std::fabs(opening->getSignedThicknessFromTopSlab());
+    CMeshGenerator generator(opening, MT_Display);
+    const size_t regions = appendEdgeRegions(generator, opening, local);
+    for (size_t i = 0; i < regions; ++i) {
+        const Ogre::Matrix3 edge = slotMatrix(opening, unsigned(i));
+        generator.triangulateSide(0.0f, h, 0.0f, int(i), true);
+        generator.createSubMeshImpl(mesh, std::to_string(i), &edge);
+    }
+    return true;
+}
+
 // ---- Wall panels -------------------------------------------------------------------------------
 
 bool CMeshGenerator::createWallPanelMesh(Ogre::Mesh* mesh, CWallPanel* panel) {

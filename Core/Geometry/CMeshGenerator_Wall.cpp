@@ -9,10 +9,12 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWall3DModeller.h"
 
 #include <OgreMesh.h>
 
 #include <cmath>
+#include <vector>
 
 namespace zelkcore {
 
@@ -120,9 +122,24 @@ bool CMeshGenerator::createWallMeshFastImpl(Ogre::Mesh* mesh, CWall* wall, MeshT
         const std::pair<Ogre::Vector3, Ogre::Vector3> normals(cornerNormal(wall, 1), cornerNormal(wall, 2));
         generator.createLidSubMesh(mesh, "0", contour, -P[5]->y, true, true, &texture[0], P[6]->x, true, &normals);
     }
-    // The wall modeller that shapes loft walls under the roof builds their end, joint and top
-    // faces; without it those faces are left out.
-    if (!loft) {
+    // A loft wall's end, joint and top faces come from its modeller, shaped under the roof.
+    const CWall3DModeller* modeller = loft ? wall->getWall3DModeller() : nullptr;
+    using ModellerFace = bool (CWall3DModeller::*)(std::vector<CXPoint>&, Ogre::Matrix4&, float&) const;
+    auto modellerFace = [&](const char* name, ModellerFace query, bool down, const Ogre::Matrix3& matrix) {
+        std::vector<CXPoint> points;
+        Ogre::Matrix4 transform;
+        float offset = 0.0f;
+        if (!modeller || !(modeller->*query)(points, transform, offset))
+            return false;
+        CPolyContour face;
+        face.add_contour(points.data(), int(points.size()), 0);
+        generator.createPolySideSubMesh(mesh, name, face, down, transform, &matrix, offset, true);
+        return true;
+    };
+    if (loft) {
+        modellerFace("2", &CWall3DModeller::getContourPoints000, false, texture[0]);
+        modellerFace("3", &CWall3DModeller::getContourPoints00, true, texture[0]);
+    } else {
         const bool startConnected = plan.startConnected;
         if (!(startConnected && samePoint(*P[5], *P[1]))) {
             const CXPoint& a = startConnected ? *P[1] : *P[0];
@@ -135,8 +152,20 @@ bool CMeshGenerator::createWallMeshFastImpl(Ogre::Mesh* mesh, CWall* wall, MeshT
         const std::pair<Ogre::Vector3, Ogre::Vector3> normals(cornerNormal(wall, 0), cornerNormal(wall, 3));
         generator.createLidSubMesh(mesh, "1", contour, -P[4]->y, false, true, &texture[1], -P[4]->x, true, &normals);
     }
-    if (loft)
+    if (loft) {
+        modellerFace("03", &CWall3DModeller::getContourPoints001, false, texture[1]);
+        modellerFace("02", &CWall3DModeller::getContourPoints01, true, texture[1]);
+        std::vector<Ogre::Vector3> lid;
+        if (modeller && modeller->getLidVertexesStrip(lid)) {
+            generator.triangulateLidStrip(lid, false, 0.0f);
+            generator.createSubMeshImpl(mesh, "4", &texture[2]);
+        }
+        if (modellerFace("0002", &CWall3DModeller::getContourPoints00002, false, texture[2]))
+            modellerFace("002", &CWall3DModeller::getContourPoints0002, false, texture[2]);
+        if (modellerFace("0003", &CWall3DModeller::getContourPoints002, false, texture[2]))
+            modellerFace("003", &CWall3DModeller::getContourPoints02, false, texture[2]);
         return true;
+    }
     const bool startConnected = plan.startConnected, endConnected = plan.endConnected;
     if (!(endConnected && samePoint(*P[7], *P[3]))) {
         const CXPoint& a = endConnected ? *P[3] : *P[2];

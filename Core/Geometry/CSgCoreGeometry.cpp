@@ -5,6 +5,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/COpening.h"
 
 #include <algorithm>
 #include <array>
@@ -666,7 +667,15 @@ bool CSgCoreGeometry::collectShapeProductFaces(const SgObjectInfo& object, Faces
                     result->firstNormal = -result->firstNormal;
                     result->secondNormal = -result->secondNormal;
                 }
-                if (openingLike && !collectSharedFaceIfNeeded(toSgFace(*result), areaOf(match->contour)))
+                // An opening's reveal is split across the depth: each part stands for the whole
+                // face of a neighbour.
+                double matchArea = areaOf(match->contour);
+                if (const auto* opening = dynamic_cast<const COpening*>(m_mainProduct)) {
+                    const double t = opening->getThickness(), r = opening->getThicknessSplitRatio();
+                    if (t * r > kPrecision && t * (1 - r) > kPrecision)
+                        matchArea /= object.body == 0 ? r : 1 - r;
+                }
+                if (openingLike && !collectSharedFaceIfNeeded(toSgFace(*result), matchArea))
                     continue;
             } else if (openingLike || isClass(m_mainProduct, ECI_RoomSlab)) {
                 continue;

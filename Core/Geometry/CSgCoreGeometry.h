@@ -19,10 +19,12 @@ namespace zelkcore {
 
 class CBuildingSlab;
 class COpening;
+class CSlabOpening;
 class CProduct;
 class CRoofSide;
 class CRoomSlab;
 class CWall;
+class CWall3DModeller;
 class CWallPanel;
 
 // Turns a building element and the products that cut or join it into solids, runs the element
@@ -86,6 +88,7 @@ public:
     bool makeSgWallEquivalent(CWall* wall);
     bool makeSgBuildingSlabEquivalent(CBuildingSlab* slab);
     bool makeSgMainOpeningEquivalent(COpening* opening);
+    bool makeSgMainSlabOpeningEquivalent(CSlabOpening* opening);
     bool makeSgRoomSlabEquivalent(CRoomSlab* slab);
     bool makeSgRoofSideSegmentEquivalent(CRoofSide* side, int32_t segment);
     const std::vector<Faces>& getMainFaces() const { return m_mainFaces; }
@@ -94,6 +97,9 @@ public:
     // faces; a building slab's main faces are one body per outline group, with its two caps among
     // the skipped faces.
     bool collectWallFaceInfo(CWall* wall, bool main);
+    // A loft wall: its sides, end and joint pieces as its modeller shapes them, its bottom and the
+    // planar runs of its lid.
+    bool collectLoftWallFaceInfo(CWall* wall, const CWall3DModeller& modeller, bool main);
     // One named face of the wall in its own plane, with its material key.
     static bool collectWallFaceInfo(const CWall* wall, const std::string& name, FaceInfo& face);
     bool collectBuildingSlabFaceInfo(CBuildingSlab* slab);
@@ -103,6 +109,8 @@ public:
     bool collectOpeningFaceInfo(COpening* opening);
     // A room slab's sides per outline group, with its two caps among the skipped faces.
     bool collectRoomSlabFaceInfo(CRoomSlab* slab);
+    // A slab opening's sides per outline group down through the slab above its storey.
+    bool collectSlabOpeningFaceInfo(CSlabOpening* opening);
     // The face a room slab is walked or seen on, from its whole outline: what the kernel's
     // result lacks, and all a slab without thickness is.
     static bool makeRoomSlabFace(const CRoomSlab* slab, FaceInfo& face);
@@ -110,6 +118,7 @@ public:
     // host's face, a room slab of each of its outlines.
     bool collectSecondaryOpeningFaceInfo(COpening* opening);
     bool collectSecondaryWallPanelFaceInfo(CWallPanel* panel);
+    bool collectSecondarySlabOpeningFaceInfo(CSlabOpening* opening);
     bool collectSecondaryRoomSlabFaceInfo(CRoomSlab* slab);
     // The faces of one segment of a roof side: the main faces, or one more body of the side
     // among the secondary faces.

@@ -10,6 +10,7 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWall3DModeller.h"
 
 #include <OgrePlane.h>
 
@@ -116,6 +117,60 @@ struct WallBody {
     }
 };
 
+// The faces of a loft wall that its modeller shapes under the roof: its sides and its end and
+// joint pieces. False for a name the modeller does not give, so the plain wall's rule applies.
+bool loftWallPiece(const CWall& wall, const CWall3DModeller& modeller, const std::string& name,
+                   FaceInfo& face, bool& made, std::string& key)
+{
+    const CWall::Plan& plan = wall.getPlan();
+    if (name == "0" || name == "1") {
+        const int side = name == "0" ? 0 : 1;
+        std::vector<CXPoint> outline;
+        modeller.getContourPoints(outline, side);
+        // Side 0 looks along +y from the end to the start, side 1 along -y from the start.
+        const CXPoint& a = side == 0 ? plan.startLeftSidePoint : plan.endRightSidePoint;
+        const CXPoint& b = side == 0 ? plan.endLeftSidePoint : plan.startRightSidePoint;
+        FaceFrame frame;
+        made = verticalFrame(b, a, frame);
+        if (made) {
+            std::vector<Ogre::Vector3> points;
+            for (const CXPoint& p : outline)
+                points.emplace_back(p.x, a.y, p.y);
+            made = makeFaceInFrame(frame, points, face);
+        }
+        key = name;
+        return true;
+    }
+    using Query = bool (CWall3DModeller::*)(std::vector<CXPoint>&, Ogre::Matrix4&, float&) const;
+    const struct {
+        const char* name;
+        Query query;
+        const char* key;
+    } pieces[] = {{"000", &CWall3DModeller::getContourPoints000, "2"},   {"00", &CWall3DModeller::getContourPoints00, "3"},
+                  {"001", &CWall3DModeller::getContourPoints001, "03"},  {"01", &CWall3DModeller::getContourPoints01, "02"},
+                  {"00002", &CWall3DModeller::getContourPoints00002, "0002"},
+                  {"0002", &CWall3DModeller::getContourPoints0002, "002"},
+                  {"002", &CWall3DModeller::getContourPoints002, "0003"}, {"02", &CWall3DModeller::getContourPoints02, "003"}};
+    for (const auto& piece : pieces) {
+        if (name != piece.name)
+            continue;
+        std::vector<CXPoint> contour;
+        Ogre::Matrix4 transform;
+        float offset = 0.0f;
+        made = (modeller.*piece.query)(contour, transform, offset) &&
+               std::fabs(CPolyContour::getClockWiseArea(contour)) > 1e-12;
+        if (made) {
+            CPolyContour::adjustToClockwise(contour);
+            face.contour.clear();
+            face.contour.add_contour(contour.data(), int(contour.size()), 0);
+            face.planeTransform = transform.inverse();
+        }
+        key = piece.key;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool CSgCoreGeometry::collectWallFaceInfo(const CWall* wall, const std::string& name, FaceInfo& face)
@@ -132,6 +187,14 @@ bool CSgCoreGeometry::collectWallFaceInfo(const CWall* wall, const std::string& 
     face = FaceInfo();
     bool made = false;
     std::string key;
+    if (const CWall3DModeller* modeller = wall->getWall3DModeller())
+        if (loftWallPiece(*wall, *modeller, name, face, made, key)) {
+            if (!made)
+                return false;
+            face.materialKey = key;
+            face.materialSlot = slotOfKey(key);
+            return true;
+        }
     if (name == "0" || name == "1") {
         const bool left = name == "0";
         made = left ? body.sideFace(c1, c2, face) : body.sideFace(c3, c0, face);
@@ -202,11 +265,10 @@ bool CSgCoreGeometry::collectWallFaceInfo(CWall* wall, bool main)
 {
     if (!wall)
         return false;
-    // Loft walls are made of the pieces of their 3D modeller, which walls do not have yet.
-    if (wall->getWallType() == EWT_LoftWall)
-        return false;
     if (!main && m_secondaryFaces.count(wall) != 0)
         return true; // an entry made earlier in the call stays as it is
+    if (const CWall3DModeller* modeller = wall->getWall3DModeller())
+        return collectLoftWallFaceInfo(wall, *modeller, main);
     const CWall::Plan& plan = wall->getPlan();
     std::vector<const char*> names = {"0", "1"};
     if (!plan.startConnected || plan.startLeftCorner != plan.startLeftSidePoint)
@@ -237,6 +299,47 @@ bool CSgCoreGeometry::collectWallFaceInfo(CWall* wall, bool main)
         if (collectWallFaceInfo(wall, name, *face))
             faces.push_back(std::move(face));
     }
+    if (main) {
+        m_mainProduct = wall;
+        m_mainFaces.clear();
+        m_mainFaces.push_back(std::move(faces));
+        return true;
+    }
+    SgFaces& secondary = m_secondaryFaces[wall];
+    for (const auto& face : faces)
+        secondary.push_back(std::make_shared<SgFaceInfo>(toSgFace(*face, 0)));
+    return true;
+}
+
+bool CSgCoreGeometry::collectLoftWallFaceInfo(CWall* wall, const CWall3DModeller& modeller, bool main)
+{
+    Faces faces;
+    auto add = [&](const char* name) {
+        auto face = std::make_shared<FaceInfo>();
+        if (!collectWallFaceInfo(wall, name, *face))
+            return false;
+        faces.push_back(std::move(face));
+        return true;
+    };
+    for (const char* name : {"0", "1", "00", "01", "000", "001"})
+        add(name);
+    if (add("00002"))
+        add("0002");
+    if (add("002"))
+        add("02");
+    add("bottom");
+    // The lid follows the roof: one face per planar run of its strip.
+    std::vector<Ogre::Vector3> strip;
+    SgFaces lid;
+    if (modeller.getLidVertexesStrip(strip) && convertTriStripToSgFaceInfo(strip, lid))
+        for (const auto& run : lid) {
+            auto face = std::make_shared<FaceInfo>();
+            face->contour = run->contour;
+            face->planeTransform = run->planeTransform;
+            face->materialKey = "4";
+            face->materialSlot = 4;
+            faces.push_back(std::move(face));
+        }
     if (main) {
         m_mainProduct = wall;
         m_mainFaces.clear();
@@ -335,7 +438,6 @@ bool CSgCoreGeometry::makeSgBuildingSlabEquivalent(CBuildingSlab* slab)
     return collectBuildingSlabFaceInfo(slab) && makeSgMainProductEquivalentFromFaces();
 }
 
-// Slab openings collect no main faces yet: they need the thickness of the slab above their storey.
 bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t segment)
 {
     m_mainProduct = nullptr;
@@ -346,6 +448,7 @@ bool CSgCoreGeometry::makeSgMainProductEquivalent(CProduct* product, int32_t seg
     case ECI_Wall: return makeSgWallEquivalent(dynamic_cast<CWall*>(product));
     case ECI_BuildingSlab: return makeSgBuildingSlabEquivalent(dynamic_cast<CBuildingSlab*>(product));
     case ECI_Opening: return makeSgMainOpeningEquivalent(dynamic_cast<COpening*>(product));
+    case ECI_SlabOpening: return makeSgMainSlabOpeningEquivalent(dynamic_cast<CSlabOpening*>(product));
     case ECI_RoomSlab: return makeSgRoomSlabEquivalent(dynamic_cast<CRoomSlab*>(product));
     case ECI_RoofSide: return makeSgRoofSideSegmentEquivalent(dynamic_cast<CRoofSide*>(product), segment);
     default: return false;
@@ -381,6 +484,7 @@ bool CSgCoreGeometry::collectSecondaryFaceInfo(const CGeometryLibraryManager::De
     case ECI_Wall: collected = collectWallFaceInfo(dynamic_cast<CWall*>(product), false); break;
     case ECI_BuildingSlab: collected = collectSecondaryBuildingSlabFaceInfo(dynamic_cast<CBuildingSlab*>(product)); break;
     case ECI_Opening: collected = collectSecondaryOpeningFaceInfo(dynamic_cast<COpening*>(product)); break;
+    case ECI_SlabOpening: collected = collectSecondarySlabOpeningFaceInfo(dynamic_cast<CSlabOpening*>(product)); break;
     case ECI_WallPanel: collected = collectSecondaryWallPanelFaceInfo(dynamic_cast<CWallPanel*>(product)); break;
     case ECI_RoomSlab: collected = collectSecondaryRoomSlabFaceInfo(dynamic_cast<CRoomSlab*>(product)); break;
     case ECI_RoofSide:

@@ -246,6 +246,91 @@ bool CSgCoreGeometry::collectSecondaryRoomSlabFaceInfo(CRoomSlab* slab)
     return made;
 }
 
+bool CSgCoreGeometry::collectSecondarySlabOpeningFaceInfo(CSlabOpening* opening)
+{
+    std::vector<CXPoint> points;
+    if (!opening)
+        return false;
+    const CXAffineTransformStruct toLocal = opening->getPlacement().getAffineInverseTransform();
+    if (!prismContour(opening->getContour(), 0, kPrecision, &toLocal, points))
+        return false;
+    const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
+    const bool mainIsBuildingSlab = isClass(m_mainProduct, ECI_BuildingSlab);
+    SgFaces& secondary = m_secondaryFaces[opening];
+    SgFaces& skipped = m_skippedFaces[opening];
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        float length = 0;
+        const Frame frame = planEdgeFrame(points[k], points[k + 1], length);
+        if (!(length > 1e-6f))
+            continue;
+        const auto face = makeFace(frame, band(length, 0.0f, depth), kPlanSideOutwardReversed);
+        secondary.push_back(sgOf(*face));
+        // The slab's faces along the hole are the opening's to draw.
+        if (mainIsBuildingSlab)
+            skipped.push_back(sgOf(*face, true));
+    }
+    points.pop_back();
+    secondary.push_back(sgOf(*makeFace(planCapFrame(depth), points, false)));
+    secondary.push_back(sgOf(*makeFace(planCapFrame(0.0f), points, true)));
+    return true;
+}
+
+bool CSgCoreGeometry::collectSlabOpeningFaceInfo(CSlabOpening* opening)
+{
+    m_mainFaces.clear();
+    if (!opening)
+        return false;
+    m_mainProduct = opening;
+    const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
+    if (!(depth > kPrecision))
+        return false;
+    const int32_t slotOffset = opening->getMaterialFrontBackOffset().first;
+    for (const Segments& group : m_contourSegments) {
+        const int bypass = doSegmentsHaveClockwiseBypass(group);
+        if (group.size() <= 2 || bypass == 0)
+            continue;
+        const bool reversed = bypass > 0 ? kPlanSideOutwardReversed : !kPlanSideOutwardReversed;
+        Faces faces;
+        std::vector<CXPoint> outline;
+        for (const auto& segment : group) {
+            if (!segment)
+                continue;
+            outline.push_back(segment->firstPoint);
+            float length = 0;
+            const Frame frame = planEdgeFrame(segment->firstPoint, segment->secondPoint, length);
+            if (!(length > 1e-6f))
+                continue;
+            auto face = makeFace(frame, band(length, 0.0f, depth), reversed);
+            face->materialSlot = slotOffset + segment->sideIndex;
+            face->materialKey = std::to_string(face->materialSlot);
+            face->smooth = segment->smooth;
+            const Ogre::Matrix3 toPlane = face->planeTransform.linear();
+            face->firstNormal = toPlane * segment->firstNormal;
+            face->secondNormal = toPlane * segment->secondNormal;
+            face->textureTransform = Ogre::Matrix3(1, 0, segment->distance, 0, 1, 0, 0, 0, 1);
+            faces.push_back(std::move(face));
+        }
+        if (faces.empty())
+            continue;
+        auto top = makeFace(planCapFrame(depth), outline, false);
+        auto bottom = makeFace(planCapFrame(0.0f), outline, true);
+        for (const auto& cap : {top, bottom}) {
+            cap->materialKey = "skipped";
+            m_skippedFaces[opening].push_back(sgOf(*cap));
+            faces.push_back(cap);
+        }
+        m_mainFaces.push_back(std::move(faces));
+    }
+    return !m_mainFaces.empty();
+}
+
+bool CSgCoreGeometry::makeSgMainSlabOpeningEquivalent(CSlabOpening* opening)
+{
+    m_mainProduct = nullptr;
+    m_mainSolids.clear();
+    return collectSlabOpeningFaceInfo(opening) && makeSgMainProductEquivalentFromFaces();
+}
+
 bool CSgCoreGeometry::collectOpeningFaceInfo(COpening* opening)
 {
     m_mainFaces.clear();

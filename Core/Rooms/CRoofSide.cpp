@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CWall.h"
 
 #include <OgreMesh.h>
 
@@ -76,6 +78,11 @@ void CRoofSide::setAttributes(Attributes attributes) {
 void CRoofSide::setFaces(Faces faces) {
     m_faces = std::move(faces);
     setStateFlags(SF_3DRepresentationInvalid);
+    // The loft walls of the storey reach up to these faces.
+    if (CBuildingStorey* storey = getMyBuildingStorey())
+        for (const auto& product : storey->getProducts())
+            if (auto* wall = dynamic_cast<CWall*>(product.get()); wall && wall->getWallType() == EWT_LoftWall)
+                wall->invalidateModel();
 }
 
 const CRoofFace* CRoofSide::getFace(int side, unsigned segment) const {

@@ -3,12 +3,20 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
+#include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+
+#include <OgreMesh.h>
 
 #include <algorithm>
 #include <cmath>
@@ -376,7 +384,51 @@ CPolyContour* CSlabOpening::getContourImpl() const {
                                        EPCD_CounterClockwiseHoles);
 }
 
-void CSlabOpening::loadResource(Ogre::Resource*) {}
+void CSlabOpening::loadResource(Ogre::Resource* resource) {
+    if (auto* mesh = dynamic_cast<Ogre::Mesh*>(resource))
+        CMeshGenerator::createSlabOpeningMesh(mesh, this);
+}
+
+float CSlabOpening::getSignedThicknessFromTopSlab() const {
+    if (const auto* storey = dynamic_cast<const CBuildingStorey*>(getParent()))
+        if (const CBuilding* building = storey->getMyBuilding())
+            if (const CBuildingSlab* slab = building->findSlabAboveStorey(storey))
+                return slab->isVisible() ? slab->getThickness() : -slab->getThickness();
+    const CProject* project = getProject();
+    return project ? -project->getDefaultSlabThickness() : -0.2f;
+}
+
+bool CSlabOpening::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents, int) const {
+    std::vector<const CBuildingSlab*> slabs;
+    for (const CObjPointer<CProduct>& dependent : dependents) {
+        if (!dependent)
+            continue;
+        const EClassIdentification id = dependent->getClassId();
+        if (id == ECI_SlabOpening || id == ECI_WallPanel)
+            return true;
+        if (const auto* slab = dynamic_cast<const CBuildingSlab*>(dependent.get()))
+            slabs.push_back(slab);
+    }
+    const CPolyContour* own = getContour();
+    if (slabs.empty() || !own)
+        return false;
+    for (const CBuildingSlab* slab : slabs) {
+        slab->getContour();
+        const CPolyContour* outline = slab->getTotalAreaContour();
+        if (!outline)
+            continue;
+        CPolyContour local(*outline);
+        local.simplify(0.003, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+        local.apply_transform(slab->getPlacement().getAffineInverseTransform());
+        CPolyContour outside;
+        own->polygon_oper(GPC_DIFF, local, outside);
+        outside.simplify(CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+        // Partly over the slab and partly beyond its edge.
+        if (!outside.isEmpty() && own->intersects(local))
+            return true;
+    }
+    return false;
+}
 
 CXRect CSlabOpening::getLocal2DBound(IfcGeometricProjectionEnum view) const {
     CXRect bound = CPanel::getLocal2DBound(view);

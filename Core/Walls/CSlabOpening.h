@@ -77,9 +77,14 @@ public:
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     CPolyContour* getContourImpl() const override;
-    // The element mesh is built by the mesh generator, which does not build slab openings yet:
-    // the mesh stays empty.
     void loadResource(Ogre::Resource* resource) override;
+    // The solid kernel is needed where the opening meets another slab opening or a wall panel, or
+    // crosses the edge of a building slab.
+    bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                           int segment) const override;
+    // The thickness of the building's slab above the storey the opening stands in, negative when
+    // that slab is hidden; minus the project's default slab thickness without one.
+    float getSignedThicknessFromTopSlab() const;
     // Each edge region takes one slot (openings two, a front and a back one).
     std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {0, 0}; }
 

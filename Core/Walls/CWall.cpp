@@ -1,4 +1,5 @@
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWall3DModeller.h"
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
@@ -453,6 +454,7 @@ void CWall::onPlacementChanged() {
 }
 
 void CWall::invalidateModel() {
+    invalidateWall3DModeller();
     invalidateEVDrawingContoursList(true, false);
     invalidateContour();
     CBuildingElement::invalidateModel();

@@ -23,6 +23,7 @@ namespace zelkcore {
 class CDistGuide;
 class CGuide;
 class CMoulding;
+class CWall3DModeller;
 class CPolyContour;
 class CView2DPanelHostResourcer;
 class CXColor;
@@ -308,6 +309,10 @@ public:
     bool getSideContour(CPolyContour& contour, int side, bool withPanels, const Ogre::Plane* plane) const;
     // 0 for a side other than 0 or 1.
     float getAreaForSide(int side) const;
+    // The outline of a loft wall cut by the roof sides above it, built on first request; none for
+    // other walls.
+    const CWall3DModeller* getWall3DModeller() const;
+    void invalidateWall3DModeller();
     // The intersection and the union of the two faces.
     void getMinMaxWallContour(CPolyContour* common, CPolyContour* combined) const;
     // The plane of the top along the shorter side; false when that side has no length.
@@ -426,6 +431,7 @@ private:
     Ogre::Vector3 m_controlVertexes[3];
     float m_thickness = 0.02f;
     EWallType m_wallType = EWT_StoreyWall;
+    mutable std::unique_ptr<CWall3DModeller> m_wall3DModeller;
     int m_creationTool = 0;
     CWallConnection m_connections[2];
     Plan m_plan;

@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWall3DModeller.h"
 
 #include <OgreMatrix3.h>
 #include <OgreMatrix4.h>
@@ -27,8 +28,28 @@ bool heightOnPlane(float x, float y, const Ogre::Plane& plane, float& height) {
 
 } // namespace
 
+const CWall3DModeller* CWall::getWall3DModeller() const {
+    if (m_wallType != EWT_LoftWall)
+        return nullptr;
+    if (!m_wall3DModeller)
+        m_wall3DModeller = std::make_unique<CWall3DModeller>(this);
+    return m_wall3DModeller.get();
+}
+
+void CWall::invalidateWall3DModeller() { m_wall3DModeller.reset(); }
+
 bool CWall::getSideContour(CPolyContour& contour, int side, bool withPanels, const Ogre::Plane* plane) const {
     contour.clear();
+    if (const CWall3DModeller* modeller = getWall3DModeller(); modeller && (side == 0 || side == 1)) {
+        // Under the roof the sides reach up to the roof sides above.
+        std::vector<CXPoint> points;
+        modeller->getContourPoints(points, side);
+        if (points.size() >= 3)
+            contour.add_contour(points.data(), int(points.size()), 0);
+        if (withPanels)
+            cutOutHostedPanels(contour, side);
+        return true;
+    }
     const float x0 = side == 0 ? m_plan.startLeftSidePoint.x : m_plan.startRightSidePoint.x;
     const float x1 = side == 0 ? m_plan.endLeftSidePoint.x : m_plan.endRightSidePoint.x;
     float h0 = m_plan.startHeight, h1 = m_plan.endHeight;

@@ -6,6 +6,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -247,6 +248,47 @@ TEST(RoomSlabFaces, aSunkenFloorIsCutByTheOpeningsItMeetsAndKeepsItsWalkingFace)
     ASSERT_TRUE(geometry.subtractionContourProducts(slab.get(), outline, dependentsOf({{door.get(), -1}}), faces));
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0]->materialKey, "0");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SlabOpeningFaces, aSlabOpeningIsAPrismThroughTheSlabAboveItsStorey)
+{
+    HostedWindow fixture;
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0));
+    ASSERT_TRUE(opening);
+    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
+    opening->invalidateModel();
+    fixture.storey->addProduct(opening.get());
+    const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
+    ASSERT_GT(depth, 0.0f);
+
+    // As a cutter: one closed prism of the outline and the depth.
+    CSgCoreGeometry geometry;
+    ASSERT_TRUE(geometry.makeSgWallEquivalent(fixture.wall.get()));
+    std::vector<solidkernel::SolidPtr> solids;
+    ASSERT_TRUE(geometry.makeSgSecondaryProductsEquivalent(dependentsOf({{opening.get(), -1}}), solids));
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_NEAR(solidkernel::volume(*solids[0]), 2.0 * depth, 1e-4);
+
+    // As the element: its sides, slot by edge region, closed by caps that are never drawn.
+    CGeometryLibraryManager::Segments outline;
+    const CXPoint corners[4] = {{0, 0}, {0, 1}, {2, 1}, {2, 0}};
+    for (int k = 0; k < 4; ++k) {
+        auto segment = std::make_shared<CGeometryLibraryManager::SegmentInfo>();
+        segment->firstPoint = corners[k];
+        segment->secondPoint = corners[(k + 1) % 4];
+        outline.push_back(segment);
+    }
+    geometry.collectMainProductContourSegments(opening.get(), outline);
+    ASSERT_TRUE(geometry.makeSgMainSlabOpeningEquivalent(opening.get()));
+    ASSERT_EQ(geometry.getMainSolids().size(), 1u);
+    EXPECT_NEAR(solidkernel::volume(*geometry.getMainSolids()[0]->solid), 2.0 * depth, 1e-4);
+    EXPECT_EQ(geometry.getMainFaces()[0].size(), 4u);
 }
 
 } // namespace

@@ -311,6 +311,60 @@ TEST_F(PanelMeshes, aRoofSideBuildsEachSegmentsFacesInItsSlots) {
     EXPECT_FALSE(CMeshGenerator::createRoofSideMesh(none.get(), bare.get(), CMeshGenerator::MT_Display));
 }
 
+TEST_F(PanelMeshes, aSlabOpeningIsLinedDownThroughTheSlabAboveItsStorey) {
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0));
+    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
+    opening->invalidateModel();
+    fixture.storey->addProduct(opening.get());
+    const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
+    const std::vector<SubMeshContents> subs =
+        meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createSlabOpeningMesh(m, opening.get()); });
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].name, "0");
+    EXPECT_TRUE(subs[0].low().positionEquals({0, 0, 0}, 1e-4f)) << subs[0].low();
+    EXPECT_TRUE(subs[0].high().positionEquals({2, 1, depth}, 1e-4f)) << subs[0].high();
+    EXPECT_TRUE(trianglesFaceTheirNormals(subs[0]));
+}
+
+TEST_F(PanelMeshes, aLoftWallIsMeshedUpToTheRoofSideAboveIt) {
+    ASSERT_TRUE(wall->setWallType(EWT_LoftWall));
+    wall->updateWallPlan(true, false);
+    // An inner roof face over the wall rising from 1 m at its start to 3 m at its end.
+    CRoofFace face;
+    face.kind = 3;
+    const float stretch = std::sqrt(1.25f);
+    const Ogre::Vector3 u(1 / stretch, 0, 0.5f / stretch), v(0, 1, 0), n = u.crossProduct(v);
+    face.transform = Ogre::Matrix4(u.x, v.x, n.x, -1, u.y, v.y, n.y, -1, u.z, v.z, n.z, 0.5f, 0, 0, 0, 1);
+    const CXPoint rect[4] = {{0, 0}, {7 * stretch, 0}, {7 * stretch, 2}, {0, 2}};
+    face.contour.add_contour(rect, 4, 0);
+    CObjPointer<CRoofSide> side(new CRoofSide(fixture.storey, true));
+    side->setAttributes({CRoofSideAttributes()});
+    side->setFaces({face});
+    fixture.storey->addProduct(side.get());
+    wall->invalidateModel();
+    {
+        std::vector<std::string> names;
+        const std::vector<SubMeshContents> subs = meshOf(
+            [&](Ogre::Mesh* m) { return CMeshGenerator::createWallMeshFastImpl(m, wall.get(), CMeshGenerator::MT_Display); });
+        for (const SubMeshContents& sub : subs)
+            names.push_back(sub.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"0", "2", "1", "03", "4"}));
+        const SubMeshContents* left = findSubMesh(subs, "0");
+        ASSERT_NE(left, nullptr);
+        EXPECT_NEAR(left->high().z, 3.0f, 1e-4f);
+        EXPECT_FALSE(covers(*left, 0, 2, 0.5f, 1.5f)) << "above the roof at the start";
+        EXPECT_TRUE(covers(*left, 0, 2, 3.5f, 2.5f));
+        const SubMeshContents* top = findSubMesh(subs, "4");
+        ASSERT_NE(top, nullptr);
+        for (const Ogre::Vector3& p : top->positions)
+            EXPECT_NEAR(p.z, 1.0f + 0.5f * p.x, 1e-3f) << p;
+        for (const SubMeshContents& sub : subs)
+            EXPECT_TRUE(trianglesFaceTheirNormals(sub)) << sub.name;
+    }
+}
+
 TEST_F(PanelMeshes, movingAWindowOutOfOneWallIntoAnotherInvalidatesBoth) {
     CObjPointer<CWall> other = fixture.add({0, 3}, {4, 3});
     CObjPointer<COpening> window = hostWindow(1.0f, 0.5f);
