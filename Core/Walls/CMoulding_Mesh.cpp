@@ -69,8 +69,10 @@ void CMoulding::collectVertexesAndFaces(std::vector<Ogre::Vector3>& vertices, st
         }
         const bool faced = face.getIntersectionWithGuide(startCut, a) && face.getIntersectionWithGuide(endCut, b);
         // The strip and fan walk needs two profile pairs and the face pair in every run: a run
-        // short of them would make it step into the next run's vertices.
-        if (pairs < 2 || !faced) {
+        // short of them would make it step into the next run's vertices. A run without length (a
+        // wall just started) would give triangles without area.
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        if (pairs < 2 || !faced || dx * dx + dy * dy <= 1e-12f) {
             vertices.resize(first);
             continue;
         }

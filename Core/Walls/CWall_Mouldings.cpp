@@ -12,8 +12,8 @@ namespace zelkcore {
 
 namespace {
 
-// The project's change bit of a changed moulding list.
-constexpr uint32_t kMouldingsChanged = 0x10;
+// The project's change bit of a changed moulding list, passed on to the platform.
+constexpr uint32_t kMouldingsChanged = 0x4;
 
 bool slotMatches(const CMoulding& moulding, EMouldingSlot slot) {
     switch (slot) {

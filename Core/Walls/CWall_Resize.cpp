@@ -86,8 +86,6 @@ bool CWall::flipSides() {
     for (CMoulding* moulding : slots)
         if (moulding)
             moulding->toggleSide();
-    if (std::any_of(std::begin(slots), std::end(slots), [](const CMoulding* m) { return m != nullptr; }))
-        setProjectChangedFlags(0x10);
     invalidateModel();
     return true;
 }

@@ -151,6 +151,18 @@ TEST(CMoulding, aProfileWithoutPointsIsRefusedEverywhere) {
     EXPECT_TRUE(indices.empty());
 }
 
+// A wall just started by a drawing tool has no length yet: its mouldings sweep nothing.
+TEST(CMoulding, aWallWithoutLengthGivesNoSweep) {
+    WallStorey fixture;
+    CObjPointer<CWall> wall = CWall::createEmptyWall(fixture.storey, Ogre::Vector3(1, 1, 0), 2.5f, 0.2f);
+    fixture.storey->addProduct(wall.get());
+    CObjPointer<CMoulding> base = wall->setMoulding(EMS_LeftBase, 1);
+    std::vector<Ogre::Vector3> vertices;
+    std::vector<uint16_t> indices;
+    base->collectVertexesAndFaces(vertices, indices);
+    EXPECT_TRUE(indices.empty());
+}
+
 TEST(CMoulding, sizesThatAreNotNumbersAreRefused) {
     CMoulding moulding(nullptr, EMS_RightBase, 1, true);
     for (const float bad : {-0.01f, std::nanf(""), INFINITY}) {

@@ -3,6 +3,8 @@
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/View3D/CPickHelper.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 
 #include <Ogre.h>
@@ -126,6 +128,26 @@ TEST_F(ProjectPicking, aHitReportsTheProductItsPartAndThePointByTheRulesOfItsCla
         EXPECT_NEAR(info.m_distance, 9.0f, 1e-4f);
         EXPECT_TRUE(info.m_point.positionEquals(at + Ogre::Vector3(0.1f, 0.3f, 1), 1e-4f));
     }
+}
+
+// A hit on a moulding picks its wall, with the side the moulding runs along as the part.
+TEST_F(ProjectPicking, aMouldingIsPickedAsItsWallWithItsSide) {
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey.get(), Ogre::Vector3::ZERO, 2.5f, 0.2f);
+    storey->insertProduct(wall.get(), nullptr);
+    wall->moveXYControlTo(2, CXPoint(4, 0), false);
+    wall->setMoulding(EMS_LeftBase, 4);
+    wall->setMoulding(EMS_RightBase, 4);
+    wall->updateRepresentation(MODEL_VIEW);
+    // Just outside each face, over the moulding's flat top.
+    for (const auto& [y, part] : {std::pair{0.105f, 0}, std::pair{-0.105f, 1}}) {
+        PickedProductInfo info;
+        ASSERT_TRUE(project->getFirstProductPickedByRay(
+            nullptr, Ogre::Ray(Ogre::Vector3(2.0f, y, 10.0f), Ogre::Vector3::NEGATIVE_UNIT_Z), info, false))
+            << y;
+        EXPECT_EQ(info.m_product.get(), wall.get()) << y;
+        EXPECT_EQ(info.m_part, part) << y;
+    }
+    wall.reset();
 }
 
 TEST_F(ProjectPicking, aProductInNestedGroupsIsPickedAsTheOutermostGroup) {
