@@ -9,6 +9,7 @@
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,38 @@ TEST(WallJointsReplay, undoAndRedoReplayTheJointsWithoutRebuildingThem) {
     EXPECT_TRUE(p.stack().canRedo());
     EXPECT_FALSE(p.stack().canUndo());
     EXPECT_TRUE(documentOf(*p.project) == before) << "the document before the step";
+}
+
+// The joints a document stores are taken as they are; when reading it left them to be rebuilt, the
+// layout after opening rebuilds them, and the user finds no step to undo.
+TEST(WallJointsReplay, anOpenedDocumentIsJoinedWithoutAStepToUndo) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "corner.qlzd").string();
+    {
+        WallsProject p;
+        for (const auto& [from, to] : {std::pair{CXPoint(0, 0), CXPoint(4, 0)}, {CXPoint(4, 0), CXPoint(4, 3)}})
+            p.ground->addProduct(p.makeWall(from, to).get());
+        CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(p.project->saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    WallsProject p;
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(p.project->loadDocument(*reader));
+    CBuildingStorey* storey = p.project->getCurrentBuildingStorey();
+    ASSERT_TRUE(storey->getRoomDatabase()->areWallConnectionsValid());
+    storey->invalidateWallConnections(EWT_StoreyWall);
+    p.project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    p.endPass();
+    std::vector<CObjPointer<CWall>> walls;
+    for (const auto& product : storey->getProducts())
+        if (product && product->isKindOf(ECI_Wall))
+            walls.emplace_back(static_cast<CWall*>(product.get()));
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_TRUE(walls[0]->isConnected() && walls[1]->isConnected());
+    EXPECT_TRUE(storey->getRoomDatabase()->areWallConnectionsValid());
+    EXPECT_FALSE(p.stack().canUndo());
 }
 
 } // namespace
