@@ -89,6 +89,17 @@ public:
     CProject* getProject() const { return m_pProject; }
     CUndoManager* getUndoManager() const override { return m_pUndoManager ? m_pUndoManager : getFakeUndoManager(); }
 
+    // --- Undo groups ---
+
+    void beginUndoGrouping() override;
+    // Before the outermost group opened through the project's undoable object closes and commits,
+    // every storey rebuilds the wall joints its edits made stale, so one undo step undoes an edit
+    // and the joints it changed together.
+    void endUndoGrouping(bool commit) override;
+    // Brings the room data of every storey of the project up to date; their records join the undo
+    // group under way. Nothing while undoing or redoing.
+    void updateAllRoomDatabasesIfRequired();
+
     // --- Numbered properties ---
 
     // The reads change nothing; `out` may be null.
@@ -405,6 +416,8 @@ private:
     CProject* m_pProject;
     CUndoManager* m_pUndoManager;
     std::unique_ptr<ArcWallModificator> m_arcWallModification;
+    // Groups opened through this object and not yet closed.
+    unsigned m_groupDepth = 0;
 };
 
 // Free helpers of the command families.

@@ -136,6 +136,9 @@ bool CCommands::moveHandle(CProduct* product, const CXPoint& point, int handle, 
     if (samePlacementAndControls(before, after))
         return false;
     registerUndo(record);
+    // A drag asks for new joints when it ends; a move outside one has no end to wait for.
+    if (wall->getCurrentOper() == EOper_None)
+        wall->invalidateWallConnections();
     return true;
 }
 

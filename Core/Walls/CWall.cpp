@@ -252,15 +252,18 @@ void CWall::beforeRemoveEvent() {
     if (record || !commands) {
         std::vector<CWallConnectChange> changes;
         disconnectWithAllWalls(&changes);
+        // The wall's own ends are recorded too: undoing the removal puts the wall back first, and
+        // these records then join it to its neighbours again.
         for (const CWallConnectChange& change : changes) {
-            if (!change.wall || change.wall == this)
+            if (!change.wall)
                 continue;
             for (bool end : {false, true}) {
                 const CWallConnection& before = end ? change.endConnection : change.startConnection;
                 if (record && change.wall->getConnection(end).differsFrom(before))
                     commands->createUndoForWallConnection(change.wall.get(), before, end);
             }
-            change.wall->updateWallPlan(true, true);
+            if (change.wall != this)
+                change.wall->updateWallPlan(true, true);
         }
     }
     invalidateWallConnections();

@@ -311,6 +311,8 @@ void CProject::afterLoadEvent(IfcGeometricProjectionEnum view) {
             if (undo)
                 undo->disableUndoRegistration();
             m_lvdb->invalidateAllVisibilityVolumes();
+            if (CCommands* commands = getCommands(true))
+                commands->updateAllRoomDatabasesIfRequired();
             if (undo)
                 undo->enableUndoRegistration();
         }

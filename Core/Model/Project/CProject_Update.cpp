@@ -28,6 +28,10 @@ void CProject::update(bool refreshInspector, bool refresh3D, const std::vector<C
     if (full) {
         if ((m_changedFlags & 0x100) && undoable && !undoable->isUndoingOrRedoing())
             undoable->resetAllJustDuplicatedFlags();
+        // The refresh that ends a command reads the storeys next: their stale wall joints are
+        // rebuilt now, inside the pass that made them stale, so the rebuild joins its undo step.
+        if (undoable)
+            undoable->updateAllRoomDatabasesIfRequired();
         m_firstUpdatePending = false;
     }
     if (!m_site)

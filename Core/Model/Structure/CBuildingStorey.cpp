@@ -141,6 +141,21 @@ void CBuildingStorey::setLevelHint(int level) {
 
 void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
 
+const CPolyContour* CBuildingStorey::getAllWallsContour() {
+    m_roomDatabase->updateIfRequired(false);
+    return m_roomDatabase->getAllWallsContour();
+}
+
+const CPolyContour* CBuildingStorey::getStoreyWallsContour() {
+    m_roomDatabase->updateIfRequired(false);
+    return m_roomDatabase->getStoreyWallsContour();
+}
+
+const CPolyContour* CBuildingStorey::getStoreyWallsExternalContour() {
+    m_roomDatabase->updateIfRequired(false);
+    return m_roomDatabase->getStoreyWallsExternalContour();
+}
+
 std::string CBuildingStorey::getLocalizedLevelName(int level) {
     if (level == 0)
         return CXFormatLocalizedPluralString("Ground Storey", 0, true);

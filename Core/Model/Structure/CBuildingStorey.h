@@ -10,6 +10,7 @@ namespace zelkcore {
 
 class CBuilding;
 class CBuildingSlab;
+class CPolyContour;
 class CRoomDatabase;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
@@ -76,6 +77,11 @@ public:
     // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
     void invalidateWallConnections(int wallType);
     CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
+    // Each brings the room database up to date, then answers its contour of all walls, of the
+    // storey walls, or the outer outline of the storey walls; null when it knows none.
+    const CPolyContour* getAllWallsContour();
+    const CPolyContour* getStoreyWallsContour();
+    const CPolyContour* getStoreyWallsExternalContour();
 
 private:
     float m_height;
