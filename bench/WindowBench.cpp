@@ -11,6 +11,8 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/I2DView.h"
+#include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/MyDocument.h"

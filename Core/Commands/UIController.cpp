@@ -22,20 +22,22 @@ constexpr int32_t kViewsElevation = 0x4;
 constexpr int32_t kLastViewPlan = 2;
 constexpr int32_t kLastViewElevation = 4;
 
-// Detaches the controller that leaves the place and attaches the one that comes, unless it is the
-// same one already showing that context of the project: registering a controller again must not
-// take its tool away. Answers whether the newcomer has to start its tool.
+// Detaches the controller that leaves the place and attaches the one that comes, unless it
+// already shows that context of the project. Answers whether the controller in the place has to
+// start its tool: a newcomer always does, even one its view attached before, while the same one
+// registered again keeps its tool.
 template <class Controller>
 bool replaceController(std::shared_ptr<Controller>& place, std::shared_ptr<Controller> controller, CProject* project,
                        IfcGeometricProjectionEnum kind) {
-    if (place && place != controller)
+    const bool newcomer = place != controller;
+    if (place && newcomer)
         place->setupViewContextAndProject(nullptr, nullptr);
     place = std::move(controller);
     if (!place || !project)
         return false;
     CViewContext* context = project->getViewContext(kind);
     if (place->getProject() == project && context && place->getViewContext() == context)
-        return false;
+        return newcomer;
     place->setupViewContextAndProject(context, project);
     return true;
 }

@@ -88,6 +88,21 @@ TEST_F(Controller, theSameControllerRegisteredAgainKeepsItsToolAndContext) {
     EXPECT_EQ(main3D->tools.size(), 1u);
 }
 
+TEST_F(Controller, aControllerItsViewAlreadyAttachedStillStartsAsTheMainView) {
+    // A view host binds its controller to the project when it is made; registering it is then
+    // what makes it the main view and starts its tool.
+    main3D->setDrawingState(E3DVDS_None);
+    main3D->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project.get());
+    plan->setupViewContextAndProject(project->getViewContext(PLAN_VIEW), project.get());
+    controller->setView3DResourcer(main3D);
+    controller->setView2DPlanResourcer(plan);
+    EXPECT_EQ(main3D->getDrawingState(), E3DVDS_MainView);
+    EXPECT_EQ(main3D->tools, std::vector<int>{E3DT_Selection});
+    EXPECT_EQ(plan->tools, std::vector<int>{E2DT_Selection});
+    EXPECT_EQ(main3D->attachments, 1) << "not attached a second time";
+    EXPECT_EQ(plan->attachments, 1);
+}
+
 TEST_F(Controller, anotherControllerOrAnEmptyPointerDetachesTheOldOne) {
     registerAll();
     auto newPlan = std::make_shared<TestPlanView>();

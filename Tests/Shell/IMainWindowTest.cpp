@@ -6,16 +6,23 @@
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/View3D/E3DViewDrawingState.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/I2DView.h"
+#include "UI/Qt/I3DView.h"
 #include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/ISplitSubViews.h"
 #include "UI/Qt/ISplitViewLibrary.h"
 #include "UI/Qt/ISplitViewWorkspace.h"
 #include "UI/Qt/IViewShadowHolder.h"
+#include "UI/Qt/IRulerView.h"
+#include "UI/Qt/IZoomView.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <limits>
@@ -323,6 +330,87 @@ TEST_F(WindowTest, theViewControllersGoBeforeTheProject) {
     EXPECT_EQ(view3D->getProject(), project);
     m_delegate.closeDocument(window->getDocument());
     EXPECT_TRUE(m_delegate.documents().empty());
+}
+
+TEST_F(WindowTest, bothViewsWorkAfterAnimatedSwitchesAndTheViewMenuZoomsThePlan) {
+    IMainWindow* window = openWindow();
+    quillo::I3DView* view3D = window->get3DView();
+    for (int mode : {3, 2, 3}) {
+        window->setMainWindowViewMode(mode, true);
+        EXPECT_TRUE(view3D->isResizing() || mode == 2) << "the 3D view draws cheaply while its pane slides";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isAnimatingViewMode(); }, 3000)) << mode;
+        // The slide is over, and the resizes it made settle a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view3D->isResizeSettling(); }, 3000)) << mode;
+        EXPECT_FALSE(view3D->isResizing()) << mode;
+    }
+    ASSERT_TRUE(window->is2DViewVisible() && window->is3DViewVisible());
+    ASSERT_NE(window->get3DController(), nullptr);
+    EXPECT_TRUE(window->get3DController()->drawScene(true));
+    EXPECT_EQ(window->get3DController()->getDrawingState(), zelkcore::E3DVDS_MainView);
+    EXPECT_GT(window->get2DView()->width(), 100);
+    EXPECT_TRUE(window->get2DScrollView()->horizontalRuler()->isVisible());
+    EXPECT_EQ(window->getVisible2DView(), window->get2DView());
+
+    // The View menu's zoom items act on the visible plan and are validated by it.
+    QAction* zoomIn = window->zoomAction("viewZoomIn");
+    QAction* fixed200 = window->zoomAction("viewZoomTo200");
+    QAction* fit = window->zoomAction("viewZoomToFitPlan");
+    ASSERT_TRUE(zoomIn && fixed200 && fit);
+    const float before = window->get2DView()->getZoom();
+    zoomIn->trigger();
+    EXPECT_NEAR(window->get2DView()->getZoom(), before * 1.414213f, 1e-3f);
+    EXPECT_EQ(window->get2DScrollView()->zoomView()->zoomControl()->text(),
+              QString::number(std::lround(window->get2DView()->getZoom() * 100.0)) + "%");
+    fixed200->trigger();
+    window->validateZoomItems();
+    EXPECT_EQ(window->get2DView()->getZoom(), 2.0f);
+    EXPECT_TRUE(fixed200->isChecked());
+    fit->trigger();
+    window->validateZoomItems();
+    EXPECT_FALSE(fixed200->isChecked()) << "no fixed zoom is checked after a fit";
+    EXPECT_TRUE(fit->isChecked());
+    window->get2DView()->setZoomByVal(25.0f);
+    window->validateZoomItems();
+    EXPECT_FALSE(zoomIn->isEnabled()) << "at the largest zoom";
+    // With the plan out of sight the items have nothing to act on.
+    window->setMainWindowViewMode(1, false);
+    window->validateZoomItems();
+    EXPECT_FALSE(window->zoomAction("viewZoomOut")->isEnabled());
+    EXPECT_EQ(window->zoomAction("noSuchZoom"), nullptr);
+}
+
+TEST_F(WindowTest, theHostedViewsReachTheWindowAndLetGoWhenTheDocumentCloses) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(3, false);
+    EXPECT_EQ(window->get2DView()->getMainWindow(), window);
+    EXPECT_EQ(window->get3DView()->getWindowController(), window);
+    EXPECT_TRUE(window->get3DView()->isMain3DView());
+    // The plan's ruler read-out shows in the info strip; hidden rulers hide the read-out too.
+    window->get2DView()->setRulerText("x 1.00 m");
+    EXPECT_EQ(window->rulerText(), "x 1.00 m");
+    window->setRulersVisible(false);
+    EXPECT_FALSE(window->get2DScrollView()->horizontalRuler()->isVisible());
+    EXPECT_TRUE(window->rulerText().isEmpty());
+    window->setRulersVisible(true);
+    // A magnify gesture is allowed once begun, not while rotating; ending it resets the state.
+    for (const auto& [status, allowed] : {std::pair{0, false}, {1, true}, {2, true}, {3, false}, {4, true}})
+        EXPECT_EQ((window->setGestureStatus(status), window->isMagnifyGestureActive()), allowed) << status;
+    window->endGesture();
+    EXPECT_EQ(window->gestureStatus(), 0);
+    EXPECT_FALSE(window->canExecute("NoSuchCommand"));
+
+    std::weak_ptr<zelkcore::CView3DResourcer> view3D =
+        std::static_pointer_cast<zelkcore::CView3DResourcer>(window->get3DView()->controller());
+    std::weak_ptr<zelkcore::CView2DBaseResourcer> plan = window->get2DView()->sharedViewResourcer();
+    ASSERT_FALSE(view3D.expired() || plan.expired());
+    quillo::MyDocument* document = window->getDocument();
+    document->close();
+    EXPECT_TRUE(view3D.expired()) << "the 3D controller went with the document's close";
+    EXPECT_TRUE(plan.expired());
+    EXPECT_EQ(window->get3DController(), nullptr);
+    EXPECT_EQ(window->getPlanController(), nullptr);
+    EXPECT_EQ(window->get2DView()->getMainWindow(), nullptr);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST(IMainWindowFrames, theDefaultFrameStandsBesideTheHelpWindowOnALargeScreen) {

@@ -275,6 +275,33 @@ TEST(QuilloProgram, aDocumentOpensWithItsPlanAndA3DViewThatIsDrawn) {
         for (int x = view3D.left(); x <= view3D.right(); x += 4, ++sampled)
             black += (image.pixel(x, y) & 0xffffff) == 0;
     EXPECT_LT(black, sampled / 10);
+
+    // The plan pane shows its rulers along the plan's top and left with the unit button in their
+    // corner, and the zoom box below the plan's right end; each is drawn, none left black.
+    const QRect horizontal = printedFrame(run.output, "hruler"), vertical = printedFrame(run.output, "vruler");
+    const QRect unit = printedFrame(run.output, "unit"), zoom = printedFrame(run.output, "zoom");
+    ASSERT_FALSE(horizontal.isEmpty() || vertical.isEmpty() || unit.isEmpty() || zoom.isEmpty())
+        << run.output.toStdString();
+    EXPECT_EQ(horizontal.bottom() + 1, plan.top());
+    EXPECT_EQ(horizontal.left(), plan.left());
+    EXPECT_EQ(horizontal.width(), plan.width());
+    EXPECT_EQ(vertical.right() + 1, plan.left());
+    EXPECT_EQ(vertical.top(), plan.top());
+    EXPECT_EQ(vertical.height(), plan.height());
+    EXPECT_EQ(unit.topLeft(), QPoint(vertical.left(), horizontal.top()));
+    EXPECT_GE(zoom.top(), plan.bottom());
+    EXPECT_GT(zoom.left(), plan.center().x());
+    EXPECT_LE(zoom.right(), view3D.left());
+    for (const auto& [name, area] : {std::pair{"horizontal ruler", horizontal}, {"vertical ruler", vertical},
+                                     {"unit button", unit}, {"zoom box", zoom}}) {
+        ASSERT_TRUE(image.rect().contains(area)) << name;
+        EXPECT_GT(shareOfOtherColours(image, area), 0.02) << name << ": no marks or label";
+        int dark = 0, all = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x, ++all)
+                dark += qGray(image.pixel(x, y)) < 40;
+        EXPECT_LT(dark, all / 4) << name << " is not drawn";
+    }
 }
 
 } // namespace

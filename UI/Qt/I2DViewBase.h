@@ -48,6 +48,8 @@ public:
     virtual void destroy();
     zelkcore::CView2DBaseResourcer* getViewResourcer() const { return m_viewResourcer.get(); }
     zelkcore::CView2DBaseResourcer* getView2DResourcer() const { return m_viewResourcer.get(); }
+    // The controller as a shared owner, for the document's interface controller.
+    std::shared_ptr<zelkcore::CView2DBaseResourcer> sharedViewResourcer() const { return m_viewResourcer; }
     zelkcore::CProject* getProject() const;
     void setWindowController(IViewHostWindow* window) { m_window = window; }
     IViewHostWindow* getMainWindow() const { return m_window; }

@@ -17,6 +17,9 @@
 #include <QResizeEvent>
 #include <QThread>
 
+#include <cmath>
+#include <utility>
+
 namespace quillo {
 
 using namespace zelkcore;
@@ -220,7 +223,8 @@ void I3DView::resizeEvent(QResizeEvent* event) {
         m_liveResizing = true;
         setResizing(true);
     }
-    if (m_liveResizing)
+    // Every run of resizes, shown or not, ends with the render window sized once more.
+    if (m_viewResourcer)
         m_liveResizeEnd.start();
     CView3DWidgetQt::resizeEvent(event);
     if (m_viewResourcer)
@@ -230,13 +234,24 @@ void I3DView::resizeEvent(QResizeEvent* event) {
         });
 }
 
-void I3DView::endLiveResize() {
-    m_liveResizing = false;
-    // An animated resize keeps the flag until it ends.
-    if (m_animatedResizes == 0)
-        setResizing(false);
+void I3DView::showEvent(QShowEvent* event) {
+    CView3DWidgetQt::showEvent(event);
+    // Appearing on screen is a resize of the native window as far as the engine can tell.
     if (m_viewResourcer)
-        m_viewResourcer->invalidateView();
+        m_liveResizeEnd.start();
+}
+
+void I3DView::endLiveResize() {
+    // An animated resize keeps the flag until it ends.
+    if (std::exchange(m_liveResizing, false) && m_animatedResizes == 0)
+        setResizing(false);
+    if (!m_viewResourcer)
+        return;
+    // The engine reads its native window's size over a display connection of its own and may
+    // have read it before the toolkit's last resize reached the display: it reads it again now,
+    // or the render window keeps a stale size and leaves an undrawn band. This also redraws.
+    const qreal ratio = devicePixelRatioF();
+    m_viewResourcer->windowResized(unsigned(std::lround(width() * ratio)), unsigned(std::lround(height() * ratio)));
 }
 
 } // namespace quillo

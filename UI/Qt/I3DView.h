@@ -60,6 +60,8 @@ public:
     // Ends walking at once.
     void resetWalking();
     bool isWalkingEndPending() const { return m_walkingEnd.isActive(); }
+    // True from a resize or a show until the render window has taken the settled size.
+    bool isResizeSettling() const { return m_liveResizeEnd.isActive(); }
 
     int get3DToolState() const;
     void set3DToolState(int tool);
@@ -93,6 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool offerKeyEquivalent(QKeyEvent* event);
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool beginGesture(EGesture gesture);

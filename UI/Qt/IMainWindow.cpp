@@ -7,14 +7,17 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Qt/CPlanWidgetQt.h"
-#include "Core/Qt/CView3DWidgetQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/I2DView.h"
+#include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/ISplitSubViews.h"
 #include "UI/Qt/ISplitViewLibrary.h"
 #include "UI/Qt/ISplitViewWorkspace.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,24 +58,35 @@ IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
 
 IMainWindow::~IMainWindow() {
     CXEventCenter::removeObserver(&m_observer);
-    if (m_modeAnimation)
-        m_modeAnimation->stop();
     // The split views outlive this part of the window by a moment: they must not call back.
     if (m_splitView)
         m_splitView->setDelegate(nullptr);
     if (m_libSplitView)
         m_libSplitView->setDelegate(nullptr);
+    windowWillClose();
+}
+
+void IMainWindow::windowWillClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    if (m_modeAnimation)
+        m_modeAnimation->stop();
     destroyOgreDependentResources();
-    // The views drop their controllers; the 3D one takes its render window with it.
-    if (auto* plan = dynamic_cast<CPlanWidgetQt*>(m_plan.view))
-        plan->setController(nullptr);
+    // The views let go of the window and of their controllers; the 3D one takes its render
+    // window with it.
+    if (I2DView* plan = get2DView()) {
+        plan->setWindowController(nullptr);
+        plan->destroy();
+    }
+    if (m_view3D) {
+        m_view3D->setWindowController(nullptr);
+        m_view3D->destroy();
+    }
     if (auto* elevation = dynamic_cast<CPlanWidgetQt*>(m_elevation.view))
         elevation->setController(nullptr);
-    m_plan.controller.reset();
     m_elevation.controller.reset();
-    if (m_view3D.controller)
-        m_view3D.controller->destroyOgreWindow();
-    m_view3D.controller.reset();
 }
 
 CProject* IMainWindow::getProject() const { return m_document ? m_document->getProject() : nullptr; }
@@ -79,29 +94,48 @@ CProject* IMainWindow::getProject() const { return m_document ? m_document->getP
 // --- The views ---
 
 IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
-    auto* widget = new CPlanWidgetQt;
-    widget->setFocusPolicy(Qt::StrongFocus);
     View2D made;
-    made.scrollView = widget;
-    made.view = widget;
-    if (elevation)
+    if (elevation) {
+        auto* widget = new CPlanWidgetQt;
+        widget->setFocusPolicy(Qt::StrongFocus);
+        made.scrollView = widget;
+        made.view = widget;
         made.controller = std::make_shared<CView2DPanelHostResourcer>(nullptr, nullptr);
-    else
-        made.controller = std::make_shared<CView2DBaseResourcer>(widget, nullptr, nullptr);
-    widget->setController(made.controller);
+        widget->setController(made.controller);
+        return made;
+    }
+    auto* plan = new I2DView(nullptr, getProject());
+    auto* scroll = new IPanelComposerExtScrollView(plan);
+    plan->setWindowController(this);
+    plan->setFocusPolicy(Qt::StrongFocus);
+    scroll->unitButton()->setToolTip(localized("Click to change measurement units"));
+    made.scrollView = scroll;
+    made.view = plan;
     return made;
 }
 
-IMainWindow::View3D IMainWindow::make3DView() {
-    auto* widget = new CView3DWidgetQt;
-    widget->setFocusPolicy(Qt::StrongFocus);
-    widget->setMain3DView(true);
-    View3D made;
-    made.view = widget;
-    // The controller makes its render window inside the widget's native window at once.
-    made.controller = std::make_shared<CView3DResourcer>(widget);
-    widget->setController(made.controller);
-    return made;
+I3DView* IMainWindow::make3DView() {
+    // The view makes its controller, and the controller its render window inside the view's
+    // native window, at once.
+    auto* view = new I3DView(nullptr, getProject());
+    view->setWindowController(this);
+    view->setMain3DView(true);
+    view->setFocusPolicy(Qt::StrongFocus);
+    return view;
+}
+
+I2DView* IMainWindow::get2DView() const { return static_cast<I2DView*>(m_plan.view); }
+
+IPanelComposerExtScrollView* IMainWindow::get2DScrollView() const {
+    return static_cast<IPanelComposerExtScrollView*>(m_plan.scrollView);
+}
+
+CView2DBaseResourcer* IMainWindow::getPlanController() const {
+    return m_plan.view ? get2DView()->getViewResourcer() : nullptr;
+}
+
+CView3DResourcer* IMainWindow::get3DController() const {
+    return m_view3D ? m_view3D->getView3DResourcer() : nullptr;
 }
 
 void IMainWindow::buildViewTree() {
@@ -112,6 +146,11 @@ void IMainWindow::buildViewTree() {
     m_infoStrip = new QWidget;
     m_infoStrip->setObjectName("InfoStrip");
     m_infoStrip->setFixedHeight(kInfoStripHeight);
+    auto* strip = new QHBoxLayout(m_infoStrip);
+    strip->setContentsMargins(6, 0, 6, 0);
+    m_rulerTextLabel = new QLabel;
+    m_rulerTextLabel->setObjectName("RulerText");
+    strip->addWidget(m_rulerTextLabel, 1);
     m_splitView = new ISplitViewWorkspace;
     m_splitView->setVertical(true);
     m_statusBarView = new QWidget;
@@ -138,7 +177,7 @@ void IMainWindow::buildViewTree() {
     // The elevation view waits outside the pane until a view mode asks for it.
     m_elevation.scrollView->setParent(m_mainContentView);
     m_elevation.scrollView->hide();
-    m_view3D.view->setParent(m_viewRightSplit);
+    m_view3D->setParent(m_viewRightSplit);
     m_splitView->setDelegate(this);
 
     if (m_inViewingMode) {
@@ -197,9 +236,9 @@ bool IMainWindow::isDamaged() const {
 void IMainWindow::setupView() {
     if (CProject* project = getProject()) {
         if (UIController* controller = project->getUIController()) {
-            controller->setView2DPlanResourcer(m_plan.controller);
+            controller->setView2DPlanResourcer(m_plan.view ? get2DView()->sharedViewResourcer() : nullptr);
             controller->setView2DPanelHostResourcer(m_elevation.controller);
-            controller->setView3DResourcer(m_view3D.controller);
+            controller->setView3DResourcer(m_view3D ? m_view3D->controller() : nullptr);
         }
         updateUserInterface();
     }
@@ -252,6 +291,8 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
     if (update2D)
         if (QWidget* view = getActive2DView())
             view->update();
+    if (auto* active = dynamic_cast<I2DViewBase*>(getActive2DView()))
+        active->updateFontPanelIfRequired();
 }
 
 void IMainWindow::destroyOgreDependentResources() {
@@ -274,8 +315,11 @@ bool IMainWindow::shouldCascadeWindows() const {
 }
 
 void IMainWindow::setRulersVisible(bool visible) {
-    // The rulers belong to the plan's scroll view; until it has them the flag is only kept.
     m_rulersVisible = visible;
+    if (IPanelComposerExtScrollView* scroll = get2DScrollView())
+        scroll->setRulersVisible(visible);
+    if (!visible && m_rulerTextLabel)
+        m_rulerTextLabel->clear();
 }
 
 // --- Menus ---
@@ -341,8 +385,8 @@ void IMainWindow::changeEvent(QEvent* event) {
         if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
             app->documentActivated(m_document);
         // Becoming the main window redraws the 3D view.
-        if (m_view3D.view)
-            m_view3D.view->update();
+        if (m_view3D)
+            m_view3D->update();
     }
     QMainWindow::changeEvent(event);
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "UI/Qt/ISplitViewDelegate.h"
+#include "UI/Qt/IViewHostWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QVariantAnimation;
 
 namespace zelkcore {
@@ -21,9 +25,13 @@ class CView3DResourcer;
 
 namespace quillo {
 
+class I2DView;
+class I2DViewBase;
+class I3DView;
 class IInspectorContentView;
 class IInspectorController;
 class ILibraryController;
+class IPanelComposerExtScrollView;
 class ISplitSubViews;
 class ISplitView;
 class ISplitViewLibrary;
@@ -35,8 +43,8 @@ class MyDocument;
 // main split view, the library and the inspector beside them in the outer split view, the window
 // notifications after every core update, the view modes, and the teardown of everything that
 // holds engine objects before the document's project goes. Notifications go through the core's
-// event centre with the window as sender.
-class IMainWindow : public QMainWindow, public ISplitViewDelegate {
+// event centre with the window as sender. It is the host window of its plan and 3D views.
+class IMainWindow : public QMainWindow, public ISplitViewDelegate, public IViewHostWindow {
 public:
     // View mode bits: the 3D pane, the plan, the elevation.
     static constexpr int kView3D = 1;
@@ -52,16 +60,13 @@ public:
     static constexpr int kStatusBarHeight = 22;
     static constexpr int kAnimationMs = 160;
 
-    // A view of the window as its factory made it: the widget placed in the window (a scroll
-    // view for the 2D views), the view itself, and its core view controller.
+    // A 2D view as its factory made it: the widget placed in the left pane (the scroll view) and
+    // the view itself. The plan view owns its controller; the elevation view has no host of its
+    // own yet, so its controller is kept here.
     struct View2D {
         QWidget* scrollView = nullptr;
         QWidget* view = nullptr;
         std::shared_ptr<zelkcore::CView2DBaseResourcer> controller;
-    };
-    struct View3D {
-        QWidget* view = nullptr;
-        std::shared_ptr<zelkcore::CView3DResourcer> controller;
     };
 
     explicit IMainWindow(MyDocument* document);
@@ -76,6 +81,9 @@ public:
     void restoreInterfaceEnvironment();
     // Drops every view's core view controller from the project before its engine parts go.
     void destroyOgreDependentResources();
+    // The document closes: the window goes off screen, unbinds its views and has them release
+    // their controllers while the project still exists. Later calls do nothing.
+    void windowWillClose();
     // Turns the project's change flags into window notifications.
     void onUpdateUserInterface2D(bool update2D, bool update3D);
     void updateUserInterface();
@@ -83,14 +91,15 @@ public:
     // No cascading for a window that the project places itself.
     bool shouldCascadeWindows() const;
 
-    QWidget* get2DView() const { return m_plan.view; }
-    QWidget* get2DScrollView() const { return m_plan.scrollView; }
+    I2DView* get2DView() const;
+    IPanelComposerExtScrollView* get2DScrollView() const;
     QWidget* getElevationView() const { return m_elevation.view; }
     QWidget* getElevationScrollView() const { return m_elevation.scrollView; }
-    QWidget* get3DView() const { return m_view3D.view; }
-    zelkcore::CView2DBaseResourcer* getPlanController() const { return m_plan.controller.get(); }
+    I3DView* get3DView() const { return m_view3D; }
+    // The views' controllers; null once the views have released them.
+    zelkcore::CView2DBaseResourcer* getPlanController() const;
     zelkcore::CView2DBaseResourcer* getElevationController() const { return m_elevation.controller.get(); }
-    zelkcore::CView3DResourcer* get3DController() const { return m_view3D.controller.get(); }
+    zelkcore::CView3DResourcer* get3DController() const;
     ISplitViewWorkspace* splitView() const { return m_splitView; }
     ISplitViewLibrary* libSplitView() const { return m_libSplitView; }
     ISplitSubViews* viewLeftSplit() const { return m_viewLeftSplit; }
@@ -103,7 +112,7 @@ public:
     IInspectorController* getEmbeddedInspector() const { return m_inspector.get(); }
     QWidget* getEmbeddedInspectorView() const;
     QWidget* getEmbeddedLibraryView() const;
-    bool isInViewingMode() const { return m_inViewingMode; }
+    bool isInViewingMode() const override { return m_inViewingMode; }
     void setFirstResponder(QWidget* responder);
     bool rulersVisible() const { return m_rulersVisible; }
     void setRulersVisible(bool visible);
@@ -127,7 +136,7 @@ public:
     bool isPlan2DViewVisible() const;
     bool isElevation2DViewVisible() const;
     bool isElevationViewActive() const;
-    QWidget* getVisible2DView() const;
+    I2DViewBase* getVisible2DView() const override;
     QWidget* getActive2DView() const;
     void change2DViewModeTo(int mode);
     void restoreElevationView();
@@ -161,6 +170,28 @@ public:
 
     QAction* saveAction() const { return m_save; }
     QAction* viewModeAction(int mode) const;
+    // The View menu's zoom item of that action ("viewZoomIn"); null for another name.
+    QAction* zoomAction(const std::string& action) const;
+    // Enables and checks the zoom items through the visible 2D view; without one they are off.
+    void validateZoomItems();
+    // The ruler read-out the info strip shows.
+    QString rulerText() const;
+
+    // IViewHostWindow. There is no keyboard walking yet, so there is no walk timer to stop and
+    // no key that ends a walk.
+    void stopWalkTimer() override {}
+    void endGesture() override;
+    void keyUp(QKeyEvent*) override {}
+    bool isMagnifyGestureActive() const override;
+    int gestureStatus() const override { return m_gestureStatus; }
+    void setGestureStatus(int status) override { m_gestureStatus = status; }
+    void updateZoomView(float zoom) override;
+    void setRulerText(const std::string& text) override;
+    void updateHelpContextForCurrentView() override;
+    // Named commands go to the first visible view's controller, or to the project's interface
+    // controller when no view shows; none in viewing mode or without a project.
+    bool canExecute(const std::string& command) const override;
+    bool canExecuteViewerCommand(const std::string& command) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,10 +201,11 @@ private:
     // The two places that make the window's views; everything else reaches them through the
     // handles they return.
     View2D make2DView(bool elevation);
-    View3D make3DView();
+    I3DView* make3DView();
 
     void buildMenus();
     void buildViewMenu();
+    void buildZoomItems(QMenu* menu);
     void buildViewTree();
     void layoutMainContent();
     void observeNotifications();
@@ -198,9 +230,10 @@ private:
     std::unique_ptr<IInspectorController> m_inspector;
     View2D m_plan;
     View2D m_elevation;
-    View3D m_view3D;
+    I3DView* m_view3D = nullptr;
     QLabel* m_documentDamagedLabel = nullptr;
     QWidget* m_infoStrip = nullptr;
+    QLabel* m_rulerTextLabel = nullptr;
     QWidget* m_statusBarView = nullptr;
     QPointer<QVariantAnimation> m_modeAnimation;
     bool m_inViewingMode = false;
@@ -208,9 +241,13 @@ private:
     // The 2D share of a view mode set before the main split had a width, applied at its first layout.
     float m_pendingRatio = -1;
     bool m_switchingViewMode = false;
+    // The trackpad gesture state: 0 none, 1 begun, 2 magnifying, 3 rotating, 4 navigating in 3D.
+    int m_gestureStatus = 0;
+    bool m_closed = false;
     QAction* m_save = nullptr;
     QAction* m_revert = nullptr;
     QActionGroup* m_viewModes = nullptr;
+    std::vector<QAction*> m_zoomItems;
     // The event centre's observer identity of the window.
     char m_observer = 0;
 };

@@ -8,6 +8,8 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/E2DTool.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/I2DView.h"
+#include "UI/Qt/I3DView.h"
 #include "UI/Qt/ISplitSubViews.h"
 #include "UI/Qt/ISplitViewWorkspace.h"
 #include "UI/Qt/IViewShadowHolder.h"
@@ -52,10 +54,13 @@ void IMainWindow::buildViewMenu() {
         m_viewModes->addAction(action);
         connect(action, &QAction::triggered, this, [this, mode = mode] { setMainWindowViewMode(mode, true); });
     }
+    view->addSeparator();
+    buildZoomItems(view);
     connect(view, &QMenu::aboutToShow, this, [this] {
         const int current = mainWindowViewMode();
         for (QAction* action : m_viewModes->actions())
             action->setChecked(action->data().toInt() == current);
+        validateZoomItems();
     });
 }
 
@@ -92,12 +97,11 @@ bool IMainWindow::isElevationViewActive() const {
     return project && project->getInterfaceSettings().m_viewMode == kViewElevation;
 }
 
-QWidget* IMainWindow::getVisible2DView() const {
+I2DViewBase* IMainWindow::getVisible2DView() const {
     const bool plan = isPlan2DViewVisible(), elevation = isElevation2DViewVisible();
     if (plan && !elevation)
-        return m_plan.view;
-    if (elevation && !plan)
-        return m_elevation.view;
+        return get2DView();
+    // The elevation view is no 2D view host of its own yet: there is nothing to hand out.
     return nullptr;
 }
 
@@ -118,10 +122,11 @@ QWidget* IMainWindow::getActive2DView() const {
 // --- Switching ---
 
 void IMainWindow::setResizing3D(bool resizing) {
-    if (m_view3D.controller)
-        m_view3D.controller->setResizing(resizing);
-    if (!resizing && m_view3D.view)
-        m_view3D.view->update();
+    if (!m_view3D)
+        return;
+    m_view3D->setResizing(resizing);
+    if (!resizing)
+        m_view3D->update();
 }
 
 void IMainWindow::resizeMainSplitPanes(float leftWidth, float rightWidth) {
@@ -194,8 +199,11 @@ void IMainWindow::setMainWindowViewMode(int mode, bool animate) {
                 m_splitView->setSubviewIsCollapsed(m_viewRightSplit, true);
             m_splitView->resizeSubviewsWithOldSize(m_splitView->size());
             m_switchingViewMode = previous;
-            setResizing3D(false);
         });
+        // The 3D view draws cheaply while its pane slides and leaves that state when the slide
+        // ends, or is cut short by the next switch.
+        if (m_view3D)
+            m_view3D->keepResizingDuring(animation);
         m_modeAnimation = animation;
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
@@ -210,7 +218,7 @@ void IMainWindow::setMainWindowViewMode(int mode, bool animate) {
         setResizing3D(false);
     }
     if (mode == kView3D)
-        setFirstResponder(m_view3D.view);
+        setFirstResponder(m_view3D);
     else if (mode == kViewElevation)
         setFirstResponder(m_elevation.view);
     else if (mode == kViewPlan)
@@ -270,9 +278,9 @@ void IMainWindow::change2DViewModeTo(int mode) {
         project->forceUpdateAllViewBoxes(views);
         controller->updateUserInterface(true, false);
     }
-    for (View2D* view : {&m_plan, &m_elevation})
-        if (view->controller)
-            view->controller->setCurrent2DTool(E2DT_Selection, true);
+    for (CView2DBaseResourcer* view : {getPlanController(), getElevationController()})
+        if (view)
+            view->setCurrent2DTool(E2DT_Selection, true);
 }
 
 void IMainWindow::restoreElevationView() {

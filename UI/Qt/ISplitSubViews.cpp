@@ -5,7 +5,8 @@
 namespace quillo {
 
 ISplitSubViews::ISplitSubViews(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window's background shows through what its content leaves unpainted (the corner
+    // between the rulers, the scroll bars' ends).
     setAutoFillBackground(true);
 }
 

@@ -4,8 +4,8 @@
 
 namespace quillo {
 
-// A plain pane of a split view: opaque, it draws nothing of its own and gives its one content the
-// whole of its area.
+// A plain pane of a split view: it fills itself with the window's background, draws nothing else of
+// its own and gives its one content the whole of its area.
 class ISplitSubViews : public QWidget {
 public:
     explicit ISplitSubViews(QWidget* parent = nullptr);

@@ -79,7 +79,7 @@ MyDocument::~MyDocument() {
     // A write under way finishes: the file it replaces must not be left half written.
     waitForSaves();
     if (m_window)
-        m_window->hide();
+        m_window->windowWillClose();
     destroyProject();
     m_window.reset();
     m_undoStack->setListener({});
@@ -580,7 +580,7 @@ void MyDocument::close() {
     std::error_code ignored;
     fs::remove_all(autosavePath(), ignored);
     if (m_window)
-        m_window->hide();
+        m_window->windowWillClose();
     destroyProject();
 }
 

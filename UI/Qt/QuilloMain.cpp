@@ -3,18 +3,22 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
-#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
+#include "UI/Qt/I2DView.h"
+#include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IPanelComposerExtScrollView.h"
+#include "UI/Qt/IRulerView.h"
+#include "UI/Qt/IZoomView.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 #include <QEvent>
 #include <QGuiApplication>
@@ -48,15 +52,10 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     waited.start();
     while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // The engine reads its window's size over a display connection of its own: it must see the
-    // toolkit's last resize before it sizes the render window again.
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
-    if (QWidget* view = window->get3DView()) {
-        if (zelkcore::CView3DResourcer* controller = window->get3DController()) {
-            const qreal ratio = view->devicePixelRatioF();
-            controller->windowResized(unsigned(view->width() * ratio), unsigned(view->height() * ratio));
-        }
+    // The 3D view gives its render window the settled size a moment after its last resize.
+    if (I3DView* view = window->get3DView()) {
+        while (view->isResizeSettling() && waited.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         view->repaint();
     }
     if (QWidget* view = window->get2DView())
@@ -66,6 +65,12 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         screen->grabWindow(window->winId()).save(QString::fromStdString(path), "PNG");
     printFrame("plan", window->get2DView(), window);
     printFrame("3d", window->get3DView(), window);
+    if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
+        printFrame("hruler", scroll->horizontalRuler(), window);
+        printFrame("vruler", scroll->verticalRuler(), window);
+        printFrame("unit", scroll->unitButton(), window);
+        printFrame("zoom", scroll->zoomView(), window);
+    }
     std::fflush(stdout);
 }
 
@@ -142,6 +147,7 @@ int quilloMain(int argc, char** argv) {
                 status = application.exec();
             }
             delegate.destroy();
+            I2DViewBase::releaseSharedPanels();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         zelkcore::CXAlertPresenter::install(nullptr);
