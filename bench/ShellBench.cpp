@@ -1,4 +1,4 @@
-// A document's save of a project of 5,000 products, as zip and as package: the part that holds the
+// A document's save of a project of 5,000 products and a room of four walls, as zip and as package: the part that holds the
 // window (filling the writer, thumbnail and preview page on the main thread) next to the whole save
 // with its write on the saving thread, and next to the writer's own write of the same document.
 // The second argument picks the renders: 0 a stand-in that hands out ready pictures of the asked
@@ -14,6 +14,8 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Walls/CWall.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "UI/Qt/MyDocument.h"
 
@@ -47,6 +49,17 @@ struct ShellEnvironment {
         document = std::make_unique<quillo::MyDocument>();
         document->getProject()->setThumbnailMode(CProject::ETM_3DView);
         CBuildingStorey* storey = document->getProject()->getCurrentBuildingStorey();
+        // A room of four walls, so that the plan render has a drawing to show.
+        const CXPoint corners[] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}};
+        for (int i = 0; i < 4; ++i) {
+            CObjPointer<CWall> wall =
+                CWall::createEmptyWall(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0), 2.5f, 0.2f);
+            wall->createRepresentation(PLAN_VIEW, 0.01f);
+            storey->insertProduct(wall.get(), nullptr);
+            wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
+        }
+        storey->invalidateWallConnections(EWT_StoreyWall);
+        storey->getRoomDatabase()->updateWallConnectionsIfRequired();
         for (int i = 0; i < kProducts; ++i) {
             if (i % 2)
                 storey->addProduct(new CText(storey, true));
