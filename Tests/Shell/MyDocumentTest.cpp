@@ -1,11 +1,18 @@
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/PdfPages.h"
 #include "Tests/Support/UndoTestRecords.h"
+#include "Core/View3D/CView3DResourcer.h"
+#include "Core/Walls/CWall.h"
 #include "UI/Qt/IMainWindow.h"
 
 #include <QAction>
@@ -14,7 +21,10 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 namespace quillotest {
 namespace {
@@ -524,6 +534,160 @@ TEST_F(DocumentTest, theDocumentIconShowsTheThumbnailOnThePageUnderItsFormsOverl
     EXPECT_EQ(package.pixelColor(50, 256).alpha(), 0);
     EXPECT_NE(package, zipped);
     EXPECT_TRUE(MyDocument::makeIconWithThumbnail(QImage(), "qllo").isNull());
+}
+
+// The current storey of a new document gets a wall across the 3D view's line of sight and a box
+// block before it, as the tools would leave them.
+void furnish(zelkcore::CProject& project) {
+    using namespace zelkcore;
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(5, -3, 0), 2.5f, 0.2f);
+    ASSERT_TRUE(wall);
+    // As the wall tool makes it: with the plan drawing of the view it is drawn in.
+    wall->createRepresentation(PLAN_VIEW, 0.01f);
+    storey->insertProduct(wall.get(), nullptr);
+    wall->moveXYControlTo(2, CXPoint(5, 5), false);
+    storey->invalidateWallConnections(EWT_StoreyWall);
+    storey->getRoomDatabase()->updateWallConnectionsIfRequired();
+    CObjPointer<CPathBasedBlock> block = CPathBasedBlock::createEmptyBlock(storey, 1.0f, Ogre::Vector3(3, 0, 0), false);
+    ASSERT_TRUE(block);
+    storey->insertProduct(block.get(), nullptr);
+    auto outline = std::make_shared<CXBezierPath>();
+    outline->moveToPoint(CXPoint(3, 0));
+    outline->lineToPoint(CXPoint(4, 0));
+    outline->lineToPoint(CXPoint(4, 1));
+    outline->lineToPoint(CXPoint(3, 1));
+    outline->closePath();
+    ASSERT_TRUE(block->rebuildShapeFromGShape(outline));
+    project.getUIController()->updateUserInterface(true, true);
+}
+
+QImage qImage(const std::shared_ptr<zelkcore::CXImage>& image) {
+    if (!image || !image->getNativeImage())
+        return QImage();
+    const zelkcore::CXPixelBuffer& pixels = *image->getNativeImage();
+    return QImage(pixels.getData(), pixels.getWidth(), pixels.getHeight(), pixels.getStride(),
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
+// The share of pixels that differ from `reference` (one colour, or the same pixel of a picture of
+// the same size) by more than a little in some channel.
+double differingShare(const QImage& image, const std::function<QColor(int, int)>& reference) {
+    long differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor a = image.pixelColor(x, y), b = reference(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                             std::abs(a.blue() - b.blue()) > 40;
+        }
+    return double(differing) / (double(image.width()) * image.height());
+}
+
+TEST_F(DocumentTest, theProjectsOwnRendersShowItsPlanAnd3DView) {
+    MyDocument* empty = m_delegate.newDocument();
+    MyDocument* document = m_delegate.newDocument();
+    furnish(*document->getProject());
+
+    // The 3D view from its context's camera: the wall and the block change what an empty
+    // project shows.
+    const QImage bare = qImage(empty->generateThumbnailWithMode(3, 128, 96));
+    const QImage furnished = qImage(document->generateThumbnailWithMode(3, 128, 96));
+    ASSERT_EQ(bare.size(), QSize(128, 96));
+    ASSERT_EQ(furnished.size(), QSize(128, 96));
+    EXPECT_GT(differingShare(furnished, [&](int x, int y) { return bare.pixelColor(x, y); }), 0.05);
+    // Each render is a picture of its own.
+    EXPECT_NE(document->generateThumbnailWithMode(3, 16, 16), document->generateThumbnailWithMode(3, 16, 16));
+
+    // The storey's plan on white, drawn to fit: ink in the middle, white at the corners.
+    const QImage plan = qImage(document->generateThumbnailWithMode(1, 200, 100));
+    ASSERT_EQ(plan.size(), QSize(200, 100));
+    EXPECT_GT(differingShare(plan, [](int, int) { return QColor(Qt::white); }), 0.01);
+    EXPECT_EQ(plan.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(plan.pixelColor(199, 99), QColor(Qt::white));
+    // An empty storey has no plan to show, and sizes that make no picture give none.
+    EXPECT_EQ(empty->generateThumbnailWithMode(1, 64, 64), nullptr);
+    for (float side : {0.0f, -5.0f, std::nanf(""), 1e9f})
+        for (int mode : {1, 3})
+            EXPECT_EQ(document->generateThumbnailWithMode(mode, side, 64), nullptr) << mode << " " << side;
+    EXPECT_EQ(document->generateThumbnailWithMode(2, 64, 64), nullptr);
+}
+
+TEST_F(DocumentTest, savesCarryThumbnailsAndPreviewsOfTheProjectsRenders) {
+    MyDocument* document = m_delegate.newDocument();
+    furnish(*document->getProject());
+    document->getProject()->setThumbnailMode(3);
+    ASSERT_TRUE(saveAndWait(*document, file("furnished.qlzd")));
+    auto reader = zelkcore::CRootSerializer::createDocumentReader(file("furnished.qlzd"),
+                                                                  zelkcore::CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    const std::shared_ptr<zelkcore::CXData> stored = reader->readDocumentThumbnail(file("furnished.qlzd"));
+    ASSERT_TRUE(stored);
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.loadFromData(static_cast<const uchar*>(stored->bytes()), int(stored->length()), "JPG"));
+    EXPECT_EQ(thumbnail.size(), QSize(512, 512));
+    const QColor first = thumbnail.pixelColor(0, 0);
+    EXPECT_GT(differingShare(thumbnail, [&](int, int) { return first; }), 0.05) << "not one colour";
+
+    // A package's preview page: the plan on white left, the 3D view right, neither blank.
+    document->getProject()->setThumbnailMode(1);
+    ASSERT_TRUE(saveAndWait(*document, file("furnished.qllo")));
+    const std::string pdf = readAll(file("furnished.qllo/QuickLook/Preview.pdf"));
+    const PdfPages page = readPdfPages(pdf.data(), pdf.size());
+    ASSERT_EQ(page.count, 1);
+    ASSERT_EQ(page.pixelWidth, 1024);
+    ASSERT_EQ(page.pixelHeight, 512);
+    long planInk = 0, viewVaried = 0;
+    const uint32_t corner = page.rgbAt(520, 4);
+    for (int y = 0; y < 512; y += 4)
+        for (int x = 0; x < 512; x += 4) {
+            planInk += !page.rgbNear(x, y, 0xffffffu, 12);
+            viewVaried += !page.rgbNear(512 + x, y, corner, 40);
+        }
+    EXPECT_GT(planInk, 100) << "the plan half shows the storey";
+    EXPECT_GT(viewVaried, 800) << "the 3D half is not one colour";
+    EXPECT_TRUE(page.rgbNear(2, 2, 0xffffffu)) << "around the plan the page is white";
+}
+
+TEST_F(DocumentTest, withoutRendersTheSaveGoesOnWithoutPictures) {
+    MyDocument* document = m_delegate.newDocument();
+    furnish(*document->getProject());
+    document->getProject()->setThumbnailMode(3);
+    // A renderer that throws, and one that draws nothing (no engine, a render target refused),
+    // both end without pictures.
+    document->setThumbnailRenderer([](zelkcore::CProject&, int, const zelkcore::CXSize&) -> std::shared_ptr<zelkcore::CXImage> {
+        throw std::runtime_error("no GL context");
+    });
+    ASSERT_TRUE(saveAndWait(*document, file("thrown.qllo")));
+    EXPECT_FALSE(fs::exists(file("thrown.qllo/QuickLook/Preview.pdf")));
+    EXPECT_FALSE(fs::exists(file("thrown.qllo/Icon.jpg")));
+    document->setThumbnailRenderer(
+        [](zelkcore::CProject&, int, const zelkcore::CXSize&) -> std::shared_ptr<zelkcore::CXImage> { return nullptr; });
+    ASSERT_TRUE(saveAndWait(*document, file("refused.qlzd")));
+    auto reader = zelkcore::CRootSerializer::createDocumentReader(file("refused.qlzd"),
+                                                                  zelkcore::CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->readDocumentThumbnail(file("refused.qlzd")));
+    EXPECT_NE(m_delegate.openDocument(file("refused.qlzd")), nullptr);
+}
+
+TEST_F(DocumentTest, aNewRenderQualityRedrawsEveryDocumentsView) {
+    MyDocument* first = m_delegate.newDocument();
+    MyDocument* second = m_delegate.newDocument();
+    std::vector<zelkcore::CView3DResourcer*> views;
+    for (MyDocument* document : {first, second}) {
+        ASSERT_NE(document->getMainWindowController(), nullptr);
+        zelkcore::CView3DResourcer* view = document->getMainWindowController()->get3DController();
+        ASSERT_NE(view, nullptr);
+        view->drawScene(false);
+        views.push_back(view);
+    }
+    zelkcore::CSettings::getSingleton()->APSetRenderQuality(0);
+    m_delegate.synchronizeRenderQuality();
+    for (zelkcore::CView3DResourcer* view : views)
+        EXPECT_TRUE(view->needsRedraw());
+    zelkcore::CSettings::getSingleton()->APSetRenderQuality(2);
 }
 
 } // namespace

@@ -228,6 +228,13 @@ void IAppDelegate::switchShadowTechnique() {
         document->switchShadowTechnique(textureShadows);
 }
 
+void IAppDelegate::synchronizeRenderQuality() {
+    const CSettings* settings = CSettings::getSingleton();
+    const int quality = settings ? settings->APGetRenderQuality() : 2;
+    for (MyDocument* document : m_order)
+        document->synchronizeRenderQuality(quality);
+}
+
 void IAppDelegate::clearPathesAfterUpdate() {
     // Without a data folder the path would name a folder at the root.
     if (CResourceLocator::getUserResourcePath().empty())

@@ -59,6 +59,8 @@ public:
     // Every document's scene takes texture shadows when the settings ask for shadow maps and the
     // render system has them, else none.
     void switchShadowTechnique();
+    // Every document's windows follow the render quality setting ("APRenderQuality").
+    void synchronizeRenderQuality();
     // Removes the material previews so that they are drawn again after an update.
     static void clearPathesAfterUpdate();
 

@@ -9,6 +9,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
@@ -192,6 +193,13 @@ void MyDocument::switchShadowTechnique(bool textureShadows) {
         return;
     m_pProject->switchShadowTechnique(textureShadows);
     updateUserInterface3DOnly();
+}
+
+void MyDocument::synchronizeRenderQuality(int) {
+    // The 3D view reads the quality from the settings whenever it draws; it only has to draw.
+    if (m_window)
+        if (CView3DResourcer* view = m_window->get3DController())
+            view->invalidateView();
 }
 
 void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {

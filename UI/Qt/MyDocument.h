@@ -100,6 +100,8 @@ public:
     void updateUserInterface3DOnly();
     // Texture shadows (true) or none in the project's scene, then the 3D views redraw.
     void switchShadowTechnique(bool textureShadows);
+    // A new render quality (`ERenderLights`): the window's 3D view draws again with it.
+    void synchronizeRenderQuality(int quality);
     void onUpdateAll2DViews(bool update2D, bool update3D);
     // Keeps the window's frame in the project, so that the document opens as it was left.
     void storeInterfaceEnvironment();

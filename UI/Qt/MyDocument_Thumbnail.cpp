@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXImagePdfPage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 namespace quillo {
@@ -62,8 +64,16 @@ std::shared_ptr<CXImage> MyDocument::generateThumbnailWithMode(int mode, float w
     if (!m_pProject)
         return nullptr;
     const CXSize size(width, height);
-    std::shared_ptr<CXImage> image =
-        m_thumbnailRenderer ? m_thumbnailRenderer(*m_pProject, mode, size) : m_pProject->generateThumbnail(mode, size);
+    std::shared_ptr<CXImage> image;
+    // A render that fails in any way leaves the document without that picture, never without
+    // its save.
+    try {
+        image = m_thumbnailRenderer ? m_thumbnailRenderer(*m_pProject, mode, size)
+                                    : m_pProject->generateThumbnail(mode, size);
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+        return nullptr;
+    }
     return hasPixels(image) ? image : nullptr;
 }
 

@@ -444,8 +444,11 @@ public:
     // The preview image of the document; empty until one is rendered or set.
     const std::shared_ptr<CXImage>& getThumbnailImage() const { return m_thumbnailImage; }
     void setThumbnailImage(const std::shared_ptr<CXImage>& image);
-    // An image of the project of that size for the mode; the empty image while no off-screen
-    // renderer draws the project.
+    // An image of the project, `size` pixels, drawn off screen on the main thread: the current
+    // storey's plan on white (1), the 3D view from its context's camera (3) or from the start of
+    // the selected camera path (4). Each call hands out a new picture. The empty image for other
+    // modes and when nothing could be drawn (no engine, no render target, a size of 0 or beyond
+    // what a picture holds).
     std::shared_ptr<CXImage> generateThumbnail(int mode, const CXSize& size);
 
     // Sets an engine camera from a stored camera: in the model frame the camera looks along +X with

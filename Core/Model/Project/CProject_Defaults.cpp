@@ -224,12 +224,6 @@ void CProject::setThumbnailMode(int mode) {
         settings->APSetThumbnailMode(mode);
 }
 
-std::shared_ptr<CXImage> CProject::generateThumbnail(int, const CXSize&) {
-    // The plan, elevation and 3D renderers that draw off screen do not exist yet, so every mode
-    // answers the empty image.
-    return std::make_shared<CXImage>();
-}
-
 void CProject::endRedrawAfterOpening() {
     // A document counts as opened only once its automatic pictures are drawn: one that hangs
     // while drawing them stays on the settings' list of documents that failed to open.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Core/Foundation/Geometry/CXRect.h"
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Model/Products/CObjPointer.h"
+
+#include <memory>
+#include <vector>
+
+namespace zelkcore {
+
+class CProduct;
+class CProject;
+class CSpatialStructure;
+class CViewContext;
+class CXImage;
+
+// Draws a project's plan without any window: a temporary view controller without a host view
+// draws the structure a view context shows into a bitmap of its own, so that document
+// thumbnails and previews can be made on the main thread while the plan view on screen keeps
+// its state.
+class CWalkman2D {
+public:
+    explicit CWalkman2D(CProject* project);
+
+    // What a plan picture of the structure shows and the model rectangle around it: for a storey
+    // the storey itself and the products it prints, for the site its printed products and the
+    // compass; the compass is added for other structures only with `withCompass`. Nothing for a
+    // null structure.
+    static void getProductsFor2DPreview(const CObjPointer<CSpatialStructure>& structure,
+                                        std::vector<CObjPointer<CProduct>>& products, CXRect& bounds,
+                                        bool withCompass);
+
+    // The plan structure the view context shows, drawn within `bounds` (model units) and scaled
+    // to fit `imageSize` pixels, centred, on the background. Null without a project, a plan
+    // context, products, bounds with area or a drawable size, or when the drawing fails.
+    std::shared_ptr<CXImage> ImageForProducts(const std::vector<CObjPointer<CProduct>>& products,
+                                              const CViewContext* context, const CXRect& bounds,
+                                              const CXSize& imageSize, const CXColor& background);
+
+private:
+    // Not owned: the document owns its project and outlives every render.
+    CProject* m_pProject = nullptr;
+};
+
+} // namespace zelkcore
