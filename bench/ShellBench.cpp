@@ -4,44 +4,30 @@
 // The renders come from a stand-in that hands out ready pictures of the asked size, so the figures
 // hold the scaling, encoding and page drawing of the pictures but not the drawing of the scene.
 
+#include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CXSettings.h"
-#include "Core/Model/Annotations/CLayoutGuide.h"
-#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 using namespace zelkcore;
-namespace fs = std::filesystem;
 
 constexpr int kProducts = 5000;
 
-struct ShellEnvironment {
-    ShellEnvironment() {
-        std::string pattern = (fs::temp_directory_path() / "quillo-shell-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        if (!getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        application = std::make_unique<QApplication>(argc, argv);
-        services = std::make_unique<CXToolkitServicesQt>();
+struct ShellEnvironment : quillobench::BenchShell {
+    ShellEnvironment() : BenchShell("quillo-shell-bench", "ShellBench", "offscreen", true) {
         document = std::make_unique<quillo::MyDocument>();
         document->getProject()->setThumbnailMode(CProject::ETM_3DView);
         document->setThumbnailRenderer([](CProject&, int mode, const CXSize& size) {
@@ -54,28 +40,11 @@ struct ShellEnvironment {
             return image;
         });
         CBuildingStorey* storey = document->getProject()->getCurrentBuildingStorey();
-        for (int i = 0; i < kProducts; ++i) {
-            if (i % 2)
-                storey->addProduct(new CText(storey, true));
-            else
-                storey->addProduct(new CLayoutGuide(storey, true));
-        }
+        quillobench::addTextsAndGuides(storey, kProducts);
     }
-    ~ShellEnvironment() {
-        document.reset();
-        services.reset();
-        application.reset();
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
+    ~ShellEnvironment() override { document.reset(); }
 
-    int argc = 1;
-    char name[11] = "ShellBench";
-    char* argv[2] = {name, nullptr};
-    fs::path home;
     CGlobals globals;
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<CXToolkitServicesQt> services;
     std::unique_ptr<quillo::MyDocument> document;
 };
 
