@@ -1,9 +1,5 @@
+#include "BenchStorey.h"
 #include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
-#include "Core/Model/Project/CProject.h"
-#include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CalculateArcWall.h"
 
@@ -19,52 +15,19 @@ constexpr int kStraight = 150;
 constexpr int kArcs = 50;
 constexpr int kSegments = 16;
 
-class BenchController : public UIController {
-public:
-    void destroyOgreDependentResources() override {}
-    CUndoManager* getUndoManager() const override { return &m_undo; }
-
-private:
-    mutable CUndoManager m_undo;
-};
-
 // A storey of 200 walls: 150 straight walls in closed rectangles of three walls and an arc each,
 // the 50 arcs of 16 segments.
-struct ArcStorey {
-    CProject project{new BenchController};
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+struct ArcStorey : quillobench::BenchStorey {
     std::vector<CObjPointer<CWall>> arcSegments;
     CObjPointer<CWall> moved;
 
     ArcStorey() {
         for (int k = 0; k < kArcs; ++k) {
-            const float x = float(k % 10) * 8.0f, y = float(k / 10) * 8.0f;
-            const CXPoint a(x, y), b(x + 5, y), c(x + 5, y + 4), d(x, y + 4);
-            moved = add(a, b);
-            add(b, c);
-            add(d, a);
-            const CalculateArcWall arc({c, d, CalculateArcWall::findArcWallHeightPt(c, d, 1.5f)}, 0.001f, 0.2f,
-                                       0.017453292f, kSegments);
-            for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
-                CObjPointer<CWall> segment = add(arc.m_points[i], arc.m_points[i + 1]);
-                segment->setCreationTool(2);
-                segment->setArcParameters(arc.m_radius, 0.03f);
-                arcSegments.push_back(segment);
-            }
+            const quillobench::ArcRoom room = addArcRoom(k, kSegments);
+            moved = room.bottom;
+            arcSegments.insert(arcSegments.end(), room.arc.begin(), room.arc.end());
         }
-        rebuild();
-    }
-
-    CObjPointer<CWall> add(CXPoint from, CXPoint to) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.2f);
-        storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, to, false);
-        return wall;
-    }
-
-    void rebuild() {
-        storey->invalidateWallConnections(EWT_StoreyWall);
-        storey->getRoomDatabase()->updateWallConnectionsIfRequired();
+        joinWalls();
     }
 };
 
@@ -81,7 +44,7 @@ void BM_JoinPassAfterMovingOneEnd(benchmark::State& state) {
     for (auto _ : state) {
         out = !out;
         s.moved->moveXYControlTo(2, CXPoint(end.x, end.y + (out ? 0.01f : 0.0f)), true);
-        s.rebuild();
+        s.joinWalls();
     }
 }
 BENCHMARK(BM_JoinPassAfterMovingOneEnd)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,12 @@
 // Recomputing the mouldings of a storey after one wall end moved, next to the join pass of the
 // same storey.
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
+#include "BenchStorey.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
-#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
-#include "Core/Walls/CalculateArcWall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,55 +19,29 @@ using namespace zelkcore;
 constexpr int kArcs = 50;
 constexpr int kSegments = 16;
 
-class BenchController : public UIController {
-public:
-    void destroyOgreDependentResources() override {}
-    CUndoManager* getUndoManager() const override { return &m_undo; }
-
-private:
-    mutable CUndoManager m_undo;
-};
-
 // 200 walls: 50 closed rectangles of three straight walls and an arc of 16 segments. Every wall
 // segment carries base and crown mouldings on both sides; every straight wall and every arc holds
 // two openings 2 m high, so they cut the base mouldings and leave the crowns whole.
-struct MouldedStorey {
-    CProject project{new BenchController};
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    std::vector<CObjPointer<CWall>> walls;
+struct MouldedStorey : quillobench::BenchStorey {
+    std::vector<CWall*> mouldedWalls;
     std::vector<CObjPointer<COpening>> openings;
     CObjPointer<CWall> moved;
 
     MouldedStorey() {
         for (int k = 0; k < kArcs; ++k) {
-            const float x = float(k % 10) * 8.0f, y = float(k / 10) * 8.0f;
-            const CXPoint a(x, y), b(x + 5, y), c(x + 5, y + 4), d(x, y + 4);
-            moved = add(a, b);
-            openIn(moved, {1.0f, 3.0f}, 1.0f);
-            openIn(add(b, c), {0.8f, 2.4f}, 0.8f);
-            openIn(add(d, a), {0.8f, 2.4f}, 0.8f);
-            const CalculateArcWall arc({c, d, CalculateArcWall::findArcWallHeightPt(c, d, 1.5f)}, 0.001f, 0.2f,
-                                       0.017453292f, kSegments);
-            for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
-                CObjPointer<CWall> segment = add(arc.m_points[i], arc.m_points[i + 1]);
-                segment->setCreationTool(2);
-                segment->setArcParameters(arc.m_radius, 0.03f);
-                if (i == 4 || i == 11)
-                    openIn(segment, {0.05f}, 0.25f);
-            }
+            const quillobench::ArcRoom room = addArcRoom(k, kSegments);
+            moved = room.bottom;
+            openIn(room.bottom, {1.0f, 3.0f}, 1.0f);
+            openIn(room.right, {0.8f, 2.4f}, 0.8f);
+            openIn(room.left, {0.8f, 2.4f}, 0.8f);
+            openIn(room.arc[4], {0.05f}, 0.25f);
+            openIn(room.arc[11], {0.05f}, 0.25f);
         }
-        for (const auto& wall : walls)
+        mouldedWalls = walls();
+        for (CWall* wall : mouldedWalls)
             for (int slot = EMS_LeftCrown; slot <= EMS_RightBase; ++slot)
                 wall->setMoulding(EMouldingSlot(slot), slot < EMS_LeftBase ? 2 : 1);
-        rebuild();
-    }
-
-    CObjPointer<CWall> add(CXPoint from, CXPoint to) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.2f);
-        storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, to, false);
-        walls.push_back(wall);
-        return wall;
+        joinWalls();
     }
 
     // Openings of the width starting at the distances along the wall.
@@ -91,17 +61,12 @@ struct MouldedStorey {
         }
     }
 
-    void rebuild() {
-        storey->invalidateWallConnections(EWT_StoreyWall);
-        storey->getRoomDatabase()->updateWallConnectionsIfRequired();
-    }
-
     // Every moulding swept again, as their meshes are when the storey's walls are rebuilt.
     size_t sweepAll() {
         std::vector<Ogre::Vector3> vertices;
         std::vector<uint16_t> indices;
         size_t triangles = 0;
-        for (const auto& wall : walls)
+        for (CWall* wall : mouldedWalls)
             for (const auto& moulding : wall->getMouldings()) {
                 moulding->autoLocate();
                 moulding->collectVertexesAndFaces(vertices, indices);
@@ -128,7 +93,7 @@ void BM_JoinPassAfterMovingOneEnd(benchmark::State& state) {
     for (auto _ : state) {
         out = !out;
         s.moveEnd(out);
-        s.rebuild();
+        s.joinWalls();
     }
 }
 BENCHMARK(BM_JoinPassAfterMovingOneEnd)->Unit(benchmark::kMillisecond);
@@ -142,12 +107,12 @@ void BM_AllMouldingsAfterMovingOneEnd(benchmark::State& state) {
         state.PauseTiming();
         out = !out;
         s.moveEnd(out);
-        s.rebuild();
+        s.joinWalls();
         state.ResumeTiming();
         triangles = s.sweepAll();
     }
     size_t mouldings = 0;
-    for (const auto& wall : s.walls)
+    for (CWall* wall : s.mouldedWalls)
         mouldings += wall->getMouldings().size();
     state.counters["mouldings"] = double(mouldings);
     state.counters["triangles"] = double(triangles);
@@ -165,7 +130,7 @@ void BM_TouchedMouldingsAfterMovingOneEnd(benchmark::State& state) {
         state.PauseTiming();
         out = !out;
         s.moveEnd(out);
-        s.rebuild();
+        s.joinWalls();
         std::vector<CObjPointer<CWall>> touched{s.moved};
         s.moved->collectConnectedWalls(-1, touched);
         state.ResumeTiming();

@@ -1,18 +1,14 @@
 // The plan view's content path on a storey of 2,000 walls in a 1280 x 1024 view: recording the
 // content once, replaying the recording into a raster layer (what the background step does),
 // and the same walls drawn straight into a cairo image surface.
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
+#include "BenchStorey.h"
+#include "BenchWallOutlines.h"
 #include "Core/Foundation/Graphics/CX2DCommandList.h"
 #include "Core/Foundation/Graphics/CX2DContextDeferred.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
-#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
-#include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/IDrawLayer.h"
-#include "Core/Walls/CWall.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -28,39 +24,24 @@ using namespace zelkcore;
 constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
 constexpr int kStems = 16;       // and 16 walls ending on a grid wall's side
 constexpr float kSpacing = 0.7f; // a storey about 22 m square
+constexpr float kThickness = 0.12f;
 constexpr int kWidth = 1280, kHeight = 1024;
 // The zoom at 1:100 at which the storey fills the view's height: about 45 pixels a metre.
 constexpr float kZoom = 1.6f;
 
-class BenchController : public UIController {
-public:
-    void destroyOgreDependentResources() override {}
-    CUndoManager* getUndoManager() const override { return &m_undo; }
-
-private:
-    mutable CUndoManager m_undo;
-};
-
-struct Storey {
-    CProject project{new BenchController};
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+struct Storey : quillobench::BenchStorey {
     CObjPointer<CViewContext> context{new CViewContext(PLAN_VIEW, 0.01f)};
     CView2DBaseResourcer view{&project, context.get()};
     CXRect area;
     double pixelsPerMetre = 0;
 
     Storey() {
-        for (int j = 0; j < kNodes; ++j)
-            for (int i = 0; i + 1 < kNodes; ++i) {
-                add({i * kSpacing, j * kSpacing}, {(i + 1) * kSpacing, j * kSpacing});
-                add({j * kSpacing, i * kSpacing}, {j * kSpacing, (i + 1) * kSpacing});
-            }
+        addWallGrid(kNodes, kSpacing, kThickness);
         for (int k = 0; k < kStems; ++k) {
             const float x = (k % (kNodes - 1)) * kSpacing + 0.35f, y = (k / (kNodes - 1) + 1) * kSpacing;
-            add({x, y - 0.35f}, {x, y - 0.05f});
+            addWall({x, y - 0.35f}, {x, y - 0.05f}, kThickness);
         }
-        storey->invalidateWallConnections(EWT_StoreyWall);
-        storey->getRoomDatabase()->updateWallConnectionsIfRequired();
+        joinWalls();
         context->setZoom(kZoom);
         context->setInspectedProduct(storey);
         pixelsPerMetre = 1.0 / view.getUnitsPerPoint();
@@ -71,20 +52,6 @@ struct Storey {
             wall->setStateFlags(CProduct::SF_ViewBoundsInvalid);
             wall->updateViewBoundBoxIfInvalid({&view});
         }
-    }
-
-    void add(CXPoint from, CXPoint to) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.12f);
-        storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, to, false);
-    }
-
-    std::vector<CWall*> walls() const {
-        std::vector<CWall*> found;
-        for (const auto& product : storey->getProducts())
-            if (product && product->isKindOf(ECI_Wall))
-                found.push_back(static_cast<CWall*>(product.get()));
-        return found;
     }
 
     CXAffineTransformStruct modelToPixels() const {
@@ -190,36 +157,9 @@ BENCHMARK(BM_DrawStoreyStraightIntoCairoSurface)->Unit(benchmark::kMillisecond);
 // sides stroked one point wide, as the walls draw themselves.
 void BM_DrawSameOutlinesWithPlainCairo(benchmark::State& state) {
     Storey& s = storey();
-    struct Outline {
-        std::vector<CXPoint> fill, side0, side1;
-    };
-    std::vector<Outline> outlines;
-    for (CWall* wall : s.walls()) {
-        Outline outline;
-        std::vector<CXPoint> local;
-        wall->getPlan().appendOutline(local);
-        for (const CXPoint& p : local)
-            outline.fill.push_back(wall->getPlacement().LPtoGP(p));
-        local.clear();
-        wall->getPlan().appendSidePoints(local, 0);
-        for (const CXPoint& p : local)
-            outline.side0.push_back(wall->getPlacement().LPtoGP(p));
-        local.clear();
-        wall->getPlan().appendSidePoints(local, 1);
-        for (const CXPoint& p : local)
-            outline.side1.push_back(wall->getPlacement().LPtoGP(p));
-        outlines.push_back(std::move(outline));
-    }
+    const std::vector<quillobench::WallOutline> outlines = quillobench::wallOutlines(s.walls());
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
-    const auto trace = [cr](const std::vector<CXPoint>& points) {
-        cairo_new_path(cr);
-        if (points.empty())
-            return;
-        cairo_move_to(cr, points[0].x, points[0].y);
-        for (size_t i = 1; i < points.size(); ++i)
-            cairo_line_to(cr, points[i].x, points[i].y);
-    };
     const double ppm = s.pixelsPerMetre;
     for (auto _ : state) {
         cairo_identity_matrix(cr);
@@ -228,17 +168,7 @@ void BM_DrawSameOutlinesWithPlainCairo(benchmark::State& state) {
         cairo_translate(cr, -s.area.origin.x * ppm, kHeight + s.area.origin.y * ppm);
         cairo_scale(cr, ppm, -ppm);
         cairo_set_line_width(cr, 1 / ppm);
-        for (const Outline& outline : outlines) {
-            trace(outline.fill);
-            cairo_close_path(cr);
-            cairo_set_source_rgba(cr, 0.75, 0.75, 0.75, 0.5);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            trace(outline.side0);
-            cairo_stroke(cr);
-            trace(outline.side1);
-            cairo_stroke(cr);
-        }
+        quillobench::drawWallOutlines(cr, outlines);
         cairo_surface_flush(surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }

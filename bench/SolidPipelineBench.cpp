@@ -6,11 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
+#include "BenchStorey.h"
 #include "Core/Geometry/CSgCoreGeometry.h"
-#include "Core/Model/Project/CProject.h"
-#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
@@ -50,25 +47,22 @@ void BM_WallWithTwentyWindowsThroughThePipeline(benchmark::State& state)
 }
 BENCHMARK(BM_WallWithTwentyWindowsThroughThePipeline)->Unit(benchmark::kMillisecond);
 
-class BenchController : public UIController {
-public:
-    void destroyOgreDependentResources() override {}
-    CUndoManager* getUndoManager() const override { return &m_undo; }
+// A storey with the 4 m wall of the benchmarks, 2.5 m high, turned 30 degrees about its start.
+struct RealWallStorey : quillobench::BenchStorey {
+    CObjPointer<CWall> wall;
 
-private:
-    mutable CUndoManager m_undo;
+    RealWallStorey() {
+        const float angle = 30.0f * 3.14159265f / 180.0f;
+        wall = addWall(CXPoint(10, 20), CXPoint(10 + 4 * std::cos(angle), 20 + 4 * std::sin(angle)), 0.2f);
+        wall->setMaxHeight(2.5f);
+    }
 };
 
 // The same, with the faces a real wall of a storey collects from its plan, centred on its axis.
 void BM_RealWallWithTwentyWindowsThroughThePipeline(benchmark::State& state)
 {
-    CProject project{new BenchController};
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    const float angle = 30.0f * 3.14159265f / 180.0f;
-    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V(10, 20, 0), 2.5f, 0.2f);
-    storey->addProduct(wall.get());
-    wall->moveXYControlTo(2, CXPoint(10 + 4 * std::cos(angle), 20 + 4 * std::sin(angle)), false);
-    wall->setMaxHeight(2.5f);
+    RealWallStorey real;
+    const CObjPointer<CWall>& wall = real.wall;
     const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
     std::vector<CObjPointer<quillotest::ProductOfClass>> windows;
     CGeometryLibraryManager::DependentProducts dependents;
@@ -96,27 +90,22 @@ BENCHMARK(BM_RealWallWithTwentyWindowsThroughThePipeline)->Unit(benchmark::kMill
 // The same wall with 20 real windows it hosts, through the manager the mesh generator calls.
 void BM_RealWallWithTwentyHostedWindows(benchmark::State& state)
 {
-    CProject project{new BenchController};
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    const float angle = 30.0f * 3.14159265f / 180.0f;
-    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V(10, 20, 0), 2.5f, 0.2f);
-    storey->addProduct(wall.get());
-    wall->moveXYControlTo(2, CXPoint(10 + 4 * std::cos(angle), 20 + 4 * std::sin(angle)), false);
-    wall->setMaxHeight(2.5f);
+    RealWallStorey real;
+    const CObjPointer<CWall>& wall = real.wall;
     const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall.get(), nullptr);
     std::vector<CObjPointer<COpening>> windows;
     CGeometryLibraryManager::DependentProducts dependents;
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 10; ++i) {
             CObjPointer<COpening> window =
-                COpening::createEmptyOpening(storey, 1.0f, toWorld * V(0.1f + i * 0.4f, 0, 0.3f + row * 1.1f), 0.2f);
+                COpening::createEmptyOpening(real.storey, 1.0f, toWorld * V(0.1f + i * 0.4f, 0, 0.3f + row * 1.1f), 0.2f);
             window->orientTo(wall->getDirection());
             std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
             shape->removeAllPoints();
             shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 0.2f, 0.8f));
             window->updateRepresentation(PLAN_VIEW);
             window->invalidateModel();
-            storey->addProduct(window.get());
+            real.storey->addProduct(window.get());
             wall->setPanelLinked(window.get(), true);
             windows.push_back(window);
             dependents.push_back({CObjPointer<CProduct>(window.get()), -1});

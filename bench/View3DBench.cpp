@@ -211,6 +211,24 @@ void BM_PanoramaFaceRenders(benchmark::State& state) {
 }
 BENCHMARK(BM_PanoramaFaceRenders)->Unit(benchmark::kMillisecond);
 
+// The view's camera standing in the storey with the square 90-degree view of a cube face; where
+// it stood and how it was turned come back at the end.
+struct FaceCamera {
+    explicit FaceCamera(Ogre::Camera* camera)
+        : node(camera->getParentSceneNode()), position(node->getPosition()), orientation(node->getOrientation()) {
+        node->setPosition(12, 10, 3);
+        camera->setFOVy(Ogre::Radian(1.5707964f));
+        camera->setAspectRatio(1.0f);
+    }
+    ~FaceCamera() {
+        node->setPosition(position);
+        node->setOrientation(orientation);
+    }
+    Ogre::SceneNode* node;
+    const Ogre::Vector3 position;
+    const Ogre::Quaternion orientation;
+};
+
 void BM_SixBareFaceUpdates(benchmark::State& state) {
     Scene& s = scene();
     if (!s.target)
@@ -219,19 +237,12 @@ void BM_SixBareFaceUpdates(benchmark::State& state) {
     if (!p.target)
         return state.SkipWithError("no face target");
     // The view's camera on the bare target, turned like the faces.
-    Ogre::Camera* camera = s.camera;
-    Ogre::SceneNode* node = camera->getParentSceneNode();
-    const Ogre::Vector3 position = node->getPosition();
-    const Ogre::Quaternion orientation = node->getOrientation();
-    node->setPosition(12, 10, 3);
-    camera->setFOVy(Ogre::Radian(1.5707964f));
-    camera->setAspectRatio(1.0f);
+    FaceCamera face(s.camera);
+    Ogre::SceneNode* node = face.node;
     for (auto _ : state) {
         CXOgreLockGuard lock;
         sixFaces(node, [&] { p.target->update(false); });
     }
-    node->setPosition(position);
-    node->setOrientation(orientation);
 }
 BENCHMARK(BM_SixBareFaceUpdates)->Unit(benchmark::kMillisecond);
 
@@ -241,13 +252,8 @@ void BM_SixBareFaceUpdatesFinishedAndRead(benchmark::State& state) {
     if (!s.target)
         return state.SkipWithError("no scene");
     Panorama& p = panorama();
-    Ogre::Camera* camera = s.camera;
-    Ogre::SceneNode* node = camera->getParentSceneNode();
-    const Ogre::Vector3 position = node->getPosition();
-    const Ogre::Quaternion orientation = node->getOrientation();
-    node->setPosition(12, 10, 3);
-    camera->setFOVy(Ogre::Radian(1.5707964f));
-    camera->setAspectRatio(1.0f);
+    FaceCamera face(s.camera);
+    Ogre::SceneNode* node = face.node;
     const Ogre::PixelBox box(Panorama::kFace, Panorama::kFace, 1, Ogre::PF_BYTE_BGR, p.faces.data());
     for (auto _ : state) {
         CXOgreLockGuard lock;
@@ -257,8 +263,6 @@ void BM_SixBareFaceUpdatesFinishedAndRead(benchmark::State& state) {
             p.target->copyContentsToMemory(Ogre::Box(0, 0, Panorama::kFace, Panorama::kFace), box);
         });
     }
-    node->setPosition(position);
-    node->setOrientation(orientation);
 }
 BENCHMARK(BM_SixBareFaceUpdatesFinishedAndRead)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,10 @@
 // 1280 x 720 in all: after a resize of the window, the time until both views are drawn again, next
 // to one draw of the 3D view alone and one content render of the plan alone. Run under an X server
 // (xvfb-run); the folders are temporary.
+#include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
-#include "Core/Model/Annotations/CLayoutGuide.h"
-#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
@@ -20,38 +18,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
 
 using namespace zelkcore;
-namespace fs = std::filesystem;
 
 constexpr int kProducts = 5000;
 
-struct Window {
-    Window() {
-        std::string pattern = (fs::temp_directory_path() / "quillo-hosts-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application = std::make_unique<QApplication>(argc, argv);
-        services = std::make_unique<CXToolkitServicesQt>();
+struct Window : quillobench::BenchShell {
+    Window() : BenchShell("quillo-hosts-bench", "ViewHostsBench", "xcb") {
         if (!globals.init(false))
             return;
         project = std::make_unique<CProject>(nullptr, CProject::SKY_Wanted);
         CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        for (int i = 0; i < kProducts; ++i) {
-            if (i % 2)
-                storey->addProduct(new CText(storey, true));
-            else
-                storey->addProduct(new CLayoutGuide(storey, true));
-        }
+        quillobench::addTextsAndGuides(storey, kProducts);
         project->update(false, true, {});
         frame = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(frame.get());
@@ -73,10 +54,6 @@ struct Window {
         frame.reset();
         project.reset();
         globals.destroy();
-        services.reset();
-        application.reset();
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
     }
 
     bool ready() const { return plan && view3D && view3D->getViewResourcer(); }
@@ -95,13 +72,7 @@ struct Window {
         return false;
     }
 
-    int argc = 1;
-    char name[16] = "ViewHostsBench";
-    char* argv[2] = {name, nullptr};
-    fs::path home;
     CGlobals globals;
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<CXToolkitServicesQt> services;
     std::unique_ptr<CProject> project;
     std::unique_ptr<QWidget> frame;
     quillo::I2DView* plan = nullptr;

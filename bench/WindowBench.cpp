@@ -2,12 +2,10 @@
 // the plan and the 3D view have drawn their first frames, next to reading the document alone; and after a window resize, the
 // time until both views are drawn again, next to one draw of the 3D view. Needs an X server.
 
+#include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
-#include "Core/Model/Annotations/CLayoutGuide.h"
-#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -22,28 +20,17 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 using namespace zelkcore;
-namespace fs = std::filesystem;
 
 constexpr int kProducts = 5000;
 
-struct WindowEnvironment {
-    WindowEnvironment() {
-        std::string pattern = (fs::temp_directory_path() / "quillo-window-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application = std::make_unique<QApplication>(argc, argv);
-        services = std::make_unique<CXToolkitServicesQt>();
+struct WindowEnvironment : quillobench::BenchShell {
+    WindowEnvironment() : BenchShell("quillo-window-bench", "WindowBench", "xcb") {
         started = quillo::IAppDelegate::globals().init(false);
         path = (home / "bench.qlzd").string();
         emptyPath = (home / "empty.qlzd").string();
@@ -52,12 +39,7 @@ struct WindowEnvironment {
         settings.m_viewsMode = 3;
         document.getProject()->setInterfaceSettings(settings);
         CBuildingStorey* storey = document.getProject()->getCurrentBuildingStorey();
-        for (int i = 0; i < kProducts; ++i) {
-            if (i % 2)
-                storey->addProduct(new CText(storey, true));
-            else
-                storey->addProduct(new CLayoutGuide(storey, true));
-        }
+        quillobench::addTextsAndGuides(storey, kProducts);
         {
             // The same window over an empty project shows what opening costs without products.
             quillo::MyDocument empty;
@@ -74,21 +56,11 @@ struct WindowEnvironment {
     }
     ~WindowEnvironment() {
         quillo::IAppDelegate::globals().destroy();
-        services.reset();
-        application.reset();
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
     }
 
-    int argc = 1;
-    char name[12] = "WindowBench";
-    char* argv[2] = {name, nullptr};
-    fs::path home;
     std::string path;
     std::string emptyPath;
     bool started = false;
-    std::unique_ptr<QApplication> application;
-    std::unique_ptr<CXToolkitServicesQt> services;
 };
 
 WindowEnvironment& environment() {

@@ -75,14 +75,7 @@ CObjPointer<CPathBasedBlock> CPathBasedBlock::createEmptyBlock(CSpatialStructure
         block->setAutoRepresentationUsage(PLAN_VIEW, 1);
     block->setOptionFlags(block->getOptionFlags() & ~uint64_t(OF_KeepProportions));
     block->addEmptyRepresentation(ELEVATION_VIEW);
-    const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
-    if (!shape)
-        return nullptr;
-    shape->removeAllPoints();
-    shape->moveToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    if (shape->getElementCount() != 3)
+    if (!startEmptyOutline(block->getShape(PLAN_VIEW)))
         return nullptr;
     return block;
 }
@@ -254,18 +247,7 @@ void CPathBasedBlock::loadResource(Ogre::Resource* resource) {
 }
 
 bool CPathBasedBlock::adjustOriginFromPlanViewShape() {
-    const std::shared_ptr<CXBezierPath> path = getShape(PLAN_VIEW);
-    if (!path)
-        return false;
-    const CXPoint m = path->getBounds().origin;
-    const CXPoint g = getPlacement().LPtoGP(m);
-    const Ogre::Vector3& location = getLocation();
-    if (location.x == g.x && location.y == g.y)
-        return false;
-    path->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, 1, -m.x, -m.y));
-    setPlacementData(CPlacement(Ogre::Vector3(g.x, g.y, location.z), getDirection(), getScale()));
-    onPlacementChanged();
-    return true;
+    return CBuildingElement::adjustOriginFromPlanViewShape(getShape(PLAN_VIEW));
 }
 
 void CPathBasedBlock::afterOutlineEdit() {

@@ -18,6 +18,7 @@
 namespace zelkcore {
 
 class CBuildingSlab;
+class CElement;
 class COpening;
 class CSlabOpening;
 class CProduct;
@@ -192,6 +193,12 @@ private:
     bool collectSecondaryFaceInfo(const CGeometryLibraryManager::DependentProductInfo& dependent,
                                   std::pair<std::size_t, std::size_t>& range);
     void clearSecondaryFaces();
+    // A wall's collected faces: its main faces as one body, or one body of its secondary faces.
+    void storeWallFaces(CWall* wall, Faces faces, bool main);
+    // The sides of a prism standing on each outline group in the plan from `low` to `high`, one
+    // main body per group, with its two caps among the skipped faces; `textureV` shifts the
+    // sides' v across the depth.
+    bool collectPlanPrismFaceInfo(CElement* product, float low, float high, float textureV);
 
     CProduct* m_mainProduct = nullptr;
     SgObjects m_mainSolids;

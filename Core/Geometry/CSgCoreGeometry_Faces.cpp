@@ -299,15 +299,7 @@ bool CSgCoreGeometry::collectWallFaceInfo(CWall* wall, bool main)
         if (collectWallFaceInfo(wall, name, *face))
             faces.push_back(std::move(face));
     }
-    if (main) {
-        m_mainProduct = wall;
-        m_mainFaces.clear();
-        m_mainFaces.push_back(std::move(faces));
-        return true;
-    }
-    SgFaces& secondary = m_secondaryFaces[wall];
-    for (const auto& face : faces)
-        secondary.push_back(std::make_shared<SgFaceInfo>(toSgFace(*face, 0)));
+    storeWallFaces(wall, std::move(faces), main);
     return true;
 }
 
@@ -340,16 +332,21 @@ bool CSgCoreGeometry::collectLoftWallFaceInfo(CWall* wall, const CWall3DModeller
             face->materialSlot = 4;
             faces.push_back(std::move(face));
         }
+    storeWallFaces(wall, std::move(faces), main);
+    return true;
+}
+
+void CSgCoreGeometry::storeWallFaces(CWall* wall, Faces faces, bool main)
+{
     if (main) {
         m_mainProduct = wall;
         m_mainFaces.clear();
         m_mainFaces.push_back(std::move(faces));
-        return true;
+        return;
     }
     SgFaces& secondary = m_secondaryFaces[wall];
     for (const auto& face : faces)
         secondary.push_back(std::make_shared<SgFaceInfo>(toSgFace(*face, 0)));
-    return true;
 }
 
 bool CSgCoreGeometry::collectBuildingSlabFaceInfo(CBuildingSlab* slab)

@@ -284,44 +284,7 @@ bool CSgCoreGeometry::collectSlabOpeningFaceInfo(CSlabOpening* opening)
     const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
     if (!(depth > kPrecision))
         return false;
-    const int32_t slotOffset = opening->getMaterialFrontBackOffset().first;
-    for (const Segments& group : m_contourSegments) {
-        const int bypass = doSegmentsHaveClockwiseBypass(group);
-        if (group.size() <= 2 || bypass == 0)
-            continue;
-        const bool reversed = bypass > 0 ? kPlanSideOutwardReversed : !kPlanSideOutwardReversed;
-        Faces faces;
-        std::vector<CXPoint> outline;
-        for (const auto& segment : group) {
-            if (!segment)
-                continue;
-            outline.push_back(segment->firstPoint);
-            float length = 0;
-            const Frame frame = planEdgeFrame(segment->firstPoint, segment->secondPoint, length);
-            if (!(length > 1e-6f))
-                continue;
-            auto face = makeFace(frame, band(length, 0.0f, depth), reversed);
-            face->materialSlot = slotOffset + segment->sideIndex;
-            face->materialKey = std::to_string(face->materialSlot);
-            face->smooth = segment->smooth;
-            const Ogre::Matrix3 toPlane = face->planeTransform.linear();
-            face->firstNormal = toPlane * segment->firstNormal;
-            face->secondNormal = toPlane * segment->secondNormal;
-            face->textureTransform = Ogre::Matrix3(1, 0, segment->distance, 0, 1, 0, 0, 0, 1);
-            faces.push_back(std::move(face));
-        }
-        if (faces.empty())
-            continue;
-        auto top = makeFace(planCapFrame(depth), outline, false);
-        auto bottom = makeFace(planCapFrame(0.0f), outline, true);
-        for (const auto& cap : {top, bottom}) {
-            cap->materialKey = "skipped";
-            m_skippedFaces[opening].push_back(sgOf(*cap));
-            faces.push_back(cap);
-        }
-        m_mainFaces.push_back(std::move(faces));
-    }
-    return !m_mainFaces.empty();
+    return collectPlanPrismFaceInfo(opening, 0.0f, depth, 0.0f);
 }
 
 bool CSgCoreGeometry::makeSgMainSlabOpeningEquivalent(CSlabOpening* opening)
@@ -402,7 +365,12 @@ bool CSgCoreGeometry::collectRoomSlabFaceInfo(CRoomSlab* slab)
     if (slab->getSlabType() != ERST_Floor)
         t = -t;
     const float low = std::min(t, 0.0f), high = std::max(t, 0.0f);
-    const int32_t slotOffset = slab->getMaterialFrontBackOffset().first;
+    return collectPlanPrismFaceInfo(slab, low, high, -high);
+}
+
+bool CSgCoreGeometry::collectPlanPrismFaceInfo(CElement* product, float low, float high, float textureV)
+{
+    const int32_t slotOffset = product->getMaterialFrontBackOffset().first;
     for (const Segments& group : m_contourSegments) {
         if (group.size() <= 2)
             continue;
@@ -427,7 +395,7 @@ bool CSgCoreGeometry::collectRoomSlabFaceInfo(CRoomSlab* slab)
             const Ogre::Matrix3 toPlane = face->planeTransform.linear();
             face->firstNormal = toPlane * segment->firstNormal;
             face->secondNormal = toPlane * segment->secondNormal;
-            face->textureTransform = Ogre::Matrix3(1, 0, segment->distance, 0, 1, -high, 0, 0, 1);
+            face->textureTransform = Ogre::Matrix3(1, 0, segment->distance, 0, 1, textureV, 0, 0, 1);
             faces.push_back(std::move(face));
         }
         if (faces.empty())
@@ -436,7 +404,7 @@ bool CSgCoreGeometry::collectRoomSlabFaceInfo(CRoomSlab* slab)
         auto bottom = makeFace(planCapFrame(low), outline, true);
         for (const auto& cap : {top, bottom}) {
             cap->materialKey = "skipped";
-            m_skippedFaces[slab].push_back(sgOf(*cap));
+            m_skippedFaces[product].push_back(sgOf(*cap));
             faces.push_back(cap);
         }
         m_mainFaces.push_back(std::move(faces));

@@ -11,15 +11,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool endPointOf(const CXBezierPath& path, int index, CXPoint& point) {
-    const float* floats = nullptr;
-    const int count = CXBezierPath::floatsPerElement(path.elementAtIndex(index, &floats));
-    if (!floats || count < 2)
-        return false;
-    point = CXPoint(floats[count - 2], floats[count - 1]);
-    return true;
-}
-
 void appendCopy(CXBezierPath& to, const CXBezierPath& from, int index) {
     const float* floats = nullptr;
     const CXBezierPathElement code = from.elementAtIndex(index, &floats);
@@ -157,11 +148,11 @@ bool CContourAddRemovePointHelper::rebuildPath(int element, ECommandType type) {
         if (old.elementAtIndex(last, &floats) == CXBezierClosePath)
             --last;
         CXPoint first, lastEnd;
-        endPointOf(old, 0, first);
-        if (!endPointOf(old, last, lastEnd) || last < 2)
+        old.getElementEndPoint(0, first);
+        if (!old.getElementEndPoint(last, lastEnd) || last < 2)
             return false;
         CXPoint start = lastEnd;
-        if (lastEnd == first && !endPointOf(old, last - 1, start))
+        if (lastEnd == first && !old.getElementEndPoint(last - 1, start))
             return false;
         // The last element leads to the new start, or back to the removed point: either way it
         // goes.

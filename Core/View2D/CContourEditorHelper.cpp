@@ -27,21 +27,10 @@ bool setElementEndPoint(CXBezierPath& path, int index, const CXPoint& point) {
     return true;
 }
 
-bool elementEndPoint(const CXBezierPath& path, int index, CXPoint& point) {
-    if (index < 0 || index >= path.getElementCount())
-        return false;
-    const float* floats = nullptr;
-    const int count = CXBezierPath::floatsPerElement(path.elementAtIndex(index, &floats));
-    if (!floats || count < 2)
-        return false;
-    point = CXPoint(floats[count - 2], floats[count - 1]);
-    return true;
-}
-
 // The last element before `index` that carries a point.
 bool elementStartPoint(const CXBezierPath& path, int index, CXPoint& point) {
     for (int i = index - 1; i >= 0; --i)
-        if (elementEndPoint(path, i, point))
+        if (path.getElementEndPoint(i, point))
             return true;
     return false;
 }
@@ -50,7 +39,7 @@ bool elementStartPoint(const CXBezierPath& path, int index, CXPoint& point) {
 int lastPointElement(const CXBezierPath& path) {
     CXPoint end;
     int last = path.getElementCount() - 1;
-    while (last > 0 && !elementEndPoint(path, last, end))
+    while (last > 0 && !path.getElementEndPoint(last, end))
         --last;
     return last;
 }
@@ -70,7 +59,7 @@ int CContourEditorHelper::elementEndingAt(int index) const {
         return index;
     const int last = lastPointElement(*m_path);
     CXPoint first, end;
-    if (last > 0 && elementEndPoint(*m_path, 0, first) && elementEndPoint(*m_path, last, end) && end == first)
+    if (last > 0 && m_path->getElementEndPoint(0, first) && m_path->getElementEndPoint(last, end) && end == first)
         return last;
     return -1;
 }
@@ -125,7 +114,7 @@ bool CContourEditorHelper::reshapeArc(int element, float angle) {
     if (element < 0 || m_path->elementAtIndex(element, &floats) != CXBezierArcTo)
         return false;
     CXPoint start, end;
-    if (!elementStartPoint(*m_path, element, start) || !elementEndPoint(*m_path, element, end))
+    if (!elementStartPoint(*m_path, element, start) || !m_path->getElementEndPoint(element, end))
         return false;
     float values[7];
     std::copy(floats, floats + 7, values);
@@ -140,7 +129,7 @@ bool CContourEditorHelper::moveContourHandle(int index, const CXPoint& point) {
         !std::isfinite(point.y))
         return false;
     CXPoint old;
-    if (!elementEndPoint(*m_path, index, old))
+    if (!m_path->getElementEndPoint(index, old))
         return false;
     // An open outline keeps its last point when its first one moves.
     const int closing = elementEndingAt(index);

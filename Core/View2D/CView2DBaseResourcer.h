@@ -368,6 +368,9 @@ protected:
     float getZoom() const;
     // The drawing scale of the view context; 0.01 without one or when it is not positive.
     float getDrawingScale() const;
+    // Shows the outer band (and the inner one, when not empty) with the area of `measured` as its
+    // caption, redrawing what the old band and its caption covered.
+    void setCaptionedBand(const CXRect& outer, const CXRect& inner, const CXRect& measured);
 
     DrawFilter m_drawFilter;
     EDrawingContentType m_drawingContentType = EDCT_None;

@@ -85,47 +85,25 @@ void CView2DBaseResourcer::setRubberBandPoints(const CXPoint& a, const CXPoint& 
 
 void CView2DBaseResourcer::setContourProductBandRect(const CXRect& rect, bool withCaption) {
     m_flags = withCaption ? uint8_t(m_flags & ~kBandWithoutCaption) : uint8_t(m_flags | kBandWithoutCaption);
-    const CXRect old = boundsOf(m_operatedPath);
-    if (old == rect)
-        return;
-    const float perPoint = kPointSize / getDrawingScale();
-    if (!isZero(old)) {
-        const CXSize size = layoutSizeOf(m_operatedText);
-        invalidateRect(old.unionRect(centredOn(centreOf(old), CXSize(size.width * perPoint, size.height * perPoint)),
-                                     true),
-                       true, EDCT_Operated);
-    }
-    if (isZero(rect)) {
-        m_operatedPath.reset();
-        m_operatedText.reset();
-        return;
-    }
-    m_operatedPath = std::make_shared<CXBezierPath>();
-    m_operatedPath->appendBezierPathWithRect(rect);
-    CXTextAttributes attributes = CXTextAttributes::captionAttributes(ECI_RoomSlab);
-    attributes.setFontSize(10.0f);
-    const CProject* project = getProject();
-    const std::string area =
-        project ? project->getFormattedArea(rect.size.width * rect.size.height, rect.size) : std::string();
-    m_operatedText = std::make_shared<CXText>();
-    m_operatedText->setAttributedString(CXAttributedString(area, attributes));
-    const CXSize size = layoutSizeOf(m_operatedText);
-    invalidateRect(
-        rect.unionRect(centredOn(centreOf(rect), CXSize(size.width * perPoint, size.height * perPoint)), true), true,
-        EDCT_Operated);
+    setCaptionedBand(rect, CXRect::ZERO, rect);
 }
 
 void CView2DBaseResourcer::setRoomBandRects(const CXRect& inner, const CXRect& outer) {
+    setCaptionedBand(outer, inner, inner);
+}
+
+void CView2DBaseResourcer::setCaptionedBand(const CXRect& outer, const CXRect& inner, const CXRect& measured) {
     const CXRect old = boundsOf(m_operatedPath);
     if (old == outer)
         return;
     const float perPoint = kPointSize / getDrawingScale();
-    if (!isZero(old)) {
+    // The band with its caption centred on it.
+    auto captioned = [&](const CXRect& band) {
         const CXSize size = layoutSizeOf(m_operatedText);
-        invalidateRect(old.unionRect(centredOn(centreOf(old), CXSize(size.width * perPoint, size.height * perPoint)),
-                                     true),
-                       true, EDCT_Operated);
-    }
+        return band.unionRect(centredOn(centreOf(band), CXSize(size.width * perPoint, size.height * perPoint)), true);
+    };
+    if (!isZero(old))
+        invalidateRect(captioned(old), true, EDCT_Operated);
     if (isZero(outer)) {
         m_operatedPath.reset();
         m_operatedText.reset();
@@ -138,15 +116,12 @@ void CView2DBaseResourcer::setRoomBandRects(const CXRect& inner, const CXRect& o
     CXTextAttributes attributes = CXTextAttributes::captionAttributes(ECI_RoomSlab);
     attributes.setFontSize(10.0f);
     const CProject* project = getProject();
-    const std::string area = project && !isZero(inner)
-                                 ? project->getFormattedArea(inner.size.width * inner.size.height, inner.size)
+    const std::string area = project && !isZero(measured)
+                                 ? project->getFormattedArea(measured.size.width * measured.size.height, measured.size)
                                  : std::string();
     m_operatedText = std::make_shared<CXText>();
     m_operatedText->setAttributedString(CXAttributedString(area, attributes));
-    const CXSize size = layoutSizeOf(m_operatedText);
-    invalidateRect(
-        outer.unionRect(centredOn(centreOf(outer), CXSize(size.width * perPoint, size.height * perPoint)), true),
-        true, EDCT_Operated);
+    invalidateRect(captioned(outer), true, EDCT_Operated);
 }
 
 void CView2DBaseResourcer::setOperatedPathAndText(const std::shared_ptr<CXBezierPath>& path,

@@ -25,14 +25,7 @@ namespace {
 
 std::shared_ptr<CXBezierPath> polygon(std::initializer_list<CXPoint> points) {
     auto path = std::make_shared<CXBezierPath>();
-    bool first = true;
-    for (const CXPoint& p : points) {
-        if (first)
-            path->moveToPoint(p);
-        else
-            path->lineToPoint(p);
-        first = false;
-    }
+    path->appendBezierPathWithPoints(points.begin(), int(points.size()));
     path->closePath();
     path->ensureNativeGeometryValid();
     return path;

@@ -207,6 +207,17 @@ FIMEMORY* saveToMemory(FIBITMAP* bitmap, int fif, int flags, const std::string* 
     return memory;
 }
 
+// The bytes of an encoded memory stream, which it closes.
+std::shared_ptr<CXData> takeData(FIMEMORY* memory) {
+    std::shared_ptr<CXData> result;
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (FreeImage_AcquireMemory(memory, &bytes, &size))
+        result = CXData::dataWithBytes(bytes, size);
+    FreeImage_CloseMemory(memory);
+    return result;
+}
+
 } // namespace
 
 int CFreeImageCodec::formatForExtension(const std::string& extension) {
@@ -252,13 +263,7 @@ std::shared_ptr<CXData> CFreeImageCodec::encodeToDataExt(std::vector<unsigned ch
     FIMEMORY* memory = encodeToFIMEMORY(pixels, imageData, fif, freeInput, xmp, a, b);
     if (!memory)
         return nullptr;
-    std::shared_ptr<CXData> result;
-    BYTE* bytes = nullptr;
-    DWORD size = 0;
-    if (FreeImage_AcquireMemory(memory, &bytes, &size))
-        result = CXData::dataWithBytes(bytes, size);
-    FreeImage_CloseMemory(memory);
-    return result;
+    return takeData(memory);
 }
 
 Ogre::MemoryDataStreamPtr CFreeImageCodec::encodeToMemorySteamExt(std::vector<unsigned char>& pixels,
@@ -285,13 +290,7 @@ std::shared_ptr<CXData> CFreeImageCodec::encodeToData(const Ogre::MemoryDataStre
     FIMEMORY* memory = saveToMemory(bitmap, fif, int(imageDataOf(imageData).flags), nullptr);
     if (!memory)
         return nullptr;
-    std::shared_ptr<CXData> result;
-    BYTE* bytes = nullptr;
-    DWORD size = 0;
-    if (FreeImage_AcquireMemory(memory, &bytes, &size))
-        result = CXData::dataWithBytes(bytes, size);
-    FreeImage_CloseMemory(memory);
-    return result;
+    return takeData(memory);
 }
 
 } // namespace zelkcore

@@ -63,6 +63,16 @@ float viewportFraction(size_t pixels, size_t of) {
 
 bool shadowsUseInfiniteFarPlane() { return CXSettings::getBoolValueForKey("APShadowUseInfiniteFarPlane", true); }
 
+// The walkman's two cameras and the node they hang on; what is null is passed over.
+void destroyCameraRig(Ogre::SceneManager* manager, Ogre::Camera* render, Ogre::Camera* walkman, Ogre::SceneNode* node) {
+    if (render)
+        manager->destroyCamera(render->getName());
+    if (walkman)
+        manager->destroyCamera(walkman->getName());
+    if (node)
+        manager->destroySceneNode(node);
+}
+
 } // namespace
 
 CWalkman::CWalkman(CProject* project, bool panoramaMode) : m_pProject(project), m_panoramaMode(panoramaMode) {
@@ -103,12 +113,7 @@ CWalkman::CWalkman(CProject* project, bool panoramaMode) : m_pProject(project), 
     }
     // A renderer without both cameras renders nothing.
     try {
-        if (m_pRenderCamera)
-            manager->destroyCamera(m_pRenderCamera->getName());
-        if (m_pWalkmanCamera)
-            manager->destroyCamera(m_pWalkmanCamera->getName());
-        if (node)
-            manager->destroySceneNode(node);
+        destroyCameraRig(manager, m_pRenderCamera, m_pWalkmanCamera, node);
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
     }
@@ -127,14 +132,9 @@ CWalkman::~CWalkman() {
         destroyRenderTarget();
         Ogre::SceneNode* node = cameraNode();
         Ogre::SceneManager* manager = m_pWalkmanCamera ? m_pWalkmanCamera->getSceneManager() : nullptr;
-        if (m_pRenderCamera) {
+        if (m_pRenderCamera)
             m_pRenderCamera->setCullingFrustum(nullptr);
-            manager->destroyCamera(m_pRenderCamera->getName());
-        }
-        if (m_pWalkmanCamera)
-            manager->destroyCamera(m_pWalkmanCamera->getName());
-        if (node)
-            manager->destroySceneNode(node);
+        destroyCameraRig(manager, m_pRenderCamera, m_pWalkmanCamera, node);
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
     }

@@ -48,6 +48,14 @@ bool copyIntoFrame(CXVideoFrame& frame, const std::vector<unsigned char>& pixels
     return true;
 }
 
+// A new frame holding the whole image; null when it could not be made.
+std::shared_ptr<CXVideoFrame> frameOf(const std::vector<unsigned char>& pixels, unsigned width, unsigned height) {
+    std::shared_ptr<CXVideoFrame> frame = CXVideoFrame::create(width, height);
+    if (!frame || !copyIntoFrame(*frame, pixels, width, height, 0, 0))
+        return nullptr;
+    return frame;
+}
+
 // Renders with the camera moved by `offset` and puts it back, whatever the render does.
 template <typename Render> bool renderFrom(Ogre::SceneNode* node, const Ogre::Vector3& offset, Render render) {
     const Ogre::Vector3 position = node->getPosition();
@@ -222,10 +230,7 @@ std::shared_ptr<CXVideoFrame> CWalkman::createCVPixelBufferScreenshot(std::vecto
                                                                       IProgressCallback* progress) {
     if (!createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_BGRA, width, height, fovY, kMovieState, flags, progress))
         return nullptr;
-    std::shared_ptr<CXVideoFrame> frame = CXVideoFrame::create(width, height);
-    if (!frame || !copyIntoFrame(*frame, pixels, width, height, 0, 0))
-        return nullptr;
-    return frame;
+    return frameOf(pixels, width, height);
 }
 
 std::shared_ptr<CXVideoFrame> CWalkman::createCVPixelBufferScreenshot360(std::vector<unsigned char>& pixels,
@@ -236,10 +241,7 @@ std::shared_ptr<CXVideoFrame> CWalkman::createCVPixelBufferScreenshot360(std::ve
     if (!createRawPixelsScreenshot360(pixels, facePixels, remap, Ogre::PF_BYTE_BGRA, width, height, kMovieState,
                                       flags, progress, false))
         return nullptr;
-    std::shared_ptr<CXVideoFrame> frame = CXVideoFrame::create(width, height);
-    if (!frame || !copyIntoFrame(*frame, pixels, width, height, 0, 0))
-        return nullptr;
-    return frame;
+    return frameOf(pixels, width, height);
 }
 
 std::shared_ptr<CXVideoFrame> CWalkman::createStereoCVPixelBufferScreenshot(std::vector<unsigned char>& leftPixels,

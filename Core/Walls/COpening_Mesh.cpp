@@ -2,7 +2,6 @@
 #include "Core/Walls/COpening.h"
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
-#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Walls/CWall.h"
 
@@ -23,8 +22,7 @@ bool COpening::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<C
     for (const CObjPointer<CProduct>& dependent : dependents)
         if (dependent && (dependent->getClassId() == ECI_Opening || dependent->getClassId() == ECI_BuildingSlab))
             return true;
-    const CPolyContour* own = getContour();
-    if (!own)
+    if (!getContour())
         return false;
     const std::vector<CObjPointer<CProduct>>& hosts = getPanelHosts();
     for (const CObjPointer<CProduct>& dependent : dependents) {
@@ -34,14 +32,7 @@ bool COpening::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<C
             continue;
         CPolyContour common;
         wall->getMinMaxWallContour(&common, nullptr);
-        const Ogre::Matrix4 m = CProduct::get3DTransform(this, wall);
-        CPolyContour mapped(*own);
-        mapped.apply_transform({m[0][0], m[2][0], m[0][2], m[2][2], m[0][3], m[2][3]});
-        CPolyContour outside;
-        mapped.polygon_oper(GPC_DIFF, common, outside);
-        outside.simplify(CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
-        // Partly inside and partly outside the wall's face.
-        if (!outside.isEmpty() && mapped.intersects(common))
+        if (straddlesWallOutline(wall, common))
             return true;
     }
     return false;

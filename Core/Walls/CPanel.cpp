@@ -2,7 +2,9 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/COperationData.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -11,6 +13,7 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanelHost.h"
+#include "Core/Walls/CWall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,14 +322,20 @@ bool CPanel::isPanelOnHostSide(int, const CProduct*) const { return false; }
 bool CPanel::getEndGuides(CGuide&, CGuide&, int, const CWall*) const { return false; }
 
 bool CPanel::startEmptyElevationShape() {
-    std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
-    if (!shape)
+    return startEmptyOutline(getShape(ELEVATION_VIEW));
+}
+
+bool CPanel::straddlesWallOutline(const CWall* wall, const CPolyContour& side) const {
+    const CPolyContour* own = getContour();
+    if (!own)
         return false;
-    shape->removeAllPoints();
-    shape->moveToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    return shape->getElementCount() == 3;
+    const Ogre::Matrix4 m = CProduct::get3DTransform(this, wall);
+    CPolyContour mapped(*own);
+    mapped.apply_transform({m[0][0], m[2][0], m[0][2], m[2][2], m[0][3], m[2][3]});
+    CPolyContour outside;
+    mapped.polygon_oper(GPC_DIFF, side, outside);
+    outside.simplify(CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+    return !outside.isEmpty() && mapped.intersects(side);
 }
 
 } // namespace zelkcore

@@ -11,6 +11,7 @@ namespace zelkcore {
 
 class CContourEditorHelper;
 class CGuide;
+class CPolyContour;
 class CView2DPanelHostResourcer;
 class CWall;
 struct CXAffineTransformStruct;
@@ -117,9 +118,11 @@ public:
     std::shared_ptr<CXBezierPath> getGlobalShape(IfcGeometricProjectionEnum view) const;
     bool rebuildShapeFromLShape(const std::shared_ptr<CXBezierPath>& path, IfcGeometricProjectionEnum view,
                                 bool adjustOrigin);
-    // Keep the shape's bounds at the local origin; true when the placement moved.
-    bool adjustOriginFromPlanViewShape(const std::shared_ptr<CXBezierPath>& path);
+    // Keep the elevation shape's bounds at the local origin; true when the placement moved.
     bool adjustOriginFromElevationViewShape(const std::shared_ptr<CXBezierPath>& path);
+    // Whether the outline, taken into the plane of the wall's side (x along the wall, y up), lies
+    // partly inside and partly outside that side's outline; false without an outline.
+    bool straddlesWallOutline(const CWall* wall, const CPolyContour& side) const;
     // Turns a curved segment of the edited shape into straight pieces.
     bool flattenContourSegment(float koef, int segment);
 

@@ -69,20 +69,6 @@ CRepresentation* CPanel::createRepresentation(IfcGeometricProjectionEnum view, f
 
 // ---- Origin rule -------------------------------------------------------------------------------
 
-bool CPanel::adjustOriginFromPlanViewShape(const std::shared_ptr<CXBezierPath>& path) {
-    if (!path)
-        return false;
-    const CXPoint m = path->getBounds().origin;
-    const CXPoint g = getPlacement().LPtoGP(m);
-    const Ogre::Vector3& location = getLocation();
-    if (location.x == g.x && location.y == g.y)
-        return false;
-    path->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, 1, -m.x, -m.y));
-    setPlacementData(CPlacement(Ogre::Vector3(g.x, g.y, location.z), getDirection(), getScale()));
-    onPlacementChanged();
-    return true;
-}
-
 bool CPanel::adjustOriginFromElevationViewShape(const std::shared_ptr<CXBezierPath>& path) {
     if (!path)
         return false;

@@ -62,14 +62,7 @@ CObjPointer<CSlabOpening> CSlabOpening::createEmptySlabOpening(CSpatialStructure
     opening->setOptionFlags(opening->getOptionFlags() & ~(kGeometryLock | OF_KeepProportions));
     opening->moveTo(position, false);
     opening->createRepresentation(PLAN_VIEW, 1.0f);
-    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
-    if (!shape)
-        return nullptr;
-    shape->removeAllPoints();
-    shape->moveToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    shape->lineToPoint(CXPoint(0.0f, 0.0f));
-    if (shape->getElementCount() != 3)
+    if (!startEmptyOutline(opening->getShape(PLAN_VIEW)))
         return nullptr;
     return opening;
 }

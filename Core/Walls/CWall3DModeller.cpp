@@ -358,6 +358,13 @@ void CWall3DModeller::endFace(const Ogre::Vector3& c, const Ogre::Vector3& a, co
     transform.setTrans(origin);
 }
 
+bool CWall3DModeller::connectedEndFace(const Ogre::Vector3& c, const Ogre::Vector3& a, std::vector<CXPoint>& contour,
+                                       Ogre::Matrix4& transform, float& offset) {
+    endFace(c, a, Ogre::Vector3(c.x, c.y, 0.0f), contour, transform);
+    offset = 0.0f;
+    return true;
+}
+
 namespace {
 
 float planDistance(const CXPoint& a, const CXPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -411,40 +418,28 @@ bool CWall3DModeller::getContourPoints00002(std::vector<CXPoint>& contour, Ogre:
     contour.clear();
     if (!m_pWall->getPlan().startConnected)
         return false;
-    const Ogre::Vector3& c = m_vertexes[4].front();
-    endFace(c, m_vertexes[3].front(), Ogre::Vector3(c.x, c.y, 0.0f), contour, transform);
-    offset = 0.0f;
-    return true;
+    return connectedEndFace(m_vertexes[4].front(), m_vertexes[3].front(), contour, transform, offset);
 }
 
 bool CWall3DModeller::getContourPoints0002(std::vector<CXPoint>& contour, Ogre::Matrix4& transform, float& offset) const {
     contour.clear();
     if (!m_pWall->getPlan().startConnected || samePlanPoint(8, 1))
         return false;
-    const Ogre::Vector3& c = m_vertexes[2].front();
-    endFace(c, m_vertexes[4].front(), Ogre::Vector3(c.x, c.y, 0.0f), contour, transform);
-    offset = 0.0f;
-    return true;
+    return connectedEndFace(m_vertexes[2].front(), m_vertexes[4].front(), contour, transform, offset);
 }
 
 bool CWall3DModeller::getContourPoints002(std::vector<CXPoint>& contour, Ogre::Matrix4& transform, float& offset) const {
     contour.clear();
     if (!m_pWall->getPlan().endConnected)
         return false;
-    const Ogre::Vector3& c = m_vertexes[4].back();
-    endFace(c, m_vertexes[2].back(), Ogre::Vector3(c.x, c.y, 0.0f), contour, transform);
-    offset = 0.0f;
-    return true;
+    return connectedEndFace(m_vertexes[4].back(), m_vertexes[2].back(), contour, transform, offset);
 }
 
 bool CWall3DModeller::getContourPoints02(std::vector<CXPoint>& contour, Ogre::Matrix4& transform, float& offset) const {
     contour.clear();
     if (!m_pWall->getPlan().endConnected || samePlanPoint(9, 3))
         return false;
-    const Ogre::Vector3& c = m_vertexes[3].back();
-    endFace(c, m_vertexes[4].back(), Ogre::Vector3(c.x, c.y, 0.0f), contour, transform);
-    offset = 0.0f;
-    return true;
+    return connectedEndFace(m_vertexes[3].back(), m_vertexes[4].back(), contour, transform, offset);
 }
 
 } // namespace zelkcore

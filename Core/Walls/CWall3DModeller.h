@@ -65,6 +65,9 @@ private:
     // A face from C to A standing on the plan, its contour in its own plane.
     static void endFace(const Ogre::Vector3& c, const Ogre::Vector3& a, const Ogre::Vector3& origin,
                         std::vector<CXPoint>& contour, Ogre::Matrix4& transform);
+    // The end face from C to A of a connected end, standing on the plan below C; no offset.
+    static bool connectedEndFace(const Ogre::Vector3& c, const Ogre::Vector3& a, std::vector<CXPoint>& contour,
+                                 Ogre::Matrix4& transform, float& offset);
     bool samePlanPoint(int a, int b) const;
 
     // Not counted: the wall owns its modeller.

@@ -257,13 +257,8 @@ namespace {
 TEST(SlabOpeningFaces, aSlabOpeningIsAPrismThroughTheSlabAboveItsStorey)
 {
     HostedWindow fixture;
-    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0));
+    CObjPointer<CSlabOpening> opening = addSlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0), 2, 1);
     ASSERT_TRUE(opening);
-    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
-    shape->removeAllPoints();
-    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
-    opening->invalidateModel();
-    fixture.storey->addProduct(opening.get());
     const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
     ASSERT_GT(depth, 0.0f);
 

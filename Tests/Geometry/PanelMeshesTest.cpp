@@ -312,12 +312,7 @@ TEST_F(PanelMeshes, aRoofSideBuildsEachSegmentsFacesInItsSlots) {
 }
 
 TEST_F(PanelMeshes, aSlabOpeningIsLinedDownThroughTheSlabAboveItsStorey) {
-    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0));
-    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
-    shape->removeAllPoints();
-    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 1));
-    opening->invalidateModel();
-    fixture.storey->addProduct(opening.get());
+    CObjPointer<CSlabOpening> opening = addSlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0), 2, 1);
     const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());
     const std::vector<SubMeshContents> subs =
         meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createSlabOpeningMesh(m, opening.get()); });

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Walls/CDoor.h"
 #include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWindow.h"
 
@@ -40,6 +42,21 @@ inline CObjPointer<COpening> addOpeningWithFilling(CSpatialStructure* structure,
     CObjPointer<COpening> opening(static_cast<COpening*>(made.get()));
     opening->moveTo(position, false);
     setElevationRect(*opening, 1.0f, 2.0f);
+    structure->addProduct(opening.get());
+    return opening;
+}
+
+// A slab opening with a rectangular outline of width by depth from its origin at the position, in
+// the structure; null when it could not be made.
+inline CObjPointer<CSlabOpening> addSlabOpening(CSpatialStructure* structure, const Ogre::Vector3& position,
+                                                float width, float depth) {
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createEmptySlabOpening(structure, position);
+    if (!opening)
+        return opening;
+    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, width, depth));
+    opening->invalidateModel();
     structure->addProduct(opening.get());
     return opening;
 }

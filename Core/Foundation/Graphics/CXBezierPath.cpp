@@ -600,6 +600,13 @@ void CXBezierPath::recomputeCursor() {
     }
 }
 
+bool CXBezierPath::getElementEndPoint(int index, CXPoint& point) const {
+    if (index < 0 || index >= getElementCount() || floatsPerElement(m_codes[index]) < 2)
+        return false;
+    point = endPointOf(index);
+    return true;
+}
+
 CXPoint CXBezierPath::endPointOf(int index) const {
     const float* f = m_floats.data() + getFloatIndexForElementIndex(index);
     const int n = floatsPerElement(m_codes[index]);

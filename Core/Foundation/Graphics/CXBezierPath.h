@@ -84,6 +84,9 @@ public:
     CXBezierPathElement elementAtIndex(int index, CXPoint* points) const;
     // The code; `floats` points at the element's floats, or is null for a close.
     CXBezierPathElement elementAtIndex(int index, const float** floats) const;
+    // The end point of element `index` (a move, line, curve or arc); false for a close or an
+    // index outside the path.
+    bool getElementEndPoint(int index, CXPoint& point) const;
     // Overwrites the points of a move, line or curve in place.
     void setAssociatedPoints(const CXPoint* points, int index);
     // Replaces the element at `index` by `code` with those floats; nothing unless `count` is the

@@ -1,6 +1,7 @@
 #include "Core/Model/Elements/CBuildingElement.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Geometry/CMeshGenerator.h"
@@ -163,6 +164,30 @@ Ogre::MeshPtr CBuildingElement::createEmptySideMesh(int index) {
     if (getClassId() == ECI_Moulding)
         mesh->setAutoBuildEdgeLists(false);
     return mesh;
+}
+
+bool CBuildingElement::adjustOriginFromPlanViewShape(const std::shared_ptr<CXBezierPath>& path) {
+    if (!path)
+        return false;
+    const CXPoint m = path->getBounds().origin;
+    const CXPoint g = getPlacement().LPtoGP(m);
+    const Ogre::Vector3& location = getLocation();
+    if (location.x == g.x && location.y == g.y)
+        return false;
+    path->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, 1, -m.x, -m.y));
+    setPlacementData(CPlacement(Ogre::Vector3(g.x, g.y, location.z), getDirection(), getScale()));
+    onPlacementChanged();
+    return true;
+}
+
+bool CBuildingElement::startEmptyOutline(const std::shared_ptr<CXBezierPath>& shape) {
+    if (!shape)
+        return false;
+    shape->removeAllPoints();
+    shape->moveToPoint(CXPoint(0.0f, 0.0f));
+    shape->lineToPoint(CXPoint(0.0f, 0.0f));
+    shape->lineToPoint(CXPoint(0.0f, 0.0f));
+    return shape->getElementCount() == 3;
 }
 
 } // namespace zelkcore

@@ -77,6 +77,13 @@ public:
     // width (x) or depth (y) alone, keeping every run's material on it.
     void flipMaterialContour(EAxesCombination axes);
 
+    // Clears a shape to the three points at the origin that a drawing tool moves and extends;
+    // false without a shape or when it did not take them.
+    static bool startEmptyOutline(const std::shared_ptr<CXBezierPath>& shape);
+    // Keeps a plan shape's bounds at the local origin, moving the placement by as much; true when
+    // the placement moved.
+    bool adjustOriginFromPlanViewShape(const std::shared_ptr<CXBezierPath>& path);
+
 private:
     // What eq and makeSameAs both take over: the mesh generation mode and the material contour.
     void copyBuildingElementValues(const CProduct* other);

@@ -169,26 +169,7 @@ int CFurniture::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseRes
 }
 
 Ogre::Vector3 CFurniture::getAdjusted3DMoveDelta(const Ogre::Vector3& delta) {
-    const uint16_t gluedBy = getGluedBy(), options = getGlueOptions();
-    bool lockX = false, lockY = false, lockZ = false;
-    if (!(options & 0x1)) {
-        lockX = (gluedBy & 0x18) != 0;
-        lockY = (gluedBy & 0x60) != 0;
-        lockZ = (options & 0x6) != 0;
-    }
-    lockZ = lockZ || isElevationLocked();
-    if (!lockX && !lockY && !lockZ)
-        return delta;
-    if (lockX && lockY && lockZ)
-        return Ogre::Vector3::ZERO;
-    Ogre::Vector3 result = Ogre::Vector3::ZERO;
-    const Ogre::Quaternion& q = getDirection();
-    const bool locked[3] = {lockX, lockY, lockZ};
-    const Ogre::Vector3 axes[3] = {q * Ogre::Vector3::UNIT_X, q * Ogre::Vector3::UNIT_Y, q * Ogre::Vector3::UNIT_Z};
-    for (int i = 0; i < 3; ++i)
-        if (!locked[i])
-            result += axes[i] * delta.dotProduct(axes[i]);
-    return result;
+    return glueLockedMoveDelta(delta, getDirection(), isElevationLocked());
 }
 
 // ---- Dimension points ------------------------------------------------------------------------

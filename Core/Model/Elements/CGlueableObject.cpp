@@ -15,6 +15,7 @@
 
 #include <OgreAxisAlignedBox.h>
 #include <OgreMatrix4.h>
+#include <OgreQuaternion.h>
 #include <OgreRay.h>
 
 #include <cmath>
@@ -284,6 +285,29 @@ bool CGlueableObject::unglueFromHierarchy(CProduct* root, CProduct* product, EGl
     if (CGlueableObject* glueable = product->asGlueableObject())
         glueable->setGluedBy(type, false);
     return removed;
+}
+
+Ogre::Vector3 CGlueableObject::glueLockedMoveDelta(const Ogre::Vector3& delta, const Ogre::Quaternion& q,
+                                                  bool elevationLocked) const {
+    const uint16_t gluedBy = getGluedBy(), options = getGlueOptions();
+    bool lockX = false, lockY = false, lockZ = false;
+    if (!(options & 0x1)) {
+        lockX = (gluedBy & 0x18) != 0;
+        lockY = (gluedBy & 0x60) != 0;
+        lockZ = (options & 0x6) != 0;
+    }
+    lockZ = lockZ || elevationLocked;
+    if (!lockX && !lockY && !lockZ)
+        return delta;
+    if (lockX && lockY && lockZ)
+        return Ogre::Vector3::ZERO;
+    const bool locked[3] = {lockX, lockY, lockZ};
+    const Ogre::Vector3 axes[3] = {q * Ogre::Vector3::UNIT_X, q * Ogre::Vector3::UNIT_Y, q * Ogre::Vector3::UNIT_Z};
+    Ogre::Vector3 result = Ogre::Vector3::ZERO;
+    for (int i = 0; i < 3; ++i)
+        if (!locked[i])
+            result += axes[i] * delta.dotProduct(axes[i]);
+    return result;
 }
 
 } // namespace zelkcore

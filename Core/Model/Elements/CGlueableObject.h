@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace Ogre {
+class Quaternion;
+}
+
 namespace zelkcore {
 
 class CElement;
@@ -58,6 +62,10 @@ public:
     void setGluedBy(EGluedByType type, bool on);
     // Copies the glue options only.
     void eq(const CGlueableObject* other);
+    // A 3D move of the product turned `direction` kept off the axes its glue sides (and a locked
+    // elevation) hold still: zero when all three are held.
+    Ogre::Vector3 glueLockedMoveDelta(const Ogre::Vector3& delta, const Ogre::Quaternion& direction,
+                                      bool elevationLocked) const;
 
     // The element found on one side within `distance` (beyond the product's height for top and
     // bottom), or null; with `apply` the product snaps onto it, or for top and bottom without a

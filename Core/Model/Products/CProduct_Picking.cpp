@@ -70,17 +70,6 @@ void placeSide(const Side& side, float oldOrigin, float oldSize, float& origin, 
     size = std::fabs(moving - side.fixed);
 }
 
-// The end point of a path element that has one.
-bool elementEndPoint(const CXBezierPath& path, int index, CXPoint& point) {
-    const float* floats = nullptr;
-    const CXBezierPathElement code = path.elementAtIndex(index, &floats);
-    const int count = CXBezierPath::floatsPerElement(code);
-    if (!floats || count < 2)
-        return false;
-    point = CXPoint(floats[count - 2], floats[count - 1]);
-    return true;
-}
-
 // One element of a path, as its code and floats.
 struct PathElement {
     CXBezierPathElement code;
@@ -131,7 +120,7 @@ CXPoint CProduct::getXYHandleLocationImpl(int handle, const CXBezierPath* path, 
         return getHandlePointForRectRepresentationProduct(handle, path->getBounds(), transform);
     CXPoint point;
     if (handle >= H_FirstContourVertex && handle - H_FirstContourVertex < path->getElementCount() &&
-        elementEndPoint(*path, handle - H_FirstContourVertex, point))
+        path->getElementEndPoint(handle - H_FirstContourVertex, point))
         return transform.transformPoint(point);
     return CXPoint(0.0f, 0.0f);
 }
@@ -171,7 +160,7 @@ int CProduct::pickXYHandleImpl(const CXPoint& point, const CXBezierPath* path, c
     bool closed = false;
     for (int i = 0; i < path->getElementCount(); ++i) {
         CXPoint vertex;
-        if (elementEndPoint(*path, i, vertex))
+        if (path->getElementEndPoint(i, vertex))
             vertices.push_back(transform.transformPoint(vertex));
         else
             closed = true;
