@@ -3,11 +3,16 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Geometry/ContourPathConversion.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CGuide.h"
+#include "Core/Walls/CWall.h"
+
+#include <OgreMatrix4.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +158,43 @@ void COpening::onPlacementChanged() {
 }
 
 void COpening::updateDependentProperties() { updateRepresentation(PLAN_VIEW); }
+
+void COpening::invalidateModel() {
+    CSlabOpening::invalidateModel();
+    // While the opening itself is moved or resized only the active elevation contours change.
+    const int oper = getCurrentOper();
+    invalidateEVDrawingContoursList(!(oper >= 1 && oper <= 4), true);
+}
+
+void COpening::invalidateDependentModels() { CPanel::invalidateDependentModels(); }
+
+void COpening::afterInsertEvent(CViewResourcer* view) {
+    CSlabOpening::afterInsertEvent(view);
+    invalidateEVDrawingContoursList(true, true);
+}
+
+void COpening::beforeRemoveEvent() {
+    CSlabOpening::beforeRemoveEvent();
+    invalidateLevelPlan();
+    invalidateEVDrawingContoursList(true, true);
+}
+
+void COpening::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
+    if (view != PLAN_VIEW && view != ELEVATION_VIEW)
+        return;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation)
+        return;
+    if (representation->getDrawingInfosCount() == 0)
+        representation->addDrawingInfo();
+    const size_t filled = view == ELEVATION_VIEW ? std::min<size_t>(2, representation->getDrawingInfosCount()) : 1;
+    for (size_t i = 0; i < filled; ++i)
+        if (CDrawingInfo* info = representation->getDrawingInfo(i)) {
+            info->m_flags |= CDrawingInfo::kFill;
+            info->m_fillColor = CXColor::whiteColor();
+        }
+    setStateFlags(SF_PlanDrawingChanged);
+}
 
 // ---- Shapes ------------------------------------------------------------------------------------
 
@@ -317,6 +359,58 @@ bool COpening::flipSides() {
     setRoomHintForSide(0, side1);
     setRoomHintForSide(1, side0);
     onPlacementChanged();
+    return true;
+}
+
+// ---- Outline in the host's space -----------------------------------------------------------------
+
+Ogre::AxisAlignedBox COpening::getPanelLocalAABB() const {
+    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+    if (!shape)
+        return Ogre::AxisAlignedBox::BOX_NULL;
+    const CXRect b = shape->getBounds();
+    const float half = 0.5f * getThickness();
+    return Ogre::AxisAlignedBox(Ogre::Vector3(b.origin.x, std::min(-half, 0.0f), b.origin.y),
+                                Ogre::Vector3(b.getMaxX(), std::max(half, 0.0f), b.getMaxY()));
+}
+
+bool COpening::getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                          bool closeAtBase) const {
+    points.clear();
+    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+    if (!shape || !wall || shape->getElementCount() < 3)
+        return false;
+    std::vector<Ogre::Vector3> local;
+    if (closeAtBase)
+        local.push_back(Ogre::Vector3::ZERO);
+    for (int i = 0; i < shape->getElementCount(); ++i) {
+        const float* floats = nullptr;
+        const int count = CXBezierPath::floatsPerElement(shape->elementAtIndex(i, &floats));
+        if (floats && count >= 2)
+            local.emplace_back(floats[0], 0.0f, floats[1]);
+    }
+    if (local.size() < 3)
+        return true;
+    Ogre::Matrix4 toParent;
+    toParent.makeTransform(getLocation(), getScale(), getDirection());
+    const Ogre::Matrix4 toWall = wall->getPlacement().get3DInverseTransform() * toParent;
+    for (Ogre::Vector3& point : local)
+        point = toWall * point;
+    if (closeAtBase) {
+        local.front() = Ogre::Vector3(local[1].x, local[1].y, wall->getLocation().z);
+        local.push_back(local.front());
+    }
+    const auto wrap = [](float angle) {
+        const float full = 2.0f * float(M_PI);
+        angle = std::fmod(angle, full);
+        return angle < 0.0f ? angle + full : angle;
+    };
+    const float u = std::fabs(wrap(getRoll()) - wrap(wall->getRoll()));
+    const bool reversed = (side == 1 && u < 0.5f * float(M_PI)) || (side == 0 && u > 0.5f * float(M_PI));
+    if (reversed)
+        std::reverse(local.begin(), local.end());
+    for (const Ogre::Vector3& point : local)
+        points.emplace_back(swapAxes ? CXPoint(point.z, point.x) : CXPoint(point.x, point.z));
     return true;
 }
 

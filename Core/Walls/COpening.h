@@ -2,6 +2,10 @@
 
 #include "Core/Walls/CSlabOpening.h"
 
+#include <OgreAxisAlignedBox.h>
+
+#include <vector>
+
 namespace zelkcore {
 
 // An opening in a wall or a roof side: a slab opening turned upright. Its outline is drawn in
@@ -25,13 +29,29 @@ public:
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    void afterInsertEvent(CViewResourcer* view) override;
+    void beforeRemoveEvent() override;
+    // Plan handle 0 or 1 (the outline's two ends on the host's axis) dragged to a point of the
+    // parent's plan: the opening turns and stretches between its ends; the end moved, or -1.
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
     // Only a free upright opening turns on its own.
     bool canRotate() const override;
+    bool canFlipXY() const override { return true; }
     bool flipX() override;
     // Across the host: the fillings move to the mirrored place across the thickness.
     bool flipY() override;
+    bool canFlipSides() const override { return true; }
     bool flipSides() override;
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
+    // Plan: the footprint and, for an upright opening, its fillings; elevation: the fillings only.
+    void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool showHandles) override;
+    // The two ends on the host's axis of an upright opening that is neither locked nor hidden.
+    void pickXYHandle(PickingParameterStruct& params) override;
+    CXPoint getXYHandleLocation(int handle) const override;
+    // Mirrored about a vertical line through the point of an elevation view; it keeps facing
+    // the viewer.
+    void flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) override;
     float getWidth() const override;
     float getHeight() const override;
     float getDepth() const override { return 0.0f; }
@@ -43,7 +63,14 @@ public:
     bool setThickness(float thickness) override;
     void setElevation(float elevation) override;
     void onPlacementChanged() override;
+    void invalidateModel() override;
+    void invalidateDependentModels() override;
     void updateDependentProperties() override;
+    // Plan and elevation footprints are filled white.
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+    std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {0, 0}; }
+    // The fillings follow the opening's centre, not stretched coordinates.
+    void updateFillingsStretchedCoordinates() override {}
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == ELEVATION_VIEW; }
     // The eight corners of the body, then each outline point on both faces.
@@ -64,6 +91,15 @@ public:
     void loadResource(Ogre::Resource* resource) override;
     bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
                                            int segment) const override;
+
+    // The body's box in local space: the outline's bounds across the whole thickness; null
+    // without an elevation outline.
+    Ogre::AxisAlignedBox getPanelLocalAABB() const;
+    // The outline in the wall's local space, one point (x, z) per outline element, or (z, x)
+    // with `swapAxes`, ordered as seen from the wall's side; with `closeAtBase` closed down to the
+    // wall's base. False without a wall or an outline of three elements.
+    bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                    bool closeAtBase) const;
 
     // An opening without a filling, or with a door, can be walked through.
     bool canBeTraversed() const;
