@@ -1,6 +1,8 @@
 #include "Core/Walls/COpening.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +205,51 @@ TEST(COpeningView, flippingInTheElevationMirrorsTheOpeningAboutThePoint) {
     const Ogre::Vector3 before = opening->getLocation();
     opening->flipAroundPt(CXPoint(3.0f, 0.0f), nullptr);
     EXPECT_TRUE(opening->getLocation().positionEquals(before)) << "no view, no change";
+}
+
+TEST(COpeningView, theOutlineInAWallsSpaceFollowsTheSideAndClosesDownToTheBase) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0});
+    auto opening = addOpening(f.storey, Ogre::Vector3(1.0f, 0.0f, 0.5f));
+    using Points = std::vector<CXPoint>;
+    const Points inOrder{{1, 0.5f}, {2, 0.5f}, {2, 2.5f}, {1, 2.5f}};
+    const struct {
+        int side;
+        bool swapAxes, closeAtBase;
+        Points wanted;
+    } cases[] = {
+        {0, false, false, inOrder},
+        {1, false, false, Points(inOrder.rbegin(), inOrder.rend())},
+        {0, true, false, {{0.5f, 1}, {0.5f, 2}, {2.5f, 2}, {2.5f, 1}}},
+        {0, false, true, {{1, 0}, {1, 0.5f}, {2, 0.5f}, {2, 2.5f}, {1, 2.5f}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        Points points;
+        ASSERT_TRUE(opening->getPanelContourInWallSpace(points, wall.get(), c.side, c.swapAxes, c.closeAtBase));
+        ASSERT_EQ(points.size(), c.wanted.size()) << "side " << c.side;
+        for (size_t i = 0; i < points.size(); ++i)
+            expectPoint(points[i], c.wanted[i].x, c.wanted[i].y);
+    }
+    Points points;
+    EXPECT_FALSE(opening->getPanelContourInWallSpace(points, nullptr, 0, false, false));
+
+    const Ogre::AxisAlignedBox box = opening->getPanelLocalAABB();
+    EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(0.0f, -0.15f, 0.0f), 1e-5f));
+    EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(1.0f, 0.15f, 2.0f), 1e-5f));
+}
+
+TEST(COpeningView, theInitialPlanAndElevationDrawingsAreFilledWhite) {
+    WallStorey f;
+    auto opening = addOpening(f.storey, Ogre::Vector3::ZERO);
+    for (const IfcGeometricProjectionEnum view : {PLAN_VIEW, ELEVATION_VIEW}) {
+        opening->redefineInitialDrawSettings(view);
+        const CRepresentation* representation = opening->getRepresentations().getFirstRepresentation(view);
+        ASSERT_NE(representation, nullptr);
+        ASSERT_GE(representation->getDrawingInfosCount(), 1u);
+        const CDrawingInfo* info = representation->getDrawingInfo(0);
+        EXPECT_TRUE(info->m_flags & CDrawingInfo::kFill);
+        EXPECT_EQ(info->m_fillColor, CXColor::whiteColor());
+    }
 }
 
 } // namespace
