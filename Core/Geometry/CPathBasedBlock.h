@@ -119,6 +119,19 @@ public:
     Ogre::Vector3 getMeasurementPointAt(int index) const override;
     bool isEVProduct(int subType) const override;
     bool isProductDrawingInEV() const override { return true; }
+    bool collectStartPointsForSnapingToBaseMetric(int handle, CView2DBaseResourcer* view,
+                                                  std::vector<CXPoint>& points) override;
+    // Live dimensions of a drag: the left and top sides of the bounds for a resize handle, the
+    // sides that meet at the vertex for a vertex handle.
+    void addOperMeasurements(CView2DBaseResourcer* view, int handle) override;
+    // The outline filled with the item's picture, then stroked when the first drawing info says so.
+    bool drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) override;
+    // A block holds no fillings and is no panel, so it has no elevation dimensions, fillings to
+    // refit or end guides on a wall.
+    int translateEVIndexToMeasurementIndex(unsigned, unsigned) const { return -1; }
+    void updateFillingsStretchedCoordinates() {}
+    void updateOperMeasureWithPanelHost() {}
+    bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const;
 
     using CProduct::createContourEditorHelper;
     // The contour editor of a drag of contour handle `handle` (10 + vertex).
@@ -164,6 +177,8 @@ private:
     int moveResizeHandle(int handle, const CXPoint& point);
     int moveContourHandle(int handle, const CXPoint& point);
     bool isContourFixed() const;
+    // A live dimension between two measurement points, unless the parent already shows one.
+    void addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view);
     void copyBlockValues(const CProduct* other);
 
     float m_thickness = kDefaultThickness;

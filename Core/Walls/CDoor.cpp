@@ -1,5 +1,7 @@
 #include "Core/Walls/CDoor.h"
 
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Serialization/CRootSerializer.h"
 
 #include <cmath>
@@ -10,6 +12,9 @@ namespace {
 
 // Documents up to this version had no opened-or-transparent state: a door's materials told.
 constexpr uint32_t kLastVersionWithoutDoorState = 200;
+
+// Below this scale the plan's X scale cannot stand for the depth scale.
+constexpr float kFlatScale = 1.1920929e-7f;
 
 } // namespace
 
@@ -56,6 +61,30 @@ bool CDoor::setOpenedOrTransparent(bool value) {
         invalidateAllVisibilityVolumes();
     }
     return true;
+}
+
+void CDoor::setPlanView2DFlips(uint32_t flips) { applyPlanView2DFlips(flips); }
+
+void CDoor::adjust2DItemRect(CRepresentItem* item) {
+    const Ogre::AxisAlignedBox box = getModelItemBounds();
+    if (!item || !box.isFinite())
+        return;
+    const Ogre::Vector3& scale = getScale();
+    // The plan draws the door with its X scale on both axes, so the depth is stretched by hand.
+    const float ratio = std::fabs(scale.x) < kFlatScale ? 1.0f : scale.y / scale.x;
+    const Ogre::Vector3& lo = box.getMinimum();
+    const Ogre::Vector3& hi = box.getMaximum();
+    CXRect rect(lo.x, ratio * lo.y, hi.x - lo.x, ratio * (hi.y - lo.y));
+    if (item->getRepresentType() != ERIT_BezierPath && rect.size.width > 0.0f) {
+        const std::shared_ptr<CXImage>& image = item->get2DImage();
+        if (image && image->getSize().width > 0.0f) {
+            rect.size.height = rect.size.width * image->getSize().height / image->getSize().width;
+            // Mirrored, the picture ends on the far side of the footprint.
+            if (item->getFlags() & CRepresentItem::kMirrorY)
+                rect.origin.y = ratio * hi.y - rect.size.height;
+        }
+    }
+    item->set2DBounds(rect);
 }
 
 } // namespace zelkcore

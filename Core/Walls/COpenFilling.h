@@ -3,11 +3,14 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CObjPointer.h"
 
+#include <OgreAxisAlignedBox.h>
 #include <OgreVector.h>
 
 namespace zelkcore {
 
+class CRepresentItem;
 class CSlabOpening;
+class CView2DPanelHostResourcer;
 
 // A library object standing in an opening: a door, a window or another filling of a wall opening,
 // or stairs in a slab opening. It takes its opening's rotation, is stretched to the opening's
@@ -42,6 +45,14 @@ public:
     float getThickness() const override { return getDepth(); }
     bool setThickness(float thickness) override { return _setDepth(thickness); }
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum) const override { return false; }
+    // The filling's elevation outline through the view's transform; false outside a host's view
+    // and for fillings that are neither doors nor windows.
+    bool get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const override;
+    // Elevation drawings start stroked in grey without a fill.
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+    // Doors and windows show the symbol fitted to their model; a symbol that cannot be shown
+    // becomes a crossed rectangle, and the item keeps the symbol's name for saving.
+    void initRepresentItem2D(CRepresentation* representation, const std::string& symbolName) override;
 
     // Replaces the opening that holds the filling and places the filling in it.
     void setOpeningProvider(const CObjPointer<CSlabOpening>& provider);
@@ -52,6 +63,12 @@ public:
     // Whether light passes: true for every filling but a closed, opaque door.
     virtual bool isOpenedOrTransparent() const;
     virtual bool setOpenedOrTransparent(bool value);
+    // Fits a plan item to the model's footprint; a plain filling leaves it as it is.
+    virtual void adjust2DItemRect(CRepresentItem* item);
+
+    // The filling's local X-Z plane in the elevation drawing of a host's view; identity and false
+    // without a host or for fillings that are neither doors nor windows.
+    bool getTransformMatrix(CXAffineTransformStruct& out, const CView2DPanelHostResourcer* view) const;
 
     // Loads the model of a new filling by name and shows the symbol in its plan.
     bool initRepresentations(const std::string& meshName, const CPlacement& meshPlacement,
@@ -64,6 +81,11 @@ protected:
     bool isDoorOrWindow() const;
     // A door or window read without an elevation representation gets one.
     void addElevationRepresentationIfMissing();
+    // Puts the mirror bits of the flags on the plan items the user set, refits those items and
+    // invalidates the plan drawing.
+    void applyPlanView2DFlips(uint32_t flips);
+    // The local 3D bounds of the model item; null without one.
+    Ogre::AxisAlignedBox getModelItemBounds() const;
 
 private:
     CObjPointer<CSlabOpening> m_openingProvider;

@@ -1,5 +1,7 @@
 #include "Core/Walls/CWindow.h"
 
+#include "Core/Library/CRepresentItem.h"
+
 #include <cmath>
 
 namespace zelkcore {
@@ -33,6 +35,17 @@ CObjPointer<CProduct> CWindow::clone() const {
 bool CWindow::hasAdditionalTransformForView(IfcGeometricProjectionEnum view) const {
     const Ogre::Quaternion& q = getDirection();
     return view == PLAN_VIEW && (std::fabs(q.x) >= 1e-6f || std::fabs(q.y) >= 1e-6f);
+}
+
+void CWindow::setPlanView2DFlips(uint32_t flips) { applyPlanView2DFlips(flips); }
+
+void CWindow::adjust2DItemRect(CRepresentItem* item) {
+    const Ogre::AxisAlignedBox box = getModelItemBounds();
+    if (!item || !box.isFinite())
+        return;
+    const Ogre::Vector3& lo = box.getMinimum();
+    const Ogre::Vector3& hi = box.getMaximum();
+    item->set2DBounds(CXRect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y));
 }
 
 } // namespace zelkcore

@@ -18,6 +18,9 @@ public:
     bool hasAdditionalTransformForView(IfcGeometricProjectionEnum view) const override;
     bool hasSameAdditionalTransformForViews() const override { return false; }
     bool isProductDrawingInEV() const override { return true; }
+    // Replaces the mirror bits of the items the user set and refits them to the model.
+    void setPlanView2DFlips(uint32_t flips) override;
+    void adjust2DItemRect(CRepresentItem* item) override;
 };
 
 } // namespace zelkcore

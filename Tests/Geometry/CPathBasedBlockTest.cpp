@@ -8,10 +8,14 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/View2D/CGuide.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Geometry/MeshBuilders.h"
 #include "Tests/Geometry/MeshInspection.h"
 #include "Tests/Support/MemorySerializer.h"
@@ -428,6 +432,88 @@ TEST(CPathBasedBlock, aThicknessThatIsNoUsableNumberIsRefusedAndTheDefaultStays)
 }
 
 // ---- Mesh --------------------------------------------------------------------------------------
+
+TEST(CPathBasedBlock, aDragSnapsFromTheBoundsCornersOrTheNeighbouringVertices) {
+    ProjectWithStorey f;
+    CObjPointer<CPathBasedBlock> block = drawBlock(f, {{1, 1}, {4, 1}, {4, 3}, {1, 3}});
+    ASSERT_TRUE(block);
+    CView2DBaseResourcer plan(f.project.get(), f.project->getViewContext(PLAN_VIEW));
+    struct Case {
+        int handle;
+        std::vector<CXPoint> wanted;
+    };
+    const Case cases[] = {{0, {{1, 1}, {4, 1}, {4, 3}, {1, 3}}},
+                          {5, {{1, 1}, {4, 1}, {4, 3}, {1, 3}}},
+                          {10, {{1, 3}, {4, 1}}},
+                          {12, {{4, 1}, {1, 3}}},
+                          {13, {{4, 3}, {1, 1}}},
+                          {14, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        std::vector<CXPoint> points;
+        EXPECT_EQ(block->collectStartPointsForSnapingToBaseMetric(c.handle, &plan, points), !c.wanted.empty());
+        ASSERT_EQ(points.size(), c.wanted.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.wanted[i].x, 1e-4f);
+            EXPECT_NEAR(points[i].y, c.wanted[i].y, 1e-4f);
+        }
+    }
+    std::vector<CXPoint> points;
+    EXPECT_FALSE(block->collectStartPointsForSnapingToBaseMetric(0, nullptr, points));
+    EXPECT_TRUE(points.empty());
+}
+
+TEST(CPathBasedBlock, aDragShowsTheBoundsSidesOrTheSidesMeetingAtTheVertex) {
+    ProjectWithStorey f;
+    CObjPointer<CPathBasedBlock> block = drawBlock(f, {{1, 1}, {4, 1}, {4, 3}, {1, 3}});
+    ASSERT_TRUE(block);
+    CView2DBaseResourcer plan(f.project.get(), f.project->getViewContext(PLAN_VIEW));
+    const int last = block->getLastBindingIndex(PLAN_VIEW);
+    ASSERT_EQ(last, 3);
+    struct Case {
+        int handle;
+        std::vector<std::pair<int, int>> wanted;
+    };
+    const Case cases[] = {{2, {{last + 1, last + 2}, {last + 2, last + 3}}},
+                          {10, {{0, 3}, {0, 1}}},
+                          {13, {{3, 2}, {3, 0}}},
+                          {8, {}},
+                          {9, {}},
+                          {14, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        plan.removeAllOperMeasurements();
+        block->addOperMeasurements(&plan, c.handle);
+        ASSERT_EQ(plan.getOperMeasurements().size(), c.wanted.size());
+        for (size_t i = 0; i < c.wanted.size(); ++i) {
+            const CMeasurement* m = plan.getOperMeasurements()[i].get();
+            EXPECT_EQ(m->getLimit(0)->getProduct().get(), block.get());
+            EXPECT_EQ(m->getLimit(0)->getBindingIndex(), c.wanted[i].first);
+            EXPECT_EQ(m->getLimit(1)->getBindingIndex(), c.wanted[i].second);
+        }
+    }
+    // The bounds' left and top sides measure the block's depth and width.
+    plan.removeAllOperMeasurements();
+    block->addOperMeasurements(&plan, 0);
+    ASSERT_EQ(plan.getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(block->getMeasurementPointAt(last + 1).distance(block->getMeasurementPointAt(last + 2)), 2.0f, 1e-4f);
+    EXPECT_NEAR(block->getMeasurementPointAt(last + 2).distance(block->getMeasurementPointAt(last + 3)), 3.0f, 1e-4f);
+
+    plan.removeAllOperMeasurements();
+    block->addOperMeasurements(nullptr, 0);
+    CView2DBaseResourcer elevation(f.project.get(), f.project->getViewContext(ELEVATION_VIEW));
+    block->addOperMeasurements(&elevation, 0);
+    EXPECT_TRUE(elevation.getOperMeasurements().empty());
+}
+
+TEST(CPathBasedBlock, aBlockHasNoEndGuidesNorElevationDimensionsOfAPanel) {
+    ProjectWithStorey f;
+    CObjPointer<CPathBasedBlock> block = drawBlock(f, {{1, 1}, {4, 1}, {4, 3}, {1, 3}});
+    ASSERT_TRUE(block);
+    CGuide first, second;
+    EXPECT_FALSE(block->getEndGuides(first, second, 0, nullptr));
+    EXPECT_EQ(block->translateEVIndexToMeasurementIndex(0, 0), -1);
+}
 
 class BlockMesh : public OgreHeadlessTest {
 protected:
