@@ -143,11 +143,13 @@ TEST_F(ContourMenu, addingAndRemovingPointsAreOneUndoStepEach) {
     view->addPoint();
     EXPECT_EQ(contourPoints(), before + 1);
     EXPECT_EQ(ui->refreshes, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_STREQ(undo->undoActionName(), "Add Contour Point");
 
     controller->setContextMenuLocation(CXPoint(2, 0), EPD_Mouse);
     view->removePoint();
     EXPECT_EQ(contourPoints(), before);
     EXPECT_EQ(ui->refreshes.back(), std::make_pair(true, true));
+    EXPECT_STREQ(undo->undoActionName(), "Remove Contour Point");
 
     ASSERT_TRUE(undo->canUndo());
     undo->undo();
