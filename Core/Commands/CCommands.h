@@ -21,6 +21,7 @@
 #include <OgreVector.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ class CRoomSlab;
 class CSelection;
 class CSpatialStructure;
 class CTextureTransform;
+class CView2DBaseResourcer;
 class CView2DPanelHostResourcer;
 class CWall;
 class CWallConnection;
@@ -412,6 +414,11 @@ private:
     // The gate every write passes: locked products are refused unless undoing, redoing or the key
     // is one that passes locks.
     bool passesLockGate(const CProduct* product, const CProduct* second, EPropertyKey key, bool exemptVisibility) const;
+    // The plan controller when the product has an outline whose points can be edited; else null.
+    CView2DBaseResourcer* contourEditingPlan(CProduct* product) const;
+    // Runs an outline edit as one undo step with that title, with the bound plan dimension lines
+    // let go meanwhile; an edit that leaves the point count as it was leaves no step.
+    bool editContourInGroup(CProduct* product, const char* title, const std::function<bool()>& edit);
 
     CProject* m_pProject;
     CUndoManager* m_pUndoManager;

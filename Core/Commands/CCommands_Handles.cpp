@@ -1,6 +1,10 @@
 #include "Core/Commands/CCommands.h"
 
 #include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/View2D/CContourAddRemovePointHelper.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Products/CProduct.h"
@@ -44,7 +48,42 @@ private:
     float m_thickness;
 };
 
+// The contour point or dot under `point` in the plan (see `CProduct::pickXYHandle`).
+int pickContourHandle(CProduct* product, const CXPoint& point, float tolerance, unsigned mode,
+                      const CView2DBaseResourcer& plan) {
+    CProduct::PickingParameterStruct params;
+    params.point = point;
+    params.radius = tolerance;
+    params.pickingMode = mode;
+    params.handleOffset = plan.getViewSpaceResizeHandleSize();
+    product->pickXYHandle(params);
+    return params.handle;
+}
+
 } // namespace
+
+CView2DBaseResourcer* CCommands::contourEditingPlan(CProduct* product) const {
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    CView2DBaseResourcer* plan = controller ? controller->getView2DPlanResourcer() : nullptr;
+    return plan && CContourAddRemovePointHelper::getPlanContour(product) ? plan : nullptr;
+}
+
+bool CCommands::editContourInGroup(CProduct* product, const char* title, const std::function<bool()>& edit) {
+    Products bound;
+    findAllBindedMeasurements(bound, product, PLAN_VIEW);
+    bindOrUnbindMeasurements(bound, false);
+    beginUndoGrouping();
+    const int before = CContourAddRemovePointHelper::getPlanContour(product)->getElementCount();
+    bool changed = createUndoForChangeContourGeometry(product, PLAN_VIEW) && edit();
+    // The product may refuse the edit (a locked outline): then there is nothing to undo.
+    const std::shared_ptr<CXBezierPath> after = CContourAddRemovePointHelper::getPlanContour(product);
+    changed = changed && after && after->getElementCount() != before;
+    if (changed)
+        setActionName(title);
+    endUndoGrouping(changed);
+    bindOrUnbindMeasurements(bound, true);
+    return changed;
+}
 
 bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) {
     return false;
@@ -63,11 +102,41 @@ bool CCommands::createUndoForMoveMeasurementHandle(CProduct*) {
 bool CCommands::createUndoForFillingsStretchedCoordinates(CProduct*) {
     return false;
 }
-bool CCommands::addHandleToContourProduct(CProduct*, const CXPoint&, float) {
-    return false;
+bool CCommands::addHandleToContourProduct(CProduct* product, const CXPoint& point, float tolerance) {
+    const CView2DBaseResourcer* plan = contourEditingPlan(product);
+    if (!plan)
+        return false;
+    const std::shared_ptr<CXBezierPath> contour = CContourAddRemovePointHelper::getPlanContour(product);
+    const int dot = pickContourHandle(product, point, tolerance, CProduct::PM_ContourMidpoints, *plan);
+    return editContourInGroup(product, "Add Contour Point", [&] {
+        if (dot >= CProduct::H_FirstContourVertex) {
+            // On a segment's dot the new point is the dot itself, which keeps an arc an arc.
+            std::vector<CContourHelper::VirtualHandleInfo> infos;
+            CContourHelper(contour).findVirtualHandleInfosForContourIndex(dot - CProduct::H_FirstContourVertex, infos);
+            if (infos.size() != 1)
+                return false;
+            return product->insertXYControlTo(dot, product->getPlacement().LPtoGP(infos.front().location)) != CProduct::H_None;
+        }
+        const int nearest = product->pickXYContourNearestHandle(point, tolerance, const_cast<CView2DBaseResourcer*>(plan));
+        if (nearest < CProduct::H_FirstContourVertex - 1)
+            return false;
+        return product->insertXYControlTo(nearest + 1, point) != CProduct::H_None;
+    });
 }
-bool CCommands::removeHandleFromContourProduct(CProduct*, const CXPoint&, float) {
-    return false;
+
+bool CCommands::removeHandleFromContourProduct(CProduct* product, const CXPoint& point, float tolerance) {
+    const CView2DBaseResourcer* plan = contourEditingPlan(product);
+    if (!plan)
+        return false;
+    const int handle = pickContourHandle(product, point, tolerance, CProduct::PM_ContourVertices, *plan);
+    if (handle < CProduct::H_FirstContourVertex ||
+        !CContourAddRemovePointHelper::canRemoveHandle(CContourAddRemovePointHelper::getPlanContour(product),
+                                                       handle - CProduct::H_FirstContourVertex))
+        return false;
+    return editContourInGroup(product, "Remove Contour Point", [&] {
+        product->removeXYControl(handle);
+        return true;
+    });
 }
 bool CCommands::flattenContourProductSegment(CProduct*, float, int, IfcGeometricProjectionEnum) {
     return false;

@@ -1,6 +1,8 @@
 #include "Core/View2D/CContourAddRemovePointHelper.h"
 
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Walls/CPanel.h"
 
 #include <cmath>
 #include <vector>
@@ -208,6 +210,23 @@ bool CContourAddRemovePointHelper::canRemoveHandle(const std::shared_ptr<CXBezie
     std::vector<VirtualHandleInfo> own;
     contour.findVirtualHandleInfosForContourIndex(index, own);
     return own.size() == 1 && own[0].kind == EHK_Line;
+}
+
+std::shared_ptr<CXBezierPath> CContourAddRemovePointHelper::getPlanContour(CProduct* product) {
+    if (!product)
+        return nullptr;
+    switch (product->getClassId()) {
+    case ECI_PathBasedBlock:
+        if (auto* block = dynamic_cast<CPathBasedBlock*>(product))
+            return block->getShape(PLAN_VIEW);
+        return nullptr;
+    case ECI_RoomSlab:
+    case ECI_SlabOpening:
+        if (auto* panel = dynamic_cast<CPanel*>(product))
+            return panel->getShape(PLAN_VIEW);
+        return nullptr;
+    default: return nullptr;
+    }
 }
 
 } // namespace zelkcore

@@ -7,6 +7,7 @@
 
 namespace zelkcore {
 
+class CProduct;
 class CXBezierPath;
 
 // Inserts a point on a segment of a contour product's outline, or removes one of its points.
@@ -32,6 +33,10 @@ public:
     static bool canRemoveHandle(const std::shared_ptr<CXBezierPath>& path, int element);
 
     const std::shared_ptr<CXBezierPath>& getPath() const { return m_path; }
+
+    // The plan outline whose points the user may add or remove: that of a path-based block, a
+    // room slab or a slab opening; null for any other product or one without an outline.
+    static std::shared_ptr<CXBezierPath> getPlanContour(CProduct* product);
 
 private:
     struct PreparedElement {

@@ -111,6 +111,14 @@ public:
     float getRotatingDotLineLength(const CProduct* product) const;
     // 8 screen points.
     float getViewSpaceResizeHandleSize() const { return 8.0f * getOnePointLineWidth(); }
+    // Where the last context menu was asked for (model units, through the input transform) and
+    // with what, for the menu's commands that act at that point.
+    void setContextMenuLocation(const CXPoint& point, EPointerDevice device) {
+        m_contextMenuPoint = point;
+        m_contextMenuDevice = device;
+    }
+    const CXPoint& getContextMenuPoint() const { return m_contextMenuPoint; }
+    EPointerDevice getContextMenuDevice() const { return m_contextMenuDevice; }
     float getBuildingElementsLineWidthPt() const;
     // Furniture symbols, texts and pictures: one device pixel at zoom 1, within 1/8 and 1 of it.
     float getFurnitureLineWidthPt(const CXSize& dpi) const;
@@ -416,6 +424,9 @@ protected:
     // A failed background rendering retries at once only once.
     bool m_retriedRendering = false;
     std::vector<CObjPointer<CMeasurement>> m_operMeasurements;
+
+    CXPoint m_contextMenuPoint;
+    EPointerDevice m_contextMenuDevice = EPD_Mouse;
 };
 
 } // namespace zelkcore

@@ -12,6 +12,7 @@ namespace quillo {
 using namespace zelkcore;
 
 I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
+    buildMenus();
     callQtHandler("plan view set-up", [&] {
         // Made before it is shared, the controller gets its context only once it is: its layers
         // need the shared owner.

@@ -2,9 +2,13 @@
 
 #include "UI/Qt/I2DViewBase.h"
 
+class QContextMenuEvent;
+class QMenu;
+
 namespace zelkcore {
+class CProduct;
 class CProject;
-}
+} // namespace zelkcore
 
 namespace quillo {
 
@@ -23,8 +27,38 @@ public:
     // The read-out goes to the window's info strip while the rulers show.
     void setRulerText(const std::string& text) override;
 
+    // Tags of the items of the contour-point menu.
+    static constexpr int kAddPointTag = 221;
+    static constexpr int kRemovePointTag = 222;
+    static constexpr int kFlattenArcSegmentTag = 223;
+
+    // The menu for a right click at a widget point: the contour-point menu on an outline of the
+    // one selected contour product, else the ordinary one. The point is kept in the controller
+    // for the menu's commands.
+    QMenu* menuForEvent(const QPointF& position);
+    // The movie node menu while a movie track is selected, else the view's own menu adapted to
+    // the selection.
+    QMenu* menuForSelectedProducts(bool from2DView);
+    // Add or remove a contour point of the first selected product at the context-menu point.
+    void addPoint();
+    void removePoint();
+
+    QMenu* manageContourPointMenu() const { return m_manageContourPointMenu; }
+    QMenu* movieNodeMenu() const { return m_movieNodeMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildMenus();
+    // The contour-point menu when it applies to the product at that point; null otherwise.
+    QMenu* contourPointMenuFor(zelkcore::CProduct* product, const zelkcore::CXPoint& point, float precision);
+
+    QMenu* m_manageContourPointMenu = nullptr;
+    QMenu* m_movieNodeMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
 };
 
 } // namespace quillo
