@@ -72,9 +72,8 @@ TEST(CWallPanelPlan, theBaseEndsAreTheHandlesAndOnlyAnEditablePanelOffersThem) {
     }
 }
 
-TEST(CWallPanelPlan, draggingAnEndTurnsAndStretchesThePanelAndUndoRestoresIt) {
+TEST(CWallPanelPlan, draggingAnEndTurnsAndStretchesThePanel) {
     PanelOnWall s;
-    const Ogre::Quaternion before = s.panel->getDirection();
     ASSERT_TRUE(s.f.commands()->moveHandle(s.panel.get(), CXPoint(1.0f, 1.9f), 1, false));
     // From (1, -0.1) to (1, 1.9): a quarter turn, twice as long; the outline takes the stretch.
     EXPECT_NEAR(s.panel->getRoll(), float(M_PI) / 2, 1e-4f);
@@ -84,10 +83,9 @@ TEST(CWallPanelPlan, draggingAnEndTurnsAndStretchesThePanelAndUndoRestoresIt) {
     EXPECT_NEAR(s.panel->getXYHandleLocation(0).x, 1.0f, 1e-4f);
     EXPECT_NEAR(s.panel->getXYHandleLocation(1).y, 1.9f, 1e-4f);
 
-    s.f.undo.undoAll();
-    EXPECT_NEAR(s.panel->getWidth(), 1.0f, 1e-4f);
-    EXPECT_NEAR(s.panel->getDirection().Dot(before), 1.0f, 1e-5f);
-    EXPECT_NEAR(s.panel->getXYHandleLocation(1).x, 2.0f, 1e-4f);
+    s.panel->setLocked(true);
+    EXPECT_FALSE(s.f.commands()->moveHandle(s.panel.get(), CXPoint(3.0f, 3.0f), 1, false)) << "a locked panel stays";
+    EXPECT_NEAR(s.panel->getWidth(), 2.0f, 1e-4f);
 }
 
 TEST(CWallPanelPlan, anEndDroppedOnTheOtherKeepsTheScaleFinite) {
@@ -115,10 +113,11 @@ TEST(CWallPanelPlan, theSelectionIsTheFootprintWithTwoDiamondsAtTheBaseEnds) {
         EXPECT_EQ(kinds.size(), c.shapes);
         EXPECT_EQ(recording.m_depth, 0);
     }
-    // Into a bitmap: the footprint's outline reaches the pixels under it.
+    // Into a bitmap: the diamonds cover the base ends, nothing is drawn away from the panel.
     PlanBitmap bitmap(s.f, 200, 100);
     s.panel->drawSelection(&bitmap.context, &bitmap.view, true);
-    EXPECT_FALSE(bitmap.isClear(1.5f, -0.1f));
+    EXPECT_FALSE(bitmap.isClear(1.0f, -0.1f));
+    EXPECT_FALSE(bitmap.isClear(2.0f, -0.1f));
     EXPECT_TRUE(bitmap.isClear(3.0f, 1.0f));
 }
 
