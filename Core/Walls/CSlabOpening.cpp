@@ -591,8 +591,11 @@ void invalidateRoomSlabsOfType(CBuildingStorey* storey, ERoomSlabType type) {
 } // namespace
 
 void CSlabOpening::invalidateDependentModels() {
-    if (CProject* project = getProject())
-        project->invalidateSubtractedProduct(this, getCurrentOper() == EOper_None);
+    // A wall opening's hosts rebuild with it; the panel re-subtracts what its outline cuts.
+    CPanel::invalidateDependentModels();
+    if (!isEditedInElevation())
+        if (CProject* project = getProject())
+            project->invalidateSubtractedProduct(this, getCurrentOper() == EOper_None);
     auto* storey = dynamic_cast<CBuildingStorey*>(getParent());
     if (!storey)
         return;
