@@ -2,6 +2,13 @@
 
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
+#include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Model/Products/EAABBFlags.h"
+#include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Model/Products/EOper.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
@@ -559,12 +566,181 @@ void CSlabOpening::endOper(COperationData* data) {
 
 void CSlabOpening::invalidateModel() {
     CPanel::invalidateModel();
+    invalidatePortal();
+    updateFillingsPlacement();
+}
+
+void CSlabOpening::invalidatePortal() {
     invalidateAllVisibilityVolumes();
     if (getClassId() == ECI_SlabOpening) {
         setRoomHintForSide(0, kRoomHintUnknown);
         setRoomHintForSide(1, kRoomHintUnknown);
     }
-    updateFillingsPlacement();
+}
+
+namespace {
+
+void invalidateRoomSlabsOfType(CBuildingStorey* storey, ERoomSlabType type) {
+    if (!storey)
+        return;
+    for (const auto& product : storey->getProducts())
+        if (auto* slab = dynamic_cast<CRoomSlab*>(product.get()); slab && slab->getSlabType() == type)
+            slab->invalidateModel();
+}
+
+} // namespace
+
+void CSlabOpening::invalidateDependentModels() {
+    // A wall opening's hosts rebuild with it; the panel re-subtracts what its outline cuts.
+    CPanel::invalidateDependentModels();
+    if (!isEditedInElevation())
+        if (CProject* project = getProject())
+            project->invalidateSubtractedProduct(this, getCurrentOper() == EOper_None);
+    auto* storey = dynamic_cast<CBuildingStorey*>(getParent());
+    if (!storey)
+        return;
+    invalidateRoomSlabsOfType(storey, ERST_Ceiling);
+    if (CBuilding* building = storey->getMyBuilding()) {
+        if (CBuildingSlab* slab = building->findSlabAboveStorey(storey))
+            slab->invalidateModel();
+        invalidateRoomSlabsOfType(building->findStoreyAboveStorey(storey), ERST_Floor);
+    }
+}
+
+void CSlabOpening::makeSameAs(const CProduct* other, bool withPlacement) {
+    if (!other || other == this)
+        return;
+    const bool fromOpening = other->isKindOf(ECI_SlabOpening);
+    const bool wallOpening = isKindOf(ECI_Opening);
+    if (fromOpening) {
+        CPanel::makeSameAs(other, withPlacement);
+    } else {
+        if (!m_fillings.empty() && m_fillings.front() && other->isKindOf(ECI_Element))
+            m_fillings.front()->makeSameAs(other, false);
+        if (withPlacement)
+            setPlacementData(CPlacement(other->getLocation(), other->getDirection(), other->getScale()));
+    }
+    Ogre::Vector3 scale = getScale();
+    (wallOpening ? scale.y : scale.z) = 1.0f;
+    if (!fromOpening)
+        scale = Ogre::Vector3::UNIT_SCALE;
+    setPlacementData(CPlacement(getLocation(), getDirection(), scale));
+    if (fromOpening) {
+        const auto* source = static_cast<const CSlabOpening*>(other);
+        const bool sameClass = source->getClassId() == getClassId();
+        if (sameClass) {
+            destroyEntities();
+            getRepresentations().copyFromRepresentations(source->getRepresentations());
+        }
+        const Fillings& theirs = source->m_fillings;
+        if (!m_fillings.empty() && m_fillings.size() == theirs.size()) {
+            float width = 0.0f, height = 0.0f, depth = 0.0f;
+            for (size_t i = 0; i < m_fillings.size(); ++i) {
+                if (!m_fillings[i] || !theirs[i])
+                    continue;
+                m_fillings[i]->makeSameAs(theirs[i].get(), withPlacement);
+                if (!sameClass) {
+                    width = std::max(width, theirs[i]->getWidth());
+                    height = std::max(height, theirs[i]->getHeight());
+                    depth = std::max(depth, theirs[i]->getDepth());
+                }
+            }
+            _setWidth(width != 0.0f ? width : source->getWidth());
+            if (wallOpening)
+                _setHeight(height != 0.0f ? height : source->getHeight());
+            else
+                _setDepth(depth != 0.0f ? depth : source->getDepth());
+        }
+    }
+    invalidateModel();
+}
+
+Ogre::AxisAlignedBox CSlabOpening::getLocalAABB(unsigned flags) const {
+    Ogre::AxisAlignedBox box = CPanel::getLocalAABB(flags);
+    if ((flags & EAABB_SkipExcludedProducts) && (getOptionFlags() & OF_ExcludedFromWorldBoxes))
+        return Ogre::AxisAlignedBox();
+    if (getClassId() == ECI_SlabOpening && !box.isNull()) {
+        const float elevation = getElevation();
+        for (const auto& filling : m_fillings) {
+            if (!filling)
+                continue;
+            const Ogre::AxisAlignedBox theirs = filling->getGlobalAABB(flags);
+            if (theirs.isNull() || theirs.isInfinite())
+                continue;
+            Ogre::Vector3 minimum = box.getMinimum(), maximum = box.getMaximum();
+            minimum.z = std::min(minimum.z, theirs.getMinimum().z - elevation);
+            maximum.z = std::max(maximum.z, theirs.getMaximum().z - elevation);
+            box.setExtents(minimum, maximum);
+        }
+        return box;
+    }
+    for (const auto& filling : m_fillings) {
+        if (!filling)
+            continue;
+        const Ogre::AxisAlignedBox theirs = filling->getLocalAABB(flags);
+        if (theirs.isNull() || theirs.isInfinite())
+            continue;
+        const Ogre::Matrix4 toOpening = get3DTransform(filling.get(), this);
+        for (const Ogre::Vector3& corner : theirs.getAllCorners())
+            box.merge(toOpening * corner);
+    }
+    return box;
+}
+
+void CSlabOpening::draw(CX2DContext* context, CView2DBaseResourcer* view) {
+    if (!context || !view || view->getViewKind() != PLAN_VIEW || !view->shouldDrawFilter(*this))
+        return;
+    CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    if (!plan)
+        return;
+    if (plan->getDrawingInfosCount() == 0)
+        plan->addDrawingInfo();
+    CDrawingInfo* info = plan->getDrawingInfo(0);
+    if (!info) {
+        CPanel::draw(context, view);
+        return;
+    }
+    const uint16_t flags = info->m_flags;
+    if (flags & (CDrawingInfo::kFill | CDrawingInfo::kHatch)) {
+        info->m_flags = uint16_t(flags & ~CDrawingInfo::kStroke);
+        CPanel::draw(context, view);
+        info->m_flags = flags;
+    }
+    for (const auto& filling : Fillings(m_fillings))
+        if (filling && filling->isVisible())
+            filling->draw(context, view);
+    if (flags & CDrawingInfo::kStroke) {
+        info->m_flags = uint16_t(flags & ~(CDrawingInfo::kFill | CDrawingInfo::kHatch));
+        CPanel::draw(context, view);
+        info->m_flags = flags;
+    }
+}
+
+void CSlabOpening::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    if (!context || !view || !shape)
+        return;
+    const bool active = handles && isVisible() && !view->areHandlesHidden() &&
+                        view->getCurrent2DTool() == E2DT_Selection && getCurrentOper() == EOper_None;
+    const CXRect b = shape->getBounds();
+    if (!(b.size.width > 0.0f && b.size.height > 0.0f))
+        return;
+    const bool sizeLocked = (getSizeLock() & (EAC_Width | EAC_Depth)) != 0;
+    const int style = active ? (isLocked() || sizeLocked ? 2 : 1) : 0;
+    const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
+    CXPoint rotate;
+    const bool hasRotate = active && getRotateHandlePointPosition(view->getRotatingDotLineLength(this), rotate);
+    drawRectSelection(context, view, b, transform, view->getBuildingElementsLineWidthPt(), style,
+                      hasRotate ? &rotate : nullptr, isLocked() ? 2 : 1);
+}
+
+void CSlabOpening::pickXYHandle(PickingParameterStruct& params) {
+    params.handle = H_None;
+    if (!isVisible() || isLocked())
+        return;
+    CPanel::pickXYHandle(params);
+    if (params.handle == H_None && (params.pickingMode & PM_RectHandles))
+        params.handle = getRotateHandleNumber(params.point, params.rotatingDotLineLength, params.radius);
 }
 
 void CSlabOpening::updateRepresentation(IfcGeometricProjectionEnum view) {

@@ -74,6 +74,19 @@ public:
     bool _setWidth(float width) override;
     bool _setDepth(float depth) override;
     void invalidateModel() override;
+    // The project cuts it again; the ceilings and floors around it and the slab above rebuild.
+    void invalidateDependentModels() override;
+    // The visibility volumes; a slab opening also finds its rooms again.
+    virtual void invalidatePortal();
+    // From another opening: its panel values, representations and fillings; from another product:
+    // its first filling takes after it. The scale across the host returns to 1.
+    void makeSameAs(const CProduct* other, bool withPlacement) override;
+    // The plan item, filled below the fillings and stroked above them.
+    void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
+    void pickXYHandle(PickingParameterStruct& params) override;
+    // The element's box grown by the fillings': a slab opening's only in height.
+    Ogre::AxisAlignedBox getLocalAABB(unsigned flags) const override;
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     CPolyContour* getContourImpl() const override;

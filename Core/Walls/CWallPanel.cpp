@@ -1,6 +1,15 @@
 #include "Core/Walls/CWallPanel.h"
 
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
+#include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Model/Products/EOper.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
@@ -278,6 +287,158 @@ int CWallPanel::translateEVIndexToMeasurementIndex(unsigned evIndex, unsigned si
         return -1;
     const int index = 8 + int(evIndex - 10);
     return index < getMeasurementPointsCount() ? index : -1;
+}
+
+// ---- Plan handles ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+// Below this plan width or dragged length a stretch keeps the scale at 1.
+constexpr float kMinStretchLength = 1e-6f;
+
+float toFullTurn(float angle) {
+    angle = std::fmod(angle, kTwoPi);
+    return angle < 0.0f ? angle + kTwoPi : angle;
+}
+
+} // namespace
+
+bool CWallPanel::arePlanHandlesLocked() const {
+    const unsigned sizeLock = getSizeLock();
+    const bool keepProportions = (getOptionFlags() & OF_KeepProportions) != 0;
+    return isLocked() || (sizeLock & EAC_Width) || (keepProportions && (sizeLock & EAC_Height));
+}
+
+CXPoint CWallPanel::getXYHandleLocation(int handle) const {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    if (!shape || (handle != 0 && handle != 1))
+        return CXPoint(0.0f, 0.0f);
+    const CXRect b = shape->getBounds();
+    return getPlacement().LPtoGP(CXPoint(b.origin.x + float(handle) * b.size.width, 0.0f));
+}
+
+void CWallPanel::pickXYHandle(PickingParameterStruct& params) {
+    params.handle = H_None;
+    if (isLocked() || !isVisible() || !isUpright() || arePlanHandlesLocked() || !getShape(PLAN_VIEW))
+        return;
+    const CXRect bound = get2DBound().insetRect(-params.radius, -params.radius);
+    const CXPoint& p = params.point;
+    if (p.x < bound.origin.x || p.x > bound.getMaxX() || p.y < bound.origin.y || p.y > bound.getMaxY())
+        return;
+    const float squaredRadius = params.radius * params.radius;
+    for (int handle = 0; handle < 2; ++handle) {
+        const CXPoint location = getXYHandleLocation(handle);
+        const float dx = p.x - location.x, dy = p.y - location.y;
+        if (dx * dx + dy * dy <= squaredRadius) {
+            params.handle = handle;
+            return;
+        }
+    }
+}
+
+int CWallPanel::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer*) {
+    const std::shared_ptr<CXBezierPath> plan = getShape(PLAN_VIEW);
+    if (!plan || handle < 0)
+        return H_None;
+    handle %= 2;
+    const float w = plan->getBounds().size.width;
+    CXPoint p0 = getPlacement().LPtoGP(CXPoint(0.0f, 0.0f));
+    CXPoint p1 = getPlacement().LPtoGP(CXPoint(w, 0.0f));
+    (handle == 0 ? p0 : p1) = point;
+    const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float alpha = toFullTurn(std::atan2(dy, dx));
+    const float delta = toFullTurn(alpha - toFullTurn(getRoll()));
+    std::vector<CObjPointer<CProduct>> glued = getGluedProducts();
+    std::vector<Ogre::Vector3> gluedPositions;
+    getGluedElemLPos(glued, gluedPositions);
+
+    Ogre::Vector3 scale = getScale();
+    const float stretch = (w > kMinStretchLength && length > kMinStretchLength) ? length / w : 1.0f;
+    scale.x = stretch;
+    if (getOptionFlags() & OF_KeepProportions)
+        scale.z = stretch;
+    const Ogre::Vector3 location(p0.x, p0.y, getLocation().z);
+    const Ogre::Quaternion rotation(Ogre::Radian(alpha), Ogre::Vector3::UNIT_Z);
+    if (const std::shared_ptr<CXBezierPath> elevation = getShape(ELEVATION_VIEW)) {
+        elevation->transformUsingAffineTransform(CXAffineTransformStruct(scale.x, 0.0f, 0.0f, scale.z, 0.0f, 0.0f));
+        scale.x = 1.0f;
+        scale.z = 1.0f;
+    }
+    setPlacementData(CPlacement(location, rotation, scale));
+    onPlacementChanged();
+    updateRepresentation(PLAN_VIEW);
+    setGluedElemLPosRoll(glued, gluedPositions, delta);
+    return handle;
+}
+
+void CWallPanel::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) {
+    if (!context || !view)
+        return;
+    const bool active = handles && isVisible() && !view->areHandlesHidden() &&
+                        view->getCurrent2DTool() == E2DT_Selection && getCurrentOper() == EOper_None;
+    if (view->getViewKind() == ELEVATION_VIEW) {
+        const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+        if (!shape)
+            return;
+        const CXRect b = shape->getBounds();
+        if (!(b.size.width > 0.0f && b.size.height > 0.0f))
+            return;
+        const bool sizeLocked = (getSizeLock() & (EAC_Width | EAC_Height)) != 0;
+        const int style = active ? (isLocked() || sizeLocked ? 2 : 1) : 0;
+        drawRectSelection(context, view, b, getTransformMatrix(static_cast<const CView2DPanelHostResourcer*>(view)),
+                          view->getBuildingElementsLineWidthPt(), style, nullptr, 1);
+        return;
+    }
+    const std::shared_ptr<CXBezierPath> plan = getShape(PLAN_VIEW);
+    if (!plan)
+        return;
+    const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(transform);
+    context->drawShapePt(*plan, CXColor::selectionShapeColor(), view->getBuildingElementsLineWidthPt());
+    context->restoreGraphicsState();
+    if (!active || !isUpright())
+        return;
+    const auto type = arePlanHandlesLocked() ? CView2DBaseResourcer::EHDT_Locked : CView2DBaseResourcer::EHDT_Normal;
+    for (int handle = 0; handle < 2; ++handle)
+        view->drawHandle(context, getXYHandleLocation(handle), CView2DBaseResourcer::ptrSmallDiamondShape, false, type,
+                         nullptr);
+}
+
+// ---- Events ------------------------------------------------------------------------------------
+
+void CWallPanel::afterInsertEvent(CViewResourcer* view) {
+    CPanel::afterInsertEvent(view);
+    invalidateEVDrawingContoursList(true, true);
+}
+
+void CWallPanel::beforeRemoveEvent() {
+    CPanel::beforeRemoveEvent();
+    invalidateLevelPlan();
+    invalidateEVDrawingContoursList(true, true);
+}
+
+void CWallPanel::invalidateModel() {
+    CPanel::invalidateModel();
+    const int oper = getCurrentOper();
+    invalidateEVDrawingContoursList(oper < EOper_NewProducts || oper > EOper_PlanMove, true);
+}
+
+void CWallPanel::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
+    if (view != PLAN_VIEW)
+        return;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    if (!representation)
+        return;
+    if (representation->getDrawingInfosCount() == 0)
+        representation->addDrawingInfo();
+    if (CDrawingInfo* info = representation->getDrawingInfo(0)) {
+        info->m_flags = uint16_t(info->m_flags | CDrawingInfo::kFill);
+        info->m_fillColor = CXColor::whiteColor();
+    }
+    setStateFlags(SF_PlanDrawingChanged);
 }
 
 } // namespace zelkcore

@@ -61,10 +61,23 @@ public:
     // Slot 0 is the face, the edge regions follow.
     std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {1, 0}; }
 
+    // The panel's base ends in the plan are its handles 0 and 1; a drag moves one end and turns
+    // and stretches the panel to keep the other.
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
+    void pickXYHandle(PickingParameterStruct& params) override;
+    CXPoint getXYHandleLocation(int handle) const override;
+    void afterInsertEvent(CViewResourcer* view) override;
+    void beforeRemoveEvent() override;
+    void invalidateModel() override;
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+
     bool isUpright() const;
 
 private:
     bool mirrorElevationShape();
+    // Locked, or the plan width (with kept proportions, also the height) may not change.
+    bool arePlanHandlesLocked() const;
 };
 
 } // namespace zelkcore
