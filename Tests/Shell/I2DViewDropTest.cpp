@@ -149,6 +149,10 @@ protected:
 
 TEST_F(PlanDrop, filesTheControllerLeavesAreCopiedWhenTheyCanBeImportedOrShown) {
     EXPECT_TRUE(view->acceptDrops());
+    EXPECT_EQ(I2DView::acceptableDragMimeTypes(),
+              QStringList({"text/uri-list", "text/plain", "text/rtf", "application/pdf", "image/tiff",
+                           "application/x-com.vantrelsoft.quillo.arrayofzippedxmldocuments",
+                           "application/x-com.vantrelsoft.quillo.materialInfos"}));
     const struct {
         const char* what;
         std::vector<std::string> names;
@@ -197,6 +201,16 @@ TEST_F(PlanDrop, aDragTheControllerTakesShowsItsCursorUntilTheDragLeaves) {
     EXPECT_EQ(host.helpStrings.size(), 1u) << "only entering clears the help text";
     EXPECT_EQ(host.helpUpdates, 1) << "leaving gives it back";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A drag that Qt itself runs shows its own override cursor: the view changes it, and leaves it
+    // to Qt to take down.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ClosedHandCursor));
+    enter(text);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::DragCopyCursor);
+    QDragLeaveEvent again;
+    QApplication::sendEvent(view, &again);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PlanDrop, aDropGoesToTheControllerThenImportsTheModelFilesOnly) {
