@@ -112,23 +112,25 @@ bool CXPasteboardQt::setData(const std::string& type, const std::shared_ptr<CXDa
 }
 
 std::vector<std::string> CXPasteboardQt::types() const {
-    std::vector<std::string> result;
     const QClipboard* clipboard = systemClipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
-    if (!mime)
-        return result;
+    return mime ? typesOfMimeData(*mime) : std::vector<std::string>();
+}
+
+std::vector<std::string> CXPasteboardQt::typesOfMimeData(const QMimeData& mime) {
+    std::vector<std::string> result;
     const auto add = [&](const std::string& type) {
         if (!type.empty() && std::find(result.begin(), result.end(), type) == result.end())
             result.push_back(type);
     };
-    for (const QString& format : mime->formats())
+    for (const QString& format : mime.formats())
         add(typeOfMimeType(format.toStdString()));
-    if (mime->hasText())
+    if (mime.hasText())
         add(std::string(kPlainText));
-    if (mime->hasUrls())
+    if (mime.hasUrls())
         add("public.file-url");
     // An image object without encoded data of a format we know is offered as PNG.
-    if (mime->hasImage())
+    if (mime.hasImage())
         add(std::string(kPng));
     return result;
 }
@@ -144,24 +146,28 @@ std::shared_ptr<CXData> CXPasteboardQt::dataForType(size_t index, const std::str
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
     if (index != 0 || !mime)
         return nullptr;
+    return dataOfMimeData(*mime, type);
+}
+
+std::shared_ptr<CXData> CXPasteboardQt::dataOfMimeData(const QMimeData& mime, const std::string& type) {
     if (type == kPlainText) {
-        if (!mime->hasText())
+        if (!mime.hasText())
             return nullptr;
-        return dataOf(mime->text().toUtf8());
+        return dataOf(mime.text().toUtf8());
     }
     const QString format = qtString(mimeTypeOf(type));
-    if (mime->hasFormat(format))
-        return dataOf(mime->data(format));
-    if (type == "public.rtf" && mime->hasFormat(QStringLiteral("application/rtf")))
-        return dataOf(mime->data(QStringLiteral("application/rtf")));
-    if (type == "public.file-url" && mime->hasUrls()) {
+    if (mime.hasFormat(format))
+        return dataOf(mime.data(format));
+    if (type == "public.rtf" && mime.hasFormat(QStringLiteral("application/rtf")))
+        return dataOf(mime.data(QStringLiteral("application/rtf")));
+    if (type == "public.file-url" && mime.hasUrls()) {
         QByteArray list;
-        for (const QUrl& url : mime->urls())
+        for (const QUrl& url : mime.urls())
             list += url.toEncoded() + "\r\n";
         return dataOf(list);
     }
-    if (type == kPng && mime->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (type == kPng && mime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime.imageData());
         QByteArray png;
         QBuffer buffer(&png);
         if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))

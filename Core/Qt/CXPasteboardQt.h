@@ -25,6 +25,9 @@ public:
     // The MIME type of a type name, and the type name of a MIME type ("" when it has none).
     static std::string mimeTypeOf(const std::string& type);
     static std::string typeOfMimeType(const std::string& mimeType);
+    // What any MIME data offers under the same mapping: its type names, and the data of one.
+    static std::vector<std::string> typesOfMimeData(const QMimeData& mime);
+    static std::shared_ptr<CXData> dataOfMimeData(const QMimeData& mime, const std::string& type);
 
 private:
     // What this pasteboard put on the clipboard since it was last cleared, in order.

@@ -34,6 +34,9 @@ public:
     virtual void setRulerText(const std::string& text) = 0;
     // Messages of the controller for the shell: "afterZoomChanged", "after2DToolChanged".
     virtual void notify(const std::string& message) = 0;
+    // A paste brought what the controller does not take itself (files named on the general
+    // pasteboard): the host imports what it can at the plan point. Nothing in the base.
+    virtual void pastePasteboardDataToPoint(const CXPoint& /*point*/) {}
 };
 
 } // namespace zelkcore

@@ -34,6 +34,20 @@ public:
         return false;
     }
     bool canExecuteViewerCommand(const std::string& command) const override { return canExecute(command); }
+    void updateHelpStringInterface(const std::string& text) override { helpStrings.push_back(text); }
+    void setFirstResponder(QWidget* responder) override { firstResponders.push_back(responder); }
+    bool importObjectFromFile(const std::string& path, const zelkcore::CXPoint& point,
+                              const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog) override {
+        imports.push_back({path, point, settings.fromSettings, showDialog});
+        return true;
+    }
+
+    struct Import {
+        std::string path;
+        zelkcore::CXPoint point;
+        bool fromSettings;
+        bool showDialog;
+    };
 
     int walkTimerStops = 0;
     int gestureEnds = 0;
@@ -46,6 +60,9 @@ public:
     quillo::I2DViewBase* visible = nullptr;
     bool viewing = false;
     std::vector<std::string> commands;
+    std::vector<std::string> helpStrings;
+    std::vector<QWidget*> firstResponders;
+    std::vector<Import> imports;
 };
 
 // A tool that writes down what reaches it and can be told to throw, as a faulty engine call would.

@@ -13,6 +13,7 @@ using namespace zelkcore;
 
 I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
     buildMenus();
+    registerForDraggedTypes();
     callQtHandler("plan view set-up", [&] {
         // Made before it is shared, the controller gets its context only once it is: its layers
         // need the shared owner.

@@ -2,12 +2,19 @@
 
 #include "UI/Qt/I2DViewBase.h"
 
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
 class QContextMenuEvent;
 class QMenu;
+class QMimeData;
 
 namespace zelkcore {
 class CProduct;
 class CProject;
+class CXClipboard;
 } // namespace zelkcore
 
 namespace quillo {
@@ -43,6 +50,27 @@ public:
     void addPoint();
     void removePoint();
 
+    // Drag and drop. What the plan accepts, as the core's type names in order of preference:
+    // file names, plain text, RTF, PDF, TIFF, products, materials; and as the MIME types Qt drags.
+    static const std::vector<std::string>& acceptableDragTypes();
+    static QStringList acceptableDragMimeTypes();
+    // The first acceptable type the data offers; empty when none.
+    static std::string bestDragType(const zelkcore::CXClipboard& clipboard);
+    // Positions are widget points (y down); the controller gets them in view coordinates (y up).
+    // An answer of Qt::IgnoreAction refuses the drag.
+    Qt::DropAction draggingEntered(const QMimeData* data, const QPointF& position);
+    Qt::DropAction draggingUpdated(const QMimeData* data, const QPointF& position);
+    // Copy when the data names a model file or a picture that exists, else none: the answer for
+    // what the controller does not take.
+    Qt::DropAction dragOperationForDraggingInfo(const QMimeData* data) const;
+    void draggingExited();
+    bool prepareForDragOperation(const QMimeData* data) const;
+    bool performDragOperation() const { return true; }
+    // The drop: the controller's, then the import of the model files it names.
+    void concludeDragOperation(const QMimeData* data, const QPointF& position);
+    // Imports the model files named on the general pasteboard at the plan point.
+    void pastePasteboardDataToPoint(const zelkcore::CXPoint& point) override;
+
     QMenu* manageContourPointMenu() const { return m_manageContourPointMenu; }
     QMenu* movieNodeMenu() const { return m_movieNodeMenu; }
     QMenu* viewMenu() const { return m_viewMenu; }
@@ -50,15 +78,34 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
+    // Takes the drags of the acceptable types.
+    void registerForDraggedTypes();
+    Qt::DropAction draggingAnswer(const QMimeData* data, const QPointF& position, bool entering);
+    // The existing model files of the clipboard's file list, in order.
+    static std::vector<std::string> importableFiles(const zelkcore::CXClipboard& clipboard);
+    void setDragCursor(zelkcore::ECursorType cursor);
+    void endDragCursor();
+    // Each goes to the window's import at the plan point, with the stored import options.
+    void importFiles(const std::vector<std::string>& paths, const zelkcore::CXPoint& point);
     // The contour-point menu when it applies to the product at that point; null otherwise.
     QMenu* contourPointMenuFor(zelkcore::CProduct* product, const zelkcore::CXPoint& point, float precision);
 
     QMenu* m_manageContourPointMenu = nullptr;
     QMenu* m_movieNodeMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
+    // The data of the drag over the view, for the controller when it leaves: Qt's leave event
+    // carries none.
+    QPointer<const QMimeData> m_draggedData;
+    // Whether the drag's cursor is an override cursor this view put up (and takes down when the
+    // drag leaves or drops), rather than a change of the one Qt's own drag shows.
+    bool m_showsDragCursor = false;
 };
 
 } // namespace quillo

@@ -24,7 +24,7 @@ int IAlert::run(QWidget* window, const IAlertQuestion& question) {
         return answerer()(asked);
 
     QMessageBox box(window);
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(asked.critical ? QMessageBox::Critical : QMessageBox::Warning);
     box.setText(QString::fromStdString(asked.message));
     box.setInformativeText(QString::fromStdString(asked.informative));
     if (window)

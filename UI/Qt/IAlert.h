@@ -14,6 +14,8 @@ struct IAlertQuestion {
     std::string message;
     std::string informative;
     std::vector<std::string> buttons;
+    // A failure rather than a warning: the box shows the critical icon.
+    bool critical = false;
 };
 
 // The platform alert window: a message box, window-modal on a document window or application-modal

@@ -113,7 +113,7 @@ public:
     QWidget* getEmbeddedInspectorView() const;
     QWidget* getEmbeddedLibraryView() const;
     bool isInViewingMode() const override { return m_inViewingMode; }
-    void setFirstResponder(QWidget* responder);
+    void setFirstResponder(QWidget* responder) override;
     bool rulersVisible() const { return m_rulersVisible; }
     void setRulersVisible(bool visible);
 
@@ -193,6 +193,18 @@ public:
     bool canExecute(const std::string& command) const override;
     bool canExecuteViewerCommand(const std::string& command) const override;
 
+    // --- Import ---
+    // The name a file is shown by: its last path component, or the path when that is empty.
+    static std::string displayNameAtPath(const std::string& path);
+    // Imports one file at a plan point (model units); a failure the user did not cancel is told in
+    // a critical alert. False when nothing was imported.
+    bool importObjectFromFile(const std::string& path, const zelkcore::CXPoint& point,
+                              const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog) override;
+    // The import proper, for every format but the whole-project one; options that did not come
+    // from the stored settings become the new defaults.
+    bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
+                          const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -217,6 +229,8 @@ private:
     bool layoutMainSplit(ISplitView& view, const QSize& oldSize);
     bool layoutOuterSplit(ISplitView& view);
     void post(const char* name);
+    // A whole project read into this one; `error` 1 for a file of too old a version.
+    bool importSH3DFromFile(const std::string& path, bool& cancelled, int& error);
 
     MyDocument* m_document;
     std::unique_ptr<ILibraryController> m_libController;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Core/Foundation/Geometry/CXPoint.h"
+#include "Core/Import/CBaseImporter.h"
+
 #include <string>
 
 class QKeyEvent;
+class QWidget;
 
 namespace quillo {
 
@@ -35,6 +39,19 @@ public:
     virtual void updateHelpContextForCurrentView() = 0;
     // The plan or elevation view that is shown; null when none is.
     virtual I2DViewBase* getVisible2DView() const = 0;
+
+    // The help text of the window's status line; an empty text clears it while something is dragged
+    // over a view. Windows without one ignore it.
+    virtual void updateHelpStringInterface(const std::string& /*text*/) {}
+    // Gives the keyboard focus to a view of the window.
+    virtual void setFirstResponder(QWidget* /*responder*/) {}
+    // Imports one model file and places it at a plan point (model units); false when nothing was
+    // imported. A window that cannot import answers false.
+    virtual bool importObjectFromFile(const std::string& /*path*/, const zelkcore::CXPoint& /*point*/,
+                                      const zelkcore::CBaseImporter::ImportSettings& /*settings*/,
+                                      bool /*showDialog*/) {
+        return false;
+    }
 
     // Viewing mode hides the editing commands.
     virtual bool isInViewingMode() const = 0;

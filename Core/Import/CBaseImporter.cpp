@@ -1,0 +1,82 @@
+#include "Core/Import/CBaseImporter.h"
+
+#include "Core/Foundation/System/CSettings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zelkcore {
+
+namespace {
+
+std::string lowered(const std::string& text) {
+    std::string result = text;
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The extensions of the picture formats the image decoder reads: the image types the pasteboard
+// knows (PNG, JPEG, TIFF, GIF, BMP, ICO, TGA, WebP, JPEG 2000, OpenEXR, Radiance, Photoshop).
+const std::vector<std::string>& decodableImageExts() {
+    static const std::vector<std::string> exts = {"png", "jpg",  "jpeg", "jpe", "tif", "tiff", "gif", "bmp", "ico",
+                                                  "tga", "webp", "jp2",  "j2k", "exr", "hdr",  "psd"};
+    return exts;
+}
+
+} // namespace
+
+CBaseImporter::ImportSettings::ImportSettings(const CSettings& settings)
+    : importBackFaces(settings.APGetGoogleImportBackFaces()),
+      splitToInstances(settings.APGetSplitToInstances()),
+      mergeSubmeshesWithSameMaterials(settings.APGetMergeSubmeshesWithSameMaterials()),
+      importLines(settings.APGetImportLines()),
+      upAxis(settings.APGetImportUpAxis()),
+      modelUnits(settings.APGetImportModelUnitsStr()),
+      fromSettings(true) {}
+
+const std::vector<std::string>& CBaseImporter::wellknownImportingFileExts() {
+    static const std::vector<std::string> exts = {"3ds", "dae", "zae", "zip", "kmz", "fbx", "obj", "sh3d", "skp"};
+    return exts;
+}
+
+const std::vector<std::string>& CBaseImporter::wellknownImageFileExts() {
+    static const std::vector<std::string> exts = {"png", "jpg", "jpeg", "gif", "tiff", "tif", "bmp"};
+    return exts;
+}
+
+bool CBaseImporter::canImportFileWithExtension(const std::string& extension) {
+    return contains(wellknownImportingFileExts(), lowered(extension));
+}
+
+bool CBaseImporter::canImportFileAsImageWithExtension(const std::string& extension) {
+    return !extension.empty() && contains(decodableImageExts(), lowered(extension));
+}
+
+std::string CBaseImporter::getImportTypeNameByExtension(const std::string& extension) {
+    const std::string ext = lowered(extension);
+    if (ext == "3ds")
+        return "3D Studio";
+    if (ext == "skp")
+        return "Trimble SketchUp\u2122";
+    if (ext == "dae" || ext == "zae" || ext == "zip")
+        return "Collada\u2122";
+    if (ext == "kmz")
+        return "Google Earth KMZ";
+    if (ext == "fbx")
+        return "Autodesk FBX";
+    if (ext == "obj")
+        return "Wavefront OBJ";
+    return std::string();
+}
+
+std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string&, const ImportSettings&) {
+    // No format has its importer in this build yet: the model formats and the pictures alike find none.
+    return nullptr;
+}
+
+} // namespace zelkcore

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelkcore {
+
+class CSettings;
+
+// The base of the model importers and the one place that knows which files can be imported: the
+// model extensions, the picture extensions, the names of the formats shown in messages, and the
+// factory that picks an importer by extension.
+class CBaseImporter {
+public:
+    // The user's import options.
+    struct ImportSettings {
+        ImportSettings() = default;
+        // The stored defaults; `fromSettings` is true.
+        explicit ImportSettings(const CSettings& settings);
+
+        bool importBackFaces = false;
+        // 0 keeps one object; 1 and 2 are the two ways of separating objects.
+        int64_t splitToInstances = 0;
+        bool mergeSubmeshesWithSameMaterials = false;
+        bool importLines = false;
+        int upAxis = 0;
+        std::string modelUnits;
+        // True when read from the stored settings; options from the import dialog have it false and
+        // become the new defaults when they are used.
+        bool fromSettings = false;
+    };
+
+    virtual ~CBaseImporter() = default;
+
+    // Model file extensions, lower case, in the order the open panel lists them.
+    static const std::vector<std::string>& wellknownImportingFileExts();
+    // Picture extensions offered by the picture import, lower case.
+    static const std::vector<std::string>& wellknownImageFileExts();
+
+    // Whether the extension (any case, without the dot) names a model format.
+    static bool canImportFileWithExtension(const std::string& extension);
+    // Whether the extension (any case) names a picture format the image decoder reads.
+    static bool canImportFileAsImageWithExtension(const std::string& extension);
+    // The format's name for messages; empty for an extension without one.
+    static std::string getImportTypeNameByExtension(const std::string& extension);
+
+    // The importer of the file; null when no importer takes it. "sh3d" files have an import path
+    // of their own and never get one here.
+    static std::shared_ptr<CBaseImporter> createImporter(const std::string& path, const ImportSettings& settings);
+};
+
+} // namespace zelkcore
