@@ -8,6 +8,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Products/EOper.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
@@ -17,6 +18,7 @@
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
+#include <OgreMatrix4.h>
 #include <OgreMesh.h>
 
 #include <algorithm>
@@ -223,6 +225,38 @@ bool CWallPanel::flipY() {
     if (!mirrorElevationShape())
         return false;
     return flipSides();
+}
+
+void CWallPanel::flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) {
+    const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view);
+    CProduct* host = elevation ? elevation->getCurrentPanelHost() : nullptr;
+    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
+    if (!host || !shape)
+        return;
+    const Ogre::Matrix4 toDrawSpace = elevation->productToDrawSpace(getParent());
+    if (std::fabs(toDrawSpace.determinant()) < 1e-12f)
+        return;
+    // A half turn about the local vertical would turn the panel's face into its host; the outline
+    // is mirrored instead and the panel slides along the face, so it stays where it is seen.
+    const CXRect b = shape->getBounds();
+    const CAxis2Placement& placement = getPlacement();
+    const Ogre::Vector3 start = toDrawSpace * placement.LVtoGV(Ogre::Vector3(b.origin.x, 0.0f, b.origin.y));
+    const Ogre::Vector3 end = toDrawSpace * placement.LVtoGV(Ogre::Vector3(b.getMaxX(), 0.0f, b.origin.y));
+    const Ogre::Vector3 location = toDrawSpace * getLocation();
+    const Ogre::Vector3 moved(location.x + 2.0f * point.x - (start.x + end.x), location.y, location.z);
+    mirrorElevationShape();
+    setPlacementData(CPlacement(toDrawSpace.inverse() * moved, getDirection(), getScale()));
+    if (CPanelHost* panelHost = host->asPanelHost())
+        panelHost->afterPanelFlipped(this);
+    onPlacementChanged();
+}
+
+bool CWallPanel::getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                            bool closeAtBase) const {
+    points.clear();
+    if (!wall || !isPanelOnHostSide(side, wall))
+        return false;
+    return elevationContourInWallSpace(points, wall, side, swapAxes, closeAtBase);
 }
 
 bool CWallPanel::isPanelOnHostSide(int side, const CProduct* host) const {

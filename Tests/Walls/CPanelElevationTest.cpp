@@ -6,6 +6,7 @@
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -293,6 +296,75 @@ TEST_F(PanelInElevation, pointsAreInsertedAndRemovedInTheElevationShape) {
     EXPECT_EQ(panel->getShape(ELEVATION_VIEW)->getElementCount(), before);
     expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
     EXPECT_EQ(panel->insertXYControlToInElevationView(11, CXPoint(1.5f, 0.3f), nullptr), -1);
+}
+
+// The bindings of the view's live dimensions, in order: (first point, second point) of each.
+std::vector<std::pair<int, int>> liveBindings(const CView2DPanelHostResourcer& view, const CProduct* panel) {
+    std::vector<std::pair<int, int>> bindings;
+    for (const CObjPointer<CMeasurement>& m : view.getOperMeasurements()) {
+        EXPECT_EQ(m->getLimit(0)->getProduct().get(), panel);
+        EXPECT_EQ(m->getLimit(1)->getProduct().get(), panel);
+        EXPECT_EQ(m->getMeasurementBehaviour(), CMeasurement::EMB_WithinElevationPlane);
+        bindings.emplace_back(m->getLimit(0)->getBindingIndex(), m->getLimit(1)->getBindingIndex());
+    }
+    return bindings;
+}
+
+TEST_F(PanelInElevation, dragsShowLiveDimensionsOfThePanelsEdges) {
+    using Bindings = std::vector<std::pair<int, int>>;
+    // The outline's four vertices are handles 10 to 13 and its points 8 to 11; the bottom left
+    // corner is point 0, the top left 4 and the top right 7.
+    const struct {
+        int handle;
+        Bindings wanted;
+    } cases[] = {
+        {2, {{0, 4}, {4, 7}}},    // a resize: the left and the top edges
+        {10, {{8, 11}, {8, 9}}},  // the first vertex: to the last and to the next
+        {13, {{11, 10}, {11, 8}}},
+        {14, {}},                 // past the last vertex
+        {8, {}},
+    };
+    for (const auto& c : cases) {
+        view->removeAllOperMeasurements();
+        panel->addOperMeasurements(view.get(), c.handle);
+        EXPECT_EQ(liveBindings(*view, panel.get()), c.wanted) << "handle " << c.handle;
+    }
+    // The left edge measures the panel's height.
+    view->removeAllOperMeasurements();
+    panel->addOperMeasurements(view.get(), 2);
+    ASSERT_EQ(view->getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(view->getOperMeasurements()[0]->getSizeValue(), 0.5f, 1e-4f);
+    EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
+}
+
+TEST_F(PanelInElevation, flippingAboutAPointMirrorsThePanelOnItsFace) {
+    // A right triangle: its right angle at the bottom left.
+    std::shared_ptr<CXBezierPath> triangle = std::make_shared<CXBezierPath>();
+    triangle->moveToPoint(CXPoint(0, 0));
+    triangle->lineToPoint(CXPoint(1, 0));
+    triangle->lineToPoint(CXPoint(0, 0.5f));
+    triangle->closePath();
+    ASSERT_TRUE(panel->rebuildShapeFromLShape(triangle, ELEVATION_VIEW, true));
+    const Ogre::Quaternion direction = panel->getDirection();
+    const auto inside = [&](float x, float y) {
+        return panel->transformBezierPathInElevationView(view.get())->containsPoint(CXPoint(x, y));
+    };
+    ASSERT_TRUE(inside(1.1f, 0.9f));
+
+    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    expectRect(bound(), 4.0f, 0.5f, 1.0f, 0.5f);
+    EXPECT_TRUE(inside(4.9f, 0.9f)) << "the right angle is now at the bottom right";
+    EXPECT_FALSE(inside(4.1f, 0.9f));
+    EXPECT_NEAR(panel->getLocation().y, -0.1f, 1e-5f) << "still on the face it was seen on";
+    EXPECT_TRUE(panel->getDirection().equals(direction, Ogre::Radian(1e-5f)));
+
+    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
+    EXPECT_TRUE(inside(1.1f, 0.9f)) << "twice is back";
+
+    const std::string before = shape();
+    panel->flipAroundPt(CXPoint(3, 0), nullptr);
+    EXPECT_EQ(shape(), before) << "no view, no change";
 }
 
 } // namespace
