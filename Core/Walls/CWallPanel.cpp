@@ -431,6 +431,8 @@ void CWallPanel::drawSelection(CX2DContext* context, CView2DBaseResourcer* view,
     const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
     context->saveGraphicsStateAndClip();
     context->concatTransform(transform);
+    // The context strokes the path's built form, which rebuilding the footprint drops.
+    plan->ensureNativeGeometryValid();
     context->drawShapePt(*plan, CXColor::selectionShapeColor(), view->getBuildingElementsLineWidthPt());
     context->restoreGraphicsState();
     if (!active || !isUpright())

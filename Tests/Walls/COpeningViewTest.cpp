@@ -172,6 +172,12 @@ TEST(COpeningView, theSelectionIsTheFootprintWithTwoDiamondHandlesAtTheEnds) {
     EXPECT_EQ(count(recording, "strokeFillShape"), 2) << "two diamonds and no rotate handle in a wall";
     EXPECT_EQ(recording.m_depth, 0);
 
+    // Into a bitmap the footprint's outline shows between the diamonds (1 to 2 by -0.15 to 0.15).
+    PlanBitmap bitmap(o.f, 200, 100);
+    o.opening->drawSelection(&bitmap.context, &bitmap.view, true);
+    EXPECT_FALSE(bitmap.isClear(1.5f, 0.15f)) << "the footprint's outline";
+    EXPECT_TRUE(bitmap.isClear(1.5f, 1.0f));
+
     RecordingContext noHandles;
     o.opening->drawSelection(&noHandles, &view, false);
     EXPECT_EQ(count(noHandles, "strokeFillShape"), 0);

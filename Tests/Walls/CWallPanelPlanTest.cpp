@@ -116,11 +116,13 @@ TEST(CWallPanelPlan, theSelectionIsTheFootprintWithTwoDiamondsAtTheBaseEnds) {
         EXPECT_EQ(kinds.size(), c.shapes);
         EXPECT_EQ(recording.m_depth, 0);
     }
-    // Into a bitmap: the diamonds cover the base ends, nothing is drawn away from the panel.
+    // Into a bitmap: the diamonds cover the base ends, the outline runs between them along the
+    // footprint (1 to 2 by -0.15 to -0.1), nothing is drawn away from the panel.
     PlanBitmap bitmap(s.f, 200, 100);
     s.panel->drawSelection(&bitmap.context, &bitmap.view, true);
     EXPECT_FALSE(bitmap.isClear(1.0f, -0.1f));
     EXPECT_FALSE(bitmap.isClear(2.0f, -0.1f));
+    EXPECT_FALSE(bitmap.isClear(1.5f, -0.1f)) << "the footprint's outline";
     EXPECT_TRUE(bitmap.isClear(3.0f, 1.0f));
 }
 
