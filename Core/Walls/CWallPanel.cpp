@@ -230,22 +230,18 @@ bool CWallPanel::flipY() {
 void CWallPanel::flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) {
     const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view);
     CProduct* host = elevation ? elevation->getCurrentPanelHost() : nullptr;
-    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
-    if (!host || !shape)
+    if (!host || !getShape(ELEVATION_VIEW))
         return;
     const Ogre::Matrix4 toDrawSpace = elevation->productToDrawSpace(getParent());
     if (std::fabs(toDrawSpace.determinant()) < 1e-12f)
         return;
-    // A half turn about the local vertical would turn the panel's face into its host; the outline
-    // is mirrored instead and the panel slides along the face, so it stays where it is seen.
-    const CXRect b = shape->getBounds();
-    const CAxis2Placement& placement = getPlacement();
-    const Ogre::Vector3 start = toDrawSpace * placement.LVtoGV(Ogre::Vector3(b.origin.x, 0.0f, b.origin.y));
-    const Ogre::Vector3 end = toDrawSpace * placement.LVtoGV(Ogre::Vector3(b.getMaxX(), 0.0f, b.origin.y));
+    // A half turn about the vertical through the point: along the face and across it are both
+    // reversed and the height stays, so the panel comes to face the other way, as it does when it
+    // is taken to the other side of its host.
     const Ogre::Vector3 location = toDrawSpace * getLocation();
-    const Ogre::Vector3 moved(location.x + 2.0f * point.x - (start.x + end.x), location.y, location.z);
-    mirrorElevationShape();
-    setPlacementData(CPlacement(toDrawSpace.inverse() * moved, getDirection(), getScale()));
+    const Ogre::Vector3 turned(2.0f * point.x - location.x, location.y, -location.z);
+    const Ogre::Quaternion q = getDirection();
+    setPlacementData(CPlacement(toDrawSpace.inverse() * turned, Ogre::Quaternion(-q.z, q.y, -q.x, q.w), getScale()));
     if (CPanelHost* panelHost = host->asPanelHost())
         panelHost->afterPanelFlipped(this);
     onPlacementChanged();

@@ -59,8 +59,8 @@ public:
     // False off that side of the wall, or without an outline of three points.
     bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
                                     bool closeAtBase) const override;
-    // Mirrored about a vertical line through the point of an elevation view, on the same face of
-    // the host.
+    // Turned half about the vertical through a point of an elevation view's draw space, onto the
+    // other side of the view's plane.
     void flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) override;
     CPolyContour* getContourImpl() const override;
     void loadResource(Ogre::Resource* resource) override;

@@ -337,34 +337,26 @@ TEST_F(PanelInElevation, dragsShowLiveDimensionsOfThePanelsEdges) {
     EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
 }
 
-TEST_F(PanelInElevation, flippingAboutAPointMirrorsThePanelOnItsFace) {
-    // A right triangle: its right angle at the bottom left.
-    std::shared_ptr<CXBezierPath> triangle = std::make_shared<CXBezierPath>();
-    triangle->moveToPoint(CXPoint(0, 0));
-    triangle->lineToPoint(CXPoint(1, 0));
-    triangle->lineToPoint(CXPoint(0, 0.5f));
-    triangle->closePath();
-    ASSERT_TRUE(panel->rebuildShapeFromLShape(triangle, ELEVATION_VIEW, true));
-    const Ogre::Quaternion direction = panel->getDirection();
-    const auto inside = [&](float x, float y) {
-        return panel->transformBezierPathInElevationView(view.get())->containsPoint(CXPoint(x, y));
-    };
-    ASSERT_TRUE(inside(1.1f, 0.9f));
+TEST_F(PanelInElevation, flippingAboutAPointTurnsThePanelOntoTheOtherFace) {
+    // Draw space has its x along the wall and its z out of the right face from the wall's axis:
+    // the half turn about the vertical through x = 3 takes the panel from 1-2 on the right face
+    // to 4-5 on the left one, facing out of it.
+    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(5.0f, 0.1f, 0.5f), 1e-5f)) << panel->getLocation();
+    const CXPoint end = panel->getPlacement().LPtoGP(CXPoint(1.0f, 0.0f));
+    EXPECT_NEAR(end.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(end.y, 0.1f, 1e-5f);
+    EXPECT_TRUE(panel->isPanelOnHostSide(0, wall.get()));
+    CXAffineTransformStruct transform;
+    EXPECT_FALSE(panel->getTransformMatrix(transform, view.get())) << "no longer seen from the right side";
 
     panel->flipAroundPt(CXPoint(3, 0), view.get());
-    expectRect(bound(), 4.0f, 0.5f, 1.0f, 0.5f);
-    EXPECT_TRUE(inside(4.9f, 0.9f)) << "the right angle is now at the bottom right";
-    EXPECT_FALSE(inside(4.1f, 0.9f));
-    EXPECT_NEAR(panel->getLocation().y, -0.1f, 1e-5f) << "still on the face it was seen on";
-    EXPECT_TRUE(panel->getDirection().equals(direction, Ogre::Radian(1e-5f)));
-
-    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(1.0f, -0.1f, 0.5f), 1e-5f)) << "twice is back";
     expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
-    EXPECT_TRUE(inside(1.1f, 0.9f)) << "twice is back";
+    EXPECT_TRUE(panel->isPanelOnHostSide(1, wall.get()));
 
-    const std::string before = shape();
     panel->flipAroundPt(CXPoint(3, 0), nullptr);
-    EXPECT_EQ(shape(), before) << "no view, no change";
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(1.0f, -0.1f, 0.5f), 1e-5f)) << "no view, no change";
 }
 
 } // namespace
