@@ -337,6 +337,16 @@ TEST_F(PanelInElevation, dragsShowLiveDimensionsOfThePanelsEdges) {
     EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
 }
 
+TEST_F(PanelInElevation, anOpeningsResizeShowsItsHeightAndWidthOnItsFace) {
+    auto opening = addOpening(storey, Ogre::Vector3(3.0f, 0.0f, 0.0f), 0.2f);
+    opening->addOperMeasurements(view.get(), 2);
+    // One vertical edge and the top edge of its +y face (points 2 to 6 to 5).
+    EXPECT_EQ(liveBindings(*view, opening.get()), (std::vector<std::pair<int, int>>{{2, 6}, {6, 5}}));
+    ASSERT_EQ(view->getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(view->getOperMeasurements()[0]->getSizeValue(), 2.0f, 1e-4f);
+    EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
+}
+
 TEST_F(PanelInElevation, flippingAboutAPointTurnsThePanelOntoTheOtherFace) {
     // Draw space has its x along the wall and its z out of the right face from the wall's axis:
     // the half turn about the vertical through x = 3 takes the panel from 1-2 on the right face
