@@ -119,6 +119,8 @@ public:
     // wall's base. False here.
     virtual bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
                                             bool closeAtBase) const;
+    // What an opening through the panel lets see and pass changed; nothing here.
+    virtual void invalidatePortal() {}
     // The body's box in local space: the outline's bounds across the thickness range.
     virtual Ogre::AxisAlignedBox getPanelLocalAABB() const;
     // A point of the wall and the panel's matching point, in the plan, from which the panel's
