@@ -376,42 +376,7 @@ Ogre::AxisAlignedBox COpening::getPanelLocalAABB() const {
 
 bool COpening::getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
                                           bool closeAtBase) const {
-    points.clear();
-    const std::shared_ptr<CXBezierPath> shape = getShape(ELEVATION_VIEW);
-    if (!shape || !wall || shape->getElementCount() < 3)
-        return false;
-    std::vector<Ogre::Vector3> local;
-    if (closeAtBase)
-        local.push_back(Ogre::Vector3::ZERO);
-    for (int i = 0; i < shape->getElementCount(); ++i) {
-        const float* floats = nullptr;
-        const int count = CXBezierPath::floatsPerElement(shape->elementAtIndex(i, &floats));
-        if (floats && count >= 2)
-            local.emplace_back(floats[0], 0.0f, floats[1]);
-    }
-    if (local.size() < 3)
-        return true;
-    Ogre::Matrix4 toParent;
-    toParent.makeTransform(getLocation(), getScale(), getDirection());
-    const Ogre::Matrix4 toWall = wall->getPlacement().get3DInverseTransform() * toParent;
-    for (Ogre::Vector3& point : local)
-        point = toWall * point;
-    if (closeAtBase) {
-        local.front() = Ogre::Vector3(local[1].x, local[1].y, wall->getLocation().z);
-        local.push_back(local.front());
-    }
-    const auto wrap = [](float angle) {
-        const float full = 2.0f * float(M_PI);
-        angle = std::fmod(angle, full);
-        return angle < 0.0f ? angle + full : angle;
-    };
-    const float u = std::fabs(wrap(getRoll()) - wrap(wall->getRoll()));
-    const bool reversed = (side == 1 && u < 0.5f * float(M_PI)) || (side == 0 && u > 0.5f * float(M_PI));
-    if (reversed)
-        std::reverse(local.begin(), local.end());
-    for (const Ogre::Vector3& point : local)
-        points.emplace_back(swapAxes ? CXPoint(point.z, point.x) : CXPoint(point.x, point.z));
-    return true;
+    return elevationContourInWallSpace(points, wall, side, swapAxes, closeAtBase);
 }
 
 } // namespace zelkcore

@@ -94,12 +94,24 @@ public:
 
     // The body's box in local space: the outline's bounds across the whole thickness; null
     // without an elevation outline.
-    Ogre::AxisAlignedBox getPanelLocalAABB() const;
-    // The outline in the wall's local space, one point (x, z) per outline element, or (z, x)
-    // with `swapAxes`, ordered as seen from the wall's side; with `closeAtBase` closed down to the
-    // wall's base. False without a wall or an outline of three elements.
+    Ogre::AxisAlignedBox getPanelLocalAABB() const override;
+    // False without a wall or an outline of three points.
     bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
-                                    bool closeAtBase) const;
+                                    bool closeAtBase) const override;
+
+    // Live dimensions: in the elevation view those of the dragged handle; in the plan, while the
+    // opening alone is moved, the two from the ends of its host wall.
+    void addOperMeasurements(CView2DBaseResourcer* view, int handle) override;
+    void updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) override;
+    // The ends of the two dimensions between the wall's ends and the opening, measured along the
+    // wall's shorter side: `wallEnds` the wall's (bound to it while the opening is as thick as
+    // the wall), `indexes` the opening's measurement points facing them. With `wallPoints` and
+    // `openingPoints` (two each) the points in `structure`'s space, or the parents' without one.
+    // False without the outputs or the wall.
+    bool getOperMeasurePointsWithWall(CWall* wall, CMeasurementLimit* wallEnds, int* indexes,
+                                      Ogre::Vector3* wallPoints = nullptr, Ogre::Vector3* openingPoints = nullptr,
+                                      const CSpatialStructure* structure = nullptr) const;
+    bool getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint& openingPoint) const override;
 
     // An opening without a filling, or with a door, can be walked through.
     bool canBeTraversed() const;

@@ -144,6 +144,7 @@ void COpening::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, b
         if (selectionKind == CSelection::ESK_ContourProduct) {
             context->saveGraphicsStateAndClip();
             context->concatTransform(toView);
+            shape->ensureNativeGeometryValid();
             context->drawShapePt(*shape, CXColor::selectionShapeColor(), lineWidth);
             const HandleType type = !active ? CView2DBaseResourcer::EHDT_Hidden
                                     : isLocked() || isGeometryLocked() ? CView2DBaseResourcer::EHDT_Locked
@@ -172,6 +173,8 @@ void COpening::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, b
     const CXRect b = plan->getBounds();
     context->saveGraphicsStateAndClip();
     context->concatTransform(getPlacement().getAffineTransform());
+    // The context strokes the path's built form, which edits of the outline drop.
+    plan->ensureNativeGeometryValid();
     context->drawShapePt(*plan, CXColor::selectionShapeColor(), lineWidth);
     if (isUpright() && selection) {
         const int side = selection->getSelProductSide(this);

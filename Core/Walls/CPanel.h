@@ -11,6 +11,7 @@ namespace zelkcore {
 
 class CContourEditorHelper;
 class CGuide;
+class CMeasurementLimit;
 class CPolyContour;
 class CView2DPanelHostResourcer;
 class CWall;
@@ -65,6 +66,12 @@ public:
     int insertXYControlTo(int handle, const CXPoint& point) override;
     void removeXYControl(int handle) override;
     CXPoint getXYHandleLocation(int handle) const override;
+    // The dragged vertex's neighbours, or the outline's bound corners for any other handle, in
+    // the parent's plan.
+    bool collectStartPointsForSnapingToBaseMetric(int handle, CView2DBaseResourcer* view,
+                                                  std::vector<CXPoint>& points) override;
+    // A hosted wall panel or opening moves only within its host's face.
+    Ogre::Vector3 getAdjusted3DMoveDelta(const Ogre::Vector3& delta) override;
     bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
     bool getRotatingCenterPosition(CXPoint& point) const override;
     void setLocked(bool locked) override;
@@ -78,6 +85,9 @@ public:
     int getFirstBindingIndex(IfcGeometricProjectionEnum view) const override;
     int getLastBindingIndex(IfcGeometricProjectionEnum view) const override;
     Ogre::Vector3 getMeasurementPointAt(int index) const override;
+    // Live dimensions of a drag in the plan: the left and top edges of the bounds for a resize
+    // handle, the edges beside the vertex for a contour handle.
+    void addOperMeasurements(CView2DBaseResourcer* view, int handle) override;
     using CProduct::createContourEditorHelper;
     // The contour editor of a drag of contour handle `handle` (10 + vertex).
     void createContourEditorHelper(int handle);
@@ -101,6 +111,21 @@ public:
     virtual bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const;
     virtual bool rebuildShapeElement(const float* points, int count, CXBezierPathElement type, int elementIndex,
                                      IfcGeometricProjectionEnum view);
+    // The live dimensions from the ends of the host wall to the panel while it is moved alone in
+    // the plan; nothing here.
+    virtual void updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view);
+    // The outline in the wall's local space, one point (x, z) per outline element, or (z, x) with
+    // `swapAxes`, ordered as seen from the wall's side; with `closeAtBase` closed down to the
+    // wall's base. False here.
+    virtual bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                            bool closeAtBase) const;
+    // What an opening through the panel lets see and pass changed; nothing here.
+    virtual void invalidatePortal() {}
+    // The body's box in local space: the outline's bounds across the thickness range.
+    virtual Ogre::AxisAlignedBox getPanelLocalAABB() const;
+    // A point of the wall and the panel's matching point, in the plan, from which the panel's
+    // position along the wall is snapped to round distances; false here.
+    virtual bool getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint& panelPoint) const;
 
     // Hosts. The link itself is made and broken by `CPanelHost::setPanelLinked`.
     void _addPanelHost(CProduct* host);
@@ -152,6 +177,12 @@ public:
     int moveXYControlToInElevationView(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
     int insertXYControlToInElevationView(int handle, const CXPoint& point, CView2DBaseResourcer* view);
     void removeXYControlInElevationView(int handle);
+    // Live dimensions of a drag in the elevation view: the left and top edges for a resize
+    // handle, the edges beside the vertex for a contour handle.
+    void addOperMeasurementsInEV(CView2DPanelHostResourcer* view, int handle);
+    // A live dimension between two of the panel's measurement points, measured in the view's
+    // plane.
+    void addOperMeasureForPointsInEV(int first, int second, float distance, CView2DPanelHostResourcer* view);
 
 protected:
     // A new panel's elevation outline: three points at its origin, which the tool that draws it
@@ -160,6 +191,20 @@ protected:
     // Wall panels and openings are edited through their elevation shape.
     bool isEditedInElevation() const;
     bool isGeometryLocked() const;
+    // Whether the panel alone is being moved in a plan view, when live dimensions to its host
+    // wall are shown.
+    bool isMovedAloneInPlan(const CView2DBaseResourcer* view) const;
+    // Lays the view's first two live dimensions, made when missing, between the given ends: `ends`
+    // [i][0] and [i][1] are the ends of dimension i. A dimension the structure already shows is
+    // not handed to the view again.
+    void showOperMeasurementsWithWall(CView2DBaseResourcer* view, CSpatialStructure* structure,
+                                      const CMeasurementLimit (&ends)[2][2], float distance);
+    // The elevation outline's points in the wall's space, as `getPanelContourInWallSpace` gives
+    // them; false with fewer than three points.
+    // From the product's local space into the structure's, or into its parent's without one.
+    static Ogre::Matrix4 localToSpace(const CProduct* product, const CSpatialStructure* structure);
+    bool elevationContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                     bool closeAtBase) const;
 
 private:
     // The shape that contour edits work on.
@@ -169,6 +214,7 @@ private:
     void afterOutlineEdit(const std::shared_ptr<CXBezierPath>& shape, IfcGeometricProjectionEnum view);
     int moveResizeHandle(int handle, const CXPoint& point);
     int moveContourHandle(int handle, const CXPoint& point);
+    void addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view);
     void readFlatness(CRootSerializer& serializer);
     void upgradeLegacyRecord(CRootSerializer& serializer);
 

@@ -318,6 +318,8 @@ void CPanel::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, boo
     const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
     context->saveGraphicsStateAndClip();
     context->concatTransform(transform);
+    // The context strokes the path's built form, which edits of the outline drop.
+    shape->ensureNativeGeometryValid();
     context->drawShapePt(*shape, CXColor::selectionShapeColor(), view->getBuildingElementsLineWidthPt());
     context->restoreGraphicsState();
     if (!isVisible() || view->areHandlesHidden() || getCurrentOper() != EOper_None)

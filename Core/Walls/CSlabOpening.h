@@ -77,7 +77,7 @@ public:
     // The project cuts it again; the ceilings and floors around it and the slab above rebuild.
     void invalidateDependentModels() override;
     // The visibility volumes; a slab opening also finds its rooms again.
-    virtual void invalidatePortal();
+    void invalidatePortal() override;
     // From another opening: its panel values, representations and fillings; from another product:
     // its first filling takes after it. The scale across the host returns to 1.
     void makeSameAs(const CProduct* other, bool withPlacement) override;

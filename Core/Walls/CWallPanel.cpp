@@ -8,6 +8,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Products/EOper.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
@@ -17,6 +18,7 @@
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
+#include <OgreMatrix4.h>
 #include <OgreMesh.h>
 
 #include <algorithm>
@@ -225,6 +227,34 @@ bool CWallPanel::flipY() {
     return flipSides();
 }
 
+void CWallPanel::flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) {
+    const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view);
+    CProduct* host = elevation ? elevation->getCurrentPanelHost() : nullptr;
+    if (!host || !getShape(ELEVATION_VIEW))
+        return;
+    const Ogre::Matrix4 toDrawSpace = elevation->productToDrawSpace(getParent());
+    if (std::fabs(toDrawSpace.determinant()) < 1e-12f)
+        return;
+    // A half turn about the vertical through the point: along the face and across it are both
+    // reversed and the height stays, so the panel comes to face the other way, as it does when it
+    // is taken to the other side of its host.
+    const Ogre::Vector3 location = toDrawSpace * getLocation();
+    const Ogre::Vector3 turned(2.0f * point.x - location.x, location.y, -location.z);
+    const Ogre::Quaternion q = getDirection();
+    setPlacementData(CPlacement(toDrawSpace.inverse() * turned, Ogre::Quaternion(-q.z, q.y, -q.x, q.w), getScale()));
+    if (CPanelHost* panelHost = host->asPanelHost())
+        panelHost->afterPanelFlipped(this);
+    onPlacementChanged();
+}
+
+bool CWallPanel::getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                            bool closeAtBase) const {
+    points.clear();
+    if (!wall || !isPanelOnHostSide(side, wall))
+        return false;
+    return elevationContourInWallSpace(points, wall, side, swapAxes, closeAtBase);
+}
+
 bool CWallPanel::isPanelOnHostSide(int side, const CProduct* host) const {
     return side == (CPanelHost::isPanelRevertedToHost(this, host) ? 0 : 1);
 }
@@ -397,6 +427,8 @@ void CWallPanel::drawSelection(CX2DContext* context, CView2DBaseResourcer* view,
     const CXAffineTransformStruct transform = getPlacement().getAffineTransform();
     context->saveGraphicsStateAndClip();
     context->concatTransform(transform);
+    // The context strokes the path's built form, which rebuilding the footprint drops.
+    plan->ensureNativeGeometryValid();
     context->drawShapePt(*plan, CXColor::selectionShapeColor(), view->getBuildingElementsLineWidthPt());
     context->restoreGraphicsState();
     if (!active || !isUpright())

@@ -56,6 +56,12 @@ public:
     bool isPanelOnHostSide(int side, const CProduct* host) const override;
     // Lines across the wall at the panel's two ends; false off that side of the wall.
     bool getEndGuides(CGuide& first, CGuide& second, int side, const CWall* wall) const override;
+    // False off that side of the wall, or without an outline of three points.
+    bool getPanelContourInWallSpace(std::vector<CXPoint>& points, const CWall* wall, int side, bool swapAxes,
+                                    bool closeAtBase) const override;
+    // Turned half about the vertical through a point of an elevation view's draw space, onto the
+    // other side of the view's plane.
+    void flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) override;
     CPolyContour* getContourImpl() const override;
     void loadResource(Ogre::Resource* resource) override;
     // Slot 0 is the face, the edge regions follow.
@@ -71,6 +77,19 @@ public:
     void beforeRemoveEvent() override;
     void invalidateModel() override;
     void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+
+    // Live dimensions: in the elevation view those of the dragged handle; in the plan, while the
+    // panel alone is moved, the two from the ends of its host wall.
+    void addOperMeasurements(CView2DBaseResourcer* view, int handle) override;
+    void updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) override;
+    // The wall's measurement points at the ends of the face the panel lies on (`wallIndexes`) and
+    // the panel's base ends on that face (`panelIndexes`, its far end first). With `wallPoints`
+    // and `panelPoints` (two each) the points in `structure`'s space, or the parents' without
+    // one, the wall's at the panel's height. False without the index outputs or the wall.
+    bool getOperMeasurePointsWithWall(CWall* wall, int* wallIndexes, int* panelIndexes,
+                                      Ogre::Vector3* wallPoints = nullptr, Ogre::Vector3* panelPoints = nullptr,
+                                      const CSpatialStructure* structure = nullptr) const;
+    bool getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint& panelPoint) const override;
 
     bool isUpright() const;
 

@@ -1,6 +1,8 @@
 #include "Core/Walls/COpening.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -10,6 +12,7 @@
 #include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/OpeningFixtures.h"
+#include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/PlanBitmap.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -169,6 +172,12 @@ TEST(COpeningView, theSelectionIsTheFootprintWithTwoDiamondHandlesAtTheEnds) {
     EXPECT_EQ(count(recording, "strokeFillShape"), 2) << "two diamonds and no rotate handle in a wall";
     EXPECT_EQ(recording.m_depth, 0);
 
+    // Into a bitmap the footprint's outline shows between the diamonds (1 to 2 by -0.15 to 0.15).
+    PlanBitmap bitmap(o.f, 200, 100);
+    o.opening->drawSelection(&bitmap.context, &bitmap.view, true);
+    EXPECT_FALSE(bitmap.isClear(1.5f, 0.15f)) << "the footprint's outline";
+    EXPECT_TRUE(bitmap.isClear(1.5f, 1.0f));
+
     RecordingContext noHandles;
     o.opening->drawSelection(&noHandles, &view, false);
     EXPECT_EQ(count(noHandles, "strokeFillShape"), 0);
@@ -236,6 +245,77 @@ TEST(COpeningView, theOutlineInAWallsSpaceFollowsTheSideAndClosesDownToTheBase) 
     const Ogre::AxisAlignedBox box = opening->getPanelLocalAABB();
     EXPECT_TRUE(box.getMinimum().positionEquals(Ogre::Vector3(0.0f, -0.15f, 0.0f), 1e-5f));
     EXPECT_TRUE(box.getMaximum().positionEquals(Ogre::Vector3(1.0f, 0.15f, 2.0f), 1e-5f));
+}
+
+void expectEnd(const CMeasurementLimit* end, const CProduct* product, int index, float x, float y) {
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->getProduct().get(), product);
+    EXPECT_EQ(end->getBindingIndex(), index);
+    EXPECT_NEAR(end->getPoint().x, x, 1e-4f);
+    EXPECT_NEAR(end->getPoint().y, y, 1e-4f);
+}
+
+TEST(COpeningView, anOpeningMovedAloneShowsTheDistancesToTheWallsEndsOnce) {
+    OpeningInWall o;
+    CObjPointer<CViewContext> context = planContext();
+    TestViewResourcer view(&o.f.project, context.get());
+    ASSERT_TRUE(o.opening->setThickness(0.2f));
+    o.f.project.getSelection()->selectProduct(o.opening.get());
+    TestOperation operation(&o.f.project);
+    o.opening->beginOper(EOper_PlanMove, &operation);
+
+    o.opening->addOperMeasurements(&view, -1);
+    const std::vector<CObjPointer<CMeasurement>> shown = view.getOperMeasurements();
+    ASSERT_EQ(shown.size(), 2u);
+    // As thick as its wall: bound to the wall's ends on its shorter side (the left, y = 0.1).
+    expectEnd(shown[0]->getLimit(0), o.wall.get(), 1, 0.0f, 0.1f);
+    expectEnd(shown[0]->getLimit(1), o.opening.get(), 1, 1.0f, 0.1f);
+    expectEnd(shown[1]->getLimit(0), o.opening.get(), 2, 2.0f, 0.1f);
+    expectEnd(shown[1]->getLimit(1), o.wall.get(), 2, 4.0f, 0.1f);
+    EXPECT_NEAR(shown[0]->getDistToLine(), 0.1f + view.getOperationMeasurementDist(), 1e-6f);
+
+    o.opening->moveTo(Ogre::Vector3(2.5f, 0.0f, 0.0f), false);
+    o.opening->addOperMeasurements(&view, -1);
+    ASSERT_EQ(view.getOperMeasurements().size(), 2u);
+    EXPECT_EQ(view.getOperMeasurements()[0], shown[0]) << "reused, not made again";
+    EXPECT_EQ(view.getOperMeasurements()[1], shown[1]);
+    expectEnd(shown[0]->getLimit(1), o.opening.get(), 1, 2.5f, 0.1f);
+
+    // Thicker than the wall: measured along its own face from free points level with the wall's ends.
+    ASSERT_TRUE(o.opening->setThickness(0.4f));
+    o.opening->addOperMeasurements(&view, -1);
+    expectEnd(shown[0]->getLimit(0), nullptr, -1, 0.0f, 0.2f);
+    expectEnd(shown[1]->getLimit(1), nullptr, -1, 4.0f, 0.2f);
+
+    o.opening->updateOperMeasureWithPanelHost(nullptr, &view);
+    EXPECT_TRUE(view.getOperMeasurements().empty()) << "no wall, no dimensions";
+    o.opening->endOper(&operation);
+}
+
+TEST(COpeningView, theMetricPointsPairTheWallsStartWithTheOpeningsCorner) {
+    OpeningInWall o;
+    ASSERT_TRUE(o.opening->setThickness(0.2f));
+    CXPoint wallPoint, openingPoint;
+    ASSERT_TRUE(o.opening->getMetricPointsForWall(o.wall.get(), wallPoint, openingPoint));
+    expectPoint(wallPoint, 0.0f, 0.1f);
+    expectPoint(openingPoint, 1.0f, 0.1f);
+
+    // Turned against the wall the opening's other face is on the wall's shorter side.
+    o.opening->setPlacementData(CPlacement(Ogre::Vector3(3.0f, 0.0f, 0.0f),
+                                           Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z),
+                                           Ogre::Vector3::UNIT_SCALE));
+    CMeasurementLimit ends[2];
+    int indexes[2];
+    ASSERT_TRUE(o.opening->getOperMeasurePointsWithWall(o.wall.get(), ends, indexes));
+    EXPECT_EQ(indexes[0], 3);
+    EXPECT_EQ(indexes[1], 0);
+    EXPECT_EQ(ends[0].getBindingIndex(), 1);
+    ASSERT_TRUE(o.opening->getMetricPointsForWall(o.wall.get(), wallPoint, openingPoint));
+    expectPoint(wallPoint, 4.0f, 0.1f);
+    expectPoint(openingPoint, 3.0f, 0.1f);
+
+    EXPECT_FALSE(o.opening->getMetricPointsForWall(nullptr, wallPoint, openingPoint));
+    expectPoint(wallPoint, 0.0f, 0.0f);
 }
 
 TEST(COpeningView, theInitialPlanAndElevationDrawingsAreFilledWhite) {

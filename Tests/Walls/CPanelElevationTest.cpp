@@ -6,6 +6,7 @@
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -293,6 +296,77 @@ TEST_F(PanelInElevation, pointsAreInsertedAndRemovedInTheElevationShape) {
     EXPECT_EQ(panel->getShape(ELEVATION_VIEW)->getElementCount(), before);
     expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
     EXPECT_EQ(panel->insertXYControlToInElevationView(11, CXPoint(1.5f, 0.3f), nullptr), -1);
+}
+
+// The bindings of the view's live dimensions, in order: (first point, second point) of each.
+std::vector<std::pair<int, int>> liveBindings(const CView2DPanelHostResourcer& view, const CProduct* panel) {
+    std::vector<std::pair<int, int>> bindings;
+    for (const CObjPointer<CMeasurement>& m : view.getOperMeasurements()) {
+        EXPECT_EQ(m->getLimit(0)->getProduct().get(), panel);
+        EXPECT_EQ(m->getLimit(1)->getProduct().get(), panel);
+        EXPECT_EQ(m->getMeasurementBehaviour(), CMeasurement::EMB_WithinElevationPlane);
+        bindings.emplace_back(m->getLimit(0)->getBindingIndex(), m->getLimit(1)->getBindingIndex());
+    }
+    return bindings;
+}
+
+TEST_F(PanelInElevation, dragsShowLiveDimensionsOfThePanelsEdges) {
+    using Bindings = std::vector<std::pair<int, int>>;
+    // The outline's four vertices are handles 10 to 13 and its points 8 to 11; the bottom left
+    // corner is point 0, the top left 4 and the top right 7.
+    const struct {
+        int handle;
+        Bindings wanted;
+    } cases[] = {
+        {2, {{0, 4}, {4, 7}}},    // a resize: the left and the top edges
+        {10, {{8, 11}, {8, 9}}},  // the first vertex: to the last and to the next
+        {13, {{11, 10}, {11, 8}}},
+        {14, {}},                 // past the last vertex
+        {8, {}},
+    };
+    for (const auto& c : cases) {
+        view->removeAllOperMeasurements();
+        panel->addOperMeasurements(view.get(), c.handle);
+        EXPECT_EQ(liveBindings(*view, panel.get()), c.wanted) << "handle " << c.handle;
+    }
+    // The left edge measures the panel's height.
+    view->removeAllOperMeasurements();
+    panel->addOperMeasurements(view.get(), 2);
+    ASSERT_EQ(view->getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(view->getOperMeasurements()[0]->getSizeValue(), 0.5f, 1e-4f);
+    EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
+}
+
+TEST_F(PanelInElevation, anOpeningsResizeShowsItsHeightAndWidthOnItsFace) {
+    auto opening = addOpening(storey, Ogre::Vector3(3.0f, 0.0f, 0.0f), 0.2f);
+    opening->addOperMeasurements(view.get(), 2);
+    // One vertical edge and the top edge of its +y face (points 2 to 6 to 5).
+    EXPECT_EQ(liveBindings(*view, opening.get()), (std::vector<std::pair<int, int>>{{2, 6}, {6, 5}}));
+    ASSERT_EQ(view->getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(view->getOperMeasurements()[0]->getSizeValue(), 2.0f, 1e-4f);
+    EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);
+}
+
+TEST_F(PanelInElevation, flippingAboutAPointTurnsThePanelOntoTheOtherFace) {
+    // Draw space has its x along the wall and its z out of the right face from the wall's axis:
+    // the half turn about the vertical through x = 3 takes the panel from 1-2 on the right face
+    // to 4-5 on the left one, facing out of it.
+    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(5.0f, 0.1f, 0.5f), 1e-5f)) << panel->getLocation();
+    const CXPoint end = panel->getPlacement().LPtoGP(CXPoint(1.0f, 0.0f));
+    EXPECT_NEAR(end.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(end.y, 0.1f, 1e-5f);
+    EXPECT_TRUE(panel->isPanelOnHostSide(0, wall.get()));
+    CXAffineTransformStruct transform;
+    EXPECT_FALSE(panel->getTransformMatrix(transform, view.get())) << "no longer seen from the right side";
+
+    panel->flipAroundPt(CXPoint(3, 0), view.get());
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(1.0f, -0.1f, 0.5f), 1e-5f)) << "twice is back";
+    expectRect(bound(), 1.0f, 0.5f, 1.0f, 0.5f);
+    EXPECT_TRUE(panel->isPanelOnHostSide(1, wall.get()));
+
+    panel->flipAroundPt(CXPoint(3, 0), nullptr);
+    EXPECT_TRUE(panel->getLocation().positionEquals(Ogre::Vector3(1.0f, -0.1f, 0.5f), 1e-5f)) << "no view, no change";
 }
 
 } // namespace

@@ -4,13 +4,18 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Tests/Support/MemorySerializer.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/PanelDoubles.h"
+#include "Tests/Walls/WallFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -201,6 +206,76 @@ TEST(CPanel, planDimensionPointsAreTheVerticesThenThreeCornersOfTheBounds) {
     EXPECT_EQ(panel->getMeasurementPointAt(n + 1), Ogre::Vector3(2.0f, 1.0f, 0.0f));
     EXPECT_EQ(panel->getMeasurementPointAt(n + 2), Ogre::Vector3::ZERO);
     EXPECT_NEAR(panel->calculateArea(), 2.0f, 1e-5f);
+}
+
+TEST(CPanel, planDragsShowLiveDimensionsOfTheEdgesBesideTheHandle) {
+    WallStorey f;
+    CObjPointer<TestPanel> panel(new TestPanel(f.storey, 2.0f, 1.0f, ECI_SlabOpening));
+    f.storey->addProduct(panel.get());
+    CObjPointer<CViewContext> context = planContext();
+    TestViewResourcer view(&f.project, context.get());
+    using Bindings = std::vector<std::pair<int, int>>;
+    // Four vertices (points 0 to 3), then the bottom left, top left and top right corners.
+    const struct {
+        int handle;
+        Bindings wanted;
+    } cases[] = {
+        {2, {{4, 5}, {5, 6}}}, {10, {{0, 3}, {0, 1}}}, {13, {{3, 2}, {3, 0}}}, {14, {}}, {8, {}},
+    };
+    for (const auto& c : cases) {
+        view.removeAllOperMeasurements();
+        panel->addOperMeasurements(&view, c.handle);
+        Bindings bindings;
+        for (const CObjPointer<CMeasurement>& m : view.getOperMeasurements()) {
+            EXPECT_EQ(m->getLimit(0)->getProduct().get(), panel.get());
+            bindings.emplace_back(m->getLimit(0)->getBindingIndex(), m->getLimit(1)->getBindingIndex());
+        }
+        EXPECT_EQ(bindings, c.wanted) << "handle " << c.handle;
+    }
+    view.removeAllOperMeasurements();
+    panel->addOperMeasurements(&view, 2);
+    ASSERT_EQ(view.getOperMeasurements().size(), 2u);
+    EXPECT_NEAR(view.getOperMeasurements()[0]->getSizeValue(), 1.0f, 1e-4f) << "the left edge";
+    EXPECT_NEAR(view.getOperMeasurements()[1]->getSizeValue(), 2.0f, 1e-4f) << "the top edge";
+}
+
+TEST(CPanel, dragsSnapFromTheNeighbouringVerticesOrTheBoundsCorners) {
+    WallStorey f;
+    CObjPointer<TestPanel> panel(new TestPanel(f.storey, 2.0f, 1.0f, ECI_SlabOpening));
+    f.storey->addProduct(panel.get());
+    panel->moveTo(Ogre::Vector3(10.0f, 5.0f, 0.0f), false);
+    CObjPointer<CViewContext> context = planContext();
+    TestViewResourcer view(&f.project, context.get());
+    std::vector<CXPoint> points;
+    ASSERT_TRUE(panel->collectStartPointsForSnapingToBaseMetric(11, &view, points));
+    ASSERT_EQ(points.size(), 2u) << "vertex 1's neighbours";
+    EXPECT_NEAR(points[0].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(points[1].x, 12.0f, 1e-5f);
+    EXPECT_NEAR(points[1].y, 6.0f, 1e-5f);
+    points.clear();
+    ASSERT_TRUE(panel->collectStartPointsForSnapingToBaseMetric(2, &view, points));
+    EXPECT_EQ(points.size(), 4u) << "the bounds' corners";
+    points.clear();
+    EXPECT_FALSE(panel->collectStartPointsForSnapingToBaseMetric(14, &view, points));
+    EXPECT_FALSE(panel->collectStartPointsForSnapingToBaseMetric(11, nullptr, points));
+    EXPECT_TRUE(points.empty());
+}
+
+TEST(CPanel, aHostedWallPanelMovesIn3DOnlyWithinItsHostsFace) {
+    ProjectWithStorey f;
+    auto panel = f.add<TestPanel>(1.0f, 1.0f);
+    auto host = f.add<TestPanelHost>();
+    panel->orientTo(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z));
+    const Ogre::Vector3 delta(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(panel->getAdjusted3DMoveDelta(delta), delta) << "a free panel moves anywhere";
+    ASSERT_TRUE(host->setPanelLinked(panel.get(), true));
+    // Its face runs along y: the move across it is dropped.
+    EXPECT_TRUE(panel->getAdjusted3DMoveDelta(delta).positionEquals(Ogre::Vector3(0.0f, 2.0f, 3.0f), 1e-5f));
+    panel->setOptionFlags(panel->getOptionFlags() | CProduct::OF_ElevationLocked);
+    EXPECT_TRUE(panel->getAdjusted3DMoveDelta(delta).positionEquals(Ogre::Vector3(0.0f, 2.0f, 0.0f), 1e-5f));
+    auto slabOpening = f.add<TestPanel>(1.0f, 1.0f, ECI_SlabOpening);
+    EXPECT_EQ(slabOpening->getAdjusted3DMoveDelta(delta), delta) << "only panels on faces are held";
+    host->setPanelLinked(panel.get(), false);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "Core/Walls/CWallPanel.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/OpeningFixtures.h"
+#include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/PlanBitmap.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -113,12 +116,98 @@ TEST(CWallPanelPlan, theSelectionIsTheFootprintWithTwoDiamondsAtTheBaseEnds) {
         EXPECT_EQ(kinds.size(), c.shapes);
         EXPECT_EQ(recording.m_depth, 0);
     }
-    // Into a bitmap: the diamonds cover the base ends, nothing is drawn away from the panel.
+    // Into a bitmap: the diamonds cover the base ends, the outline runs between them along the
+    // footprint (1 to 2 by -0.15 to -0.1), nothing is drawn away from the panel.
     PlanBitmap bitmap(s.f, 200, 100);
     s.panel->drawSelection(&bitmap.context, &bitmap.view, true);
     EXPECT_FALSE(bitmap.isClear(1.0f, -0.1f));
     EXPECT_FALSE(bitmap.isClear(2.0f, -0.1f));
+    EXPECT_FALSE(bitmap.isClear(1.5f, -0.1f)) << "the footprint's outline";
     EXPECT_TRUE(bitmap.isClear(3.0f, 1.0f));
+}
+
+void expectEnd(const CMeasurementLimit* end, const CProduct* product, int index, float x, float y) {
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->getProduct().get(), product);
+    EXPECT_EQ(end->getBindingIndex(), index);
+    EXPECT_NEAR(end->getPoint().x, x, 1e-4f);
+    EXPECT_NEAR(end->getPoint().y, y, 1e-4f);
+}
+
+TEST(CWallPanelPlan, aPanelMovedAloneShowsTheDistancesToTheWallsEndsOnce) {
+    PanelOnWall s;
+    CObjPointer<CViewContext> context = planContext();
+    TestViewResourcer view(&s.f.project, context.get());
+    s.f.project.getSelection()->selectProduct(s.panel.get());
+    TestOperation operation(&s.f.project);
+    s.panel->beginOper(EOper_PlanMove, &operation);
+
+    s.panel->addOperMeasurements(&view, -1);
+    const std::vector<CObjPointer<CMeasurement>> shown = view.getOperMeasurements();
+    ASSERT_EQ(shown.size(), 2u);
+    // From the wall's end to the panel's far end, and from the panel's start to the wall's start,
+    // both along the face the panel lies on; the wall's ends are free points.
+    expectEnd(shown[0]->getLimit(0), nullptr, -1, 4.0f, -0.1f);
+    expectEnd(shown[0]->getLimit(1), s.panel.get(), 3, 2.0f, -0.1f);
+    expectEnd(shown[1]->getLimit(0), s.panel.get(), 0, 1.0f, -0.1f);
+    expectEnd(shown[1]->getLimit(1), nullptr, -1, 0.0f, -0.1f);
+    EXPECT_NEAR(shown[0]->getDistToLine(), view.getOperationMeasurementDist(), 1e-6f);
+
+    // The next step of the move lays the same two dimensions again.
+    s.panel->moveTo(Ogre::Vector3(2.0f, -0.1f, 0.3f), false);
+    s.panel->addOperMeasurements(&view, -1);
+    ASSERT_EQ(view.getOperMeasurements().size(), 2u);
+    EXPECT_EQ(view.getOperMeasurements()[0], shown[0]);
+    EXPECT_EQ(view.getOperMeasurements()[1], shown[1]);
+    expectEnd(shown[0]->getLimit(1), s.panel.get(), 3, 3.0f, -0.1f);
+    expectEnd(shown[1]->getLimit(0), s.panel.get(), 0, 2.0f, -0.1f);
+
+    // Away from every wall the dimensions go.
+    s.panel->updateOperMeasureWithPanelHost(nullptr, &view);
+    EXPECT_TRUE(view.getOperMeasurements().empty());
+    s.panel->endOper(&operation);
+}
+
+TEST(CWallPanelPlan, liveDimensionsNeedAPlanMoveOfThePanelAlone) {
+    PanelOnWall s;
+    CObjPointer<CViewContext> context = planContext();
+    TestViewResourcer view(&s.f.project, context.get());
+    TestOperation operation(&s.f.project);
+    s.f.project.getSelection()->selectProduct(s.panel.get());
+    s.panel->addOperMeasurements(&view, -1);
+    EXPECT_TRUE(view.getOperMeasurements().empty()) << "no operation";
+
+    s.panel->beginOper(EOper_PlanMove, &operation);
+    s.f.project.getSelection()->selectProduct(s.wall.get());
+    s.panel->addOperMeasurements(&view, -1);
+    EXPECT_TRUE(view.getOperMeasurements().empty()) << "two products selected";
+    s.panel->endOper(&operation);
+}
+
+TEST(CWallPanelPlan, theMetricPointsAreTheWallsStartAndThePanelsOriginOnItsFace) {
+    PanelOnWall s;
+    CXPoint wallPoint, panelPoint;
+    ASSERT_TRUE(s.panel->getMetricPointsForWall(s.wall.get(), wallPoint, panelPoint));
+    EXPECT_NEAR(wallPoint.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(wallPoint.y, -0.1f, 1e-5f);
+    EXPECT_NEAR(panelPoint.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(panelPoint.y, -0.1f, 1e-5f);
+
+    // Turned against the wall it lies on the left face and counts from the wall's end there.
+    s.panel->setPlacementData(
+        CPlacement(Ogre::Vector3(3.0f, 0.1f, 0.3f), Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z),
+                   Ogre::Vector3::UNIT_SCALE));
+    int wallIndexes[2], panelIndexes[2];
+    ASSERT_TRUE(s.panel->getOperMeasurePointsWithWall(s.wall.get(), wallIndexes, panelIndexes));
+    EXPECT_EQ(wallIndexes[0], 1);
+    EXPECT_EQ(wallIndexes[1], 2);
+    ASSERT_TRUE(s.panel->getMetricPointsForWall(s.wall.get(), wallPoint, panelPoint));
+    EXPECT_NEAR(wallPoint.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(wallPoint.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(panelPoint.x, 3.0f, 1e-5f);
+
+    EXPECT_FALSE(s.panel->getMetricPointsForWall(nullptr, wallPoint, panelPoint));
+    EXPECT_EQ(wallPoint.x, 0.0f);
 }
 
 TEST(CWallPanelPlan, aNewPlanRepresentationIsFilledWhite) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace zelkcore;
@@ -99,6 +101,44 @@ TEST(CWallPanel, sizesComeFromTheOutlineAndItsMeasurementPointsFromItsCorners) {
 
     panel->setThickness(0.0f);
     EXPECT_EQ(panel->getVirtualMaterialNamesCount(), 1u) << "a flat panel shows one material";
+}
+
+TEST(CWallPanel, itsOutlineInTheWallsSpaceIsGivenOnlyForItsOwnSide) {
+    WallStorey f;
+    auto wall = f.add({0, 0}, {4, 0}, 0.2f);
+    // Along the wall on its right face (side 1), and turned against it on its left face (side 0).
+    auto right = addWallPanel(f, Ogre::Vector3(1.0f, -0.1f, 0.5f), 0.02f);
+    auto left = addWallPanel(f, Ogre::Vector3(3.0f, 0.1f, 0.5f), 0.02f);
+    left->orientTo(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Z));
+    using Points = std::vector<CXPoint>;
+    const struct {
+        const char* what;
+        CWallPanel* panel;
+        int side;
+        bool swapAxes, withBase;
+        Points wanted;
+    } cases[] = {
+        {"right face, seen from its side", right.get(), 1, false, false, {{1, 1}, {2, 1}, {2, 0.5f}, {1, 0.5f}}},
+        {"swapped axes", right.get(), 1, true, false, {{1, 1}, {1, 2}, {0.5f, 2}, {0.5f, 1}}},
+        {"closed down to the base", right.get(), 1, false, true,
+         {{1, 0}, {1, 1}, {2, 1}, {2, 0.5f}, {1, 0.5f}, {1, 0}}},
+        {"left face", left.get(), 0, false, false, {{3, 1}, {2, 1}, {2, 0.5f}, {3, 0.5f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Points points;
+        ASSERT_TRUE(c.panel->getPanelContourInWallSpace(points, wall.get(), c.side, c.swapAxes, c.withBase));
+        ASSERT_EQ(points.size(), c.wanted.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.wanted[i].x, 1e-4f) << i;
+            EXPECT_NEAR(points[i].y, c.wanted[i].y, 1e-4f) << i;
+        }
+    }
+    Points points;
+    EXPECT_FALSE(right->getPanelContourInWallSpace(points, wall.get(), 0, false, false)) << "not on side 0";
+    EXPECT_FALSE(left->getPanelContourInWallSpace(points, wall.get(), 1, false, false));
+    EXPECT_FALSE(right->getPanelContourInWallSpace(points, nullptr, 1, false, false));
+    EXPECT_TRUE(points.empty());
 }
 
 } // namespace
