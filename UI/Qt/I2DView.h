@@ -49,6 +49,8 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // The layout guides of the shown structure span the new visible part.
+    void viewBoundsDidChange() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

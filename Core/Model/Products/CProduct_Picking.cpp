@@ -3,6 +3,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/CContourAddRemovePointHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,14 +139,15 @@ bool CProduct::insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBe
 
 bool CProduct::removeXYControlImpl(int handle, CXBezierPath* path) {
     const int vertex = handle - H_FirstContourVertex;
-    // The first vertex starts the outline and stays; a triangle keeps its three vertices.
-    if (!path || vertex < 1 || vertex >= path->getElementCount() - 1 || path->getElementCount() < 5)
+    if (!path || vertex < 0 || vertex >= path->getElementCount() - 1)
         return false;
-    std::vector<PathElement> elements = elementsOf(*path);
-    if (elements[vertex].code == CXBezierClosePath)
+    // The point editor refuses what would leave no area and, for the first point, starts the
+    // outline at the point before it, so every point the contour menu offers can go.
+    CContourAddRemovePointHelper editor(path->clone());
+    if (!editor.removePoint(vertex) || !editor.getPath())
         return false;
-    elements.erase(elements.begin() + vertex);
-    rebuild(*path, elements);
+    path->removeAllPoints();
+    path->appendBezierPath(editor.getPath().get());
     return true;
 }
 
