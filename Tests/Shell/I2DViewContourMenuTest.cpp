@@ -347,6 +347,8 @@ TEST_F(ArcOutline, flatteningIsOneUndoStepThatUndoesAndRedoes) {
     controller()->setContextMenuLocation(CXPoint(2, 0), EPD_Mouse);
     EXPECT_FALSE(project->getCommands(true)->flattenContourProductSegment(block.get(), 0.5f, 1, PLAN_VIEW));
     EXPECT_FALSE(project->getCommands(true)->flattenContourProductSegment(block.get(), 0.5f, 2, MODEL_VIEW));
+    EXPECT_FALSE(project->getCommands(true)->flattenContourProductSegment(block.get(), 0.5f, 2, ELEVATION_VIEW))
+        << "a block's outline lies in the plan";
     EXPECT_FALSE(project->getCommands(true)->flattenContourProductSegment(nullptr, 0.5f, 2, PLAN_VIEW));
     EXPECT_FALSE(undo->canUndo());
     EXPECT_EQ(outline(), start);
