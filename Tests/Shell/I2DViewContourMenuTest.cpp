@@ -315,6 +315,27 @@ TEST_F(ArcOutline, theMenuOffersFlatteningOnTheArc) {
     EXPECT_FALSE(tagged(I2DView::kFlattenArcSegmentTag)->isEnabled()) << "a point has its own items";
 }
 
+TEST_F(ArcOutline, aPointAddedOnTheArcKeepsItsBend) {
+    const std::string start = outline();
+    controller()->setContextMenuLocation(CXPoint(6, 2), EPD_Mouse);
+    view->addPoint();
+    const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
+    EXPECT_EQ(shape->getElementCount(), 6);
+    int arcs = 0;
+    for (int i = 0; i < shape->getElementCount(); ++i) {
+        const float* floats = nullptr;
+        arcs += shape->elementAtIndex(i, &floats) == CXBezierArcTo;
+    }
+    EXPECT_EQ(arcs, 2) << "the half circle became two quarters";
+    const CXRect bound = block->getPlacement().AABoundLRtoGR(block->getLocal2DBound(PLAN_VIEW));
+    EXPECT_NEAR(bound.getMaxX(), 6.0f, 1e-3f);
+    const CXPoint added = block->getXYHandleLocation(CProduct::H_FirstContourVertex + 2);
+    EXPECT_NEAR(added.x, 6.0f, 1e-3f) << "the new point lies on the arc: " << shape->getText(false);
+    EXPECT_NEAR(added.y, 2.0f, 1e-3f);
+    ui->stack.undo();
+    EXPECT_EQ(outline(), start);
+}
+
 TEST_F(ArcOutline, flatteningIsOneUndoStepThatUndoesAndRedoes) {
     CUndoStack* undo = &ui->stack;
     const std::string start = outline();

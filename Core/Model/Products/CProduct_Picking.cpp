@@ -130,6 +130,18 @@ bool CProduct::insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBe
     // The new point splits the segment that ends at vertex handle - 10 and takes its number.
     if (!path || handle <= H_FirstContourVertex || handle >= H_FirstContourVertex + path->getElementCount())
         return false;
+    const int element = handle - H_FirstContourVertex;
+    const float* floats = nullptr;
+    if (path->elementAtIndex(element, &floats) == CXBezierArcTo) {
+        // An arc is split into two arcs of the same curve; a straight piece before it would cut
+        // its bend off.
+        CContourAddRemovePointHelper editor(path->clone());
+        if (editor.addPoint(localPoint, element) && editor.getPath()) {
+            path->removeAllPoints();
+            path->appendBezierPath(editor.getPath().get());
+            return true;
+        }
+    }
     std::vector<PathElement> elements = elementsOf(*path);
     elements.insert(elements.begin() + (handle - H_FirstContourVertex),
                     PathElement{CXBezierLineTo, {localPoint.x, localPoint.y}});
