@@ -96,8 +96,10 @@ bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) {
     return false;
 }
 bool CCommands::createUndoForChangeContourGeometry(CProduct* product, IfcGeometricProjectionEnum view) {
-    const std::shared_ptr<CXBezierPath> shape =
-        product ? product->getRepresentations().getFirstRepresentationModelShape(view) : nullptr;
+    // Only outlines of the plan and elevation views are edited, and a locked product keeps its own.
+    if (!product || (view != PLAN_VIEW && view != ELEVATION_VIEW) || product->isLocked())
+        return false;
+    const std::shared_ptr<CXBezierPath> shape = product->getRepresentations().getFirstRepresentationModelShape(view);
     if (!shape)
         return false;
     registerUndo(std::make_shared<CContourGeometryUndo>(*this, product, view, shape));

@@ -186,6 +186,21 @@ TEST_F(ContourMenu, aClickAwayFromTheOutlineChangesNothing) {
     EXPECT_EQ(undo->canUndo(), couldUndo) << "no empty undo step";
 }
 
+TEST_F(ContourMenu, aLockedOutlineKeepsItsPoints) {
+    // Locked while it was being edited.
+    slab->setLocked(true);
+    const std::string start = slab->getShape(PLAN_VIEW)->getText(false);
+    const bool couldUndo = ui->stack.canUndo();
+    for (const CXPoint& point : {CXPoint(2, 0), CXPoint(4, 4)}) {
+        controller()->setContextMenuLocation(point, EPD_Mouse);
+        view->addPoint();
+        controller()->setContextMenuLocation(point, EPD_Mouse);
+        view->removePoint();
+    }
+    EXPECT_EQ(slab->getShape(PLAN_VIEW)->getText(false), start);
+    EXPECT_EQ(ui->stack.canUndo(), couldUndo) << "no empty undo step";
+}
+
 TEST_F(ContourMenu, theFirstCornerOfAnOutlineCanBeRemovedLikeAnyOtherAndComesBackOnUndo) {
     CUndoStack* undo = &ui->stack;
     const std::string start = slab->getShape(PLAN_VIEW)->getText(false);
