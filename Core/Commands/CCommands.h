@@ -416,9 +416,11 @@ private:
     bool passesLockGate(const CProduct* product, const CProduct* second, EPropertyKey key, bool exemptVisibility) const;
     // The plan controller when the product has an outline whose points can be edited; else null.
     CView2DBaseResourcer* contourEditingPlan(CProduct* product) const;
-    // Runs an outline edit as one undo step with that title, with the bound plan dimension lines
-    // let go meanwhile; an edit that leaves the point count as it was leaves no step.
-    bool editContourInGroup(CProduct* product, const char* title, const std::function<bool()>& edit);
+    // Runs an edit of the product's outline in that view as one undo step with that title, with
+    // the dimension lines bound in the view let go meanwhile; an edit that leaves the outline as it
+    // was leaves no step.
+    bool editContourInGroup(CProduct* product, IfcGeometricProjectionEnum view, const char* title,
+                            const std::function<bool()>& edit);
 
     CProject* m_pProject;
     CUndoManager* m_pUndoManager;

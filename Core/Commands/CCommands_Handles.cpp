@@ -7,9 +7,12 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Walls/CPanel.h"
 
 #include <memory>
+#include <string>
 
 namespace zelkcore {
 
@@ -68,16 +71,20 @@ CView2DBaseResourcer* CCommands::contourEditingPlan(CProduct* product) const {
     return plan && CContourAddRemovePointHelper::getPlanContour(product) ? plan : nullptr;
 }
 
-bool CCommands::editContourInGroup(CProduct* product, const char* title, const std::function<bool()>& edit) {
+bool CCommands::editContourInGroup(CProduct* product, IfcGeometricProjectionEnum view, const char* title,
+                                   const std::function<bool()>& edit) {
+    const auto outline = [product, view] {
+        const std::shared_ptr<CXBezierPath> shape = product->getRepresentations().getFirstRepresentationModelShape(view);
+        return shape ? shape->getText(false) : std::string();
+    };
     Products bound;
-    findAllBindedMeasurements(bound, product, PLAN_VIEW);
+    findAllBindedMeasurements(bound, product, view);
     bindOrUnbindMeasurements(bound, false);
     beginUndoGrouping();
-    const int before = CContourAddRemovePointHelper::getPlanContour(product)->getElementCount();
-    bool changed = createUndoForChangeContourGeometry(product, PLAN_VIEW) && edit();
+    const std::string before = outline();
+    bool changed = createUndoForChangeContourGeometry(product, view) && edit();
     // The product may refuse the edit (a locked outline): then there is nothing to undo.
-    const std::shared_ptr<CXBezierPath> after = CContourAddRemovePointHelper::getPlanContour(product);
-    changed = changed && after && after->getElementCount() != before;
+    changed = changed && outline() != before;
     if (changed)
         setActionName(title);
     endUndoGrouping(changed);
@@ -89,8 +96,10 @@ bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) {
     return false;
 }
 bool CCommands::createUndoForChangeContourGeometry(CProduct* product, IfcGeometricProjectionEnum view) {
-    const std::shared_ptr<CXBezierPath> shape =
-        product ? product->getRepresentations().getFirstRepresentationModelShape(view) : nullptr;
+    // Only outlines of the plan and elevation views are edited, and a locked product keeps its own.
+    if (!product || (view != PLAN_VIEW && view != ELEVATION_VIEW) || product->isLocked())
+        return false;
+    const std::shared_ptr<CXBezierPath> shape = product->getRepresentations().getFirstRepresentationModelShape(view);
     if (!shape)
         return false;
     registerUndo(std::make_shared<CContourGeometryUndo>(*this, product, view, shape));
@@ -108,7 +117,7 @@ bool CCommands::addHandleToContourProduct(CProduct* product, const CXPoint& poin
         return false;
     const std::shared_ptr<CXBezierPath> contour = CContourAddRemovePointHelper::getPlanContour(product);
     const int dot = pickContourHandle(product, point, tolerance, CProduct::PM_ContourMidpoints, *plan);
-    return editContourInGroup(product, "Add Contour Point", [&] {
+    return editContourInGroup(product, PLAN_VIEW, "Add Contour Point", [&] {
         if (dot >= CProduct::H_FirstContourVertex) {
             // On a segment's dot the new point is the dot itself, which keeps an arc an arc.
             std::vector<CContourHelper::VirtualHandleInfo> infos;
@@ -133,13 +142,27 @@ bool CCommands::removeHandleFromContourProduct(CProduct* product, const CXPoint&
         !CContourAddRemovePointHelper::canRemoveHandle(CContourAddRemovePointHelper::getPlanContour(product),
                                                        handle - CProduct::H_FirstContourVertex))
         return false;
-    return editContourInGroup(product, "Remove Contour Point", [&] {
+    return editContourInGroup(product, PLAN_VIEW, "Remove Contour Point", [&] {
         product->removeXYControl(handle);
         return true;
     });
 }
-bool CCommands::flattenContourProductSegment(CProduct*, float, int, IfcGeometricProjectionEnum) {
-    return false;
+bool CCommands::flattenContourProductSegment(CProduct* product, float flatness, int segment,
+                                             IfcGeometricProjectionEnum view) {
+    if (!product || (view != PLAN_VIEW && view != ELEVATION_VIEW))
+        return false;
+    return editContourInGroup(product, view, "Flatten Arc Segment", [&] {
+        // A block's outline lies in the plan. A panel flattens the outline it is edited in, which
+        // must be the one recorded for undo.
+        if (auto* block = dynamic_cast<CPathBasedBlock*>(product))
+            return view == PLAN_VIEW && block->flattenContourSegment(flatness, segment);
+        if (auto* panel = dynamic_cast<CPanel*>(product)) {
+            const EClassIdentification kind = panel->getClassId();
+            const bool editedInElevation = kind == ECI_WallPanel || kind == ECI_Opening;
+            return editedInElevation == (view == ELEVATION_VIEW) && panel->flattenContourSegment(flatness, segment);
+        }
+        return false;
+    });
 }
 void CCommands::findAllBindedMeasurements(Products&, const CProduct*, IfcGeometricProjectionEnum) const {}
 void CCommands::bindOrUnbindMeasurements(const Products&, bool) {}

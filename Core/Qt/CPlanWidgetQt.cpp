@@ -28,6 +28,7 @@ void CPlanWidgetQt::scrollBy(double dx, double dy) {
     if (std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock())
         controller->adjustToScrollViewer();
     update();
+    viewBoundsDidChange();
 }
 
 QPointF CPlanWidgetQt::widgetPointOf(const CXPoint& model) const {
@@ -83,10 +84,14 @@ CXRect CPlanWidgetQt::getDocumentVisibleRect() const {
 }
 
 void CPlanWidgetQt::setDocument(const CXRect& document, const CXPoint& visibleOrigin, double unitsPerPoint) {
+    const double scale = unitsPerPoint > 0.0 ? unitsPerPoint : 1.0;
+    const bool moved = !(visibleOrigin == m_origin) || scale != m_unitsPerPoint;
     m_document = document;
     m_origin = visibleOrigin;
-    m_unitsPerPoint = unitsPerPoint > 0.0 ? unitsPerPoint : 1.0;
+    m_unitsPerPoint = scale;
     update();
+    if (moved)
+        viewBoundsDidChange();
 }
 
 void CPlanWidgetQt::addLayer(const std::shared_ptr<IDrawLayer>& layer) {
@@ -140,6 +145,7 @@ void CPlanWidgetQt::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock())
         callQtHandler("plan resize", [&] { controller->adjustViewToViewport(false, false); });
+    viewBoundsDidChange();
 }
 
 } // namespace zelkcore

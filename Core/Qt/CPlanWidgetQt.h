@@ -69,6 +69,9 @@ protected:
 
     // The layers over the background; what the paint draws.
     void paintLayers(QPainter& painter);
+    // After the visible part of the document moved, changed scale or size (a subclass that takes
+    // over `resizeEvent` calls it there).
+    virtual void viewBoundsDidChange() {}
 
 private:
     CHostViewQt m_host;

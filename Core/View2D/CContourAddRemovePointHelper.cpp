@@ -154,11 +154,17 @@ bool CContourAddRemovePointHelper::rebuildPath(int element, ECommandType type) {
         if (!old.getElementEndPoint(last, lastEnd) || last < 2)
             return false;
         CXPoint start = lastEnd;
-        if (lastEnd == first && !old.getElementEndPoint(last - 1, start))
-            return false;
-        // The last element leads to the new start, or back to the removed point: either way it
-        // goes.
-        skipped = last;
+        if (lastEnd == first) {
+            // The last element returns to the removed point: it goes, and the one before ends at
+            // the new start.
+            if (!old.getElementEndPoint(last - 1, start))
+                return false;
+            skipped = last;
+        } else if (old.elementAtIndex(last, &floats) == CXBezierLineTo) {
+            // The straight last side leads to the new start; the close draws it again.
+            skipped = last;
+        }
+        // A bent last side stays, and the close then has no length.
         rebuilt->moveToPoint(start);
     }
     for (int i = 0; i < count; ++i) {

@@ -2,7 +2,11 @@
 
 #include "Core/View2D/CView2DBaseResourcer.h"
 
+#include <memory>
+
 namespace zelkcore {
+
+class CXBezierPath;
 
 // The controller of the plan view of a document window: the 2D view controller on the window's
 // plan host, showing the project's plan view context.
@@ -11,9 +15,20 @@ public:
     // The host is not owned and must outlive the controller.
     CView2DPlanResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext);
 
-    // The layout-guide tools: "t2d_GuidelineHor" and "t2d_GuidelineVert".
+    // The layout-guide tools ("t2d_GuidelineHor", "t2d_GuidelineVert") and "FlattenArcSegment".
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
+
+    // Whether the context-menu point lies on an arc segment of the one selected outline (a panel's
+    // or a path-based block's) away from its points, with the outline open to editing.
+    virtual bool canFlattenArcSegment();
+    // Turns the arc segment nearest to the context-menu point into straight pieces, one undo step;
+    // false when nothing changed.
+    bool flattenArcSegment();
+
+    // The plan outline of a panel or a path-based block, which arc flattening edits; null for
+    // other products.
+    static std::shared_ptr<CXBezierPath> getFlattenableShape(CProduct* product);
 };
 
 } // namespace zelkcore

@@ -1,10 +1,12 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Core/View2D/CContourAddRemovePointHelper.h"
 #include "Core/View2D/CContourEditorHelper.h"
 #include "Core/View2D/CContourHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -239,6 +241,48 @@ TEST(CContourAddRemovePointHelper, removesPointsDownToATriangleAndTheFirstOneMak
     EXPECT_FALSE(helper.rebuildPath(1, CContourAddRemovePointHelper::ECT_Add)) << "nothing prepared";
     EXPECT_EQ(helper.getPath()->getText(false), text);
     EXPECT_FALSE(CContourAddRemovePointHelper(nullptr).removePoint(1));
+}
+
+TEST(CContourAddRemovePointHelper, aProductRemovesExactlyThePointsTheMenuOffersToRemove) {
+    auto bent = std::make_shared<CXBezierPath>();
+    bent->moveToPoint(CXPoint(0, 0));
+    bent->lineToPoint(CXPoint(4, 0));
+    bent->arcToPoint(3, 3, 0, false, true, CXPoint(0, 4));
+    bent->closePath();
+    const struct {
+        const char* what;
+        std::shared_ptr<CXBezierPath> path;
+    } cases[] = {
+        {"a square", square()},
+        {"a square with a bent side", squareWithArc()},
+        {"a triangle", polygonPath({{0, 0}, {4, 0}, {0, 4}})},
+        {"a triangle with a bent side", bent},
+    };
+    for (const auto& c : cases) {
+        for (int element = 0; element < c.path->getElementCount() - 1; ++element) {
+            SCOPED_TRACE(std::string(c.what) + ", point " + std::to_string(element));
+            const std::shared_ptr<CXBezierPath> edited = c.path->clone();
+            const bool offered = CContourAddRemovePointHelper::canRemoveHandle(c.path, element);
+            EXPECT_EQ(CProduct::removeXYControlImpl(CProduct::H_FirstContourVertex + element, edited.get()), offered);
+            // A removed point joins its two sides into one; the other sides keep their kind.
+            const CContourHelper after(edited), before(c.path);
+            const auto& sides = after.getVirtualHandleInfos();
+            const auto& startSides = before.getVirtualHandleInfos();
+            EXPECT_EQ(sides.size(), startSides.size() - (offered ? 1 : 0));
+            if (offered && startSides.size() == 3) {
+                const auto arcs = [](const auto& infos) {
+                    return std::count_if(infos.begin(), infos.end(),
+                                         [](const auto& info) { return info.kind == CContourHelper::EHK_Arc; });
+                };
+                EXPECT_EQ(arcs(sides), arcs(startSides)) << "a triangle keeps its bent side";
+            }
+        }
+    }
+    auto path = square();
+    for (int handle : {-1, 9, 14, 99})
+        EXPECT_FALSE(CProduct::removeXYControlImpl(handle, path.get())) << handle;
+    EXPECT_FALSE(CProduct::removeXYControlImpl(10, nullptr));
+    EXPECT_EQ(path->getText(false), square()->getText(false));
 }
 
 } // namespace

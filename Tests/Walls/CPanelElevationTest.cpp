@@ -175,6 +175,31 @@ TEST_F(PanelInElevation, aResizeDragIsOneUndoStepThatGivesThePanelBack) {
     expectRect(bound(), 0.5f, 0.25f, 2.5f, 0.75f);
 }
 
+TEST_F(PanelInElevation, anArcOfTheElevationOutlineFlattensThereAsOneUndoStepAndNotFromThePlan) {
+    // The top side becomes a bow up to height 0.75.
+    const float arc[7] = {0.5f, 0.25f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f};
+    ASSERT_EQ(panel->getShape(ELEVATION_VIEW)->getElementCount(), 5);
+    ASSERT_TRUE(panel->rebuildShapeElement(arc, 7, CXBezierArcTo, 3, ELEVATION_VIEW));
+    ASSERT_TRUE(panel->getShape(ELEVATION_VIEW)->hasArcs());
+    const std::string bent = shape();
+    const Ogre::Vector3 bentLocation = panel->getLocation();
+
+    EXPECT_FALSE(commands.flattenContourProductSegment(panel.get(), 0.5f, 3, PLAN_VIEW))
+        << "a wall panel's outline is edited in its elevation";
+    EXPECT_EQ(shape(), bent);
+    EXPECT_FALSE(stack.canUndo());
+
+    ASSERT_TRUE(commands.flattenContourProductSegment(panel.get(), panel->getContourFlatnessKoef(), 3, ELEVATION_VIEW));
+    EXPECT_FALSE(panel->getShape(ELEVATION_VIEW)->hasArcs());
+    EXPECT_STREQ(stack.undoActionName(), "Flatten Arc Segment");
+    const std::string flat = shape();
+    commands.undo();
+    EXPECT_EQ(shape(), bent);
+    EXPECT_EQ(panel->getLocation(), bentLocation);
+    commands.redo();
+    EXPECT_EQ(shape(), flat);
+}
+
 // An operation run from the elevation view.
 class ElevationOperation : public COperationData {
 public:

@@ -1,6 +1,8 @@
 #include "UI/Qt/I2DView.h"
 
+#include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View2D/CView2DPlanResourcer.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
@@ -47,6 +49,18 @@ void I2DView::focusInEvent(QFocusEvent* event) {
     I2DViewBase::focusInEvent(event);
     if (IViewHostWindow* window = getMainWindow())
         window->updateHelpContextForCurrentView();
+}
+
+void I2DView::viewBoundsDidChange() {
+    CView2DBaseResourcer* controller = getViewResourcer();
+    if (!controller)
+        return;
+    callQtHandler("layout guides follow the plan", [controller] {
+        if (const CObjPointer<CSpatialStructure> structure = controller->getCurrentSpatialStructure()) {
+            CLayoutGuidesViewRectChangedVisitor visitor(controller);
+            structure->visitHierarchy(&visitor, CVisitor::kAfterChildren, 1);
+        }
+    });
 }
 
 void I2DView::viewZoomToCustom() {

@@ -77,6 +77,8 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // The layout guides of the shown structure span the new visible part.
+    void viewBoundsDidChange() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -225,6 +225,7 @@ void I2DViewBase::resizeEvent(QResizeEvent* event) {
         m_viewResourcer->reapplyZoomToFit(true);
         m_viewResourcer->adjustViewToViewport(true, false);
     });
+    viewBoundsDidChange();
 }
 
 } // namespace quillo

@@ -503,9 +503,11 @@ public:
     int calculateResizedRectImpl(int handle, const CXRect& rect, const CXPoint& point, CXRect& out,
                                  const ResizeLimits* limits) const;
     // A contour point inserted on the segment that ends at vertex handle - 10 (handles above 10
-    // and below 10 + the element count); false when refused.
+    // and below 10 + the element count); an arc is split where the point's direction from its
+    // centre meets it. False when refused.
     static bool insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBezierPath* path);
-    // Removes vertex handle - 10 (not the first, nor from a triangle); false when refused.
+    // Removes vertex handle - 10 where the contour keeps an area (see
+    // `CContourAddRemovePointHelper::canRemoveHandle`); false when refused.
     static bool removeXYControlImpl(int handle, CXBezierPath* path);
     // Where the placement goes when the local bound `old` (of positive size) is resized into
     // `resized`: the local origin moves so that the bound, scaled anew, covers the resized one.

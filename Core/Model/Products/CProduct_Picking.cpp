@@ -3,6 +3,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/CContourAddRemovePointHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,18 @@ bool CProduct::insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBe
     // The new point splits the segment that ends at vertex handle - 10 and takes its number.
     if (!path || handle <= H_FirstContourVertex || handle >= H_FirstContourVertex + path->getElementCount())
         return false;
+    const int element = handle - H_FirstContourVertex;
+    const float* floats = nullptr;
+    if (path->elementAtIndex(element, &floats) == CXBezierArcTo) {
+        // An arc is split into two arcs of the same curve; a straight piece before it would cut
+        // its bend off.
+        CContourAddRemovePointHelper editor(path->clone());
+        if (editor.addPoint(localPoint, element) && editor.getPath()) {
+            path->removeAllPoints();
+            path->appendBezierPath(editor.getPath().get());
+            return true;
+        }
+    }
     std::vector<PathElement> elements = elementsOf(*path);
     elements.insert(elements.begin() + (handle - H_FirstContourVertex),
                     PathElement{CXBezierLineTo, {localPoint.x, localPoint.y}});
@@ -138,14 +151,15 @@ bool CProduct::insertXYControlToImpl(int handle, const CXPoint& localPoint, CXBe
 
 bool CProduct::removeXYControlImpl(int handle, CXBezierPath* path) {
     const int vertex = handle - H_FirstContourVertex;
-    // The first vertex starts the outline and stays; a triangle keeps its three vertices.
-    if (!path || vertex < 1 || vertex >= path->getElementCount() - 1 || path->getElementCount() < 5)
+    if (!path || vertex < 0 || vertex >= path->getElementCount() - 1)
         return false;
-    std::vector<PathElement> elements = elementsOf(*path);
-    if (elements[vertex].code == CXBezierClosePath)
+    // The point editor refuses what would leave no area and, for the first point, starts the
+    // outline at the point before it, so every point the contour menu offers can go.
+    CContourAddRemovePointHelper editor(path->clone());
+    if (!editor.removePoint(vertex) || !editor.getPath())
         return false;
-    elements.erase(elements.begin() + vertex);
-    rebuild(*path, elements);
+    path->removeAllPoints();
+    path->appendBezierPath(editor.getPath().get());
     return true;
 }
 
