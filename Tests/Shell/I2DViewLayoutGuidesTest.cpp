@@ -24,12 +24,24 @@ namespace {
 using namespace zelkcore;
 using quillo::I2DView;
 
+// Counts the interface updates the views ask for.
+class CountingUIController : public UIController {
+public:
+    void updateUserInterface(bool update2DViews, bool update3DViews) override {
+        if (update2DViews && !update3DViews)
+            ++m_planUpdates;
+        UIController::updateUserInterface(update2DViews, update3DViews);
+    }
+    int m_planUpdates = 0;
+};
+
 // A plan view in its scroll view over a storey with one horizontal and one vertical layout guide.
 class PlanLayoutGuides : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(shellEngineStarted());
-        project = std::make_unique<CProject>(new UIController());
+        ui = new CountingUIController();
+        project = std::make_unique<CProject>(ui);
         view = new I2DView(nullptr, project.get());
         scroll = std::make_unique<quillo::IPanelComposerExtScrollView>(view);
         view->setWindowController(&host);
@@ -63,6 +75,7 @@ protected:
 
     CXSimpleRunLoop loop;
     RecordingHostWindow host;
+    CountingUIController* ui = nullptr; // owned by the project
     std::unique_ptr<CProject> project;
     I2DView* view = nullptr;
     std::unique_ptr<quillo::IPanelComposerExtScrollView> scroll;
@@ -112,6 +125,19 @@ TEST_F(PlanLayoutGuides, withoutAShownStructureNoGuideIsTouched) {
     QApplication::processEvents();
     EXPECT_EQ(horizontal->getViewStart(), start);
     EXPECT_EQ(vertical->getViewLength(), length);
+}
+
+// The panes are brought up to date once when a run of resizes settles, not on every step.
+TEST_F(PlanLayoutGuides, aRunOfResizesUpdatesTheInterfaceOnceItSettles) {
+    QTest::qWait(300);
+    const int before = ui->m_planUpdates;
+    for (int width : {420, 440, 460}) {
+        scroll->resize(width, 320);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ui->m_planUpdates, before) << "nothing while the resize goes on";
+    QTest::qWait(400);
+    EXPECT_EQ(ui->m_planUpdates, before + 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "UI/Qt/I2DView.h"
 
+#include "Core/Commands/UIController.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -13,7 +14,15 @@ namespace quillo {
 
 using namespace zelkcore;
 
+namespace {
+constexpr int kLiveResizeEndMs = 200;
+} // namespace
+
 I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
+    m_liveResizeEnd.setSingleShot(true);
+    m_liveResizeEnd.setInterval(kLiveResizeEndMs);
+    connect(&m_liveResizeEnd, &QTimer::timeout, this,
+            [this] { callQtHandler("plan view live resize", [&] { viewDidEndLiveResize(); }); });
     buildMenus();
     registerForDraggedTypes();
     callQtHandler("plan view set-up", [&] {
@@ -27,6 +36,7 @@ I2DView::I2DView(QWidget* parent, CProject* project) : I2DViewBase(parent) {
 }
 
 I2DView::~I2DView() {
+    m_liveResizeEnd.stop();
     destroy();
 }
 
@@ -61,6 +71,20 @@ void I2DView::viewBoundsDidChange() {
             structure->visitHierarchy(&visitor, CVisitor::kAfterChildren, 1);
         }
     });
+}
+
+void I2DView::resizeEvent(QResizeEvent* event) {
+    I2DViewBase::resizeEvent(event);
+    m_liveResizeEnd.start();
+}
+
+void I2DView::viewDidEndLiveResize() {
+    // The inspector and the other panes show sizes in view units: bring them up to date once the
+    // user lets go, not on every step of the drag.
+    CView2DBaseResourcer* controller = getViewResourcer();
+    CProject* project = controller ? controller->getProject() : nullptr;
+    if (UIController* ui = project ? project->getUIController() : nullptr)
+        ui->updateUserInterface(true, false);
 }
 
 void I2DView::viewZoomToCustom() {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
@@ -79,6 +80,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The layout guides of the shown structure span the new visible part.
     void viewBoundsDidChange() override;
+    // A run of resizes is one live resize: 200 ms without another ends it.
+    void resizeEvent(QResizeEvent* event) override;
+    void viewDidEndLiveResize();
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,6 +112,7 @@ private:
     // Whether the drag's cursor is an override cursor this view put up (and takes down when the
     // drag leaves or drops), rather than a change of the one Qt's own drag shows.
     bool m_showsDragCursor = false;
+    QTimer m_liveResizeEnd;
 };
 
 } // namespace quillo
