@@ -142,4 +142,11 @@ void CPlanWidgetQt::resizeEvent(QResizeEvent* event) {
         callQtHandler("plan resize", [&] { controller->adjustViewToViewport(false, false); });
 }
 
+void CPlanWidgetQt::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock();
+    if (controller && !controller->getDrawingLayer() && !controller->getComingDrawingLayer())
+        callQtHandler("plan show", [&] { controller->adjustViewToViewport(false, false); });
+}
+
 } // namespace zelkcore
