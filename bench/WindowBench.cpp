@@ -106,8 +106,8 @@ void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
         return;
     }
     // Where the time goes, in milliseconds per open: read, window made, on screen, plan content
-    // rendered, both views painted.
-    double read = 0, made = 0, exposed = 0, planned = 0, painted = 0;
+    // rendered, both views painted; and, outside the timing, closing it again.
+    double read = 0, made = 0, exposed = 0, planned = 0, painted = 0, closed = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -135,8 +135,10 @@ void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
         window->get3DView()->repaint();
         painted += double(clock.nsecsElapsed()) / 1e6;
         state.PauseTiming();
+        clock.restart();
         document->close();
         document.reset();
+        closed += double(clock.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -146,6 +148,7 @@ void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
     state.counters["exposed_ms"] = exposed / n;
     state.counters["plan_ms"] = planned / n;
     state.counters["paint_ms"] = painted / n;
+    state.counters["close_ms"] = closed / n;
 }
 BENCHMARK(BM_OpenToFirstFramesOfBothViews)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 

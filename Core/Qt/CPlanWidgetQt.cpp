@@ -148,4 +148,11 @@ void CPlanWidgetQt::resizeEvent(QResizeEvent* event) {
     viewBoundsDidChange();
 }
 
+void CPlanWidgetQt::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock();
+    if (controller && !controller->getDrawingLayer() && !controller->getComingDrawingLayer())
+        callQtHandler("plan show", [&] { controller->adjustViewToViewport(false, false); });
+}
+
 } // namespace zelkcore

@@ -66,6 +66,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A view shown for the first time gets its content now if no resize brought it.
+    void showEvent(QShowEvent* event) override;
 
     // The layers over the background; what the paint draws.
     void paintLayers(QPainter& painter);

@@ -423,6 +423,8 @@ protected:
     std::string m_rulerText;
     // A failed background rendering retries at once only once.
     bool m_retriedRendering = false;
+    // While set, adjustments leave the content unrendered: the host is not on screen yet.
+    bool m_contentWaitsForHost = false;
     std::vector<CObjPointer<CMeasurement>> m_operMeasurements;
 
     CXPoint m_contextMenuPoint;

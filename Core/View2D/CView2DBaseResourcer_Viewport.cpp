@@ -96,7 +96,11 @@ void CView2DBaseResourcer::createContextDependedResources() {
     reapplyZoomToFit(true);
     if (CProject* project = getProject())
         project->forceUpdateAllViewBoxes({this});
+    // A host not on screen yet has no size of its own: the content waits for it to be shown
+    // (and sized) rather than being rendered for a size the view never shows.
+    m_contentWaitsForHost = !m_pHost2D->isShownInWindow();
     adjustViewToViewport(true, false);
+    m_contentWaitsForHost = false;
     updateRulersUnits(getProject() ? getProject()->getDefaultMetricIndex() : METERS);
 }
 
@@ -319,7 +323,7 @@ void CView2DBaseResourcer::adjustViewToViewport(bool zoomChanged, bool forceCont
         afterZoomChanged();
         updateZoomScaleDependedProperties();
     }
-    if (reRecord && !m_comingDrawingLayer && hasArea(visible))
+    if (reRecord && !m_comingDrawingLayer && hasArea(visible) && !m_contentWaitsForHost)
         startContentRendering(layerArea(visible, backing / getUnitsPerPoint()), backing);
     m_flags &= uint8_t(~0x01);
 }

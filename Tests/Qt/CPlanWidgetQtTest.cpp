@@ -165,6 +165,52 @@ TEST(CPlanWidgetQt, reRecordsOffTheMainThreadOnlyWhenTheViewLeavesItsLayer) {
     EXPECT_GE(dark, 1);
 }
 
+// A view set up before it is on screen renders its content once, for the size it is shown at; so
+// does one set up while hidden after it was shown once.
+TEST(CPlanWidgetQt, aViewNotYetShownRendersItsContentOnceWhenShown) {
+    WallStorey storey;
+    storey.add(CXPoint(0, 0), CXPoint(5, 0));
+    storey.walls()[0]->createRepresentation(PLAN_VIEW, 0.01f);
+    storey.walls()[0]->updatePlanViewRepresentation();
+    CObjPointer<CViewContext> context = planContext(1.0f);
+    context->setInspectedProduct(storey.storey);
+    for (bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "shown and hidden before" : "never shown before");
+        QWidget window;
+        window.resize(400, 300);
+        auto* widget = new CPlanWidgetQt(&window);
+        widget->setGeometry(0, 0, 320, 240);
+        if (shownBefore) {
+            window.show();
+            QCoreApplication::processEvents();
+            widget->hide();
+        }
+        auto view = std::make_shared<TestViewResourcer>(widget, &storey.project, nullptr);
+        widget->setController(view);
+        view->setupViewContextAndProject(context.get(), &storey.project);
+        EXPECT_EQ(view->getContentRecordingCount(), 0u) << "nothing for a view off screen";
+        EXPECT_FALSE(view->getComingDrawingLayer());
+        if (!shownBefore)
+            widget->resize(360, 260);
+        window.show();
+        widget->show();
+        EXPECT_EQ(view->getContentRecordingCount(), 1u);
+        runMainLoopUntil([&] {
+            QCoreApplication::processEvents();
+            return !view->getComingDrawingLayer();
+        });
+        ASSERT_TRUE(view->getDrawingLayer());
+        EXPECT_EQ(view->getContentRecordingCount(), 1u);
+        const CXRect visible = view->getVisibleRect();
+        const CXRect& bounds = view->getDrawingLayer()->getBounds();
+        EXPECT_LE(bounds.origin.x, visible.origin.x);
+        EXPECT_GE(bounds.getMaxX(), visible.getMaxX());
+        EXPECT_LE(bounds.origin.y, visible.origin.y);
+        EXPECT_GE(bounds.getMaxY(), visible.getMaxY());
+        view.reset();
+    }
+}
+
 TEST(CPlanWidgetQt, closingTheViewWhileItRendersTouchesNothingFreed) {
     WallStorey storey;
     storey.add(CXPoint(0, 0), CXPoint(5, 0));

@@ -21,11 +21,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QTest>
 #include <QToolButton>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -189,6 +191,39 @@ TEST_F(WindowTest, narrowingTakesThePlanTo150ThenCollapsesThe3DPane) {
     EXPECT_FALSE(window->is3DViewVisible());
     EXPECT_EQ(window->viewLeftSplit()->width(), 364) << "the collapsed pane's divider stays";
     EXPECT_EQ(window->mainWindowViewMode(), 2) << "collapsing the pane is a view mode change";
+}
+
+// A window resize reaches each view once, at its new size: the 3D view clears and swaps at every
+// resize it gets.
+TEST_F(WindowTest, aWindowResizeReachesEachViewOnceAtItsNewSize) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(3, false);
+    QApplication::processEvents();
+    struct Sizes : QObject {
+        std::vector<QSize> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize)
+                seen.push_back(static_cast<QResizeEvent*>(event)->size());
+            return false;
+        }
+    };
+    for (const QSize& size : {QSize(1100, 760), QSize(1200, 800), QSize(1150, 800), QSize(1150, 700)}) {
+        Sizes sizes3D, sizesPlan;
+        window->get3DView()->installEventFilter(&sizes3D);
+        window->viewLeftSplit()->installEventFilter(&sizesPlan);
+        window->resize(size);
+        QApplication::processEvents();
+        window->get3DView()->removeEventFilter(&sizes3D);
+        window->viewLeftSplit()->removeEventFilter(&sizesPlan);
+        const quillo::ISplitViewWorkspace& main = *window->splitView();
+        ASSERT_EQ(sizes3D.seen.size(), 1u) << size.width() << " x " << size.height();
+        EXPECT_EQ(sizes3D.seen[0], window->get3DView()->size());
+        ASSERT_EQ(sizesPlan.seen.size(), 1u) << size.width() << " x " << size.height();
+        EXPECT_EQ(window->viewLeftSplit()->height(), main.height());
+        EXPECT_EQ(window->viewRightSplit()->height(), main.height());
+        EXPECT_EQ(window->viewLeftSplit()->width() + int(main.dividerThickness()) + window->viewRightSplit()->width(),
+                  main.width());
+    }
 }
 
 TEST_F(WindowTest, theLibraryGivesWayAndCollapsesBelow130) {

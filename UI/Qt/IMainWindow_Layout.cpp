@@ -272,6 +272,16 @@ bool IMainWindow::layoutMainSplit(ISplitView& view, const QSize& oldSize) {
         return false;
     const int dW = view.width() - oldSize.width();
     const int h = view.height();
+    // Where neither pane gives way, the panes are laid out whole at once: their heights first
+    // and then their widths would be two resizes, and the 3D view clears and swaps at each.
+    {
+        const int left = m_viewLeftSplit->width(), right = m_viewRightSplit->width();
+        const bool givesWay = dW < 0 && (float(right) <= k3DPaneMinWidth || float(left) <= k2DPaneMinWidth);
+        if (left > 0 && right > 0 && !givesWay) {
+            view.adjustSubviews();
+            return true;
+        }
+    }
     m_viewLeftSplit->resize(m_viewLeftSplit->width(), h);
     m_viewRightSplit->resize(m_viewRightSplit->width(), h);
     for (QWidget* pane : {static_cast<QWidget*>(m_viewLeftSplit), static_cast<QWidget*>(m_viewRightSplit)})

@@ -74,6 +74,7 @@ void CX2DCommandList::clear() {
     m_strokeStyles.clear();
     m_texts.clear();
     m_images.clear();
+    m_textSlots.clear();
 }
 
 void CX2DCommandList::swap(CX2DCommandList& other) {
@@ -83,6 +84,7 @@ void CX2DCommandList::swap(CX2DCommandList& other) {
     m_strokeStyles.swap(other.m_strokeStyles);
     m_texts.swap(other.m_texts);
     m_images.swap(other.m_images);
+    m_textSlots.swap(other.m_textSlots);
 }
 
 void CX2DCommandList::append(const CXColor* colour) { appendWord(pushCopy(m_colours, colour)); }
@@ -95,8 +97,19 @@ void CX2DCommandList::append(const CXFastText* text) {
     }
     // Only the text's sources are kept: the layouts belong to the recording thread.
     const std::shared_ptr<const CXNativeTextFrame>& frame = text->getLayoutFrame();
+    if (frame) {
+        auto found = m_textSlots.find(frame.get());
+        if (found != m_textSlots.end() && found->second.source.lock() == frame &&
+            m_texts[found->second.index].getLayoutSize() == text->getLayoutSize()) {
+            appendWord(found->second.index);
+            return;
+        }
+    }
     m_texts.emplace_back(frame ? frame->withoutLayouts() : nullptr, text->getLayoutSize());
-    appendWord(static_cast<uint32_t>(m_texts.size() - 1));
+    const auto index = static_cast<uint32_t>(m_texts.size() - 1);
+    if (frame)
+        m_textSlots[frame.get()] = TextSlot{frame, index};
+    appendWord(index);
 }
 void CX2DCommandList::append(const CXImage* image) { appendWord(pushCopy(m_images, image)); }
 

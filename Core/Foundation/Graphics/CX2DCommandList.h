@@ -9,6 +9,8 @@
 #include "Core/Foundation/Text/CXFastText.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zelkcore {
@@ -85,6 +87,14 @@ private:
     std::vector<CXStrokeStyle> m_strokeStyles;
     std::vector<CXFastText> m_texts;
     std::vector<CXImage> m_images;
+    // Where each source frame's text went in the pool, so that a text drawn many times (one
+    // placeholder stands for every empty text) is kept and laid out once. Held weakly: the
+    // recording keeps no text-engine object alive, and a dead frame's address matches nothing.
+    struct TextSlot {
+        std::weak_ptr<const CXNativeTextFrame> source;
+        uint32_t index = 0;
+    };
+    std::unordered_map<const CXNativeTextFrame*, TextSlot> m_textSlots;
 };
 
 } // namespace zelkcore

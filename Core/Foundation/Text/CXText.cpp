@@ -45,6 +45,9 @@ void CXText::setRtfText(const std::string& rtf) {
 }
 
 void CXText::setTextContainerSize(const CXSize& size) {
+    // The same container keeps the layout: one placeholder text is drawn for every empty text.
+    if (size == m_containerSize)
+        return;
     m_containerSize = size;
     invalidateLayout();
 }

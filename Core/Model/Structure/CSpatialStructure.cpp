@@ -32,12 +32,26 @@ CSpatialStructure::CSpatialStructure(CSpatialStructure* parent, bool create) : C
 }
 
 CSpatialStructure::~CSpatialStructure() {
+    // Every child hears of each child going away, walking copies of the lists as the handlers may
+    // change them. A copy is made again only when its list did change: copying both lists for
+    // each child made closing a large storey quadratic in copies.
+    Products products, auxiliaries;
+    auto current = [](Products& copy, const Products& list) -> const Products& {
+        if (copy != list)
+            copy = list;
+        return copy;
+    };
     for (Products* list : {&m_auxiliaryProducts, &m_products}) {
         const Products children(*list);
         for (const auto& child : children) {
             if (!child)
                 continue;
-            deleteRootEvent(child.get());
+            for (const auto& sibling : current(products, m_products))
+                if (sibling)
+                    sibling->deleteRootEvent(child.get());
+            for (const auto& sibling : current(auxiliaries, m_auxiliaryProducts))
+                if (sibling)
+                    sibling->deleteRootEvent(child.get());
             child->deleteRootEvent(this);
             child->setParent(nullptr);
         }

@@ -317,6 +317,66 @@ TEST(CX2DContextDeferred, everyOperationReplaysAsRecordedWithNullObjectsAsNull) 
     EXPECT_EQ(log.calls, expected);
 }
 
+// The texts a replay draws, in order: which laid-out text, its size and words. The replay's
+// texts live only while it runs.
+class TextLog : public CallLog {
+public:
+    struct Drawn {
+        const CXFastText* text;
+        CXSize size;
+        std::string words;
+    };
+    std::vector<Drawn> texts;
+    void drawText(const CXFastText* text, const CXSize&, const CXRect&) override {
+        const auto& frame = text ? text->getLayoutFrame() : nullptr;
+        const bool laidOut = frame && !frame->getParagraphs().empty() && frame->getParagraphs()[0].layout;
+        texts.push_back({text, text ? text->getLayoutSize() : CXSize(),
+                         laidOut ? pango_layout_get_text(frame->getParagraphs()[0].layout) : ""});
+    }
+};
+
+TEST(CX2DContextDeferred, aTextDrawnManyTimesIsLaidOutOncePerReplay) {
+    auto text = [](const char* words) {
+        auto made = std::make_shared<CXText>();
+        CXTextAttributes attributes;
+        attributes.setFont(CXFontDescriptor(CXFontDescriptor(), 11));
+        made->setAttributedString(CXAttributedString(words, attributes));
+        return made;
+    };
+    const auto placeholder = text("Double-click"), label = text("Hall");
+    const CXRect rect(0, 0, 40, 12);
+    CX2DContextDeferred recording(CXSize(), CXSize(72, 72), CXAffineTransformStruct::IDENTITY);
+    for (int i = 0; i < 3; ++i) {
+        recording.drawText(placeholder, 1.0f, rect);
+        recording.drawText(label, 1.0f, rect);
+    }
+    // A text laid out again between draws is a text of its own, and so is one whose frame is gone
+    // (its address may come back for another).
+    placeholder->setTextContainerSize(CXSize(20, 30));
+    recording.drawText(placeholder, 1.0f, rect);
+    recording.drawText(text("Kitchen"), 1.0f, rect);
+    recording.drawText(text("Bath"), 1.0f, rect);
+
+    TextLog log;
+    recording.replay(log, CXAffineTransformStruct::IDENTITY);
+    ASSERT_EQ(log.texts.size(), 9u);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(log.texts[2 * i].text, log.texts[0].text);
+        EXPECT_EQ(log.texts[2 * i + 1].text, log.texts[1].text);
+    }
+    EXPECT_NE(log.texts[0].text, log.texts[1].text);
+    for (size_t i = 6; i < 9; ++i)
+        EXPECT_NE(log.texts[i].text, log.texts[0].text) << i;
+    EXPECT_NE(log.texts[6].text, log.texts[7].text);
+    EXPECT_NE(log.texts[7].text, log.texts[8].text);
+    const std::vector<std::string> words = {"Double-click", "Hall", "Double-click", "Hall", "Double-click",
+                                            "Hall", "Double-click", "Kitchen", "Bath"};
+    for (size_t i = 0; i < words.size(); ++i)
+        EXPECT_EQ(log.texts[i].words, words[i]) << i;
+    EXPECT_EQ(log.texts[6].size, CXSize(20, 30));
+    EXPECT_NE(log.texts[0].size, CXSize(20, 30));
+}
+
 // Writes streams that recording never makes.
 class HandWrittenList : public CX2DCommandList {
 public:

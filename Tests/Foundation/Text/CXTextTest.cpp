@@ -81,6 +81,14 @@ TEST(CXText, aTextTakesItsSuggestedSizeWithoutAContainer) {
     EXPECT_EQ(text.getLayoutSize(), CXSize(300, 200));
     EXPECT_EQ(text.getSuggestedSize(), size);
 
+    // The same container again keeps the layout; another one drops it.
+    const auto frame = text.getLayoutFrame();
+    text.setTextContainerSize(CXSize(300, 200));
+    EXPECT_EQ(text.getLayoutFrame(), frame);
+    text.setTextContainerSize(CXSize(300, 201));
+    EXPECT_FALSE(text.isLayoutValid());
+    text.ensureLayoutValid();
+
     text.invalidateLayout();
     EXPECT_EQ(text.getSuggestedSize(), CXSize());
     EXPECT_FALSE(text.getLayoutFrame());

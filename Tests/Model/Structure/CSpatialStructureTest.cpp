@@ -217,5 +217,99 @@ TEST(CSpatialStructure, aRepeatedClickPicksTheNextProductUnderneath) {
     EXPECT_EQ(far.get(), guide.get());
 }
 
+// A product that logs whom it hears of going away; one may take a sibling out of its structure then.
+class DeletionLog : public TestProduct {
+public:
+    DeletionLog(CSpatialStructure* parent, std::string name, std::vector<std::string>& log,
+                EClassIdentification classId = ECI_Element)
+        : TestProduct(parent, classId), m_name(std::move(name)), m_log(log) {}
+    // A text is no element: it goes to the auxiliary list.
+    bool isKindOf(EClassIdentification id) const override {
+        return !(id == ECI_Element && m_classId == ECI_Text) && TestProduct::isKindOf(id);
+    }
+    void deleteRootEvent(CRoot* root) override {
+        const auto* named = dynamic_cast<const DeletionLog*>(root);
+        m_log.push_back(m_name + " of " + (named ? named->m_name : root == m_structure ? "room" : "?"));
+        if (m_takeOut && named && named->m_name == m_takeOutWhen && m_structure) {
+            m_structure->removeProduct(m_takeOut);
+            m_takeOut = nullptr;
+        }
+        TestProduct::deleteRootEvent(root);
+    }
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    CSpatialStructure* m_structure = nullptr;
+    CProduct* m_takeOut = nullptr;
+    std::string m_takeOutWhen;
+};
+
+TEST(CSpatialStructure, goingAwayItTellsEachChildOfEachChildAndFollowsListsTheHandlersChange) {
+    for (bool takeOut : {false, true}) {
+        SCOPED_TRACE(takeOut ? "a handler takes a child out" : "the lists stay");
+        ProjectWithTwoStoreys f;
+        std::vector<std::string> log;
+        CObjPointer<CSpatialStructure> room(new CSpatialStructure(f.ground.get(), true));
+        std::vector<CObjPointer<DeletionLog>> children;
+        for (const char* name : {"a", "b", "c"}) {
+            children.emplace_back(new DeletionLog(room.get(), name, log));
+            children.back()->m_structure = room.get();
+            room->addProduct(children.back().get());
+        }
+        CObjPointer<DeletionLog> note(new DeletionLog(room.get(), "note", log, ECI_Text));
+        note->m_structure = room.get();
+        room->addProduct(note.get());
+        ASSERT_EQ(room->getProducts().size(), 3u);
+        ASSERT_EQ(room->getAuxiliaryProducts().size(), 1u);
+        // Named in the order the lists hold them.
+        std::vector<std::string> order;
+        for (const auto& product : room->getProducts())
+            order.push_back(dynamic_cast<DeletionLog*>(product.get())->m_name);
+        auto named = [&](const std::string& name) {
+            for (const auto& child : children)
+                if (child->m_name == name)
+                    return child.get();
+            return static_cast<DeletionLog*>(nullptr);
+        };
+        const std::string first = order[0], second = order[1], third = order[2];
+        if (takeOut) {
+            // The second child takes the third out when it hears of the first.
+            named(second)->m_takeOut = named(third);
+            named(second)->m_takeOutWhen = first;
+        }
+        for (auto& child : children)
+            child.reset();
+        note.reset();
+        room.reset();
+
+        // Auxiliaries first, then products; the siblings are heard of in the lists as they are
+        // when each child's turn comes.
+        std::vector<std::string> expected;
+        auto round = [&](const std::string& going, const std::vector<std::string>& products) {
+            for (const std::string& sibling : products)
+                expected.push_back(sibling + " of " + going);
+            expected.push_back("note of " + going);
+            expected.push_back(going + " of room");
+        };
+        round("note", order);
+        if (takeOut) {
+            // Taking the third out tells everyone of it at once; the first's round goes on over
+            // the lists as they were.
+            for (const std::string& sibling : {first, second})
+                expected.push_back(sibling + " of " + first);
+            for (const std::string& sibling : {first, second, third, std::string("note")})
+                expected.push_back(sibling + " of " + third);
+            expected.push_back(third + " of " + first);
+            expected.push_back("note of " + first);
+            expected.push_back(first + " of room");
+        } else {
+            round(first, order);
+        }
+        const std::vector<std::string> after = takeOut ? std::vector<std::string>{first, second} : order;
+        round(second, after);
+        round(third, after);
+        EXPECT_EQ(log, expected);
+    }
+}
+
 } // namespace
 } // namespace quillotest
