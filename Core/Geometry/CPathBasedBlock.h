@@ -177,8 +177,6 @@ private:
     int moveResizeHandle(int handle, const CXPoint& point);
     int moveContourHandle(int handle, const CXPoint& point);
     bool isContourFixed() const;
-    // A live dimension between two measurement points, unless the parent already shows one.
-    void addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view);
     void copyBlockValues(const CProduct* other);
 
     float m_thickness = kDefaultThickness;

@@ -28,36 +28,6 @@ std::shared_ptr<CXImage> imageOf(const CRepresentItem* item) {
     return nullptr;
 }
 
-// Snapping starts of a drag, in the parent's plan: the neighbouring vertices of a vertex handle,
-// the corners of the outline's bounds for any other handle.
-bool collectContourStartPoints(int handle, const CXBezierPath* path, const CXAffineTransformStruct& transform,
-                               std::vector<CXPoint>& points) {
-    if (!path || path->isEmpty())
-        return false;
-    const size_t before = points.size();
-    // The last element closes the outline, so the vertices are the ends of all the others.
-    const int vertices = path->getElementCount() - 1;
-    if (handle >= CProduct::H_FirstContourVertex) {
-        const int vertex = handle - CProduct::H_FirstContourVertex;
-        if (vertex >= vertices || vertices < 2)
-            return false;
-        const int previous = vertex == 0 ? vertices - 1 : vertex - 1;
-        const int next = vertex + 1 == vertices ? 0 : vertex + 1;
-        CXPoint point;
-        if (path->getElementEndPoint(previous, point))
-            points.push_back(transform.transformPoint(point));
-        if (next != previous && path->getElementEndPoint(next, point))
-            points.push_back(transform.transformPoint(point));
-    } else {
-        const CXRect bounds = path->getBounds();
-        const CXPoint corners[4] = {bounds.origin, CXPoint(bounds.getMaxX(), bounds.origin.y),
-                                    CXPoint(bounds.getMaxX(), bounds.getMaxY()),
-                                    CXPoint(bounds.origin.x, bounds.getMaxY())};
-        for (const CXPoint& corner : corners)
-            points.push_back(transform.transformPoint(corner));
-    }
-    return points.size() > before;
-}
 
 } // namespace
 
@@ -66,7 +36,7 @@ bool CPathBasedBlock::collectStartPointsForSnapingToBaseMetric(int handle, CView
     if (!view)
         return false;
     const std::shared_ptr<CXBezierPath> shape = getShape(view->getViewKind());
-    return collectContourStartPoints(handle, shape.get(), getPlacement().getAffineTransform(), points);
+    return CProduct::collectStartContourProductPointsForSnapingToBaseMetric(handle, shape.get(), getPlacement().getAffineTransform(), points);
 }
 
 void CPathBasedBlock::addOperMeasurements(CView2DBaseResourcer* view, int handle) {
@@ -108,27 +78,6 @@ bool CPathBasedBlock::drawAutoReprItemImpl(CX2DContext* context, CView2DBaseReso
         context->drawShapePt(*shape, getEffective2DColor(info->m_strokeColor), lineWidth, nullptr);
     context->restoreGraphicsState();
     return true;
-}
-
-void CPathBasedBlock::addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view) {
-    CSpatialStructure* structure = getParent();
-    if (!view || !structure)
-        return;
-    const Ogre::Vector3 at = get3DTransform(this, structure) * getMeasurementPointAt(first);
-    const CViewContext* context = view->getViewContext();
-    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(
-        structure, CXPoint(at.x, at.y), context ? context->getTargetScale() : 0.01f, PLAN_VIEW);
-    if (!dimension || !dimension->getLimit(0) || !dimension->getLimit(1))
-        return;
-    dimension->getLimit(0)->setProductBinding(this, first);
-    dimension->getLimit(1)->setProductBinding(this, second);
-    if (structure->hasMeasurementWithPoints(dimension.get()))
-        return;
-    dimension->updateSpatialPoints(true);
-    dimension->setDistToLine(distance);
-    dimension->setOperationalColors();
-    dimension->updateText(view);
-    view->addOperMeasurement(dimension);
 }
 
 bool CPathBasedBlock::getEndGuides(CGuide&, CGuide&, int, const CWall*) const { return false; }

@@ -214,7 +214,6 @@ private:
     void afterOutlineEdit(const std::shared_ptr<CXBezierPath>& shape, IfcGeometricProjectionEnum view);
     int moveResizeHandle(int handle, const CXPoint& point);
     int moveContourHandle(int handle, const CXPoint& point);
-    void addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view);
     void readFlatness(CRootSerializer& serializer);
     void upgradeLegacyRecord(CRootSerializer& serializer);
 

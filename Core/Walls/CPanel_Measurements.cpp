@@ -30,35 +30,6 @@ float targetScaleOf(const CView2DBaseResourcer* view) {
     return context && context->getTargetScale() > 0.0f ? context->getTargetScale() : kDefaultTargetScale;
 }
 
-// The previous and next vertex of a vertex handle, or the bound corners for any other handle,
-// through the transform.
-bool collectContourStartPoints(int handle, const CXBezierPath* path, const CXAffineTransformStruct& transform,
-                               std::vector<CXPoint>& points) {
-    if (!path || path->isEmpty())
-        return false;
-    const size_t before = points.size();
-    // The last element closes the outline, so the vertices are the ends of all the others.
-    const int vertices = path->getElementCount() - 1;
-    if (handle >= CProduct::H_FirstContourVertex) {
-        const int vertex = handle - CProduct::H_FirstContourVertex;
-        if (vertex >= vertices || vertices < 2)
-            return false;
-        const int previous = vertex == 0 ? vertices - 1 : vertex - 1;
-        const int next = vertex + 1 == vertices ? 0 : vertex + 1;
-        CXPoint point;
-        if (path->getElementEndPoint(previous, point))
-            points.push_back(transform.transformPoint(point));
-        if (next != previous && path->getElementEndPoint(next, point))
-            points.push_back(transform.transformPoint(point));
-    } else {
-        const CXRect b = path->getBounds();
-        const CXPoint corners[4] = {b.origin, CXPoint(b.getMaxX(), b.origin.y), CXPoint(b.getMaxX(), b.getMaxY()),
-                                    CXPoint(b.origin.x, b.getMaxY())};
-        for (const CXPoint& corner : corners)
-            points.push_back(transform.transformPoint(corner));
-    }
-    return points.size() > before;
-}
 
 float wrapToFullTurn(float angle) {
     const float full = 2.0f * float(M_PI);
@@ -79,9 +50,9 @@ bool CPanel::collectStartPointsForSnapingToBaseMetric(int handle, CView2DBaseRes
         CXAffineTransformStruct toView;
         if (!getTransformMatrix(toView, static_cast<const CView2DPanelHostResourcer*>(view)))
             return false;
-        return collectContourStartPoints(handle, getShape(ELEVATION_VIEW).get(), toView, points);
+        return CProduct::collectStartContourProductPointsForSnapingToBaseMetric(handle, getShape(ELEVATION_VIEW).get(), toView, points);
     }
-    return collectContourStartPoints(handle, getShape(kind).get(), getPlacement().getAffineTransform(), points);
+    return CProduct::collectStartContourProductPointsForSnapingToBaseMetric(handle, getShape(kind).get(), getPlacement().getAffineTransform(), points);
 }
 
 Ogre::Vector3 CPanel::getAdjusted3DMoveDelta(const Ogre::Vector3& delta) {
@@ -96,27 +67,6 @@ Ogre::Vector3 CPanel::getAdjusted3DMoveDelta(const Ogre::Vector3& delta) {
 }
 
 // ---- Live dimensions in the plan ---------------------------------------------------------------
-
-void CPanel::addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view) {
-    const CObjPointer<CSpatialStructure> structure = view ? view->getCurrentSpatialStructure() : nullptr;
-    const int count = getMeasurementPointsCount();
-    if (!structure || first < 0 || second < 0 || first >= count || second >= count)
-        return;
-    const Ogre::Vector3 at = get3DTransform(this, structure.get()) * getMeasurementPointAt(first);
-    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(
-        structure.get(), CXPoint(at.x, at.y), targetScaleOf(view), PLAN_VIEW);
-    if (!dimension || !dimension->getLimit(0) || !dimension->getLimit(1))
-        return;
-    dimension->getLimit(0)->setProductBinding(this, first);
-    dimension->getLimit(1)->setProductBinding(this, second);
-    if (structure->hasMeasurementWithPoints(dimension.get()))
-        return;
-    dimension->updateSpatialPoints(true);
-    dimension->setDistToLine(distance);
-    dimension->setOperationalColors();
-    dimension->updateText(view);
-    view->addOperMeasurement(dimension);
-}
 
 void CPanel::addOperMeasurements(CView2DBaseResourcer* view, int handle) {
     if (!view || view->getViewKind() != PLAN_VIEW)

@@ -5,13 +5,16 @@
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <cmath>
 
@@ -416,6 +419,30 @@ bool CProduct::isSiteOnly() const {
 // ---- Dimensions ------------------------------------------------------------------------------
 
 void CProduct::addOperMeasurements(CView2DBaseResourcer*, int) {}
+
+void CProduct::addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view) {
+    CSpatialStructure* structure = getParent();
+    const int count = getMeasurementPointsCount();
+    if (!view || !structure || first < 0 || second < 0 || first >= count || second >= count)
+        return;
+    const Ogre::Vector3 at = get3DTransform(this, structure) * getMeasurementPointAt(first);
+    const CViewContext* context = view->getViewContext();
+    // Without a context the dimension is laid out for the common 1:100 plan.
+    const float scale = context && context->getTargetScale() > 0.0f ? context->getTargetScale() : 0.01f;
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(structure, CXPoint(at.x, at.y), scale, PLAN_VIEW);
+    if (!dimension || !dimension->getLimit(0) || !dimension->getLimit(1))
+        return;
+    dimension->getLimit(0)->setProductBinding(this, first);
+    dimension->getLimit(1)->setProductBinding(this, second);
+    if (structure->hasMeasurementWithPoints(dimension.get()))
+        return;
+    dimension->updateSpatialPoints(true);
+    dimension->setDistToLine(distance);
+    dimension->setOperationalColors();
+    dimension->updateText(view);
+    view->addOperMeasurement(dimension);
+}
 void CProduct::addAutoMeasurements(CView2DBaseResourcer*) {}
 void CProduct::addAutoMeasurementsInEV(CView2DBaseResourcer*) {}
 

@@ -317,6 +317,9 @@ public:
     virtual void addAutoMeasurementsInEV(CView2DBaseResourcer* view);
     // 1 for walls, 3 for openings, else 0.
     virtual int canHasAutoMeasurment() const;
+    // A live plan dimension between two of this product's measurement points, in its parent,
+    // unless the parent already holds one between them; out-of-range points give none.
+    void addOperMeasureForPoints(int first, int second, float distance, CView2DBaseResourcer* view);
 
     // 17. Sizes.
     virtual float getWidth() const;
@@ -492,6 +495,11 @@ public:
     // Handles of contour products: 0-7 the rectangle handles of the path's bounds, 10 + k the end
     // point of path element k; (0, 0) for none.
     static CXPoint getXYHandleLocationImpl(int handle, const CXBezierPath* path, const CXAffineTransformStruct& transform);
+    // Where a drag of a contour product's handle snaps from, through the transform: the
+    // neighbouring vertices of a vertex handle (10 and above), the bounds' corners for any other.
+    static bool collectStartContourProductPointsForSnapingToBaseMetric(int handle, const CXBezierPath* path,
+                                                                       const CXAffineTransformStruct& transform,
+                                                                       std::vector<CXPoint>& points);
     // With PM_RectHandles the rectangle handle of the path's bounds; else with
     // PM_ContourMidpoints the segment midpoint (10 + k inserts before vertex k), else the vertex
     // (10 + k) within `radius`, the first of equal distances. -1 for none.

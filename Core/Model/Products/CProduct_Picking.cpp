@@ -114,6 +114,36 @@ void rebuild(CXBezierPath& path, const std::vector<PathElement>& elements) {
 
 } // namespace
 
+bool CProduct::collectStartContourProductPointsForSnapingToBaseMetric(int handle, const CXBezierPath* path,
+                                                                     const CXAffineTransformStruct& transform,
+                                                                     std::vector<CXPoint>& points) {
+    if (!path || path->isEmpty())
+        return false;
+    const size_t before = points.size();
+    // The last element closes the outline, so the vertices are the ends of all the others.
+    const int vertices = path->getElementCount() - 1;
+    if (handle >= CProduct::H_FirstContourVertex) {
+        const int vertex = handle - CProduct::H_FirstContourVertex;
+        if (vertex >= vertices || vertices < 2)
+            return false;
+        const int previous = vertex == 0 ? vertices - 1 : vertex - 1;
+        const int next = vertex + 1 == vertices ? 0 : vertex + 1;
+        CXPoint point;
+        if (path->getElementEndPoint(previous, point))
+            points.push_back(transform.transformPoint(point));
+        if (next != previous && path->getElementEndPoint(next, point))
+            points.push_back(transform.transformPoint(point));
+    } else {
+        const CXRect bounds = path->getBounds();
+        const CXPoint corners[4] = {bounds.origin, CXPoint(bounds.getMaxX(), bounds.origin.y),
+                                    CXPoint(bounds.getMaxX(), bounds.getMaxY()),
+                                    CXPoint(bounds.origin.x, bounds.getMaxY())};
+        for (const CXPoint& corner : corners)
+            points.push_back(transform.transformPoint(corner));
+    }
+    return points.size() > before;
+}
+
 CXPoint CProduct::getXYHandleLocationImpl(int handle, const CXBezierPath* path, const CXAffineTransformStruct& transform) {
     if (!path)
         return CXPoint(0.0f, 0.0f);
