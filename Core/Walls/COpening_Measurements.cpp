@@ -77,16 +77,14 @@ bool COpening::getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint& 
 }
 
 void COpening::updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) {
-    if (!isMovedAloneInPlan(view))
+    CWall* wall = wallForOperMeasurements(host, view);
+    if (!wall)
         return;
-    CWall* wall = host && host->isKindOf(ECI_Wall) ? static_cast<CWall*>(host.get()) : nullptr;
-    if (!wall || view->getOperMeasurements().size() > 2)
-        view->removeAllOperMeasurements();
     const CObjPointer<CSpatialStructure> structure = view->getCurrentSpatialStructure();
     CMeasurementLimit wallEnds[2];
     int indexes[2];
     Ogre::Vector3 wallPoints[2], openingPoints[2];
-    if (!wall || !structure ||
+    if (!structure ||
         !getOperMeasurePointsWithWall(wall, wallEnds, indexes, wallPoints, openingPoints, structure.get()))
         return;
     CMeasurementLimit ends[2][2];

@@ -194,6 +194,9 @@ protected:
     // Whether the panel alone is being moved in a plan view, when live dimensions to its host
     // wall are shown.
     bool isMovedAloneInPlan(const CView2DBaseResourcer* view) const;
+    // The host wall that live dimensions of a lone plan move run to, or null. Stale dimensions
+    // go first: all of them without a wall host, or when the view shows more than the two.
+    CWall* wallForOperMeasurements(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) const;
     // Lays the view's first two live dimensions, made when missing, between the given ends: `ends`
     // [i][0] and [i][1] are the ends of dimension i. A dimension the structure already shows is
     // not handed to the view again.

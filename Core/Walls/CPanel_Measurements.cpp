@@ -96,6 +96,15 @@ bool CPanel::isMovedAloneInPlan(const CView2DBaseResourcer* view) const {
     return selection && selection->selectionCount() == 1;
 }
 
+CWall* CPanel::wallForOperMeasurements(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) const {
+    if (!isMovedAloneInPlan(view))
+        return nullptr;
+    CWall* wall = host && host->isKindOf(ECI_Wall) ? static_cast<CWall*>(host.get()) : nullptr;
+    if (!wall || view->getOperMeasurements().size() > 2)
+        view->removeAllOperMeasurements();
+    return wall;
+}
+
 void CPanel::showOperMeasurementsWithWall(CView2DBaseResourcer* view, CSpatialStructure* structure,
                                           const CMeasurementLimit (&ends)[2][2], float distance) {
     if (!view || !structure)

@@ -52,15 +52,13 @@ bool CWallPanel::getMetricPointsForWall(CWall* wall, CXPoint& wallPoint, CXPoint
 }
 
 void CWallPanel::updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) {
-    if (!isMovedAloneInPlan(view))
+    CWall* wall = wallForOperMeasurements(host, view);
+    if (!wall)
         return;
-    CWall* wall = host && host->isKindOf(ECI_Wall) ? static_cast<CWall*>(host.get()) : nullptr;
-    if (!wall || view->getOperMeasurements().size() > 2)
-        view->removeAllOperMeasurements();
     const CObjPointer<CSpatialStructure> structure = view->getCurrentSpatialStructure();
     int wallIndexes[2], panelIndexes[2];
     Ogre::Vector3 wallPoints[2], panelPoints[2];
-    if (!wall || !structure || !getShape(ELEVATION_VIEW) ||
+    if (!structure || !getShape(ELEVATION_VIEW) ||
         !getOperMeasurePointsWithWall(wall, wallIndexes, panelIndexes, wallPoints, panelPoints, structure.get()))
         return;
     // The wall's ends are free points: the panel's face need not be the wall's.
