@@ -87,13 +87,19 @@ CMoulding* mouldingOf(const CPropertyAccess& a) {
     return moulding && unsigned(moulding->getSlot()) == a.index() ? moulding : nullptr;
 }
 
-bool sameWallState(const CWall::CWallPlacementAndControls& a, const CWall::CWallPlacementAndControls& b) {
-    if (a.location != b.location || a.orientation != b.orientation || a.scale != b.scale)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (a.controls[i] != b.controls[i])
-            return false;
-    return true;
+// One size of the key's moulding, read and written through the product's size accessors.
+template <float (CProduct::*Get)() const>
+bool readMouldingSize(const CPropertyAccess& a, float& out) {
+    const CMoulding* moulding = mouldingOf(a);
+    if (moulding)
+        out = (moulding->*Get)();
+    return moulding != nullptr;
+}
+
+template <bool (CProduct::*Set)(float)>
+bool writeMouldingSize(const CPropertyAccess& a, float v, const char*&) {
+    CMoulding* moulding = mouldingOf(a);
+    return moulding && std::isfinite(v) && (moulding->*Set)(v);
 }
 
 bool allFinite(const float* values, size_t count) {
@@ -206,34 +212,14 @@ const CPropertyKeyRow kRows[] = {
      .kind = EPropertyKind::Float,
      .applies = isMoulding,
      .title = "Set Moulding Size",
-     .readFloat =
-         [](const CPropertyAccess& a, float& out) {
-             const CMoulding* moulding = mouldingOf(a);
-             if (moulding)
-                 out = moulding->getWidth();
-             return moulding != nullptr;
-         },
-     .writeFloat =
-         [](const CPropertyAccess& a, float v, const char*&) {
-             CMoulding* moulding = mouldingOf(a);
-             return moulding && std::isfinite(v) && moulding->setWidth(v);
-         }},
+     .readFloat = readMouldingSize<&CProduct::getWidth>,
+     .writeFloat = writeMouldingSize<&CProduct::setWidth>},
     {.number = 133,
      .kind = EPropertyKind::Float,
      .applies = isMoulding,
      .title = "Set Moulding Size",
-     .readFloat =
-         [](const CPropertyAccess& a, float& out) {
-             const CMoulding* moulding = mouldingOf(a);
-             if (moulding)
-                 out = moulding->getHeight();
-             return moulding != nullptr;
-         },
-     .writeFloat =
-         [](const CPropertyAccess& a, float v, const char*&) {
-             CMoulding* moulding = mouldingOf(a);
-             return moulding && std::isfinite(v) && moulding->setHeight(v);
-         }},
+     .readFloat = readMouldingSize<&CProduct::getHeight>,
+     .writeFloat = writeMouldingSize<&CProduct::setHeight>},
     // The profile's own size, as two size edits.
     {.number = 134,
      .kind = EPropertyKind::Int,

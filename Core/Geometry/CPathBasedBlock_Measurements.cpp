@@ -8,8 +8,7 @@
 #include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
-#include "Core/Library/CRepresentItemImage.h"
-#include "Core/Library/CRepresentItemVectorImage.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
@@ -19,14 +18,6 @@ namespace {
 
 // Half of one 8-bit step: a colour below it would not show.
 constexpr float kVisibleAlpha = 0.0019607844f;
-
-std::shared_ptr<CXImage> imageOf(const CRepresentItem* item) {
-    if (const auto* raster = dynamic_cast<const CRepresentItemImage*>(item))
-        return raster->get2DImage();
-    if (const auto* vector = dynamic_cast<const CRepresentItemVectorImage*>(item))
-        return vector->get2DImage();
-    return nullptr;
-}
 
 
 } // namespace
@@ -69,7 +60,7 @@ bool CPathBasedBlock::drawAutoReprItemImpl(CX2DContext* context, CView2DBaseReso
     shape->ensureNativeGeometryValid();
     context->saveGraphicsStateAndClip();
     context->concatTransform(getPlacement().getAffineTransform());
-    if (const std::shared_ptr<CXImage> image = imageOf(item))
+    if (const std::shared_ptr<CXImage>& image = item->get2DImage())
         context->fillShapeWithImage(*shape, *image, getImage2DOpacity());
     const CDrawingInfo* info = representation->getDrawingInfo(0);
     const float lineWidth = 0.5f * view->getBuildingElementsLineWidthPt();

@@ -137,6 +137,12 @@ CDrawingInfo* CRepresentation::getDrawingInfo(size_t index) const {
     return index < m_drawingInfos.size() ? m_drawingInfos[index].get() : nullptr;
 }
 
+CDrawingInfo* CRepresentation::getFirstDrawingInfo() {
+    if (m_drawingInfos.empty())
+        addDrawingInfo();
+    return getDrawingInfo(0);
+}
+
 void CRepresentation::setHatchColor(const CXColor& color, unsigned index) {
     if (CDrawingInfo* info = getDrawingInfo(index))
         info->m_hatchColor = color;

@@ -91,6 +91,9 @@ public:
     bool addDrawingInfo();
     size_t getDrawingInfosCount() const { return m_drawingInfos.size(); }
     CDrawingInfo* getDrawingInfo(size_t index) const;
+    // The first drawing settings, added when there are none yet; null where this kind of view
+    // keeps none.
+    CDrawingInfo* getFirstDrawingInfo();
     // An index outside the list does nothing.
     void setHatchColor(const CXColor& color, unsigned index);
     // Whether the drawing settings at the index hatch: hatching on, a visible hatch colour and a

@@ -163,6 +163,20 @@ size_t CWalkman::imageByteCount(unsigned width, unsigned height, Ogre::PixelForm
     return bytes <= kMaxImageBytes ? bytes : 0;
 }
 
+bool CWalkman::allocateImage(std::vector<unsigned char>& pixels, unsigned width, unsigned height,
+                             Ogre::PixelFormat format) {
+    const size_t bytes = imageByteCount(width, height, format);
+    if (bytes == 0)
+        return false;
+    try {
+        pixels.resize(bytes);
+    } catch (const std::exception&) {
+        CXLogStdException(__FILE__, __LINE__, "");
+        return false;
+    }
+    return true;
+}
+
 // ---- Placing the camera --------------------------------------------------------------------------
 
 bool CWalkman::setCamera(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
@@ -283,17 +297,8 @@ void CWalkman::destroyRenderTarget() {
 bool CWalkman::createRawPixelsScreenshot(std::vector<unsigned char>& pixels, Ogre::PixelFormat format,
                                          unsigned width, unsigned height, float fovY, uint32_t drawingState,
                                          EWalkmanFlags flags, IProgressCallback* progress) {
-    if (!canRenderNow())
+    if (!canRenderNow() || !allocateImage(pixels, width, height, format))
         return false;
-    const size_t bytes = imageByteCount(width, height, format);
-    if (bytes == 0)
-        return false;
-    try {
-        pixels.resize(bytes);
-    } catch (const std::exception&) {
-        CXLogStdException(__FILE__, __LINE__, "");
-        return false;
-    }
     const Ogre::PixelBox box(width, height, 1, format, pixels.data());
     return createRawPixelsScreenshot(box, fovY, float(width) / float(height), drawingState, flags, progress);
 }

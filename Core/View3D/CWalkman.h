@@ -130,6 +130,10 @@ public:
     static void correctInteriorAlpha(unsigned char* pixels, size_t width, size_t height);
     // The byte count of an image, 0 for a side of 0 or a size beyond what this renderer produces.
     static size_t imageByteCount(unsigned width, unsigned height, Ogre::PixelFormat format);
+    // Sizes `pixels` for the image; false (and logged when memory ran out) for a size
+    // `imageByteCount` refuses or a buffer that cannot be had.
+    static bool allocateImage(std::vector<unsigned char>& pixels, unsigned width, unsigned height,
+                              Ogre::PixelFormat format);
 
     // The render texture's sides lie between `minimum` and `maximum` (0: the settings' auxiliary
     // view size, at least 512); small limits make small tiles.

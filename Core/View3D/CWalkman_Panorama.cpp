@@ -154,17 +154,10 @@ bool CWalkman::createRawPixelsScreenshot360(std::vector<unsigned char>& pixels, 
 bool CWalkman::createRawPixelsScreenshot360Strip(std::vector<unsigned char>& pixels, Ogre::PixelFormat format,
                                                  unsigned width, unsigned height, uint32_t drawingState,
                                                  EWalkmanFlags flags, IProgressCallback* progress) {
-    if (!canRenderNow() || width == 0 || uint64_t(height) != 6 * uint64_t(width))
+    if (!canRenderNow() || width == 0 || uint64_t(height) != 6 * uint64_t(width) ||
+        !allocateImage(pixels, width, height, format))
         return false;
-    const size_t bytes = imageByteCount(width, height, format);
-    if (bytes == 0)
-        return false;
-    try {
-        pixels.resize(bytes);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const size_t faceBytes = bytes / 6;
+    const size_t faceBytes = pixels.size() / 6;
     RangeGuard range(progress);
     const auto mono = EWalkmanFlags(flags & ~uint32_t(EWF_StereoSideBySide | EWF_StereoTopBottom));
     const bool faces = renderCubeFaces(drawingState, false, progress,

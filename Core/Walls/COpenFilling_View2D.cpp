@@ -43,18 +43,8 @@ bool COpenFilling::get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) cons
 }
 
 void COpenFilling::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
-    if (view != ELEVATION_VIEW)
-        return;
-    CRepresentation* representation = getRepresentations().getFirstRepresentation(ELEVATION_VIEW);
-    if (!representation)
-        return;
-    if (representation->getDrawingInfosCount() == 0)
-        representation->addDrawingInfo();
-    if (CDrawingInfo* info = representation->getDrawingInfo(0)) {
-        info->m_flags = uint16_t((info->m_flags | CDrawingInfo::kStroke) & ~CDrawingInfo::kFill);
-        info->m_strokeColor = CXColor::grayColor();
-    }
-    setStateFlags(SF_PlanDrawingChanged);
+    if (view == ELEVATION_VIEW)
+        strokeElevationDrawing(CXColor::grayColor(), nullptr);
 }
 
 void COpenFilling::initRepresentItem2D(CRepresentation* representation, const std::string& symbolName) {

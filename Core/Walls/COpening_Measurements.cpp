@@ -100,14 +100,7 @@ void COpening::updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& host,
 }
 
 void COpening::addOperMeasurements(CView2DBaseResourcer* view, int handle) {
-    if (!view)
-        return;
-    if (view->getViewKind() == ELEVATION_VIEW) {
-        addOperMeasurementsInEV(dynamic_cast<CView2DPanelHostResourcer*>(view), handle);
-        return;
-    }
-    if (isMovedAloneInPlan(view))
-        updateOperMeasureWithPanelHost(CPanelHost::findNearestPanelHost(this, nullptr), view);
+    addHostedOperMeasurements(view, handle);
 }
 
 } // namespace zelkcore

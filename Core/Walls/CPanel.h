@@ -197,6 +197,9 @@ protected:
     // The host wall that live dimensions of a lone plan move run to, or null. Stale dimensions
     // go first: all of them without a wall host, or when the view shows more than the two.
     CWall* wallForOperMeasurements(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) const;
+    // The live dimensions of a hosted panel: the dragged handle's in an elevation view, those to
+    // the nearest host wall while it is moved alone in the plan.
+    void addHostedOperMeasurements(CView2DBaseResourcer* view, int handle);
     // Lays the view's first two live dimensions, made when missing, between the given ends: `ends`
     // [i][0] and [i][1] are the ends of dimension i. A dimension the structure already shows is
     // not handed to the view again.

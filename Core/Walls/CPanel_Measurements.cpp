@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
 #include <OgreMatrix4.h>
@@ -94,6 +95,17 @@ bool CPanel::isMovedAloneInPlan(const CView2DBaseResourcer* view) const {
         return false;
     const CSelection* selection = view->selection();
     return selection && selection->selectionCount() == 1;
+}
+
+void CPanel::addHostedOperMeasurements(CView2DBaseResourcer* view, int handle) {
+    if (!view)
+        return;
+    if (view->getViewKind() == ELEVATION_VIEW) {
+        addOperMeasurementsInEV(dynamic_cast<CView2DPanelHostResourcer*>(view), handle);
+        return;
+    }
+    if (isMovedAloneInPlan(view))
+        updateOperMeasureWithPanelHost(CPanelHost::findNearestPanelHost(this, nullptr), view);
 }
 
 CWall* CPanel::wallForOperMeasurements(const CObjPointer<CProduct>& host, CView2DBaseResourcer* view) const {

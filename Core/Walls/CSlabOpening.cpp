@@ -693,9 +693,7 @@ void CSlabOpening::draw(CX2DContext* context, CView2DBaseResourcer* view) {
     CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW);
     if (!plan)
         return;
-    if (plan->getDrawingInfosCount() == 0)
-        plan->addDrawingInfo();
-    CDrawingInfo* info = plan->getDrawingInfo(0);
+    CDrawingInfo* info = plan->getFirstDrawingInfo();
     if (!info) {
         CPanel::draw(context, view);
         return;

@@ -20,7 +20,7 @@ struct CRoofFace;
 // The 3D outline of a loft wall, which reaches up to the roof sides above it: its two side
 // outlines with their tops cut by the roofs, three lines along its top, its end faces and its lid.
 // Computed once, when made, in the wall's frame (x along the wall, y across, z up).
-class CWall3DModeller : public CVisitor {
+class CWall3DModeller final : public CVisitor {
 public:
     using CVisitor::visit;
 

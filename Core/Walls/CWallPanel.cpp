@@ -464,9 +464,7 @@ void CWallPanel::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
     CRepresentation* representation = getRepresentations().getFirstRepresentation(PLAN_VIEW);
     if (!representation)
         return;
-    if (representation->getDrawingInfosCount() == 0)
-        representation->addDrawingInfo();
-    if (CDrawingInfo* info = representation->getDrawingInfo(0)) {
+    if (CDrawingInfo* info = representation->getFirstDrawingInfo()) {
         info->m_flags = uint16_t(info->m_flags | CDrawingInfo::kFill);
         info->m_fillColor = CXColor::whiteColor();
     }

@@ -73,14 +73,8 @@ void CWallPanel::updateOperMeasureWithPanelHost(const CObjPointer<CProduct>& hos
 }
 
 void CWallPanel::addOperMeasurements(CView2DBaseResourcer* view, int handle) {
-    if (!view || !view->getViewContext())
-        return;
-    if (view->getViewKind() == ELEVATION_VIEW) {
-        addOperMeasurementsInEV(dynamic_cast<CView2DPanelHostResourcer*>(view), handle);
-        return;
-    }
-    if (isMovedAloneInPlan(view))
-        updateOperMeasureWithPanelHost(CPanelHost::findNearestPanelHost(this, nullptr), view);
+    if (view && view->getViewContext())
+        addHostedOperMeasurements(view, handle);
 }
 
 } // namespace zelkcore

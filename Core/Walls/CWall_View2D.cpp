@@ -42,11 +42,9 @@ CRepresentation* CWall::createRepresentation(IfcGeometricProjectionEnum view, fl
         if (representation->getItems().empty())
             representation->createNewItem(ERIT_Mesh3D, unsigned(-1));
     } else if (view == PLAN_VIEW) {
-        if (representation->getDrawingInfosCount() == 0)
-            representation->addDrawingInfo();
         // The project keeps no drawing settings of its own for walls yet, so every wall starts
         // filled and outlined.
-        if (CDrawingInfo* info = representation->getDrawingInfo(0)) {
+        if (CDrawingInfo* info = representation->getFirstDrawingInfo()) {
             info->m_flags |= CDrawingInfo::kFill;
             info->m_fillColor = *defaultWallFillColor();
         }

@@ -68,7 +68,7 @@ TEST(CWallPanelPlan, theBaseEndsAreTheHandlesAndOnlyAnEditablePanelOffersThem) {
     for (const auto& c : cases) {
         s.panel->setLocked(c.locked);
         s.panel->setVisible(!c.hidden);
-        s.panel->setSizeLock(c.widthLocked ? EAC_Width : 0);
+        s.panel->setSizeLock(c.widthLocked ? unsigned(EAC_Width) : 0u);
         CProduct::PickingParameterStruct params = pickAt(c.point);
         s.panel->pickXYHandle(params);
         EXPECT_EQ(params.handle, c.handle) << c.what;

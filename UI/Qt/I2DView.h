@@ -13,6 +13,7 @@ class QMenu;
 class QMimeData;
 
 namespace zelkcore {
+class CCommands;
 class CProduct;
 class CProject;
 class CXClipboard;
@@ -102,6 +103,10 @@ private:
     void importFiles(const std::vector<std::string>& paths, const zelkcore::CXPoint& point);
     // The contour-point menu when it applies to the product at that point; null otherwise.
     QMenu* contourPointMenuFor(zelkcore::CProduct* product, const zelkcore::CXPoint& point, float precision);
+    // Runs a contour point command on the selection's main product at the context menu's point,
+    // then brings the plan (and with `update3DViews` the 3D views) up to date.
+    using ContourEdit = bool (zelkcore::CCommands::*)(zelkcore::CProduct*, const zelkcore::CXPoint&, float);
+    void editContourAtMenuPoint(ContourEdit edit, bool update3DViews);
 
     QMenu* m_manageContourPointMenu = nullptr;
     QMenu* m_movieNodeMenu = nullptr;

@@ -139,19 +139,14 @@ QMenu* I2DView::menuForSelectedProducts(bool from2DView) {
 }
 
 void I2DView::addPoint() {
-    CView2DBaseResourcer* controller = getViewResourcer();
-    CProject* project = getProject();
-    CCommands* commands = project ? project->getCommands(true) : nullptr;
-    CSelection* selection = project ? project->getSelection() : nullptr;
-    if (!controller || !commands || !selection || !selection->getMainProduct())
-        return;
-    const float precision = CInputHandlerView2DBase::getPickPrecision(controller, controller->getContextMenuDevice());
-    commands->addHandleToContourProduct(selection->getMainProduct(), controller->getContextMenuPoint(), precision);
-    if (UIController* ui = project->getUIController())
-        ui->updateUserInterface(true, false);
+    editContourAtMenuPoint(&CCommands::addHandleToContourProduct, false);
 }
 
 void I2DView::removePoint() {
+    editContourAtMenuPoint(&CCommands::removeHandleFromContourProduct, true);
+}
+
+void I2DView::editContourAtMenuPoint(ContourEdit edit, bool update3DViews) {
     CView2DBaseResourcer* controller = getViewResourcer();
     CProject* project = getProject();
     CCommands* commands = project ? project->getCommands(true) : nullptr;
@@ -159,10 +154,9 @@ void I2DView::removePoint() {
     if (!controller || !commands || !selection || !selection->getMainProduct())
         return;
     const float precision = CInputHandlerView2DBase::getPickPrecision(controller, controller->getContextMenuDevice());
-    commands->removeHandleFromContourProduct(selection->getMainProduct(), controller->getContextMenuPoint(),
-                                             precision);
+    (commands->*edit)(selection->getMainProduct(), controller->getContextMenuPoint(), precision);
     if (UIController* ui = project->getUIController())
-        ui->updateUserInterface(true, true);
+        ui->updateUserInterface(true, update3DViews);
 }
 
 void I2DView::contextMenuEvent(QContextMenuEvent* event) {

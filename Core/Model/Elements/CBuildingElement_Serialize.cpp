@@ -79,9 +79,7 @@ void CBuildingElement::serialize(CRootSerializer& serializer) {
     CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW);
     if (!plan)
         return;
-    if (plan->getDrawingInfosCount() == 0)
-        plan->addDrawingInfo();
-    CDrawingInfo* info = plan->getDrawingInfo(0);
+    CDrawingInfo* info = plan->getFirstDrawingInfo();
     if (!info)
         return;
     if (pattern.empty()) {

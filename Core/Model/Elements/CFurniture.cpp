@@ -187,15 +187,18 @@ CRepresentation* CFurniture::createRepresentation(IfcGeometricProjectionEnum vie
 void CFurniture::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
     if (view != ELEVATION_VIEW)
         return;
+    strokeElevationDrawing(CXColor::blackColor(), &CXColor::whiteColor());
+}
+
+void CFurniture::strokeElevationDrawing(const CXColor& stroke, const CXColor* fill) {
     CRepresentation* representation = getRepresentations().getFirstRepresentation(ELEVATION_VIEW);
     if (!representation)
         return;
-    if (representation->getDrawingInfosCount() == 0)
-        representation->addDrawingInfo();
-    if (CDrawingInfo* info = representation->getDrawingInfo(0)) {
+    if (CDrawingInfo* info = representation->getFirstDrawingInfo()) {
         info->m_flags = uint16_t((info->m_flags | CDrawingInfo::kStroke) & ~CDrawingInfo::kFill);
-        info->m_strokeColor = CXColor::blackColor();
-        info->m_fillColor = CXColor::whiteColor();
+        info->m_strokeColor = stroke;
+        if (fill)
+            info->m_fillColor = *fill;
     }
     setStateFlags(SF_PlanDrawingChanged);
 }

@@ -8,6 +8,8 @@
 
 namespace zelkcore {
 
+class CXColor;
+
 class CPlacement;
 class CRepresentItem;
 
@@ -112,6 +114,9 @@ protected:
     bool initRepresentItem3D(CRepresentation* representation, const std::string& meshName, const Ogre::MeshPtr& mesh,
                              const CPlacement& placement, bool flag);
     void setMaterials();
+    // The elevation drawing stroked in `stroke` and not filled (the fill colour set when given);
+    // nothing without an elevation representation.
+    void strokeElevationDrawing(const CXColor& stroke, const CXColor* fill);
 
 private:
     bool setSizeOnAxis(int axis, float size);

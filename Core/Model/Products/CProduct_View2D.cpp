@@ -7,7 +7,6 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
-#include "Core/Library/CRepresentItemImage.h"
 #include "Core/Library/CRepresentItemVectorImage.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CProject.h"
@@ -56,14 +55,6 @@ std::shared_ptr<CXBezierPath> shapeOf(const CRepresentItem* item) {
     return shape && !shape->isEmpty() ? shape : nullptr;
 }
 
-std::shared_ptr<CXImage> imageOf(const CRepresentItem* item) {
-    if (const auto* raster = dynamic_cast<const CRepresentItemImage*>(item))
-        return raster->get2DImage();
-    if (const auto* vector = dynamic_cast<const CRepresentItemVectorImage*>(item))
-        return vector->get2DImage();
-    return nullptr;
-}
-
 // The mirror of an item's flip bits, about the middle of its bounds.
 CXAffineTransformStruct mirrorOf(const CRepresentItem& item) {
     const uint32_t flags = item.getFlags();
@@ -83,7 +74,7 @@ void CProduct::drawRepresentItem(CX2DContext* context, const CRepresentItem& ite
     context->concatTransform(transform);
     if (item.getFlags() & (CRepresentItem::kMirrorX | CRepresentItem::kMirrorY))
         context->concatTransform(mirrorOf(item));
-    if (const std::shared_ptr<CXImage> image = imageOf(&item)) {
+    if (const std::shared_ptr<CXImage>& image = item.get2DImage()) {
         context->drawImage(*image, item.get2DBounds(), opacity);
     } else if (const std::shared_ptr<CXBezierPath> shape = shapeOf(&item)) {
         shape->ensureNativeGeometryValid();
