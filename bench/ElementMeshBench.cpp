@@ -40,11 +40,18 @@ struct Engine {
     }
 };
 
+// The engine's root is a singleton: every benchmark of the process shares the one engine, made
+// before any storey so that it outlives their meshes.
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
 struct WallStorey : quillobench::BenchStorey {
     std::vector<CWall*> walls;
     std::vector<Ogre::MeshPtr> meshes;
 
-    WallStorey() {
+    explicit WallStorey(const std::string& meshPrefix = "benchWall") {
         addWallGrid(kNodes, kSpacing, 0.2f);
         for (int k = 0; k < kStems; ++k) {
             const float x = float(k % (kNodes - 1)) * kSpacing + 1.5f, y = float(k / (kNodes - 1)) * kSpacing;
@@ -54,13 +61,13 @@ struct WallStorey : quillobench::BenchStorey {
         walls = BenchStorey::walls();
         for (size_t k = 0; k < walls.size(); ++k)
             meshes.push_back(
-                Ogre::MeshManager::getSingleton().createManual("benchWall" + std::to_string(k), Ogre::RGN_DEFAULT));
+                Ogre::MeshManager::getSingleton().createManual(meshPrefix + std::to_string(k), Ogre::RGN_DEFAULT));
     }
 };
 
 // Every wall's mesh by the fast path; with no openings yet, no wall asks the solid kernel.
 void BM_StoreyWallMeshesFastPath(benchmark::State& state) {
-    static Engine engine;
+    engine();
     static WallStorey storey;
     size_t subMeshes = 0;
     for (auto _ : state) {
@@ -86,7 +93,7 @@ struct FurnishedStorey : WallStorey {
     std::vector<CWall*> hosts;
     std::vector<Ogre::MeshPtr> openingMeshes, panelMeshes;
 
-    FurnishedStorey() {
+    FurnishedStorey() : WallStorey("benchFurnishedWall") {
         for (size_t k = 0; k < 80 && k < walls.size(); ++k) {
             CWall* wall = walls[k];
             const Ogre::Matrix4 toWorld = CProduct::get3DTransform(wall, nullptr);
@@ -129,7 +136,7 @@ struct FurnishedStorey : WallStorey {
 };
 
 void BM_FurnishedStoreyMeshes(benchmark::State& state) {
-    static Engine engine;
+    engine();
     static FurnishedStorey storey;
     static CGeometryLibraryManager manager;
     const bool solid = state.range(0) != 0;

@@ -3,6 +3,8 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXSettings.h"
 
+#include "BenchHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <Ogre.h>
@@ -13,14 +15,8 @@
 
 namespace {
 
-// Before anything reads the folders: they are read once, on first use.
-const std::string benchHome = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo-bench-XXXXXX").string();
-    const std::string home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    return home;
-}();
+// Made before any benchmark reads the folders, and destroyed after every engine they started.
+const quillobench::BenchHome benchHome;
 
 // The argument is the window's anti-aliasing: start-up asks for 4 samples by default.
 void BM_EngineAloneToFirstSceneManager(benchmark::State& state) {
@@ -28,7 +24,7 @@ void BM_EngineAloneToFirstSceneManager(benchmark::State& state) {
     const std::string fsaa = std::to_string(state.range(0));
     for (auto _ : state) {
         auto* log = new Ogre::LogManager;
-        log->createLog(benchHome + "/EngineAlone.log", true, false, false);
+        log->createLog(benchHome.path() + "/EngineAlone.log", true, false, false);
         auto* root = new Ogre::Root(resources + "/plugins.cfg", "", "");
         // As start-up does: with worker threads, deleting a root right after it started can hang.
         static_cast<Ogre::DefaultWorkQueueBase*>(root->getWorkQueue())->setWorkerThreadCount(0);

@@ -140,6 +140,26 @@ void BM_EnumerateTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_EnumerateTriangles)->Unit(benchmark::kMillisecond);
 
+// The same triangles in one pass, each checked against the vertex count, as the optimizer and the
+// mesh reader take them.
+void BM_EnumerateTrianglesInOnePass(benchmark::State& state) {
+    const Ogre::Mesh* mesh = engine().mesh.get();
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i) {
+            const Ogre::SubMesh* sub = mesh->getSubMesh(i);
+            zelkcore::TrianglesEnumerator walk(
+                zelkcore::IndexDataVariant::create(sub->indexData, Ogre::HardwareBuffer::HBL_READ_ONLY),
+                sub->operationType);
+            walk.forEachTriangleBelow(sub->vertexData ? sub->vertexData->vertexCount : UINT32_MAX,
+                                      [&](uint32_t a, uint32_t b, uint32_t c) { sum += a + b + c; });
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSubMeshes * kGrid * kGrid * 2);
+}
+BENCHMARK(BM_EnumerateTrianglesInOnePass)->Unit(benchmark::kMillisecond);
+
 void BM_RawIndexLoop(benchmark::State& state) {
     const Ogre::Mesh* mesh = engine().mesh.get();
     for (auto _ : state) {

@@ -13,6 +13,8 @@
 #include "Core/View3D/CWalkman.h"
 #include "Core/View3D/EnvRemap.h"
 
+#include "BenchHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -29,13 +31,8 @@ namespace {
 
 using namespace zelkcore;
 
-const std::string benchHome = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo-bench-XXXXXX").string();
-    const std::string home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    return home;
-}();
+// Made before any benchmark reads the folders, and destroyed after every engine they started.
+const quillobench::BenchHome benchHome;
 
 // The engine, a project with 500 plates of 1,922 triangles in a grid, and a view looking at them.
 struct Scene {

@@ -247,14 +247,10 @@ void COgreMeshOptimizer::loadIndexData(const Ogre::IndexData* indexData, int ope
     // A primitive naming a vertex its data does not hold is dropped whole.
     if (isTriangleType(operationType)) {
         TrianglesEnumerator triangles(view, type);
-        uint32_t a, b, c;
-        while (triangles.getNextTriangle(a, b, c)) {
-            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-                continue;
-            group.references.push_back(uint32_t(offset + a));
-            group.references.push_back(uint32_t(offset + b));
-            group.references.push_back(uint32_t(offset + c));
-        }
+        triangles.forEachTriangleBelow(vertexCount, [&](uint32_t a, uint32_t b, uint32_t c) {
+            group.references.insert(group.references.end(),
+                                    {uint32_t(offset + a), uint32_t(offset + b), uint32_t(offset + c)});
+        });
     } else {
         LinesEnumerator lines(view, type);
         uint32_t a, b;

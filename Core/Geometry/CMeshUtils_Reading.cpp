@@ -308,14 +308,12 @@ void CMeshUtils::parseOgreMesh(const Ogre::Mesh* mesh, unsigned types, MeshPrope
                 base = 0;
         }
         // A primitive naming a vertex that is not there is dropped whole.
-        uint32_t a, b, c;
         if (triangles) {
-            while (triangleWalk.getNextTriangle(a, b, c)) {
-                if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-                    continue;
+            triangleWalk.forEachTriangleBelow(vertexCount, [&](uint32_t a, uint32_t b, uint32_t c) {
                 info.indices.insert(info.indices.end(), {int32_t(base + a), int32_t(base + b), int32_t(base + c)});
-            }
+            });
         } else {
+            uint32_t a, b;
             while (lineWalk.getNextLine(a, b)) {
                 if (a >= vertexCount || b >= vertexCount)
                     continue;

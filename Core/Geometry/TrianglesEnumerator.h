@@ -19,53 +19,83 @@ public:
     bool isValid() const { return m_valid; }
     void reset();
     // The current triangle, then moves on; false once the triangles are used up. Exporters and
-    // the optimizer call it once a triangle, so the list case stays inline.
+    // the optimizer call it once a triangle, so it stays inline and keeps one counter as state.
     bool getNextTriangle(uint32_t& a, uint32_t& b, uint32_t& c) {
-        if (m_usedUp)
+        if (m_next >= m_triangles)
             return false;
-        a = m_indices[0];
-        b = m_indices[1];
-        c = m_indices[2];
-        if (m_operationType == Ogre::RenderOperation::OT_TRIANGLE_LIST && m_count - m_consumed >= 3) {
-            if (m_is32Bit) {
-                const uint32_t* next = reinterpret_cast<const uint32_t*>(m_begin) + m_consumed;
-                m_indices[0] = next[0];
-                m_indices[1] = next[1];
-                m_indices[2] = next[2];
-            } else {
-                const uint16_t* next = reinterpret_cast<const uint16_t*>(m_begin) + m_consumed;
-                m_indices[0] = next[0];
-                m_indices[1] = next[1];
-                m_indices[2] = next[2];
-            }
-            m_consumed += 3;
-            return true;
-        }
-        advance();
+        const size_t k = m_next++;
+        if (m_is32Bit)
+            corners(reinterpret_cast<const uint32_t*>(m_begin), k, a, b, c);
+        else
+            corners(reinterpret_cast<const uint16_t*>(m_begin), k, a, b, c);
         return true;
+    }
+    // Hands `take(a, b, c)` every remaining triangle whose corners are all below `vertexCount`, in
+    // order, and leaves the triangles used up; a primitive naming a vertex that is not there is
+    // dropped whole. The walk keeps its state in locals and picks the index width and primitive
+    // type once, which is what bulk readers of whole meshes want.
+    template <class Take> void forEachTriangleBelow(size_t vertexCount, Take&& take) {
+        if (m_is32Bit)
+            walk(reinterpret_cast<const uint32_t*>(m_begin), vertexCount, take);
+        else
+            walk(reinterpret_cast<const uint16_t*>(m_begin), vertexCount, take);
     }
 
 private:
-    static constexpr uint32_t kUsedUp = UINT32_MAX;
-
-    uint32_t read(size_t position) const {
-        return m_is32Bit ? reinterpret_cast<const uint32_t*>(m_begin)[position]
-                         : reinterpret_cast<const uint16_t*>(m_begin)[position];
+    // The indices of triangle `k`: lists take three new indices a triangle, strips drop a corner
+    // by turns so that every triangle keeps the strip's winding, fans keep their first index.
+    template <class Index> void corners(const Index* indices, size_t k, uint32_t& a, uint32_t& b, uint32_t& c) const {
+        switch (m_operationType) {
+        case Ogre::RenderOperation::OT_TRIANGLE_LIST:
+            a = indices[3 * k];
+            b = indices[3 * k + 1];
+            c = indices[3 * k + 2];
+            break;
+        case Ogre::RenderOperation::OT_TRIANGLE_STRIP:
+            a = indices[k + (k & 1)];
+            b = indices[k + 1 - (k & 1)];
+            c = indices[k + 2];
+            break;
+        default:
+            a = indices[0];
+            b = indices[k + 1];
+            c = indices[k + 2];
+            break;
+        }
     }
-    // Prepares the triangle after the current one, or marks the triangles used up.
-    void advance();
+    template <class Index, class Take> void walk(const Index* indices, size_t vertexCount, Take& take) {
+        const size_t end = m_triangles;
+        size_t k = m_next;
+        m_next = end;
+        auto offer = [&](uint32_t a, uint32_t b, uint32_t c) {
+            if (a < vertexCount && b < vertexCount && c < vertexCount)
+                take(a, b, c);
+        };
+        switch (m_operationType) {
+        case Ogre::RenderOperation::OT_TRIANGLE_LIST:
+            for (const Index* t = indices + 3 * k; k < end; ++k, t += 3)
+                offer(t[0], t[1], t[2]);
+            break;
+        case Ogre::RenderOperation::OT_TRIANGLE_STRIP:
+            for (; k < end; ++k)
+                offer(indices[k + (k & 1)], indices[k + 1 - (k & 1)], indices[k + 2]);
+            break;
+        default:
+            for (; k < end; ++k)
+                offer(indices[0], indices[k + 1], indices[k + 2]);
+            break;
+        }
+    }
 
     std::shared_ptr<IndexDataVariant> m_view;
     Ogre::RenderOperation::OperationType m_operationType;
-    uint32_t m_indices[3] = {kUsedUp, kUsedUp, kUsedUp};
-    uint32_t m_consumed = 0;
     bool m_valid = false;
-    // Set with the current triangle's indices all -1: before a valid start, and after the end.
-    bool m_usedUp = true;
     // Copied from the view, which keeps the buffer locked while the enumerator holds it.
     const uint8_t* m_begin = nullptr;
-    size_t m_count = 0;
     bool m_is32Bit = false;
+    // The triangle handed out next, and how many the indices hold (0 when not valid).
+    size_t m_next = 0;
+    size_t m_triangles = 0;
 };
 
 } // namespace zelkcore

@@ -41,8 +41,25 @@ ClipStatus gpc_tristrip_clip(gpc_op op, const gpc_polygon* subject, const gpc_po
 }
 
 ClipStatus gpc_polygon_to_tristrip(const gpc_polygon* polygon, gpc_tristrip* result) {
-    // The polygon made canonical first, so that crossing contours and holes drawn either way round
-    // are read by parity, as the booleans read them.
+    if (!result)
+        return ClipStatus::failed;
+    result->num_strips = 0;
+    result->strip = nullptr;
+    // Rings that neither cross nor touch are triangulated by parity as they are; anything else is
+    // made canonical first, so that crossing contours and holes drawn either way round are read
+    // by parity, as the booleans read them.
+    try {
+        ClipperLib::Paths paths;
+        const ClipStatus status = toPaths(polygon, paths);
+        if (status != ClipStatus::ok)
+            return status;
+        if (paths.empty())
+            return ClipStatus::ok;
+        if (arePathsSimple(paths))
+            return tessellateSimple(paths, result);
+    } catch (const std::bad_alloc&) {
+        return ClipStatus::outOfMemory;
+    }
     return gpc_tristrip_clip(GPC_UNION, polygon, nullptr, result);
 }
 

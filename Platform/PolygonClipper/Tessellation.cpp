@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -93,7 +94,15 @@ ClipStatus writeTriangles(const std::vector<gpc_vertex>& corners, gpc_tristrip* 
 
 } // namespace
 
-ClipStatus tessellate(const ClipperLib::PolyTree& tree, gpc_tristrip* result) {
+namespace {
+
+// One ring handed to the tessellator, walked backwards when `reverse` is set.
+struct Ring {
+    const ClipperLib::Path* path;
+    bool reverse;
+};
+
+ClipStatus tessellateRings(const std::vector<Ring>& rings, GLdouble windingRule, gpc_tristrip* result) {
     result->num_strips = 0;
     result->strip = nullptr;
     try {
@@ -101,8 +110,8 @@ ClipStatus tessellate(const ClipperLib::PolyTree& tree, gpc_tristrip* result) {
         // all laid out before it starts.
         std::vector<Coordinates> coordinates;
         size_t total = 0;
-        for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
-            total += node->Contour.size();
+        for (const Ring& ring : rings)
+            total += ring.path->size();
         if (total == 0)
             return ClipStatus::ok;
         coordinates.reserve(total);
@@ -116,23 +125,18 @@ ClipStatus tessellate(const ClipperLib::PolyTree& tree, gpc_tristrip* result) {
         gluTessCallback(tess.get(), GLU_TESS_END_DATA, callback(&onEnd));
         gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, callback(&onCombine));
         gluTessCallback(tess.get(), GLU_TESS_ERROR_DATA, callback(&onError));
-        // Outer contours run counter-clockwise and holes clockwise below, so the inside is where
-        // the winding number is positive.
-        gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
+        gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, windingRule);
         gluTessNormal(tess.get(), 0.0, 0.0, 1.0);
 
         TessellationState state;
         state.corners.reserve(3 * total);
         gluTessBeginPolygon(tess.get(), &state);
-        for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
-            const ClipperLib::Path& path = node->Contour;
-            if (path.size() < 3)
-                continue;
-            const bool reverse = ClipperLib::Orientation(path) == node->IsHole();
+        for (const Ring& ring : rings) {
+            const ClipperLib::Path& path = *ring.path;
             const size_t n = path.size();
             gluTessBeginContour(tess.get());
             for (size_t v = 0; v < n; ++v) {
-                const ClipperLib::IntPoint& point = path[reverse ? n - 1 - v : v];
+                const ClipperLib::IntPoint& point = path[ring.reverse ? n - 1 - v : v];
                 coordinates.push_back({toMetres(point.X), toMetres(point.Y), 0.0});
                 gluTessVertex(tess.get(), coordinates.back().data(), coordinates.back().data());
             }
@@ -148,6 +152,101 @@ ClipStatus tessellate(const ClipperLib::PolyTree& tree, gpc_tristrip* result) {
         gpc_free_tristrip(result);
         return ClipStatus::outOfMemory;
     }
+}
+
+// Exact orientation of c against the line a→b on the integer grid: the products of grid
+// differences need more than 64 bits.
+int orientation(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c) {
+    const __int128 cross = __int128(b.X - a.X) * (c.Y - a.Y) - __int128(b.Y - a.Y) * (c.X - a.X);
+    return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+}
+
+struct Segment {
+    ClipperLib::IntPoint from, to;
+    ClipperLib::cInt minX, maxX, minY, maxY;
+    size_t ring, index; // the segment from vertex `index` to the next of its ring
+};
+
+// Whether closed segments s and t share any point.
+bool touch(const Segment& s, const Segment& t) {
+    const int o1 = orientation(s.from, s.to, t.from), o2 = orientation(s.from, s.to, t.to);
+    const int o3 = orientation(t.from, t.to, s.from), o4 = orientation(t.from, t.to, s.to);
+    if (o1 == 0 && o2 == 0)
+        return true; // collinear and, with overlapping boxes, sharing a point
+    return o1 * o2 <= 0 && o3 * o4 <= 0;
+}
+
+// Segments that follow each other in one ring share their common vertex; they may touch only
+// there, so collinear ones must go on in the same direction.
+bool adjacentTouchOnlyAtTheirVertex(const Segment& s, const Segment& t) {
+    if (orientation(s.from, s.to, t.to) != 0 || orientation(t.from, t.to, s.from) != 0)
+        return true;
+    const __int128 along = __int128(s.to.X - s.from.X) * (t.to.X - t.from.X) +
+                           __int128(s.to.Y - s.from.Y) * (t.to.Y - t.from.Y);
+    return along > 0;
+}
+
+} // namespace
+
+ClipStatus tessellate(const ClipperLib::PolyTree& tree, gpc_tristrip* result) {
+    std::vector<Ring> rings;
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+        if (node->Contour.size() >= 3)
+            rings.push_back({&node->Contour, ClipperLib::Orientation(node->Contour) == node->IsHole()});
+    // Outer contours run counter-clockwise and holes clockwise, so the inside is where the winding
+    // number is positive.
+    return tessellateRings(rings, GLU_TESS_WINDING_POSITIVE, result);
+}
+
+bool arePathsSimple(const ClipperLib::Paths& paths) {
+    std::vector<Segment> segments;
+    std::vector<size_t> ringSizes;
+    try {
+        size_t total = 0;
+        for (const ClipperLib::Path& path : paths)
+            total += path.size();
+        segments.reserve(total);
+        for (size_t r = 0; r < paths.size(); ++r) {
+            const ClipperLib::Path& path = paths[r];
+            if (path.size() < 3 || ClipperLib::Area(path) == 0.0)
+                return false;
+            for (size_t v = 0; v < path.size(); ++v) {
+                const ClipperLib::IntPoint& a = path[v];
+                const ClipperLib::IntPoint& b = path[(v + 1) % path.size()];
+                if (a == b)
+                    return false;
+                segments.push_back({a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y),
+                                    std::max(a.Y, b.Y), r, v});
+            }
+            ringSizes.push_back(path.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // A sweep along x: only segments whose boxes overlap are compared.
+    std::sort(segments.begin(), segments.end(), [](const Segment& s, const Segment& t) { return s.minX < t.minX; });
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment& s = segments[i];
+        for (size_t j = i + 1; j < segments.size() && segments[j].minX <= s.maxX; ++j) {
+            const Segment& t = segments[j];
+            if (t.maxY < s.minY || t.minY > s.maxY)
+                continue;
+            const size_t n = ringSizes[s.ring];
+            const bool adjacent =
+                s.ring == t.ring && ((s.index + 1) % n == t.index || (t.index + 1) % n == s.index);
+            if (adjacent ? !adjacentTouchOnlyAtTheirVertex(s, t) : touch(s, t))
+                return false;
+        }
+    }
+    return true;
+}
+
+ClipStatus tessellateSimple(const ClipperLib::Paths& paths, gpc_tristrip* result) {
+    std::vector<Ring> rings;
+    rings.reserve(paths.size());
+    for (const ClipperLib::Path& path : paths)
+        rings.push_back({&path, false});
+    return tessellateRings(rings, GLU_TESS_WINDING_ODD, result);
 }
 
 } // namespace polyclip

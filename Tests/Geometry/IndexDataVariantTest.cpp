@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -27,6 +28,16 @@ std::vector<Triangle> triangles(const Ogre::IndexData& data, RenderOperation::Op
     while (walk.getNextTriangle(t[0], t[1], t[2]))
         out.push_back(t);
     EXPECT_FALSE(walk.getNextTriangle(t[0], t[1], t[2])) << "stays used up";
+    return out;
+}
+
+// The same walk in one pass, every vertex taken to exist.
+std::vector<Triangle> walkedTriangles(const Ogre::IndexData& data, RenderOperation::OperationType type) {
+    TrianglesEnumerator walk(IndexDataVariant::create(&data, Ogre::HardwareBuffer::HBL_READ_ONLY), type);
+    std::vector<Triangle> out;
+    walk.forEachTriangleBelow(SIZE_MAX, [&](uint32_t a, uint32_t b, uint32_t c) { out.push_back({a, b, c}); });
+    Triangle t;
+    EXPECT_FALSE(walk.getNextTriangle(t[0], t[1], t[2])) << "used up";
     return out;
 }
 
@@ -63,7 +74,28 @@ TEST_F(IndexReaders, triangleSequencesKeepTheirWindingAndDropATrailingPartialTri
         for (bool wide : {false, true}) {
             const auto data = makeIndexData(c.indices, wide);
             EXPECT_EQ(triangles(*data, c.type), c.expected) << c.what << (wide ? ", 32-bit" : ", 16-bit");
+            EXPECT_EQ(walkedTriangles(*data, c.type), c.expected) << c.what << " in one pass";
         }
+    }
+}
+
+TEST_F(IndexReaders, aTriangleNamingAMissingVertexIsDroppedWholeFromTheWalk) {
+    // Two of 600 triangles name vertex 9, which five vertices lack.
+    std::vector<uint32_t> indices;
+    std::vector<Triangle> expected;
+    for (uint32_t k = 0; k < 600; ++k) {
+        const Triangle t = (k == 3 || k == 599) ? Triangle{0, 9, 1} : Triangle{k % 5, (k + 1) % 5, (k + 2) % 5};
+        indices.insert(indices.end(), t.begin(), t.end());
+        if (t[1] != 9)
+            expected.push_back(t);
+    }
+    for (bool wide : {false, true}) {
+        const auto data = makeIndexData(indices, wide);
+        TrianglesEnumerator walk(IndexDataVariant::create(data.get(), Ogre::HardwareBuffer::HBL_READ_ONLY),
+                                 RenderOperation::OT_TRIANGLE_LIST);
+        std::vector<Triangle> kept;
+        walk.forEachTriangleBelow(5, [&](uint32_t a, uint32_t b, uint32_t c) { kept.push_back({a, b, c}); });
+        EXPECT_EQ(kept, expected) << (wide ? "32-bit" : "16-bit");
     }
 }
 

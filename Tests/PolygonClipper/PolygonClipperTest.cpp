@@ -179,6 +179,64 @@ TEST(PolygonClipper, touchingAndOverlappingHolesAreHandledAsTheParityRuleSays) {
     }
 }
 
+TEST(PolygonClipper, ringsThatNeitherCrossNorTouchAreTriangulatedByParityInEitherTurn) {
+    // Each case once as drawn and once with every ring turned the other way: parity ignores turns
+    // and hole flags, and the triangles always come out counter-clockwise.
+    struct Case {
+        const char* name;
+        std::vector<Ring> rings;
+        double area;
+    };
+    const Case cases[] = {
+        {"a square", {box(0, 0, 4, 4)}, 16},
+        {"a square with a hole", {box(0, 0, 10, 10), box(2, 2, 5, 5)}, 91},
+        {"an island in the hole", {box(0, 0, 10, 10), box(2, 2, 8, 8), box(4, 4, 6, 6)}, 68},
+        {"two apart", {box(0, 0, 1, 1), box(3, 0, 5, 2)}, 5},
+        {"collinear vertices along a side", {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}}, 4},
+        {"a concave notch", {{{0, 0}, {6, 0}, {6, 6}, {3, 2}, {0, 6}}}, 24},
+    };
+    for (const Case& c : cases) {
+        for (bool turned : {false, true}) {
+            std::vector<std::pair<Ring, int>> rings;
+            for (size_t i = 0; i < c.rings.size(); ++i)
+                rings.push_back({turned ? reversed(c.rings[i]) : c.rings[i], int(i % 2)});
+            const Polygon input(rings);
+            Strips strips;
+            ASSERT_EQ(gpc_polygon_to_tristrip(&input.p, &strips.t), ClipStatus::ok) << c.name;
+            EXPECT_NEAR(stripArea(strips.t), c.area, 1e-9) << c.name << (turned ? ", turned" : "");
+            for (int s = 0; s < strips.t.num_strips; ++s) {
+                ASSERT_EQ(strips.t.strip[s].num_vertices, 3);
+                EXPECT_GE(ccwArea(strips.t.strip[s]), 0) << c.name << " triangle " << s;
+            }
+        }
+    }
+}
+
+TEST(PolygonClipper, ringsThatCrossTouchOrRepeatAVertexAreMadeCanonicalBeforeTriangulation) {
+    struct Case {
+        const char* name;
+        std::vector<Ring> rings;
+        double area;
+    };
+    const Case cases[] = {
+        {"a bow tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2},
+        {"two overlapping squares", {box(0, 0, 2, 2), box(1, 1, 3, 3)}, 6},
+        {"a ring touching itself at a vertex", {{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}}, 2},
+        {"a spike", {{{0, 0}, {2, 0}, {3, 0}, {2, 0}, {2, 2}, {0, 2}}}, 4},
+        {"a repeated vertex", {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}}, 4},
+        {"squares sharing an edge", {box(0, 0, 1, 1), box(1, 0, 2, 1)}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<Ring, int>> rings;
+        for (const Ring& ring : c.rings)
+            rings.push_back({ring, 0});
+        const Polygon input(rings);
+        Strips strips;
+        ASSERT_EQ(gpc_polygon_to_tristrip(&input.p, &strips.t), ClipStatus::ok) << c.name;
+        EXPECT_NEAR(stripArea(strips.t), c.area, 1e-9) << c.name;
+    }
+}
+
 TEST(PolygonClipper, triangulationCoversACurvedPlanWithHolesInCounterClockwiseTriangles) {
     // A wavy outline with a ring of round holes: many vertices, nothing on a grid.
     Ring outline;
