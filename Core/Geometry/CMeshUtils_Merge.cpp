@@ -175,15 +175,7 @@ void CMeshUtils::getLights(const ElementMatrixArray& pairs, Lights& lights) {
         if (!owner)
             continue;
         Lights copies;
-        for (size_t i = 0; i < owner->getLightsCount(); ++i) {
-            const CLight* light = owner->getLightAt(i);
-            if (!light)
-                continue;
-            CObjPointer<CLight> copy(new CLight());
-            copy->setPosition(light->getPosition());
-            copy->setDirection(light->getDirection());
-            copies.push_back(copy);
-        }
+        owner->copyLights(copies);
         applyMatrixToLights(matrix * productTransform(*element), copies);
         lights.insert(lights.end(), copies.begin(), copies.end());
     }

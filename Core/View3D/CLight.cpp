@@ -236,7 +236,8 @@ void CLight::assign(const CLight& other) {
     m_spotFalloff = other.m_spotFalloff;
     m_billboardSize = other.m_billboardSize;
     m_visibilityFlags = other.m_visibilityFlags;
-    m_globalEnable = other.m_globalEnable;
+    // A copy shines once its own owner shows it.
+    m_globalEnable = true;
     if (m_billboardMaterialName.empty()) {
         destroyBillboardSet();
     } else {

@@ -4,9 +4,14 @@
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/View3D/CLight.h"
+#include "Core/View3D/CSceneManager.h"
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreLight.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +29,22 @@ void CLightOwner::addLight(CLight* light) {
 }
 
 CLight* CLightOwner::createAddLight(const CXSize& glowSize, bool withGlow) {
-    // The glow sprite is drawn by the light once lamps shine; its size is kept for then.
-    (void)withGlow;
     if (!isOgreAlive())
         return nullptr;
     auto* light = new CLight;
+    // A light draws its glow sprite once it joins a scene, when it has a glow material.
+    if (withGlow)
+        light->setBBSMatName(CLight::kDefaultFlareMaterial);
     light->setBillboardSize(glowSize);
     addLight(light);
     return light;
+}
+
+void CLightOwner::updateLightsVisibility(bool visible) {
+    m_lightsVisible = visible;
+    for (const auto& light : m_lights)
+        if (light)
+            light->setVisible(light->isVisible(), visible);
 }
 
 void CLightOwner::attachLightsToSceneNode(Ogre::SceneNode* node) {
@@ -40,10 +53,50 @@ void CLightOwner::attachLightsToSceneNode(Ogre::SceneNode* node) {
             light->attachToSceneNode(node);
 }
 
-void CLightOwner::destroyLightsScene() {
-    for (const auto& light : m_lights)
-        if (light)
-            light->destroyScene();
+namespace {
+
+CSceneManager* shadowMapManagerOf(const CLight& light) {
+    Ogre::Light* engine = light.getOgreLight();
+    auto* manager = engine ? dynamic_cast<CSceneManager*>(engine->_getManager()) : nullptr;
+    return manager && manager->areTextureShadowsOn() ? manager : nullptr;
+}
+
+} // namespace
+
+void CLightOwner::detachLightsFromSceneNode() {
+    for (const auto& light : m_lights) {
+        if (!light)
+            continue;
+        // The shadow cache must not keep an engine light that is about to go.
+        if (CSceneManager* manager = shadowMapManagerOf(*light))
+            manager->movableObjectDetached(light->getOgreLight());
+        light->destroyScene();
+    }
+}
+
+void CLightOwner::onSceneNodePlacementChanged() {
+    if (m_lights.empty() || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    for (const auto& light : m_lights) {
+        if (!light || !light->getOgreLight())
+            continue;
+        if (Ogre::SceneManager* manager = light->getOgreLight()->_getManager())
+            manager->getRootSceneNode()->_update(true, false);
+        light->setPosition(light->getPosition());
+        if (CSceneManager* manager = shadowMapManagerOf(*light))
+            manager->movableObjectMoved(light->getOgreLight());
+    }
+}
+
+void CLightOwner::copyLights(std::vector<CObjPointer<CLight>>& lights) const {
+    for (const auto& light : m_lights) {
+        if (!light)
+            continue;
+        CObjPointer<CLight> copy(new CLight);
+        copy->assign(*light);
+        lights.push_back(copy);
+    }
 }
 
 void CLightOwner::removeLightAt(size_t index) {
@@ -150,14 +203,10 @@ void flipLights(const std::vector<CObjPointer<CLight>>& lights, int axis) {
 void CLightOwner::eq(const CLightOwner& other) {
     if (&other == this)
         return;
+    // A light still held elsewhere (an undo record) must not go on shining in this owner's scene.
+    detachLightsFromSceneNode();
     removeAllLights();
-    for (const auto& light : other.m_lights) {
-        if (!light)
-            continue;
-        CObjPointer<CLight> copy(new CLight);
-        copy->assign(*light);
-        m_lights.push_back(copy);
-    }
+    other.copyLights(m_lights);
 }
 
 void CLightOwner::flipLightsX() { flipLights(m_lights, 0); }

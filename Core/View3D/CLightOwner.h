@@ -25,18 +25,27 @@ public:
     CLightOwner& operator=(const CLightOwner&) = delete;
 
     virtual void removeAllLights();
-    // The lights shine only while their owner is visible.
-    virtual void updateLightsVisibility(bool visible) { m_lightsVisible = visible; }
+    // The lights shine only while their owner is visible: each engine light goes on exactly when
+    // both its own switch and the owner's visibility are on.
+    virtual void updateLightsVisibility(bool visible);
     bool areLightsVisible() const { return m_lightsVisible; }
 
     // Appends a light; null is ignored.
     void addLight(CLight* light);
-    // Appends a new light with that glow size; null while the engine is not running.
+    // Appends a new light with that glow size, drawing the default glow sprite when asked; null
+    // while the engine is not running.
     CLight* createAddLight(const CXSize& glowSize, bool withGlow);
     // Puts every light into the scene under the node.
     void attachLightsToSceneNode(Ogre::SceneNode* node);
-    // Every light loses its engine objects; the model values stay.
-    void destroyLightsScene();
+    // Takes every light out of the scene, its engine objects destroyed; the model values stay.
+    // Under shadow maps the lights are dropped from the shadow cache first.
+    void detachLightsFromSceneNode();
+    void destroyLightsScene() { detachLightsFromSceneNode(); }
+    // The node the lights hang under has moved: their places are taken again and, under shadow
+    // maps, their shadows are drawn again.
+    void onSceneNodePlacementChanged();
+    // Appends independent copies of the lights, with new identities and every setting.
+    void copyLights(std::vector<CObjPointer<CLight>>& lights) const;
     // The list "lights". Reading a document that has the list replaces the owner's lights.
     void serializeLights(CRootSerializer& serializer);
     // Out-of-range indexes are ignored; later lights move up.
@@ -54,7 +63,7 @@ public:
     bool setLightDiffuseColor(size_t index, const CXColor& colour);
     // Whether any light is switched on.
     bool hasVisibleLight() const;
-    // Replaces the lights by copies of the other owner's.
+    // Replaces the lights by copies of the other owner's; the old ones leave the scene.
     void eq(const CLightOwner& other);
     // Mirror every light in the owner's x (or y): that coordinate of its position and direction
     // changes sign.

@@ -1,6 +1,8 @@
 #include "Core/View3D/CView3DResourcer.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/System/CSettings.h"
@@ -8,8 +10,11 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CRenderingParameters.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/I3DHostView.h"
@@ -241,6 +246,110 @@ void CView3DResourcer::resetCameraToViewContext() {
         m_pHost3D->updateCameraControls();
 }
 
+void CView3DResourcer::resetCameraTo(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                     const AdditionalCameraParameters& parameters, bool modelFrame) {
+    CProject* project = getProject();
+    if (!m_pCamera || !project || !isOgreAlive())
+        return;
+    CXOgreLockGuard lock;
+    project->setupViewParametersForCamera(m_pCamera, position, orientation, parameters, modelFrame);
+    afterCameraMove();
+}
+
+void CView3DResourcer::resetCameraTo(CCamera* camera) {
+    if (!camera)
+        return;
+    // The predefined views stand around the model as it is now.
+    if (camera->isPredefined())
+        if (CProject* project = getProject(); project && project->getSite())
+            project->getSite()->updateDefCameras(m_pCamera);
+    resetCameraTo(camera->getLocation(), camera->getDirection(), camera->getCameraParameters(), true);
+}
+
+void CView3DResourcer::resetCameraToSelection() {
+    const CSelection* selected = selection();
+    if (!selected || selected->selectionCount() != 1)
+        return;
+    CProduct* product = selected->getMainProduct();
+    if (!product)
+        return;
+    if (product->isKindOf(ECI_Camera)) {
+        resetCameraTo(static_cast<CCamera*>(product));
+    } else if (product->isKindOf(ECI_MovieTrack)) {
+        const auto* track = static_cast<const CMovieTrack*>(product);
+        const int64_t node = selected->getSelMovieOpt(track);
+        if (node < 0 || node >= int64_t(track->getNodesCount()))
+            return;
+        const CMovieNode& chosen = track->getNodes()[size_t(node)];
+        resetCameraTo(chosen.m_position, chosen.getAbsoluteLookRotation(), track->getCameraParameters(), true);
+    }
+}
+
+bool CView3DResourcer::canZoom(bool in) const {
+    const CProject* project = getProject();
+    if (!m_pCamera || !project)
+        return false;
+    if (m_pCamera->getProjectionType() == Ogre::PT_PERSPECTIVE)
+        return true;
+    if (m_pCamera->getProjectionType() != Ogre::PT_ORTHOGRAPHIC)
+        return false;
+    float lowest = 0.0f, highest = 0.0f;
+    project->calculateMinMaxOrthoCameraProjectionHeight(lowest, highest);
+    // A height within a tenth of a millimetre of its limit counts as at the limit.
+    constexpr float kSameHeight = 0.0001f;
+    const float height = m_pCamera->getOrthoWindowHeight();
+    return in ? height - lowest > kSameHeight : highest - height > kSameHeight;
+}
+
+void CView3DResourcer::setPreviewSceneBoxAndCameraPosDir(const CObjPointer<CProduct>& product,
+                                                         EPreviewAngle angle) {
+    m_previewBox.setNull();
+    m_previewDirection = Ogre::Vector3::ZERO;
+    if (!product)
+        return;
+    const Ogre::AxisAlignedBox local = product->getLocalAABB(0);
+    if (!local.isFinite())
+        return;
+    const Ogre::Matrix4 transform = CProduct::get3DTransform(product.get(), nullptr);
+    m_previewBox = local;
+    m_previewBox.transform(transform);
+    if (angle != EPA_Front && angle != EPA_FrontSideAndAbove) {
+        m_previewDirection = Ogre::Vector3::NEGATIVE_UNIT_Y;
+        return;
+    }
+    Ogre::Vector3 direction = angle == EPA_Front ? Ogre::Vector3(0.0f, -1.0f, 0.0f) : Ogre::Vector3(0.75f, -1.0f, 0.5f);
+    // A roof side is seen from its outer face.
+    if (product->getClassId() == ECI_RoofSide) {
+        direction.x = -direction.x;
+        direction.y = -direction.y;
+    }
+    m_previewDirection = (transform.linear() * direction).normalisedCopy();
+}
+
+void CView3DResourcer::previewCameraCloser() { stepPreviewCamera(true); }
+
+void CView3DResourcer::previewCameraFarther() { stepPreviewCamera(false); }
+
+void CView3DResourcer::stepPreviewCamera(bool closer) {
+    Ogre::SceneNode* node = m_pCamera ? m_pCamera->getParentSceneNode() : nullptr;
+    if (!node || !isOgreAlive())
+        return;
+    const bool finite = m_previewBox.isFinite();
+    const float step = finite ? 0.1f * m_previewBox.getHalfSize().length() : 0.05f;
+    const Ogre::Vector3 centre = finite ? m_previewBox.getCenter() : Ogre::Vector3::ZERO;
+    const float distance = m_pCamera->getRealPosition().distance(centre);
+    if (closer ? distance <= 2.0f * step : distance >= 1000.0f)
+        return;
+    CXOgreLockGuard lock;
+    // The camera looks along its node's -Z.
+    node->translate(Ogre::Vector3(0.0f, 0.0f, closer ? -step : step), Ogre::Node::TS_LOCAL);
+    afterCameraMove();
+}
+
+bool CView3DResourcer::willContextMenuBeShown() {
+    return !m_cameraGesture && m_currentTool == E3DT_Selection && !isActive();
+}
+
 void CView3DResourcer::afterCameraMove() {
     if (CProject* project = getProject())
         if (UIController* controller = project->getUIController())
@@ -437,17 +546,34 @@ void CView3DResourcer::releaseRenderTexture() {
 
 // ---- Commands and tools --------------------------------------------------------------------------
 
+namespace {
+
+const std::string kProductsPasteboardType = "com.vantrelsoft.quillo.arrayofzippedxmldocuments";
+
+} // namespace
+
 bool CView3DResourcer::canExecute(const std::string& command) {
-    if (!getProject())
+    CProject* project = getProject();
+    if (!project)
         return false;
     if (command == "Cancel" || command == "ToggleWireframe")
         return true;
-    return CViewResourcer::canExecute(command);
+    if (command == "ZoomIn" || command == "ZoomOut")
+        return canZoom(command == "ZoomIn");
+    if (command == "Paste") {
+        const CXClipboard clipboard(false);
+        return clipboard.contains(kProductsPasteboardType) || clipboard.contains(CXClipboard::ImageFormatType()) ||
+               clipboard.contains(CXClipboard::StorageItemFormatType());
+    }
+    UIController* controller = project->getUIController();
+    return controller && controller->canExecute(command);
 }
 
 bool CView3DResourcer::execute(const std::string& command) {
-    if (!getProject())
+    CProject* project = getProject();
+    if (!project)
         return false;
+    UIController* controller = project->getUIController();
     if (command == "ToggleWireframe") {
         if (m_pCamera)
             m_pCamera->setPolygonMode(m_pCamera->getPolygonMode() == Ogre::PM_SOLID ? Ogre::PM_WIREFRAME
@@ -455,7 +581,25 @@ bool CView3DResourcer::execute(const std::string& command) {
         invalidateView();
         return true;
     }
-    return CViewResourcer::execute(command);
+    if (command == "Cancel") {
+        if (m_currentTool != E3DT_Selection) {
+            setCurrent3DTool(E3DT_Selection);
+            return true;
+        }
+        if (CSelection* selected = selection(); selected && selected->selectionCount() > 0) {
+            selected->deselectAll();
+            if (controller)
+                controller->updateUserInterface(true, true);
+            return true;
+        }
+        return controller && controller->execute(command);
+    }
+    // Zooming by command runs one step of the zoom tool, which the view does not have yet.
+    if (command == "ZoomIn" || command == "ZoomOut")
+        return false;
+    if (command == "Delete")
+        return controller && controller->execute("DeleteFrom3D");
+    return controller && controller->execute(command);
 }
 
 void CView3DResourcer::setCurrent3DTool(E3DTool tool) {

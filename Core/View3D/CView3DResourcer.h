@@ -3,8 +3,12 @@
 #include "Core/Commands/CViewResourcer.h"
 #include "Core/View3D/E3DTool.h"
 #include "Core/View3D/E3DViewDrawingState.h"
+#include "Core/View3D/EPreviewAngle.h"
 
+#include <OgreAxisAlignedBox.h>
+#include <OgreQuaternion.h>
 #include <OgreTexture.h>
+#include <OgreVector.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +23,9 @@ class RenderWindow;
 
 namespace zelkcore {
 
+class CCamera;
 class I3DHostView;
+struct AdditionalCameraParameters;
 
 // The controller of a 3D view. It owns the engine window inside its host view and the view
 // camera, and draws the project's scene on request only: an invalidation asks the host for a
@@ -56,7 +62,31 @@ public:
 
     // Puts the camera where the view context says.
     void resetCameraToViewContext();
+    // Places the camera (in the model's frame when `modelFrame`, else the engine's) with those
+    // parameters; nothing without a camera or a project.
+    void resetCameraTo(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                       const AdditionalCameraParameters& parameters, bool modelFrame);
+    // Looks through a camera product; a predefined one is first placed around the model anew.
+    void resetCameraTo(CCamera* camera);
+    // Looks through the one selected camera, or from the selected node of the one selected camera
+    // path; anything else leaves the camera.
+    void resetCameraToSelection();
     void afterCameraMove();
+    // Whether the camera can come closer (`in`) or go farther: a perspective camera always can, an
+    // orthographic one while its window height is inside the project's range.
+    bool canZoom(bool in) const;
+    // The box a preview frames, the product's in world space, and the direction the camera looks
+    // at it from; no product (or one without a finite box) leaves no box.
+    void setPreviewSceneBoxAndCameraPosDir(const CObjPointer<CProduct>& product, EPreviewAngle angle);
+    const Ogre::AxisAlignedBox& getPreviewSceneBox() const { return m_previewBox; }
+    const Ogre::Vector3& getPreviewCameraDirection() const { return m_previewDirection; }
+    // Steps the camera towards or away from the middle of the previewed box, never nearer than two
+    // steps nor farther than 1000 m.
+    void previewCameraCloser();
+    void previewCameraFarther();
+    // Set while a touch gesture moves the camera: no context menu meanwhile.
+    void setCameraGesture(bool gesture) { m_cameraGesture = gesture; }
+    bool willContextMenuBeShown() override;
 
     void invalidateView() override;
     bool needsRedraw() const { return m_needsRedraw; }
@@ -84,6 +114,8 @@ public:
     Ogre::TexturePtr createRenderTexture(const CXSize& size, unsigned fsaa, bool recreate);
     void releaseRenderTexture();
 
+    // The view's own commands ("Cancel", "ToggleWireframe", "ZoomIn", "ZoomOut", "Paste",
+    // "Delete"); every other name is the document controller's.
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
 
@@ -98,6 +130,7 @@ public:
 
 private:
     bool beginDraw(Ogre::RenderTarget* target, Ogre::Camera* camera);
+    void stepPreviewCamera(bool closer);
     void endDraw(Ogre::RenderTarget* target);
     I3DHostView* host3D() const { return m_pHost3D; }
 
@@ -111,6 +144,10 @@ private:
     bool m_resizing = false;
     bool m_walking = false;
     E3DTool m_currentTool = E3DTool(0);
+    bool m_cameraGesture = false;
+    // What a preview frames and from where; a null box while the view previews nothing.
+    Ogre::AxisAlignedBox m_previewBox;
+    Ogre::Vector3 m_previewDirection = Ogre::Vector3::ZERO;
     Ogre::TexturePtr m_renderTexture;
 
     static std::shared_ptr<CView3DResourcer> ms_aux3DView;

@@ -9,6 +9,7 @@
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Tests/Geometry/StoredMeshes.h"
+#include "Tests/Support/LightSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,18 @@ TEST_F(MeshMerging, furnitureLightsAreCopiedIntoWorldSpace) {
     EXPECT_TRUE(lights[0]->getPosition().positionEquals(Ogre::Vector3(0, 6, 2), 1e-5f));
     EXPECT_TRUE(lights[0]->getDirection().positionEquals(Ogre::Vector3(0, 1, 0), 1e-5f));
     EXPECT_EQ(light->getPosition(), Ogre::Vector3(0, 0, 2)) << "the furniture's own light stays";
+}
+
+TEST_F(MeshMerging, aMergedLampKeepsEverySettingOfItsLight) {
+    auto lamp = makeElement("lamp", 1, {});
+    CObjPointer<CLight> light(new CLight);
+    giveEverySetting(*light);
+    lamp->addLight(light.get());
+    CMeshUtils::Lights lights;
+    CMeshUtils::getLights({{lamp.get(), Ogre::Matrix4::IDENTITY}}, lights);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_NE(lights[0]->getGUIDstring(), light->getGUIDstring()) << "a light of its own";
+    expectSameSettings(*light, *lights[0]);
 }
 
 TEST_F(MeshMerging, mergedProductsBecomeOneFurnitureStandingOnTheirBottomCentreWithTheirLights) {

@@ -1,7 +1,11 @@
 #include "UI/Qt/I3DView.h"
 
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -9,6 +13,7 @@
 #include "Tests/Shell/ViewHostDoubles.h"
 
 #include <OgreCamera.h>
+#include <OgreMeshManager.h>
 #include <OgreRay.h>
 #include <OgreRenderWindow.h>
 #include <OgreSceneNode.h>
@@ -190,6 +195,49 @@ TEST_F(View3DHost, flyingAroundOrbitsWithinEightyDegreesOfPitchUntilTheScrollEnd
     EXPECT_FALSE(project->getCollisionDetection()->isForceSuppressed());
     EXPECT_TRUE(view->isWalkingEndPending()) << "walking ends 0.3 s later";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isWalking(); }, 1000));
+}
+
+TEST_F(View3DHost, aFlyAroundStartedOverAPieceOfFurnitureTurnsAboutItsMiddle) {
+    // A 4 x 4 m top, 1 m up, under the view's middle, and a second one far off so that the site's
+    // middle lies elsewhere. The pick reads the buffers back, so they are kept readable.
+    Ogre::MeshPtr top;
+    {
+        CXOgreLockGuard lock;
+        top = Ogre::MeshManager::getSingleton().createPlane(
+            "flyAroundTop", "Content", Ogre::Plane(Ogre::Vector3::UNIT_Z, 1.0f), 4, 4, 1, 1, true, 1, 1, 1,
+            Ogre::Vector3::UNIT_Y, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    }
+    CObjPointer<CBuildingStorey> storey(new CBuildingStorey(project->getSite(), true, 0.0f));
+    project->getSite()->insertProduct(storey.get(), nullptr);
+    std::vector<CObjPointer<CFurniture>> tables;
+    for (const Ogre::Vector3& at : {Ogre::Vector3::ZERO, Ogre::Vector3(20, 20, 0)}) {
+        tables.push_back(CFurniture::createImpl(storey.get(), "flyAroundTop", top, CPlacement(), "table.svg", 1.0f, false));
+        ASSERT_TRUE(tables.back());
+        tables.back()->setPlacementData(CPlacement(at, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+        storey->insertProduct(tables.back().get(), nullptr);
+    }
+    project->update(false, true, {});
+    const Ogre::Vector3 middle = tables.front()->getWorldAABB(0).getCenter();
+    const Ogre::Vector3 site = project->getSite()->getWorldAABB(0).getCenter();
+    ASSERT_GT(middle.distance(site), 5.0f);
+    const float toMiddle = position().distance(middle);
+    const float toSite = position().distance(site);
+
+    ASSERT_TRUE(view->flyAroundWithGestureEvent(QPointF(80, 60)));
+    for (int i = 0; i < 5; ++i)
+        wheel(QPointF(20, 3), Qt::ScrollUpdate);
+    EXPECT_NEAR(position().distance(middle), toMiddle, 1e-3f * toMiddle) << "the camera orbits the table's middle";
+    EXPECT_GT(std::fabs(position().distance(site) - toSite), 0.1f);
+    wheel(QPointF(), Qt::ScrollEnd);
+
+    for (auto& table : tables)
+        storey->removeProduct(table.get());
+    tables.clear();
+    storey.reset();
+    CXOgreLockGuard lock;
+    top.reset();
+    Ogre::MeshManager::getSingleton().remove("flyAroundTop", "Content");
 }
 
 TEST_F(View3DHost, aPanStepMovesAtMostTwentyCentimetresAlongTheCamerasOwnAxes) {

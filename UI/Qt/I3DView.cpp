@@ -136,6 +136,21 @@ void I3DView::resetWalking() {
     m_viewResourcer->invalidateView();
 }
 
+void I3DView::resetCameraToSelection() {
+    if (m_viewResourcer)
+        m_viewResourcer->resetCameraToSelection();
+}
+
+void I3DView::previewCameraCloser() {
+    if (m_viewResourcer)
+        m_viewResourcer->previewCameraCloser();
+}
+
+void I3DView::previewCameraFarther() {
+    if (m_viewResourcer)
+        m_viewResourcer->previewCameraFarther();
+}
+
 int I3DView::get3DToolState() const {
     return m_viewResourcer ? int(m_viewResourcer->getCurrent3DTool()) : 2;
 }

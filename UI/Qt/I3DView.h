@@ -63,6 +63,11 @@ public:
     // True from a resize or a show until the render window has taken the settled size.
     bool isResizeSettling() const { return m_liveResizeEnd.isActive(); }
 
+    // The controller's camera moves; nothing without a controller.
+    void resetCameraToSelection();
+    void previewCameraCloser();
+    void previewCameraFarther();
+
     int get3DToolState() const;
     void set3DToolState(int tool);
     void after3DToolChanged() override;

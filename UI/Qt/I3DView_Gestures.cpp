@@ -7,16 +7,16 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Project/CProject.h"
-#include "Core/Model/Structure/CSite.h"
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/View3D/CCollisionDetection.h"
+#include "Core/View3D/CInputHandlerView3DLookAndFlyAround.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/INamedCursors.h"
 #include "UI/Qt/IViewHostWindow.h"
 
 #include <OgreCamera.h>
 #include <OgreQuaternion.h>
-#include <OgreRay.h>
 #include <OgreSceneNode.h>
 
 #include <QKeyEvent>
@@ -81,15 +81,11 @@ bool I3DView::flyAroundWithGestureEvent(const QPointF& point) {
         setWalking(false);
         return false;
     }
-    // The point to orbit: 10 m along the pointer's ray, or the middle of the site when it has a
-    // finite extent.
-    const Ogre::Ray ray = view->getCameraToViewportRay(float(point.x() / width()), float(point.y() / height()));
-    Ogre::Vector3 centre = ray.getPoint(10.0f);
-    if (CSite* site = project->getSite()) {
-        const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
-        if (box.isFinite())
-            centre = box.getCenter();
-    }
+    // The point to orbit: what lies under the pointer, in the controller's coordinates (y up).
+    Ogre::Vector3 centre;
+    const CXPoint position(float(point.x() / width()), float(1.0 - point.y() / height()));
+    if (!CInputHandlerView3DLookAndFlyAround::getFlyAroundCenter(m_viewResourcer.get(), position, centre))
+        return false;
     beginGesture(G_FlyAround);
     setForceSuppress(true);
     showNamedCursor("cursor3D_fly_around");

@@ -47,7 +47,10 @@ const char* const CSprite::kPlanSymbolName = "shared_circle.svg";
 
 CSprite::CSprite(CSpatialStructure* parent, bool newGuid) : CElement(parent, newGuid) {}
 
-CSprite::~CSprite() { destroyBillboardSet(); }
+CSprite::~CSprite() {
+    detachLightsFromSceneNode();
+    destroyBillboardSet();
+}
 
 CObjPointer<CSprite> CSprite::create(CSpatialStructure* parent, const std::string& textureName,
                                      const std::string& name, float scale) {
@@ -67,12 +70,9 @@ EClassIdentification CSprite::getClassId() const { return ECI_Sprite; }
 
 void CSprite::eq(const CProduct* other) {
     CElement::eq(other);
-    const CLightOwner* owner = other && other != this ? other->asLightOwner() : nullptr;
-    if (!owner)
-        return;
-    removeAllLights();
-    for (size_t i = 0; i < owner->getLightsCount(); ++i)
-        addLight(owner->getLightAt(i));
+    // The copy's lights are its own: editing them leaves the original's alone.
+    if (const CLightOwner* owner = other && other != this ? other->asLightOwner() : nullptr)
+        CLightOwner::eq(*owner);
 }
 
 CObjPointer<CProduct> CSprite::clone() const {
@@ -90,6 +90,8 @@ CLightOwner* CSprite::asLightOwner() { return this; }
 const CLightOwner* CSprite::asLightOwner() const { return this; }
 
 void CSprite::destroyScene() {
+    // The lights' nodes hang under the sprite's node: they go first.
+    detachLightsFromSceneNode();
     destroyBillboardSet();
     CElement::destroyScene();
 }
@@ -164,7 +166,10 @@ void CSprite::setRealSize(const CXSize& size) {
 
 void CSprite::setElevation(float elevation) { moveBy(Ogre::Vector3(0.0f, 0.0f, elevation - getElevation())); }
 
-void CSprite::updateSceneNodePlacement() { CElement::updateSceneNodePlacement(); }
+void CSprite::updateSceneNodePlacement() {
+    CElement::updateSceneNodePlacement();
+    onSceneNodePlacementChanged();
+}
 
 int CSprite::getMeasurementPointsCount() const { return 12; }
 
@@ -272,14 +277,17 @@ void CSprite::createEntities(bool) {
         return;
     CXOgreLockGuard lock;
     Ogre::SceneNode* node = getSceneNode();
-    if (node && isVisible() && createBillboardSet(node->getCreator()))
+    if (node && isVisible() && createBillboardSet(node->getCreator())) {
         attachToSceneNode(node);
+        attachLightsToSceneNode(node);
+    }
 }
 
 void CSprite::destroyEntities() {
     if (!isOgreAlive() || !getSceneNode())
         return;
     CElement::destroyEntities();
+    detachLightsFromSceneNode();
     destroyBillboardSet();
 }
 

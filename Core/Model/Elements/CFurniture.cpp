@@ -302,6 +302,33 @@ void CFurniture::beforeRemoveEvent() {
 
 void CFurniture::removeAllLights() { CLightOwner::removeAllLights(); }
 
+void CFurniture::destroyScene() {
+    detachLightsFromSceneNode();
+    CElement::destroyScene();
+}
+
+void CFurniture::createEntities(bool withShadows) {
+    CElement::createEntities(withShadows);
+    if (!isOgreAlive() || !getSceneNode() || !isVisible())
+        return;
+    CXOgreLockGuard lock;
+    // The lamp's lights stand in the space of its mesh.
+    if (Ogre::SceneNode* node = getEntity(0) ? getSceneNodeForEntity(0) : nullptr)
+        attachLightsToSceneNode(node);
+}
+
+void CFurniture::destroyEntities() {
+    if (!isOgreAlive() || !getSceneNode())
+        return;
+    detachLightsFromSceneNode();
+    CElement::destroyEntities();
+}
+
+void CFurniture::updateSceneNodePlacement() {
+    CElement::updateSceneNodePlacement();
+    onSceneNodePlacementChanged();
+}
+
 void CFurniture::onPlacementChanged() {
     CElement::onPlacementChanged();
     if (getClassId() == ECI_Furniture)

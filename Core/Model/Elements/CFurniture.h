@@ -55,6 +55,13 @@ public:
     void afterInsertEvent(CViewResourcer* view) override;
     void beforeRemoveEvent() override;
     void removeAllLights() override;
+    // The lights leave the scene before the element's nodes, which carry theirs.
+    void destroyScene() override;
+    // The element's entities, then its lights on the node of the first entity while it is shown.
+    void createEntities(bool withShadows) override;
+    void destroyEntities() override;
+    // The lights follow the node.
+    void updateSceneNodePlacement() override;
     bool hasAdditionalTransformForView(IfcGeometricProjectionEnum view) const override;
     int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
     bool canRotate() const override { return true; }

@@ -2,10 +2,12 @@
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
+#include "Tests/Support/LightSettings.h"
 #include "Tests/Support/View2DDoubles.h"
 
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
+#include <OgreLight.h>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,36 @@ TEST_F(CSpriteTest, aCopyTakesTheMaterialAndTheLights) {
     ASSERT_TRUE(copy->isKindOf(ECI_Sprite));
     EXPECT_NEAR(copy->getHeight(), 1.8f, 1e-5f);
     EXPECT_EQ(copy->asLightOwner(), static_cast<CLightOwner*>(static_cast<CSprite*>(copy.get())));
+}
+
+TEST_F(CSpriteTest, aCopysLightsAreItsOwnWithEverySettingAndShineFromItsPlace) {
+    CObjPointer<CSprite> sprite = makeSprite(120.0f, 180.0f);
+    CLight* light = sprite->createAddLight(CXSize(0.2f, 0.3f), true);
+    ASSERT_NE(light, nullptr);
+    giveEverySetting(*light);
+    light->setPosition(Ogre::Vector3(0, 0, 1.5f));
+    CObjPointer<CProduct> copy = sprite->clone();
+    CLightOwner* copied = copy->asLightOwner();
+    ASSERT_EQ(copied->getLightsCount(), 1u);
+    CLight* own = copied->getLightAt(0);
+    ASSERT_NE(own, light) << "editing the copy's light must leave the original's alone";
+    EXPECT_NE(own->getGUIDstring(), light->getGUIDstring());
+    expectSameSettings(*light, *own);
+    own->setLuminosity(7.0f);
+    EXPECT_FLOAT_EQ(light->getLuminosity(), 3.0f);
+
+    // In the scene the light hangs under the sprite, off while it is switched off or hidden.
+    light->setVisible(true);
+    sprite->updateRepresentation(MODEL_VIEW);
+    ASSERT_NE(light->getOgreLight(), nullptr);
+    EXPECT_TRUE(light->getOgreLight()->isVisible());
+    sprite->moveTo(Ogre::Vector3(4, 0, 0), false);
+    sprite->updateSceneNodePlacement();
+    EXPECT_NEAR(light->getOgreLight()->getDerivedPosition().x, 4.0f, 1e-4f);
+    sprite->setVisible(false);
+    EXPECT_FALSE(light->getOgreLight() && light->getOgreLight()->isVisible());
+    sprite->destroyScene();
+    EXPECT_EQ(light->getOgreLight(), nullptr);
 }
 
 TEST(CSpriteResize, everyHandleKeepsTheAspectRatio) {

@@ -1,0 +1,184 @@
+#include "Core/View3D/CLightOwner.h"
+
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/CWalkman.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/LightSettings.h"
+
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreSceneNode.h>
+#include <OgreTechnique.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+// A grey lit floor of 10 x 10 m at height 0, seen from above, and a lamp furniture whose shade
+// stands out of the picture, its light half a metre over the middle of the floor.
+class LampScene : public EngineSuite {
+protected:
+    void SetUp() override {
+        EngineSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        project = std::make_unique<CProject>(nullptr);
+        storey = new CBuildingStorey(project->getSite(), true, 0.0f);
+        project->getSite()->insertProduct(storey.get(), nullptr);
+        CXOgreLockGuard lock;
+        Ogre::MaterialPtr grey = Ogre::MaterialManager::getSingleton().create("lampSceneFloor", "Content");
+        Ogre::Pass* pass = grey->getTechnique(0)->getPass(0);
+        pass->setLightingEnabled(true);
+        pass->setDiffuse(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
+        pass->setAmbient(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
+        pass->setSpecular(Ogre::ColourValue::Black);
+        // Lit per vertex without shaders: a fine grid shows a lamp's pool of light.
+        floorMesh = Ogre::MeshManager::getSingleton().createPlane(
+            "lampSceneFloor", "Content", Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 10, 10, 60, 60, true, 1, 1, 1,
+            Ogre::Vector3::UNIT_Y);
+        shadeMesh = Ogre::MeshManager::getSingleton().createPlane(
+            "lampSceneShade", "Content", Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 0.1f, 0.1f, 1, 1, true, 1, 1, 1,
+            Ogre::Vector3::UNIT_Y);
+        Ogre::Entity* floor = project->getSceneManager()->createEntity(floorMesh);
+        floor->setMaterialName("lampSceneFloor", "Content");
+        floorNode = project->getSceneManager()->getRootSceneNode()->createChildSceneNode();
+        floorNode->attachObject(floor);
+    }
+    void TearDown() override {
+        lamp.reset();
+        {
+            CXOgreLockGuard lock;
+            if (floorNode) {
+                project->getSceneManager()->destroyEntity(static_cast<Ogre::Entity*>(floorNode->getAttachedObject(0)));
+                project->getSceneManager()->destroySceneNode(floorNode);
+            }
+        }
+        storey.reset();
+        project.reset();
+        CXOgreLockGuard lock;
+        floorMesh.reset();
+        shadeMesh.reset();
+        Ogre::MeshManager::getSingleton().remove("lampSceneFloor", "Content");
+        Ogre::MeshManager::getSingleton().remove("lampSceneShade", "Content");
+        Ogre::MaterialManager::getSingleton().remove("lampSceneFloor", "Content");
+    }
+
+    // A lamp standing 20 m away from the floor's middle, its light reaching back over it.
+    void makeLamp() {
+        lamp = CFurniture::createImpl(storey.get(), "lampSceneShade", shadeMesh, CPlacement(), "shared_square.svg", 1.0f, false);
+        ASSERT_TRUE(lamp);
+        lamp->setPlacementData(CPlacement(Ogre::Vector3(20, 0, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+        light = lamp->createAddLight(CXSize(0.1f, 0.1f), false);
+        ASSERT_NE(light, nullptr);
+        light->setPosition(Ogre::Vector3(-20, 0, 0.5f));
+        light->setLuminosity(2.0f);
+    }
+
+    // The mean brightness of the middle of the picture, 0 to 255.
+    double brightnessOfTheMiddle() {
+        CWalkman walkman(project.get(), false);
+        // Four metres over the floor, looking down at its middle.
+        const Ogre::Quaternion down(Ogre::Degree(89.0f), Ogre::Vector3::UNIT_Y);
+        EXPECT_TRUE(walkman.setCamera(Ogre::Vector3(0, 0, 4), down, AdditionalCameraParameters(), false));
+        std::vector<unsigned char> pixels;
+        constexpr unsigned kSide = 128;
+        // Lighting forced on, without shadows.
+        if (!walkman.createRawPixelsScreenshot(pixels, Ogre::PF_BYTE_RGB, kSide, kSide, 1.0f, 0x20, EWF_None, nullptr)) {
+            ADD_FAILURE() << "no render";
+            return -1.0;
+        }
+        double sum = 0.0;
+        unsigned count = 0;
+        for (unsigned y = kSide * 3 / 8; y < kSide * 5 / 8; ++y)
+            for (unsigned x = kSide * 3 / 8; x < kSide * 5 / 8; ++x, ++count)
+                for (unsigned c = 0; c < 3; ++c)
+                    sum += pixels[(size_t(y) * kSide + x) * 3 + c] / 3.0;
+        return sum / count;
+    }
+
+    std::unique_ptr<CProject> project;
+    CObjPointer<CBuildingStorey> storey;
+    CObjPointer<CFurniture> lamp;
+    CLight* light = nullptr;
+    Ogre::MeshPtr floorMesh, shadeMesh;
+    Ogre::SceneNode* floorNode = nullptr;
+};
+
+TEST_F(LampScene, anInsertedLampLightsTheFloorAndGoesDarkWhenHidden) {
+    const double unlit = brightnessOfTheMiddle();
+    makeLamp();
+    storey->insertProduct(lamp.get(), nullptr);
+    project->update(false, true, {});
+    ASSERT_NE(light->getOgreLight(), nullptr) << "the lamp's light joins the scene with the lamp";
+    EXPECT_TRUE(light->getOgreLight()->isVisible());
+    EXPECT_TRUE(light->getOgreLight()->getDerivedPosition().positionEquals(Ogre::Vector3(0, 0, 0.5f), 1e-4f));
+    const double lit = brightnessOfTheMiddle();
+    EXPECT_GT(lit, unlit + 20.0) << "unlit " << unlit;
+
+    lamp->setVisible(false);
+    project->update(false, true, {});
+    EXPECT_FALSE(light->getOgreLight() && light->getOgreLight()->isVisible());
+    EXPECT_NEAR(brightnessOfTheMiddle(), unlit, 3.0) << "a hidden lamp gives no light";
+
+    lamp->setVisible(true);
+    project->update(false, true, {});
+    ASSERT_NE(light->getOgreLight(), nullptr);
+    EXPECT_TRUE(light->getOgreLight()->isVisible());
+    EXPECT_GT(brightnessOfTheMiddle(), unlit + 20.0);
+
+    // Moved, the light goes along; taken out of the scene, it leaves nothing shining behind.
+    lamp->moveTo(Ogre::Vector3(21, 0, 0), false);
+    lamp->updateSceneNodePlacement();
+    EXPECT_TRUE(light->getOgreLight()->getDerivedPosition().positionEquals(Ogre::Vector3(1, 0, 0.5f), 1e-4f));
+    const std::string name = light->getOgreLight()->getName();
+    lamp->destroyScene();
+    EXPECT_EQ(light->getOgreLight(), nullptr);
+    EXPECT_FALSE(project->getSceneManager()->hasLight(name));
+}
+
+TEST_F(LampScene, aLightSwitchedOffStaysDarkWhenItsLampIsShownAgain) {
+    makeLamp();
+    light->setVisible(false);
+    storey->insertProduct(lamp.get(), nullptr);
+    ASSERT_NE(light->getOgreLight(), nullptr);
+    EXPECT_FALSE(light->getOgreLight()->isVisible());
+    lamp->updateLightsVisibility(true);
+    EXPECT_FALSE(light->getOgreLight()->isVisible()) << "the owner's visibility never switches a light on";
+    EXPECT_FALSE(light->isVisible());
+}
+
+TEST_F(LampScene, copiesOfLightsAreIndependentWithEverySettingAndAGlowWhenAsked) {
+    makeLamp();
+    giveEverySetting(*light);
+    std::vector<CObjPointer<CLight>> copies;
+    lamp->copyLights(copies);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].get(), light);
+    EXPECT_NE(copies[0]->getGUIDstring(), light->getGUIDstring());
+    expectSameSettings(*light, *copies[0]);
+
+    CLight* glowing = lamp->createAddLight(CXSize(0.2f, 0.2f), true);
+    CLight* plain = lamp->createAddLight(CXSize(0.2f, 0.2f), false);
+    ASSERT_TRUE(glowing && plain);
+    storey->insertProduct(lamp.get(), nullptr);
+    EXPECT_NE(glowing->getBillboardSet(), nullptr) << "a light made with a glow draws one";
+    EXPECT_EQ(plain->getBillboardSet(), nullptr);
+}
+
+} // namespace
+} // namespace quillotest
