@@ -4,9 +4,11 @@
 //
 // ctest runs every test in a process of its own, many at once, and the environment's start-up
 // erases and locks folders in the application data folder; so each process gets a data folder of
-// its own, removed when it ends.
+// its own, removed when it ends. A process whose tests failed keeps it, and names it last in its
+// output: the engine log there ("QuilloOgre.log") is often what explains the failure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    if (result != 0) {
+        std::fprintf(stderr, "The data folder of the failed tests, with their engine log, is kept: %s\n", data.c_str());
+        return result;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
     return result;
