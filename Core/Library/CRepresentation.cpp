@@ -143,6 +143,23 @@ CDrawingInfo* CRepresentation::getFirstDrawingInfo() {
     return getDrawingInfo(0);
 }
 
+void CRepresentation::setStrokeColor(const CXColor& color, unsigned index) {
+    if (CDrawingInfo* info = getDrawingInfo(index))
+        info->m_strokeColor = color;
+}
+
+void CRepresentation::setFillColor(const CXColor& color, unsigned index) {
+    if (CDrawingInfo* info = getDrawingInfo(index))
+        info->m_fillColor = color;
+}
+
+void CRepresentation::setHatchPattern(const std::string& name, unsigned index) {
+    if (name.empty())
+        return;
+    if (CDrawingInfo* info = getDrawingInfo(index))
+        info->m_hatchPattern = name;
+}
+
 void CRepresentation::setHatchColor(const CXColor& color, unsigned index) {
     if (CDrawingInfo* info = getDrawingInfo(index))
         info->m_hatchColor = color;

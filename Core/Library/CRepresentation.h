@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zelkcore {
@@ -95,7 +96,11 @@ public:
     // keeps none.
     CDrawingInfo* getFirstDrawingInfo();
     // An index outside the list does nothing.
+    void setStrokeColor(const CXColor& color, unsigned index);
+    void setFillColor(const CXColor& color, unsigned index);
     void setHatchColor(const CXColor& color, unsigned index);
+    // An empty name and an index outside the list do nothing.
+    void setHatchPattern(const std::string& name, unsigned index);
     // Whether the drawing settings at the index hatch: hatching on, a visible hatch colour and a
     // pattern named.
     bool shouldHatch(size_t index) const;

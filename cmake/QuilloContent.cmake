@@ -1,0 +1,44 @@
+# The content bundle of a build, <build>/Resources/Content/Content.bundle: the source bundle is
+# copied with the other resources, and each step here generates its part of the content from a
+# Debian package, so that nothing generated is kept in the source tree.
+set(QUILLO_CONTENT_BUNDLE_DIR ${QUILLO_RESOURCES_DIR}/Content/Content.bundle)
+
+# The generators need the system's interpreter, which has the Debian packages' modules.
+find_program(QUILLO_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT QUILLO_SYSTEM_PYTHON)
+    find_program(QUILLO_SYSTEM_PYTHON NAMES python3 REQUIRED)
+endif()
+
+add_custom_target(QuilloContent)
+add_dependencies(QuilloResources QuilloContent)
+
+# quillo_add_content_step(<name> OUTPUTS <files relative to the bundle> COMMAND ... DEPENDS ...)
+function(quillo_add_content_step name)
+    cmake_parse_arguments(ARG "" "" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
+    set(_outputs)
+    foreach(_output IN LISTS ARG_OUTPUTS)
+        list(APPEND _outputs ${QUILLO_CONTENT_BUNDLE_DIR}/${_output})
+    endforeach()
+    add_custom_command(OUTPUT ${_outputs} COMMAND ${ARG_COMMAND} DEPENDS ${ARG_DEPENDS} VERBATIM)
+    add_custom_target(QuilloContent_${name} DEPENDS ${_outputs})
+    add_dependencies(QuilloContent QuilloContent_${name})
+endfunction()
+
+# Hatch patterns from the pattern table of python3-ezdxf (Expat), with its copyright beside them.
+set(_ezdxf_copyright /usr/share/doc/python3-ezdxf/copyright)
+if(NOT EXISTS ${_ezdxf_copyright})
+    message(FATAL_ERROR "python3-ezdxf is missing: run scripts/setup")
+endif()
+quillo_add_content_step(HatchPatterns
+    OUTPUTS Images/HatchPatterns/standard.pat Images/HatchPatterns/standard.pat.LICENSE
+    COMMAND ${QUILLO_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/content/hatch_patterns.py
+            ${QUILLO_CONTENT_BUNDLE_DIR}/Images/HatchPatterns ${_ezdxf_copyright}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/content/hatch_patterns.py ${_ezdxf_copyright})
+
+# Where the table lies, for the tests that check the generated file against it.
+execute_process(COMMAND ${QUILLO_SYSTEM_PYTHON} -c "import ezdxf.tools._iso_pattern as t; print(t.__file__)"
+                OUTPUT_VARIABLE QUILLO_EZDXF_PATTERN_TABLE OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE _ezdxf_found)
+if(NOT _ezdxf_found EQUAL 0)
+    message(FATAL_ERROR "python3-ezdxf is missing: run scripts/setup")
+endif()
