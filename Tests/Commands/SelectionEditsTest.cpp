@@ -6,19 +6,23 @@
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Data/CXPasteboard.h"
+#include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMeasurementLimit.h"
+#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Commands/ViewControllerDoubles.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/MemoryPasteboard.h"
+#include "Tests/Support/PdfPages.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,7 @@ struct WithGlobals {
 // joined walls on the ground storey. The environment walls need comes first and goes last.
 struct EditProject : WithGlobals, CommandsTestProject {
     EditProject() {
+        CXPasteboard::installGeneral(pasteboard);
         controller->setView2DPlanResourcer(plan);
         controller->m_view = plan.get();
         chair = placeFurniture(Ogre::Vector3(1.0f, 1.0f, 0.0f));
@@ -83,6 +88,7 @@ struct EditProject : WithGlobals, CommandsTestProject {
     ~EditProject() {
         controller->m_view = nullptr;
         controller->setView2DPlanResourcer(nullptr);
+        CXPasteboard::installGeneral(nullptr);
     }
 
     CProduct* placeFurniture(const Ogre::Vector3& at) {
@@ -109,8 +115,10 @@ struct EditProject : WithGlobals, CommandsTestProject {
     }
 
     std::shared_ptr<TestPlanView> plan = std::make_shared<TestPlanView>();
+    std::shared_ptr<MemoryPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
     CProduct* chair = nullptr;
     CProduct* table = nullptr;
+    CProduct* copy = nullptr;
     std::vector<CProduct*> walls;
 };
 
@@ -171,6 +179,20 @@ TEST(SelectionEdits, namedEditsUndoToTheStartAndRedoToTheEnd) {
          }},
         {"no auto dimensions", [](EditProject&) {}, run("RemoveAutoMeasurements"), "Remove Auto Dimensions",
          [](EditProject& r) { EXPECT_TRUE(r.ground->getAuxiliaryProducts().empty()); }},
+        {"duplicate", [](EditProject& r) { r.selectOnly({r.chair}); }, run("Duplicate"), "Duplicate",
+         [](EditProject& r) {
+             CProduct* copy = r.project->getSelection()->getMainProduct();
+             ASSERT_TRUE(copy && copy != r.chair);
+             EXPECT_EQ(copy->getParent(), r.ground);
+             EXPECT_NEAR(copy->getLocation().x, r.chair->getLocation().x + 1.0f, 1e-4f);
+             EXPECT_NEAR(copy->getLocation().y, r.chair->getLocation().y - 1.0f, 1e-4f);
+             r.copy = copy;
+         }},
+        {"cut", [](EditProject& r) { r.selectOnly({r.copy}); }, run("Cut"), "Cut",
+         [](EditProject& r) {
+             EXPECT_EQ(r.copy->getParent(), nullptr);
+             EXPECT_TRUE(CXClipboard(false).contains("com.vantrelsoft.quillo.arrayofzippedxmldocuments"));
+         }},
         {"delete", [](EditProject& r) { r.selectOnly({r.table, r.walls[1]}); }, run("Delete"), "Delete",
          [](EditProject& r) {
              EXPECT_EQ(r.table->getParent(), nullptr);
@@ -524,6 +546,84 @@ TEST(SelectionEdits, thePlanHandsUnhandledNamesToTheController) {
     EXPECT_TRUE(p.plan->canExecute("Delete"));
     EXPECT_TRUE(p.plan->execute("Delete"));
     EXPECT_EQ(p.table->getParent(), nullptr);
+}
+
+// Copy writes the products' document, the elevation kinds they qualify for and a PDF drawing.
+TEST(SelectionEdits, copyWritesTheTypesTheProductsQualifyFor) {
+    EditProject p;
+    CObjPointer<CText> text = CText::createEmptyText(p.ground, CXPoint(3, 0), 0.01f);
+    text->getText()->setRtfText("{\\rtf1\\ansi Hall}");
+    text->onTextChanged();
+    p.ground->addProduct(text.get());
+    const std::string prefix = "com.vantrelsoft.quillo.";
+    const struct {
+        const char* name;
+        std::vector<CProduct*> selected;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"chair", {p.chair}, {prefix + "arrayofzippedxmldocuments", prefix + "EVSliced", CXClipboard::PDFFormatType()}},
+        {"text", {text.get()},
+         {prefix + "arrayofzippedxmldocuments", prefix + "EVCommon", prefix + "EVSliced", prefix + "EVPermanentSliced"}},
+        {"walls", p.walls, {prefix + "arrayofzippedxmldocuments", CXClipboard::PDFFormatType()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.selectOnly(c.selected);
+        ASSERT_TRUE(p.controller->execute("Copy"));
+        EXPECT_EQ(p.pasteboard->types(), c.types);
+        const std::shared_ptr<CXData> pdf = CXClipboard(false).getRawContent(CXClipboard::PDFFormatType());
+        // A text measures its label in a view that lays it out; the plan alone gives it no room.
+        if (c.types.back() != CXClipboard::PDFFormatType())
+            continue;
+        ASSERT_TRUE(pdf);
+        const PdfPages pages = readPdfPages(pdf->bytes(), pdf->length());
+        EXPECT_EQ(pages.count, 1);
+    }
+    // The walls' drawing has ink.
+    const std::shared_ptr<CXData> pdf = CXClipboard(false).getRawContent(CXClipboard::PDFFormatType());
+    const PdfPages pages = readPdfPages(pdf->bytes(), pdf->length());
+    bool ink = false;
+    for (int y = 0; y < pages.pixelHeight && !ink; ++y)
+        for (int x = 0; x < pages.pixelWidth && !ink; ++x)
+            ink = !pages.rgbNear(x, y, 0xffffff, 40);
+    EXPECT_TRUE(ink);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
+// Pasting: what no group takes goes to the plan's storey, locked products arrive unlocked, and a
+// document that is damaged inserts nothing and leaves no step.
+TEST(SelectionEdits, pastedProductsArriveWhereTheyMayAndUnlocked) {
+    EditProject p;
+    p.chair->setLocked(true);
+    const std::shared_ptr<CXData> document = CRootSerializerClients::documentDataForProducts(
+        {CObjPointer<CProduct>(p.chair), CObjPointer<CProduct>(p.walls[0])});
+    ASSERT_TRUE(document);
+    p.chair->setLocked(false);
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    p.endPass();
+    p.stack().removeAllActions();
+    CObjPointer<CSpatialStructure> group(p.chair->getParent());
+
+    ASSERT_TRUE(p.commands->makeNewObjects(group, document));
+    p.endPass();
+    const auto selected = p.project->getSelection()->getAllSelectedWithClassId(ECI_Product, false);
+    ASSERT_EQ(selected.size(), 2u);
+    for (const auto& product : selected) {
+        EXPECT_EQ(product->getParent(), p.ground);
+        EXPECT_FALSE(product->isLocked());
+    }
+    p.stack().undo();
+    EXPECT_EQ(p.ground->getProducts().size(), 3u);
+
+    std::string damaged(static_cast<const char*>(document->bytes()), document->length() / 2);
+    for (const std::shared_ptr<CXData>& bad :
+         {CXData::dataWithBytes(damaged.data(), damaged.size()), CXData::dataWithBytes("not a document", 14)}) {
+        EXPECT_FALSE(p.commands->makeNewObjects(CObjPointer<CSpatialStructure>(p.ground), bad));
+        p.endPass();
+        EXPECT_FALSE(p.stack().canUndo());
+    }
 }
 
 } // namespace
