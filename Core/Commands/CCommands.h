@@ -422,6 +422,10 @@ private:
     bool editContourInGroup(CProduct* product, IfcGeometricProjectionEnum view, const char* title,
                             const std::function<bool()>& edit);
 
+    // Takes a glued product off what holds it; undoing puts the glued-by sides back together
+    // with the links.
+    void unglueProduct(CProduct* product);
+
     CProject* m_pProject;
     CUndoManager* m_pUndoManager;
     std::unique_ptr<ArcWallModificator> m_arcWallModification;
@@ -436,5 +440,9 @@ EResizeType convertResizeTypeForLocalWall(const CWall* wall, const CMeasurement*
                                           float& wallDelta);
 bool isProductArrayHasProductId(const std::vector<CObjPointer<CProduct>>& products,
                                 const CObjPointer<CProduct>& product);
+// Of dimensions in one parent whose labels overlap in the plan, the earlier one stays.
+void removeMeasurementsWithIntersectedText(std::vector<CObjPointer<CProduct>>& dimensions, CView2DBaseResourcer* view);
+// Erases from `from` the first occurrence of each of `items`.
+void removeSubArray(const std::vector<CObjPointer<CProduct>>& items, std::vector<CObjPointer<CProduct>>& from);
 
 } // namespace zelkcore

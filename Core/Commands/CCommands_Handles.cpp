@@ -9,7 +9,14 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -92,8 +99,36 @@ bool CCommands::editContourInGroup(CProduct* product, IfcGeometricProjectionEnum
     return changed;
 }
 
-bool CCommands::createUndoForMoveHandle(CProduct*, int, bool) {
-    return false;
+bool CCommands::createUndoForMoveHandle(CProduct* product, int handle, bool option) {
+    if (!product)
+        return false;
+    if (auto* wall = dynamic_cast<CWall*>(product))
+        return createUndoForWallPlacementAndControls(CObjPointer<CWall>(wall));
+    if (handle >= 0 && handle <= 7 && product->doesProductHaveRectDots(PLAN_VIEW)) {
+        createUndoForProductPlacement(product, false);
+        if (product->doesProductHaveContourDots(PLAN_VIEW) && !product->isKindOf(ECI_SlabOpening)) {
+            createUndoForChangeContourGeometry(product, PLAN_VIEW);
+            if (product->isKindOf(ECI_PathBasedBlock))
+                prepareUndoForKey(product, 86, product->getHeight(), nullptr);
+        } else if (product->isKindOf(ECI_Image) || product->isKindOf(ECI_Text) ||
+                   product->isKindOf(ECI_SlabOpening)) {
+            prepareUndoForKey(product, 85, product->getWidth(), nullptr);
+            prepareUndoForKey(product, 87, product->getDepth(), nullptr);
+        }
+        return true;
+    }
+    if (handle > 9 && (product->isKindOf(ECI_PathBasedBlock) || product->isKindOf(ECI_Panel))) {
+        CCommands* undoable = m_pProject ? m_pProject->getCommands(true) : nullptr;
+        (undoable ? undoable : this)->createUndoForChangeContourGeometry(product, PLAN_VIEW);
+    }
+    const EPropertyKey key = makePropertyKey(166, unsigned(handle), 0);
+    std::vector<char> record;
+    if (!getDataForKey(product, key, record) || record.size() < 9)
+        return false;
+    // The record's option byte follows the point's two floats.
+    record[8] = option ? 1 : 0;
+    prepareUndoForKey(product, key, record.data(), record.size(), nullptr);
+    return true;
 }
 bool CCommands::createUndoForChangeContourGeometry(CProduct* product, IfcGeometricProjectionEnum view) {
     // Only outlines of the plan and elevation views are edited, and a locked product keeps its own.
@@ -105,11 +140,26 @@ bool CCommands::createUndoForChangeContourGeometry(CProduct* product, IfcGeometr
     registerUndo(std::make_shared<CContourGeometryUndo>(*this, product, view, shape));
     return true;
 }
-bool CCommands::createUndoForMoveMeasurementHandle(CProduct*) {
-    return false;
+bool CCommands::createUndoForMoveMeasurementHandle(CProduct* product) {
+    std::vector<char> record;
+    if (!product || !product->isKindOf(ECI_Measurement) || product->isLocked() || !getDataForKey(product, 184, record))
+        return false;
+    prepareUndoForKey(product, 184, record.data(), record.size(), nullptr);
+    return true;
 }
-bool CCommands::createUndoForFillingsStretchedCoordinates(CProduct*) {
-    return false;
+bool CCommands::createUndoForFillingsStretchedCoordinates(CProduct* product) {
+    auto* opening = product && product->getClassId() == ECI_SlabOpening ? static_cast<CSlabOpening*>(product) : nullptr;
+    if (!opening)
+        return false;
+    bool recorded = false;
+    for (const auto& filling : opening->getFillings()) {
+        std::vector<char> record;
+        if (filling && getDataForKey(filling.get(), 204, record)) {
+            prepareUndoForKey(filling.get(), 204, record.data(), record.size(), nullptr);
+            recorded = true;
+        }
+    }
+    return recorded;
 }
 bool CCommands::addHandleToContourProduct(CProduct* product, const CXPoint& point, float tolerance) {
     const CView2DBaseResourcer* plan = contourEditingPlan(product);
@@ -164,7 +214,31 @@ bool CCommands::flattenContourProductSegment(CProduct* product, float flatness, 
         return false;
     });
 }
-void CCommands::findAllBindedMeasurements(Products&, const CProduct*, IfcGeometricProjectionEnum) const {}
-void CCommands::bindOrUnbindMeasurements(const Products&, bool) {}
+void CCommands::findAllBindedMeasurements(Products& out, const CProduct* product, IfcGeometricProjectionEnum view) const {
+    if (!product)
+        return;
+    const CSpatialStructure* container =
+        view == ELEVATION_VIEW ? (m_pProject ? m_pProject->getSite() : nullptr) : product->getParent();
+    if (!container)
+        return;
+    for (const auto& aux : container->getAuxiliaryProducts()) {
+        const auto* dimension = dynamic_cast<const CMeasurement*>(aux.get());
+        if (!dimension || !dimension->getParent() || dimension->getViewBinding().m_viewType != view)
+            continue;
+        const auto& limits = dimension->getMeasurementLimits();
+        const bool names = std::any_of(limits.begin(), limits.end(),
+                                       [product](const CMeasurementLimit& l) { return l.getProduct().get() == product; });
+        if (names && !isProductArrayHasProductId(out, aux))
+            out.push_back(aux);
+    }
+}
+void CCommands::bindOrUnbindMeasurements(const Products& dimensions, bool bind) {
+    for (const auto& dimension : dimensions) {
+        if (bind)
+            bindMeasurement(dimension, 1e-4f, -1);
+        else
+            unbindMeasurement(dimension, -1);
+    }
+}
 
 } // namespace zelkcore

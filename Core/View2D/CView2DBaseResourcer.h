@@ -131,6 +131,10 @@ public:
     // A rectangle of the product's local space.
     virtual void invalidateRect(const CXRect& rect, const CProduct* product, bool extend, EDrawingContentType type);
     void invalidateView() override;
+    // Names the view does not handle itself go to the project's controller; "Delete" from a 2D
+    // view takes a camera path's selected node rather than the whole path.
+    bool canExecute(const std::string& command) override;
+    bool execute(const std::string& command) override;
 
     // ---- The host view, the viewport, zoom and scrolling ----
     I2DHostView* get2DHostView() const { return m_pHost2D; }

@@ -321,4 +321,16 @@ void CView2DBaseResourcer::updateRulerText() {
     setRulerText(text);
 }
 
+bool CView2DBaseResourcer::canExecute(const std::string& command) {
+    UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
+    return controller && controller->canExecute(command);
+}
+
+bool CView2DBaseResourcer::execute(const std::string& command) {
+    UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
+    if (!controller)
+        return false;
+    return controller->execute(command == "Delete" ? std::string("DeleteFrom2D") : command);
+}
+
 } // namespace zelkcore

@@ -1,5 +1,6 @@
 #include "Core/View2D/CWalkman2D.h"
 
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
@@ -11,13 +12,25 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
+#include <OgreAxisAlignedBox.h>
+#include <cairo-pdf.h>
+
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <exception>
 
 namespace zelkcore {
 
 namespace {
+
+// The largest page side a PDF reader is sure to show, in points.
+constexpr float kMaxPageSide = 14400.0f;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
 
 bool isDrawableSide(float side) { return std::isfinite(side) && side >= 1.0f && side <= float(CXPixelBuffer::kMaxSide); }
 
@@ -100,6 +113,84 @@ std::shared_ptr<CXImage> CWalkman2D::ImageForProducts(const std::vector<CObjPoin
         CXLogStdException(__FILE__, __LINE__, e.what());
     }
     return drawn ? bitmap.getCGImage() : nullptr;
+}
+
+std::shared_ptr<CXData> CWalkman2D::PDFDataForProducts(const std::vector<CObjPointer<CProduct>>& products,
+                                                       const CViewContext* context, CXRect bounds, CXSize imageSize,
+                                                       const CXColor& background, const CXSize& resolution) {
+    if (!m_pProject || !context || context->getViewKind() != PLAN_VIEW || products.empty())
+        return nullptr;
+    CSpatialStructure* structure = dynamic_cast<CSpatialStructure*>(context->getInspectedProduct());
+    if (!structure)
+        return nullptr;
+    CObjPointer<CViewContext> own(new CViewContext(PLAN_VIEW, context->getTargetScale()));
+    own->setZoom(1.0f);
+    own->setZoomMode(CViewContext::EZM_Explicit);
+    own->setInspectedProduct(structure);
+    CView2DBaseResourcer view(m_pProject, own.get());
+    m_pProject->forceUpdateAllViewBoxes({&view});
+    if (bounds.isEmpty())
+        for (const CObjPointer<CProduct>& product : products)
+            if (product)
+                bounds = bounds.unionRect(product->get2DBound(), true);
+    // Products without a plan drawing of their own still take the room their bodies take.
+    if (bounds.isEmpty())
+        for (const CObjPointer<CProduct>& product : products) {
+            const Ogre::AxisAlignedBox box = product ? product->getGlobalAABB(0) : Ogre::AxisAlignedBox();
+            if (box.isFinite())
+                bounds = bounds.unionRect(CXRect(box.getMinimum().x, box.getMinimum().y, box.getSize().x,
+                                                 box.getSize().y),
+                                          true);
+        }
+    if (bounds.isEmpty() || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
+        return nullptr;
+    if (imageSize.width <= 0.0f || imageSize.height <= 0.0f) {
+        // Model metres at the drawing scale, in points.
+        const float pointsPerMetre = 72.0f / 0.0254f * context->getTargetScale();
+        imageSize = CXSize(bounds.size.width * pointsPerMetre, bounds.size.height * pointsPerMetre);
+    }
+    const float fit = std::max({1.0f, imageSize.width / kMaxPageSide, imageSize.height / kMaxPageSide});
+    imageSize = CXSize(std::max(1.0f, std::ceil(imageSize.width / fit)), std::max(1.0f, std::ceil(imageSize.height / fit)));
+    view.setVisibleRect(bounds);
+
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, imageSize.width, imageSize.height);
+    cairo_t* cr = cairo_create(surface);
+    // The core draws with y up from the bottom edge.
+    cairo_translate(cr, 0, imageSize.height);
+    cairo_scale(cr, 1, -1);
+    bool drawn = false;
+    CX2DContextNative::pushCurrentUIContext(cr);
+    {
+        CX2DContextNative page(imageSize, resolution, CX2DContextNative::kCurrentUIContext);
+        if (page.isValid()) {
+            const float scale = std::min(imageSize.width / bounds.size.width, imageSize.height / bounds.size.height);
+            page.fillRect(CXRect(0, 0, imageSize.width, imageSize.height), background);
+            try {
+                page.saveGraphicsStateAndClip();
+                page.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, -bounds.origin.x * scale,
+                                                             -bounds.origin.y * scale));
+                view.setUpdateRect(bounds);
+                for (const CObjPointer<CProduct>& product : products)
+                    if (product && product->isVisible())
+                        product->draw(&page, &view);
+                page.restoreGraphicsState();
+                drawn = true;
+            } catch (const std::exception& e) {
+                CXLogStdException(__FILE__, __LINE__, e.what());
+            }
+        }
+    }
+    CX2DContextNative::popCurrentUIContext();
+    cairo_show_page(cr);
+    drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!drawn || bytes.empty())
+        return nullptr;
+    return CXData::dataWithBytes(bytes.data(), bytes.size());
 }
 
 } // namespace zelkcore

@@ -14,6 +14,7 @@ class CProduct;
 class CProject;
 class CSpatialStructure;
 class CViewContext;
+class CXData;
 class CXImage;
 
 // Draws a project's plan without any window: a temporary view controller without a host view
@@ -38,6 +39,15 @@ public:
     std::shared_ptr<CXImage> ImageForProducts(const std::vector<CObjPointer<CProduct>>& products,
                                               const CViewContext* context, const CXRect& bounds,
                                               const CXSize& imageSize, const CXColor& background);
+
+    // A one-page PDF of the products drawn in the plan of the view context, on the background.
+    // Empty `bounds` take the products' own plan bound; an empty `imageSize` gives the page the
+    // bound's size at the context's drawing scale. Null without a project, a plan context, or
+    // products with a drawable bound.
+    std::shared_ptr<CXData> PDFDataForProducts(const std::vector<CObjPointer<CProduct>>& products,
+                                               const CViewContext* context, CXRect bounds, CXSize imageSize,
+                                               const CXColor& background,
+                                               const CXSize& resolution = CXSize(72.0f, 72.0f));
 
 private:
     // Not owned: the document owns its project and outlives every render.
