@@ -1,6 +1,7 @@
 #include "UI/Qt/I3DView.h"
 
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -8,6 +9,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CCollisionDetection.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/ViewHostDoubles.h"
@@ -238,6 +240,23 @@ TEST_F(View3DHost, aFlyAroundStartedOverAPieceOfFurnitureTurnsAboutItsMiddle) {
     CXOgreLockGuard lock;
     top.reset();
     Ogre::MeshManager::getSingleton().remove("flyAroundTop", "Content");
+}
+
+TEST_F(View3DHost, theHostMovesTheCameraToTheSelectedCameraAndStepsItCloserAndFarther) {
+    CObjPointer<CUserCamera> user = CCamera::createUserCamera(project->getSite(), Ogre::Vector3(4, 3, 1.6f));
+    ASSERT_TRUE(user);
+    project->getSite()->insertProduct(user.get(), nullptr);
+    project->getSelection()->setSelectedProducts({CObjPointer<CProduct>(user.get())});
+    view->resetCameraToSelection();
+    EXPECT_TRUE(position().positionEquals(Ogre::Vector3(4, 3, 1.6f), 1e-4f));
+    // Nothing previewed: steps of 5 cm along the view.
+    const Ogre::Vector3 start = position();
+    view->previewCameraCloser();
+    EXPECT_TRUE(position().positionEquals(start + 0.05f * direction(), 1e-4f));
+    view->previewCameraFarther();
+    EXPECT_TRUE(position().positionEquals(start, 1e-4f));
+    project->getSelection()->deselectAll();
+    project->getSite()->removeProduct(user.get());
 }
 
 TEST_F(View3DHost, aPanStepMovesAtMostTwentyCentimetresAlongTheCamerasOwnAxes) {

@@ -21,6 +21,7 @@
 #include <OgreTechnique.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,29 @@ TEST_F(LampScene, aLightSwitchedOffStaysDarkWhenItsLampIsShownAgain) {
     lamp->updateLightsVisibility(true);
     EXPECT_FALSE(light->getOgreLight()->isVisible()) << "the owner's visibility never switches a light on";
     EXPECT_FALSE(light->isVisible());
+}
+
+TEST_F(LampScene, underShadowMapsAMovedLampDrawsItsShadowsAgainAndARemovedOneLeavesTheCache) {
+    makeLamp();
+    storey->insertProduct(lamp.get(), nullptr);
+    ASSERT_NE(light->getOgreLight(), nullptr);
+    CSceneManager* manager = project->getSceneManager();
+    const uint32_t flags = manager->getStateFlags();
+    manager->setStateFlags(flags | CSceneManager::kTextureShadows);
+    manager->clearMovedObjects();
+    auto reported = [&] {
+        const auto& moved = manager->getMovedObjects();
+        return std::find(moved.begin(), moved.end(), light->getOgreLight()) != moved.end();
+    };
+    lamp->moveTo(Ogre::Vector3(22, 0, 0), false);
+    lamp->updateSceneNodePlacement();
+    EXPECT_TRUE(reported()) << "its shadow maps are out of date";
+    Ogre::Light* engine = light->getOgreLight();
+    lamp->destroyEntities();
+    EXPECT_EQ(std::find(manager->getMovedObjects().begin(), manager->getMovedObjects().end(), engine),
+              manager->getMovedObjects().end())
+        << "the cache keeps no light that is gone";
+    manager->setStateFlags(flags);
 }
 
 TEST_F(LampScene, copiesOfLightsAreIndependentWithEverySettingAndAGlowWhenAsked) {
