@@ -126,6 +126,18 @@ TEST(CWallTJointReach, nearTheEndsTheJointTableJoinsTheStemAndFartherInItCutsThe
                 EXPECT_FALSE(network->through->getConnection(!nearEnd).hasNeighbour());
             }
             EXPECT_EQ(networkOutlines(first.fixture), networkOutlines(second.fixture));
+            if (cut)
+                continue;
+            // The joint leaves no gap along the through wall up to the stem, nor up the stem's
+            // axis from inside the through wall.
+            PlanBitmap plan(first.fixture, 240, 200);
+            plan.draw(first.fixture.walls());
+            const float from = x < 2.0f ? x + halfFootprint : 0.03f, to = x < 2.0f ? 3.97f : x - halfFootprint;
+            for (float along = from; along < to; along += 0.1f)
+                EXPECT_GT(plan.alpha(plan.at(along, -0.07f)), 0u) << "at " << along;
+            const float slope = 1.0f / std::tan(degrees * 3.14159265f / 180.0f);
+            for (float y = -0.08f; y < 0.4f; y += 0.02f)
+                EXPECT_GT(plan.alpha(plan.at(x + std::max(0.0f, y - 0.1f) * slope, y)), 0u) << "at " << y;
         }
     }
 }
