@@ -9,6 +9,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallNetwork.h"
 
@@ -237,7 +238,7 @@ bool collects(const CBodyIntersectionVisitor& visitor, const CProduct* product, 
     return false;
 }
 
-TEST(BodyIntersection, aRoofSidesGableBoundsItsBodyAndMeetsTheOpeningsInItsPlane)
+TEST(BodyIntersection, aRoofSidesGableBoundsItsBodyAndMeetsTheOpeningsAndFlatPanelsInItsPlane)
 {
     WallStorey fixture;
     CObjPointer<CRoofSide> side = addGableSide(fixture);
@@ -252,6 +253,15 @@ TEST(BodyIntersection, aRoofSidesGableBoundsItsBodyAndMeetsTheOpeningsInItsPlane
     CObjPointer<COpening> inPlane = addOpening(fixture.storey, V(1, 0.075f, 0.2f), 0.15f);
     CObjPointer<COpening> across = addOpening(fixture.storey, V(2.5f, -0.4f, 0.2f), 0.15f);
     across->orientTo(Ogre::Quaternion(Ogre::Degree(90), V::UNIT_Z));
+    // A flat panel on the gable's face cuts it; one laid on it 3 mm thick does not.
+    const auto addPanel = [&](const V& at, float thickness) {
+        CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(fixture.storey, 1.0f, at, thickness);
+        setElevationRect(*panel, 1.0f, 0.5f);
+        fixture.storey->addProduct(panel.get());
+        return panel;
+    };
+    CObjPointer<CWallPanel> flat = addPanel(V(2.5f, 0, 0.3f), 0.0f);
+    CObjPointer<CWallPanel> laid = addPanel(V(2.5f, 0, 1.0f), 0.003f);
     const struct {
         const char* name;
         CProduct* main;
@@ -263,6 +273,8 @@ TEST(BodyIntersection, aRoofSidesGableBoundsItsBodyAndMeetsTheOpeningsInItsPlane
         {"gable and the opening in its plane", side.get(), 0, inPlane.get(), -1, true},
         {"gable and the opening across it", side.get(), 0, across.get(), -1, false},
         {"slope and the opening in the gable's plane", side.get(), 1, inPlane.get(), -1, false},
+        {"gable and a flat panel on it", side.get(), 0, flat.get(), -1, true},
+        {"gable and a panel laid on it", side.get(), 0, laid.get(), -1, false},
         {"opening and the gable it lies in", inPlane.get(), -1, side.get(), 0, true},
         {"opening and the slope above it", inPlane.get(), -1, side.get(), 1, false},
         {"opening across the gable", across.get(), -1, side.get(), 0, false},
