@@ -7,6 +7,8 @@
 #include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CMoulding.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
@@ -81,6 +83,10 @@ CWall* wallOf(const CPropertyAccess& a) {
     return static_cast<CWall*>(a.product);
 }
 
+COpenFilling* fillingOf(const CPropertyAccess& a) {
+    return static_cast<COpenFilling*>(a.product);
+}
+
 // The moulding of a key whose index names its slot; null for another slot.
 CMoulding* mouldingOf(const CPropertyAccess& a) {
     auto* moulding = dynamic_cast<CMoulding*>(a.product);
@@ -130,14 +136,49 @@ std::shared_ptr<CXBezierPath> panelShape(const CPropertyAccess& a) {
 }
 
 // The keys of walls, openings and their fillings, mouldings, panels, blocks, columns, stairs and
-// roofs. Walls and panels have theirs; the rows of the classes the model does not have yet state
-// their kind, products and title, and their accessors arrive with their class.
+// roofs. Walls, panels, openings and fillings have theirs; the rows of the classes the model does
+// not have yet state their kind, products and title, and their accessors arrive with their class.
 const CPropertyKeyRow kRows[] = {
-    {.number = 57, .kind = EPropertyKind::Int, .applies = isFilling, .title = "Mark as Opened or Transparent"},
+    // Only doors can be closed and opaque; the other fillings refuse the change.
+    {.number = 57,
+     .kind = EPropertyKind::Int,
+     .applies = isFilling,
+     .title = "Mark as Opened or Transparent",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             out = fillingOf(a)->isOpenedOrTransparent() ? 1 : 0;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*& title) {
+             if (!fillingOf(a)->setOpenedOrTransparent(v != 0))
+                 return false;
+             if (v == 0)
+                 title = "Mark as Closed and Opaque";
+             return true;
+         }},
     {.number = 98, .kind = EPropertyKind::Float, .applies = isColumn, .title = "Set Column Base Height"},
     {.number = 99, .kind = EPropertyKind::Float, .applies = isColumn, .title = "Set Column Capital Height"},
     {.number = 100, .kind = EPropertyKind::Float, .applies = isStairs, .title = "Set Stairs Handrail Height"},
-    {.number = 101, .kind = EPropertyKind::Float, .applies = isOpening, .title = "Set Opening Split Ratio"},
+    // Where the reveal is split across the opening's depth; the fillings stand at the split.
+    {.number = 101,
+     .kind = EPropertyKind::Float,
+     .applies = isOpening,
+     .title = "Set Opening Split Ratio",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = static_cast<const COpening*>(a.product)->getThicknessSplitRatio();
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             if (!std::isfinite(v))
+                 return false;
+             auto* opening = static_cast<COpening*>(a.product);
+             opening->setThicknessSplitRatio(v);
+             opening->setStateFlags(CProduct::SF_3DRepresentationInvalid);
+             return true;
+         }},
     {.number = 108, .kind = EPropertyKind::Int, .applies = isRoof, .title = "Change Soffit Type"},
     {.number = 109, .kind = EPropertyKind::Float, .applies = isRoof, .title = "Set Fascia Height"},
     {.number = 110, .kind = EPropertyKind::Data, .size = 28, .applies = isRoofSide},
@@ -338,7 +379,29 @@ const CPropertyKeyRow kRows[] = {
              a.product->setContourFlatnessKoef(v);
              return true;
          }},
-    {.number = 204, .kind = EPropertyKind::Data, .size = 12, .applies = isFilling},
+    // The filling's place in its opening as three floats; the filling stands there at once.
+    {.number = 204,
+     .kind = EPropertyKind::Data,
+     .size = 12,
+     .applies = isFilling,
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             const Ogre::Vector3& offset = fillingOf(a)->getOpeningOffset();
+             const float values[3] = {offset.x, offset.y, offset.z};
+             putValue(out, values);
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* d, size_t, const char*&) {
+             float values[3];
+             std::memcpy(values, d, sizeof(values));
+             if (!allFinite(values, 3))
+                 return false;
+             COpenFilling* filling = fillingOf(a);
+             filling->setOpeningOffset(Ogre::Vector3(values[0], values[1], values[2]));
+             filling->autoLocate();
+             return true;
+         }},
     {.number = 205,
      .kind = EPropertyKind::Float,
      .applies = isWall,

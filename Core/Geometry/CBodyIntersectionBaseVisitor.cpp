@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CSlabOpening.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zelkcore {
 
@@ -26,12 +28,36 @@ Ogre::AxisAlignedBox planBox(const CXRect& bounds, float zMin, float zMax, float
                                 bounds.origin.y + bounds.size.height + margin, zMax + margin);
 }
 
+// A gable segment's body: its outer and inner faces carried into the side's space, widened by the
+// margin. Null for another segment kind, a segment out of range or one without faces.
+Ogre::AxisAlignedBox gableBox(const CRoofSide& side, float margin, int32_t segment)
+{
+    if (segment < 0 || unsigned(segment) >= side.getSegmentsCount() ||
+        side.getAttributes()[unsigned(segment)].type != EST_Gable)
+        return Ogre::AxisAlignedBox();
+    Ogre::AxisAlignedBox box;
+    std::vector<CXPoint> points;
+    for (const CRoofFace& face : side.getFaces()) {
+        if (face.segment != unsigned(segment) || (face.kind != 4 && face.kind != 5))
+            continue;
+        for (int ring = 0; ring < face.contour.getContourCount(); ++ring) {
+            face.contour.getContourTypeAndPoints(ring, points);
+            for (const CXPoint& p : points)
+                box.merge(face.transform * Ogre::Vector3(p.x, p.y, 0.0f));
+        }
+    }
+    if (box.isFinite())
+        box.setExtents(box.getMinimum() - Ogre::Vector3(margin), box.getMaximum() + Ogre::Vector3(margin));
+    return box;
+}
+
 } // namespace
 
 Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const CProduct* product, float margin,
                                                                          int32_t segment)
 {
-    (void)segment; // only roof sides have segments
+    if (const auto* side = dynamic_cast<const CRoofSide*>(product))
+        return gableBox(*side, margin, segment);
     if (const auto* wall = dynamic_cast<const CWall*>(product)) {
         CPolyContour lid;
         if (!wall->getLidContour(lid) || lid.isEmpty())
@@ -95,8 +121,6 @@ Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const C
     if (const auto* opening = dynamic_cast<const CSlabOpening*>(product); opening && !opening->isKindOf(ECI_Opening))
         return planBox(opening->getLocal2DBound(PLAN_VIEW), 0.0f, std::fabs(opening->getSignedThicknessFromTopSlab()),
                        margin);
-    // Roof sides bound their bodies by the faces of their gable segments, which they do not host
-    // panels on yet.
     return Ogre::AxisAlignedBox();
 }
 

@@ -25,7 +25,8 @@ public:
     virtual void collectProductIfNeeded(CProduct* product) = 0;
 
     // The body's box in the product's own space, every extent widened by the margin; null for a
-    // kind without a body or a body without its outline.
+    // kind without a body or a body without its outline. A roof side's is that of its gable
+    // segment `segment`.
     static Ogre::AxisAlignedBox makeProductLocalAABox(const CProduct* product, float margin, int32_t segment);
     // The local box, widened by the solid path's tolerance, in world space.
     static Ogre::AxisAlignedBox makeProductAABox(const CProduct* product, int32_t segment);

@@ -4,8 +4,12 @@
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/CPanel.h"
+
+#include <OgrePlane.h>
+#include <OgreRay.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +171,63 @@ CObjPointer<CProduct> CPanelHost::findNearestPanelHost(const CPanel* panel, cons
                                CVisitor::kSkipFillings,
                            -1);
     return finder.m_best;
+}
+
+CObjPointer<CProduct> CPanelHost::findNearestPanelHostIn3D(const CObjPointer<CPanel>& panel, ETestRayZType type,
+                                                           Ogre::Vector3& outPosition,
+                                                           Ogre::Quaternion& outOrientation) {
+    CSpatialStructure* parent = panel ? panel->getParent() : nullptr;
+    CProject* project = parent ? panel->getProject() : nullptr;
+    const CViewContext* view = project ? project->getViewContext(MODEL_VIEW) : nullptr;
+    if (!view)
+        return nullptr;
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(panel.get(), nullptr);
+    const Ogre::Matrix3 turn = toWorld.linear();
+    const float height = panel->getHeight(), thickness = panel->getThickness();
+    // The ray runs just inside the panel's bottom, top or its parent's floor level.
+    float z = 0.005f;
+    if (type == ETRZT_ParentFloor) {
+        z = (CProduct::get3DTransform(parent, panel.get()) * Ogre::Vector3(0.0f, 0.0f, 0.005f)).z;
+        if (z < 0.0f || z > height + 0.005f)
+            return nullptr;
+    } else if (type == ETRZT_Top) {
+        z = height - 0.005f;
+    }
+    // From 0.05 outside the panel through it: a wall panel along its own +Y, another panel from
+    // the side the camera looks from.
+    bool cameraSide = false;
+    float y = -0.05f;
+    Ogre::Vector3 direction = turn * Ogre::Vector3::UNIT_Y;
+    if (!panel->isKindOf(ECI_WallPanel)) {
+        const Ogre::Plane face((turn * Ogre::Vector3::NEGATIVE_UNIT_Y).normalisedCopy(), toWorld * Ogre::Vector3::ZERO);
+        cameraSide = face.getSide(view->getCameraPosition()) != Ogre::Plane::POSITIVE_SIDE;
+        y = cameraSide ? 0.5f * thickness + 0.05f : -0.05f - 0.5f * thickness;
+        direction = turn * (cameraSide ? Ogre::Vector3::NEGATIVE_UNIT_Y : Ogre::Vector3::UNIT_Y);
+    }
+    direction.normalise();
+    const Ogre::Vector3 origin = toWorld * Ogre::Vector3(0.5f * panel->getWidth(), y, z);
+    float distance = 0.0f;
+    int part = -1;
+    Ogre::Vector3 point, normal = Ogre::Vector3::ZERO;
+    CProduct* hit =
+        project->getFirstPanelHostPickedByRay(nullptr, Ogre::Ray(origin, direction), distance, part, point, &normal);
+    CPanelHost* host = hit ? hit->asPanelHost() : nullptr;
+    if (!host || !(distance <= std::fabs(thickness) + 0.1f))
+        return nullptr;
+    if (normal.length() > 0.0f)
+        normal.normalise();
+    const Ogre::Matrix4 toParent = CProduct::get3DTransform(nullptr, parent);
+    Panel3DSnapInfo info;
+    info.parent = CObjPointer<CSpatialStructure>(parent);
+    info.hitPoint = toParent * (origin + direction * distance);
+    info.hitNormal = toParent.linear() * normal;
+    info.zMode = type == ETRZT_ParentFloor ? 1 : type == ETRZT_Bottom || type == ETRZT_Top ? 2 : 0;
+    info.cameraSide = cameraSide;
+    if (!host->snapPanelIntoPanelHostIn3D(panel, info))
+        return nullptr;
+    outPosition = info.position;
+    outOrientation = info.orientation;
+    return CObjPointer<CProduct>(hit);
 }
 
 bool CPanelHost::isPanelRevertedToHost(const CProduct* panel, const CProduct* host) {

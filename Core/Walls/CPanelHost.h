@@ -106,6 +106,13 @@ public:
     // highest priority for the point (or both ends of the panel's base), the one most parallel to
     // the panel among equals. Null when none claims it.
     static CObjPointer<CProduct> findNearestPanelHost(const CPanel* panel, const CXPoint* point);
+    // The host a panel belongs to in 3D: the panel host that a short ray through the panel at the
+    // height `type` names meets first (for a wall panel along its +Y, for an opening from the 3D
+    // camera's side), with the placement the host snaps the panel to. Null, leaving the outputs
+    // alone, when nothing is met or the host does not take the panel there.
+    static CObjPointer<CProduct> findNearestPanelHostIn3D(const CObjPointer<CPanel>& panel, ETestRayZType type,
+                                                          Ogre::Vector3& outPosition,
+                                                          Ogre::Quaternion& outOrientation);
     // Whether the panel's X axis points against the host's.
     static bool isPanelRevertedToHost(const CProduct* panel, const CProduct* host);
 

@@ -392,6 +392,7 @@ void CWall::setWallPlacementAndControls(const CWallPlacementAndControls& in) {
     updateWallPlan(true, false);
     invalidateModel();
     invalidateWallConnections();
+    relocateMouldings();
     onHandleMoved();
 }
 
@@ -453,6 +454,7 @@ unsigned CWall::getRealMaterialIndexFromVirtual(unsigned index) const {
 void CWall::onPlacementChanged() {
     invalidateModel();
     updateSceneNodePlacement();
+    relocateMouldings();
     onHandleMoved();
 }
 

@@ -337,7 +337,12 @@ public:
     void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
     void drawWarningSpots(CX2DContext* context, CView2DBaseResourcer* view);
     void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool withHandles) override;
+    // The arrow at the end a length edit moves, for a length resize type of 1 (the start) or 2
+    // (the end), on the face of the shorter side.
+    void drawResizeOperationElement(CX2DContext* context, CView2DBaseResourcer* view);
     CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
+    // A selected or operated wall's plan view bound holds its resize arrow too.
+    CXRect get2DViewBoundImpl(CView2DBaseResourcer* view) override;
     // On a side outline, or inside or near the fill.
     bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& picked, CView2DBaseResourcer* view,
                        CProduct* excluded, bool ignoreLock) override;
@@ -415,9 +420,15 @@ public:
     // again keeps the wall's moulding objects.
     void serializeMouldings(CRootSerializer& serializer);
     void updateMouldingsRepresentation();
+    // Puts every moulding back along its side after the wall's ends or frame moved, so that the
+    // document never holds a moulding where the wall no longer is.
+    void relocateMouldings();
 
 private:
     void cutOutHostedPanels(CPolyContour& contour, int side) const;
+    // The local x where the resize arrow stands and whether it marks the end; false when no
+    // length resize type names an end.
+    bool getResizeArrowAnchor(float& x, bool& atEnd) const;
     struct MiddleMove;
     MiddleMove computeMiddleMove(const CXPoint& point, bool withNeighbours) const;
     template <class Ask> bool passMiddleMoveOn(const MiddleMove& move, std::set<CWall*>& visited, const Ask& ask);

@@ -64,6 +64,13 @@ bool endEntersSide(const CWall* through, const CWallConnector::CrossTypes& t, co
     return true;
 }
 
+// Whether cutting the wall at the plan point leaves two pieces longer than the length.
+bool leavesLongPieces(const CWall* wall, const CXPoint& point, float length) {
+    const float x = wall->getPlacement().GPtoLP(point).x;
+    const float x0 = wall->getControlVertex(0).x, x2 = wall->getControlVertex(2).x;
+    return std::min(x - x0, x2 - x) > length;
+}
+
 // The records' bounds filed in square cells, so that a pass compares a wall only with the walls
 // near it instead of with every wall of the storey. A cell lists every record whose bound it
 // meets; a bound that shrinks stays listed where it was, which only costs a comparison.
@@ -253,6 +260,8 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
             int aSide = m(L, L) && m(L, R) ? L : R;
             bool bCut = (m(L, L) && m(R, L)) || (m(L, R) && m(R, R));
             int bSide = m(L, L) && m(R, L) ? L : R;
+            // An end that enters a side at a slant cuts the wall only well inside it; see below.
+            bool slanted = false;
             if (!aCut && !bCut) {
                 for (int side : {L, R})
                     if (!aCut && endEntersSide(a, m_crossTypes, m_crossPoints, side, false))
@@ -260,6 +269,7 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
                 for (int side : {L, R})
                     if (!aCut && !bCut && endEntersSide(b, m_crossTypes, m_crossPoints, side, true))
                         bCut = true, bSide = side;
+                slanted = aCut || bCut;
             }
             if (!aCut && !bCut)
                 continue;
@@ -282,6 +292,10 @@ void CWallConnector::splitCrossedWalls(CCommands* commands) {
                 if (!into->getCentralGuide().getIntersectionWithGuide((aCut ? aSide : bSide) == L ? side0 : side1, p))
                     continue;
                 p = cut->getCentralGuide().getPointOrthoProjection(p);
+                // Near an end of the wall, a slanted stem would leave a stub no longer than the
+                // stem is thick: the pair's joint table joins the two there instead.
+                if (slanted && !leavesLongPieces(cut, p, into->getThickness()))
+                    continue;
                 const bool split = splitWallAtPoint(cut, p, commands, into);
                 splitA = aCut && split;
             }

@@ -213,6 +213,14 @@ void CWall::updateMouldingsRepresentation() {
             moulding->updateRepresentation(MODEL_VIEW);
 }
 
+void CWall::relocateMouldings() {
+    for (const auto& moulding : m_mouldings)
+        if (moulding) {
+            moulding->autoLocate();
+            moulding->setStateFlags(SF_3DRepresentationInvalid);
+        }
+}
+
 // ---- Events passed on --------------------------------------------------------------------------
 
 void CWall::visitHierarchy(CVisitor* visitor, CVisitor::Behaviour behaviour, int depth) {

@@ -9,8 +9,40 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
+
+namespace {
+
+// The list with the transforms of two slots exchanged. A slot beyond the list shows the default
+// transform, so the list grows only for a transform that is not the default. Exchanging back then
+// leaves defaults at the end that only the growth made room for: they are dropped, though never
+// below `natural` entries (the slots' own list holds one for every slot but the last), so that a
+// flip and the flip back give the list back as it was, length included.
+std::vector<CTextureTransform> swappedTransforms(std::vector<CTextureTransform> list, unsigned a, unsigned b,
+                                                 size_t natural) {
+    const CTextureTransform& standard = CTextureTransform::getDefault();
+    const CTextureTransform first = a < list.size() ? list[a] : standard;
+    const CTextureTransform second = b < list.size() ? list[b] : standard;
+    const auto put = [&](unsigned slot, const CTextureTransform& transform) {
+        if (slot < list.size()) {
+            list[slot] = transform;
+        } else if (!(transform == standard)) {
+            list.resize(slot + 1, standard);
+            list[slot] = transform;
+        }
+    };
+    put(a, second);
+    put(b, first);
+    const size_t floor = std::max(natural, size_t(std::min(a, b)) + 1);
+    if (list.size() == size_t(std::max(a, b)) + 1)
+        while (list.size() > floor && list.back() == standard)
+            list.pop_back();
+    return list;
+}
+
+} // namespace
 
 EResizeType CWall::getRealResizeTypeUsingConnectionInfo() const {
     const EResizeType stored = getLengthResizeType();
@@ -72,11 +104,12 @@ bool CWall::flipSides() {
     const unsigned count = getMaterialNamesCount();
     if (a != b && a < count && b < count) {
         const std::string nameA = getMaterialNameAt(a), nameB = getMaterialNameAt(b);
-        const CTextureTransform transformA = getMaterialTransform(a), transformB = getMaterialTransform(b);
+        // A new name takes its material's own transform; the side keeps the one it had instead.
+        const std::vector<CTextureTransform> transforms = m_materialTransforms;
         setMaterialNameAt(a, nameB);
         setMaterialNameAt(b, nameA);
-        setMaterialTransform(a, transformB);
-        setMaterialTransform(b, transformA);
+        m_materialTransforms = swappedTransforms(transforms, a, b, count - 1);
+        onMaterialChanged();
     }
     // Each slot's moulding goes to the other side: the mouldings are found before any changes,
     // so a moulding moved into a slot is not found and moved back.

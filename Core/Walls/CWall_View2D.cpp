@@ -225,9 +225,47 @@ void CWall::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool
                       view->getBuildingElementsLineWidthPt(), 0, nullptr, 0);
     if (!withHandles || !isVisible() || view->areHandlesHidden() || getCurrentOper() != EOper_None)
         return;
+    drawResizeOperationElement(context, view);
     const int style = isLocked() ? 2 : 1;
     drawHandleAt(context, view, getXYHandleLocation(0), style);
     drawHandleAt(context, view, getXYHandleLocation(2), style);
+}
+
+bool CWall::getResizeArrowAnchor(float& x, bool& atEnd) const {
+    const int type = int(getLengthResizeType());
+    if (type != 1 && type != 2)
+        return false;
+    atEnd = type == 2;
+    const bool left = getShortestSide() == 0;
+    if (atEnd)
+        x = left ? m_plan.endLeftSidePoint.x : m_plan.endRightSidePoint.x;
+    else
+        x = left ? m_plan.startLeftSidePoint.x : m_plan.startRightSidePoint.x;
+    return true;
+}
+
+void CWall::drawResizeOperationElement(CX2DContext* context, CView2DBaseResourcer* view) {
+    float x = 0.0f;
+    bool atEnd = false;
+    if (!context || !view || !getResizeArrowAnchor(x, atEnd))
+        return;
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(getPlacement().getAffineTransform());
+    view->drawOperationArrow(context, CXPoint(x, 0.0f), atEnd);
+    context->restoreGraphicsState();
+}
+
+CXRect CWall::get2DViewBoundImpl(CView2DBaseResourcer* view) {
+    CXRect bound = CBuildingElement::get2DViewBoundImpl(view);
+    float x = 0.0f;
+    bool atEnd = false;
+    if (!view || view->getViewKind() != PLAN_VIEW ||
+        !(hasStateFlags(SF_Selected | SF_ChangedForUpdate) || getCurrentOper() != EOper_None) ||
+        !getResizeArrowAnchor(x, atEnd))
+        return bound;
+    const CXSize arrow = view->getOperationArrowSize();
+    const CXRect rect(atEnd ? x - arrow.width : x, -0.5f * arrow.height, arrow.width, arrow.height);
+    return bound.unionRect(view->getAABoundsInViewSpace(rect, this, false), true);
 }
 
 CXRect CWall::getLocal2DBound(IfcGeometricProjectionEnum view) const {

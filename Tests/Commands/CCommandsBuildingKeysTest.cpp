@@ -11,6 +11,7 @@
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Commands/KeyRoundTrip.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/PanelDoubles.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ struct BuildingProject : WithGlobals, CommandsTestProject {
         ground->addProduct(panel.get());
         return panel.get();
     }
+    // An opening holding one filling of the class; null for an opening without one.
+    COpenFilling* addFilling(EClassIdentification fillingClass) {
+        CObjPointer<COpening> opening = addOpeningWithFilling(ground, fillingClass, Ogre::Vector3(1.0f, 0.0f, 0.0f));
+        return opening->getFillings().empty() ? nullptr : opening->getFillings().front().get();
+    }
     // A piece of furniture with that many lights, all on.
     CFurniture* addLamp(int lights) {
         CObjPointer<CFurniture> lamp = addFurniture();
@@ -81,6 +87,20 @@ CProduct* panel(BuildingProject& p) {
 CProduct* lamp(BuildingProject& p) {
     return p.addLamp(2);
 }
+CProduct* door(BuildingProject& p) {
+    return p.addFilling(ECI_Door);
+}
+CProduct* openDoor(BuildingProject& p) {
+    COpenFilling* filling = p.addFilling(ECI_Door);
+    filling->setOpenedOrTransparent(true);
+    return filling;
+}
+CProduct* window(BuildingProject& p) {
+    return p.addFilling(ECI_Window);
+}
+CProduct* opening(BuildingProject& p) {
+    return addOpening(p.ground, Ogre::Vector3(1.0f, 0.0f, 0.0f)).get();
+}
 
 std::string rectangleText(float width, float depth) {
     CXBezierPath path;
@@ -88,8 +108,9 @@ std::string rectangleText(float width, float depth) {
     return path.getText(true);
 }
 
-TEST(CCommandsBuildingKeys, wallPanelAndLightKeysRoundTripThroughTheRealUndoStack) {
+TEST(CCommandsBuildingKeys, wallPanelOpeningFillingAndLightKeysRoundTripThroughTheRealUndoStack) {
     const CXColor amber(1.0f, 0.6f, 0.1f, 1.0f);
+    const float placeInOpening[3] = {0.25f, 0.5f, 0.75f};
     const Case cases[] = {
         {"wall type", wall, 127, Case::Int, EWT_FreeWall, 0, {}, "Change Wall Type"},
         {"start extension", wall, makePropertyKey(128, 0), Case::Float, 0, 0.3f},
@@ -105,6 +126,11 @@ TEST(CCommandsBuildingKeys, wallPanelAndLightKeysRoundTripThroughTheRealUndoStac
         {"light off", lamp, makePropertyKey(140, 1), Case::Int, 0, 0, {}, "Set Light Visibility"},
         {"luminosity", lamp, makePropertyKey(141, 1), Case::Float, 0, 2.5f, {}, "Set Light Luminosity"},
         {"light colour", lamp, makePropertyKey(142, 1), Case::Data, 0, 0, valueBytes(amber), "Set Light Color"},
+        {"door opened", door, 57, Case::Int, 1, 0, {}, "Mark as Opened or Transparent"},
+        {"door closed", openDoor, 57, Case::Int, 0, 0, {}, "Mark as Closed and Opaque"},
+        {"split ratio", opening, 101, Case::Float, 0, 0.25f, {}, "Set Opening Split Ratio"},
+        {"door's place in its opening", door, 204, Case::Data, 0, 0, valueBytes(placeInOpening)},
+        {"window's place in its opening", window, 204, Case::Data, 0, 0, valueBytes(placeInOpening)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +223,19 @@ TEST(CCommandsBuildingKeys, wrongKindsClassesIndexesAndValuesAreRefusedUnrecorde
         {"panel link without the panel",
          [](auto& p) { return p.commands->setValueForKey(p.addWall(), nullptr, 211, 1); }},
         {"panel link as it is", [](auto& p) { return p.commands->setValueForKey(p.addWall(), p.addPanel(), 211, 0); }},
+        {"a window closed", [](auto& p) { return p.commands->setValueForKey(window(p), nullptr, 57, 0); }},
+        {"split ratio not a number", [nan](auto& p) { return p.commands->setValueForKey(opening(p), 101, nan); }},
+        {"split ratio of a wall", [](auto& p) { return p.commands->setValueForKey(p.addWall(), 101, 0.5f); }},
+        {"place in the opening with a NaN",
+         [nan](auto& p) {
+             const float place[3] = {0.0f, nan, 0.0f};
+             return p.commands->setDataForKey(door(p), 204, place, sizeof(place));
+         }},
+        {"place in the opening of 8 bytes",
+         [](auto& p) {
+             const float place[2] = {};
+             return p.commands->setDataForKey(door(p), 204, place, sizeof(place));
+         }},
         {"a flip the wall refuses",
          [](auto& p) {
              CWall* w = p.place(CObjPointer<CWall>(new FlipWall(p.ground, false)), CXPoint(3, 0));
@@ -316,6 +355,50 @@ TEST(CCommandsBuildingKeys, flippingAWallFixesItsAutomaticSidesInOneStep) {
     EXPECT_EQ(w->m_flips, 3);
     EXPECT_FALSE(w->isAutomaticSide(0));
     EXPECT_FALSE(w->isAutomaticSide(1));
+}
+
+// Whichever slots the sides show and whichever of the wall's slots have a transform of their own,
+// undoing a flip gives the transforms back as they were, list length included, and redoing it the
+// flipped ones.
+TEST(CCommandsBuildingKeys, undoingAWallFlipGivesItsTextureTransformsBackExactly) {
+    const struct {
+        int hint0, hint1;
+    } sides[] = {{0, 0}, {3, 3}, {0, 3}, {3, 0}};
+    for (const auto& side : sides) {
+        for (unsigned custom = 0; custom <= 4; ++custom) {
+            SCOPED_TRACE(testing::Message() << "room hints " << side.hint0 << " " << side.hint1 << ", " << custom
+                                            << " transforms of their own");
+            BuildingProject p;
+            CWall* w = p.addWall();
+            // Materials the catalog does not know: the slots start with the default transform, all
+            // but the last listed.
+            w->removeAllMaterialNames();
+            for (const char* name : {"unknown 0", "unknown 1", "unknown 2", "unknown 3"})
+                w->addMaterialName(name);
+            w->setRoomHintForWallSide(0, side.hint0);
+            w->setRoomHintForWallSide(1, side.hint1);
+            for (unsigned slot = 0; slot < custom; ++slot) {
+                CTextureTransform transform;
+                transform.m_offsetU = 0.1f * float(slot + 1);
+                w->setMaterialTransform(slot, transform);
+            }
+            const auto transforms = [&] {
+                std::vector<CTextureTransform> all;
+                for (unsigned slot = 0; slot < w->getMaterialTransformsCount(); ++slot)
+                    all.push_back(w->getMaterialTransform(slot));
+                return all;
+            };
+            const std::vector<CTextureTransform> before = transforms();
+            ASSERT_EQ(before.size(), std::max(custom, 3u));
+            ASSERT_TRUE(p.commands->setValueForKey(w, nullptr, 147, 1));
+            p.endPass();
+            const std::vector<CTextureTransform> flipped = transforms();
+            p.stack().undo();
+            EXPECT_EQ(transforms(), before);
+            p.stack().redo();
+            EXPECT_EQ(transforms(), flipped);
+        }
+    }
 }
 
 TEST(CCommandsBuildingKeys, aPanelIsLinkedToItsHostPastTheHostsLockAndUnlinkedByUndo) {

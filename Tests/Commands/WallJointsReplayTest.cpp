@@ -6,6 +6,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,6 +168,60 @@ TEST(WallJointsReplay, aRemovedWallLeavesItsNeighbourUnjoinedAtThatEnd) {
     EXPECT_FALSE(a->isConnected());
     expectOneStepUndoneAndRedone(p, before);
     EXPECT_FALSE(a->getConnection(true).hasNeighbour());
+}
+
+// A wall drawn from a point keeps its base mouldings along its sides as its end turns it, in the
+// step that draws it and in a later drag of its end, and undo and redo give the same documents.
+TEST(WallJointsReplay, aWallTurnedByItsEndHandleTakesItsMouldingsAlong) {
+    WallsProject p;
+    const std::string empty = documentOf(*p.project);
+    const CXPoint start(4, 0);
+    CObjPointer<CWall> wall = p.makeWall(start, start);
+    // Hidden until a room is found, as a tool's new wall gets them.
+    wall->setMoulding(EMS_LeftBase, -4);
+    wall->setMoulding(EMS_RightBase, -4);
+    const auto expectMouldingsAlong = [&](CXPoint end) {
+        const float length = std::hypot(end.x - start.x, end.y - start.y);
+        const CXPoint left(-(end.y - start.y) / length, (end.x - start.x) / length);
+        const Ogre::Quaternion& turn = wall->getDirection();
+        for (const auto& [slot, side] : {std::pair{EMS_LeftBase, 1.0f}, std::pair{EMS_RightBase, -1.0f}}) {
+            SCOPED_TRACE(slot);
+            const CMoulding* moulding = wall->getMoulding(slot);
+            ASSERT_TRUE(moulding);
+            const Ogre::Vector3 at = moulding->getLocation();
+            EXPECT_NEAR(at.x, start.x + side * 0.1f * left.x, 1e-4f);
+            EXPECT_NEAR(at.y, start.y + side * 0.1f * left.y, 1e-4f);
+            EXPECT_TRUE((moulding->getDirection() * Ogre::Vector3::UNIT_X).positionEquals(turn * Ogre::Vector3::UNIT_X, 1e-4f));
+            EXPECT_TRUE((moulding->getDirection() * Ogre::Vector3::UNIT_Z).positionEquals(Ogre::Vector3::UNIT_Z, 1e-4f));
+        }
+    };
+
+    const CXPoint up(4, 3);
+    p.gesture("Create Wall", [&] {
+        p.commands->addProductToSpatialStructure(wall.get(), p.ground, false);
+        wall->moveXYControlTo(2, up, false);
+    });
+    expectMouldingsAlong(up);
+    expectOneStepUndoneAndRedone(p, empty);
+    expectMouldingsAlong(up);
+
+    const std::string drawn = documentOf(*p.project);
+    const CXPoint back(1, 3);
+    p.gesture("Move Wall Handle", [&] {
+        p.commands->createUndoForWallPlacementAndControls(wall.get());
+        wall->beginOper(EOper_Handle, nullptr);
+        for (float x : {3.0f, 2.0f, back.x})
+            wall->moveXYControlTo(2, CXPoint(x, back.y), false);
+        wall->endOper(nullptr);
+    });
+    expectMouldingsAlong(back);
+    const std::string dragged = documentOf(*p.project);
+    p.stack().undo();
+    EXPECT_TRUE(documentOf(*p.project) == drawn) << "the document before the drag";
+    expectMouldingsAlong(up);
+    p.stack().redo();
+    EXPECT_TRUE(documentOf(*p.project) == dragged) << "the document after the drag";
+    expectMouldingsAlong(back);
 }
 
 // A record that asks for the storey's outline when it runs, as a reader called in the middle of an

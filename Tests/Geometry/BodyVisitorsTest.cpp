@@ -4,9 +4,16 @@
 #include "Core/Geometry/CBodyInvalidationVisitor.h"
 #include "Core/Geometry/CMeshModeSetterVisitor.h"
 
+#include "Core/Model/Products/EOper.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CWallPanel.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/WallNetwork.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -120,16 +127,184 @@ TEST(BodyInvalidation, aSlabWithoutOutlineOrAProductOutsideAProjectMarksNothing)
     EXPECT_FALSE(loose->hasStateFlags(kInvalid));
 }
 
-TEST(MeshModeSetter, movesSwitchWallsAndSlabsToTheFastPathAndBack)
+TEST(MeshModeSetter, movesSwitchTheWallsToTheFastPathAndBack)
 {
     Storey storey;
-    ASSERT_TRUE(storey.slab);
     for (auto mode : {CBuildingElement::EMGM_Fast, CBuildingElement::EMGM_Solid}) {
         CMeshModeSetterVisitor visitor(mode);
         storey.fixture.project.visitAll(&visitor, CVisitor::kAfterChildren, -1);
-        for (CProduct* p : storey.products())
-            EXPECT_EQ(static_cast<CBuildingElement*>(p)->getMeshGenerationMode(), mode);
+        for (CWall* wall : {storey.a.get(), storey.b.get(), storey.apart.get()})
+            EXPECT_EQ(wall->getMeshGenerationMode(), mode);
     }
+}
+
+// Every kind the moves switch, in each state that decides it: what switches goes to the fast path
+// and back, what does not keeps its mode.
+TEST(MeshModeSetter, switchesEachKindInTheStatesThatUseTheSolidPath)
+{
+    struct Case {
+        const char* name;
+        std::function<CBuildingElement*(WallStorey&)> make;
+        bool switched;
+    };
+    const auto roomSlab = [](WallStorey& f, float thickness) {
+        CObjPointer<CRoomSlab> slab(new CRoomSlab(f.storey, ERST_Floor, true));
+        f.storey->addProduct(slab.get());
+        slab->setThickness(thickness);
+        return slab.get();
+    };
+    const auto moving = [](CBuildingElement* element, bool moved) {
+        if (moved)
+            element->beginOper(EOper_Move3D, nullptr);
+        return element;
+    };
+    // The building's slabs, bottom up: the foundation under the ground storey, the slab over it.
+    const auto buildingSlab = [](WallStorey& f, size_t index) {
+        const auto& products = f.storey->getParent()->getProducts();
+        return index < products.size() ? dynamic_cast<CBuildingSlab*>(products[index].get()) : nullptr;
+    };
+    const Case cases[] = {
+        {"wall", [](WallStorey& f) { return f.add({0, 0}, {4, 0}).get(); }, true},
+        {"foundation slab", [&](WallStorey& f) { return buildingSlab(f, 0); }, true},
+        {"semi-transparent slab over the top storey", [&](WallStorey& f) { return buildingSlab(f, 2); }, false},
+        {"roof side",
+         [](WallStorey& f) {
+             CObjPointer<CRoofSide> side(new CRoofSide(f.storey, true));
+             f.storey->addProduct(side.get());
+             return side.get();
+         },
+         true},
+        {"sunk room slab", [&](WallStorey& f) { return roomSlab(f, -0.2f); }, true},
+        {"room slab on its floor", [&](WallStorey& f) { return roomSlab(f, 0.2f); }, false},
+        {"moved opening", [&](WallStorey& f) { return moving(addOpening(f.storey, V(1, 0, 0)).get(), true); }, true},
+        {"opening at rest", [&](WallStorey& f) { return moving(addOpening(f.storey, V(1, 0, 0)).get(), false); }, false},
+        {"moved slab opening",
+         [&](WallStorey& f) { return moving(addSlabOpening(f.storey, V(1, 1, 0), 1, 1).get(), true); }, true},
+        {"slab opening at rest",
+         [&](WallStorey& f) { return moving(addSlabOpening(f.storey, V(1, 1, 0), 1, 1).get(), false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WallStorey fixture;
+        CBuildingElement* element = c.make(fixture);
+        ASSERT_TRUE(element);
+        if (auto* slab = dynamic_cast<CBuildingSlab*>(element)) {
+            ASSERT_EQ(slab->isSemiTransparentSlab(), !c.switched);
+        }
+        element->setMeshGenerationMode(CBuildingElement::EMGM_Solid);
+        for (auto mode : {CBuildingElement::EMGM_Fast, CBuildingElement::EMGM_Solid}) {
+            CMeshModeSetterVisitor visitor(mode);
+            fixture.project.visitAll(&visitor, CVisitor::kAfterChildren, -1);
+            EXPECT_EQ(element->getMeshGenerationMode(), c.switched ? mode : CBuildingElement::EMGM_Solid);
+        }
+    }
+}
+
+// A roof side standing at the storey's origin with one gable segment (a triangle 4 wide and 2 high
+// in its x-z plane, 0.15 thick towards +y) and one slope segment above it.
+CObjPointer<CRoofSide> addGableSide(WallStorey& fixture)
+{
+    CObjPointer<CRoofSide> side(new CRoofSide(fixture.storey, true));
+    fixture.storey->addProduct(side.get());
+    CRoofSideAttributes gable, slope;
+    gable.type = EST_Gable;
+    slope.type = EST_Slope;
+    side->setAttributes({gable, slope});
+    // The face plane's x along the side, its y up, its z out of the side towards -y.
+    Ogre::Matrix4 upright = Ogre::Matrix4::IDENTITY;
+    upright.makeTransform(V::ZERO, V::UNIT_SCALE, Ogre::Quaternion(V::UNIT_X, V::UNIT_Z, V::NEGATIVE_UNIT_Y));
+    const CXPoint triangle[] = {{0, 0}, {4, 0}, {2, 2}};
+    CRoofSide::Faces faces(3);
+    for (CRoofFace& face : faces)
+        face.contour.add_contour(triangle, 3, 0);
+    faces[0].kind = 4;
+    faces[0].transform = upright;
+    faces[1].kind = 5;
+    faces[1].transform = upright;
+    faces[1].transform.setTrans(V(0, 0.15f, 0));
+    faces[2].kind = 2;
+    faces[2].segment = 1;
+    faces[2].transform = upright;
+    faces[2].transform.setTrans(V(0, 0, 2));
+    side->setFaces(faces);
+    return side;
+}
+
+bool collects(const CBodyIntersectionVisitor& visitor, const CProduct* product, int32_t segment)
+{
+    for (const auto& dependent : visitor.getDependentProducts())
+        if (dependent.product.get() == product && dependent.segment == segment)
+            return true;
+    return false;
+}
+
+TEST(BodyIntersection, aRoofSidesGableBoundsItsBodyAndMeetsTheOpeningsAndFlatPanelsInItsPlane)
+{
+    WallStorey fixture;
+    CObjPointer<CRoofSide> side = addGableSide(fixture);
+    const Ogre::AxisAlignedBox box = CBodyIntersectionBaseVisitor::makeProductLocalAABox(side.get(), 0.0f, 0);
+    ASSERT_TRUE(box.isFinite());
+    EXPECT_TRUE(box.getMinimum().positionEquals(V(0, 0, 0), 1e-5f));
+    EXPECT_TRUE(box.getMaximum().positionEquals(V(4, 0.15f, 2), 1e-5f));
+    EXPECT_TRUE(CBodyIntersectionBaseVisitor::makeProductLocalAABox(side.get(), 0.0f, 1).isNull()) << "a slope";
+    EXPECT_TRUE(CBodyIntersectionBaseVisitor::makeProductLocalAABox(side.get(), 0.0f, 2).isNull()) << "no segment";
+
+    // One opening in the gable's plane, one turned across it.
+    CObjPointer<COpening> inPlane = addOpening(fixture.storey, V(1, 0.075f, 0.2f), 0.15f);
+    CObjPointer<COpening> across = addOpening(fixture.storey, V(2.5f, -0.4f, 0.2f), 0.15f);
+    across->orientTo(Ogre::Quaternion(Ogre::Degree(90), V::UNIT_Z));
+    // A flat panel on the gable's face cuts it; one laid on it 3 mm thick does not.
+    const auto addPanel = [&](const V& at, float thickness) {
+        CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(fixture.storey, 1.0f, at, thickness);
+        setElevationRect(*panel, 1.0f, 0.5f);
+        fixture.storey->addProduct(panel.get());
+        return panel;
+    };
+    CObjPointer<CWallPanel> flat = addPanel(V(2.5f, 0, 0.3f), 0.0f);
+    CObjPointer<CWallPanel> laid = addPanel(V(2.5f, 0, 1.0f), 0.003f);
+    const struct {
+        const char* name;
+        CProduct* main;
+        int32_t segment;
+        const CProduct* dependent;
+        int32_t dependentSegment;
+        bool met;
+    } cases[] = {
+        {"gable and the opening in its plane", side.get(), 0, inPlane.get(), -1, true},
+        {"gable and the opening across it", side.get(), 0, across.get(), -1, false},
+        {"slope and the opening in the gable's plane", side.get(), 1, inPlane.get(), -1, false},
+        {"gable and a flat panel on it", side.get(), 0, flat.get(), -1, true},
+        {"gable and a panel laid on it", side.get(), 0, laid.get(), -1, false},
+        {"opening and the gable it lies in", inPlane.get(), -1, side.get(), 0, true},
+        {"opening and the slope above it", inPlane.get(), -1, side.get(), 1, false},
+        {"opening across the gable", across.get(), -1, side.get(), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBodyIntersectionVisitor visitor(c.main, c.segment);
+        EXPECT_EQ(collects(visitor, c.dependent, c.dependentSegment), c.met);
+    }
+    EXPECT_TRUE(CBodyIntersectionVisitor(side.get(), 0).getInnerGableNormal().positionEquals(V::UNIT_Y, 1e-5f));
+    EXPECT_EQ(CBodyIntersectionVisitor(side.get(), 1).getInnerGableNormal(), V::ZERO);
+}
+
+// A slab opening meets the openings that reach into its depth, not one whose top only touches it.
+TEST(BodyIntersection, aSlabOpeningMeetsOnlyTheOpeningsReachingIntoItsDepth)
+{
+    WallStorey fixture;
+    CObjPointer<CSlabOpening> hole = addSlabOpening(fixture.storey, V(-1, -1, 2.5f), 3, 3);
+    ASSERT_TRUE(hole);
+    const float depth = std::fabs(hole->getSignedThicknessFromTopSlab());
+    ASSERT_GT(depth, 0.01f);
+    const Ogre::AxisAlignedBox box = CBodyIntersectionBaseVisitor::makeProductAABox(hole.get(), -1);
+    ASSERT_TRUE(box.isFinite());
+    const float bottom = box.getMinimum().z + 0.001f;
+    // Openings 2 high, in the storey at its own level.
+    CObjPointer<COpening> touching = addOpening(fixture.storey, V(0, 0, bottom - 2));
+    CObjPointer<COpening> reaching = addOpening(fixture.storey, V(1, 0, bottom - 2 + depth / 2));
+    CBodyIntersectionVisitor visitor(hole.get(), -1);
+    EXPECT_TRUE(collects(visitor, reaching.get(), -1));
+    EXPECT_FALSE(collects(visitor, touching.get(), -1));
 }
 
 } // namespace

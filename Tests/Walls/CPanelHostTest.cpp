@@ -3,9 +3,15 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Walls/CWall.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/PanelDoubles.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quillotest {
 namespace {
@@ -158,6 +164,58 @@ TEST(CPanelHost, aMovedPanelLeavesItsHostsUntilTheMoveEndsAndThenSnapsIntoTheNea
     opening->beginOper(EOper_PlanMove, &operation);
     opening->endOper(&operation);
     EXPECT_FALSE(host->isPanelLinked(opening.get()));
+}
+
+class PanelHostIn3D : public EngineSuite {};
+
+// A short ray through an opening finds the wall it stands in, from whichever side the camera looks,
+// and the wall snaps the opening onto its axis; a ray that meets no host, or a ray height outside
+// the opening, finds none and leaves the outputs alone.
+TEST_F(PanelHostIn3D, aRayThroughTheOpeningFindsTheWallItStandsInAndSnapsItThere) {
+    using V = Ogre::Vector3;
+    const struct {
+        const char* name;
+        V at, camera;
+        CPanelHost::ETestRayZType type;
+        bool found;
+    } cases[] = {
+        {"camera in front, bottom ray", V(1, 0.04f, 0.5f), V(2, 10, 1.5f), CPanelHost::ETRZT_Bottom, true},
+        {"camera behind, top ray", V(1, -0.04f, 0.5f), V(2, -10, 1.5f), CPanelHost::ETRZT_Top, true},
+        {"floor ray within the opening", V(1, 0.0f, -0.5f), V(2, 10, 1.5f), CPanelHost::ETRZT_ParentFloor, true},
+        {"floor ray below the opening", V(1, 0.0f, 0.5f), V(2, 10, 1.5f), CPanelHost::ETRZT_ParentFloor, false},
+        {"no host along the ray", V(1, 3.0f, 0.5f), V(2, 10, 1.5f), CPanelHost::ETRZT_Bottom, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = std::make_unique<CProject>(nullptr);
+        CBuildingStorey* storey = project->getCurrentBuildingStorey();
+        ASSERT_TRUE(storey);
+        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V::ZERO, 2.5f, 0.2f);
+        storey->addProduct(wall.get());
+        wall->moveXYControlTo(2, CXPoint(4, 0), false);
+        wall->updateRepresentation(MODEL_VIEW);
+        CViewContext* view = project->getViewContext(MODEL_VIEW);
+        ASSERT_TRUE(view);
+        view->setCameraPosition(c.camera);
+        CObjPointer<COpening> opening = addOpening(storey, c.at, 0.2f);
+
+        V position(-7, -7, -7);
+        Ogre::Quaternion orientation(0, 0, 0, 1);
+        const CObjPointer<CProduct> host = CPanelHost::findNearestPanelHostIn3D(
+            CObjPointer<CPanel>(opening.get()), c.type, position, orientation);
+        if (!c.found) {
+            EXPECT_FALSE(host);
+            EXPECT_EQ(position, V(-7, -7, -7));
+            EXPECT_EQ(orientation, Ogre::Quaternion(0, 0, 0, 1));
+        } else {
+            EXPECT_EQ(host.get(), wall.get());
+            EXPECT_TRUE(position.positionEquals(V(c.at.x, 0, c.at.z), 1e-4f)) << position;
+            EXPECT_TRUE(orientation.equals(Ogre::Quaternion::IDENTITY, Ogre::Radian(1e-4f)));
+        }
+        opening.reset();
+        wall.reset();
+        project.reset();
+    }
 }
 
 } // namespace

@@ -137,6 +137,50 @@ TEST(CWallPlan, aOneSidedJointDrawsAWarningSpotNearItsEnd) {
     EXPECT_EQ(plan.at(3.67f, 0), plan.at(2, 0)) << "the valid end has none";
 }
 
+// A length edit's arrow stands at the end the edit moves; a selected or operated wall's view bound
+// holds the arrow even where it reaches beyond a short wall.
+TEST(CWallPlan, theResizeArrowStandsAtTheMovedEndAndTheViewBoundOfASelectedWallHoldsIt) {
+    const struct {
+        int type;
+        bool atStart, atEnd;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        WallStorey fixture;
+        CObjPointer<CWall> wall = fixture.add({0, 0}, {4, 0});
+        wall->setLengthResizeType(EResizeType(c.type));
+        PlanBitmap plan(fixture, 220, 60);
+        wall->drawResizeOperationElement(&plan.context, &plan.view);
+        const CXSize arrow = plan.view.getOperationArrowSize();
+        ASSERT_GT(arrow.width, 0.2f);
+        EXPECT_EQ(plan.alpha(plan.at(0.6f * arrow.width, 0.0f)) > 0, c.atStart);
+        EXPECT_EQ(plan.alpha(plan.at(4.0f - 0.6f * arrow.width, 0.0f)) > 0, c.atEnd);
+        EXPECT_EQ(plan.alpha(plan.at(2.0f, 0.0f)), 0u);
+
+        // A wall shorter than the arrow is long.
+        CObjPointer<CWall> stub = fixture.add({10, 0}, {10.1f, 0});
+        stub->setLengthResizeType(EResizeType(c.type));
+        // A new product counts as changed until its first update pass.
+        stub->clearStateFlags(CProduct::SF_Selected | CProduct::SF_ChangedForUpdate);
+        const CXRect resting = stub->get2DViewBoundImpl(&plan.view);
+        for (const uint32_t mark : {uint32_t(CProduct::SF_Selected), uint32_t(CProduct::SF_ChangedForUpdate)}) {
+            stub->setStateFlags(mark);
+            const CXRect marked = stub->get2DViewBoundImpl(&plan.view);
+            stub->clearStateFlags(mark);
+            if (!c.atStart && !c.atEnd) {
+                EXPECT_EQ(marked, resting);
+                continue;
+            }
+            EXPECT_GT(marked.size.width, resting.size.width);
+            if (c.atStart) {
+                EXPECT_GE(marked.getMaxX(), 10.0f + arrow.width);
+            } else {
+                EXPECT_LE(marked.origin.x, 10.1f - arrow.width);
+            }
+        }
+    }
+}
+
 TEST(CWallPlan, aToolsNewWallTakesTheProjectsDefaults) {
     WallStorey fixture;
     PlanBitmap plan(fixture, 8, 8);

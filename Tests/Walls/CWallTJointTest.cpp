@@ -87,4 +87,59 @@ INSTANTIATE_TEST_SUITE_P(AnglesAndPlaces, CWallTJoint,
                                     std::to_string(int(info.param.x));
                          });
 
+// Near either end of the through wall the stem is no T: where a piece of the through wall would be
+// no longer than the stem is thick, the pair's joint table joins the stem's end to the near end
+// of the through wall; farther in (the quarter, middle and three-quarter points among them) the
+// through wall is cut into a node. Either drawing order gives the same network.
+TEST(CWallTJointReach, nearTheEndsTheJointTableJoinsTheStemAndFartherInItCutsTheThroughWall) {
+    const float kStemThickness = 0.2f;
+    for (float degrees : {45.0f, 60.0f, 120.0f, 135.0f}) {
+        for (float x : {0.15f, 0.18f, 0.25f, 1.0f, 2.0f, 3.0f, 3.75f, 3.82f, 3.85f}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees at " << x);
+            // The stem's end footprint must lie on the face for the cut to be asked at all.
+            const float halfFootprint = 0.5f * kStemThickness / std::sin(degrees * 3.14159265f / 180.0f);
+            if (x - halfFootprint < 0.0f || x + halfFootprint > 4.0f)
+                continue;
+            const bool cut = std::min(x, 4.0f - x) > kStemThickness;
+            Network first({degrees, x}, true), second({degrees, x}, false);
+            for (Network* network : {&first, &second}) {
+                SCOPED_TRACE(network == &first ? "through wall first" : "stem first");
+                const std::vector<CObjPointer<CWall>> walls = network->fixture.walls();
+                ASSERT_EQ(walls.size(), cut ? 3u : 2u);
+                for (const CObjPointer<CWall>& wall : walls)
+                    EXPECT_TRUE(wall->isConnected());
+                const CWallConnection& stemEnd = network->stem->getConnection(true);
+                EXPECT_FALSE(network->stem->getConnection(false).hasNeighbour());
+                if (cut) {
+                    EXPECT_NE(stemEnd.leftWall, stemEnd.rightWall) << "a node of three walls";
+                    continue;
+                }
+                // The through wall stays whole and meets the stem with its near end only.
+                const bool nearEnd = x > 2.0f;
+                EXPECT_NEAR(network->through->getXYHandleLocation(0).x, 0.0f, 1e-4f);
+                EXPECT_NEAR(network->through->getXYHandleLocation(2).x, 4.0f, 1e-4f);
+                EXPECT_EQ(stemEnd.leftWall, network->through);
+                EXPECT_EQ(stemEnd.rightWall, network->through);
+                const CWallConnection& throughNear = network->through->getConnection(nearEnd);
+                EXPECT_EQ(throughNear.leftWall, network->stem);
+                EXPECT_EQ(throughNear.rightWall, network->stem);
+                EXPECT_FALSE(network->through->getConnection(!nearEnd).hasNeighbour());
+            }
+            EXPECT_EQ(networkOutlines(first.fixture), networkOutlines(second.fixture));
+            if (cut)
+                continue;
+            // The joint leaves no gap along the through wall up to the stem, nor up the stem's
+            // axis from inside the through wall.
+            PlanBitmap plan(first.fixture, 240, 200);
+            plan.draw(first.fixture.walls());
+            const float from = x < 2.0f ? x + halfFootprint : 0.03f, to = x < 2.0f ? 3.97f : x - halfFootprint;
+            for (float along = from; along < to; along += 0.1f)
+                EXPECT_GT(plan.alpha(plan.at(along, -0.07f)), 0u) << "at " << along;
+            const float slope = 1.0f / std::tan(degrees * 3.14159265f / 180.0f);
+            for (float y = -0.08f; y < 0.4f; y += 0.02f)
+                EXPECT_GT(plan.alpha(plan.at(x + std::max(0.0f, y - 0.1f) * slope, y)), 0u) << "at " << y;
+        }
+    }
+}
+
 } // namespace

@@ -178,9 +178,10 @@ public:
     static int getPartFromSubEntityIndex(const Ogre::MovableObject* object, int index);
     static int getPartFromSubEntityIndex(const Ogre::MeshPtr& mesh, int index);
     // The wall, roof side or slab under the ray, tested against the mesh `getTestedMesh` gives;
-    // for a panel host also the distance and the part hit. Null when none is hit.
+    // for a panel host also the distance, the part hit and, when asked, the normal of the face hit
+    // in world space (not normalised). Null when none is hit.
     CProduct* getFirstPanelHostPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
-                                           int& part, Ogre::Vector3& point) const;
+                                           int& part, Ogre::Vector3& point, Ogre::Vector3* normal = nullptr) const;
     // The mesh that stands for a panel host's entity in that pick: its own for slabs; walls and
     // roof sides have no full mesh of their own to test yet, so theirs too. Null for other
     // products.

@@ -199,16 +199,17 @@ Ogre::MeshPtr CProject::getTestedMesh(const Ogre::Entity* entity) {
 }
 
 CProduct* CProject::getFirstPanelHostPickedByRay(const Ogre::Camera* camera, const Ogre::Ray& ray, float& distance,
-                                                 int& part, Ogre::Vector3& point) const {
+                                                 int& part, Ogre::Vector3& point, Ogre::Vector3* normal) const {
     if (!m_pickHelper || !getSceneManager())
         return nullptr;
     const TestedMeshesRemover remover;
     float hitDistance = kPickDistance;
     Ogre::MovableObject* object = nullptr;
     int subMesh = -1;
+    Ogre::Vector3 hitNormal = Ogre::Vector3::ZERO;
     Ogre::MeshPtr mesh;
     try {
-        if (!m_pickHelper->pickMovableObject(camera, ray, hitDistance, object, &subMesh, nullptr, mesh,
+        if (!m_pickHelper->pickMovableObject(camera, ray, hitDistance, object, &subMesh, &hitNormal, mesh,
                                              canMovableObjectBePicked, nullptr, testedMeshOf))
             return nullptr;
     } catch (const Ogre::Exception& e) {
@@ -224,6 +225,8 @@ CProduct* CProject::getFirstPanelHostPickedByRay(const Ogre::Camera* camera, con
         distance = hitDistance;
         part = getPartFromSubEntityIndex(mesh, subMesh);
         point = ray.getPoint(hitDistance);
+        if (normal)
+            *normal = hitNormal;
     }
     return product;
 }
