@@ -36,6 +36,14 @@ float clampZoom(float zoom) {
     return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
+// A fit zoom goes below the smallest typed or stepped zoom as far as the content needs, so that a
+// large project shows whole; the floor only keeps the scale finite.
+constexpr float kMinFitZoom = 0.001f;
+
+float clampFitZoom(float zoom) {
+    return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinFitZoom, kMaxZoom);
+}
+
 float positiveOrOne(float zoom) {
     return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
 }
@@ -211,12 +219,12 @@ void CView2DBaseResourcer::reapplyZoomToFit(bool apply) {
         }
     }
     if (apply) {
-        context->setZoom(clampZoom(zoom));
+        context->setZoom(clampFitZoom(zoom));
         context->setLocation(centre);
         return;
     }
     const float current = positiveOrOne(context->getZoom());
-    const float fitted = clampZoom(zoom);
+    const float fitted = clampFitZoom(zoom);
     if (std::min(fitted, current) / std::max(fitted, current) < 0.95f) {
         context->setZoomMode(CViewContext::EZM_Explicit);
         context->setZoom(clampZoom(current));
