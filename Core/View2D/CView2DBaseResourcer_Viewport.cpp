@@ -448,9 +448,15 @@ void CView2DBaseResourcer::finishContentRendering(const std::shared_ptr<IDrawLay
     const bool zoomDiffers = recordedZoom != getZoom();
     if (zoomDiffers || m_contentDirty) {
         const bool dirty = m_contentDirty;
-        m_pendingInvalidRects.clear();
+        std::vector<CXRect> pending;
+        pending.swap(m_pendingInvalidRects);
         m_contentDirty = false;
         adjustViewToViewport(zoomDiffers, dirty);
+        // A zoom too close to tell apart at the layer's resolution records nothing new: what
+        // changed while this layer rendered is drawn into it.
+        if (!m_comingDrawingLayer && m_drawingLayer == layer)
+            for (const CXRect& r : pending)
+                m_drawingLayer->setNeedsDisplayInRect(r);
     } else if (!m_pendingInvalidRects.empty()) {
         const CXRect& bounds = m_drawingLayer->getBounds();
         const double visibleArea = double(bounds.size.width) * bounds.size.height / 2.25;
