@@ -3,11 +3,54 @@
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View3D/CView3DResourcer.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+// The X headers come last: their macros would clash with Qt's names.
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace zelkcore {
+
+// Hears the exposes of the watched X windows among the toolkit's events; the toolkit does not
+// know those windows and would drop the events.
+class CView3DWidgetQt::CExposeListener : public QAbstractNativeEventFilter {
+public:
+    explicit CExposeListener(CView3DWidgetQt& view) : m_view(view) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CExposeListener() override {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    CExposeListener(const CExposeListener&) = delete;
+    CExposeListener& operator=(const CExposeListener&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (!message || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+            return false;
+        const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+        // The last of a run of exposes stands for the whole run.
+        if (expose->count == 0 && std::find(m_windows.begin(), m_windows.end(), expose->window) != m_windows.end())
+            m_view.renderWindowExposed();
+        return false;
+    }
+
+    std::vector<uint32_t> m_windows;
+
+private:
+    CView3DWidgetQt& m_view;
+};
 
 CView3DWidgetQt::CView3DWidgetQt(QWidget* parent) : QWidget(parent), m_input(this) {
     // The engine draws into a child of the widget's own X window; Qt must neither paint it nor
@@ -20,6 +63,7 @@ CView3DWidgetQt::CView3DWidgetQt(QWidget* parent) : QWidget(parent), m_input(thi
 }
 
 CView3DWidgetQt::~CView3DWidgetQt() {
+    m_exposeListener.reset();
     // The GL window lives inside this widget's native window and would go with it behind the
     // engine's back.
     if (auto controller = m_controller.lock())
@@ -28,6 +72,7 @@ CView3DWidgetQt::~CView3DWidgetQt() {
 
 void CView3DWidgetQt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    listenToRenderWindowExposes();
     if (auto controller = m_controller.lock())
         callQtHandler("3D view shown", [&] { controller->setHostShown(true); });
 }
@@ -63,8 +108,39 @@ void CView3DWidgetQt::setNeedsDisplay() {
 
 void CView3DWidgetQt::paintEvent(QPaintEvent*) {
     m_displayPending = false;
+    // The render window may have come after the widget was shown.
+    if (!m_exposeListener || m_exposeListener->m_windows.empty())
+        listenToRenderWindowExposes();
     if (auto controller = m_controller.lock())
         callQtHandler("3D view paint", [&] { controller->drawScene(true); });
+}
+
+void CView3DWidgetQt::listenToRenderWindowExposes() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !testAttribute(Qt::WA_WState_Created))
+        return;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, Window(winId()), &root, &parent, &children, &count))
+        return;
+    if (!m_exposeListener)
+        m_exposeListener = std::make_unique<CExposeListener>(*this);
+    m_exposeListener->m_windows.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        // Only this client's interest in the window changes; the engine keeps its own.
+        XSelectInput(display, children[i], ExposureMask);
+        m_exposeListener->m_windows.push_back(uint32_t(children[i]));
+    }
+    if (children)
+        XFree(children);
+    XFlush(display);
+}
+
+void CView3DWidgetQt::renderWindowExposed() {
+    ++m_exposes;
+    update();
 }
 
 void CView3DWidgetQt::resizeEvent(QResizeEvent* event) {

@@ -15,8 +15,9 @@ class CView3DResourcer;
 
 // A native widget that a 3D view controller draws into: the engine's render window is a GL child
 // of the widget's own X window. Qt never paints it; a paint event draws the controller's scene,
-// and a resize gives the render window the widget's size in device pixels. Input goes through a
-// CHostViewQt on the same widget.
+// and a resize gives the render window the widget's size in device pixels. The server tells only
+// the GL child when a closed popup or dialog uncovers part of it, so the widget listens for those
+// exposes itself and draws again. Input goes through a CHostViewQt on the same widget.
 class CView3DWidgetQt : public QWidget, public I3DHostView {
 public:
     explicit CView3DWidgetQt(QWidget* parent = nullptr);
@@ -35,6 +36,8 @@ public:
     // True from a display request to the next paint.
     bool isDisplayPending() const { return m_displayPending; }
     QPaintEngine* paintEngine() const override { return nullptr; }
+    // How many exposes of the render window asked for a redraw.
+    int getExposeCount() const { return m_exposes; }
 
     // I3DHostView.
     uint64_t getNativeWindowId() const override;
@@ -67,15 +70,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class CExposeListener;
+
     void resizeRenderWindow();
+    // Asks the server for the exposes of the X windows inside the widget's own (the engine's).
+    void listenToRenderWindowExposes();
+    void renderWindowExposed();
 
     CHostViewQt m_input;
+    std::unique_ptr<CExposeListener> m_exposeListener;
     std::weak_ptr<CView3DResourcer> m_controller;
     std::optional<CXColor> m_background;
     int m_toolChanges = 0;
     int m_cameraUpdates = 0;
     bool m_displayPending = false;
     bool m_main3D = false;
+    int m_exposes = 0;
 };
 
 } // namespace zelkcore

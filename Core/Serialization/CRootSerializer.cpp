@@ -87,6 +87,9 @@ CObjPointer<CRootSerializer> CRootSerializer::createDocumentReader(const std::st
         return reader;
     if (CObjPointer<CRootSerializer> reader = CPackageXmlSerializer::createDocumentReader(path, mode))
         return reader;
+    // A folder is a package or nothing: only files are zip documents.
+    if (CXFileManager::directoryExistsAtPath(path))
+        return nullptr;
     return CZippedXmlSerializer::createDocumentReader(path, mode);
 }
 

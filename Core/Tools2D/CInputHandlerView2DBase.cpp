@@ -128,7 +128,8 @@ bool CInputHandlerView2DBase::zoomWithPointerWheel(const CPointerEventArgs& args
         return true;
     const float current = view->getViewContext()->getZoom();
     const double z = current > 0.0f && std::isfinite(current) ? current : 1.0;
-    const double d = args.wheelDelta.y;
+    // With the option key held the toolkit may hand a vertical wheel on as a horizontal one.
+    const double d = args.wheelDelta.y != 0.0f ? args.wheelDelta.y : args.wheelDelta.x;
     double s = 0;
     if (std::fabs(d) >= 0.5)
         s = d > 0 ? std::min(std::ceil(d * 0.125), 8.0) : std::max(std::floor(d * 0.125), -8.0);

@@ -36,6 +36,14 @@ float clampZoom(float zoom) {
     return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
+// A fit zoom goes below the smallest typed or stepped zoom as far as the content needs, so that a
+// large project shows whole; the floor only keeps the scale finite.
+constexpr float kMinFitZoom = 0.001f;
+
+float clampFitZoom(float zoom) {
+    return std::isnan(zoom) ? kMinZoom : std::clamp(zoom, kMinFitZoom, kMaxZoom);
+}
+
 float positiveOrOne(float zoom) {
     return zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
 }
@@ -211,12 +219,12 @@ void CView2DBaseResourcer::reapplyZoomToFit(bool apply) {
         }
     }
     if (apply) {
-        context->setZoom(clampZoom(zoom));
+        context->setZoom(clampFitZoom(zoom));
         context->setLocation(centre);
         return;
     }
     const float current = positiveOrOne(context->getZoom());
-    const float fitted = clampZoom(zoom);
+    const float fitted = clampFitZoom(zoom);
     if (std::min(fitted, current) / std::max(fitted, current) < 0.95f) {
         context->setZoomMode(CViewContext::EZM_Explicit);
         context->setZoom(clampZoom(current));
@@ -440,9 +448,15 @@ void CView2DBaseResourcer::finishContentRendering(const std::shared_ptr<IDrawLay
     const bool zoomDiffers = recordedZoom != getZoom();
     if (zoomDiffers || m_contentDirty) {
         const bool dirty = m_contentDirty;
-        m_pendingInvalidRects.clear();
+        std::vector<CXRect> pending;
+        pending.swap(m_pendingInvalidRects);
         m_contentDirty = false;
         adjustViewToViewport(zoomDiffers, dirty);
+        // A zoom too close to tell apart at the layer's resolution records nothing new: what
+        // changed while this layer rendered is drawn into it.
+        if (!m_comingDrawingLayer && m_drawingLayer == layer)
+            for (const CXRect& r : pending)
+                m_drawingLayer->setNeedsDisplayInRect(r);
     } else if (!m_pendingInvalidRects.empty()) {
         const CXRect& bounds = m_drawingLayer->getBounds();
         const double visibleArea = double(bounds.size.width) * bounds.size.height / 2.25;

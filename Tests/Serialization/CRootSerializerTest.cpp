@@ -18,7 +18,9 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -449,6 +451,26 @@ TEST(CRootSerializerTypedValues, textureTransformsRoundTripAsFiveFloatsAndAShort
     CTextureTransform kept = transform;
     EXPECT_FALSE(reader.loadValue("short", kept));
     EXPECT_EQ(kept, transform);
+}
+
+} // namespace
+
+namespace {
+
+// A package is a folder: when it cannot be read, no zip reader is tried on it.
+TEST(CRootSerializerReaders, aPackageThatCannotBeReadIsNotOpenedAsAZipFile) {
+    quillotest::TemporaryFolder folder;
+    const std::filesystem::path package = folder.path() / "broken.qllo";
+    std::filesystem::create_directories(package);
+    std::FILE* file = std::fopen((package / "project.xml").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<?xml version=\"1.0\"?><Project", file);
+    std::fclose(file);
+    testing::internal::CaptureStderr();
+    const auto reader = CRootSerializer::createDocumentReader(package.string(), CRootSerializer::SM_Reader);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(reader);
+    EXPECT_EQ(log.find("unzOpen"), std::string::npos) << log;
 }
 
 } // namespace

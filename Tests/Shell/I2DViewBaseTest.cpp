@@ -6,6 +6,7 @@
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -23,12 +24,16 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include <memory>
 
@@ -178,6 +183,106 @@ TEST_F(PlanHost, theContextMenuHidesEditingInViewingModeAndWhatTheWindowRefuses)
     EXPECT_FALSE(menu.actions()[0]->isVisible());
     view->setWindowController(nullptr);
     EXPECT_EQ(view->CustomizeCustomMenu(&menu, true), nullptr);
+}
+
+TEST_F(PlanHost, thePlansContextMenuEnablesOnlyWhatTheWindowCanExecute) {
+    QMenu* shown = view->menuForEvent(QPointF(200, 150));
+    ASSERT_EQ(shown, view->viewMenu());
+    for (QAction* entry : shown->actions())
+        if (!entry->isSeparator()) {
+            EXPECT_FALSE(entry->isEnabled()) << entry->objectName().toStdString() << " with nothing selected";
+        }
+    host.commands = {"Copy", "Delete"};
+    view->menuForEvent(QPointF(200, 150));
+    for (QAction* entry : shown->actions()) {
+        const std::string name = entry->objectName().toStdString();
+        if (!entry->isSeparator()) {
+            EXPECT_EQ(entry->isEnabled(), name == "copy" || name == "delete") << name;
+        }
+    }
+}
+
+// The toolkit turns the wheel that Alt holds into a horizontal one; either way a notch is one
+// sixteenth power of two.
+TEST_F(PlanHost, altWheelZoomsByTheNotchStepWhicheverWayTheDeltaWasTurned) {
+    for (const QPoint notch : {QPoint(120, 0), QPoint(0, 120), QPoint(-120, 0)}) {
+        view->setZoomByVal(1.0f);
+        QWheelEvent wheel(QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), QPoint(), notch, Qt::NoButton,
+                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        const double steps = notch.x() + notch.y() > 0 ? 1.0 : -1.0;
+        EXPECT_NEAR(view->getZoom(), std::pow(2.0, steps / 16), 1e-5) << notch.x() << " " << notch.y();
+    }
+    view->setZoomByVal(1.0f);
+    QWheelEvent plain(QPointF(200, 150), view->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &plain);
+    EXPECT_FLOAT_EQ(view->getZoom(), 1.0f) << "without Alt the wheel scrolls";
+}
+
+// The plan as its widget shows it once the content in the making has come.
+QImage shownPlan(I2DView& view) {
+    CView2DBaseResourcer* controller = view.getViewResourcer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->getComingDrawingLayer(); }, 10000));
+    QApplication::processEvents();
+    return view.grab().toImage();
+}
+
+// Whether a pixel within `reach` of the point is darker than `grey`.
+bool inkNear(const QImage& image, QPointF point, int reach = 2, int grey = 100) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p(int(point.x()) + dx, int(point.y()) + dy);
+            if (image.rect().contains(p) && qGray(image.pixel(p)) < grey)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PlanHost, aDimensionDrawsItsLineAndExtensionLinesBesideItsValue) {
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(storey, CXPoint(-2.5f, 0), 0.01f, PLAN_VIEW);
+    dimension->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(2.5f, 0, 0));
+    dimension->setDistToLine(1.0f);
+    storey->insertProduct(dimension.get(), view->getViewResourcer());
+    dimension->updateText(view->getViewResourcer());
+    for (const float zoom : {1.0f, 0.5f}) {
+        view->getViewResourcer()->setZoomAndCenter(0, zoom, CXPoint(0, 0));
+        project->update(false, false, {view->getViewResourcer()});
+        const QImage plan = shownPlan(*view);
+        // The dimension line one metre off the measured points, away from its label in the middle.
+        for (const float x : {-2.2f, -1.8f, 1.8f, 2.2f})
+            EXPECT_TRUE(inkNear(plan, view->widgetPointOf(CXPoint(x, 1.0f)))) << "line at " << x << ", zoom " << zoom;
+        // The extension lines at both ends, between the points and the line.
+        for (const float x : {-2.5f, 2.5f})
+            EXPECT_TRUE(inkNear(plan, view->widgetPointOf(CXPoint(x, 0.6f)))) << "extension at " << x << ", zoom " << zoom;
+        EXPECT_FALSE(inkNear(plan, view->widgetPointOf(CXPoint(0.0f, -1.5f)))) << "nothing below the points";
+        EXPECT_TRUE(inkNear(plan, view->widgetPointOf(CXPoint(0.0f, 1.0f)) - QPointF(0, 6), 5, 180)) << "its value";
+    }
+}
+
+TEST_F(PlanHost, zoomToFitShowsBothEndsOfAProjectWiderThanTheSmallestStep) {
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(storey, CXPoint(-76, 0), 0.01f, PLAN_VIEW);
+    dimension->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(76, 0, 0));
+    dimension->setDistToLine(1.0f);
+    storey->insertProduct(dimension.get(), view->getViewResourcer());
+    project->update(false, false, {view->getViewResourcer()});
+    view->performAction("viewZoomToFitPlan");
+    EXPECT_LT(view->getZoom(), 0.1f) << "152 m do not fit 400 points at 10 %";
+    const CXRect visible = view->getViewResourcer()->getVisibleRect();
+    EXPECT_LE(visible.origin.x, -76.0f);
+    EXPECT_GE(visible.getMaxX(), 76.0f);
+    const QImage plan = shownPlan(*view);
+    for (const float x : {-76.0f, 76.0f})
+        EXPECT_TRUE(inkNear(plan, view->widgetPointOf(CXPoint(x, 0.5f)))) << "the end at " << x << " shows";
+    // A typed zoom keeps its lower bound.
+    view->setZoomByVal(0.05f);
+    EXPECT_FLOAT_EQ(view->getZoom(), 0.1f);
 }
 
 TEST_F(PlanHost, aMagnifyGestureZoomsOnItsFirstEventAndThenEveryThirdOne) {

@@ -61,7 +61,7 @@ protected:
     };
 };
 
-TEST_F(WindowTest, aNewDocumentShowsThePlanAndThe3DViewSideBySide) {
+TEST_F(WindowTest, aNewDocumentShowsThePlanAloneAndTheCombinedModePutsThe3DViewBesideIt) {
     IMainWindow* window = openWindow();
     EXPECT_EQ(window->mainWindowViewMode(), 2) << "a new project asks for the plan alone";
     EXPECT_FALSE(window->is3DViewVisible());

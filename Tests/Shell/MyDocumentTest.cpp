@@ -606,12 +606,30 @@ TEST_F(DocumentTest, theProjectsOwnRendersShowItsPlanAnd3DView) {
     EXPECT_GT(differingShare(plan, [](int, int) { return QColor(Qt::white); }), 0.01);
     EXPECT_EQ(plan.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(plan.pixelColor(199, 99), QColor(Qt::white));
-    // An empty storey has no plan to show, and sizes that make no picture give none.
-    EXPECT_EQ(empty->generateThumbnailWithMode(1, 64, 64), nullptr);
+    // An empty storey shows its blank sheet, and sizes that make no picture give none.
+    const QImage blank = qImage(empty->generateThumbnailWithMode(1, 64, 48));
+    ASSERT_EQ(blank.size(), QSize(64, 48));
+    EXPECT_EQ(differingShare(blank, [](int, int) { return QColor(Qt::white); }), 0.0);
     for (float side : {0.0f, -5.0f, std::nanf(""), 1e9f})
         for (int mode : {1, 3})
             EXPECT_EQ(document->generateThumbnailWithMode(mode, side, 64), nullptr) << mode << " " << side;
     EXPECT_EQ(document->generateThumbnailWithMode(2, 64, 64), nullptr);
+}
+
+TEST_F(DocumentTest, saveAsOfANewEmptyProjectStoresItsThumbnailInBothForms) {
+    MyDocument* document = m_delegate.newDocument();
+    document->getProject()->setThumbnailMode(1);
+    for (const char* name : {"empty.qlzd", "empty.qllo"}) {
+        ASSERT_TRUE(saveAndWait(*document, file(name))) << name;
+        auto reader = zelkcore::CRootSerializer::createDocumentReader(file(name), zelkcore::CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader) << name;
+        const std::shared_ptr<zelkcore::CXData> stored = reader->readDocumentThumbnail(file(name));
+        ASSERT_TRUE(stored) << name << ": no thumbnail entry";
+        QImage thumbnail;
+        ASSERT_TRUE(thumbnail.loadFromData(static_cast<const uchar*>(stored->bytes()), int(stored->length()), "JPG"));
+        EXPECT_EQ(thumbnail.size(), QSize(512, 512)) << name;
+        EXPECT_LT(differingShare(thumbnail, [](int, int) { return QColor(Qt::white); }), 0.01) << name;
+    }
 }
 
 TEST_F(DocumentTest, savesCarryThumbnailsAndPreviewsOfTheProjectsRenders) {

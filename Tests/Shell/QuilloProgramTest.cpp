@@ -241,6 +241,16 @@ double shareOfOtherColours(const QImage& image, const QRect& area) {
     return total ? 1.0 - double(most) / total : 0.0;
 }
 
+TEST(QuilloProgram, aNewDocumentOpensWithItsPlanAlone) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const QString shot = QString::fromStdString((folder.path() / "new.png").string());
+    const ProgramRun run = runQuillo({"--grab-after-start", shot}, programEnvironment(home));
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_GT(printedFrame(run.output, "plan").width(), 100) << run.output.toStdString();
+    EXPECT_TRUE(printedFrame(run.output, "3d").isNull()) << "no 3D view beside a new plan";
+}
+
 TEST(QuilloProgram, aDocumentOpensWithItsPlanAndA3DViewThatIsDrawn) {
     TemporaryFolder folder;
     TemporaryFolder home;

@@ -203,6 +203,41 @@ TEST(CView2DViewport, theBackgroundRasterEqualsTheMainThreadDrawing) {
     EXPECT_LE(differing, width * height / 1000);
 }
 
+// What changed while the content was rendering is drawn into the new layer even when the zoom
+// moved meanwhile by less than the layer's resolution tells apart, so that no second recording
+// comes: the plan at 400 % shows what the same region drawn at once shows.
+TEST(CView2DViewport, aChangeDuringTheRenderingSurvivesAZoomTooSmallToRecordAgain) {
+    SmallStorey plan;
+    plan.open();
+    plan.view->setZoomAndCenter(0, 4.0f, CXPoint(2.5f, 1.5f));
+    ASSERT_TRUE(plan.view->getComingDrawingLayer());
+    const unsigned recorded = plan.view->getContentRecordingCount();
+    plan.view->invalidateRect(plan.text.get(), false, EDCT_None);
+    plan.text->moveBy(Ogre::Vector3(0.0f, -0.4f, 0.0f));
+    plan.update();
+    plan.view->invalidateRect(plan.text.get(), false, EDCT_None);
+    plan.context->setZoom(std::nextafter(4.0f, 5.0f));
+    ASSERT_TRUE(plan.waitForContent());
+    EXPECT_EQ(plan.view->getContentRecordingCount(), recorded) << "the layer's resolution is the same";
+    const std::shared_ptr<IDrawLayer> layer = plan.view->getDrawingLayer();
+    ASSERT_TRUE(layer);
+    plan.view->displayLayers();
+
+    const int width = layer->getPixelWidth(), height = layer->getPixelHeight();
+    CX2DContextNative direct(CXSize(float(width), float(height)), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    direct.concatTransform(layer->getModelToPixelTransform());
+    plan.view->drawScene(&direct, layer->getBounds(), EDCT_Content);
+    const std::shared_ptr<CXPixelBuffer> pixels = direct.getCGImage()->getNativeImage();
+    int differing = 0;
+    layer->readPixels([&](const unsigned char* data, int w, int h, int stride) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += isDark(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4)) !=
+                             isDark(pixels->getPixel(x, y));
+    });
+    EXPECT_LE(differing, width * height / 1000) << "the moved text is not where the plan shows it";
+}
+
 TEST(CView2DViewport, aFailedRasterIsRetriedOnceAndDoesNotFreezeThePlan) {
     // A device ratio so large that the layer cannot have a surface.
     SmallStorey plan(CXSize(400, 300), 80.0f);

@@ -173,6 +173,8 @@ private:
 
 // Shows or hides the first item of the menu with that action.
 void ValidateMenuItem(QMenu* menu, const std::string& action, bool visible);
+// Enables or disables the first item of the menu with that action.
+void EnableMenuItem(QMenu* menu, const std::string& action, bool enabled);
 // After items were hidden: a separator shows only between visible items, once.
 void ValidateMenuSeparators(QMenu* menu);
 

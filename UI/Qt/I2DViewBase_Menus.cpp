@@ -176,6 +176,12 @@ QMenu* I2DViewBase::CustomizeCustomMenu(QMenu* menu, bool from2DView) const {
     for (const CommandAction& entry : byWindow)
         ValidateMenuItem(menu, entry.action, m_window->canExecute(entry.command));
     ValidateMenuItem(menu, "viewObjectIn3DView", m_window->canExecuteViewerCommand("JumpToSelection"));
+    // The editing items stay in place and are enabled only for what the window can do now.
+    const CommandAction editing[] = {{"cut", "Cut"},           {"copy", "Copy"},     {"paste", "Paste"},
+                                     {"duplicate", "Duplicate"}, {"delete", "Delete"},
+                                     {"deleteSubproductOrProducts", "Delete"}};
+    for (const CommandAction& entry : editing)
+        EnableMenuItem(menu, entry.action, m_window->canExecute(entry.command));
     if (viewing) {
         for (const char* action :
              {"editBehaviorRepresent", "editLights", "editInSketchUp", "converAutoRoofToCustom", "changeRoofType"})
@@ -204,6 +210,17 @@ void ValidateMenuItem(QMenu* menu, const std::string& action, bool visible) {
     for (QAction* item : menu->actions())
         if (!item->isSeparator() && item->objectName() == name) {
             item->setVisible(visible);
+            return;
+        }
+}
+
+void EnableMenuItem(QMenu* menu, const std::string& action, bool enabled) {
+    if (!menu)
+        return;
+    const QString name = QString::fromStdString(action);
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator() && item->objectName() == name) {
+            item->setEnabled(enabled);
             return;
         }
 }

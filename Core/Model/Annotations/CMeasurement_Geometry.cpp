@@ -337,6 +337,8 @@ std::shared_ptr<CXBezierPath> CMeasurement::getViewShape(const CXAffineTransform
             points[k] = CXPoint(std::floor(points[k].x) + 0.5f, std::floor(points[k].y) + 0.5f);
         shape->setAssociatedPoints(points, i);
     }
+    // Moving the points dropped the drawable form, which the output strokes.
+    shape->ensureNativeGeometryValid();
     return shape;
 }
 

@@ -32,6 +32,18 @@ std::shared_ptr<CXImage> orEmpty(std::shared_ptr<CXImage> image) {
     return image ? image : std::make_shared<CXImage>();
 }
 
+std::shared_ptr<CXImage> blankSheet(unsigned width, unsigned height) {
+    auto image = std::make_shared<CXImage>();
+    std::shared_ptr<CXPixelBuffer> pixels = CXPixelBuffer::create(int(width), int(height));
+    if (!pixels)
+        return image;
+    for (int y = 0; y < pixels->getHeight(); ++y)
+        for (int x = 0; x < pixels->getWidth(); ++x)
+            pixels->setPixel(x, y, 0xffffffffu);
+    image->attachNativeImage(pixels);
+    return image;
+}
+
 } // namespace
 
 std::shared_ptr<CXImage> CProject::generateThumbnail(int mode, const CXSize& size) {
@@ -72,8 +84,11 @@ std::shared_ptr<CXImage> CProject::generateThumbnail(int mode, const CXSize& siz
         std::vector<CObjPointer<CProduct>> products;
         CXRect bounds;
         CWalkman2D::getProductsFor2DPreview(structure, products, bounds, false);
-        if (!context || bounds.isEmpty())
+        if (!context)
             return std::make_shared<CXImage>();
+        // A storey with nothing to draw is its blank sheet: the document still gets its picture.
+        if (bounds.isEmpty())
+            return blankSheet(width, height);
         bounds = CXRect(bounds.origin.x - kPlanMargin, bounds.origin.y - kPlanMargin,
                         bounds.size.width + 2 * kPlanMargin, bounds.size.height + 2 * kPlanMargin);
         CWalkman2D walkman(this);

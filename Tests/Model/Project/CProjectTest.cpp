@@ -3,6 +3,7 @@
 #include "Core/Commands/CUndoManager.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CCompass.h"
@@ -441,11 +442,18 @@ TEST(CProject, orthographicLimitsFollowTheSitesBox) {
 
 TEST(CProject, thumbnailsAreEmptyWhileNothingRendersOffScreen) {
     CProject project(nullptr);
-    for (int mode : {1, 2, 3, 5}) {
+    for (int mode : {2, 3, 5}) {
         std::shared_ptr<CXImage> image = project.generateThumbnail(mode, CXSize(64, 64));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->getNativeImage(), nullptr);
     }
+    // The plan of an empty storey is its blank sheet.
+    std::shared_ptr<CXImage> plan = project.generateThumbnail(1, CXSize(64, 32));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_NE(plan->getNativeImage(), nullptr);
+    EXPECT_EQ(plan->getNativeImage()->getWidth(), 64);
+    EXPECT_EQ(plan->getNativeImage()->getHeight(), 32);
+    EXPECT_EQ(plan->getNativeImage()->getPixel(63, 31), 0xffffffffu);
 }
 
 TEST(CProject, elevationPrintingElementsAreListedOncePerView) {
