@@ -17,6 +17,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Commands/ViewControllerDoubles.h"
@@ -403,6 +404,24 @@ TEST(SelectionEdits, deletionLeavesStoreysAndLockedProducts) {
     EXPECT_EQ(p.table->getParent(), p.ground);
 }
 
+// A selected door goes with its opening, which leaves the walls that hosted it.
+TEST(SelectionEdits, aDeletedDoorTakesItsOpening) {
+    EditProject p;
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(p.ground, ECI_Door, "missing.mesh", CPlacement(), "door.svg", 0.5f, true);
+    ASSERT_TRUE(opening && opening->getFillings().size() == 1u);
+    p.ground->addProduct(opening.get());
+    CProduct* door = opening->getFillings()[0].get();
+    p.selectOnly({door});
+    ASSERT_TRUE(p.commands->deleteSelection(EDSF_None));
+    EXPECT_EQ(opening->getParent(), nullptr);
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(opening->getParent(), p.ground);
+    EXPECT_EQ(opening->getFillings()[0].get(), door);
+    opening->deleteRootEvent(opening.get());
+}
+
 // A plan dimension bound to a deleted wall is let go and bound again to what remains.
 TEST(SelectionEdits, deletionKeepsBoundDimensionsConsistent) {
     EditProject p;
@@ -546,6 +565,9 @@ TEST(SelectionEdits, thePlanHandsUnhandledNamesToTheController) {
     EXPECT_TRUE(p.plan->canExecute("Delete"));
     EXPECT_TRUE(p.plan->execute("Delete"));
     EXPECT_EQ(p.table->getParent(), nullptr);
+    // The controller runs automatic dimensions but leaves offering them to the plan.
+    EXPECT_FALSE(p.controller->canExecute("InsertAutoMeasurements"));
+    EXPECT_TRUE(p.plan->canExecute("InsertAutoMeasurements"));
 }
 
 // Copy writes the products' document, the elevation kinds they qualify for and a PDF drawing.
