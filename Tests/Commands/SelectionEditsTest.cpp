@@ -422,6 +422,33 @@ TEST(SelectionEdits, aDeletedDoorTakesItsOpening) {
     opening->deleteRootEvent(opening.get());
 }
 
+// A door pasted at a point on a wall snaps into the wall and takes its thickness; away from
+// walls it moves by the offset.
+TEST(SelectionEdits, aPastedDoorSnapsIntoTheWallAtThePoint) {
+    EditProject p;
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(p.ground, ECI_Door, "missing.mesh", CPlacement(), "door.svg", 0.5f, true);
+    ASSERT_TRUE(opening);
+    const std::shared_ptr<CXData> document =
+        CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(opening.get())});
+    opening->deleteRootEvent(opening.get());
+    ASSERT_TRUE(p.commands->makeNewObjects(CObjPointer<CSpatialStructure>(p.ground), document));
+    CProduct* pasted = p.project->getSelection()->getMainProduct();
+    ASSERT_TRUE(pasted && pasted->isKindOf(ECI_Opening));
+    // The first wall runs from (4, 0) to (4, 5).
+    const CXPoint onWall(4.0f, 2.5f);
+    Ogre::Vector3 offset(10.0f, 10.0f, 0.0f);
+    ASSERT_TRUE(p.commands->moveNewObjects(offset, &onWall));
+    EXPECT_NEAR(pasted->getLocation().x, 4.0f, 0.2f);
+    EXPECT_LT(pasted->getLocation().y, 5.0f);
+    EXPECT_NEAR(pasted->getThickness(), p.walls[0]->getThickness(), 0.05f);
+
+    const Ogre::Vector3 at = pasted->getLocation();
+    const CXPoint nowhere(40.0f, 40.0f);
+    ASSERT_TRUE(p.commands->moveNewObjects(offset, &nowhere));
+    EXPECT_NEAR(pasted->getLocation().x, at.x + 10.0f, 1e-4f);
+}
+
 // A plan dimension bound to a deleted wall is let go and bound again to what remains.
 TEST(SelectionEdits, deletionKeepsBoundDimensionsConsistent) {
     EditProject p;
@@ -552,6 +579,61 @@ TEST(SelectionEdits, namedEditsAreEnabledAsTheSelectionAndPasteboardAllow) {
     EXPECT_TRUE(p.controller->canExecute("ResetCurrentTool"));
 }
 
+// While a tool operation runs in the plan no command runs, also after the tool was reset.
+TEST(SelectionEdits, anActiveToolStopsEveryCommand) {
+    EditProject p;
+    p.selectOnly({p.chair});
+    p.plan->active = true;
+    EXPECT_FALSE(p.controller->execute("ResetCurrentTool"));
+    EXPECT_FALSE(p.controller->execute("Lock"));
+    EXPECT_FALSE(p.chair->isLocked());
+    p.plan->active = false;
+    EXPECT_TRUE(p.controller->execute("ResetCurrentTool"));
+}
+
+// A locked member locks its new group; ungrouping selects every former member, the annotations
+// the group held included.
+TEST(SelectionEdits, groupsTakeTheLockOfAMemberAndGiveBackEveryMember) {
+    EditProject p;
+    p.chair->setLocked(true);
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    CProduct* group = p.chair->getParent();
+    ASSERT_TRUE(group->isKindOf(ECI_Group));
+    EXPECT_TRUE(group->getOptionFlags() & CProduct::OF_Locked);
+    EXPECT_TRUE(p.table->isLocked());
+    p.commands->setLockedHierarchy(group, false);
+    CObjPointer<CText> label = CText::createEmptyText(static_cast<CSpatialStructure*>(group), CXPoint(0, 0), 0.01f);
+    static_cast<CSpatialStructure*>(group)->addProduct(label.get());
+    p.selectOnly({group});
+    ASSERT_TRUE(p.commands->ungroupSelection());
+    for (CProduct* member : {p.chair, p.table, static_cast<CProduct*>(label.get())}) {
+        EXPECT_EQ(member->getParent(), p.ground);
+        EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(member));
+    }
+}
+
+// A duplicate of a member of a turned group moves by (1, -1) in the plan's frame, not the group's.
+TEST(SelectionEdits, duplicatesMoveByTheOffsetAsThePlanShowsIt) {
+    EditProject p;
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    CProduct* group = p.chair->getParent();
+    ASSERT_TRUE(p.commands->rollByDeltaAroundPoint(group, float(M_PI / 2), CXPoint(2, 1.5f), true));
+    const Ogre::Vector3 before = group->getPlacement().LVtoGV(p.chair->getLocation());
+    p.selectOnly({p.chair});
+    ASSERT_TRUE(p.commands->duplicateSelection(nullptr));
+    CProduct* copy = p.project->getSelection()->getMainProduct();
+    ASSERT_TRUE(copy && copy != p.chair);
+    EXPECT_EQ(copy->getParent(), group);
+    const Ogre::Vector3 after = group->getPlacement().LVtoGV(copy->getLocation());
+    EXPECT_NEAR(after.x - before.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(after.y - before.y, -1.0f, 1e-4f);
+    const CXPoint nan(std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    p.selectOnly({p.chair});
+    EXPECT_FALSE(p.commands->duplicateSelection(&nan));
+}
+
 // A 2D view hands the names it does not handle to the controller; its "Delete" is the one that
 // takes a camera path's node.
 TEST(SelectionEdits, thePlanHandsUnhandledNamesToTheController) {
@@ -639,12 +721,26 @@ TEST(SelectionEdits, pastedProductsArriveWhereTheyMayAndUnlocked) {
     p.stack().undo();
     EXPECT_EQ(p.ground->getProducts().size(), 3u);
 
+    // Groups nested deeper than any project nests them.
+    CObjPointer<CGroup> outer = CGroup::create(p.ground);
+    CSpatialStructure* inner = outer.get();
+    for (int depth = 0; depth < 70; ++depth) {
+        CObjPointer<CGroup> next = CGroup::create(inner);
+        inner->addProduct(next.get());
+        inner = next.get();
+    }
+    const std::shared_ptr<CXData> deep =
+        CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(outer.get())});
+    ASSERT_TRUE(deep);
+
     std::string damaged(static_cast<const char*>(document->bytes()), document->length() / 2);
     for (const std::shared_ptr<CXData>& bad :
-         {CXData::dataWithBytes(damaged.data(), damaged.size()), CXData::dataWithBytes("not a document", 14)}) {
+         {CXData::dataWithBytes(damaged.data(), damaged.size()), CXData::dataWithBytes("not a document", 14), deep}) {
+        const size_t products = p.ground->getProducts().size();
         EXPECT_FALSE(p.commands->makeNewObjects(CObjPointer<CSpatialStructure>(p.ground), bad));
         p.endPass();
         EXPECT_FALSE(p.stack().canUndo());
+        EXPECT_EQ(p.ground->getProducts().size(), products);
     }
 }
 
