@@ -449,6 +449,32 @@ TEST(SelectionEdits, aPastedDoorSnapsIntoTheWallAtThePoint) {
     EXPECT_NEAR(pasted->getLocation().x, at.x + 10.0f, 1e-4f);
 }
 
+// The records a handle drag makes before it starts put the wall and the dimension back; a locked
+// dimension makes none.
+TEST(SelectionEdits, recordsMadeBeforeAHandleDragUndoIt) {
+    EditProject p;
+    CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, -1), 0.01f, PLAN_VIEW);
+    p.ground->insertProduct(d.get(), nullptr);
+    d->moveXYControlTo(1, Ogre::Vector3(2, -1, 0));
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string start = documentOf(*p.project);
+
+    CWall* wall = static_cast<CWall*>(p.walls[1]);
+    ASSERT_TRUE(p.commands->createUndoForMoveHandle(wall, 2, false));
+    wall->moveXYControlTo(2, CXPoint(0, 7), false);
+    ASSERT_TRUE(p.commands->createUndoForMoveMeasurementHandle(d.get()));
+    d->moveXYControlTo(1, Ogre::Vector3(3, -1, 0));
+    p.endPass();
+    EXPECT_NE(documentOf(*p.project), start);
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), start), "");
+
+    d->setLocked(true);
+    EXPECT_FALSE(p.commands->createUndoForMoveMeasurementHandle(d.get()));
+    EXPECT_FALSE(p.commands->createUndoForFillingsStretchedCoordinates(p.chair));
+}
+
 // A plan dimension bound to a deleted wall is let go and bound again to what remains.
 TEST(SelectionEdits, deletionKeepsBoundDimensionsConsistent) {
     EditProject p;
