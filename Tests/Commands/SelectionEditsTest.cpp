@@ -19,6 +19,8 @@
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CalculateArcWall.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Commands/ViewControllerDoubles.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -564,6 +566,44 @@ TEST(SelectionEdits, automaticDimensionsAreMadeOnceAndOverlappingLabelsGiveWay) 
     removeMeasurementsWithIntersectedText(pair, p.plan.get());
     ASSERT_EQ(pair.size(), 1u);
     EXPECT_EQ(pair.front().get(), kept);
+}
+
+// An arc wall of eight segments gets the two dimensions of the whole arc, not a set for each
+// segment.
+TEST(SelectionEdits, anArcWallGetsOneSetOfAutomaticDimensions) {
+    EditProject p;
+    const CXPoint s(0, -3), e(6, -3);
+    const CalculateArcWall arc({s, e, CalculateArcWall::findArcWallHeightPt(s, e, 1.2f)}, 0.005f, 0.2f, 0.017453292f, 8);
+    ASSERT_EQ(arc.m_points.size(), 9u);
+    std::vector<CProduct*> segments;
+    for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(
+            p.ground, Ogre::Vector3(arc.m_points[i].x, arc.m_points[i].y, 0.0f), 2.5f, 0.2f);
+        p.ground->addProduct(wall.get());
+        wall->moveXYControlTo(2, arc.m_points[i + 1], false);
+        wall->setCreationTool(2);
+        wall->setArcParameters(arc.m_radius, 0.005f);
+        segments.push_back(wall.get());
+    }
+    p.ground->invalidateWallConnections(EWT_StoreyWall);
+    p.ground->getRoomDatabase()->updateWallConnectionsIfRequired();
+    ASSERT_TRUE(p.commands->insertAutoMeasurements());
+    const auto onArc = [&](const CMeasurementLimit& l) {
+        return std::find(segments.begin(), segments.end(), l.getProduct().get()) != segments.end();
+    };
+    int arcDimensions = 0;
+    for (const auto& aux : p.ground->getAuxiliaryProducts()) {
+        const auto* d = dynamic_cast<const CMeasurement*>(aux.get());
+        if (!d || !(d->getOptionFlags() & CMeasurement::OF_AutomaticDimension))
+            continue;
+        const CMeasurementLimit& a = *d->getLimit(0);
+        const CMeasurementLimit& b = *d->getLimit(1);
+        if (onArc(a) || onArc(b)) {
+            ++arcDimensions;
+            EXPECT_NE(a.getProduct(), b.getProduct()) << "a dimension of one segment";
+        }
+    }
+    EXPECT_EQ(arcDimensions, 2);
 }
 
 // The window's enabling of named edits: read-only leaves five names, a mixed selection offers
