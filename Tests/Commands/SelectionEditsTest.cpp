@@ -287,6 +287,12 @@ TEST(SelectionEdits, unlockingAMemberClimbsToTheGroupThatHoldsTheLock) {
     p.endPass();
     p.stack().undo();
     EXPECT_TRUE(piece->isLocked());
+    // Locking what is locked and showing what is shown record nothing.
+    EXPECT_TRUE(p.commands->setLockedHierarchy(piece.get(), true));
+    EXPECT_TRUE(p.commands->setVisibleHierarchy(piece.get(), true));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_TRUE(p.stack().canRedo());
 }
 
 // Turns and moves that would change nothing, or bring NaN or infinities into a placement, are
