@@ -422,6 +422,8 @@ private:
     bool editContourInGroup(CProduct* product, IfcGeometricProjectionEnum view, const char* title,
                             const std::function<bool()>& edit);
 
+    // Key 53 on the product unless its own flag already shows or hides it as asked.
+    bool setOwnVisible(CProduct* product, bool visible);
     // Takes a glued product off what holds it; undoing puts the glued-by sides back together
     // with the links.
     void unglueProduct(CProduct* product);

@@ -38,18 +38,17 @@ namespace {
 const char* const kProductsType = "com.vantrelsoft.quillo.arrayofzippedxmldocuments";
 
 // What a pasted document may hold before it is refused: deeper nesting or more products than a
-// project of the program ever has is damaged or hostile input.
+// project of the program ever has is damaged or hostile input. The reader stops reading lists of
+// structures nested as deep as its limit, so a tree that reaches it may have lost products.
 constexpr int kMaxNesting = 64;
 constexpr size_t kMaxProducts = 100000;
 
 bool withinLimits(const CCommands::Products& products, int depth, size_t& count) {
-    if (depth > kMaxNesting)
-        return false;
     for (const auto& product : products) {
         if (++count > kMaxProducts)
             return false;
         if (const auto* structure = dynamic_cast<const CSpatialStructure*>(product.get()))
-            if (!withinLimits(structure->getProducts(), depth + 1, count) ||
+            if (depth + 1 >= kMaxNesting || !withinLimits(structure->getProducts(), depth + 1, count) ||
                 !withinLimits(structure->getAuxiliaryProducts(), depth + 1, count))
                 return false;
     }

@@ -78,6 +78,10 @@ CProduct* hostOf(CProduct* product) {
     return nullptr;
 }
 
+bool ownVisible(const CProduct* product) {
+    return (product->getOptionFlags() & CProduct::OF_Hidden) == 0;
+}
+
 // Puts a product back into the structure it left, keeping its place in the world.
 class CUndoChangeProductParent final : public CUndoAction {
 public:
@@ -103,6 +107,11 @@ bool CCommands::setCompassVisible(bool visible) {
     return compass && setVisibleHierarchy(compass, visible);
 }
 
+// A product already shown or hidden as asked keeps its state and records nothing.
+bool CCommands::setOwnVisible(CProduct* product, bool visible) {
+    return ownVisible(product) == visible || setValueForKey(product, nullptr, 53, visible ? 1 : 0);
+}
+
 bool CCommands::setVisibleHierarchy(CProduct* product, bool visible) {
     if (!product)
         return false;
@@ -117,17 +126,17 @@ bool CCommands::setVisibleHierarchy(CProduct* product, bool visible) {
             if (product->isKindOf(ECI_BuildingStorey) && i + 1 < n && items[i + 1]->isKindOf(ECI_BuildingSlab))
                 ++i;
             for (; i >= 0; --i)
-                setValueForKey(items[i].get(), nullptr, 53, 1);
+                setOwnVisible(items[i].get(), true);
         } else {
             if (product->isKindOf(ECI_BuildingSlab) && i > 0 && items[i - 1]->isKindOf(ECI_BuildingStorey))
                 --i;
             for (; i < n; ++i)
-                setValueForKey(items[i].get(), nullptr, 53, 0);
+                setOwnVisible(items[i].get(), false);
         }
         return true;
     }
     if (CProduct* host = hostOf(product); host && !host->isVisible())
-        setValueForKey(host, nullptr, 53, visible ? 1 : 0);
+        setOwnVisible(host, visible);
     if (visible && product->getParent()) {
         // Showing a product shows its storey and everything below it.
         CProduct* below = product->getParent();
@@ -136,10 +145,10 @@ bool CCommands::setVisibleHierarchy(CProduct* product, bool visible) {
         if (auto* building = dynamic_cast<CBuilding*>(below->getParent())) {
             const auto& items = building->getProducts();
             for (int k = indexIn(*building, below); k >= 0 && k < static_cast<int>(items.size()); --k)
-                setValueForKey(items[k].get(), nullptr, 53, 1);
+                setOwnVisible(items[k].get(), true);
         }
     }
-    return setValueForKey(product, nullptr, 53, visible ? 1 : 0);
+    return setOwnVisible(product, visible);
 }
 
 void CCommands::setVisibleSelection(bool visible) {
@@ -156,9 +165,9 @@ void CCommands::setVisibleSelection(bool visible) {
 bool CCommands::setLockedHierarchy(CProduct* product, bool locked) {
     if (!product)
         return false;
-    if (CProduct* host = hostOf(product); host && holdsOwnLock(host)) {
+    if (CProduct* host = hostOf(product); host && holdsOwnLock(host) && !locked) {
         host->setJustDuplicated(false);
-        setValueForKey(host, nullptr, 54, locked ? 1 : 0);
+        setValueForKey(host, nullptr, 54, 0);
     }
     if (!locked) {
         // A product counts as locked while any container up to its storey does.
@@ -172,7 +181,8 @@ bool CCommands::setLockedHierarchy(CProduct* product, bool locked) {
         }
     }
     product->setJustDuplicated(false);
-    return setValueForKey(product, nullptr, 54, locked ? 1 : 0);
+    // A product already locked or unlocked as asked records nothing.
+    return product->isLocked() == locked || setValueForKey(product, nullptr, 54, locked ? 1 : 0);
 }
 
 void CCommands::setLockedSelection(bool locked) {

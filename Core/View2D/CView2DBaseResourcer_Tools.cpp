@@ -323,7 +323,13 @@ void CView2DBaseResourcer::updateRulerText() {
 
 bool CView2DBaseResourcer::canExecute(const std::string& command) {
     UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
-    return controller && controller->canExecute(command);
+    if (!controller)
+        return false;
+    // The controller runs these for any view but leaves offering them to the views that show
+    // what they change.
+    if (command == "InsertAutoMeasurements" || command == "RemoveAutoMeasurements")
+        return !controller->isReadOnly();
+    return controller->canExecute(command);
 }
 
 bool CView2DBaseResourcer::execute(const std::string& command) {

@@ -17,7 +17,10 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CalculateArcWall.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Commands/ViewControllerDoubles.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -284,6 +287,12 @@ TEST(SelectionEdits, unlockingAMemberClimbsToTheGroupThatHoldsTheLock) {
     p.endPass();
     p.stack().undo();
     EXPECT_TRUE(piece->isLocked());
+    // Locking what is locked and showing what is shown record nothing.
+    EXPECT_TRUE(p.commands->setLockedHierarchy(piece.get(), true));
+    EXPECT_TRUE(p.commands->setVisibleHierarchy(piece.get(), true));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_TRUE(p.stack().canRedo());
 }
 
 // Turns and moves that would change nothing, or bring NaN or infinities into a placement, are
@@ -403,6 +412,77 @@ TEST(SelectionEdits, deletionLeavesStoreysAndLockedProducts) {
     EXPECT_EQ(p.table->getParent(), p.ground);
 }
 
+// A selected door goes with its opening, which leaves the walls that hosted it.
+TEST(SelectionEdits, aDeletedDoorTakesItsOpening) {
+    EditProject p;
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(p.ground, ECI_Door, "missing.mesh", CPlacement(), "door.svg", 0.5f, true);
+    ASSERT_TRUE(opening && opening->getFillings().size() == 1u);
+    p.ground->addProduct(opening.get());
+    CProduct* door = opening->getFillings()[0].get();
+    p.selectOnly({door});
+    ASSERT_TRUE(p.commands->deleteSelection(EDSF_None));
+    EXPECT_EQ(opening->getParent(), nullptr);
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(opening->getParent(), p.ground);
+    EXPECT_EQ(opening->getFillings()[0].get(), door);
+    opening->deleteRootEvent(opening.get());
+}
+
+// A door pasted at a point on a wall snaps into the wall and takes its thickness; away from
+// walls it moves by the offset.
+TEST(SelectionEdits, aPastedDoorSnapsIntoTheWallAtThePoint) {
+    EditProject p;
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(p.ground, ECI_Door, "missing.mesh", CPlacement(), "door.svg", 0.5f, true);
+    ASSERT_TRUE(opening);
+    const std::shared_ptr<CXData> document =
+        CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(opening.get())});
+    opening->deleteRootEvent(opening.get());
+    ASSERT_TRUE(p.commands->makeNewObjects(CObjPointer<CSpatialStructure>(p.ground), document));
+    CProduct* pasted = p.project->getSelection()->getMainProduct();
+    ASSERT_TRUE(pasted && pasted->isKindOf(ECI_Opening));
+    // The first wall runs from (4, 0) to (4, 5).
+    const CXPoint onWall(4.0f, 2.5f);
+    Ogre::Vector3 offset(10.0f, 10.0f, 0.0f);
+    ASSERT_TRUE(p.commands->moveNewObjects(offset, &onWall));
+    EXPECT_NEAR(pasted->getLocation().x, 4.0f, 0.2f);
+    EXPECT_LT(pasted->getLocation().y, 5.0f);
+    EXPECT_NEAR(pasted->getThickness(), p.walls[0]->getThickness(), 0.05f);
+
+    const Ogre::Vector3 at = pasted->getLocation();
+    const CXPoint nowhere(40.0f, 40.0f);
+    ASSERT_TRUE(p.commands->moveNewObjects(offset, &nowhere));
+    EXPECT_NEAR(pasted->getLocation().x, at.x + 10.0f, 1e-4f);
+}
+
+// The records a handle drag makes before it starts put the wall and the dimension back; a locked
+// dimension makes none.
+TEST(SelectionEdits, recordsMadeBeforeAHandleDragUndoIt) {
+    EditProject p;
+    CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, -1), 0.01f, PLAN_VIEW);
+    p.ground->insertProduct(d.get(), nullptr);
+    d->moveXYControlTo(1, Ogre::Vector3(2, -1, 0));
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string start = documentOf(*p.project);
+
+    CWall* wall = static_cast<CWall*>(p.walls[1]);
+    ASSERT_TRUE(p.commands->createUndoForMoveHandle(wall, 2, false));
+    wall->moveXYControlTo(2, CXPoint(0, 7), false);
+    ASSERT_TRUE(p.commands->createUndoForMoveMeasurementHandle(d.get()));
+    d->moveXYControlTo(1, Ogre::Vector3(3, -1, 0));
+    p.endPass();
+    EXPECT_NE(documentOf(*p.project), start);
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), start), "");
+
+    d->setLocked(true);
+    EXPECT_FALSE(p.commands->createUndoForMoveMeasurementHandle(d.get()));
+    EXPECT_FALSE(p.commands->createUndoForFillingsStretchedCoordinates(p.chair));
+}
+
 // A plan dimension bound to a deleted wall is let go and bound again to what remains.
 TEST(SelectionEdits, deletionKeepsBoundDimensionsConsistent) {
     EditProject p;
@@ -494,6 +574,44 @@ TEST(SelectionEdits, automaticDimensionsAreMadeOnceAndOverlappingLabelsGiveWay) 
     EXPECT_EQ(pair.front().get(), kept);
 }
 
+// An arc wall of eight segments gets the two dimensions of the whole arc, not a set for each
+// segment.
+TEST(SelectionEdits, anArcWallGetsOneSetOfAutomaticDimensions) {
+    EditProject p;
+    const CXPoint s(0, -3), e(6, -3);
+    const CalculateArcWall arc({s, e, CalculateArcWall::findArcWallHeightPt(s, e, 1.2f)}, 0.005f, 0.2f, 0.017453292f, 8);
+    ASSERT_EQ(arc.m_points.size(), 9u);
+    std::vector<CProduct*> segments;
+    for (size_t i = 0; i + 1 < arc.m_points.size(); ++i) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(
+            p.ground, Ogre::Vector3(arc.m_points[i].x, arc.m_points[i].y, 0.0f), 2.5f, 0.2f);
+        p.ground->addProduct(wall.get());
+        wall->moveXYControlTo(2, arc.m_points[i + 1], false);
+        wall->setCreationTool(2);
+        wall->setArcParameters(arc.m_radius, 0.005f);
+        segments.push_back(wall.get());
+    }
+    p.ground->invalidateWallConnections(EWT_StoreyWall);
+    p.ground->getRoomDatabase()->updateWallConnectionsIfRequired();
+    ASSERT_TRUE(p.commands->insertAutoMeasurements());
+    const auto onArc = [&](const CMeasurementLimit& l) {
+        return std::find(segments.begin(), segments.end(), l.getProduct().get()) != segments.end();
+    };
+    int arcDimensions = 0;
+    for (const auto& aux : p.ground->getAuxiliaryProducts()) {
+        const auto* d = dynamic_cast<const CMeasurement*>(aux.get());
+        if (!d || !(d->getOptionFlags() & CMeasurement::OF_AutomaticDimension))
+            continue;
+        const CMeasurementLimit& a = *d->getLimit(0);
+        const CMeasurementLimit& b = *d->getLimit(1);
+        if (onArc(a) || onArc(b)) {
+            ++arcDimensions;
+            EXPECT_NE(a.getProduct(), b.getProduct()) << "a dimension of one segment";
+        }
+    }
+    EXPECT_EQ(arcDimensions, 2);
+}
+
 // The window's enabling of named edits: read-only leaves five names, a mixed selection offers
 // both Lock and Unlock, and "Paste" needs products on the pasteboard.
 TEST(SelectionEdits, namedEditsAreEnabledAsTheSelectionAndPasteboardAllow) {
@@ -533,6 +651,61 @@ TEST(SelectionEdits, namedEditsAreEnabledAsTheSelectionAndPasteboardAllow) {
     EXPECT_TRUE(p.controller->canExecute("ResetCurrentTool"));
 }
 
+// While a tool operation runs in the plan no command runs, also after the tool was reset.
+TEST(SelectionEdits, anActiveToolStopsEveryCommand) {
+    EditProject p;
+    p.selectOnly({p.chair});
+    p.plan->active = true;
+    EXPECT_FALSE(p.controller->execute("ResetCurrentTool"));
+    EXPECT_FALSE(p.controller->execute("Lock"));
+    EXPECT_FALSE(p.chair->isLocked());
+    p.plan->active = false;
+    EXPECT_TRUE(p.controller->execute("ResetCurrentTool"));
+}
+
+// A locked member locks its new group; ungrouping selects every former member, the annotations
+// the group held included.
+TEST(SelectionEdits, groupsTakeTheLockOfAMemberAndGiveBackEveryMember) {
+    EditProject p;
+    p.chair->setLocked(true);
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    CProduct* group = p.chair->getParent();
+    ASSERT_TRUE(group->isKindOf(ECI_Group));
+    EXPECT_TRUE(group->getOptionFlags() & CProduct::OF_Locked);
+    EXPECT_TRUE(p.table->isLocked());
+    p.commands->setLockedHierarchy(group, false);
+    CObjPointer<CText> label = CText::createEmptyText(static_cast<CSpatialStructure*>(group), CXPoint(0, 0), 0.01f);
+    static_cast<CSpatialStructure*>(group)->addProduct(label.get());
+    p.selectOnly({group});
+    ASSERT_TRUE(p.commands->ungroupSelection());
+    for (CProduct* member : {p.chair, p.table, static_cast<CProduct*>(label.get())}) {
+        EXPECT_EQ(member->getParent(), p.ground);
+        EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(member));
+    }
+}
+
+// A duplicate of a member of a turned group moves by (1, -1) in the plan's frame, not the group's.
+TEST(SelectionEdits, duplicatesMoveByTheOffsetAsThePlanShowsIt) {
+    EditProject p;
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    CProduct* group = p.chair->getParent();
+    ASSERT_TRUE(p.commands->rollByDeltaAroundPoint(group, float(M_PI / 2), CXPoint(2, 1.5f), true));
+    const Ogre::Vector3 before = group->getPlacement().LVtoGV(p.chair->getLocation());
+    p.selectOnly({p.chair});
+    ASSERT_TRUE(p.commands->duplicateSelection(nullptr));
+    CProduct* copy = p.project->getSelection()->getMainProduct();
+    ASSERT_TRUE(copy && copy != p.chair);
+    EXPECT_EQ(copy->getParent(), group);
+    const Ogre::Vector3 after = group->getPlacement().LVtoGV(copy->getLocation());
+    EXPECT_NEAR(after.x - before.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(after.y - before.y, -1.0f, 1e-4f);
+    const CXPoint nan(std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    p.selectOnly({p.chair});
+    EXPECT_FALSE(p.commands->duplicateSelection(&nan));
+}
+
 // A 2D view hands the names it does not handle to the controller; its "Delete" is the one that
 // takes a camera path's node.
 TEST(SelectionEdits, thePlanHandsUnhandledNamesToTheController) {
@@ -546,6 +719,9 @@ TEST(SelectionEdits, thePlanHandsUnhandledNamesToTheController) {
     EXPECT_TRUE(p.plan->canExecute("Delete"));
     EXPECT_TRUE(p.plan->execute("Delete"));
     EXPECT_EQ(p.table->getParent(), nullptr);
+    // The controller runs automatic dimensions but leaves offering them to the plan.
+    EXPECT_FALSE(p.controller->canExecute("InsertAutoMeasurements"));
+    EXPECT_TRUE(p.plan->canExecute("InsertAutoMeasurements"));
 }
 
 // Copy writes the products' document, the elevation kinds they qualify for and a PDF drawing.
@@ -617,12 +793,26 @@ TEST(SelectionEdits, pastedProductsArriveWhereTheyMayAndUnlocked) {
     p.stack().undo();
     EXPECT_EQ(p.ground->getProducts().size(), 3u);
 
+    // Groups nested deeper than any project nests them.
+    CObjPointer<CGroup> outer = CGroup::create(p.ground);
+    CSpatialStructure* inner = outer.get();
+    for (int depth = 0; depth < 70; ++depth) {
+        CObjPointer<CGroup> next = CGroup::create(inner);
+        inner->addProduct(next.get());
+        inner = next.get();
+    }
+    const std::shared_ptr<CXData> deep =
+        CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(outer.get())});
+    ASSERT_TRUE(deep);
+
     std::string damaged(static_cast<const char*>(document->bytes()), document->length() / 2);
     for (const std::shared_ptr<CXData>& bad :
-         {CXData::dataWithBytes(damaged.data(), damaged.size()), CXData::dataWithBytes("not a document", 14)}) {
+         {CXData::dataWithBytes(damaged.data(), damaged.size()), CXData::dataWithBytes("not a document", 14), deep}) {
+        const size_t products = p.ground->getProducts().size();
         EXPECT_FALSE(p.commands->makeNewObjects(CObjPointer<CSpatialStructure>(p.ground), bad));
         p.endPass();
         EXPECT_FALSE(p.stack().canUndo());
+        EXPECT_EQ(p.ground->getProducts().size(), products);
     }
 }
 

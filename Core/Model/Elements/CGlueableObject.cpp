@@ -99,6 +99,10 @@ void CGlueableObject::beginOper(int oper, COperationData* data) {
     CProduct* product = asProduct();
     if (!data || !product || !product->canBeGlued() || (oper != 4 && oper != 5))
         return;
+    // Every link to an element sets a glued-by side, so a product glued by none is listed by no
+    // element, and the walk over its storey (the whole storey for every moved product) is saved.
+    if (m_gluedBy == 0)
+        return;
     unglueFromHierarchy(product->getParent(), product, oper == 4 ? EGBT_AllSides : EGBT_None);
 }
 
