@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillotest {
@@ -51,7 +52,9 @@ QRect frameOf(const QString& output, const QString& name) {
     return QRect();
 }
 
-bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+// The wall's strokes and hatch are black; the plan's coloured marks (the camera's field of view)
+// are not.
+bool isDark(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 110; }
 
 // A document whose plan holds one straight wall, 0.3 m thick, hatched with the default pattern.
 std::string writeHatchedWall(const TemporaryFolder& folder) {
