@@ -9,6 +9,7 @@
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Materials/ContourElementDouble.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -40,6 +41,14 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     }
 }
 
+// A new element keeps fewer transforms than slots; the first edit of a slot's transform fills the
+// list up to it, which its undo keeps, so the saved documents would differ in the list's length
+// alone. The list starts full here.
+void fillTransforms(CElement& element) {
+    for (unsigned i = 0; i < element.getMaterialNamesCount(); ++i)
+        element.setMaterialTransform(i, element.getMaterialTransform(i));
+}
+
 struct WithGlobals {
     GlobalsWithRoots globals;
 };
@@ -50,10 +59,7 @@ struct MaterialsProject : WithGlobals, CommandsTestProject {
         shape->appendBezierPathWithRect(CXRect(0, 0, width, depth));
         CObjPointer<CRoomSlab> slab = CRoomSlab::createSlabFromShape(ground, ERST_Floor, Ogre::Vector3::ZERO, shape);
         slab->setThickness(0.2f);
-        // A new floor keeps fewer transforms than slots; the first edit of one fills the list,
-        // which its undo keeps, so the list starts full here.
-        for (unsigned i = 0; i < slab->getMaterialNamesCount(); ++i)
-            slab->setMaterialTransform(i, slab->getMaterialTransform(i));
+        fillTransforms(*slab);
         ground->addProduct(slab.get());
         return slab;
     }
@@ -142,6 +148,52 @@ TEST(CCommandsMaterials, dropsOnAFloorsSidesSplitItsRegionsIntoSlotsAndUndoToThe
     EXPECT_EQ(slotsOf(*slab).size(), top + 1);
     EXPECT_EQ(slab->getMaterialNameAt(top), "stone");
 
+    p.undoAndRedoAll(start);
+}
+
+TEST(CCommandsMaterials, slotEditsByVisibleIndexInsertAndRemoveUndoToTheStart) {
+    MaterialsProject p;
+    CObjPointer<CWall> wall = CWall::createEmptyWall(p.ground, Ogre::Vector3::ZERO, 2.5f, 0.2f);
+    p.ground->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(4, 0), false);
+    fillTransforms(*wall);
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string start = documentOf(*p.project);
+    const CObjPointer<CProduct> product(wall.get());
+
+    // The second side stops following the automatic material, then takes the one given.
+    const unsigned real = wall->getRealMaterialIndexFromVirtual(1);
+    ASSERT_TRUE(p.commands->setVirtualMaterial(product, 1, "brick", nullptr));
+    EXPECT_FALSE(wall->isAutomaticSide(1));
+    EXPECT_EQ(wall->getMaterialNameAt(real), "brick");
+    EXPECT_STREQ(p.stack().undoActionName(), "Set Material");
+    p.endPass();
+    // A transform alone leaves the name.
+    const CTextureTransform tile{0.5f, 0.25f, 0.1f, 0, 30};
+    ASSERT_TRUE(p.commands->setVirtualMaterial(product, 1, "", &tile));
+    EXPECT_EQ(wall->getMaterialNameAt(real), "brick");
+    EXPECT_TRUE(wall->getMaterialTransform(real).isEqualEnoughTo(tile));
+    p.endPass();
+
+    const CObjPointer<CElement> element(wall.get());
+    const unsigned count = wall->getMaterialNamesCount();
+    const std::string lastName = wall->getMaterialNameAt(count - 1);
+    EXPECT_FALSE(p.commands->removeMaterial(element, count));
+    ASSERT_TRUE(p.commands->removeMaterial(element, count - 1));
+    EXPECT_STREQ(p.stack().undoActionName(), "Remove Material");
+    p.endPass();
+    ASSERT_TRUE(p.commands->insertMaterial(element, 0, "stone", &tile));
+    EXPECT_EQ(wall->getMaterialNameAt(0), "stone");
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(wall->getMaterialNameAt(0), slotsOf(*wall)[0]);
+    EXPECT_EQ(wall->getMaterialNamesCount(), count - 1);
+    p.stack().undo();
+    EXPECT_EQ(wall->getMaterialNamesCount(), count);
+    EXPECT_EQ(wall->getMaterialNameAt(count - 1), lastName) << "the slot comes back where it was";
+    p.stack().redo();
+    p.stack().redo();
     p.undoAndRedoAll(start);
 }
 
