@@ -38,7 +38,7 @@ void setSlot(MaterialContourSubset& run, unsigned slot, const std::string& mater
     }
 }
 
-MaterialContourSubset piece(const MaterialContourSubset& run, size_t first, size_t last) {
+MaterialContourSubset partOf(const MaterialContourSubset& run, size_t first, size_t last) {
     MaterialContourSubset part;
     part.m_materialNames = run.m_materialNames;
     part.m_textureTransforms = run.m_textureTransforms;
@@ -118,13 +118,13 @@ bool CMaterialContourAction::applyMaterial(const CXPoint& point, unsigned slot, 
             continue;
         }
         if (start > 0)
-            m_result.push_back(piece(picked, 0, start));
-        MaterialContourSubset stretch = piece(picked, start, end + 1);
+            m_result.push_back(partOf(picked, 0, start));
+        MaterialContourSubset stretch = partOf(picked, start, end + 1);
         setSlot(stretch, slot, material, &applied);
         m_result.push_back(std::move(stretch));
         // Whatever follows the stretch keeps its material, however short.
         if (end + 1 < segments)
-            m_result.push_back(piece(picked, end + 1, segments));
+            m_result.push_back(partOf(picked, end + 1, segments));
     }
     return finishResult();
 }
