@@ -8,6 +8,8 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
+#include "Core/Materials/CTextureTransform.h"
+#include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -315,8 +317,34 @@ bool CCommands::applyMasterWallSettings(const CObjPointer<CProduct>&, const CMas
     return false;
 }
 
-bool CCommands::setMaterialName(const CObjPointer<CProduct>&, const std::string&, int) {
-    return false;
+bool CCommands::setMaterialName(const CObjPointer<CProduct>& product, const std::string& name, int slot) {
+    if (!product || !product->isKindOf(ECI_Element) || slot < 0 || slot > 0xFF)
+        return false;
+    auto* element = static_cast<CElement*>(product.get());
+    const unsigned index = unsigned(slot);
+    // Undo puts the transform back with the name.
+    const CTextureTransform transform = element->getMaterialTransform(index);
+    prepareUndoForKey(product.get(), EPropertyKey(163 | (index << 16)), &transform, sizeof(transform), nullptr);
+    // A picture in 3D keeps its real size whatever tile size the new material brings.
+    const bool sprite = product->isKindOf(ECI_Sprite);
+    Ogre::Vector2 size = element->getMaterialSize(0) * 0.01f;
+    if (sprite) {
+        size.x *= product->getScale().x;
+        size.y *= product->getScale().z;
+    }
+    bool result = setDataForKey(product.get(), EPropertyKey(164 | (index << 16)), name.c_str(), name.size() + 1);
+    if (sprite)
+        setDataForKey(product.get(), EPropertyKey(103), &size, sizeof(size));
+    if (product->isKindOf(ECI_Wall)) {
+        // The project's default wall material, for sides with or without a room, follows the
+        // last material set on a wall.
+        const unsigned withRoom = static_cast<const CWall*>(product.get())->getRoomHint(index % 2) != 0 ? 1 : 0;
+        const Ogre::Vector2 slotSize = element->getMaterialSize(index);
+        result = setDataForKey(nullptr, EPropertyKey(19 | (withRoom << 16)), name.c_str(), name.size() + 1) || result;
+        result = setDataForKey(nullptr, EPropertyKey(20 | (withRoom << 16)), &slotSize, sizeof(slotSize)) || result;
+    }
+    setActionName("Set Material");
+    return result;
 }
 
 bool CCommands::moveConnectedWall(CWall* wall, float delta, int end) {

@@ -4,6 +4,7 @@
 #include "Core/Model/Elements/CBuildingElement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -112,17 +113,23 @@ bool CMaterialContourSubsets::readPath(const CXBezierPath* path) {
             }
             run.m_points.push_back(points[0]);
             m_subsets.push_back(std::move(run));
+            if (m_subsets.size() > kMaxRuns)
+                break;
         } else if (code == CXBezierLineTo && !m_subsets.empty()) {
             // A line before the first move belongs to no run.
             m_subsets.back().m_points.push_back(points[0]);
         }
     }
-    for (const MaterialContourSubset& run : m_subsets)
-        if (run.m_points.size() < 2) {
-            m_subsets.clear();
-            return false;
-        }
-    return true;
+    // A damaged document's contour gives no runs at all rather than runs the slots cannot follow.
+    bool usable = m_subsets.size() <= kMaxRuns;
+    for (const MaterialContourSubset& run : m_subsets) {
+        usable = usable && run.m_points.size() >= 2;
+        for (const CXPoint& point : run.m_points)
+            usable = usable && std::isfinite(point.x) && std::isfinite(point.y);
+    }
+    if (!usable)
+        m_subsets.clear();
+    return usable;
 }
 
 std::pair<int32_t, int32_t> CMaterialContourSubsets::getFrontBackOffset(const CElement* element) {

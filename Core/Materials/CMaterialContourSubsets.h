@@ -23,6 +23,8 @@ class CMaterialContourSubsets {
 public:
     // Two points are one when the square of their distance is at most this.
     static constexpr float kPointTolerance = 1.0000001e-6f;
+    // More runs than this are not a contour anyone drew: each takes a material slot.
+    static constexpr size_t kMaxRuns = 65536;
 
     CMaterialContourSubsets() = default;
     // The runs of the path, without materials.

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <vector>
 
 namespace quillotest {
@@ -53,13 +52,9 @@ QRect frameOf(const QString& output, const QString& name) {
     return QRect();
 }
 
-// The outline and the hatch are drawn in black; coloured symbols of the plan (the 3D view's camera)
-// do not count.
-bool isDark(QRgb pixel) {
-    const int spread = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) -
-                       std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-    return qGray(pixel) < 128 && spread < 48;
-}
+// The wall's strokes and hatch are black; the plan's coloured marks (the camera's field of view)
+// are not.
+bool isDark(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 110; }
 
 // A document whose plan holds one straight wall, 0.3 m thick, hatched with the default pattern.
 std::string writeHatchedWall(const TemporaryFolder& folder) {

@@ -6,6 +6,7 @@
 #include <OgreResource.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zelkcore {
@@ -76,6 +77,24 @@ public:
     // Mirrors the material contour with the element about the centre of the contour's bounds, by
     // width (x) or depth (y) alone, keeping every run's material on it.
     void flipMaterialContour(EAxesCombination axes);
+    // The bit of the state word by which an element's outline change asks for its material
+    // contour to follow at the next update.
+    static constexpr uint32_t SF_MaterialContourToRebuild = 0x80;
+    // Whether the material contour must follow a changed outline at the next update: the element
+    // asked for it, or its 3D model is invalid while it carries a contour.
+    bool isMaterialContourInvalid() const;
+    void setMaterialContourInvalid(bool invalid);
+    // Tells the next rebuild that the outline moved or changed size as a whole, so the old runs
+    // are fitted onto the new outline before they are mapped.
+    bool isMaterialContourMoved() const { return m_materialContourMoved; }
+    void setMaterialContourMoved(bool moved) { m_materialContourMoved = moved; }
+    // The runs an interactive move started from; the contour follows the outline from them.
+    const std::vector<MaterialContourSubset>& getInitMaterialContourSubsets() const {
+        return m_initMaterialContourSubsets;
+    }
+    void setInitMaterialContourSubsets(std::vector<MaterialContourSubset> subsets) {
+        m_initMaterialContourSubsets = std::move(subsets);
+    }
 
     // Clears a shape to the three points at the origin that a drawing tool moves and extends;
     // false without a shape or when it did not take them.
@@ -90,6 +109,8 @@ private:
     EMeshGenerationMode m_meshGenerationMode = EMGM_Solid;
     std::shared_ptr<CXBezierPath> m_materialContour;
     std::vector<MaterialContourSubset> m_initMaterialContourSubsets;
+    bool m_materialContourInvalid = false;
+    bool m_materialContourMoved = false;
     bool m_meshFlag = false;
 };
 

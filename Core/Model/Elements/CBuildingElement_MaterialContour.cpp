@@ -8,6 +8,17 @@
 
 namespace zelkcore {
 
+bool CBuildingElement::isMaterialContourInvalid() const {
+    return m_materialContourInvalid || hasStateFlags(SF_MaterialContourToRebuild) ||
+           (hasStateFlags(SF_3DRepresentationInvalid) && m_materialContour && !m_materialContour->isEmpty());
+}
+
+void CBuildingElement::setMaterialContourInvalid(bool invalid) {
+    m_materialContourInvalid = invalid;
+    if (!invalid)
+        clearStateFlags(SF_MaterialContourToRebuild);
+}
+
 void CBuildingElement::flipMaterialContour(EAxesCombination axes) {
     if (!m_materialContour || m_materialContour->isEmpty() || (axes != EAC_Width && axes != EAC_Depth))
         return;

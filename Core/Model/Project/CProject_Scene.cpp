@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Materials/CMaterialContourUpdater.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CProduct.h"
@@ -305,6 +306,16 @@ void CProject::afterLoadEvent(IfcGeometricProjectionEnum view) {
     if (m_site) {
         setupSceneManager();
         m_site->afterLoadEvent(view);
+        {
+            // Material contours read with the model follow its outlines as they are now; that is
+            // no edit of the user's either.
+            CUndoManager* undo = getCommands(true) ? getCommands(true)->getUndoManager() : nullptr;
+            if (undo)
+                undo->disableUndoRegistration();
+            CMaterialContourUpdater::updateProject(this);
+            if (undo)
+                undo->enableUndoRegistration();
+        }
         if (m_lvdb) {
             // Bringing the loaded model up to date is no edit the user could undo.
             CUndoManager* undo = getCommands(true) ? getCommands(true)->getUndoManager() : nullptr;

@@ -7,6 +7,7 @@
 #include "Core/Geometry/CBodyInvalidationVisitor.h"
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
+#include "Core/Materials/CMaterialContourUpdater.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
@@ -169,6 +170,8 @@ void CProject::invalidateRemovedProductViewRects(CView2DBaseResourcer* view) {
 void CProject::updateInvalid3DRepresentations() {
     if (!m_site)
         return;
+    // Side faces take their materials from the material contours, which follow the outlines first.
+    CMaterialContourUpdater::updateProject(this);
     CXOgreLockGuard lock;
     // Faces shared between the elements of one pass must not outlive it.
     CGeometryLibraryManager* geometry = CGlobals::getSingleton() ? CGlobals::getSingleton()->getGeometryLibraryManager()
