@@ -98,6 +98,17 @@ private:
     CObjPointer<CSpatialStructure> m_parent;
 };
 
+// The project's selection, its cache brought up to date first, in its sorted order.
+CCommands::Products sortedSelection(CProject* project) {
+    CCommands::Products products;
+    if (!project)
+        return products;
+    CSelection* selection = project->getSelection();
+    selection->updateCache();
+    selection->getSortedSelectedProducts(products);
+    return products;
+}
+
 } // namespace
 
 // --- Visibility and locks ---
@@ -152,13 +163,7 @@ bool CCommands::setVisibleHierarchy(CProduct* product, bool visible) {
 }
 
 void CCommands::setVisibleSelection(bool visible) {
-    if (!m_pProject)
-        return;
-    CSelection* selection = m_pProject->getSelection();
-    selection->updateCache();
-    Products products;
-    selection->getSortedSelectedProducts(products);
-    for (const auto& product : products)
+    for (const auto& product : sortedSelection(m_pProject))
         setVisibleHierarchy(product.get(), visible);
 }
 
@@ -186,13 +191,7 @@ bool CCommands::setLockedHierarchy(CProduct* product, bool locked) {
 }
 
 void CCommands::setLockedSelection(bool locked) {
-    if (!m_pProject)
-        return;
-    CSelection* selection = m_pProject->getSelection();
-    selection->updateCache();
-    Products products;
-    selection->getSortedSelectedProducts(products);
-    for (const auto& product : products)
+    for (const auto& product : sortedSelection(m_pProject))
         setLockedHierarchy(product.get(), locked);
 }
 

@@ -41,6 +41,18 @@ EClassIdentification classOfGroup(const CProject* project, EMultiIdentification 
     return ECI_Root;
 }
 
+// The sorted selection to turn to `angle`, and whether it is the one product of `classId`; false
+// when nothing is selected or the angle is not finite.
+bool selectionToTurn(CProject* project, EClassIdentification classId, float angle, CCommands::Products& products,
+                     bool& single) {
+    CSelection* selection = project ? project->getSelection() : nullptr;
+    if (!selection || selection->isSelectionEmpty() || !std::isfinite(angle))
+        return false;
+    selection->getSortedSelectedProducts(products);
+    single = selection->getSingleSelectedWithClassId(classId, true).get() != nullptr;
+    return true;
+}
+
 } // namespace
 
 EClassIdentification CCommands::findRotationPreferredClassId(const CSelection* selection) {
@@ -60,12 +72,11 @@ bool CCommands::rotateSelectionWithPreferredMultiId(EMultiIdentification group, 
 }
 
 bool CCommands::rotateSelectionWithPreferredClassId(EClassIdentification classId, float angle) {
-    CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
-    if (!selection || selection->isSelectionEmpty() || !std::isfinite(angle))
-        return false;
     Products products;
-    selection->getSortedSelectedProducts(products);
-    if (selection->getSingleSelectedWithClassId(classId, true)) {
+    bool single = false;
+    if (!selectionToTurn(m_pProject, classId, angle, products, single))
+        return false;
+    if (single) {
         CProduct* p = products.front().get();
         if (!turnsAboutItsBox(*p))
             return setRoll(p, angle);
@@ -114,12 +125,11 @@ bool CCommands::pitchSelectionWithPreferredMultiId(EMultiIdentification group, f
 }
 
 bool CCommands::pitchSelectionWithPreferredClassId(EClassIdentification classId, float angle) {
-    CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
-    if (!selection || selection->isSelectionEmpty() || !std::isfinite(angle))
-        return false;
     Products products;
-    selection->getSortedSelectedProducts(products);
-    if (selection->getSingleSelectedWithClassId(classId, true)) {
+    bool single = false;
+    if (!selectionToTurn(m_pProject, classId, angle, products, single))
+        return false;
+    if (single) {
         CProduct* p = products.front().get();
         if (!p->isKindOf(ECI_PathBasedBlock))
             return false;

@@ -13,33 +13,12 @@
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Materials/ContourElementDouble.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace quillotest {
 namespace {
-
-std::string documentOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
-
-// The first line where two documents differ, with its neighbour, or empty when they are equal.
-std::string firstDifference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::string l, r;
-    for (int line = 1;; ++line) {
-        const bool hasLeft = bool(std::getline(left, l)), hasRight = bool(std::getline(right, r));
-        if (!hasLeft && !hasRight)
-            return std::string();
-        if (l != r || hasLeft != hasRight)
-            return "line " + std::to_string(line) + ":\n" + l + "\n" + r;
-    }
-}
 
 // A new element keeps fewer transforms than slots; the first edit of a slot's transform fills the
 // list up to it, which its undo keeps, so the saved documents would differ in the list's length

@@ -14,6 +14,7 @@
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,6 @@ class PlanView : public CView2DBaseResourcer {
 public:
     using CView2DBaseResourcer::CView2DBaseResourcer;
 };
-
-// The project's document as it would be saved.
-std::string documentOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
 
 struct WithGlobals {
     GlobalsWithRoots globals;

@@ -26,6 +26,7 @@
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/MemoryPasteboard.h"
 #include "Tests/Support/PdfPages.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -39,30 +40,6 @@
 
 namespace quillotest {
 namespace {
-
-// The project's document as it would be saved.
-std::string documentOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
-
-// The first line where two documents differ, with its neighbour, or empty when they are equal.
-std::string firstDifference(const std::string& a, const std::string& b) {
-    size_t line = 0, at = 0;
-    while (at < a.size() && at < b.size()) {
-        const size_t endA = a.find('\n', at), endB = b.find('\n', at);
-        const std::string la = a.substr(at, endA - at), lb = b.substr(at, endB - at);
-        if (la != lb)
-            return "line " + std::to_string(line) + ":\n  " + la + "\n  " + lb;
-        if (endA == std::string::npos || endB == std::string::npos)
-            break;
-        at = endA + 1;
-        ++line;
-    }
-    return a.size() == b.size() ? std::string() : "lengths differ";
-}
 
 struct WithGlobals {
     GlobalsWithRoots globals;

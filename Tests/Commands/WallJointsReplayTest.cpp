@@ -11,6 +11,7 @@
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@
 
 namespace quillotest {
 namespace {
-
-std::string documentOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
 
 struct WithGlobals {
     GlobalsWithRoots globals;
