@@ -119,8 +119,9 @@ public:
     // The bits of `PickingParameterStruct::pickingMode`.
     enum EPickingMode : unsigned {
         PM_RectHandles = 0x1,
-        PM_ContourMidpoints = 0x2,
-        PM_ContourVertices = 0x4,
+        PM_ContourVertices = 0x2,
+        // The virtual dots in the middles of a contour's segments, where a new point goes in.
+        PM_ContourMidpoints = 0x4,
         PM_HandleVisibility = 0x10,
     };
 
