@@ -133,7 +133,7 @@ void CUndoStack::endUndoGrouping(bool commit) {
     const bool firstOfPass = m_open.size() == 1 && parent.kind == GroupKind::Implicit && parent.records.empty();
     parent.records.insert(parent.records.end(), group.records.begin(), group.records.end());
     if (firstOfPass && !parent.records.empty())
-        notify();
+        announce(parent);
 }
 
 void CUndoStack::registerUndo(const std::shared_ptr<CUndoAction>& action) {
@@ -150,7 +150,7 @@ void CUndoStack::registerUndo(const std::shared_ptr<CUndoAction>& action) {
     Group& group = m_open.back();
     group.records.push_back(action);
     if (group.kind == GroupKind::Implicit && group.records.size() == 1)
-        notify();
+        announce(group);
 }
 
 void CUndoStack::setActionName(const char* name) {
@@ -160,11 +160,8 @@ void CUndoStack::setActionName(const char* name) {
     std::string title = m_tables ? m_tables->localizedString(name, nullptr, kTitlesTable)
                                  : CXLocalizedString(name, nullptr, kTitlesTable);
     if (!m_open.empty()) {
-        Group& outermost = m_open.front();
-        const bool shown = outermost.kind == GroupKind::Implicit && !outermost.records.empty();
-        outermost.title = std::move(title);
-        if (shown)
-            notify();
+        // The step keeps its place: a new title is no new change.
+        m_open.front().title = std::move(title);
         return;
     }
     // No group yet: the title waits for the group this pass opens, and the pass's end drops it.
@@ -199,10 +196,13 @@ void CUndoStack::commitOutermost(Group group) {
     if (group.records.empty())
         return;
     group.kind = GroupKind::Explicit;
+    const bool announced = group.announced;
     m_undo.push_back(std::move(group));
     m_redo.clear();
     trim(m_undo);
-    notify();
+    // A step the pass showed already is told once, when it could first be undone.
+    if (!announced)
+        notify();
 }
 
 void CUndoStack::revert(const Group& group) {
@@ -266,6 +266,11 @@ void CUndoStack::onPassEnd() {
     m_hasPendingTitle = false;
     m_loop.removeIdleObserver(m_observer);
     m_watching = false;
+}
+
+void CUndoStack::announce(Group& group) {
+    group.announced = true;
+    notify();
 }
 
 void CUndoStack::notify() {

@@ -57,7 +57,8 @@ public:
 
     // Open groups, the implicit one included.
     unsigned groupingLevel() const { return unsigned(m_open.size()); }
-    // Told after each change of the steps or of what undo and redo would do.
+    // Told once for each new step, as soon as it can be undone, and after each undo, redo or loss
+    // of steps.
     void setListener(Listener listener) { m_listener = std::move(listener); }
     // Closes the implicit group now, as the end of the pass does.
     void closeImplicitGroup();
@@ -68,6 +69,8 @@ private:
         GroupKind kind = GroupKind::Explicit;
         std::string title;
         std::vector<std::shared_ptr<CUndoAction>> records;
+        // The listener was told of this step while it was still open.
+        bool announced = false;
     };
 
     bool insideExplicitGroup() const;
@@ -78,6 +81,7 @@ private:
     void trim(std::vector<Group>& steps);
     void watchPassEnd();
     void onPassEnd();
+    void announce(Group& group);
     void notify();
 
     CXRunLoop& m_loop;

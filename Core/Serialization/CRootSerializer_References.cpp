@@ -148,6 +148,10 @@ void CRootSerializer::resolveReferences2Products(std::vector<CObjPointer<CProduc
             m_mode &= ~uint32_t(SM_NewGuidsOnReading);
         }
         handProductsToSlots(products, recursive);
+        // Joined walls know each other only now: their angles at the joints follow.
+        for (const CObjPointer<CProduct>& product : products)
+            if (product && product->isKindOf(ECI_Wall))
+                static_cast<CWall*>(product.get())->recalcWallConnectAngles();
         m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
     }
     // The last pass cleans up also when every link was filled by an earlier one: links can loop.
@@ -165,6 +169,7 @@ void CRootSerializer::resolveReferences2Products(CObjPointer<CSpatialStructure>&
             m_mode &= ~uint32_t(SM_NewGuidsOnReading);
         }
         handProductsToSlots(structure->getProducts(), recursive);
+        structure->recalcWallConnectAngles();
         m_mode = (m_mode & ~uint32_t(SM_NewGuidsOnReading)) | (savedMode & SM_NewGuidsOnReading);
     }
     if (recursive)

@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Serialization/ZipUtils.h"
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -38,11 +39,20 @@ bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool sameBytes(const CXData& data, const std::string& path) {
-    std::shared_ptr<CXData> file = CXData::dataWithMappedContentsOfFile(path.c_str());
+// What the bytes hold: a gzip stream unpacked, anything else as it is. The same mesh is stored
+// plain by one writer and compressed (at any level) by another.
+std::shared_ptr<CXData> contentOf(const std::shared_ptr<CXData>& data) {
+    if (data && ZipUtils::hasGzipHeader(data))
+        if (std::shared_ptr<CXData> plain = ZipUtils::gunzipData(data))
+            return plain;
+    return data;
+}
+
+bool sameContent(const CXData& content, const std::string& path) {
+    std::shared_ptr<CXData> file = contentOf(CXData::dataWithMappedContentsOfFile(path.c_str()));
     if (!file)
-        return data.length() == 0 && CXFileManager::fileExistsAtPath(path);
-    return file->length() == data.length() && std::memcmp(file->bytes(), data.bytes(), data.length()) == 0;
+        return content.length() == 0 && CXFileManager::fileExistsAtPath(path);
+    return file->length() == content.length() && std::memcmp(file->bytes(), content.bytes(), content.length()) == 0;
 }
 
 uint64_t contentHash(const CXData& data) {
@@ -206,12 +216,12 @@ bool CRootSerializer::writeDocumentResources(const std::string& documentPath) {
     const bool keep = (m_mode & SM_KeepAfterWriting) != 0;
     const unsigned behaviour = noShippedContent ? (RL::SkipApplicationResources | RL::SkipContentBundle | RL::SilentMiss)
                                                 : unsigned(RL::SkipApplicationResources);
-    // The path of a resource to embed; a miss is an omission unless it is shipped content that the
-    // mode leaves out on purpose.
+    // The path of a resource to embed. A miss is an omission unless the resource ships with the
+    // application (or, as the mode asks, with the content), so every installation has it anyway.
     const auto locate = [&](int type, const std::string& name, const char* folder, std::string& path) {
         if (isValidResourceName(name) && RL::getResourceLocation(type, name, &path, behaviour))
             return true;
-        if (!(noShippedContent && RL::getResourceLocation(type, name, nullptr, RL::SilentMiss)))
+        if (!isValidResourceName(name) || !RL::getResourceLocation(type, name, nullptr, RL::SilentMiss))
             m_omittedResources.push_back(folder + name);
         return false;
     };
@@ -286,14 +296,15 @@ bool CRootSerializer::readDocumentResources(const std::string& documentPath) {
             local = renamedLocal;
             m_importedNames[{type, name}] = local;
         } else if (exists) {
-            if (sameBytes(*data, found))
+            const std::shared_ptr<CXData> content = contentOf(data);
+            if (sameContent(*content, found))
                 return;
             char tag[17];
             std::snprintf(tag, sizeof tag, "%08llx",
-                          static_cast<unsigned long long>(contentHash(*data) & 0xffffffffull));
+                          static_cast<unsigned long long>(contentHash(*content) & 0xffffffffull));
             local = taggedName(name, tag);
             for (int n = 2; RL::getResourceLocation(type, local, &found, RL::SilentMiss); ++n) {
-                if (sameBytes(*data, found))
+                if (sameContent(*content, found))
                     break;
                 local = taggedName(name, std::string(tag) + "-" + std::to_string(n));
             }

@@ -77,6 +77,7 @@ const char* const key_flags = "flags";
 const char* const key_flareMat = "flareMat";
 const char* const key_flareSize = "flareSize";
 const char* const key_floor = "floor";
+const char* const key_flips = "flips";
 const char* const key_formattingPrecision = "formattingPrecision";
 const char* const key_freeLookRotation = "freeLookRotation";
 const char* const key_fullNames = "fullNames";

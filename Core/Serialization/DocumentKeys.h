@@ -80,6 +80,7 @@ extern const char* const key_flags;
 extern const char* const key_flareMat;
 extern const char* const key_flareSize;
 extern const char* const key_floor;
+extern const char* const key_flips;
 extern const char* const key_formattingPrecision;
 extern const char* const key_freeLookRotation;
 extern const char* const key_fullNames;

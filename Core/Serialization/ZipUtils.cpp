@@ -178,6 +178,43 @@ std::shared_ptr<CXData> ZipUtils::gzipData(const void* bytes, unsigned long leng
     return result;
 }
 
+std::shared_ptr<CXData> ZipUtils::gunzipData(const std::shared_ptr<CXData>& data, size_t limit) {
+    if (!data || !hasGzipHeader(data))
+        return nullptr;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return nullptr;
+    std::vector<unsigned char> out;
+    unsigned char buffer[65536];
+    const Bytef* in = static_cast<const Bytef*>(data->bytes());
+    size_t inLeft = data->length();
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.avail_in == 0 && inLeft > 0) {
+            stream.next_in = const_cast<Bytef*>(in);
+            stream.avail_in = static_cast<uInt>(std::min(inLeft, kZlibChunk));
+            in += stream.avail_in;
+            inLeft -= stream.avail_in;
+        }
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const size_t produced = sizeof buffer - stream.avail_out;
+        if (out.size() + produced > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + produced);
+        // Nothing left to feed and nothing produced: the stream ends early.
+        if (status == Z_OK && produced == 0 && stream.avail_in == 0 && inLeft == 0)
+            status = Z_DATA_ERROR;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return nullptr;
+    return CXData::dataWithBytes(out.data(), out.size());
+}
+
 bool ZipUtils::isSafeEntryName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos)
         return false;

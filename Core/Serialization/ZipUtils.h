@@ -31,6 +31,9 @@ public:
     // stream of an empty file.
     static std::shared_ptr<CXData> gzipData(const std::shared_ptr<CXData>& data);
     static std::shared_ptr<CXData> gzipData(const void* bytes, unsigned long length);
+    // The uncompressed bytes of one gzip stream; null for data that is not gzip, is damaged or
+    // would inflate beyond `limit` bytes.
+    static std::shared_ptr<CXData> gunzipData(const std::shared_ptr<CXData>& data, size_t limit = kMaxEntrySize);
 
     // Extracts every file entry of the zip into the folder, appending each extracted entry name to
     // `names` when it is given. Entries whose names are absolute or hold a ".." component, which

@@ -4,8 +4,13 @@
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Foundation/Text/CXTextAttributes.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Units/CMetrics.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
@@ -109,6 +114,54 @@ bool CInputHandlerView2DBase::shouldUseSnapWithPointerEvent(CView2DBaseResourcer
         return false;
     }
     return true;
+}
+
+bool CInputHandlerView2DBase::shouldUseSnapWithManipulationEvent(CView2DBaseResourcer* view,
+                                                                 const CManipulationEventArgs&) {
+    if (!view || !view->isSnapEnabled())
+        return false;
+    if (view->isSnapSuspended() || (CKeyEventArgs::getKeyModifiers() & EKM_Command)) {
+        view->removeAllMeasurementsAndGuides();
+        return false;
+    }
+    return true;
+}
+
+void CInputHandlerView2DBase::constructArcSegmentAngleLabel(
+    float angle, const CXPoint& position, float direction, float side, const CViewContext* context,
+    std::pair<std::shared_ptr<CXText>, CXAffineTransformStruct>& label) {
+    if (!context || !label.first)
+        return;
+    constexpr double kTwoPi = 6.283185307179586;
+    constexpr double kPi = 3.141592653589793;
+    constexpr double kPointSize = 0.00035277777;
+    const auto wrapped = [kTwoPi](double a) {
+        a = std::fmod(a, kTwoPi);
+        return a < 0.0 ? a + kTwoPi : a;
+    };
+    const double folded = wrapped(wrapped(angle) - kPi);
+    const double degrees = std::fabs(folded * 57.29577951308232 - 180.0);
+    CXTextAttributes attributes = CXTextAttributes::captionAttributes(ECI_Measurement);
+    attributes.setColor(CXColor::operationShapeColor());
+    label.first->setAttributedString(CXAttributedString(
+        CMetrics::toMetricStr(degrees, DEGREES, static_cast<EMetricPrecision>(-1), WITH_UNIT), attributes));
+    label.first->ensureLayoutValid();
+
+    const float scale = context->getTargetScale() > 0.0f ? context->getTargetScale() : 0.01f;
+    const float zoom = context->getZoom() > 0.0f ? context->getZoom() : 1.0f;
+    const double k = std::min(std::max(double(zoom), 1.0), 1.5) * kPointSize / (scale * zoom);
+    double shift = label.first->getLayoutSize().height * k * 0.5 + 10.0 * (kPointSize / scale);
+    if (side < 0.0f)
+        shift = -shift;
+    double turn = direction;
+    // A label along a line that points left is turned over, so that it reads upright.
+    const double heading = wrapped(direction);
+    if (heading >= 1.7453292519943295 && heading < 4.886921905584122)
+        turn -= kPi;
+    const double c = std::cos(direction), s = std::sin(direction);
+    const CXPoint shifted(float(position.x - s * shift), float(position.y + c * shift));
+    const double tc = std::cos(turn), ts = std::sin(turn);
+    label.second = CXAffineTransformStruct(float(tc), float(ts), float(-ts), float(tc), shifted.x, shifted.y);
 }
 
 float CInputHandlerView2DBase::getPickPrecision(const CView2DBaseResourcer* view, EPointerDevice device) {

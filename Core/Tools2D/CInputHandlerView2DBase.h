@@ -2,12 +2,19 @@
 
 #include "Core/Commands/CInputHandler.h"
 #include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Model/Products/CObjPointer.h"
+
+#include <memory>
+#include <utility>
 
 namespace zelkcore {
 
 class CProject;
 class CView2DBaseResourcer;
+class CViewContext;
+class CXText;
+struct CManipulationEventArgs;
 
 // The base of every tool of the plan and elevation views: scrolling the view while the pointer is
 // held near or beyond its edge, zooming with the wheel (Option held), the pick precision of the
@@ -38,6 +45,14 @@ public:
     // False while the view does not snap; false too, removing the view's guides, while its
     // snapping is suspended or Command is held.
     static bool shouldUseSnapWithPointerEvent(CView2DBaseResourcer* view, const CPointerEventArgs& args);
+    // The same rule for a gesture, with the modifiers held now.
+    static bool shouldUseSnapWithManipulationEvent(CView2DBaseResourcer* view, const CManipulationEventArgs& args);
+    // The caption of an arc segment's angle, folded into 0 to 180 degrees, placed at `position`
+    // along `direction` and off to the `side` (below when negative) so that it never reads upside
+    // down. Nothing without a context or a text.
+    static void constructArcSegmentAngleLabel(float angle, const CXPoint& position, float direction, float side,
+                                              const CViewContext* context,
+                                              std::pair<std::shared_ptr<CXText>, CXAffineTransformStruct>& label);
     // 4√2 points for the mouse and pen, 12√2 for touch, in model units.
     static float getPickPrecision(const CView2DBaseResourcer* view, EPointerDevice device);
     // Within the pick precision, the boundary included.

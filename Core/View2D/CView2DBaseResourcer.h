@@ -281,6 +281,15 @@ public:
     void drawArcWallTool(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
                          const std::shared_ptr<CXText>& label, const CXAffineTransformStruct& transform,
                          const std::vector<CXPoint>* points) const;
+    // The arc-wall tools' helper dot: the path as a handle at the transform's origin, turned with it.
+    void drawArcWallToolHelperDot(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                                  const CXAffineTransformStruct& transform) const;
+    // A rotation under way: its path at one point in the selection colour, and its angle's label.
+    void drawRotatingTool(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                          const std::shared_ptr<CXText>& label, const CXAffineTransformStruct& transform) const;
+    // A virtual dot being moved shows only its label.
+    void drawMovingVirtualDotTool(CX2DContext* context, const std::shared_ptr<CXText>& label,
+                                  const CXAffineTransformStruct& transform) const;
     // Touching edges count as inside.
     bool isBoundsInVisibleRect(const CProduct* product, bool withHandles) const;
     // The rectangle unchanged: views whose space is the plan's need no conversion.
@@ -369,6 +378,9 @@ public:
     CXRect extendBounds(const CXRect& rect, float points) const;
 
 protected:
+    // A tool's caption under its transform, centred on the origin, sized like the captions.
+    void drawToolLabel(CX2DContext* context, const std::shared_ptr<CXText>& label,
+                       const CXAffineTransformStruct& transform) const;
     // Records the content for `area` and renders it into a new layer off the main thread.
     void startContentRendering(const CXRect& area, double backing);
     // On the main thread once the coming layer is rendered (or failed to be).

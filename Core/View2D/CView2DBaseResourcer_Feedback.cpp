@@ -334,13 +334,43 @@ void CView2DBaseResourcer::drawArcWallTool(CX2DContext* context, const std::shar
     if (points)
         for (const CXPoint& p : *points)
             drawHandle(context, p, ptrDiamondShape, false, EHDT_Normal, nullptr);
-    if (label) {
-        context->saveGraphicsStateAndClip();
-        context->concatTransform(transform);
-        context->drawText(label, getOnePointLineWidth() * std::clamp(getZoom(), 1.0f, 1.5f), CXPoint(0, 0),
-                          CXRectPlacementCenter);
-        context->restoreGraphicsState();
-    }
+    drawToolLabel(context, label, transform);
+}
+
+void CView2DBaseResourcer::drawToolLabel(CX2DContext* context, const std::shared_ptr<CXText>& label,
+                                         const CXAffineTransformStruct& transform) const {
+    if (!context || !label)
+        return;
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(transform);
+    context->drawText(label, getOnePointLineWidth() * std::clamp(getZoom(), 1.0f, 1.5f), CXPoint(0, 0),
+                      CXRectPlacementCenter);
+    context->restoreGraphicsState();
+}
+
+void CView2DBaseResourcer::drawArcWallToolHelperDot(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                                                    const CXAffineTransformStruct& transform) const {
+    if (!context || !path || path->isEmpty())
+        return;
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(transform);
+    drawHandle(context, CXPoint(0, 0), path, true, EHDT_Normal, nullptr);
+    context->restoreGraphicsState();
+}
+
+void CView2DBaseResourcer::drawRotatingTool(CX2DContext* context, const std::shared_ptr<CXBezierPath>& path,
+                                            const std::shared_ptr<CXText>& label,
+                                            const CXAffineTransformStruct& transform) const {
+    if (!context || !path || path->isEmpty())
+        return;
+    path->ensureNativeGeometryValid();
+    context->drawShapePt(*path, CXColor::selectionShapeColor(), 1.0f);
+    drawToolLabel(context, label, transform);
+}
+
+void CView2DBaseResourcer::drawMovingVirtualDotTool(CX2DContext* context, const std::shared_ptr<CXText>& label,
+                                                    const CXAffineTransformStruct& transform) const {
+    drawToolLabel(context, label, transform);
 }
 
 void CView2DBaseResourcer::drawGuides(CX2DContext* context) {

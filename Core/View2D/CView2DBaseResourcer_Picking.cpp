@@ -73,19 +73,19 @@ int CView2DBaseResourcer::pickXYSelectedProductHandle(const CXPoint& point, floa
         params.handleOffset = getViewSpaceResizeHandleSize();
         unsigned kinds = 0;
         if (mode == 3)
-            kinds = CProduct::PM_ContourMidpoints;
+            kinds = CProduct::PM_ContourVertices;
         else if (mode == 0)
             kinds = p->doesProductHaveRectDots(kind)      ? CProduct::PM_RectHandles
-                    : p->doesProductHaveContourDots(kind) ? CProduct::PM_ContourMidpoints
+                    : p->doesProductHaveContourDots(kind) ? CProduct::PM_ContourVertices
                                                           : 0u;
         if (kinds && extraHandleKind)
             kinds |= CProduct::PM_HandleVisibility;
         params.pickingMode = kinds;
         params.handle = -1;
         p->pickXYHandle(params);
-        if (params.handle < 0 && (kinds & CProduct::PM_ContourMidpoints)) {
+        if (params.handle < 0 && (kinds & CProduct::PM_ContourVertices)) {
             // The virtual dots in the middles of the segments.
-            params.pickingMode = CProduct::PM_ContourVertices | (extraHandleKind ? CProduct::PM_HandleVisibility : 0u);
+            params.pickingMode = CProduct::PM_ContourMidpoints | (extraHandleKind ? CProduct::PM_HandleVisibility : 0u);
             p->pickXYHandle(params);
         }
         handle = params.handle;

@@ -35,6 +35,7 @@ std::shared_ptr<CXBezierPath> itemShape(const CRepresentation& representation, s
 } // namespace
 
 CRepresentation* CWall::createRepresentation(IfcGeometricProjectionEnum view, float scale) {
+    const bool existed = getRepresentations().getFirstRepresentation(view) != nullptr;
     CRepresentation* representation = CBuildingElement::createRepresentation(view, scale);
     if (!representation)
         return nullptr;
@@ -42,11 +43,16 @@ CRepresentation* CWall::createRepresentation(IfcGeometricProjectionEnum view, fl
         if (representation->getItems().empty())
             representation->createNewItem(ERIT_Mesh3D, unsigned(-1));
     } else if (view == PLAN_VIEW) {
-        // The project keeps no drawing settings of its own for walls yet, so every wall starts
-        // filled and outlined.
+        // A new plan is drawn as the project's wall defaults say; outside a project, filled and
+        // outlined. A plan the wall has already keeps its own settings.
         if (CDrawingInfo* info = representation->getFirstDrawingInfo()) {
-            info->m_flags |= CDrawingInfo::kFill;
-            info->m_fillColor = *defaultWallFillColor();
+            const CProject* project = getProject();
+            if (project && !existed) {
+                info->eq(&project->getDefWallDrawingInfo());
+            } else if (!project) {
+                info->m_flags |= CDrawingInfo::kFill;
+                info->m_fillColor = *defaultWallFillColor();
+            }
         }
         while (representation->getItems().size() < 2)
             if (!representation->createNewItem(ERIT_BezierPath, unsigned(-1)))

@@ -225,24 +225,33 @@ TEST(CUndoStackTest, titlesComeFromTheUndoStringsTable) {
     EXPECT_STREQ(stack.redoActionName(), "Not In The Table");
 }
 
-TEST(CUndoStackTest, theListenerIsToldOfEachChange) {
+// The document counts its changes from what the listener is told: one step is one change,
+// whether it was grouped by the pass or explicitly, and titled before or after its records.
+TEST(CUndoStackTest, theListenerIsToldOnceForEachStep) {
     StackFixture f;
     int told = 0;
     f.stack.setListener([&] { ++told; });
     f.number.set(f.stack, 1); // something to undo now
     EXPECT_EQ(told, 1);
     f.number.set(f.stack, 2); // nothing new to tell
+    f.stack.setActionName("Move");
     EXPECT_EQ(told, 1);
-    f.pass(); // the step is made
-    EXPECT_EQ(told, 2);
+    f.pass(); // the step it told of is made
+    EXPECT_EQ(told, 1);
     f.stack.undo();
-    EXPECT_EQ(told, 3);
+    EXPECT_EQ(told, 2);
     f.stack.redo();
-    EXPECT_EQ(told, 4);
+    EXPECT_EQ(told, 3);
     f.run("b r p"); // nothing changed
+    EXPECT_EQ(told, 3);
+    f.run("b s3 e"); // a group inside the pass's own
     EXPECT_EQ(told, 4);
+    f.run("p");
+    EXPECT_EQ(told, 4);
+    f.run("off b s4 tMove e");
+    EXPECT_EQ(told, 5) << "an explicit step, told when it is committed";
     f.stack.removeAllActions();
-    EXPECT_EQ(told, 5);
+    EXPECT_EQ(told, 6);
 }
 
 TEST(CUndoStackTest, aPassWithOnlyATitleLeavesNoStep) {

@@ -2,6 +2,7 @@
 
 // A headless engine whose application data folder is a temporary folder of the test process, with
 // helpers to make small closed meshes and to read stored mesh files back.
+#include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Geometry/MeshBuilders.h"
 #include "Tests/Support/OgreTestEnvironment.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -11,6 +12,8 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace quillotest {
@@ -24,6 +27,14 @@ protected:
             s_dataHome = new TemporaryFolder;
             setenv("XDG_DATA_HOME", s_dataHome->path().c_str(), 1);
         }
+    }
+    // The application data folder lives as long as the process, so each test empties its mesh
+    // folders first: what an earlier test stored must not be found again as a duplicate.
+    void SetUp() override {
+        const std::string data = zelkcore::CXSettings::getApplicationDataPath();
+        std::error_code ignored;
+        for (const char* folder : {"/Temp/Meshes", "/Meshes"})
+            std::filesystem::remove_all(data + folder, ignored);
     }
     void TearDown() override { Ogre::MeshManager::getSingleton().removeAll(); }
 

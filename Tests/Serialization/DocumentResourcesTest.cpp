@@ -1,4 +1,5 @@
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Serialization/CPackageXmlSerializer.h"
@@ -130,6 +131,78 @@ TEST_F(DocumentResources, readingCopiesWhatIsMissingAndImportsSameNamedOtherFile
     reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     EXPECT_TRUE(reader->readDocumentResources(path));
     EXPECT_EQ(reader->getImportedResourceName(RL::Textures, "wood.jpg"), imported);
+}
+
+// The plan symbols every installation has are drawn from the application's resources: a document
+// neither carries them nor reports them missing.
+TEST_F(DocumentResources, theShippedPlanSymbolsLoadAndAreNoOmission) {
+    std::vector<CGlobals::ResourceRoot> roots = m_globals.getResourceRoots();
+    roots[0].first = QUILLO_TEST_RESOURCES_DIR;
+    m_globals.setRoots(roots);
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    for (const char* name : {"shared_circle.svg", "_missing_object.svg"}) {
+        std::string path;
+        ASSERT_TRUE(CResourceLocator::getResourceLocation(CResourceLocator::Images, name, &path, CResourceLocator::SilentMiss))
+            << name;
+        CXBezierPath shape;
+        EXPECT_TRUE(shape.initWithContentsOfFile(path, false)) << name;
+        EXPECT_GT(shape.getBounds().size.width, 0.0f) << name;
+        writer->addImageName(name);
+    }
+    writer->addImageName("lost.png");
+    const std::string path = documentPath("symbols.qlzd");
+    ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    EXPECT_EQ(writer->getOmittedResources(), std::vector<std::string>{"Images/lost.png"});
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    std::vector<std::string> names;
+    reader->readResourceNames(path, "Images/", names);
+    EXPECT_TRUE(names.empty());
+}
+
+// A mesh is the same mesh whether a document keeps it plain or compressed, and whether the user's
+// copy is compressed or not: it is not imported again under another name.
+TEST_F(DocumentResources, theUsersOwnMeshIsFoundWhateverCompressionEitherSideUses) {
+    using RL = CResourceLocator;
+    const std::string mesh = "the bytes of a mesh, the bytes of a mesh, the bytes of a mesh";
+    const std::shared_ptr<CXData> packed = ZipUtils::gzipData(dataOf(mesh));
+    ASSERT_TRUE(packed);
+    ASSERT_EQ(textOf(ZipUtils::gunzipData(packed)), mesh);
+    EXPECT_FALSE(ZipUtils::gunzipData(CXData::dataWithBytes(packed->bytes(), packed->length() - 9))) << "truncated";
+    EXPECT_FALSE(ZipUtils::gunzipData(packed, mesh.size() - 1)) << "beyond the limit";
+
+    // The same bytes under another compression level, as another writer makes them.
+    std::string otherLevel(static_cast<const char*>(packed->bytes()), packed->length());
+    otherLevel[8] = 4;
+    m_globals.put(kUser, "Meshes/plain.mesh", mesh);
+    m_globals.put(kUser, "Meshes/packed.mesh", textOf(packed));
+    struct Case {
+        const char* name;
+        std::string stored;
+    };
+    const Case cases[] = {{"plain.mesh", textOf(packed)}, {"packed.mesh", mesh}, {"packed.mesh", otherLevel}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = documentPath(("mesh" + std::to_string(n++) + ".qllo").c_str());
+        for (const auto& [name, text] : {std::pair{std::string("project.xml"), std::string("<Document serializeVersion=\"280\"/>")},
+                                         std::pair{"Meshes/" + std::string(c.name), c.stored}}) {
+            fs::create_directories((fs::path(path) / name).parent_path());
+            std::ofstream(fs::path(path) / name, std::ios::binary) << text;
+        }
+        for (int opened = 0; opened < 2; ++opened) {
+            CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+            ASSERT_TRUE(reader);
+            EXPECT_TRUE(reader->readDocumentResources(path));
+            EXPECT_EQ(reader->getImportedResourceName(RL::Meshes, c.name), c.name);
+        }
+        std::vector<std::string> copies;
+        const fs::path temp = fs::path(RL::constructTempUserPath(RL::Meshes, c.name)).parent_path();
+        if (fs::exists(temp))
+            for (const auto& entry : fs::directory_iterator(temp))
+                copies.push_back(entry.path().filename().string());
+        EXPECT_TRUE(copies.empty()) << copies.front();
+    }
 }
 
 TEST_F(DocumentResources, recordsNameTheResourcesTheirDocumentBroughtUnderTheirNewNames) {

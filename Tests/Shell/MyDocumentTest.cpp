@@ -1,11 +1,16 @@
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -114,6 +119,42 @@ TEST_F(DocumentTest, aFailedWriteKeepsTheDocumentAndSaysSo) {
     EXPECT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(readAll(file("taken.qlzd/inside")), "kept");
     EXPECT_EQ(document->path(), file("kept.qlzd"));
+}
+
+// A document that lost its compass and terrain opens with both.
+TEST_F(DocumentTest, aDocumentWithoutCompassOrTerrainOpensWithBoth) {
+    const std::string path = file("bare.qlzd");
+    zelkcore::CZipFileSaver saver(&path);
+    const std::string text = "<Document serializeVersion=\"280\"><Project><Site/></Project></Document>";
+    saver.addData(zelkcore::CXData::dataWithBytes(text.data(), text.size()), "project.xml");
+    saver.close();
+    MyDocument* document = m_delegate.openDocument(path);
+    ASSERT_NE(document, nullptr);
+    zelkcore::CSite* site = document->getProject()->getSite();
+    EXPECT_TRUE(site->getTerrain());
+    EXPECT_TRUE(site->getCompass());
+}
+
+// A picture whose file is gone is left out of the document; the save goes through and says which
+// files the document does not carry. An autosave does not interrupt the user with it.
+TEST_F(DocumentTest, aSaveTellsWhichFilesTheDocumentCouldNotCarry) {
+    MyDocument* document = m_delegate.newDocument();
+    zelkcore::CBuildingStorey* storey = document->getProject()->getCurrentBuildingStorey();
+    zelkcore::CObjPointer<zelkcore::CImage> picture(new zelkcore::CImage(storey, true));
+    zelkcore::CObjPointer<zelkcore::CRepresentItem> item = zelkcore::CRepresentItem::create(zelkcore::ERIT_Image);
+    item->setName("lost-picture.png");
+    picture->createRepresentation(zelkcore::PLAN_VIEW, 0.01f)->insertItemAt(item, 0);
+    storey->addProduct(picture.get());
+
+    document->saveToPath(file("auto.qlzd"), MyDocument::SaveOperation::Autosave, {});
+    document->waitForSaves();
+    EXPECT_TRUE(m_asked.empty());
+    ASSERT_TRUE(saveAndWait(*document, file("pictured.qlzd")));
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_NE(m_asked[0].message.find("pictured.qlzd"), std::string::npos);
+    EXPECT_NE(m_asked[0].informative.find("Images/lost-picture.png"), std::string::npos);
+    EXPECT_EQ(document->path(), file("pictured.qlzd"));
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST_F(DocumentTest, revertTakesTheFileAndAFailedRevertKeepsTheProject) {

@@ -2,6 +2,7 @@
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
+#include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/View2D/PlanViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,37 @@ TEST_F(Feedback, aFrustumChangeRedrawsItsMarkersOnlyWhileConesAreShown) {
     info.positionX = 4.0f;
     view.setDrawingFrustumInfo(info);
     EXPECT_EQ(view.m_redrawn.size(), 2u) << "the old and the new marker";
+}
+
+// The feedback of a rotation, of a moved virtual dot and the arc tools' helper dot: each draws
+// what it has and nothing without it.
+TEST(CView2DFeedback, rotationVirtualDotAndHelperDotFeedbackDrawWhatTheyHave) {
+    PlanView plan;
+    auto path = std::make_shared<CXBezierPath>();
+    path->appendBezierPathWithRect(CXRect(0, 0, 1, 1));
+    auto label = std::make_shared<CXText>();
+    label->setAttributedString(CXAttributedString("30°", CXTextAttributes::captionAttributes(ECI_Measurement)));
+    const CXAffineTransformStruct at(1, 0, 0, 1, 2, 2);
+    const auto kinds = [](const RecordingContext& recording) { return recording.kinds(); };
+
+    RecordingContext rotating;
+    plan.view->drawRotatingTool(&rotating, path, label, at);
+    ASSERT_EQ(kinds(rotating), (std::vector<std::string>{"strokeShape", "text"}));
+    EXPECT_EQ(rotating.m_calls[0].colour, CXColor::selectionShapeColor());
+    RecordingContext none;
+    plan.view->drawRotatingTool(&none, nullptr, label, at);
+    plan.view->drawArcWallToolHelperDot(&none, nullptr, at);
+    plan.view->drawMovingVirtualDotTool(&none, nullptr, at);
+    EXPECT_TRUE(none.m_calls.empty());
+
+    RecordingContext dot;
+    plan.view->drawMovingVirtualDotTool(&dot, label, at);
+    EXPECT_EQ(kinds(dot), std::vector<std::string>{"text"});
+    RecordingContext helper;
+    plan.view->drawArcWallToolHelperDot(&helper, path, at);
+    EXPECT_FALSE(helper.m_calls.empty());
+    for (const RecordingContext::Call& call : helper.m_calls)
+        EXPECT_NE(call.what, "text");
 }
 
 TEST(CView2DFeedback, theOperationArrowIsSizedByTheScale) {

@@ -1,4 +1,6 @@
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Text/CXText.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Tests/View2D/PlanViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,43 @@ TEST(CView2DPicking, theMiddleDotOfAWallWhoseJoinedWallsAreAllSelectedIsTakenOnl
     CObjPointer<CProduct> product;
     EXPECT_NE(plan.view->pickXYSelectedProductHandle(middle, plan.tolerance(), product, false, false), 1);
     EXPECT_FALSE(product);
+}
+
+} // namespace
+
+namespace {
+
+// Over a selected outline the pointer takes the point under it before the dot in the middle of a
+// side next to it, which would insert a new point instead.
+TEST(CView2DPicking, anOutlinesPointComesBeforeTheMiddleDotOfASide) {
+    PlanView plan;
+    CObjPointer<CPathBasedBlock> block =
+        CPathBasedBlock::createEmptyBlock(plan.storey, 1.0f, Ogre::Vector3(2.0f, 1.0f, 0.0f), false);
+    ASSERT_TRUE(block);
+    plan.storey->insertProduct(block.get(), nullptr);
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(2, 1));
+    for (const CXPoint& point : {CXPoint(6, 1), CXPoint(6, 4), CXPoint(2, 4)})
+        path->lineToPoint(point);
+    path->closePath();
+    block->rebuildShapeFromGShape(path);
+    block->updateBoundBoxIfInvalid();
+    plan.open();
+    plan.project.getSelection()->setSelectedProductAsContourProductSelection(block);
+
+    struct Case {
+        CXPoint point;
+        int handle;
+    } cases[] = {
+        {{6, 1.6f}, CProduct::H_FirstContourVertex + 1}, // nearer the corner than the middle of the side
+        {{6, 2.3f}, CProduct::H_FirstContourVertex + 2}, // only the middle of the right side is near
+        {{4, 2.5f}, -1},
+    };
+    for (const Case& c : cases) {
+        CObjPointer<CProduct> product;
+        EXPECT_EQ(plan.view->pickXYSelectedProductHandle(c.point, 1.0f, product, false, false), c.handle)
+            << c.point.x << ", " << c.point.y;
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/CManipulationEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Foundation/System/CXInputState.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
+#include "Core/Foundation/Text/CXText.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateContourProduct.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateRectProduct.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateWall.h"
@@ -211,6 +214,57 @@ TEST(CView2DToolBase, pickPrecisionAndSnapRule) {
     args.modifiers = EKM_None;
     plan.view->setSnapSuspended(true);
     EXPECT_FALSE(CInputHandlerView2DBase::shouldUseSnapWithPointerEvent(plan.view.get(), args));
+}
+
+// A gesture snaps by the modifiers held now: Command held, no snapping and no guides.
+TEST(CView2DToolBase, aGestureSnapsByTheModifiersHeldNow) {
+    PlanView plan;
+    plan.open();
+    struct CommandState : SpaceState {
+        uint32_t getKeyModifiers() const override { return modifiers; }
+        uint32_t modifiers = EKM_None;
+    } state;
+    ScopedInputState installed(&state);
+    const CManipulationEventArgs gesture{};
+    EXPECT_TRUE(CInputHandlerView2DBase::shouldUseSnapWithManipulationEvent(plan.view.get(), gesture));
+    state.modifiers = EKM_Command;
+    EXPECT_FALSE(CInputHandlerView2DBase::shouldUseSnapWithManipulationEvent(plan.view.get(), gesture));
+    state.modifiers = EKM_None;
+    plan.view->setSnapSuspended(true);
+    EXPECT_FALSE(CInputHandlerView2DBase::shouldUseSnapWithManipulationEvent(plan.view.get(), gesture));
+    EXPECT_FALSE(CInputHandlerView2DBase::shouldUseSnapWithManipulationEvent(nullptr, gesture));
+}
+
+// An arc's angle reads between 0 and 180 degrees, beside its segment on the side asked, and is
+// turned over rather than shown upside down.
+TEST(CView2DToolBase, anArcSegmentsAngleLabelReadsUprightBesideItsSide) {
+    CObjPointer<CViewContext> context = planContext(1.0f);
+    const float pi = 3.14159265f;
+    struct Case {
+        float angle, direction, side;
+        const char* shown;
+        bool above;
+    } cases[] = {
+        {1.5f * pi, 0.0f, 1.0f, "90", true},
+        {0.25f * pi, 0.0f, -1.0f, "45", false},
+        // Along a segment pointing left the label is turned over, and its side with it.
+        {-0.5f * pi, pi, 1.0f, "90", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        std::pair<std::shared_ptr<CXText>, CXAffineTransformStruct> label{std::make_shared<CXText>(),
+                                                                          CXAffineTransformStruct::IDENTITY};
+        CInputHandlerView2DBase::constructArcSegmentAngleLabel(c.angle, CXPoint(2, 3), c.direction, c.side,
+                                                               context.get(), label);
+        EXPECT_EQ(label.first->getAttributedString().getUTF8string().rfind(c.shown, 0), 0u)
+            << label.first->getAttributedString().getUTF8string();
+        EXPECT_EQ(label.second.ty > 3.0f, c.above);
+        EXPECT_NEAR(label.second.tx, 2.0f, 1e-4f);
+        EXPECT_NEAR(label.second.a, 1.0f, 1e-4f) << "reads left to right";
+    }
+    std::pair<std::shared_ptr<CXText>, CXAffineTransformStruct> none{nullptr, CXAffineTransformStruct::IDENTITY};
+    CInputHandlerView2DBase::constructArcSegmentAngleLabel(1.0f, CXPoint(2, 3), 0.0f, 1.0f, context.get(), none);
+    EXPECT_EQ(none.second, CXAffineTransformStruct::IDENTITY);
 }
 
 // A tool that counts the moves edge scrolling replays.

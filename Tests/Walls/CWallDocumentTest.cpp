@@ -1,3 +1,4 @@
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -56,6 +57,37 @@ TEST(CWallDocument, joinedWallsComeBackJoinedToEachOtherAlsoWithNewIdentifiers) 
         EXPECT_EQ(b2->getConnection(false).leftWall, a2) << mode;
         EXPECT_FALSE(a2->getConnection(false).leftWall) << "a free end stays free";
     }
+}
+
+// The angles at a joint follow from the walls once both are read, whatever the document says.
+TEST(CWallDocument, jointAnglesAreMeasuredAgainFromTheWallsRead) {
+    WallStorey fixture;
+    CObjPointer<CWall> a = fixture.add({0, 0}, {4, 0});
+    CObjPointer<CWall> b = fixture.add({4, 0}, {4, 3});
+    CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey)).rebuildAllConnections(fixture.commands());
+    const CWallConnection joined = a->getConnection(true);
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    ASSERT_TRUE(fixture.project.saveDocument(*writer));
+    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
+    ASSERT_TRUE(data);
+    std::string text(static_cast<const char*>(data->bytes()), data->length());
+    // Every stored angle made wrong.
+    for (const char* key : {"leftAngle=\"", "rightAngle=\""})
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const size_t value = at + std::string(key).size();
+            text.replace(value, text.find('"', value) - value, "0.5");
+        }
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(text.data(), text.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    CProject reopened(nullptr);
+    ASSERT_TRUE(reopened.loadDocument(*reader));
+    const std::vector<CObjPointer<CWall>> walls = wallsOf(reopened.getCurrentBuildingStorey());
+    ASSERT_EQ(walls.size(), 2u);
+    const CObjPointer<CWall>& a2 = walls[0]->getControlVertex(2).x > 3.0f ? walls[0] : walls[1];
+    ASSERT_TRUE(a2->getConnection(true).leftWall);
+    EXPECT_NEAR(a2->getConnection(true).leftAngle, joined.leftAngle, 1e-4f);
+    EXPECT_NEAR(a2->getConnection(true).rightAngle, joined.rightAngle, 1e-4f);
 }
 
 // A host keeps the panels it carries by their identifiers; the entry takes the panel once it is

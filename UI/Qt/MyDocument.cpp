@@ -430,6 +430,7 @@ void MyDocument::finishWrite(unsigned long generation, bool ok) {
             std::error_code ignored;
             fs::remove_all(autosavePath(), ignored);
             m_autosavedMark = -1;
+            reportOmittedResources(job.path, job.writer->getOmittedResources());
         }
     } else {
         error = quoted("The document “%s” could not be saved.", fs::path(job.path).filename().string());
@@ -455,6 +456,20 @@ void MyDocument::reportSaveFailure(const std::string& error) const {
     IAlert::run(m_window.get(),
                 {error, CXLocalizedString("The file on disk was left as it was. Check that the folder is writable and "
                                           "that the disk has room, then save again."),
+                 {}});
+}
+
+void MyDocument::reportOmittedResources(const std::string& path, const std::vector<std::string>& omitted) const {
+    if (omitted.empty())
+        return;
+    std::string list;
+    for (const std::string& name : omitted)
+        list += "\n" + name;
+    IAlert::run(m_window.get(),
+                {quoted("“%s” was saved without some of the files it uses.", fs::path(path).filename().string()),
+                 CXLocalizedString("These files were not found, so the document does not carry them; what shows "
+                                   "them may look different where they are missing:") +
+                     list,
                  {}});
 }
 

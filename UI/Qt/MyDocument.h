@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 class QImage;
 class QTimer;
@@ -160,6 +161,8 @@ private:
     void startNextWrite();
     void finishWrite(unsigned long generation, bool ok);
     void reportSaveFailure(const std::string& error) const;
+    // The document was written, but without the resources that could not be found.
+    void reportOmittedResources(const std::string& path, const std::vector<std::string>& omitted) const;
     void onUndoStackChanged();
     void scheduleAutosave();
 

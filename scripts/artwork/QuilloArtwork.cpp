@@ -1,6 +1,8 @@
 // Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
 // spots marked by where each picture points), the layers of the document icon and the zip badge of
-// file thumbnails (512 x 512) and the application icon. Run by the build: `quillo_artwork <folder>` writes the PNG files there.
+// file thumbnails (512 x 512) and the application icon; and writes the plan symbols that the model
+// draws as outlines (SVG path data on a 100 x 100 view box). Run by the build:
+// `quillo_artwork <folder>` writes the PNG and SVG files there.
 #include <cairo.h>
 
 #include <cmath>
@@ -516,6 +518,40 @@ void drawApplicationIcon(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// A plan symbol: stroked outlines in model drawing, so only path data, no fills or styles.
+struct Symbol {
+    const char* name;
+    const char* path;
+};
+
+std::vector<Symbol> symbols() {
+    return {
+        // The plan mark of a 3D picture standing in the model.
+        {"shared_circle", "M 0 50 A 50 50 0 1 1 100 50 A 50 50 0 1 1 0 50 Z M 50 35 L 50 65 M 35 50 L 65 50"},
+        // Shown in place of an object whose mesh cannot be found.
+        {"_missing_object", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 0 L 100 100 M 100 0 L 0 100"},
+    };
+}
+
+bool writeSymbol(const std::string& folder, const Symbol& symbol) {
+    const std::string path = folder + "/" + symbol.name + ".svg";
+    FILE* file = std::fopen(path.c_str(), "w");
+    bool written = file != nullptr;
+    if (file) {
+        written = std::fprintf(file,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+                               "viewBox=\"0 0 100 100\">\n"
+                               "  <path d=\"%s\" fill=\"none\" stroke=\"black\"/>\n"
+                               "</svg>\n",
+                               symbol.path) > 0;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written)
+        std::fprintf(stderr, "quillo_artwork: cannot write %s\n", path.c_str());
+    return written;
+}
+
 bool write(const std::string& folder, const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side, picture.side);
     cairo_t* cr = cairo_create(surface);
@@ -547,5 +583,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Picture& picture : pictures)
         ok = write(folder, picture) && ok;
+    for (const Symbol& symbol : symbols())
+        ok = writeSymbol(folder, symbol) && ok;
     return ok ? 0 : 1;
 }

@@ -276,11 +276,13 @@ void CElement::applyMaterials() {
         }
         break;
     case ECI_Wall:
-        for (const char* name : {"0", "2", "02"})
+        // Each side's material reaches round its two end faces, as the wall's mesh names them;
+        // the top, a free wall's bottom and the joint faces are painted.
+        for (const char* name : {"0", "2", "3"})
             named(name, real(0));
-        for (const char* name : {"1", "3", "03"})
+        for (const char* name : {"1", "02", "03"})
             named(name, real(1));
-        for (const char* name : {"002", "0002", "003", "0003", "4"})
+        for (const char* name : {"002", "0002", "003", "0003", "4", "5"})
             named(name, "fx/9001_cream_matte_paint");
         break;
     case ECI_Column:

@@ -443,8 +443,37 @@ void CFurniture::serialize(CRootSerializer& serializer) {
         float height = 0.0f;
         if (serializer.loadValue(key_sortHeight, height) && std::isfinite(height))
             setSortHeight(height);
+        convertOlderDocumentValues(serializer);
     }
     serializeLights(serializer);
+}
+
+void CFurniture::convertOlderDocumentValues(CRootSerializer& serializer) {
+    const uint32_t version = serializer.getSerializeVersion();
+    CProductRepresentation& representations = getRepresentations();
+    // Older plans were always outlined.
+    if (version <= 221)
+        if (CRepresentation* plan = representations.getFirstRepresentation(PLAN_VIEW))
+            if (CDrawingInfo* info = plan->getFirstDrawingInfo())
+                info->m_flags |= CDrawingInfo::kStroke;
+    // The glue sides moved to the glueable part's own values later.
+    int gluedBy = 0;
+    if (version <= 223 && serializer.loadValue(key_gluedBy, gluedBy)) {
+        setGluedBy(EGBT_AllSides, false);
+        if (const uint16_t sides = uint16_t(gluedBy) & EGBT_AllSides)
+            setGluedBy(static_cast<EGluedByType>(sides), true);
+    }
+    int flips = 0;
+    if (version <= 235 && serializer.loadValue(key_flips, flips)) {
+        const uint32_t kept = getPlanView2DFlips() & ~(CRepresentItem::kMirrorX | CRepresentItem::kMirrorY);
+        setPlanView2DFlips(kept | ((flips & kLegacyFlipX) ? CRepresentItem::kMirrorX : 0u) |
+                           ((flips & kLegacyFlipY) ? CRepresentItem::kMirrorY : 0u));
+    }
+    // Their meshes were always shown through their detail levels.
+    if (version <= 261)
+        if (const CRepresentation* model = representations.getFirstRepresentation(MODEL_VIEW))
+            if (!model->getItems().empty() && model->getItems().front() && !model->getItems().front()->isAutomatic())
+                model->getItems().front()->setFlags(model->getItems().front()->getFlags() | CRepresentItem::kUseLodMesh);
 }
 
 } // namespace zelkcore

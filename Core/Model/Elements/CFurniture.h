@@ -126,6 +126,12 @@ protected:
     void strokeElevationDrawing(const CXColor& stroke, const CXColor* fill);
 
 private:
+    // The plan flips of documents that stored them in the furniture's own values.
+    static constexpr int kLegacyFlipX = 0x2;
+    static constexpr int kLegacyFlipY = 0x4;
+
+    // What documents of older versions kept elsewhere or implied, brought to today's values.
+    void convertOlderDocumentValues(CRootSerializer& serializer);
     bool setSizeOnAxis(int axis, float size);
     // Draws one item of the view kind's representation; false without item or representation.
     bool drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item);

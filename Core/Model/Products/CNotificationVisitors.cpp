@@ -1,6 +1,8 @@
 #include "Core/Model/Products/CNotificationVisitors.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/EPropertyKey.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -18,6 +20,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/COpening.h"
@@ -50,6 +53,11 @@ void CDownHierarchyInfoPropagatorVisitor::fallbackVisit(CProduct* product, Flags
 }
 
 namespace {
+
+// The property that carries a product's whole text.
+constexpr unsigned kTextKey = 68;
+// How far off a face a guide may stand and still belong to it.
+constexpr float kOnFaceTolerance = 1e-3f;
 
 // The view kind an annotation is bound to, or nothing for a product that shows in any plan.
 bool boundViewKind(const CProduct* product, IfcGeometricProjectionEnum& kind) {
@@ -254,7 +262,11 @@ void CTargetScaleDependedChangerVisitor::changeFontSize(CProduct* product) {
     const float size = scaledFontSize(current, m_oldScale, m_newScale);
     if (size == current)
         return;
-    // No undo manager keeps records yet, so the new size is set without one.
+    // Undo gives the text back as it was, in the text's own stored form.
+    if (CCommands* commands = m_pProject->getCommands(true)) {
+        const std::string old = text->getRtfText();
+        commands->prepareUndoForKey(product, makePropertyKey(kTextKey), old.c_str(), old.size() + 1, "Set Font Size");
+    }
     text->editAttributedString().setFontSize(size);
     text->invalidateLayout();
     product->onTextChanged();
@@ -266,12 +278,21 @@ void CMetricChangedVisitor::visit(CMeasurement* product, Flags) {
 }
 
 void CLayoutGuidesViewRectChangedVisitor::visit(CLayoutGuide* product, Flags) {
-    if (!m_pView || !product)
+    if (!m_pView || !product || product->getViewBinding().m_viewType != m_pView->getViewKind())
         return;
-    // Elevation views fit only the guides of their panel host, in its drawing space; that space
-    // belongs to the elevation view, so only plan views fit guides here.
-    if (m_pView->getViewKind() == PLAN_VIEW)
+    if (m_pView->getViewKind() == PLAN_VIEW) {
         product->setViewBounds(m_pView->getVisibleRect(), true);
+        return;
+    }
+    // An elevation shows the guides of its panel host only: those standing on the face it
+    // draws, where the guide's strip is measured in the face's drawing space.
+    const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(m_pView);
+    if (m_pView->getViewKind() != ELEVATION_VIEW || !elevation || !elevation->getCurrentPanelHost())
+        return;
+    const Ogre::Vector3 drawn = elevation->productToDrawSpace(product->getParent()) * product->getLocation();
+    if (!(std::abs(drawn.z) <= kOnFaceTolerance))
+        return;
+    product->setViewBounds(m_pView->getVisibleRect(), true);
 }
 
 void CStoreyHeightChangedVisitor::visit(CSpatialStructure* structure, Flags flags) {

@@ -119,8 +119,9 @@ public:
     // The bits of `PickingParameterStruct::pickingMode`.
     enum EPickingMode : unsigned {
         PM_RectHandles = 0x1,
-        PM_ContourMidpoints = 0x2,
-        PM_ContourVertices = 0x4,
+        PM_ContourVertices = 0x2,
+        // The virtual dots in the middles of a contour's segments, where a new point goes in.
+        PM_ContourMidpoints = 0x4,
         PM_HandleVisibility = 0x10,
     };
 
@@ -505,6 +506,10 @@ public:
     // (10 + k) within `radius`, the first of equal distances. -1 for none.
     static int pickXYHandleImpl(const CXPoint& point, const CXBezierPath* path, const CXAffineTransformStruct& transform,
                                 unsigned mode, float radius, float offset);
+    // While the product is selected: whether the point lies on the rectangle of the path's bounds,
+    // stroked at the view's line width.
+    bool pickXYProductSelectionBound(const CXPoint& point, const CXBezierPath* path, float tolerance,
+                                     const CView2DBaseResourcer* view) const;
     // The rectangle a drag of the handle to `point` makes, keeping the opposite side; with keep
     // proportions a corner drag scales both sizes alike. Without limits a rectangle dragged over
     // its fixed side flips; the answer is then the handle that is dragged now. -1 for no handle.

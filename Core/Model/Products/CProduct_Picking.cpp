@@ -1,9 +1,12 @@
 #include "Core/Model/Products/CProduct.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CContourAddRemovePointHelper.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +194,16 @@ bool CProduct::removeXYControlImpl(int handle, CXBezierPath* path) {
     path->removeAllPoints();
     path->appendBezierPath(editor.getPath().get());
     return true;
+}
+
+bool CProduct::pickXYProductSelectionBound(const CXPoint& point, const CXBezierPath* path, float tolerance,
+                                           const CView2DBaseResourcer* view) const {
+    const CProject* project = getProject();
+    if (!path || path->isEmpty() || !view || !project || !project->getSelection()->isSelectedProduct(this))
+        return false;
+    CXBezierPath outline;
+    outline.appendBezierPathWithRect(path->getBounds());
+    return outline.isPointNearStroke(point, tolerance, view->getLineWidth());
 }
 
 int CProduct::pickXYHandleImpl(const CXPoint& point, const CXBezierPath* path, const CXAffineTransformStruct& transform,

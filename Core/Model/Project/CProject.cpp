@@ -21,6 +21,7 @@
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CPickHelper.h"
 #include "Core/View3D/CSceneManager.h"
+#include "Core/Walls/CWall.h"
 #include "Platform/Sky/SkySystem.h"
 
 #include <OgreViewport.h>
@@ -112,6 +113,10 @@ void CProject::initDefaults() {
         moulding.m_materialSize = CXSize(32.0f, 32.0f);
         m_defaultMouldings.push_back(moulding);
     }
+    m_defaultWallDrawing = CDrawingInfo();
+    m_defaultWallDrawing.m_strokeColor = CXColor::blackColor();
+    m_defaultWallDrawing.m_fillColor = *CWall::defaultWallFillColor();
+    m_defaultWallDrawing.m_flags = CDrawingInfo::kStroke | CDrawingInfo::kFill;
     m_panelMaterial = "{25950c93-ee9f-9741-b5d1-31d1deaca3a8}";
     m_floorMaterial = "{9c16d0bc-deb6-2b47-8a82-61dc8ba46a59}";
     m_ceilingMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";

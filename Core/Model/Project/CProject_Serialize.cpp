@@ -10,6 +10,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/View3D/CUserCamera.h"
 
 #include <algorithm>
 #include <set>
@@ -34,6 +35,21 @@ std::set<_GUID, GuidLess> productGuidsOf(CProject& project) {
     project.visitAll(&collector, CVisitor::kAfterChildren, -1);
     project.visitExternal(&collector);
     return collector.guids;
+}
+
+// The first user camera of the project, in the order the model is walked.
+const CUserCamera* firstUserCameraOf(CProject& project) {
+    struct Search : CFallbackVisitor {
+        void fallbackVisit(CProduct* product, Flags) override {
+            if (!found && product->getClassId() == ECI_UserCamera)
+                found = static_cast<CUserCamera*>(product);
+        }
+        CUserCamera* found = nullptr;
+    } search;
+    project.visitAll(&search, CVisitor::kAfterChildren, -1);
+    if (!search.found)
+        project.visitExternal(&search);
+    return search.found;
 }
 
 // A list of one value per item: the count, then "_0", "_1", … Reading walks at most as many
@@ -385,6 +401,10 @@ void CProject::serializeDefaults(CRootSerializer& s) {
             }
             storeValueList(s, key_materials, names);
             storeValueList(s, key_materialSizes, sizes);
+            if (s.beginGroup(key_defwallDrawingParams, 6)) {
+                m_defaultWallDrawing.serialize(s);
+                s.endGroup(key_defwallDrawingParams);
+            }
         } else {
             s.loadValue(key_thickness, m_defaultWallThickness);
             // Only the slots the project has are filled.
@@ -394,6 +414,10 @@ void CProject::serializeDefaults(CRootSerializer& s) {
             for (const auto& [i, size] : loadValueList<CXPoint>(s, key_materialSizes))
                 if (i < m_defaultWallMaterials.size())
                     m_defaultWallMaterials[i].second = CXSize(size.x, size.y);
+            if (s.beginGroup(key_defwallDrawingParams, 0)) {
+                m_defaultWallDrawing.serialize(s);
+                s.endGroup(key_defwallDrawingParams);
+            }
         }
         s.endGroup(key_wall);
     }
@@ -652,8 +676,33 @@ void CProject::repairViewsAfterReading(CRootSerializer& s) {
             plan->setLocation(CXPoint(bound.origin.x + bound.size.width / 2, bound.origin.y + bound.size.height / 2));
     }
 
+    // Documents of that age kept no 3D view of their own: it opens where their first user camera
+    // looks from.
+    if (version <= 211)
+        if (CViewContext* model = getViewContext(MODEL_VIEW))
+            if (const CUserCamera* camera = firstUserCameraOf(*this)) {
+                model->setCameraPositionAndOrientation(camera->getLocation(), camera->getDirection());
+                const AdditionalCameraParameters& parameters = camera->getCameraParameters();
+                model->setCameraProjection(parameters.m_projectionType);
+                if (parameters.m_projectionType == 1) {
+                    model->setFieldOfView(parameters.m_fovY);
+                } else {
+                    model->setOrthoHeight(parameters.m_orthoHeight);
+                    model->setOrthoNearClip(parameters.m_orthoNearClip);
+                }
+            }
+
+    // Read with new identifiers, a sheet's picture shows the product under the identifier it was
+    // given; a picture of something not read keeps its own.
+    for (CPrintInfo::SheetInfo& sheet : m_printInfo.sheets)
+        for (CPrintInfo::SheetDataInfo& picture : sheet.sheetData) {
+            IfcGloballyUniqueId shown(picture.guid);
+            if (s.replaceGUID(shown))
+                picture.guid = shown.getGuid();
+        }
+
     // An elevation queued for printing shows a host of this document; it goes only when that host
-    // is not in the document at all. Pictures of sheets keep their identifiers.
+    // is not in the document at all.
     if (!m_evPrintingElements.empty()) {
         // Read with new identifiers, the hosts are known by the ones they were given.
         for (EVPrintingElement& element : m_evPrintingElements) {

@@ -4,6 +4,8 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CWallPanel.h"
 
 #include <cmath>
 
@@ -290,6 +292,41 @@ void CBuilding::updateLevelHintFromGroundStorey() {
         if (isStorey(products[i].get()))
             static_cast<CBuildingStorey*>(products[i].get())->setLevelHint(level++);
     setProjectChangedFlags(0x20);
+}
+
+void CBuilding::findMultiStoriedPanels(std::vector<CObjPointer<CProduct>>& panels) {
+    panels.clear();
+    // Wall panels and openings whose hosts stand in more than one structure, such as a window
+    // through the walls of two storeys.
+    class CMultiStoriedPanelsFinder : public CVisitor {
+    public:
+        explicit CMultiStoriedPanelsFinder(std::vector<CObjPointer<CProduct>>& found) : m_found(found) {}
+        void visit(CWallPanel* panel, Flags) override { take(panel); }
+        void visit(COpening* opening, Flags) override { take(opening); }
+
+    private:
+        void take(CPanel* panel) {
+            const CProduct* firstParent = nullptr;
+            for (const CObjPointer<CProduct>& host : panel->getPanelHosts()) {
+                const CProduct* parent = host ? host->getParent() : nullptr;
+                if (!parent)
+                    continue;
+                if (!firstParent) {
+                    firstParent = parent;
+                } else if (parent != firstParent) {
+                    m_found.emplace_back(panel);
+                    return;
+                }
+            }
+        }
+
+    private:
+        std::vector<CObjPointer<CProduct>>& m_found;
+    } finder(panels);
+    visitHierarchy(&finder,
+                   CVisitor::kAfterChildren | CVisitor::kSkipAuxiliaryProducts | CVisitor::kSkipMouldings |
+                       CVisitor::kSkipFillings,
+                   -1);
 }
 
 } // namespace zelkcore

@@ -62,6 +62,8 @@ public:
     bool repairBuilding();
     // Renumbers the storeys from the ground storey up: 0, 1, 2, …
     void updateLevelHintFromGroundStorey();
+    // The wall panels and openings of the building hosted by walls of different storeys.
+    void findMultiStoriedPanels(std::vector<CObjPointer<CProduct>>& panels);
 
     // The height an entry of the stack takes: a slab's thickness, a storey's height.
     static float getHeightOfBuildingChild(const CProduct* product);

@@ -1,9 +1,11 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 
+#include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -61,9 +63,29 @@ void CBuildingStorey::deleteRootEvent(CRoot* root) {
 }
 
 void CBuildingStorey::draw(CX2DContext* context, CView2DBaseResourcer* view) {
-    if (!view || !view->shouldDrawFilter(*this))
+    if (!context || !view)
         return;
+    // The filter decides on the storey's own drawing only: its children answer it themselves, so
+    // a wall being moved still reaches the overlay pass, where the storey is never the one operated.
     CSpatialStructure::draw(context, view);
+    drawExternal(context, view, false);
+}
+
+void CBuildingStorey::drawExternal(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass) {
+    CBuilding* building = getMyBuilding();
+    CSite* site = building ? dynamic_cast<CSite*>(building->getParent()) : nullptr;
+    if (!context || !view || !site)
+        return;
+    float bottom = 0.0f, top = 0.0f;
+    getMinMaxExternalSlice(bottom, top);
+    // The site's products stand in site space; the plan of a storey is drawn in its building's.
+    CXAffineTransformStruct toBuilding = building->getPlacement().getAffineTransform();
+    if (!toBuilding.invert())
+        return;
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(toBuilding);
+    site->drawExternalInSlice(context, view, selectionPass, bottom, top);
+    context->restoreGraphicsState();
 }
 
 void CBuildingStorey::drawSelection(CX2DContext*, CView2DBaseResourcer*, bool) {}

@@ -34,6 +34,9 @@ public:
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void deleteRootEvent(CRoot* root) override;
     void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
+    // The site's compass, cameras and camera paths that stand in the storey's slice, drawn over
+    // the storey's plan (or their selection, in the selection pass).
+    void drawExternal(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass);
     // A storey shows no selection of its own.
     void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
     CBuildingStorey* getMyBuildingStorey() const override;

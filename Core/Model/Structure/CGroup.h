@@ -61,6 +61,13 @@ public:
     // group, unless `result` already holds the member's own parent.
     bool pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
                                       float tolerance) override;
+    // In the elevation view: a rectangle over the group's bound selects it when it selects one of
+    // the members the elevation shows.
+    bool selectByBoundsInElevationView(const CXRect& rect, const CXPoint& point, CView2DBaseResourcer* view) override;
+    void flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) override;
+    // The visible furniture, blocks and columns of the group, the last first, each nested group
+    // followed by its own.
+    void collectEVProducts(std::vector<CObjPointer<CProduct>>& products) const;
     // A click inside the group picks the group; with the group (or a product beside the one hit)
     // as the previous pick, the product inside it.
     bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,

@@ -126,4 +126,30 @@ bool CGroup::pickXYProductInElevationView(const CXPoint& point, CObjPointer<CPro
     return false;
 }
 
+bool CGroup::selectByBoundsInElevationView(const CXRect& rect, const CXPoint& point, CView2DBaseResourcer* view) {
+    if (!view || view->getViewKind() != ELEVATION_VIEW)
+        return false;
+    CXRect bound;
+    if (!get2DBoundInEV(bound, view) || !bound.intersects(rect))
+        return false;
+    for (const auto& child : Products(getProducts()))
+        if (child && child->isVisible() && isEVMember(*child) && child->selectByBoundsInElevationView(rect, point, view))
+            return true;
+    return false;
+}
+
+void CGroup::flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) { flipDrawInSliceProductAroundPt(point, view); }
+
+void CGroup::collectEVProducts(std::vector<CObjPointer<CProduct>>& products) const {
+    const Products& children = getProducts();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const CObjPointer<CProduct>& child = *it;
+        if (!child || !child->isVisible() || !isEVMember(*child))
+            continue;
+        products.push_back(child);
+        if (child->getClassId() == ECI_Group)
+            static_cast<const CGroup*>(child.get())->collectEVProducts(products);
+    }
+}
+
 } // namespace zelkcore

@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreCamera.h>
@@ -74,6 +75,15 @@ void CSite::serialize(CRootSerializer& serializer) {
     if (!serializer.beginGroup(key_Site, 4))
         return;
     CSpatialStructure::serialize(serializer);
+    if (serializer.isReading()) {
+        const CRootSerializerContext* context = serializer.getContext().get();
+        const auto reads = [context](EClassIdentification classId) {
+            return !context || context->passesClassFilter(classId);
+        };
+        // A project without a sky stands on no terrain, read or made.
+        const bool terrain = reads(ECI_PlanarTerrain) && !(m_pProject && m_pProject->getSkyType() == CProject::SKY_None);
+        completeAfterReading(serializer.getSerializeVersion(), reads(ECI_Camera), terrain);
+    }
     serializer.endGroup(key_Site);
 }
 

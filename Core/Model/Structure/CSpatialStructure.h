@@ -9,6 +9,8 @@
 
 namespace zelkcore {
 
+class CWall;
+
 // The container product: the site, a building, a storey, a group, a roof. It owns its children in
 // two lists: the product list (elements and sub-structures, kept sorted so that drawing and picking
 // can walk them back to front) and the auxiliary list (cameras, annotations, guides, camera paths),
@@ -133,6 +135,13 @@ public:
     // The type of walls drawn into this structure: 2 loft walls in roofs and loft storeys, 0 storey
     // walls in other storeys, 1 free walls elsewhere.
     int getDefaultWallType() const;
+    // The wall of the product list under a plan point of the parent, the topmost first, passing
+    // over the one `wall` holds already; false when there is none.
+    bool pickXYWall(const CXPoint& point, float tolerance, CObjPointer<CWall>& wall, CView2DBaseResourcer* view);
+    // The walls of the product list rebuild their 3D bodies from scratch.
+    void invalidateWall3DModels();
+    // The walls of the product list measure their angles to the walls joined at their ends again.
+    void recalcWallConnectAngles();
 
     // The union of the plan bounds of the visible children (layout guides left out), in the
     // parent's plan.

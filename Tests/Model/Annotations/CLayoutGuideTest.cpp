@@ -1,6 +1,7 @@
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
@@ -229,6 +230,29 @@ TEST_F(CLayoutGuideOnAPanel, insertingOrRemovingItRedrawsTheElevationContours) {
     m_project->setChangedFlags(0);
     m_guide->beforeRemoveEvent();
     EXPECT_EQ(m_project->getChangedFlags() & 0x60000u, 0x60000u);
+}
+
+// The elevation fits the guides of the face it shows to its visible rectangle; a guide of another
+// face, and the plan, leave them as they are.
+TEST_F(CLayoutGuideOnAPanel, theElevationFitsOnlyTheGuidesOfItsFace) {
+    CSite* site = m_project->getSite();
+    CObjPointer<CLayoutGuide> behind = CLayoutGuide::createLayoutGuide(
+        site, Ogre::Vector3(4.0f, 3.0f, 1.0f), Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 3.0f), ELGT_Vertical);
+    site->insertProduct(behind.get(), nullptr);
+    behind->setViewBounds(CXRect(0.0f, 0.0f, 10.0f, 5.0f), true);
+
+    m_plan->setVisibleRect(CXRect(-1.0f, -1.0f, 3.0f, 3.0f));
+    CLayoutGuidesViewRectChangedVisitor plan(m_plan.get());
+    plan.visit(m_guide.get(), CVisitor::Flags(0));
+    expectRect(m_guide->getCached2DBound(), CXRect(1.9995f, 0.0f, 0.001f, 5.0f));
+
+    m_view->setVisibleRect(CXRect(-5.0f, -2.0f, 20.0f, 8.0f));
+    CLayoutGuidesViewRectChangedVisitor elevation(m_view.get());
+    for (CLayoutGuide* guide : {m_guide.get(), behind.get()})
+        elevation.visit(guide, CVisitor::Flags(0));
+    expectRect(m_guide->getCached2DBound(), CXRect(1.9995f, -2.0f, 0.001f, 8.0f));
+    EXPECT_EQ(behind->getCached2DBound().size.height, 5.0f) << "a guide of another face";
+    site->removeProduct(behind.get());
 }
 
 } // namespace

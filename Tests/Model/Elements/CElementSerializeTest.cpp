@@ -1,5 +1,6 @@
 #include "Core/Model/Elements/CElement.h"
 
+#include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -102,6 +103,48 @@ TEST(CElementRecord, imageItemsOfOldDocumentsTakeTheirSizeAndAutomaticMark) {
         ASSERT_TRUE(plan && plan->getItems().size() == 1);
         EXPECT_EQ(plan->getItems()[0]->isAutomatic(), version <= 235);
         EXPECT_EQ(plan->getItems()[0]->get2DBounds().size.height, version <= 235 ? 3.0f : 0.0f);
+    }
+}
+
+// What furniture of older documents kept in its own values or took for granted: an outlined plan,
+// its glue sides, its plan flips and the meshes' detail levels.
+TEST(CElementRecord, furnitureOfOlderDocumentsIsBroughtToTodaysValues) {
+    const std::map<std::string, std::string> values = {
+        {"gluedBy", "6"},
+        {"flips", "6"},
+        {"representations/count", "2"},
+        {"representations/_0/GUID", "{50000000-0000-0000-0000-000000000001}"},
+        {"representations/_0/viewType", "4"},
+        {"representations/_0/drawingParamsItems/count", "1"},
+        {"representations/_0/drawingParamsItems/_0/flags", "2"},
+        {"representations/_0/items/count", "1"},
+        {"representations/_0/items/_0/itemType", "5"},
+        {"representations/_0/items/_0/image2Dname", "chair.svg"},
+        {"representations/_1/GUID", "{50000000-0000-0000-0000-000000000002}"},
+        {"representations/_1/viewType", "3"},
+        {"representations/_1/items/count", "1"},
+        {"representations/_1/items/_0/itemType", "2"},
+        {"representations/_1/items/_0/mesh3Dname", "chair.mesh"},
+    };
+    struct Case {
+        unsigned version;
+        bool stroke, flips, detailLevels;
+    } cases[] = {
+        {221, true, true, true},    {222, false, true, true},   {223, false, true, true},
+        {224, false, true, true},   {235, false, true, true},   {236, false, false, true},
+        {261, false, false, true},  {262, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        CObjPointer<CFurniture> furniture = read<CFurniture>(c.version, values);
+        CRepresentation* plan = furniture->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+        const CRepresentation* model = furniture->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+        ASSERT_TRUE(plan && model && model->getItems().size() == 1);
+        EXPECT_EQ((plan->getFirstDrawingInfo()->m_flags & CDrawingInfo::kStroke) != 0, c.stroke);
+        EXPECT_EQ(furniture->getGluedBy(), 6) << "read by the furniture, later by its glue part";
+        const uint32_t mirrored = CRepresentItem::kMirrorX | CRepresentItem::kMirrorY;
+        EXPECT_EQ(furniture->getPlanView2DFlips() & mirrored, c.flips ? mirrored : 0u);
+        EXPECT_EQ((model->getItems()[0]->getFlags() & CRepresentItem::kUseLodMesh) != 0, c.detailLevels);
     }
 }
 

@@ -82,8 +82,10 @@ TEST_F(ElementScene, materialsAppliedBySlotReachTheSubEntitiesEachClassNames) {
         {ECI_RoomSlab, {"2", "0", "7"}, {"Blue", "Red", ""}},
         {ECI_BuildingSlab, {"0", "3", "03", "1"}, {"Red", "fx/clean_glass", "fx/clean_glass", "Green"}},
         {ECI_WallPanel, {"00", "1"}, {"Red", "Green"}},
-        {ECI_Wall, {"0", "1", "02", "03", "4", "0002"},
-         {"Red", "Green", "Red", "Green", "fx/9001_cream_matte_paint", "fx/9001_cream_matte_paint"}},
+        // A wall's end faces take the material of the side they close.
+        {ECI_Wall, {"0", "2", "3", "1", "02", "03", "4", "5", "0002"},
+         {"Red", "Red", "Red", "Green", "Green", "Green", "fx/9001_cream_matte_paint", "fx/9001_cream_matte_paint",
+          "fx/9001_cream_matte_paint"}},
         {ECI_RoofSide, {"2", "0"}, {"Blue", "Red"}},
         {ECI_PlanarTerrain, {"00", "0", "1"}, {"Red", "Red", ""}},
         {ECI_PendingElement, {"", ""}, {"Red", ""}},

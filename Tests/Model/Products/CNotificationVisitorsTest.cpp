@@ -9,6 +9,8 @@
 #include "Core/View3D/CLightOwner.h"
 #include "Tests/Model/Products/ProductDoubles.h"
 
+#include "Tests/Walls/WallFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,23 @@ TEST(CNotificationVisitors, labelFontsFollowTheSquareRootOfTheScaleChangeDownToS
     CTargetScaleDependedChangerVisitor broken(f.project.get(), 0.0f, 0.02f);
     f.project->visitAll(&broken, CVisitor::kAfterChildren, -1);
     EXPECT_EQ(dimension->getText()->getAttributedString().getFontSize(0), 17.0f);
+}
+
+// A label resized with the scale is one undoable step that gives the label back its size.
+TEST(CNotificationVisitors, aLabelResizedWithTheScaleIsUndoneToItsSize) {
+    quillotest::WallStorey f;
+    f.project.setScaleDependentFontSizes(true);
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(f.storey, CXPoint(0, 0), 0.01f, PLAN_VIEW);
+    ASSERT_TRUE(dimension && dimension->getText());
+    f.storey->addProduct(dimension.get());
+    dimension->getText()->editAttributedString().setFontSize(12.0f);
+    CTargetScaleDependedChangerVisitor visitor(&f.project, 0.01f, 0.02f);
+    f.project.visitAll(&visitor, CVisitor::kAfterChildren, -1);
+    ASSERT_EQ(dimension->getText()->getAttributedString().getFontSize(0), 17.0f);
+    ASSERT_EQ(f.undo.count(), 1u);
+    f.undo.undoAll();
+    EXPECT_EQ(dimension->getText()->getAttributedString().getFontSize(0), 12.0f);
 }
 
 } // namespace

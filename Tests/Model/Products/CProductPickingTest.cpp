@@ -1,3 +1,4 @@
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXImage.h"
@@ -130,6 +131,21 @@ TEST(CProductPicking, hitsTheBoundGrownByTheToleranceButNeverAHiddenProduct) {
     EXPECT_TRUE(product->pickXYProduct(CXPoint(11, 10.5f), 0.5f, picked, nullptr, nullptr, true));
     product->setVisible(false);
     EXPECT_FALSE(product->pickXYProduct(CXPoint(11, 10.5f), 0.5f, picked, nullptr, nullptr, true)) << "hidden";
+}
+
+// A selected product is picked on the outline of its bounds, not inside it nor while unselected.
+TEST(CProductPicking, aSelectedProductIsPickedOnTheRectangleOfItsBounds) {
+    ProjectWithTwoStoreys tree;
+    auto product = tree.add(tree.ground.get());
+    CXBezierPath path;
+    path.appendBezierPathWithOvalInRect(CXRect(0, 0, 2, 1));
+    CView2DBaseResourcer view(tree.project.get(), tree.project->getViewContext(PLAN_VIEW));
+    EXPECT_FALSE(product->pickXYProductSelectionBound(CXPoint(2, 0.5f), &path, 0.05f, &view)) << "not selected";
+    tree.project->getSelection()->selectProduct(product.get());
+    EXPECT_TRUE(product->pickXYProductSelectionBound(CXPoint(2, 0.5f), &path, 0.05f, &view));
+    EXPECT_TRUE(product->pickXYProductSelectionBound(CXPoint(0, 0), &path, 0.05f, &view)) << "a corner off the oval";
+    EXPECT_FALSE(product->pickXYProductSelectionBound(CXPoint(1, 0.5f), &path, 0.05f, &view)) << "inside";
+    EXPECT_FALSE(product->pickXYProductSelectionBound(CXPoint(1, 0.5f), nullptr, 0.05f, &view));
 }
 
 TEST(CProductRepresentations, planFlipsLocksAndImagesChangeOnlyWhatTheyName) {

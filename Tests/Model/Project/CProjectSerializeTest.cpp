@@ -1,12 +1,19 @@
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +191,129 @@ TEST_F(ProjectDocument, settingsAndCraftedCountsReadSafely) {
     EXPECT_EQ(project.getDefMouldings()[0].getSlot(), EMS_RightCrown);
     EXPECT_TRUE(project.getEVPrintingElements().empty());
     EXPECT_TRUE(project.getPrintInfo().sheets.empty());
+}
+
+// The project read from a document's text; `mode` adds to the plain reading mode.
+std::unique_ptr<CProject> projectOf(const std::string& text, uint32_t mode = 0) {
+    CObjPointer<CRootSerializer> reader =
+        CZippedXmlSerializer::createDocumentReader(dataOf(text), CRootSerializer::SM_Reader | mode);
+    EXPECT_TRUE(reader);
+    auto project = std::make_unique<CProject>(nullptr);
+    if (reader) {
+        EXPECT_TRUE(project->loadDocument(*reader));
+    }
+    return project;
+}
+
+// The document's text with another serialize version.
+std::string withVersion(std::string text, unsigned version) {
+    const std::string current = "serializeVersion=\"280\"";
+    const size_t at = text.find(current);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.replace(at, current.size(), "serializeVersion=\"" + std::to_string(version) + "\"");
+    return text;
+}
+
+size_t compassesOf(const CProject& project) {
+    size_t count = 0;
+    for (const auto& product : project.getSite()->getAuxiliaryProducts())
+        count += product && product->getClassId() == ECI_Compass;
+    return count;
+}
+
+TEST_F(ProjectDocument, wallDrawingDefaultsStartOutlinedAndFilledAndSurviveTheDocument) {
+    CProject project(nullptr);
+    const CDrawingInfo& first = project.getDefWallDrawingInfo();
+    EXPECT_EQ(first.m_flags, CDrawingInfo::kStroke | CDrawingInfo::kFill);
+    EXPECT_EQ(first.m_strokeColor, CXColor::blackColor());
+    EXPECT_EQ(first.m_fillColor, *CWall::defaultWallFillColor());
+
+    CDrawingInfo edited = first;
+    edited.m_flags = CDrawingInfo::kStroke | CDrawingInfo::kHatch;
+    edited.m_strokeColor = CXColor::redColor();
+    edited.m_hatchColor = CXColor(0.0f, 0.0f, 1.0f, 1.0f);
+    edited.m_hatchPattern = "BRICK";
+    project.setDefWallDrawingInfo(edited);
+    std::unique_ptr<CProject> reopened = projectOf(xmlOf(project));
+    const CDrawingInfo& read = reopened->getDefWallDrawingInfo();
+    EXPECT_EQ(read.m_flags, edited.m_flags);
+    EXPECT_EQ(read.m_strokeColor, edited.m_strokeColor);
+    EXPECT_EQ(read.m_hatchColor, edited.m_hatchColor);
+    EXPECT_EQ(read.m_hatchPattern, "BRICK");
+    // A new wall is drawn as the defaults say.
+    CBuildingStorey* storey = reopened->getCurrentBuildingStorey();
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3::ZERO, 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    CRepresentation* plan = wall->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    if (!plan)
+        plan = wall->createRepresentation(PLAN_VIEW, 0.01f);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->getFirstDrawingInfo()->m_flags, edited.m_flags);
+    EXPECT_EQ(plan->getFirstDrawingInfo()->m_hatchPattern, "BRICK");
+}
+
+// Reading completes the site: a compass when the document has none, the five predefined views, and
+// only the first compass of the oldest documents. A project without a sky gets no terrain.
+TEST_F(ProjectDocument, theSiteIsCompletedAfterReading) {
+    std::unique_ptr<CProject> bare = projectOf("<Document serializeVersion=\"280\"><Project><Site/></Project></Document>");
+    EXPECT_EQ(compassesOf(*bare), 1u);
+    EXPECT_FALSE(bare->getSite()->getTerrain());
+    size_t predefined = 0;
+    for (const CCamera* camera : bare->getSite()->getCameras())
+        predefined += camera->isPredefined();
+    EXPECT_EQ(predefined, 5u);
+
+    const std::string twoCompasses =
+        "<Document serializeVersion=\"280\"><Project><Site><auxiliaryProducts count=\"2\"><_0 class=\"Compass\"/>"
+        "<_1 class=\"Compass\"/></auxiliaryProducts></Site></Project></Document>";
+    EXPECT_EQ(compassesOf(*projectOf(withVersion(twoCompasses, 200))), 1u);
+    EXPECT_EQ(compassesOf(*projectOf(withVersion(twoCompasses, 201))), 2u);
+}
+
+// Read as a copy, a sheet's picture follows what it shows to its new identifier; a picture of
+// something that is not in the document keeps its own.
+TEST_F(ProjectDocument, sheetPicturesFollowTheirProductsToNewIdentifiers) {
+    std::unique_ptr<CProject> original = makeProject();
+    CPrintInfo print = original->getPrintInfo();
+    _GUID elsewhere;
+    ZelkCreateGuid(&elsewhere);
+    print.sheets[0].sheetData.push_back({CXPoint(5, 6), CXSize(1, 1), elsewhere, false});
+    original->setPrintInfo(print);
+    std::unique_ptr<CProject> copy = projectOf(xmlOf(*original), CRootSerializer::SM_NewGuidsOnReading);
+    const CBuildingStorey* storey = copy->getCurrentBuildingStorey();
+    ASSERT_TRUE(storey);
+    EXPECT_FALSE(IfcGloballyUniqueId(storey->getGUID()) == IfcGloballyUniqueId(original->getCurrentBuildingStorey()->getGUID()));
+    ASSERT_EQ(copy->getPrintInfo().sheets.size(), 1u);
+    const auto& pictures = copy->getPrintInfo().sheets[0].sheetData;
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(IfcGloballyUniqueId(pictures[0].guid), IfcGloballyUniqueId(storey->getGUID()));
+    EXPECT_EQ(IfcGloballyUniqueId(pictures[1].guid), IfcGloballyUniqueId(elsewhere));
+}
+
+// Documents that old opened the 3D view where their first user camera stood.
+TEST_F(ProjectDocument, theOldestDocumentsOpenTheirThreeDViewAtTheFirstUserCamera) {
+    CProject project(nullptr);
+    CObjPointer<CUserCamera> camera = CCamera::createUserCamera(project.getSite(), Ogre::Vector3(1, 2, 3));
+    ASSERT_TRUE(camera);
+    AdditionalCameraParameters parameters = camera->getCameraParameters();
+    parameters.m_fovY = 0.5f;
+    camera->setCameraParameters(parameters);
+    project.getSite()->addProduct(camera.get());
+    CViewContext* model = project.getViewContext(MODEL_VIEW);
+    ASSERT_TRUE(model);
+    model->setCameraPosition(Ogre::Vector3(9, 9, 9));
+    const std::string text = xmlOf(project);
+    for (unsigned version : {211u, 212u}) {
+        SCOPED_TRACE(version);
+        std::unique_ptr<CProject> reopened = projectOf(withVersion(text, version));
+        const CViewContext* context = reopened->getViewContext(MODEL_VIEW);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->getCameraPosition(), version <= 211 ? Ogre::Vector3(1, 2, 3) : Ogre::Vector3(9, 9, 9));
+        if (version <= 211) {
+            EXPECT_FLOAT_EQ(context->getFieldOfView(), 0.5f);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,30 @@ TEST(CGroup, onlyTheRotateHandlePicksAndNotWhenLocked) {
     f.group->setLocked(true);
     f.group->pickXYHandle(params);
     EXPECT_EQ(params.handle, -1);
+}
+
+// What the elevation view shows of a group: its visible furniture and nested groups, each nested
+// group followed by its own; a rectangle selects nothing of it outside the elevation view.
+TEST(CGroup, collectsTheMembersTheElevationShows) {
+    StoreyWithGroup f;
+    CObjPointer<PickableProduct> hidden(new PickableProduct(f.group.get(), CXRect(6, 0, 1, 1)));
+    f.group->addProduct(hidden.get());
+    hidden->setVisible(false);
+    CObjPointer<PickableProduct> note(new PickableProduct(f.group.get(), CXRect(8, 0, 1, 1), ECI_Element));
+    f.group->addProduct(note.get());
+    std::vector<CObjPointer<CProduct>> shown;
+    f.group->collectEVProducts(shown);
+    ASSERT_EQ(shown.size(), 4u);
+    const auto at = [&](const CProduct* product) {
+        return std::find_if(shown.begin(), shown.end(), [product](const auto& p) { return p.get() == product; }) -
+               shown.begin();
+    };
+    for (const CProduct* member : {static_cast<const CProduct*>(f.chair.get()), static_cast<const CProduct*>(f.table.get())})
+        EXPECT_LT(at(member), 4) << "furniture";
+    EXPECT_EQ(at(f.lamp.get()), at(f.inner.get()) + 1) << "a nested group, then its own";
+
+    CView2DBaseResourcer plan(f.project.get(), f.project->getViewContext(PLAN_VIEW));
+    EXPECT_FALSE(f.group->selectByBoundsInElevationView(CXRect(-100, -100, 200, 200), CXPoint(), &plan));
 }
 
 } // namespace
