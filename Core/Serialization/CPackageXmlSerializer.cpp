@@ -216,7 +216,13 @@ bool CPackageXmlSerializer::readDocumentText(MallocBuffer& text, size_t& length)
     // Read once into memory the parser takes over: mapping the file and then copying it would
     // cost twice the document's length.
     const std::string file = m_path + "/" + kDocumentEntry;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const CXFileWrapper* entry = m_root ? m_root->child(kDocumentEntry) : nullptr;
+    if (!entry || !entry->isRegularFile()) {
+        CXLogMessage(0, "CPackageXmlSerializer: '%s' is no file", file.c_str());
+        return false;
+    }
+    // Without blocking: a FIFO put in its place since the listing must not hang the reader.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         CXLogMessage(0, "CPackageXmlSerializer: '%s' cannot be read", file.c_str());
         return false;

@@ -130,6 +130,12 @@ TEST_F(PackageDocument, linksAndSpecialFilesInAPackageAreSkippedAndTheRestIsRead
     EXPECT_EQ(names, (std::vector<std::string>{"a.png", "z.png", "sub/y.png"}));
     for (const char* skipped : {"Images/link.png", "Images/m.fifo", "Images/folder"})
         EXPECT_NE(log.find(skipped), std::string::npos) << log;
+
+    // A FIFO in the document's place is no document, and reading does not wait on it.
+    const fs::path fifoPackage = m_folder.path() / "fifo.qllo";
+    fs::create_directories(fifoPackage);
+    ASSERT_EQ(::mkfifo((fifoPackage / "project.xml").c_str(), 0600), 0);
+    EXPECT_FALSE(CPackageXmlSerializer::createDocumentReader(fifoPackage.string(), CRootSerializer::SM_Reader));
 }
 
 TEST_F(PackageDocument, aPackageNamedThroughALinkOpensAndIsSavedWhereTheLinkPoints) {
