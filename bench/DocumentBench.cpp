@@ -1,6 +1,7 @@
 // Saving and reopening a project of 5,000 products with 50 textures as a zipped document, next to
 // what any reader has to do at least: unzip every entry of the same file and parse its
-// "project.xml" with pugixml alone.
+// "project.xml" with pugixml alone. Then the reading of every resource of zipped documents of
+// 1,000 and 10,000 entries.
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
@@ -13,6 +14,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CZipFileSaver.h"
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
@@ -168,5 +170,42 @@ void BM_UnzipAndParseAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnzipAndParseAlone)->Unit(benchmark::kMillisecond);
+
+// A zipped document holding `entries` small images besides its "project.xml".
+std::string makeDocumentWithEntries(int entries) {
+    const std::string path = environment().documentPath() + "." + std::to_string(entries) + ".qlzd";
+    if (fs::exists(path))
+        return path;
+    CZipFileSaver saver;
+    saver.open(path);
+    const std::string document = "<Document serializeVersion=\"280\"><Project><Site/></Project></Document>";
+    saver.addData(CXData::dataWithBytes(document.data(), document.size()), "project.xml");
+    for (int i = 0; i < entries; ++i) {
+        const std::string bytes = "image " + std::to_string(i);
+        saver.addData(CXData::dataWithBytes(bytes.data(), bytes.size()), "Images/image" + std::to_string(i) + ".png");
+    }
+    saver.close();
+    return path;
+}
+
+// Opening the document and reading each of its resources by name, as opening it does.
+void BM_ReadEveryResourceOfAZippedDocument(benchmark::State& state) {
+    const std::string path = makeDocumentWithEntries(int(state.range(0)));
+    size_t read = 0;
+    for (auto _ : state) {
+        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+        if (!reader) {
+            state.SkipWithError("the document was not opened");
+            break;
+        }
+        std::vector<std::string> names;
+        reader->readResourceNames(path, "Images/", names);
+        read = 0;
+        for (const std::string& name : names)
+            read += reader->readResource(path, "Images/" + name, 0) ? 1 : 0;
+    }
+    state.counters["read"] = double(read);
+}
+BENCHMARK(BM_ReadEveryResourceOfAZippedDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -110,4 +110,24 @@ void BM_DrawSameOutlinesWithPlainCairo(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSameOutlinesWithPlainCairo)->Unit(benchmark::kMillisecond);
 
+// Closing a project whose storey holds that many walls, joined in rows: each of them goes with
+// its links to the others. The walls are made and joined outside the timing.
+void BM_CloseProjectOfWalls(benchmark::State& state) {
+    const int walls = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto storey = std::make_unique<quillobench::BenchStorey>();
+        for (int k = 0; k < walls; ++k) {
+            // Rows of 50 walls end to end, 3 m apart.
+            const float x = float(k % 50) * 2.0f, y = float(k / 50) * 3.0f;
+            storey->addWall({x, y}, {x + 2.0f, y}, 0.2f);
+        }
+        storey->joinWalls();
+        state.ResumeTiming();
+        storey.reset();
+    }
+    state.counters["walls"] = double(walls);
+}
+BENCHMARK(BM_CloseProjectOfWalls)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,12 +1,19 @@
 #include "Core/Serialization/CPackageXmlSerializer.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXFileWrapper.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Serialization/ZipUtils.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelkcore {
 
@@ -24,24 +31,29 @@ CPackageXmlSerializer::CPackageXmlSerializer(uint32_t mode) : CXmlSerializer(mod
 CPackageXmlSerializer::~CPackageXmlSerializer() = default;
 
 CObjPointer<CRootSerializer> CPackageXmlSerializer::createDocumentReader(const std::string& path, uint32_t mode) {
+    return createDocumentReader(path, mode, ReadLimits());
+}
+
+CObjPointer<CRootSerializer> CPackageXmlSerializer::createDocumentReader(const std::string& path, uint32_t mode,
+                                                                         const ReadLimits& limits) {
     if (path.empty())
         return nullptr;
     CObjPointer<CPackageXmlSerializer> reader(new CPackageXmlSerializer(mode));
+    reader->m_limits = limits;
     if (!reader->createPackageStructures(path))
         return nullptr;
     if ((mode & SM_Reader) && (mode & SM_ContainerOnly))
         return reader;
-    std::shared_ptr<CXData> document;
-    CXFileWrapper* entry = reader->m_root->child(kDocumentEntry);
-    if (entry) {
-        document = entry->contents();
-        if (!document)
+    CXFileManager::removeStaleTemporariesBeside(reader->m_path);
+    if (reader->m_root->child(kDocumentEntry)) {
+        MallocBuffer text;
+        size_t length = 0;
+        if (!reader->readDocumentText(text, length) || !reader->createXmlReaderStructures(std::move(text), length))
             return nullptr;
-    } else {
-        const std::string damaged = CXSettings::getApplicationResourcesPath() + kDamagedDocument;
-        document = CXData::dataWithContentsOfFile(damaged.c_str());
+        return reader;
     }
-    if (!reader->createXmlReaderStructures(std::move(document)))
+    const std::string damaged = CXSettings::getApplicationResourcesPath() + kDamagedDocument;
+    if (!reader->createXmlReaderStructures(CXData::dataWithContentsOfFile(damaged.c_str())))
         return nullptr;
     return reader;
 }
@@ -63,7 +75,17 @@ CObjPointer<CRootSerializer> CPackageXmlSerializer::createDocumentWriter(Seriali
 bool CPackageXmlSerializer::createPackageStructures(const std::string& path) {
     releasePackageStructures(false);
     m_path = path;
-    m_root = isReading() ? CXFileWrapper::readFromPath(path) : CXFileWrapper::makeFolder();
+    m_bytesRead = 0;
+    // The path the user named may be a link to the package: it is resolved once, here, so that
+    // the package opens and a save replaces the package rather than the link.
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (error)
+            return false;
+        m_path = resolved.string();
+    }
+    m_root = isReading() ? CXFileWrapper::readFromPath(m_path) : CXFileWrapper::makeFolder();
     if (!m_root || !m_root->isFolder()) {
         releasePackageStructures(false);
         return false;
@@ -94,6 +116,7 @@ bool CPackageXmlSerializer::writeDocumentToUrl(const std::string& path) {
     }
     if (getMode() & SM_PackageInMemory)
         return true;
+    CXFileManager::removeStaleTemporariesBeside(m_path);
     const bool written = releasePackageStructures(true);
     const uint32_t mode = getMode();
     if (written && !(mode & (SM_DocumentOnly | SM_NoFileIcon))) {
@@ -159,7 +182,8 @@ bool CPackageXmlSerializer::readResourceNames(const std::string&, const std::str
             else if (item->isFolder())
                 folders.push_back(child);
             else
-                return false;
+                CXLogMessage(0, "CPackageXmlSerializer: '%s%s%s' is neither a file nor a folder and is not read",
+                             folder.c_str(), prefix.c_str(), child.c_str());
         }
         for (const std::string& child : folders)
             if (!walk(at->child(child), prefix + child + "/", depth + 1))
@@ -169,19 +193,82 @@ bool CPackageXmlSerializer::readResourceNames(const std::string&, const std::str
     return walk(start, std::string(), 0);
 }
 
-std::shared_ptr<CXData> CPackageXmlSerializer::readResource(const std::string&, const std::string& name,
-                                                            uint32_t flags) {
+CXFileWrapper* CPackageXmlSerializer::findFile(const std::string& name) {
     size_t consumed = 0;
     CXFileWrapper* folder = getParentDir(name, consumed, false);
     if (!folder)
         return nullptr;
     CXFileWrapper* file = folder->child(name.substr(consumed));
-    if (!file || !file->isRegularFile())
+    return file && file->isRegularFile() ? file : nullptr;
+}
+
+bool CPackageXmlSerializer::takeBytes(const std::string& name, uint64_t length) {
+    if (length > m_limits.totalBytes || m_bytesRead + length > m_limits.totalBytes) {
+        CXLogMessage(0, "CPackageXmlSerializer: '%s' of %llu bytes is not read: the document is larger than allowed",
+                     name.c_str(), static_cast<unsigned long long>(length));
+        return false;
+    }
+    m_bytesRead += length;
+    return true;
+}
+
+bool CPackageXmlSerializer::readDocumentText(MallocBuffer& text, size_t& length) {
+    // Read once into memory the parser takes over: mapping the file and then copying it would
+    // cost twice the document's length.
+    const std::string file = m_path + "/" + kDocumentEntry;
+    const CXFileWrapper* entry = m_root ? m_root->child(kDocumentEntry) : nullptr;
+    if (!entry || !entry->isRegularFile()) {
+        CXLogMessage(0, "CPackageXmlSerializer: '%s' is no file", file.c_str());
+        return false;
+    }
+    // Without blocking: a FIFO put in its place since the listing must not hang the reader.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        CXLogMessage(0, "CPackageXmlSerializer: '%s' cannot be read", file.c_str());
+        return false;
+    }
+    struct stat status;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const uint64_t size = regular ? static_cast<uint64_t>(status.st_size) : 0;
+    if (!regular || !takeBytes(kDocumentEntry, size)) {
+        ::close(fd);
+        return false;
+    }
+    text.reset(static_cast<char*>(std::malloc(size > 0 ? static_cast<size_t>(size) : 1)));
+    size_t done = 0;
+    while (text && done < size) {
+        const ssize_t n = ::read(fd, text.get() + done, static_cast<size_t>(size) - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!text || done != size) {
+        CXLogMessage(0, "CPackageXmlSerializer: '%s' cannot be read whole", file.c_str());
+        text.reset();
+        return false;
+    }
+    length = done;
+    return true;
+}
+
+std::shared_ptr<CXData> CPackageXmlSerializer::readResource(const std::string&, const std::string& name,
+                                                            uint32_t flags) {
+    CXFileWrapper* file = findFile(name);
+    uint64_t length = 0;
+    if (!file || !file->contentLength(length) || !takeBytes(name, length))
         return nullptr;
     std::shared_ptr<CXData> data = file->contents();
     if (data && (flags & RRF_Gzipped) && !ZipUtils::hasGzipHeader(data))
         data = ZipUtils::gzipData(data);
     return data;
+}
+
+bool CPackageXmlSerializer::getResourceLength(const std::string&, const std::string& name, uint64_t& length) {
+    CXFileWrapper* file = findFile(name);
+    return file && file->contentLength(length);
 }
 
 bool CPackageXmlSerializer::addFile(const std::string& name, std::unique_ptr<CXFileWrapper> file) {

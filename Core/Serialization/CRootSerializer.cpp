@@ -145,8 +145,14 @@ unsigned CRootSerializer::getCurrentGroupEntryCount() const {
 
 unsigned CRootSerializer::loadListCount() const {
     unsigned count = 0;
-    if (!loadValue(wkey2str(WKK_Count), count))
+    if (!loadValue(wkey2str(WKK_Count), count)) {
+        std::string text;
+        if (loadValue(wkey2str(WKK_Count), text)) {
+            CXLogMessage(0, "CRootSerializer: the list count '%.32s' is no count; the list is not read", text.c_str());
+            m_readDamage = true;
+        }
         return 0;
+    }
     const unsigned limit = getCurrentGroupEntryCount();
     return count < limit ? count : limit;
 }

@@ -247,8 +247,12 @@ public:
     // has). A reader walks a stored item count only up to this, so that a damaged count cannot
     // make it spin over items that are not there.
     virtual unsigned getCurrentGroupEntryCount() const;
-    // The item count of the list in the current group, bounded as above; 0 when it is absent.
+    // The item count of the list in the current group, bounded as above; 0 when it is absent. A
+    // count that is there but is no unsigned number also gives 0, and marks the read as damaged.
     unsigned loadListCount() const;
+    // Whether a reader met a value that it could not read and that loses content (a list count),
+    // so that the document must not be saved over as if it had been read whole.
+    bool hasReadDamage() const { return m_readDamage; }
 
     // Class names of list items; an unknown name or id is logged and gives false or null.
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);
@@ -308,8 +312,14 @@ public:
     // texture_unit declarations with their attributes: no GPU programs, no imports.
     static bool isAcceptableDocumentMaterialScript(const CXData& script);
 
-    // "Icon.jpg", or "Icon.png" when there is none; null when the document has neither.
+    // No thumbnail is larger; a larger one is refused unread.
+    static constexpr uint64_t kMaxThumbnailBytes = 64 << 20;
+    // "Icon.jpg", or "Icon.png" when there is none; null when the document has neither, or it is
+    // larger than kMaxThumbnailBytes.
     std::shared_ptr<CXData> readDocumentThumbnail(const std::string& documentPath);
+    // The length a resource has in the container, known before it is read; false when the
+    // resource is missing or the form cannot tell.
+    virtual bool getResourceLength(const std::string& documentPath, const std::string& name, uint64_t& length);
     // Gives the written file or folder its icon from the thumbnail through the file-icon service.
     virtual bool setIconToURL(const std::string& path, const std::shared_ptr<CXData>& thumbnail);
     // The service that makes document icons; without one set, nothing gets an icon.
@@ -393,6 +403,7 @@ private:
     void replaceAllReferencesGUIDs();
 
     uint32_t m_mode;
+    mutable bool m_readDamage = false;
     CPendingReferences<CWall> m_wallReferences;
     CPendingReferences<CPanel> m_panelReferences;
     std::vector<std::string> m_meshNames;

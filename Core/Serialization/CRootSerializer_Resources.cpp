@@ -433,9 +433,24 @@ bool CRootSerializer::isAcceptableDocumentMaterialScript(const CXData& script) {
 }
 
 std::shared_ptr<CXData> CRootSerializer::readDocumentThumbnail(const std::string& documentPath) {
-    if (std::shared_ptr<CXData> jpeg = readResource(documentPath, "Icon.jpg", RRF_MissingExpected))
+    // A picture is refused by its stored length before it is read, where the form knows it.
+    const auto read = [&](const char* name, uint32_t flags) -> std::shared_ptr<CXData> {
+        uint64_t length = 0;
+        if (getResourceLength(documentPath, name, length) && length > kMaxThumbnailBytes) {
+            CXLogMessage(0, "CRootSerializer: the thumbnail '%s' of %llu bytes is larger than a thumbnail can be",
+                         name, static_cast<unsigned long long>(length));
+            return nullptr;
+        }
+        std::shared_ptr<CXData> data = readResource(documentPath, name, flags);
+        return data && data->length() <= kMaxThumbnailBytes ? data : nullptr;
+    };
+    if (std::shared_ptr<CXData> jpeg = read("Icon.jpg", RRF_MissingExpected))
         return jpeg;
-    return readResource(documentPath, "Icon.png", 0);
+    return read("Icon.png", 0);
+}
+
+bool CRootSerializer::getResourceLength(const std::string&, const std::string&, uint64_t&) {
+    return false;
 }
 
 bool CRootSerializer::setIconToURL(const std::string& path, const std::shared_ptr<CXData>& thumbnail) {

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,8 @@ struct CXmlSerializer::Tree {
         size_t nextValue = 0;
     };
 
+    // The parsed text; declared before the document, which points into it.
+    MallocBuffer text;
     pugi::xml_document document;
     std::vector<Level> stack;
     // The attributes of the groups on the stack, each group's after its parent's.
@@ -185,17 +188,23 @@ size_t CXmlSerializer::depth() const {
 bool CXmlSerializer::createXmlReaderStructures(std::shared_ptr<CXData> data) {
     if (!data || data->length() == 0)
         return false;
+    // The parser works in a copy that the tree owns, so that names and values are read in place.
+    MallocBuffer own(static_cast<char*>(std::malloc(data->length())));
+    if (!own)
+        return false;
+    std::memcpy(own.get(), data->bytes(), data->length());
+    return createXmlReaderStructures(std::move(own), data->length());
+}
+
+bool CXmlSerializer::createXmlReaderStructures(MallocBuffer text, size_t length) {
+    if (!text || length == 0)
+        return false;
     releaseXmlStructures();
     m_tree = std::make_unique<Tree>();
-    // The parser works in a copy that the tree owns, so that names and values are read in place.
-    void* own = pugi::get_memory_allocation_function()(data->length());
-    if (!own) {
-        releaseXmlStructures();
-        return false;
-    }
-    std::memcpy(own, data->bytes(), data->length());
+    // Names and values stay in the text, which lives as long as the tree.
+    m_tree->text = std::move(text);
     const pugi::xml_parse_result parsed =
-        m_tree->document.load_buffer_inplace_own(own, data->length(), pugi::parse_default, pugi::encoding_auto);
+        m_tree->document.load_buffer_inplace(m_tree->text.get(), length, pugi::parse_default, pugi::encoding_auto);
     if (!parsed || !beginGroup(kDocumentElement, 0)) {
         releaseXmlStructures();
         return false;

@@ -2,6 +2,8 @@
 
 #include "Core/Serialization/CRootSerializer.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,20 @@ public:
     using CRootSerializer::loadValue;
     using CRootSerializer::storeValue;
 
+    // How much one document may take from its container: all entries read together, and one
+    // compressed entry compared with its compressed size once it is above the floor.
+    struct ReadLimits {
+        uint64_t totalBytes = 0x80000000; // 2 GiB
+        uint64_t compressionRatio = 500;
+        uint64_t compressionRatioFloor = 0x100000; // 1 MiB
+    };
+
+    // Bytes from std::malloc, released with std::free.
+    struct FreeDeleter {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+    using MallocBuffer = std::unique_ptr<char, FreeDeleter>;
+
     ~CXmlSerializer() override;
 
     bool beginGroup(const char* key, unsigned countHint) override;
@@ -45,6 +61,8 @@ public:
     // Parses XML data and enters "Document"; false for data that is not XML, has no "Document" or
     // is of version 199 or lower (a document without a version counts as version 100).
     bool createXmlReaderStructures(std::shared_ptr<CXData> data);
+    // The same for text the reader may take over: it is parsed where it is, without a copy.
+    bool createXmlReaderStructures(MallocBuffer text, size_t length);
     // An empty tree holding "Document" with its version and generator, entered.
     bool createXmlWriterStructures();
     // The document as indented UTF-8 text, open groups closed. Unless the mode keeps it, the writer

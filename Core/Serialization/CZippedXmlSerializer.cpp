@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 namespace zelkcore {
@@ -36,6 +37,13 @@ unzFile unzipOf(void* handle) {
 
 zipFile zipOf(void* handle) {
     return static_cast<zipFile>(handle);
+}
+
+std::string asciiLowercase(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
 }
 
 std::string withoutLeadingSeparators(const std::string& name) {
@@ -78,18 +86,24 @@ CObjPointer<CRootSerializer> CZippedXmlSerializer::createDocumentReader(const st
         return nullptr;
     if ((mode & SM_Reader) && (mode & SM_ContainerOnly))
         return reader;
-    std::shared_ptr<CXData> document = reader->readResource(path, kDocumentEntry, RRF_MissingExpected);
-    if (!document) {
-        // An entry that is there but cannot be read is a damaged document, not a missing one.
-        unzFile zip = unzipOf(reader->m_unzip);
-        if (unzLocateFile(zip, kDocumentEntry, 2) == UNZ_OK) {
+    CXFileManager::removeStaleTemporariesBeside(path);
+    if (const Entry* entry = reader->findEntry(kDocumentEntry)) {
+        // The document's text is parsed where it was inflated, without a copy. An entry that is
+        // there but cannot be read is a damaged document, not a missing one.
+        ::unz64_file_pos at{entry->position.pos_in_zip_directory, entry->position.num_of_file};
+        MallocBuffer text;
+        size_t length = 0;
+        if (unzGoToFilePos64(unzipOf(reader->m_unzip), &at) != UNZ_OK ||
+            !reader->readCurrentEntryBytes(kDocumentEntry, text, length)) {
             CXLogMessage(0, "CZippedXmlSerializer: '%s' of '%s' cannot be read", kDocumentEntry, path.c_str());
             return nullptr;
         }
-        const std::string damaged = CXSettings::getApplicationResourcesPath() + kDamagedDocument;
-        document = CXData::dataWithContentsOfFile(damaged.c_str());
+        if (!reader->createXmlReaderStructures(std::move(text), length))
+            return nullptr;
+        return reader;
     }
-    if (!reader->createXmlReaderStructures(std::move(document)))
+    const std::string damaged = CXSettings::getApplicationResourcesPath() + kDamagedDocument;
+    if (!reader->createXmlReaderStructures(CXData::dataWithContentsOfFile(damaged.c_str())))
         return nullptr;
     return reader;
 }
@@ -118,8 +132,13 @@ bool CZippedXmlSerializer::createZipStructures(const std::string& readPath, cons
             return false;
         }
         m_readPath = readPath;
+        if (!indexEntries()) {
+            releaseZipStructures(false);
+            return false;
+        }
     }
     if (!writePath.empty()) {
+        CXFileManager::removeStaleTemporariesBeside(writePath);
         const std::string temporary = CXFileManager::createTemporaryFileBeside(writePath);
         if (!temporary.empty())
             m_zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
@@ -168,7 +187,51 @@ bool CZippedXmlSerializer::releaseZipStructures(bool keepWrittenFile) {
     m_readPath.clear();
     m_writePath.clear();
     m_targetPath.clear();
+    m_entries.clear();
+    m_entryIndex.clear();
+    m_directoryDamaged = false;
+    m_readRanges.clear();
     return ok;
+}
+
+bool CZippedXmlSerializer::indexEntries() {
+    unzFile zip = unzipOf(m_unzip);
+    m_entries.clear();
+    m_entryIndex.clear();
+    m_directoryDamaged = false;
+    int status = unzGoToFirstFile(zip);
+    while (status == UNZ_OK) {
+        // No document has this many entries; its directory alone would cost more than it is worth.
+        if (m_entries.size() >= ZipUtils::kMaxEntryCount) {
+            CXLogMessage(0, "CZippedXmlSerializer: '%s' is not read: it holds more than %llu entries",
+                         m_readPath.c_str(), static_cast<unsigned long long>(ZipUtils::kMaxEntryCount));
+            return false;
+        }
+        Entry entry;
+        unz_file_info64 info;
+        ::unz64_file_pos position;
+        if (!currentEntry(zip, entry.name, info) || unzGetFilePos64(zip, &position) != UNZ_OK) {
+            status = UNZ_BADZIPFILE;
+            break;
+        }
+        entry.position = {position.pos_in_zip_directory, position.num_of_file};
+        entry.compressedSize = info.compressed_size;
+        entry.uncompressedSize = info.uncompressed_size;
+        m_entryIndex.emplace(asciiLowercase(entry.name), m_entries.size());
+        m_entries.push_back(std::move(entry));
+        status = unzGoToNextFile(zip);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        CXLogMessage(0, "CZippedXmlSerializer: the directory of '%s' is damaged (error %i) after %zu entries",
+                     m_readPath.c_str(), status, m_entries.size());
+        m_directoryDamaged = true;
+    }
+    return true;
+}
+
+const CZippedXmlSerializer::Entry* CZippedXmlSerializer::findEntry(const std::string& name) const {
+    const auto found = m_entryIndex.find(asciiLowercase(name));
+    return found == m_entryIndex.end() ? nullptr : &m_entries[found->second];
 }
 
 std::shared_ptr<CXData> CZippedXmlSerializer::writeDocumentToData() {
@@ -200,33 +263,21 @@ bool CZippedXmlSerializer::writeDocumentToUrl(const std::string& path) {
 
 bool CZippedXmlSerializer::enumerateResources(
     const std::string& folder, const std::function<void(const std::string&, const unz64_file_pos&)>& callback) {
-    unzFile zip = unzipOf(m_unzip);
-    if (!zip || (!folder.empty() && folder.back() != '/'))
+    if (!m_unzip || (!folder.empty() && folder.back() != '/'))
         return false;
-    int status = unzGoToFirstFile(zip);
-    while (status == UNZ_OK) {
-        std::string name;
-        unz_file_info64 info;
-        if (!currentEntry(zip, name, info)) {
-            status = UNZ_BADZIPFILE;
-            break;
-        }
-        if (!name.empty() && name.back() != '/' && name.compare(0, folder.size(), folder) == 0) {
-            const std::string relative = name.substr(folder.size());
-            // Names that would leave the folder, or could not be written back, are not taken.
-            if (isValidResourceName(name) && isValidResourceName(relative)) {
-                ::unz64_file_pos position;
-                if (unzGetFilePos64(zip, &position) == UNZ_OK)
-                    callback(relative, unz64_file_pos{position.pos_in_zip_directory, position.num_of_file});
-            }
-        }
-        status = unzGoToNextFile(zip);
+    for (const Entry& entry : m_entries) {
+        const std::string& name = entry.name;
+        if (name.empty() || name.back() == '/' || name.compare(0, folder.size(), folder) != 0)
+            continue;
+        const std::string relative = name.substr(folder.size());
+        // Names that would leave the folder, or could not be written back, are not taken.
+        if (isValidResourceName(name) && isValidResourceName(relative))
+            callback(relative, entry.position);
     }
-    if (status != UNZ_END_OF_LIST_OF_FILE) {
-        CXLogMessage(0,
-                     "CZippedXmlSerializer: readResourceNames failed with error %i while enumerating subpath '%s' in "
-                     "zipfile",
-                     status, folder.c_str());
+    if (m_directoryDamaged) {
+        CXLogMessage(0, "CZippedXmlSerializer: readResourceNames found a damaged directory while enumerating subpath "
+                        "'%s' in zipfile",
+                     folder.c_str());
         return false;
     }
     return true;
@@ -252,18 +303,24 @@ bool CZippedXmlSerializer::readResourceNames(const std::string&, const std::stri
 
 std::shared_ptr<CXData> CZippedXmlSerializer::readResource(const std::string&, const std::string& name,
                                                            uint32_t flags) {
-    unzFile zip = unzipOf(m_unzip);
     const std::string entry = withoutLeadingSeparators(name);
-    if (!zip || entry.empty())
+    if (!m_unzip || entry.empty())
         return nullptr;
-    const int error = unzLocateFile(zip, entry.c_str(), 2);
-    if (error != UNZ_OK) {
+    const Entry* found = findEntry(entry);
+    if (!found) {
         if (!(flags & RRF_MissingExpected))
-            CXLogMessage(0, "CZippedXmlSerializer: readResource failed with error %i while searching '%s' in zipfile",
-                         error, entry.c_str());
+            CXLogMessage(0, "CZippedXmlSerializer: readResource did not find '%s' in zipfile", entry.c_str());
         return nullptr;
     }
-    return readCurrentEntry(entry, flags);
+    return readResource(m_readPath, entry, found->position, flags);
+}
+
+bool CZippedXmlSerializer::getResourceLength(const std::string&, const std::string& name, uint64_t& length) {
+    const Entry* found = findEntry(withoutLeadingSeparators(name));
+    if (!found)
+        return false;
+    length = found->uncompressedSize;
+    return true;
 }
 
 std::shared_ptr<CXData> CZippedXmlSerializer::readResource(const std::string&, const std::string& name,
@@ -282,53 +339,92 @@ std::shared_ptr<CXData> CZippedXmlSerializer::readResource(const std::string&, c
 }
 
 std::shared_ptr<CXData> CZippedXmlSerializer::readCurrentEntry(const std::string& name, uint32_t flags) {
+    MallocBuffer bytes;
+    size_t length = 0;
+    if (!readCurrentEntryBytes(name, bytes, length))
+        return nullptr;
+    std::shared_ptr<CXData> data = CXData::dataWithBytesNoCopy(bytes.get(), length, true);
+    if (!data)
+        return nullptr;
+    bytes.release();
+    if ((flags & RRF_Gzipped) && !ZipUtils::hasGzipHeader(data))
+        data = ZipUtils::gzipData(data);
+    return data;
+}
+
+bool CZippedXmlSerializer::isSharingData(uint64_t start, uint64_t end, uint64_t entry) const {
+    // The ranges kept never overlap one another, so only the neighbours of `start` can overlap it.
+    auto next = m_readRanges.lower_bound(start);
+    if (next != m_readRanges.end() && next->first < end && next->second.second != entry)
+        return true;
+    if (next != m_readRanges.begin()) {
+        const auto previous = std::prev(next);
+        if (previous->second.first > start && previous->second.second != entry)
+            return true;
+    }
+    return false;
+}
+
+bool CZippedXmlSerializer::readCurrentEntryBytes(const std::string& name, MallocBuffer& bytes, size_t& length) {
     unzFile zip = unzipOf(m_unzip);
+    bytes.reset();
+    length = 0;
     std::string stored;
     unz_file_info64 info;
-    if (!currentEntry(zip, stored, info)) {
+    ::unz64_file_pos position;
+    if (!currentEntry(zip, stored, info) || unzGetFilePos64(zip, &position) != UNZ_OK) {
         CXLogMessage(0, "CZippedXmlSerializer: readResource failed with error %i while querying info for '%s' in zipfile",
                      UNZ_BADZIPFILE, name.c_str());
-        return nullptr;
+        return false;
     }
     const uint64_t size = info.uncompressed_size;
     if (size >= kMaxEntrySize) {
         CXLogMessage(0, "CZippedXmlSerializer: invalid length in readResource for '%s' in zipfile", name.c_str());
-        return nullptr;
+        return false;
     }
     if (size > m_limits.compressionRatioFloor && size / m_limits.compressionRatio > info.compressed_size) {
         CXLogMessage(0, "CZippedXmlSerializer: '%s' is not read: it inflates beyond the compression ratio limit",
                      name.c_str());
-        return nullptr;
+        return false;
     }
     if (size > m_limits.totalBytes || m_bytesRead + size > m_limits.totalBytes) {
         CXLogMessage(0, "CZippedXmlSerializer: '%s' is not read: the document inflates beyond its size limit",
                      name.c_str());
-        return nullptr;
+        return false;
     }
     int error = unzOpenCurrentFile(zip);
     if (error != UNZ_OK) {
         CXLogMessage(0, "CZippedXmlSerializer: readResource failed with error %i while opening '%s' in zipfile", error,
                      name.c_str());
-        return nullptr;
+        return false;
+    }
+    // Entries of an honest archive never share bytes; directory records pointing into one another's
+    // data would multiply one entry's bytes within the limits of each entry.
+    const uint64_t start = static_cast<uint64_t>(unzGetCurrentFileZStreamPos64(zip));
+    const uint64_t end = start + info.compressed_size;
+    if (info.compressed_size > 0 && isSharingData(start, end, position.num_of_file)) {
+        unzCloseCurrentFile(zip);
+        CXLogMessage(0, "CZippedXmlSerializer: '%s' is not read: it shares its data with another entry", name.c_str());
+        return false;
     }
     // The buffer grows with the data that really arrives, so that a record claiming a large size
     // for a small entry costs no more memory than the entry.
     size_t capacity = static_cast<size_t>(std::min<uint64_t>(size, kInitialReadBuffer));
-    void* bytes = std::malloc(capacity > 0 ? capacity : 1);
+    bytes.reset(static_cast<char*>(std::malloc(capacity > 0 ? capacity : 1)));
     size_t done = 0;
     while (bytes && done < size) {
         if (done == capacity) {
             capacity = static_cast<size_t>(std::min<uint64_t>(size, uint64_t(capacity) * 2));
-            void* grown = std::realloc(bytes, capacity);
+            char* grown = static_cast<char*>(std::realloc(bytes.get(), capacity));
             if (!grown) {
-                std::free(bytes);
-                bytes = nullptr;
+                bytes.reset();
                 break;
             }
-            bytes = grown;
+            bytes.release();
+            bytes.reset(grown);
         }
         const unsigned piece = static_cast<unsigned>(std::min<size_t>(capacity - done, 1u << 30));
-        const int n = unzReadCurrentFile(zip, static_cast<char*>(bytes) + done, piece);
+        const int n = unzReadCurrentFile(zip, bytes.get() + done, piece);
         if (n <= 0) {
             error = n < 0 ? n : UNZ_ERRNO;
             break;
@@ -337,7 +433,7 @@ std::shared_ptr<CXData> CZippedXmlSerializer::readCurrentEntry(const std::string
     }
     if (!bytes) {
         unzCloseCurrentFile(zip);
-        return nullptr;
+        return false;
     }
     // More data than the record says means the record lies; the entry is refused.
     char probe;
@@ -346,24 +442,25 @@ std::shared_ptr<CXData> CZippedXmlSerializer::readCurrentEntry(const std::string
     // Closing checks the CRC once the whole entry was read.
     const int closed = unzCloseCurrentFile(zip);
     if (done != size || error < 0 || closed != UNZ_OK) {
-        std::free(bytes);
+        bytes.reset();
         CXLogMessage(0, "CZippedXmlSerializer: readResource failed with error %i while reading '%s' from zipfile",
                      error < 0 ? error : closed, name.c_str());
-        return nullptr;
+        return false;
     }
     m_bytesRead += size;
-    std::shared_ptr<CXData> data = CXData::dataWithBytesNoCopy(bytes, static_cast<size_t>(size), true);
-    if ((flags & RRF_Gzipped) && !ZipUtils::hasGzipHeader(data))
-        data = ZipUtils::gzipData(data);
-    return data;
+    if (info.compressed_size > 0)
+        m_readRanges.emplace(start, std::make_pair(end, uint64_t(position.num_of_file)));
+    length = static_cast<size_t>(size);
+    return true;
 }
 
 std::shared_ptr<CXData> CZippedXmlSerializer::readResourcePrefix(const std::string& name, size_t limit) {
     unzFile zip = unzipOf(m_unzip);
-    const std::string entry = withoutLeadingSeparators(name);
-    if (!zip || entry.empty() || unzLocateFile(zip, entry.c_str(), 2) != UNZ_OK)
+    const Entry* found = findEntry(withoutLeadingSeparators(name));
+    if (!zip || !found)
         return nullptr;
-    if (unzOpenCurrentFile(zip) != UNZ_OK)
+    ::unz64_file_pos at{found->position.pos_in_zip_directory, found->position.num_of_file};
+    if (unzGoToFilePos64(zip, &at) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
         return nullptr;
     std::vector<char> bytes(limit);
     size_t done = 0;

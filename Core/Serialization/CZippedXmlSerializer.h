@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,21 +19,14 @@ class CXData;
 // as entries. Product data on the clipboard is the XML text of a writer of this form.
 //
 // Reading takes no entry on trust: names must be resource names that stay inside the document,
-// every entry is read exactly as long as its directory record says, and one document may inflate
-// only so much in all and per entry. Writing never damages an existing file: the zip is made as a
+// every entry is read exactly as long as its directory record says, no two entries may share their
+// data, and one document may inflate only so much in all and per entry. The directory is read
+// once when the document is opened, into an index of its entries by name. Writing never damages an existing file: the zip is made as a
 // temporary file beside the target and renamed over it once it is complete.
 class CZippedXmlSerializer : public CXmlSerializer {
 public:
     using CRootSerializer::readResource;
     using CRootSerializer::writeResource;
-
-    // How much one document may inflate: all entries read together, and one entry compared with
-    // its compressed size once it is above the floor.
-    struct ReadLimits {
-        uint64_t totalBytes = 0x80000000; // 2 GiB
-        uint64_t compressionRatio = 500;
-        uint64_t compressionRatioFloor = 0x100000; // 1 MiB
-    };
 
     // minizip's position of an entry in the central directory.
     struct unz64_file_pos {
@@ -70,15 +65,32 @@ public:
     // The first bytes of an entry, at most `limit` of them, without inflating the rest; null when
     // the entry is missing.
     std::shared_ptr<CXData> readResourcePrefix(const std::string& name, size_t limit);
+    bool getResourceLength(const std::string& documentPath, const std::string& name, uint64_t& length) override;
 
 private:
+    // One entry of the directory as it was read when the document was opened.
+    struct Entry {
+        std::string name;
+        unz64_file_pos position;
+        uint64_t compressedSize = 0;
+        uint64_t uncompressedSize = 0;
+    };
+
     explicit CZippedXmlSerializer(uint32_t mode);
 
     bool createZipStructures(const std::string& readPath, const std::string& writePath);
     bool releaseZipStructures(bool keepWrittenFile);
+    bool indexEntries();
+    // The entry of that name, compared as minizip does, ignoring ASCII case; the first of the
+    // directory when several share it; null when there is none.
+    const Entry* findEntry(const std::string& name) const;
     bool enumerateResources(const std::string& folder,
                             const std::function<void(const std::string&, const unz64_file_pos&)>& callback);
     std::shared_ptr<CXData> readCurrentEntry(const std::string& name, uint32_t flags);
+    // The bytes of the current entry, checked against the limits and the data of entries read
+    // before; false, with nothing kept, when it is refused or cannot be read.
+    bool readCurrentEntryBytes(const std::string& name, MallocBuffer& bytes, size_t& length);
+    bool isSharingData(uint64_t start, uint64_t end, uint64_t entry) const;
 
     std::string m_readPath;
     // The temporary file being written and the target it replaces once complete.
@@ -88,6 +100,13 @@ private:
     void* m_zip = nullptr;
     ReadLimits m_limits;
     uint64_t m_bytesRead = 0;
+    std::vector<Entry> m_entries;
+    // Positions in m_entries by ASCII-lowercased name.
+    std::unordered_map<std::string, size_t> m_entryIndex;
+    // A directory that could not be read to its end: the entries before the damage are indexed.
+    bool m_directoryDamaged = false;
+    // The data ranges of the entries read so far: start -> (end, entry number).
+    std::map<uint64_t, std::pair<uint64_t, uint64_t>> m_readRanges;
 };
 
 } // namespace zelkcore

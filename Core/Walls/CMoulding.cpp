@@ -270,6 +270,14 @@ void CMoulding::deleteRootEvent(CRoot* root) {
     CBuildingElement::deleteRootEvent(root);
 }
 
+void CMoulding::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    if (m_wall && roots.count(m_wall)) {
+        destroyScene();
+        m_wall = nullptr;
+    }
+    CBuildingElement::deleteRootsEvent(roots);
+}
+
 void CMoulding::eq(const CProduct* other) {
     CBuildingElement::eq(other);
     if (other && other != this && other->isKindOf(ECI_Moulding))

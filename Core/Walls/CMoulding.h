@@ -54,6 +54,7 @@ public:
     // The building element's record and "mouldingType".
     void serialize(CRootSerializer& serializer) override;
     void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
     // The building element's values and, from another moulding, its profile number.
     void eq(const CProduct* other) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;

@@ -80,6 +80,14 @@ void COpenFilling::deleteRootEvent(CRoot* root) {
         m_openingProvider.reset();
 }
 
+void COpenFilling::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    CFurniture::deleteRootsEvent(roots);
+    if (m_openingProvider && roots.count(m_openingProvider.get())) {
+        CFurniture::deleteRootEvent(this);
+        m_openingProvider.reset();
+    }
+}
+
 void COpenFilling::eq(const CProduct* other) {
     CFurniture::eq(other);
     if (other && other != this && other->isKindOf(ECI_OpenFilling))

@@ -27,6 +27,7 @@ public:
     void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
     void eq(const CProduct* other) override;
     void makeSameAs(const CProduct* other, bool withPlacement) override;
     // A plain filling is not copied; doors and windows are.

@@ -135,6 +135,11 @@ void CPanel::deleteRootEvent(CRoot* root) {
     CBuildingElement::deleteRootEvent(root);
 }
 
+void CPanel::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    std::erase_if(m_panelHosts, [&](const CObjPointer<CProduct>& host) { return roots.count(host.get()) != 0; });
+    CBuildingElement::deleteRootsEvent(roots);
+}
+
 void CPanel::eq(const CProduct* other) {
     CBuildingElement::eq(other);
     if (other && other != this && other->isKindOf(ECI_Panel)) {

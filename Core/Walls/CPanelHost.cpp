@@ -94,6 +94,13 @@ void CPanelHost::deleteRootEvent(CRoot* root) {
         setPanelLinked(static_cast<CPanel*>(root), false);
 }
 
+void CPanelHost::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    const std::vector<CObjPointer<CPanel>> panels(m_panels);
+    for (const auto& panel : panels)
+        if (panel && roots.count(panel.get()))
+            setPanelLinked(panel.get(), false);
+}
+
 namespace {
 
 CXPoint apply(const Ogre::Matrix3& m, const CXPoint& p) {

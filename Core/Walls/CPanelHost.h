@@ -9,6 +9,7 @@
 #include <OgreVector.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace zelkcore {
@@ -101,6 +102,7 @@ public:
     void afterLoadEvent();
     // Unlinks a panel that is being deleted.
     void deleteRootEvent(CRoot* root);
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots);
 
     // The host a panel belongs to in the plan: the visible host of the panel's storey with the
     // highest priority for the point (or both ends of the panel's base), the one most parallel to

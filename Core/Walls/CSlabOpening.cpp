@@ -262,6 +262,15 @@ void CSlabOpening::deleteRootEvent(CRoot* root) {
             filling->deleteRootEvent(root);
 }
 
+void CSlabOpening::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    const CObjPointer<CSlabOpening> keep(getRefCount() > 0 ? this : nullptr);
+    CPanel::deleteRootsEvent(roots);
+    const Fillings fillings(m_fillings);
+    for (const auto& filling : fillings)
+        if (filling)
+            filling->deleteRootsEvent(roots);
+}
+
 void CSlabOpening::setParent(CSpatialStructure* parent) {
     CPanel::setParent(parent);
     for (const auto& filling : Fillings(m_fillings))

@@ -45,6 +45,7 @@ public:
     void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
     void setParent(CSpatialStructure* parent) override;
     void eq(const CProduct* other) override;
     CObjPointer<CProduct> clone() const override;

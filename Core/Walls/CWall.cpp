@@ -242,6 +242,23 @@ void CWall::deleteRootEvent(CRoot* root) {
     CBuildingElement::deleteRootEvent(root);
 }
 
+void CWall::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    bool cleared = false;
+    for (auto& connection : m_connections) {
+        for (CObjPointer<CWall>* neighbour : {&connection.leftWall, &connection.rightWall}) {
+            if (*neighbour && neighbour->get() != this && roots.count(neighbour->get())) {
+                *neighbour = nullptr;
+                cleared = true;
+            }
+        }
+    }
+    // Its shape may have depended on any of them: a neighbour joined it, a roof cut it.
+    if (cleared || !roots.empty())
+        setStateFlags(SF_3DRepresentationInvalid);
+    CPanelHost::deleteRootsEvent(roots);
+    CBuildingElement::deleteRootsEvent(roots);
+}
+
 void CWall::beforeRemoveEvent() {
     CBuildingElement::beforeRemoveEvent();
     CCommands* commands = getCommands(true);

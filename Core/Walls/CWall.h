@@ -130,6 +130,7 @@ public:
     void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
     // The building element's values; from another wall also its controls, thickness, type, arc
     // radius and creation tool. Connections, room hints and handle extensions stay.
     void eq(const CProduct* other) override;

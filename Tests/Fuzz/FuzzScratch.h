@@ -15,24 +15,26 @@ namespace quillofuzz {
 
 // One scratch folder for the life of the fuzzing process, below the system's temporary folder,
 // removed at exit. HOME and the XDG folders point into it, so that nothing a reader looks up
-// (settings, data folders) is the user's own.
+// (settings, data folders) is the user's own. The path is never destroyed: the exit handler runs
+// after the destructors of statics made after it is registered, the path's own among them.
 inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path* const folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillo-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
-        const std::filesystem::path made(pattern);
-        std::filesystem::create_directories(made / "home");
-        setenv("HOME", (made / "home").c_str(), 1);
+        const auto* made = new std::filesystem::path(pattern);
+        std::filesystem::create_directories(*made / "home");
+        setenv("HOME", (*made / "home").c_str(), 1);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            setenv(name, (made / "home" / name).c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchFolder(), ignored);
-        });
+            setenv(name, (*made / "home" / name).c_str(), 1);
         return made;
     }();
-    return folder;
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(*folder, ignored);
+    }) == 0;
+    (void)removedAtExit;
+    return *folder;
 }
 
 // Writes the input to a file of that name in the scratch folder and answers its path.

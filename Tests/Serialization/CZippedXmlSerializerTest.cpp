@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -177,6 +179,63 @@ TEST_F(ZippedDocument, entriesThatInflateBeyondTheLimitsAreNotRead) {
     EXPECT_EQ(reader->readResource(two, "Images/a.png", 0), nullptr);
     small.totalBytes = 10;
     EXPECT_FALSE(CZippedXmlSerializer::createDocumentReader(two, CRootSerializer::SM_Reader, small));
+}
+
+TEST_F(ZippedDocument, entriesThatShareTheirDataAreNotRead) {
+    // Directory records pointing at one entry's data would multiply it within every other limit.
+    const std::string payload(4096, 'x');
+    const std::string path = makeZip(m_folder.path() / "shared.zip",
+                                     {{"project.xml", kDocument}, {"Images/one.png", payload}, {"Images/two.png", payload}});
+    // The third directory record points at the second entry's local header.
+    std::string bytes = fileText(path);
+    const size_t first = bytes.find("PK\x01\x02");
+    const size_t second = bytes.find("PK\x01\x02", first + 4);
+    const size_t third = bytes.find("PK\x01\x02", second + 4);
+    ASSERT_NE(third, std::string::npos);
+    bytes.replace(third + 42, 4, bytes.substr(second + 42, 4));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    CObjPointer<CRootSerializer> reader = openReader(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(textOf(reader->readResource(path, "Images/one.png", 0)), payload);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reader->readResource(path, "Images/two.png", 0), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("shares its data"), std::string::npos);
+    // The same entry may be read again.
+    EXPECT_EQ(textOf(reader->readResource(path, "Images/one.png", 0)), payload);
+}
+
+TEST_F(ZippedDocument, aZipWithMoreEntriesThanTheExtractorTakesIsRefused) {
+    const fs::path path = m_folder.path() / "many.qlzd";
+    CZipFileSaver saver;
+    ASSERT_TRUE(saver.open(path.string()));
+    ASSERT_TRUE(saver.addData(dataOf(kDocument), "project.xml"));
+    const std::shared_ptr<CXData> empty = CXData::dataWithLength(0);
+    for (uint64_t i = 1; i <= ZipUtils::kMaxEntryCount; ++i)
+        ASSERT_TRUE(saver.addData(empty, "Images/" + std::to_string(i)));
+    ASSERT_TRUE(saver.close());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(openReader(path.string()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 100000 entries"), std::string::npos);
+}
+
+TEST_F(ZippedDocument, theTemporariesOfSavesThatDidNotFinishGoOnTheNextSaveOrOpen) {
+    const std::string path = writeDocument();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string stale = path + ".~save-" + std::to_string(child) + "-a1B2c3";
+    for (const bool save : {true, false}) {
+        std::ofstream(stale) << "half a zip";
+        if (save)
+            writeDocument();
+        else
+            ASSERT_TRUE(openReader(path));
+        EXPECT_FALSE(fs::exists(stale)) << (save ? "save" : "open");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(ZippedDocument, namesThatLeaveTheDocumentAreNotListed) {

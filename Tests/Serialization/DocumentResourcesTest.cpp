@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,35 @@ TEST_F(DocumentResources, theUsersOwnMeshIsFoundWhateverCompressionEitherSideUse
                 copies.push_back(entry.path().filename().string());
         EXPECT_TRUE(copies.empty()) << copies.front();
     }
+}
+
+TEST_F(DocumentResources, aLinkOrFifoAmongAPackagesResourcesIsSkippedAndWhatItNamesIsReportedOmitted) {
+    const std::string path = documentPath("links.qllo");
+    for (const auto& [name, text] : {std::pair{"project.xml", "<Document serializeVersion=\"280\"/>"},
+                                     std::pair{"Images/a.png", "a"}, std::pair{"Images/z.png", "z"}}) {
+        fs::create_directories((fs::path(path) / name).parent_path());
+        std::ofstream(fs::path(path) / name) << text;
+    }
+    std::ofstream(m_folder.path() / "elsewhere.png") << "not the document's";
+    fs::create_symlink(m_folder.path() / "elsewhere.png", fs::path(path) / "Images/b.png");
+    ASSERT_EQ(::mkfifo((fs::path(path) / "Images/c.png").c_str(), 0600), 0);
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->readDocumentResources(path));
+    using RL = CResourceLocator;
+    EXPECT_EQ(fileText(RL::constructTempUserPath(RL::Images, "a.png")), "a");
+    EXPECT_EQ(fileText(RL::constructTempUserPath(RL::Images, "z.png")), "z");
+    EXPECT_FALSE(fs::exists(RL::constructTempUserPath(RL::Images, "b.png")));
+
+    // Saved again, what the records name but could not be read is left out and reported.
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    for (const char* name : {"a.png", "b.png", "c.png", "z.png"})
+        writer->addImageName(name);
+    ASSERT_TRUE(writer->writeDocumentToUrl(documentPath("again.qlzd")));
+    EXPECT_EQ(writer->getOmittedResources(), (std::vector<std::string>{"Images/b.png", "Images/c.png"}));
+    reader = CRootSerializer::createDocumentReader(documentPath("again.qlzd"), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(textOf(reader->readResource("", "Images/z.png", 0)), "z");
 }
 
 TEST_F(DocumentResources, recordsNameTheResourcesTheirDocumentBroughtUnderTheirNewNames) {

@@ -1,3 +1,4 @@
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Model/Project/CProject.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -182,6 +184,54 @@ TEST(QuilloProgram, givesFileManagersTheStoredThumbnailWithoutADisplay) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_FALSE(std::filesystem::exists(garbage + ".png"));
+}
+
+// The thumbnailer reads the thumbnail alone: a package whose document cannot be read still shows
+// its picture, and a picture far larger than any thumbnail is refused unread, without a crash.
+TEST(QuilloProgram, readsOnlyTheThumbnailAndRefusesOneBeyondItsBound) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    QProcessEnvironment environment = programEnvironment(home);
+    environment.remove("DISPLAY");
+    auto picture = std::make_shared<zelkcore::CXImage>();
+    auto pixels = zelkcore::CXPixelBuffer::create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels->setPixel(x, y, 0xff2060c0u);
+    picture->attachNativeImage(pixels);
+    const std::shared_ptr<zelkcore::CXData> jpeg = quillo::MyDocument::thumbnailJpeg(picture.get());
+    ASSERT_TRUE(jpeg);
+    const std::string jpegBytes(static_cast<const char*>(jpeg->bytes()), jpeg->length());
+    struct Case {
+        const char* name;
+        const char* document;
+        std::uintmax_t sparseIconBytes; // 0: the JPEG above
+        int status;
+    };
+    const Case cases[] = {
+        {"unreadable.qllo", "no document at all", 0, 0},
+        {"huge.qllo", "<Document serializeVersion=\"280\"/>", (std::uintmax_t(5) << 29), 1}, // 2.5 GiB
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path package = folder.path() / c.name;
+        std::filesystem::create_directories(package);
+        std::ofstream(package / "project.xml") << c.document;
+        if (c.sparseIconBytes) {
+            std::ofstream(package / "Icon.jpg") << "\xff\xd8";
+            std::filesystem::resize_file(package / "Icon.jpg", c.sparseIconBytes);
+        } else {
+            std::ofstream(package / "Icon.jpg", std::ios::binary) << jpegBytes;
+        }
+        const QString output = QString::fromStdString((folder.path() / (std::string(c.name) + ".png")).string());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QUILLO_EXECUTABLE, {"--thumbnail", QString::fromStdString(package.string()), output, "128"});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(process.exitCode(), c.status) << c.name << process.readAll().toStdString();
+        EXPECT_EQ(QImage(output).size(), c.status == 0 ? QSize(64, 64) : QSize(0, 0)) << c.name;
+    }
 }
 
 TEST(QuilloProgram, withoutItsContentItAlertsAndExits255) {

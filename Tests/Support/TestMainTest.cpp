@@ -34,9 +34,11 @@ TEST(TestMain, keepsTheDataFolderOfAFailedRunAndNamesIt) {
         std::ofstream(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "QuilloOgre.log") << "engine log";
         FAIL() << "failing on purpose";
     }
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string output = runCapturingOutput(std::string(kFailOnPurpose) + "=1 '" + self +
-                                                  "' --gtest_filter=TestMain.keepsTheDataFolderOfAFailedRunAndNamesIt 2>&1");
+    std::string command = kFailOnPurpose;
+    command += "=1 '";
+    command += std::filesystem::read_symlink("/proc/self/exe").string();
+    command += "' --gtest_filter=TestMain.keepsTheDataFolderOfAFailedRunAndNamesIt 2>&1";
+    const std::string output = runCapturingOutput(command);
     const size_t at = output.find(kKeptLine);
     ASSERT_NE(at, std::string::npos) << output;
     const size_t start = at + std::string(kKeptLine).size();

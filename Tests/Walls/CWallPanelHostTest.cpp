@@ -1,6 +1,7 @@
 #include "Core/Walls/CWall.h"
 
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Tests/Walls/PanelDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
@@ -47,6 +48,41 @@ TEST(CWallPanelHost, aPanelLinkedToAWallIsKnownOnBothSidesAndLearnsTheRoomsItFac
     EXPECT_EQ(panel->getRoomHintForSide(1), 7);
     ASSERT_TRUE(wall->setPanelLinked(panel.get(), false));
     EXPECT_EQ(panel->getRoomHintForSide(1), CPanel::kRoomHintUnknown);
+}
+
+TEST(CWallPanelHost, aStoreyThatGoesAwayLeavesNoWallOrPanelHoldingAnother) {
+    WallStorey f;
+    auto* building = static_cast<CBuilding*>(f.storey->getParent());
+    CObjPointer<CBuildingStorey> upper(building->createNewStorey(3.2f));
+    std::vector<CObjPointer<CProduct>> held;
+    std::vector<CObjPointer<CWall>> walls;
+    // A closed room of joined walls, each carrying a panel.
+    const CXPoint corners[] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+    for (int i = 0; i < 4; ++i) {
+        CObjPointer<CWall> wall =
+            CWall::createEmptyWall(upper.get(), Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
+        upper->addProduct(wall.get());
+        wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
+        walls.push_back(wall);
+        held.emplace_back(wall.get());
+    }
+    upper->invalidateWallConnections(EWT_StoreyWall);
+    upper->getRoomDatabase()->updateWallConnectionsIfRequired();
+    ASSERT_TRUE(walls[0]->getConnection(false).hasNeighbour());
+    ASSERT_TRUE(walls[0]->getConnection(true).hasNeighbour());
+    for (const auto& wall : walls) {
+        CObjPointer<TestPanel> panel(new TestPanel(upper.get(), 0.5f, 0.05f));
+        upper->addProduct(panel.get());
+        ASSERT_TRUE(wall->setPanelLinked(panel.get(), true));
+        held.emplace_back(panel.get());
+    }
+    walls.clear();
+    EXPECT_GE(building->removeProduct(upper.get()), 0);
+    f.undo.clear();
+    upper.reset();
+    // Only this test holds them now: the storey's going took every link between them.
+    for (const auto& product : held)
+        EXPECT_EQ(product->getRefCount(), 1) << product->getClassId();
 }
 
 TEST(CWallPanelHost, removingTheWallOrThePanelUnlinksBothSidesAndRemovalIsUndone) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 namespace quillo {
 
@@ -166,10 +167,13 @@ QImage MyDocument::makeIconWithThumbnail(const QImage& thumbnail, const std::str
 }
 
 QImage MyDocument::fileThumbnail(const std::string& path) {
-    const CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    // Only the container is opened: the thumbnail is all that is read, never the document itself.
+    const CObjPointer<CRootSerializer> reader =
+        CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader | CRootSerializer::SM_ContainerOnly);
     const std::shared_ptr<CXData> stored = reader ? reader->readDocumentThumbnail(path) : nullptr;
     QImage thumbnail;
-    if (!stored || !thumbnail.loadFromData(static_cast<const uchar*>(stored->bytes()), int(stored->length())))
+    if (!stored || stored->length() > size_t(std::numeric_limits<int>::max()) ||
+        !thumbnail.loadFromData(static_cast<const uchar*>(stored->bytes()), int(stored->length())))
         return QImage();
     std::string extension = std::filesystem::path(path).extension().string();
     if (!extension.empty())

@@ -315,10 +315,29 @@ bool isBinary(const void* bytes, size_t length) { return length >= 8 && std::mem
 
 // ---- The parsed tree -----------------------------------------------------------------------
 
+// Whether a date of a parsed tree lies within the years 1 to 9999. The library hands dates out
+// only cut to 32-bit seconds, so the date is judged in its binary encoding, as a binary list's
+// dates are.
+bool isDateStorable(plist_t node) {
+    char* encoded = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &encoded, &length);
+    BinaryList list;
+    size_t offset = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(encoded);
+    const bool storable = encoded && list.read(bytes, length) && list.offsetOf(list.root, offset) &&
+                          (bytes[offset] >> 4) == 0x3 && isBinaryDateStorable(list, offset);
+    plist_to_bin_free(encoded);
+    return storable;
+}
+
 // Every string and key of the tree must be text that the encoders write and the readers read back
-// unchanged. The depth is bounded already, so the walk may recurse.
+// unchanged, and every date one that both forms can hold. The depth is bounded already, so the
+// walk may recurse.
 bool isTreeStorable(plist_t node) {
     switch (plist_get_node_type(node)) {
+    case PLIST_DATE:
+        return isDateStorable(node);
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
@@ -427,7 +446,8 @@ void* CXPropertyList::parse(const void* bytes, size_t length, std::string* reaso
     }
     if (!isTreeStorable(root)) {
         plist_free(root);
-        setReason(reason, "a string or key of the property list is no text, or a key appears twice");
+        setReason(reason, "a string or key of the property list is no text, a key appears twice or a date lies "
+                          "outside the years 1 to 9999");
         return nullptr;
     }
     return root;

@@ -10,7 +10,8 @@ namespace zelkcore {
 // property-list library. The library copies, frees and writes trees recursively and trusts the
 // lengths of its strings, so data is checked before and after it is parsed: lists nested deeper
 // than a fixed bound are refused unread, and so are lists holding a string or key that is not
-// UTF-8 or holds a zero byte, so that whatever is accepted can be copied, written and read again.
+// UTF-8 or holds a zero byte, or a date outside the years 1 to 9999, so that whatever is accepted
+// can be copied, written and read again in either form.
 // Numbers are read and written in the C form whatever the process locale says.
 class CXPropertyList {
 public:
@@ -26,8 +27,8 @@ public:
     // The tree encoded as XML or binary; false when the encoder fails.
     static bool encode(const void* tree, bool binary, std::string& out);
 
-    // Whether every string and key of a tree (a `plist_t`) is such text and no dictionary holds a
-    // key twice, so that the tree reads back as it is.
+    // Whether every string and key of a tree (a `plist_t`) is such text, every date lies within
+    // those years and no dictionary holds a key twice, so that the tree reads back as it is.
     static bool isStorableTree(const void* tree);
 
     // Whether the text is UTF-8 without a zero byte: well formed, shortest form, no surrogates.

@@ -4,7 +4,8 @@
 #include "Core/Foundation/Graphics/CSVGParser.h"
 #include "Core/Foundation/Graphics/PKPdfParser.h"
 #include "Core/Foundation/System/CXFileManager.h"
-#include "Core/Foundation/Text/CXFormatString.h"
+
+#include <charconv>
 
 namespace zelkcore {
 
@@ -12,8 +13,10 @@ bool CXBezierPath::writeToFile(const std::string& path) const {
     if (m_codes.empty())
         return false;
     ensureBoundsValid();
-    char top[64];
-    zelk_snprintf(top, sizeof top, "%g", m_bounds.origin.y + m_bounds.size.height);
+    // Written as shortest as the path's own numbers, so that the picture's top reads back exactly.
+    char top[32];
+    const std::to_chars_result end = std::to_chars(top, top + sizeof top - 1, m_bounds.origin.y + m_bounds.size.height);
+    *(end.ec == std::errc() ? end.ptr : top) = '\0';
     std::string svg;
     svg += "<?xml version=\"1.0\" standalone=\"no\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n";

@@ -1,7 +1,6 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 
 #include "Core/Foundation/System/CXLogMessage.h"
-#include "Core/Foundation/Text/CXFormatString.h"
 
 #include <cctype>
 #include <charconv>
@@ -67,6 +66,14 @@ int expectedNumbers(char letter) {
     }
 }
 
+// The shortest text that reads back to the same float, so that a path survives being saved.
+void appendShortestNumber(std::string& text, float value) {
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (written.ec == std::errc())
+        text.append(buffer, written.ptr);
+}
+
 } // namespace
 
 void CXBezierPath::getText(std::string& text, bool withFillRule) const {
@@ -74,33 +81,38 @@ void CXBezierPath::getText(std::string& text, bool withFillRule) const {
     text.reserve(20 * m_codes.size() + 3);
     if (withFillRule && m_fillRule == kNonZeroWinding)
         text += "F1 ";
-    char buffer[128];
     size_t f = 0;
     for (uint8_t code : m_codes) {
         const float* p = m_floats.data() + f;
-        int written = -1;
+        int count = 0;
+        char letter = 0;
         switch (code) {
         case CXBezierMoveTo:
-            written = zelk_snprintf(buffer, sizeof buffer, "M %g %g ", p[0], p[1]);
+            letter = 'M', count = 2;
             break;
         case CXBezierLineTo:
-            written = zelk_snprintf(buffer, sizeof buffer, "L %g %g ", p[0], p[1]);
+            letter = 'L', count = 2;
             break;
         case CXBezierCurveTo:
-            written = zelk_snprintf(buffer, sizeof buffer, "C %g %g %g %g %g %g ", p[0], p[1], p[2], p[3], p[4], p[5]);
+            letter = 'C', count = 6;
             break;
         case CXBezierArcTo:
-            written = zelk_snprintf(buffer, sizeof buffer, "A %g %g %g %g %g %g %g ", p[0], p[1], p[2], p[3], p[4],
-                                    p[5], p[6]);
+            letter = 'A', count = 7;
             break;
         case CXBezierClosePath:
-            written = zelk_snprintf(buffer, sizeof buffer, "Z ");
+            letter = 'Z';
             break;
         default:
             break;
         }
-        if (written > 0)
-            text.append(buffer, static_cast<size_t>(written));
+        if (letter) {
+            text += letter;
+            text += ' ';
+            for (int i = 0; i < count; ++i) {
+                appendShortestNumber(text, p[i]);
+                text += ' ';
+            }
+        }
         f += floatsPerElement(code);
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <signal.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -428,7 +429,7 @@ bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, s
 std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
     if (path.empty() || !createParentDirectoryForPath(path))
         return std::string();
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = temporaryPatternBeside(path);
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         CXLogMessage(0, "CXFileManager: cannot create a temporary file beside '%s': %s", path.c_str(),
@@ -462,6 +463,42 @@ bool CXFileManager::replaceFileWithTemporary(const std::string& temporary, const
         return false;
     }
     return true;
+}
+
+std::string CXFileManager::temporaryPatternBeside(const std::string& path) {
+    std::string target = path;
+    while (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+    return target + ".~save-" + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void CXFileManager::removeStaleTemporariesBeside(const std::string& path) {
+    std::string target = path;
+    while (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+    const fs::path document(target);
+    if (document.filename().empty())
+        return;
+    const std::string prefix = document.filename().string() + ".~save-";
+    std::error_code error;
+    const fs::path folder = document.has_parent_path() ? document.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // The rest is "<process id>-" and the six characters mkstemp() chose.
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+            continue;
+        std::error_code ignored;
+        if (fs::remove_all(it->path(), ignored) > 0)
+            CXLogMessage(0, "CXFileManager: removed '%s', left by a save that did not finish", it->path().c_str());
+    }
 }
 
 bool CXFileManager::fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels) {

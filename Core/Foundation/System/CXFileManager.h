@@ -67,6 +67,13 @@ public:
     // over the target. A failed rename removes the temporary file and leaves the target as it was.
     static std::string createTemporaryFileBeside(const std::string& path);
     static bool replaceFileWithTemporary(const std::string& temporary, const std::string& path);
+    // The mkstemp()/mkdtemp() pattern of the temporary items beside a document that a save writes
+    // before they take its place: "<name>.~save-<process id>-XXXXXX".
+    static std::string temporaryPatternBeside(const std::string& path);
+    // Removes the temporary items of that pattern beside the path that a save of a process no
+    // longer running left behind (it was killed, or the machine stopped). Items of running
+    // processes, this one among them, are kept.
+    static void removeStaleTemporariesBeside(const std::string& path);
     // The path itself when it exists, else the first of its file name found in up to `levels`
     // ancestor folders, nearest first, beginning with the parent of the file's own folder.
     static bool fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels);

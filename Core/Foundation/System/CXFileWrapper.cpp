@@ -1,6 +1,7 @@
 #include "Core/Foundation/System/CXFileWrapper.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 
 #include <cerrno>
@@ -143,6 +144,20 @@ std::shared_ptr<CXData> CXFileWrapper::contents() {
     return m_contents;
 }
 
+bool CXFileWrapper::contentLength(uint64_t& length) {
+    if (!isRegularFile())
+        return false;
+    if (m_contents || m_sourcePath.empty()) {
+        length = m_contents ? m_contents->length() : 0;
+        return true;
+    }
+    struct stat status;
+    if (::lstat(m_sourcePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    length = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
 bool CXFileWrapper::writeItem(const std::string& path, int depth) {
     if (depth > kMaxDepth)
         return false;
@@ -197,7 +212,7 @@ bool CXFileWrapper::writeReplacingPath(const std::string& path) {
         fs::create_directories(parent, error);
     // The temporary item sits beside the target, on the same file system, so that the exchange is
     // one rename.
-    std::string temporary = target + ".write.XXXXXX";
+    std::string temporary = CXFileManager::temporaryPatternBeside(target);
     if (!mkdtemp(temporary.data())) {
         CXLogMessage(0, "CXFileWrapper: cannot make a temporary folder beside '%s': %s", target.c_str(),
                      std::strerror(errno));

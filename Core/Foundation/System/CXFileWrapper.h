@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     std::vector<std::string> childNames();
     // The bytes of a file; null for a folder or a file that cannot be read.
     std::shared_ptr<CXData> contents();
+    // The length of a file's bytes without reading them; false for a folder or a file that cannot
+    // be examined.
+    bool contentLength(uint64_t& length);
 
     // Writes the tree as a new item at the path, which must not exist; its folders are created.
     // On failure what was written is removed again.

@@ -119,6 +119,14 @@ void CMeasurement::deleteRootEvent(CRoot* root) {
     invalidateShapes();
 }
 
+void CMeasurement::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    CScaleDependentProduct::deleteRootsEvent(roots);
+    for (CMeasurementLimit& limit : m_limits)
+        if (limit.isBound() && roots.count(limit.getProduct().get()))
+            limit.setProductBinding(limit.getPoint());
+    invalidateShapes();
+}
+
 void CMeasurement::afterInsertEvent(CViewResourcer* view) {
     CScaleDependentProduct::afterInsertEvent(view);
     invalidateShapes();

@@ -114,6 +114,7 @@ public:
     CObjPointer<CProduct> clone() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
     void afterInsertEvent(CViewResourcer* view) override;
     void beforeRemoveEvent() override;
 

@@ -83,6 +83,10 @@ void CElement::deleteRootEvent(CRoot* root) {
     }
 }
 
+void CElement::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    std::erase_if(m_gluedProducts, [&](const CObjPointer<CProduct>& p) { return roots.count(p.get()) != 0; });
+}
+
 void CElement::setParent(CSpatialStructure* parent) {
     const bool hadAttachedNode = getScene() && getScene()->isAttached();
     CProduct::setParent(parent);

@@ -36,6 +36,8 @@ void CRoot::afterLoadEvent(IfcGeometricProjectionEnum) {}
 
 void CRoot::deleteRootEvent(CRoot*) {}
 
+void CRoot::deleteRootsEvent(const std::unordered_set<const CRoot*>&) {}
+
 const std::string& CRoot::getGUIDstring() const {
     if (m_guidString.empty()) {
         char text[23];

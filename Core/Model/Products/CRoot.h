@@ -6,6 +6,7 @@
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
 
 #include <string>
+#include <unordered_set>
 
 namespace zelkcore {
 
@@ -30,6 +31,11 @@ public:
     virtual void afterLoadEvent(IfcGeometricProjectionEnum view);
     // Called when `root` is about to be deleted, so that references to it can be dropped.
     virtual void deleteRootEvent(CRoot* root);
+    // Called once when all of `roots` go together (the children of a structure that is destroyed):
+    // what deleteRootEvent() does for each of them that is neither this object nor its parent, so
+    // that no object has to be told of every other one by one. A class that overrides
+    // deleteRootEvent() for such roots overrides this as well.
+    virtual void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots);
 
     const _GUID& getGUID() const { return m_guid; }
     // The 22-character form of the GUID, made on first use.

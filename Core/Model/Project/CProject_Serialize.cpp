@@ -159,6 +159,9 @@ bool CProject::serializeDocument(CRootSerializer& serializer) {
     if (reading)
         repairViewsAfterReading(serializer);
     serializer.endGroup(key_Project);
+    // A list that could not be read is content lost: the project must not replace its file.
+    if (reading && serializer.hasReadDamage())
+        m_isCorrupted = true;
     return whole;
 }
 
@@ -629,9 +632,7 @@ void CProject::serializeEVPrintingElements(CRootSerializer& s) {
     m_evPrintingElements.clear();
     if (!s.beginGroup(key_EVPrintingElements, 0))
         return;
-    int stored = 0;
-    s.loadValue(s.wkey2str(WKK_Count), stored);
-    const unsigned count = stored > 0 ? std::min(static_cast<unsigned>(stored), s.loadListCount()) : 0;
+    const unsigned count = s.loadListCount();
     for (unsigned i = 0; i < count; ++i) {
         if (!s.beginGroup(s.ikey2str(static_cast<int>(i)), 0))
             continue;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace zelkcore {
 
@@ -32,26 +33,31 @@ CSpatialStructure::CSpatialStructure(CSpatialStructure* parent, bool create) : C
 }
 
 CSpatialStructure::~CSpatialStructure() {
-    // Every child hears of each child going away, walking copies of the lists as the handlers may
-    // change them. A copy is made again only when its list did change: copying both lists for
-    // each child made closing a large storey quadratic in copies.
-    Products products, auxiliaries;
-    auto current = [](Products& copy, const Products& list) -> const Products& {
-        if (copy != list)
-            copy = list;
-        return copy;
-    };
-    for (Products* list : {&m_auxiliaryProducts, &m_products}) {
-        const Products children(*list);
-        for (const auto& child : children) {
+    // Every child goes with the structure. All of them first hear at once that their siblings go,
+    // so that they drop their links to one another, over a copy of the lists as the handlers may
+    // change them; telling each child of each other one made closing a large storey quadratic.
+    // Then each hears that it goes and that its structure goes, and is let go.
+    const Products auxiliaries(m_auxiliaryProducts);
+    const Products products(m_products);
+    std::unordered_set<const CRoot*> going;
+    going.reserve(auxiliaries.size() + products.size());
+    for (const Products* list : {&auxiliaries, &products})
+        for (const auto& child : *list)
+            if (child)
+                going.insert(child.get());
+    const Products listening = [this] {
+        Products all(m_products);
+        all.insert(all.end(), m_auxiliaryProducts.begin(), m_auxiliaryProducts.end());
+        return all;
+    }();
+    for (const auto& child : listening)
+        if (child)
+            child->deleteRootsEvent(going);
+    for (const Products* list : {&auxiliaries, &products}) {
+        for (const auto& child : *list) {
             if (!child)
                 continue;
-            for (const auto& sibling : current(products, m_products))
-                if (sibling)
-                    sibling->deleteRootEvent(child.get());
-            for (const auto& sibling : current(auxiliaries, m_auxiliaryProducts))
-                if (sibling)
-                    sibling->deleteRootEvent(child.get());
+            child->deleteRootEvent(child.get());
             child->deleteRootEvent(this);
             child->setParent(nullptr);
         }
@@ -90,6 +96,15 @@ void CSpatialStructure::deleteRootEvent(CRoot* root) {
         deleteRootEvent(this);
     else if (root == this)
         destroyScene();
+}
+
+void CSpatialStructure::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    for (Products* list : {&m_products, &m_auxiliaryProducts}) {
+        const Products children(*list);
+        for (const auto& child : children)
+            if (child)
+                child->deleteRootsEvent(roots);
+    }
 }
 
 void CSpatialStructure::eq(const CProduct* other) {

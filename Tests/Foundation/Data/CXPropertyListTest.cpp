@@ -247,6 +247,38 @@ TEST(CXPropertyList, datesTheXmlFormCannotHoldAreRefusedWhenRead) {
     }
 }
 
+TEST(CXPropertyList, xmlDatesOutsideTheYearsOneTo9999AreRefusedWhenRead) {
+    // Such a date was taken, then refused in the binary form and written back as another year.
+    const auto xmlWithDate = [](const char* date) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "<key>when</key>\n<date>") +
+               date + "</date>\n</dict>\n</plist>\n";
+    };
+    for (const char* date : {"0000-01-01T00:00:00Z", "0000-12-31T23:59:59Z", "9999-12-31T23:59:60Z"}) {
+        const std::string xml = xmlWithDate(date);
+        EXPECT_EQ(CXPropertyList::parse(xml.data(), xml.size()), nullptr) << date;
+        EXPECT_EQ(CXDictionary::dictionaryWithData(CXData::dataWithBytes(xml.data(), xml.size())), nullptr) << date;
+    }
+    for (const char* date : {"0001-01-01T00:00:00Z", "1899-12-31T00:00:00Z", "2020-01-01T00:00:00Z",
+                             "9999-12-31T23:59:59Z"}) {
+        const std::string xml = xmlWithDate(date);
+        auto read = CXDictionary::dictionaryWithData(CXData::dataWithBytes(xml.data(), xml.size()));
+        ASSERT_NE(read, nullptr) << date;
+        // Both forms read back to the same list.
+        for (Format format : {Format::XML, Format::Binary}) {
+            std::shared_ptr<CXData> written = read->dataWithFormat(format);
+            ASSERT_NE(written, nullptr) << date;
+            auto again = CXDictionary::dictionaryWithData(written);
+            ASSERT_NE(again, nullptr) << date;
+            std::shared_ptr<CXData> xmlAgain = again->dataWithFormat(Format::XML);
+            std::shared_ptr<CXData> xmlFirst = read->dataWithFormat(Format::XML);
+            EXPECT_EQ(std::string(static_cast<const char*>(xmlAgain->bytes()), xmlAgain->length()),
+                      std::string(static_cast<const char*>(xmlFirst->bytes()), xmlFirst->length()))
+                << date;
+        }
+    }
+}
+
 TEST(CXPropertyList, binaryDictionariesHoldingAKeyTwiceAreRefused) {
     // Lookups found the first value and the XML form kept the last, so a save changed the value.
     BinaryList list;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -192,8 +193,8 @@ TEST(CSVGParser, ourOwnFilesReadBackUnchanged) {
     const std::string file = (folder.path() / "shape.svg").string();
     ASSERT_TRUE(path.writeToFile(file));
     path.ensureBoundsValid();
-    char top[64];
-    std::snprintf(top, sizeof top, "%g", path.getBounds().getMaxY());
+    char top[32] = {};
+    std::to_chars(top, top + sizeof top - 1, path.getBounds().getMaxY());
     EXPECT_EQ(readFile(file), std::string("<?xml version=\"1.0\" standalone=\"no\"?>\n"
                                           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n"
                                           "<path stroke=\"black\" stroke-width=\"1\" fill=\"none\" fill-rule=\"evenodd\" "

@@ -75,9 +75,23 @@ TEST(CXBezierPathText, aRectangleIsWrittenWithTheFillRulePrefix) {
     path.setFillRule(CXBezierPath::kEvenOdd);
     EXPECT_EQ(path.getText(true), "M 0 0 L 2 0 L 2 1 L 0 1 Z ");
 
+    // Numbers are written shortest, so that every value reads back as it was: six significant
+    // digits lost the last ones of a large or precise coordinate.
     CXBezierPath precise;
     precise.moveToPoint({1234.5678f, -0.000012345678f});
-    EXPECT_EQ(precise.getText(false), "M 1234.57 -1.23457e-05 ");
+    precise.lineToPoint({16777215.0f, 3.4028235e38f});
+    precise.lineToPoint({0.1f, 1e-40f});
+    EXPECT_EQ(precise.getText(false), "M 1234.5677 -1.2345678e-05 L 16777215 3.4028235e+38 L 0.1 1e-40 ");
+    CXBezierPath read;
+    ASSERT_TRUE(read.setText(precise.getText(false), false));
+    ASSERT_EQ(read.getElementCount(), precise.getElementCount());
+    for (int i = 0; i < precise.getElementCount(); ++i) {
+        CXPoint written[3], back[3];
+        precise.elementAtIndex(i, written);
+        read.elementAtIndex(i, back);
+        EXPECT_EQ(back[0].x, written[0].x) << i;
+        EXPECT_EQ(back[0].y, written[0].y) << i;
+    }
 }
 
 TEST(CXBezierPathText, everyElementKindSurvivesTheRoundTrip) {
@@ -401,14 +415,14 @@ TEST(CXBezierPath, circleArcsOfCurvesStayOnTheCircle) {
     }
     // Whole quarters start and end exactly on the axes; a full turn is four quarters, whichever
     // way it runs, while equal angles stay a single point.
-    EXPECT_EQ(pathFromArc(0, 90, false), "M 10 0 C 10 5.52285 5.52285 10 0 10 ");
-    EXPECT_EQ(pathFromArc(90, 270, false), "M 0 10 C -5.52285 10 -10 5.52285 -10 0 C -10 -5.52285 -5.52285 -10 0 -10 ");
-    EXPECT_EQ(pathFromArc(180, 90, true), "M -10 0 C -10 5.52285 -5.52285 10 0 10 ");
-    EXPECT_EQ(pathFromArc(0, 360, false), "M 10 0 C 10 5.52285 5.52285 10 0 10 C -5.52285 10 -10 5.52285 -10 0 "
-                                         "C -10 -5.52285 -5.52285 -10 0 -10 C 5.52285 -10 10 -5.52285 10 0 ");
-    EXPECT_EQ(pathFromArc(0, 360, true), "M 10 0 C 10 -5.52285 5.52285 -10 0 -10 C -5.52285 -10 -10 -5.52285 -10 0 "
-                                        "C -10 5.52285 -5.52285 10 0 10 C 5.52285 10 10 5.52285 10 0 ");
-    EXPECT_EQ(pathFromArc(30, 30, false), "M 8.66025 5 L 8.66025 5 ");
+    EXPECT_EQ(pathFromArc(0, 90, false), "M 10 0 C 10 5.5228477 5.5228477 10 0 10 ");
+    EXPECT_EQ(pathFromArc(90, 270, false), "M 0 10 C -5.5228477 10 -10 5.5228477 -10 0 C -10 -5.5228477 -5.5228477 -10 0 -10 ");
+    EXPECT_EQ(pathFromArc(180, 90, true), "M -10 0 C -10 5.5228477 -5.5228477 10 0 10 ");
+    EXPECT_EQ(pathFromArc(0, 360, false), "M 10 0 C 10 5.5228477 5.5228477 10 0 10 C -5.5228477 10 -10 5.5228477 -10 0 "
+                                         "C -10 -5.5228477 -5.5228477 -10 0 -10 C 5.5228477 -10 10 -5.5228477 10 0 ");
+    EXPECT_EQ(pathFromArc(0, 360, true), "M 10 0 C 10 -5.5228477 5.5228477 -10 0 -10 C -5.5228477 -10 -10 -5.5228477 -10 0 "
+                                        "C -10 5.5228477 -5.5228477 10 0 10 C 5.5228477 10 10 5.5228477 10 0 ");
+    EXPECT_EQ(pathFromArc(30, 30, false), "M 8.660254 5 L 8.660254 5 ");
     // Continuing a path draws a line to the arc's start; after a close it moves there.
     CXBezierPath joined = *pathFromText("M 5 5");
     joined.appendBezierPathWithArcWithCenter({0, 0}, 1, 0, 90, false);

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,6 +323,47 @@ TEST_F(CXFileManagerDisk, temporaryPathsAreKeptSortedAndDeleted) {
     EXPECT_EQ(GetCapturedStderr(), "") << "a registered path that is already gone is no failure";
     EXPECT_FALSE(fs::exists(path("t1")));
     EXPECT_TRUE(CXFileManager::registeredTmpPaths().empty());
+}
+
+// The process id of a process that has ended.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(CXFileManagerDisk, staleTemporariesOfDeadSavesAreRemovedAndLiveOnesKept) {
+    const std::string document = path("house.qlzd");
+    writeText(document, "document");
+    const std::string dead = std::to_string(endedProcess());
+    const std::string mine = std::to_string(getpid());
+    // A save killed while writing a file, one killed after exchanging a package folder, this
+    // process's own save in progress, and look-alikes that are no temporaries of this document.
+    writeText(document + ".~save-" + dead + "-a1B2c3", "half a zip");
+    writeText(document + ".~save-" + dead + "-d4E5f6/Images/a.png", "old package");
+    const std::vector<std::string> kept = {
+        "house.qlzd", "house.qlzd.~save-" + mine + "-g7H8i9", "house.qlzd.~save-1-j0K1l2",
+        "house.qlzd.~save-" + dead + "-short", "house.qlzd.~save--a1B2c3", "house.qlzd.backup",
+        "other.qlzd.~save-" + dead + "-a1B2c3",
+    };
+    for (const std::string& name : kept)
+        if (!fs::exists(path(name)))
+            writeText(path(name), "keep");
+    EXPECT_EQ(CXFileManager::temporaryPatternBeside(document), document + ".~save-" + mine + "-XXXXXX");
+
+    CaptureStderr();
+    CXFileManager::removeStaleTemporariesBeside(document);
+    GetCapturedStderr();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

@@ -150,6 +150,33 @@ TEST_F(ProjectDocument, documentsWithoutTheirProjectOrSiteOpenMarkedCorrupted) {
     EXPECT_TRUE(damaged.isCorrupted());
 }
 
+TEST_F(ProjectDocument, aListCountThatIsNoCountMarksTheProjectDamaged) {
+    // Such a count read as an empty list: the storey's content was gone without a word, and a
+    // save over the original would have destroyed it.
+    std::unique_ptr<CProject> original = makeProject();
+    const std::string text = xmlOf(*original);
+    // The storey's text and layout guide.
+    const std::string storeyList = "<auxiliaryProducts count=\"2\"";
+    const size_t at = text.rfind(storeyList);
+    ASSERT_NE(at, std::string::npos) << text;
+    for (const char* count : {"-1", "20.0", "0x14", "4294967296", ""}) {
+        std::string damaged = text;
+        damaged.replace(at, storeyList.size(), std::string("<auxiliaryProducts count=\"") + count + "\"");
+        CObjPointer<CRootSerializer> reader =
+            CZippedXmlSerializer::createDocumentReader(dataOf(damaged), CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader) << count;
+        CProject project(nullptr);
+        project.loadDocument(*reader);
+        EXPECT_TRUE(project.isCorrupted()) << "count \"" << count << "\"";
+        EXPECT_TRUE(project.getCurrentBuildingStorey()->getAuxiliaryProducts().empty()) << count;
+    }
+    CObjPointer<CRootSerializer> reader = CZippedXmlSerializer::createDocumentReader(dataOf(text), CRootSerializer::SM_Reader);
+    CProject whole(nullptr);
+    whole.loadDocument(*reader);
+    EXPECT_FALSE(whole.isCorrupted());
+    EXPECT_EQ(whole.getCurrentBuildingStorey()->getAuxiliaryProducts().size(), 2u);
+}
+
 TEST_F(ProjectDocument, queuedElevationsGoOnlyWhenTheirHostIsNotInTheDocument) {
     CProject project(nullptr);
     const std::string site = guidText(project.getSite()->getGUID());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -230,20 +231,23 @@ public:
     void deleteRootEvent(CRoot* root) override {
         const auto* named = dynamic_cast<const DeletionLog*>(root);
         m_log.push_back(m_name + " of " + (named ? named->m_name : root == m_structure ? "room" : "?"));
-        if (m_takeOut && named && named->m_name == m_takeOutWhen && m_structure) {
+        TestProduct::deleteRootEvent(root);
+    }
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override {
+        m_log.push_back(m_name + " of all " + std::to_string(roots.size()));
+        if (m_takeOut && m_structure) {
             m_structure->removeProduct(m_takeOut);
             m_takeOut = nullptr;
         }
-        TestProduct::deleteRootEvent(root);
+        TestProduct::deleteRootsEvent(roots);
     }
     std::string m_name;
     std::vector<std::string>& m_log;
     CSpatialStructure* m_structure = nullptr;
     CProduct* m_takeOut = nullptr;
-    std::string m_takeOutWhen;
 };
 
-TEST(CSpatialStructure, goingAwayItTellsEachChildOfEachChildAndFollowsListsTheHandlersChange) {
+TEST(CSpatialStructure, goingAwayItTellsEachChildOnceThatAllGoAndFollowsListsTheHandlersChange) {
     for (bool takeOut : {false, true}) {
         SCOPED_TRACE(takeOut ? "a handler takes a child out" : "the lists stay");
         ProjectWithTwoStoreys f;
@@ -271,42 +275,29 @@ TEST(CSpatialStructure, goingAwayItTellsEachChildOfEachChildAndFollowsListsTheHa
             return static_cast<DeletionLog*>(nullptr);
         };
         const std::string first = order[0], second = order[1], third = order[2];
-        if (takeOut) {
-            // The second child takes the third out when it hears of the first.
+        // The second child takes the third out when it hears that all go.
+        if (takeOut)
             named(second)->m_takeOut = named(third);
-            named(second)->m_takeOutWhen = first;
-        }
         for (auto& child : children)
             child.reset();
         note.reset();
         room.reset();
 
-        // Auxiliaries first, then products; the siblings are heard of in the lists as they are
-        // when each child's turn comes.
+        // First every child hears once that all of them go, products first, over the lists as
+        // they were; taking the third out tells everyone of it at once. Then each child, the
+        // auxiliaries first, hears that it goes and that the structure goes.
         std::vector<std::string> expected;
-        auto round = [&](const std::string& going, const std::vector<std::string>& products) {
-            for (const std::string& sibling : products)
-                expected.push_back(sibling + " of " + going);
-            expected.push_back("note of " + going);
-            expected.push_back(going + " of room");
-        };
-        round("note", order);
-        if (takeOut) {
-            // Taking the third out tells everyone of it at once; the first's round goes on over
-            // the lists as they were.
-            for (const std::string& sibling : {first, second})
-                expected.push_back(sibling + " of " + first);
-            for (const std::string& sibling : {first, second, third, std::string("note")})
-                expected.push_back(sibling + " of " + third);
-            expected.push_back(third + " of " + first);
-            expected.push_back("note of " + first);
-            expected.push_back(first + " of room");
-        } else {
-            round(first, order);
+        for (const std::string& child : order) {
+            expected.push_back(child + " of all 4");
+            if (takeOut && child == second)
+                for (const std::string& sibling : {first, second, third, std::string("note")})
+                    expected.push_back(sibling + " of " + third);
         }
-        const std::vector<std::string> after = takeOut ? std::vector<std::string>{first, second} : order;
-        round(second, after);
-        round(third, after);
+        expected.push_back("note of all 4");
+        for (const std::string& child : {std::string("note"), first, second, third}) {
+            expected.push_back(child + " of " + child);
+            expected.push_back(child + " of room");
+        }
         EXPECT_EQ(log, expected);
     }
 }
