@@ -18,8 +18,18 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CDoor.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWallPanel.h"
+#include "Core/Walls/CWindow.h"
 #include "Core/Walls/CWall.h"
 #include "Core/View3D/CUserCamera.h"
 
@@ -49,20 +59,21 @@ void CFallbackVisitor::visit(CPlanarTerrain* product, Flags flags) { fallbackVis
 void CFallbackVisitor::visit(CWall* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CPanel* product, Flags flags) { fallbackVisit(product, flags); }
 
+void CFallbackVisitor::visit(CMoulding* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CRoofSide* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CWallPanel* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CRoomSlab* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CSlabOpening* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(COpening* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CPathBasedBlock* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(COpenFilling* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CDoor* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CWindow* product, Flags flags) { fallbackVisit(product, flags); }
+
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
-void CFallbackVisitor::visit(CMoulding*, Flags) {}
-void CFallbackVisitor::visit(CRoofSide*, Flags) {}
-void CFallbackVisitor::visit(CWallPanel*, Flags) {}
-void CFallbackVisitor::visit(CRoomSlab*, Flags) {}
-void CFallbackVisitor::visit(CSlabOpening*, Flags) {}
-void CFallbackVisitor::visit(COpening*, Flags) {}
-void CFallbackVisitor::visit(CPathBasedBlock*, Flags) {}
-void CFallbackVisitor::visit(COpenFilling*, Flags) {}
-void CFallbackVisitor::visit(CDoor*, Flags) {}
-void CFallbackVisitor::visit(CWindow*, Flags) {}
 void CFallbackVisitor::visit(CStairs*, Flags) {}
 void CFallbackVisitor::visit(CColumn*, Flags) {}
 void CFallbackVisitor::visit(CPendingElement*, Flags) {}

@@ -1,10 +1,12 @@
 #include "Tests/Model/Products/ProductDoubles.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CFuzzyVisitor.h"
+#include "Core/Rooms/CRoomSlab.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,27 @@ TEST(CVisitor, elementsAndCameraPathsReachTheFallbackAndTheirBasesOverloads) {
     EXPECT_EQ(fallback.m_visits, 3);
     EXPECT_EQ(products.m_products, 3);
     EXPECT_EQ(elements.m_elements, 2) << "the camera path is no element";
+}
+
+TEST(CVisitor, panelsOpeningsFillingsBlocksAndSlabsReachTheFallback) {
+    ProjectWithTwoStoreys tree;
+    std::vector<CObjPointer<CProduct>> products;
+    for (const EClassIdentification classId :
+         {ECI_WallPanel, ECI_Opening, ECI_SlabOpening, ECI_Door, ECI_Window, ECI_PathBasedBlock})
+        products.push_back(tree.ground->createNewProduct(classId, true));
+    auto square = std::make_shared<CXBezierPath>();
+    square->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 2.0f, 2.0f));
+    products.push_back(CRoomSlab::createSlabFromShape(tree.ground.get(), ERoomSlabType(0), Ogre::Vector3::ZERO, square));
+    struct Counting : CFallbackVisitor {
+        void fallbackVisit(CProduct*, Flags) override { ++m_visits; }
+        int m_visits = 0;
+    };
+    for (const CObjPointer<CProduct>& product : products) {
+        ASSERT_TRUE(product);
+        Counting fallback;
+        product->visit(&fallback, CVisitor::Flags(0));
+        EXPECT_EQ(fallback.m_visits, 1) << "class " << product->getClassId();
+    }
 }
 
 TEST(CVisitor, visitSelectionVisitsSelectedProductsAloneInSelectionOrder) {
