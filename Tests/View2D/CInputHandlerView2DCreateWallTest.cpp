@@ -6,6 +6,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Tools2D/CInputHandlerView2DCreateArcWall.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateWall.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
@@ -318,6 +319,110 @@ TEST(CInputHandlerView2DCreateWall, aTouchDragDrawsOneWall) {
     expectNear(f.walls()[0]->getXYHandleLocation(2), {3, 0}, "the touch wall");
     EXPECT_FALSE(f.tool->isActive());
     EXPECT_STREQ(f.stack().undoActionName(), "Insert Wall");
+}
+
+// The arc wall tool on the same storey: a click at each end, a move that bends, a click to make.
+struct ArcToolProject : WallToolProject {
+    explicit ArcToolProject(E2DTool number = E2DT_CreateArcWall) : WallToolProject(number) {
+        arc = std::make_unique<CInputHandlerView2DCreateArcWall>(&view);
+    }
+    ~ArcToolProject() { arc.reset(); }
+    void arcClick(CXPoint at, uint32_t modifiers = EKM_Command) {
+        arc->pointerMoved(mouse(at, CPointerEventArgs::UK_None, modifiers));
+        arc->pointerPressed(mouse(at, CPointerEventArgs::UK_LeftPressed, modifiers));
+        arc->pointerReleased(mouse(at, CPointerEventArgs::UK_LeftReleased, modifiers));
+    }
+    std::unique_ptr<CInputHandlerView2DCreateArcWall> arc;
+};
+
+TEST(CInputHandlerView2DCreateArcWall, anArcIsOneStepOfSegmentsSelectedAsOneArc) {
+    ArcToolProject f;
+    const std::string before = f.saved();
+    f.arcClick({0, 0});
+    f.arcClick({4, 0});
+    EXPECT_TRUE(f.walls().empty()) << "the stand-in wall goes when the arc is shown";
+    f.arc->pointerMoved(WallToolProject::mouse({2, 1.5f}, CPointerEventArgs::UK_None));
+    ASSERT_GE(f.arc->getSegmentPoints().size(), 3u);
+    f.arcClick({2, 1.5f});
+    f.endPass();
+    const auto walls = f.walls();
+    ASSERT_GE(walls.size(), 2u);
+    for (const auto& wall : walls) {
+        EXPECT_EQ(wall->getCreationTool(), 2) << "segments of an arc";
+        EXPECT_NE(wall->getArcRadius(), 0.0f);
+    }
+    EXPECT_EQ(f.project->getSelection()->getSelectionKind(), CSelection::ESK_ArcWall);
+    EXPECT_STREQ(f.stack().undoActionName(), "Create Arc Wall");
+    EXPECT_EQ(f.stack().groupingLevel(), 0u);
+    EXPECT_EQ(f.arc->getState(), CInputHandlerView2DCreateArcWall::ES_Idle);
+    f.stack().undo();
+    EXPECT_TRUE(f.walls().empty());
+    EXPECT_SAME_DOCUMENT(f.saved(), before, "undone");
+}
+
+TEST(CInputHandlerView2DCreateArcWall, exactlyShiftBendsInFifteenDegreeSteps) {
+    const struct {
+        uint32_t modifiers;
+        float step;
+    } cases[] = {
+        {EKM_Shift, 0.2617994f},
+        {EKM_Shift | EKM_Command, 0.0174533f},
+        {EKM_None, 0.0174533f},
+    };
+    for (const auto& c : cases) {
+        ArcToolProject f;
+        f.arcClick({0, 0});
+        f.arcClick({4, 0});
+        f.arc->pointerMoved(WallToolProject::mouse({2, 1.3f}, CPointerEventArgs::UK_None, c.modifiers));
+        EXPECT_FLOAT_EQ(f.arc->getAngleStep(), c.step) << c.modifiers;
+        f.arc->keyUp([] {
+            CKeyEventArgs key;
+            key.keyCode = EVK_Escape;
+            key.kind = CKeyEventArgs::K_Up;
+            return key;
+        }());
+        f.endPass();
+        EXPECT_TRUE(f.walls().empty()) << "Escape makes nothing";
+        EXPECT_FALSE(f.stack().canUndo());
+    }
+}
+
+TEST(CInputHandlerView2DCreateArcWall, theCurvatureSliderBendsTheArcBeingDrawnInTheToolsOwnStep) {
+    ArcToolProject f;
+    f.arcClick({0, 0});
+    f.arcClick({4, 0});
+    f.arc->startEditArcWallCurvature();
+    f.arc->editingArcWallCurvature(1.2f);
+    EXPECT_GE(f.arc->getSegmentPoints().size(), 3u);
+    EXPECT_EQ(f.stack().groupingLevel(), 0u) << "no group is open while the slider moves";
+    f.arc->endEditArcWallCurvature();
+    f.endPass();
+    EXPECT_GE(f.walls().size(), 2u);
+    EXPECT_STREQ(f.stack().undoActionName(), "Create Arc Wall");
+    EXPECT_EQ(f.stack().groupingLevel(), 0u);
+    f.stack().undo();
+    EXPECT_TRUE(f.walls().empty());
+}
+
+TEST(CInputHandlerView2DCreateArcWall, refusedAndShortArcs) {
+    {
+        ArcToolProject f;
+        f.controller->m_readOnly = true;
+        EXPECT_FALSE(f.arc->pointerPressed(WallToolProject::mouse({0, 0}, CPointerEventArgs::UK_LeftPressed)));
+        EXPECT_TRUE(f.arc->isDone());
+        EXPECT_TRUE(f.walls().empty());
+    }
+    {
+        // Ends closer than half a wall thickness never leave the first state.
+        ArcToolProject f;
+        f.arcClick({0, 0});
+        f.arcClick({0.05f, 0});
+        EXPECT_EQ(f.arc->getState(), CInputHandlerView2DCreateArcWall::ES_FirstEnd);
+        f.arc->discardEditing();
+        f.endPass();
+        EXPECT_TRUE(f.walls().empty());
+        EXPECT_FALSE(f.stack().canUndo());
+    }
 }
 
 } // namespace
