@@ -8,6 +8,8 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateArcWall.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateWall.h"
+#include "Core/Tools2D/CInputHandlerView2DEditArcWall.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -423,6 +425,117 @@ TEST(CInputHandlerView2DCreateArcWall, refusedAndShortArcs) {
         EXPECT_TRUE(f.walls().empty());
         EXPECT_FALSE(f.stack().canUndo());
     }
+}
+
+// One straight wall with an opening in it, selected for the arc edit tool.
+struct EditArcProject : WallToolProject {
+    EditArcProject() {
+        wall = addWall({0, 0}, {6, 0});
+        opening = addOpening(ground, Ogre::Vector3(2.5f, 0.0f, 0.0f), 0.2f);
+        commands->findAndInsertPanelsIntoWall(wall);
+        endPass();
+        stack().removeAllActions();
+        project->update(true, true, {});
+        project->getSelection()->selectProduct(wall);
+    }
+    bool hosted() const {
+        for (const auto& host : opening->getPanelHosts())
+            if (host && host->getParent() == ground)
+                return true;
+        return false;
+    }
+    CObjPointer<CWall> wall;
+    CObjPointer<COpening> opening;
+};
+
+TEST(CInputHandlerView2DEditArcWall, bendingAWallKeepsItsDoorHostedAndUndoes) {
+    EditArcProject f;
+    ASSERT_TRUE(f.hosted());
+    const std::string before = f.saved();
+    CInputHandlerView2DEditArcWall edit(&f.view, false, true);
+    ASSERT_EQ(edit.getState(), CInputHandlerView2DEditArcWall::ES_Idle);
+    EXPECT_TRUE(f.walls().empty()) << "the wall is out while it is edited";
+    ASSERT_EQ(edit.getDotPoints().size(), 3u);
+    const CXPoint middle = edit.getDotPoints()[2];
+    edit.pointerPressed(WallToolProject::mouse(middle, CPointerEventArgs::UK_LeftPressed));
+    EXPECT_EQ(edit.getState(), CInputHandlerView2DEditArcWall::ES_HeightDot);
+    // A slight bend: the opening still lies in the segment that passes it.
+    edit.pointerMoved(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_None));
+    edit.pointerReleased(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_LeftReleased));
+    EXPECT_GE(edit.getSegmentPoints().size(), 3u);
+    edit.pointerPressed(WallToolProject::mouse({3, -5}, CPointerEventArgs::UK_LeftPressed));
+    f.endPass();
+    EXPECT_TRUE(edit.isDone());
+    const auto walls = f.walls();
+    ASSERT_GE(walls.size(), 2u);
+    for (const auto& segment : walls)
+        EXPECT_EQ(segment->getCreationTool(), 2);
+    EXPECT_TRUE(f.hosted()) << "the opening is hosted by a segment of the new arc";
+    EXPECT_STREQ(f.stack().undoActionName(), "Edit Arc Wall Geometry");
+    EXPECT_EQ(f.stack().groupingLevel(), 0u);
+    f.stack().undo();
+    ASSERT_EQ(f.walls().size(), 1u);
+    EXPECT_TRUE(f.hosted());
+    EXPECT_SAME_DOCUMENT(f.saved(), before, "undone");
+}
+
+TEST(CInputHandlerView2DEditArcWall, editsGivenUpLeaveTheWallsAsTheyWere) {
+    const struct {
+        const char* name;
+        void (*gesture)(CInputHandlerView2DEditArcWall&, EditArcProject&);
+    } cases[] = {
+        {"Escape after a drag",
+         [](CInputHandlerView2DEditArcWall& edit, EditArcProject& f) {
+             const CXPoint middle = edit.getDotPoints()[2];
+             edit.pointerPressed(WallToolProject::mouse(middle, CPointerEventArgs::UK_LeftPressed));
+             edit.pointerMoved(WallToolProject::mouse(middle + CXPoint(0, 0.4f), CPointerEventArgs::UK_None));
+             edit.pointerReleased(WallToolProject::mouse(middle + CXPoint(0, 0.4f), CPointerEventArgs::UK_LeftReleased));
+             CKeyEventArgs key;
+             key.keyCode = EVK_Escape;
+             key.kind = CKeyEventArgs::K_Up;
+             EXPECT_TRUE(edit.keyUp(key));
+             (void)f;
+         }},
+        {"a click off the dots without a drag",
+         [](CInputHandlerView2DEditArcWall& edit, EditArcProject&) {
+             edit.pointerPressed(WallToolProject::mouse({3, -5}, CPointerEventArgs::UK_LeftPressed));
+         }},
+    };
+    for (const auto& c : cases) {
+        EditArcProject f;
+        const std::string before = f.saved();
+        CInputHandlerView2DEditArcWall edit(&f.view, false, true);
+        c.gesture(edit, f);
+        f.endPass();
+        EXPECT_TRUE(edit.isDone()) << c.name;
+        EXPECT_EQ(f.walls().size(), 1u) << c.name;
+        EXPECT_TRUE(f.hosted()) << c.name;
+        EXPECT_FALSE(f.stack().canUndo()) << c.name << ": no step";
+        EXPECT_EQ(f.stack().groupingLevel(), 0u) << c.name;
+        EXPECT_SAME_DOCUMENT(f.saved(), before, c.name);
+    }
+}
+
+TEST(CInputHandlerView2DEditArcWall, theSegmentationSliderSpansItsRange) {
+    for (const auto& [value, wanted] : {std::pair{0.0f, 0.0075f}, std::pair{1.0f, 0.075f}, std::pair{2.0f, 0.075f}}) {
+        EditArcProject f;
+        CInputHandlerView2DEditArcWall edit(&f.view, true, false);
+        ASSERT_EQ(edit.getState(), CInputHandlerView2DEditArcWall::ES_Segmentation);
+        edit.startEditArcWallSegmentation();
+        edit.editingArcWallSegmentation(value);
+        EXPECT_FLOAT_EQ(edit.getSegmentParameter(), wanted) << value;
+        edit.endEditArcWallSegmentation();
+        f.endPass();
+        EXPECT_TRUE(edit.isDone());
+        EXPECT_EQ(f.stack().groupingLevel(), 0u);
+        EXPECT_FALSE(f.walls().empty());
+    }
+    // A read-only document ends the tool before anything is taken out.
+    EditArcProject f;
+    f.controller->m_readOnly = true;
+    CInputHandlerView2DEditArcWall edit(&f.view, false, true);
+    EXPECT_TRUE(edit.isDone());
+    EXPECT_EQ(f.walls().size(), 1u);
 }
 
 } // namespace
