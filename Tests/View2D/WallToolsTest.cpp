@@ -42,6 +42,8 @@ struct WallToolProject : WithGlobals, CommandsTestProject {
     explicit WallToolProject(E2DTool number = E2DT_CreateWall)
         : context(new CViewContext(PLAN_VIEW, 0.01f)), view(project.get(), context.get()) {
         controller->m_view = &view;
+        // The plan shows the storey, as the document's plan context does.
+        context->setInspectedProduct(ground);
         view.setVisibleRect(CXRect(-20, -20, 40, 40));
         view.setSnapSens(0.05f);
         view.setCurrent2DTool(number, false);
@@ -271,6 +273,28 @@ TEST(CInputHandlerView2DCreateWall, aChainStartedOnAFreeEndContinuesThatWall) {
     const CObjPointer<CWall> drawn = f.walls()[0] == existing ? f.walls()[1] : f.walls()[0];
     EXPECT_NEAR(drawn->getRoll(), existing->getRoll(), 1e-4) << "in line with the wall it continues";
     EXPECT_NEAR(drawn->getXYHandleLocation(0).x, 4.0f, 1e-3);
+}
+
+TEST(CInputHandlerView2DCreateWall, shiftLetsTheFirstWallReachGuidesFartherAway) {
+    // A wall's side at x = 9.9, 0.4 beyond the pointer: out of the snap distance, within a
+    // quarter of the length of the wall being drawn.
+    for (const bool shift : {false, true}) {
+        WallToolProject f;
+        f.addWall({10, -5}, {10, 5});
+        f.project->update(true, false, {&f.view});
+        const uint32_t modifiers = shift ? EKM_Shift : EKM_None;
+        f.tool->pointerPressed(WallToolProject::mouse({0, 0}, CPointerEventArgs::UK_LeftPressed, modifiers));
+        f.tool->pointerReleased(WallToolProject::mouse({0, 0}, CPointerEventArgs::UK_LeftReleased, modifiers));
+        f.tool->pointerMoved(WallToolProject::mouse({9.5f, 0}, CPointerEventArgs::UK_None, modifiers));
+        f.tool->pointerMoved(WallToolProject::mouse({9.5f, 0.01f}, CPointerEventArgs::UK_None, modifiers));
+        ASSERT_TRUE(f.tool->getCurrentWall()) << shift;
+        const float x = f.tool->getCurrentWall()->getXYHandleLocation(2).x;
+        if (shift)
+            EXPECT_NEAR(x, 9.9f, 1e-3) << "caught by the side";
+        else
+            EXPECT_NEAR(x, 9.5f, 0.03f) << "left to round lengths";
+        f.escape();
+    }
 }
 
 TEST(CInputHandlerView2DCreateWall, refusedPressesChangeNothing) {
