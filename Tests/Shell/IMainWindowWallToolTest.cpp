@@ -40,10 +40,23 @@ protected:
             count += dynamic_cast<zelkcore::CWall*>(product.get()) != nullptr;
         return count;
     }
-    // The document as Save writes it, after the interface's refresh.
+    // The model of the document as Save writes it, after the interface's refresh. The window's
+    // layout and the views' zoom, which it also stores, follow the window settling on screen and
+    // are left out.
     static std::string saved(IMainWindow& window) {
         window.getProject()->update(true, true, {});
-        return xmlOf(*window.getProject());
+        const std::string xml = xmlOf(*window.getProject());
+        const size_t from = xml.find("<Site"), to = xml.rfind("</Site>");
+        EXPECT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+        return from != std::string::npos && to != std::string::npos && from < to ? xml.substr(from, to - from) : xml;
+    }
+    // The first line where two documents differ, to tell what changed.
+    static std::string firstDifference(const std::string& a, const std::string& b) {
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        const size_t start = a.rfind('\n', i) == std::string::npos ? 0 : a.rfind('\n', i) + 1;
+        return a.substr(start, a.find('\n', i) - start) + " | " + b.substr(start, b.find('\n', i) - start);
     }
     static QPoint at(IMainWindow& window, zelkcore::CXPoint model) {
         return window.get2DView()->widgetPointOf(model).toPoint();
@@ -118,11 +131,13 @@ TEST_F(WallToolWindowTest, anLDrawnThroughThePlanUndoesAndRedoesFromTheEditMenu)
 
     window->undoAction()->trigger();
     EXPECT_EQ(wallCount(*window), 0u) << "both walls go with one step";
-    EXPECT_TRUE(saved(*window) == before);
+    const std::string undone = saved(*window);
+    EXPECT_TRUE(undone == before) << firstDifference(undone, before);
     EXPECT_TRUE(window->redoAction()->isEnabled());
     window->redoAction()->trigger();
     EXPECT_EQ(wallCount(*window), 2u);
-    EXPECT_TRUE(saved(*window) == after);
+    const std::string redone = saved(*window);
+    EXPECT_TRUE(redone == after) << firstDifference(redone, after);
 
     // Back to selecting: the next clicks draw nothing.
     window->planToolAction("toolSelection")->trigger();
