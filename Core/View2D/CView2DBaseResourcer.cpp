@@ -109,17 +109,38 @@ CXAffineTransformStruct CView2DBaseResourcer::get2DTransformToViewSpace(const CP
 
 void CView2DBaseResourcer::removeAllMeasurementsAndGuides() {
     removeAllOperMeasurements();
-    if (!m_guides.empty())
+    if (isSnapEnabled() && !m_guides.empty())
         setGuides({});
 }
 
 void CView2DBaseResourcer::addOperMeasurement(const CObjPointer<CMeasurement>& measurement) {
-    if (measurement && std::find(m_operMeasurements.begin(), m_operMeasurements.end(), measurement) ==
-                           m_operMeasurements.end())
-        m_operMeasurements.push_back(measurement);
+    if (!measurement || std::find(m_operMeasurements.begin(), m_operMeasurements.end(), measurement) !=
+                            m_operMeasurements.end())
+        return;
+    // Without a structure to show it in, a live dimension is only listed.
+    if (const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure()) {
+        measurement->setOptionFlags(measurement->getOptionFlags() | kOperationDimensionFlag);
+        structure->addMeasurement(measurement.get());
+        invalidateRect(measurement.get(), false, EDCT_Operated);
+    }
+    m_operMeasurements.push_back(measurement);
 }
 
-void CView2DBaseResourcer::removeAllOperMeasurements() { m_operMeasurements.clear(); }
+void CView2DBaseResourcer::removeAllOperMeasurements() {
+    if (const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure())
+        for (const CObjPointer<CMeasurement>& measurement : m_operMeasurements)
+            if (measurement) {
+                invalidateRect(measurement.get(), false, EDCT_Operated);
+                structure->removeMeasurement(measurement.get());
+            }
+    m_operMeasurements.clear();
+}
+
+void CView2DBaseResourcer::updateOperMeasurementsBounds() {
+    for (const CObjPointer<CMeasurement>& measurement : m_operMeasurements)
+        if (measurement)
+            measurement->updateText(this);
+}
 
 float CView2DBaseResourcer::getAutoMeasurementDist() const { return 20.0f * kPointSize / getDrawingScale(); }
 

@@ -23,6 +23,7 @@ namespace zelkcore {
 
 class CMeasurement;
 class CProduct;
+class CWall;
 class CProject;
 class CSpatialStructure;
 class CViewContext;
@@ -79,11 +80,23 @@ public:
     CXAffineTransformStruct get2DTransformToViewSpace(const CProduct* product) const;
     // Schedules a redraw of the product's drawn area; the core has no host view to redraw yet.
     virtual void invalidateRect(const CProduct* product, bool extend, EDrawingContentType type);
-    // Removes the live dimensions and guides an operation showed.
+    // Removes the live dimensions and, while snapping is on, the guides an operation showed.
     void removeAllMeasurementsAndGuides();
-    // A temporary dimension shown while the running operation lasts.
+    // A temporary dimension shown while the running operation lasts: marked as such and kept in
+    // the current spatial structure until it is removed again.
     virtual void addOperMeasurement(const CObjPointer<CMeasurement>& measurement);
-    void removeAllOperMeasurements();
+    // Empties the list; the dimensions leave the structure when there is one.
+    virtual void removeAllOperMeasurements();
+    // Lays the live dimensions' texts out again after their products moved.
+    void updateOperMeasurementsBounds();
+    // Redraws every listed guide's area and the products that gave them.
+    void invalidateGuides();
+    void removeAllGuides();
+    // Replaces the guide list by the guides near the points (all in the operated structure).
+    virtual void collectNearGuides(const std::vector<CXPoint>& points, float tolerance);
+    // The same from wall sides, wall axes and layout guides only, the given walls left out.
+    void collectNearRoomGuides(const std::vector<CXPoint>& points, float tolerance,
+                               const std::vector<CObjPointer<CWall>>& walls);
     const std::vector<CObjPointer<CMeasurement>>& getOperMeasurements() const { return m_operMeasurements; }
     // The offset of automatic dimensions: 20 points at the view's scale.
     float getAutoMeasurementDist() const;
@@ -221,6 +234,10 @@ public:
         int multiple2 = 0;
     };
     const GridDescription& getGridDescription() const { return m_gridDescription; }
+    // The first subdivision of the unit system's steps that is at least 5 points wide on screen,
+    // with the two line counts; step 0 (no grid) when the view's scale or zoom leaves no finite
+    // point size to measure with.
+    GridDescription calculateGridDescription(EMetric metric) const;
     void setGridDescription(const GridDescription& grid) { m_gridDescription = grid; }
     const CXColor& getBackgroundColor() const;
     // The camera whose view cone the plan draws.
@@ -294,6 +311,34 @@ public:
     bool isBoundsInVisibleRect(const CProduct* product, bool withHandles) const;
     // The rectangle unchanged: views whose space is the plan's need no conversion.
     virtual CXRect transformRectInViewSpace(const CXRect& rect) const;
+    // ---- Snapping (points in the operated structure, tolerances in model units) ----
+    // The offset that puts the points on the nearest catching guide, or on the corner of two;
+    // true when a guide caught. Either out-guide may be null.
+    bool snapPointsToGuides(const std::vector<CXPoint>& points, float tolerance, CXPoint& delta, CDistGuide* first,
+                            CDistGuide* second) const;
+    // Whether the point nearest to `point` (the first of equals) lies within the squared limit.
+    static bool isPointNearPoints(const CXPoint& point, const std::vector<CXPoint>& points, double limit,
+                                  double& distance2, CXPoint& offset);
+    // Moves the point onto the guides near it.
+    void snapPointInplace(CXPoint& point, float tolerance, CDistGuide* first, CDistGuide* second);
+    // Corrects the move delta of the selection onto guides and the grid; false without a
+    // selection or a catch, the delta then unchanged.
+    virtual bool snapSelections(CXPoint& delta, float tolerance, CDistGuide* first, CDistGuide* second);
+    // Grid lines of the axis (x when `xAxis`) within the tolerance: the offset of smallest size.
+    bool snapPointsToGrid(const std::vector<CXPoint>& points, bool xAxis, float tolerance, float& offset) const;
+    bool snapPointToGrid(const CXPoint& point, bool xAxis, float tolerance, float& offset) const;
+    bool snapPointToGridInplace(CXPoint& point, bool xAxis, float tolerance) const;
+    // The point moved along the ray from the base to a round distance of the unit system at the
+    // current zoom; unchanged when there is no such distance or the point is the base.
+    CXPoint getNearestPointSnapedToBaseMetric(const CXPoint& base, const CXPoint& point) const;
+    // Snaps a handle of a product being edited to guides and round distances from its base points.
+    void snapPointToBaseMetric(CXPoint& point, CProduct* product, int handle, float tolerance);
+    // The moving corner of a rectangle tool; for the room tools the sides are measured inside the
+    // walls the room will get.
+    void snapRectToolPointToBaseMetric(CXPoint& point, const CXPoint* anchor, float tolerance);
+    // A point of the arc wall tools, at round distances from the anchor.
+    void snapArcWallPointToBaseMetric(CXPoint& point, const CXPoint& anchor, float tolerance);
+
     // Whether one operated point snaps to the guides through it alone.
     bool isSinglePointSnapping() const { return (m_flags & 0x10) != 0; }
 
@@ -349,6 +394,11 @@ public:
     bool isSnapEnabled() const { return (m_flags & 0x02) != 0; }
     // The moving tools suspend snapping for the length of a move.
     bool isSnapSuspended() const { return (m_flags & 0x04) != 0; }
+    // The view's state bits (see `m_flags`).
+    uint8_t getViewFlags() const { return m_flags; }
+    // Set by the wall tools while a chain is drawn with snapping on.
+    bool isWallDrawing() const { return (m_flags & 0x08) != 0; }
+    void setWallDrawing(bool drawing) { m_flags = drawing ? (m_flags | 0x08) : (m_flags & ~0x08); }
     void setSnapSuspended(bool suspended) { m_flags = suspended ? (m_flags | 0x04) : (m_flags & ~0x04); }
 
     // Output. Only the off-screen renderers print; the base draws for the screen.
@@ -427,10 +477,12 @@ protected:
     CXAffineTransformStruct m_operatedHelperTransform;
     CXRect m_selectionBounds;
     std::vector<CDistGuide> m_guides;
+    CXRect m_guidesBounds;
     DrawingFrustumInfo m_drawingFrustumInfo;
     // Bit 0: a viewport adjustment runs; bit 1: snapping is on; bit 2: snapping is suspended;
-    // bit 4: single points snap to the guides through them (set at construction); bit 6: the
-    // band has no area caption.
+    // bit 3: a wall is being drawn; bit 4: single points snap to the guides through them (set at
+    // construction); bit 5: a room or rectangle is being drawn; bit 6: the band has no area
+    // caption.
     uint8_t m_flags = 0x12;
     unsigned m_recordingCount = 0;
     E2DTool m_current2DTool = E2DT_Selection;

@@ -268,12 +268,7 @@ void CView2DBaseResourcer::updateZoomScaleDependedProperties() {
 }
 
 void CView2DBaseResourcer::updateGridSettings() {
-    // Minor lines at least 8 points apart, every fifth and tenth emphasised by the same lines.
-    const double upp = getUnitsPerPoint();
-    float step = 0.01f;
-    while (step < 8.0 * upp && step < 1000.0f)
-        step *= 10.0f;
-    m_gridDescription = GridDescription{step, 1, 0};
+    m_gridDescription = calculateGridDescription(getProject() ? getProject()->getDefaultMetricIndex() : MILLIMETERS);
     if (getProject() && getProject()->isShowGrid())
         invalidateView();
 }

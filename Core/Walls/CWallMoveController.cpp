@@ -47,23 +47,26 @@ CXPoint unit(const CXPoint& p) {
 
 } // namespace
 
-CWallMoveController::CWallMoveController(CView2DBaseResourcer*, CXPoint, float) {
-    // The plan view offers no guide search yet: no guide passes through the start point, so the
-    // first wall is laid out freely from it.
+CWallMoveController::CWallMoveController(CView2DBaseResourcer* view, CXPoint startPoint, float distance) {
     m_startGuide1.reset();
     m_startGuide2.reset();
+    // Which wall guides pass through the start point; the point itself stays where it was.
+    if (view)
+        view->snapPointInplace(startPoint, distance, &m_startGuide1, &m_startGuide2);
     m_useGuide1 = usable(m_startGuide1);
     m_useGuide2 = usable(m_startGuide2);
 }
 
 int CWallMoveController::moveXYControlAroundStartPoint(int handle, const CXPoint& startPoint, CWall* wall,
-                                                       CView2DBaseResourcer* view, bool, CXPoint& point) {
+                                                       CView2DBaseResourcer* view, bool snap, CXPoint& point) {
     if (!wall || !view)
         return handle;
     if (!m_useGuide1 && !m_useGuide2)
         return wall->moveXYControlTo(handle, point, handle == 1);
     moveLocation(*wall, startPoint);
     orientTowards(*wall, point);
+    if (snap)
+        view->snapPointToBaseMetric(point, wall, handle, 0.0f);
     if (point == startPoint)
         return handle;
     const auto distance = [&point](const CDistGuide& g) {
@@ -119,11 +122,15 @@ int CWallMoveController::moveXYControlAroundPreviousWall(int handle, CWall* wall
         const CXPoint origin = wall->getPlacement().LPtoGP(CXPoint(0.0f, 0.0f));
         const CXPoint along = wall->getPlacement().LPtoGP(CXPoint(1.0f, 0.0f));
         point = point.getNearestLinePoint(origin, along);
+        if (snap)
+            view->snapPointToBaseMetric(point, wall, handle, 0.0f);
         return wall->moveXYControlTo(handle, point, handle == 1);
     }
     // Beside the face: the wall starts at the face's corner on the pointer's side, flush with it.
     moveLocation(*wall, u < 0.0f ? e1 : e2);
     orientTowards(*wall, point);
+    if (snap)
+        view->snapPointToBaseMetric(point, wall, handle, 0.0f);
     const int answer = wall->moveXYControlTo(handle, point, handle == 1);
     const float y = u < 0.0f ? -t / 2.0f : t / 2.0f;
     moveLocation(*wall, wall->getPlacement().LPtoGP(CXPoint(0.0f, y)));

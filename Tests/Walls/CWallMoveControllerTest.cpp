@@ -70,8 +70,9 @@ TEST(CWallMoveController, aWallDrawnBesideTheEndFaceStartsFlushAtItsCorner) {
 
 TEST(CWallMoveController, withoutGuidesTheFirstWallRunsFreelyFromTheStartPoint) {
     DrawingStorey f;
-    auto wall = f.add({1, 1}, {1, 1});
+    // As the wall tool does: the guides at the start are looked for before its wall exists.
     CWallMoveController controller(&f.view, CXPoint(1, 1), 0.0f);
+    auto wall = f.add({1, 1}, {1, 1});
     EXPECT_FALSE(controller.m_useGuide1 || controller.m_useGuide2);
     CXPoint point(4, 5);
     EXPECT_EQ(controller.moveXYControlAroundStartPoint(2, CXPoint(1, 1), wall.get(), &f.view, true, point), 2);
@@ -80,6 +81,28 @@ TEST(CWallMoveController, withoutGuidesTheFirstWallRunsFreelyFromTheStartPoint) 
     // Nothing to lay out without a wall or a view.
     EXPECT_EQ(controller.moveXYControlAroundStartPoint(2, CXPoint(1, 1), nullptr, &f.view, true, point), 2);
     EXPECT_EQ(controller.moveXYControlAroundPreviousWall(0, wall.get(), nullptr, 2, &f.view, true, point), 0);
+}
+
+TEST(CWallMoveController, aWallStartedOnASideStandsSquareOnItNearItsPerpendicular) {
+    DrawingStorey f;
+    auto side = f.add({0, 0}, {4, 0}, 0.2f);
+    rebuild(f);
+    f.view.setVisibleRect(CXRect(-10, -10, 20, 20));
+    f.view.setSnapSens(0.05f);
+    // The press lies on the side line y = 0.1: that side is the guide through the start.
+    CWallMoveController controller(&f.view, CXPoint(2, 0.1f), 0.0f);
+    ASSERT_TRUE(controller.m_useGuide1);
+    EXPECT_EQ(controller.m_startGuide1.m_product.get(), side.get());
+    auto wall = f.add({2, 0.1f}, {2, 0.1f});
+    // Within the snap distance of the perpendicular: square on the side, centred on the press.
+    CXPoint point(2.03f, 3);
+    controller.moveXYControlAroundStartPoint(2, CXPoint(2, 0.1f), wall.get(), &f.view, false, point);
+    expectPoint(wall->getXYHandleLocation(0), 2, 0.1f);
+    expectPoint(wall->getXYHandleLocation(2), 2, 3);
+    // Elsewhere the wall is shifted sideways by half its thickness, its side on the press.
+    point = CXPoint(3, 3);
+    controller.moveXYControlAroundStartPoint(2, CXPoint(2, 0.1f), wall.get(), &f.view, false, point);
+    EXPECT_NEAR(distance(wall->getXYHandleLocation(0), CXPoint(2, 0.1f)), wall->getThickness() / 2, 1e-4);
 }
 
 TEST(CWallShorterSideVisitor, findsTheNearestFreeEndWithinTheDistance) {

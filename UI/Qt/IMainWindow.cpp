@@ -357,7 +357,9 @@ void IMainWindow::buildMenus() {
     connect(file, &QMenu::aboutToShow, this, [this] {
         m_revert->setEnabled(m_document->isDocumentEdited() && !m_document->path().empty());
     });
+    buildEditMenu();
     buildViewMenu();
+    buildPlanMenu();
 }
 
 void IMainWindow::updateTitle() {

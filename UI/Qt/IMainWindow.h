@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -174,6 +175,12 @@ public:
     QAction* zoomAction(const std::string& action) const;
     // Enables and checks the zoom items through the visible 2D view; without one they are off.
     void validateZoomItems();
+    // The Edit menu's undo and redo items, titled after the step they would take back or again.
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
+    void validateEditItems();
+    // The Plan menu's tool item of that action ("toolStraightWall2D"); null for another name.
+    QAction* planToolAction(const std::string& action) const;
     // The ruler read-out the info strip shows.
     QString rulerText() const;
 
@@ -217,6 +224,8 @@ private:
 
     void buildMenus();
     void buildViewMenu();
+    void buildEditMenu();
+    void buildPlanMenu();
     void buildZoomItems(QMenu* menu);
     void buildViewTree();
     void layoutMainContent();
@@ -262,6 +271,9 @@ private:
     QAction* m_revert = nullptr;
     QActionGroup* m_viewModes = nullptr;
     std::vector<QAction*> m_zoomItems;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    std::vector<std::pair<std::string, QAction*>> m_planTools;
     // The event centre's observer identity of the window.
     char m_observer = 0;
 };

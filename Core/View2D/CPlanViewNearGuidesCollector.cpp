@@ -1,0 +1,350 @@
+#include "Core/View2D/CPlanViewNearGuidesCollector.h"
+
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CSprite.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallPanel.h"
+
+#include <cmath>
+
+namespace zelkcore {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+float reducedRoll(float roll) {
+    double r = std::fmod(double(roll), kTwoPi);
+    if (r < 0.0)
+        r += kTwoPi;
+    return float(r);
+}
+
+bool overlaps(const CXRect& a, const CXRect& b) {
+    return a.origin.x <= b.getMaxX() && b.origin.x <= a.getMaxX() && a.origin.y <= b.getMaxY() &&
+           b.origin.y <= a.getMaxY();
+}
+
+CXPoint through(const Ogre::Matrix3& m, const CXPoint& p) {
+    CXPoint q = p;
+    CAxis2Placement::transform2D(m, &q, 1);
+    return q;
+}
+
+bool isOperated(const CProduct* product, int from, int to) {
+    const int oper = product->getCurrentOper();
+    return oper >= from && oper <= to;
+}
+
+} // namespace
+
+CPlanViewNearGuidesCollector::CPlanViewNearGuidesCollector(const std::vector<CXPoint>& points, float snapDistance,
+                                                           std::vector<CDistGuide>& output,
+                                                           CView2DBaseResourcer* view)
+    : CBasicNearGuidesCollector(points, snapDistance, output, view) {
+    m_visibleRect = view ? view->getVisibleRect() : CXRect::ZERO;
+    initSelectionStatus();
+    CSelection* selection = view ? view->selection() : nullptr;
+    const uint8_t viewFlags = view ? view->getViewFlags() : 0;
+    const bool roomSelection = (viewFlags & 0x20) != 0 || (selection && !selection->isSelectionEmpty() &&
+                                                           selection->areAllSelectedOf(ECI_RoomSlab));
+    const int tool = view ? int(view->getCurrent2DTool()) : 0;
+    m_furnitureAlignment = selection && !(viewFlags & 0x08) && m_selectionStatus != ESS_Walls && !roomSelection &&
+                           !(selection->areAllSelectedOf(ECI_Opening) && !selection->isSelectionEmpty()) &&
+                           !(tool >= 1 && tool <= 31) && !selection->getFirstSelectedWithClassId(ECI_BuildingElement, false) &&
+                           !selection->getFirstSelectedWithClassId(ECI_Roof, false);
+    if (selection) {
+        if (const CObjPointer<CProduct> furniture = selection->getFirstSelectedWithClassId(ECI_Furniture, false))
+            m_furnitureRoll = reducedRoll(furniture->getRoll());
+        else
+            m_furnitureAlignment = false;
+        std::vector<CObjPointer<CProduct>> products;
+        selection->getSortedSelectedProducts(products);
+        for (const CObjPointer<CProduct>& product : products) {
+            if (!product)
+                continue;
+            if (product->isKindOf(ECI_Wall) && isOperated(product.get(), 2, 3))
+                m_wallsOperated = true;
+            if (m_furnitureAlignment && product->isKindOf(ECI_Furniture) && !furnitureRollMatches(product->getRoll()))
+                m_furnitureAlignment = false;
+        }
+    }
+    if (!view || !view->getProject())
+        return;
+    m_operated = view->getCurrentOperatedSpatialStructure();
+    if (!m_operated)
+        return;
+    m_inside = true;
+    if (m_operated->isKindOf(ECI_Group)) {
+        for (const CObjPointer<CProduct>& child : m_operated->getProducts())
+            if (child)
+                child->visitHierarchy(this, Behaviour(0x30), 0);
+    } else {
+        m_operated->visitHierarchy(this, Behaviour(0x33), 1);
+    }
+    m_inside = false;
+    if (auto* storey = dynamic_cast<CBuildingStorey*>(m_operated)) {
+        // Roofs and the storeys beside offer guides once their classes draw; until then these
+        // walks find walls and annotations only.
+        const CProject* project = view->getProject();
+        if (project->getShowBottomStoreyIn2D() && !(m_selectionFlags & 2))
+            if (CBuildingStorey* below = storey->getBuildingStoreyBelowThis())
+                below->visitHierarchy(this, Behaviour(0x33), 1);
+        if (project->getShowTopStoreyIn2D())
+            if (CBuildingStorey* above = storey->getBuildingStoreyAboveThis())
+                above->visitHierarchy(this, Behaviour(0x33), 1);
+    }
+}
+
+bool CPlanViewNearGuidesCollector::isUpright(const CProduct* product) {
+    const Ogre::Quaternion& q = product->getPlacement().getDirection();
+    return std::fabs(q.x) < 1e-6 && std::fabs(q.y) < 1e-6;
+}
+
+bool CPlanViewNearGuidesCollector::furnitureRollMatches(float roll) const {
+    const double c = std::cos(double(m_furnitureRoll) - double(reducedRoll(roll)));
+    return std::fabs(1.0 - c) <= 1e-4 || std::fabs(c) <= 1e-4;
+}
+
+void CPlanViewNearGuidesCollector::initSelectionStatus() {
+    CSelection* selection = m_view ? m_view->selection() : nullptr;
+    if (!selection)
+        return;
+    if (selection->isSelectionEmpty()) {
+        m_selectionStatus = ESS_Mixed;
+        m_selectionFlags = 0;
+        return;
+    }
+    m_selectionStatus = ESS_Undecided;
+    m_selectionFlags = 3;
+    std::vector<CObjPointer<CProduct>> products;
+    selection->getSortedSelectedProducts(products);
+    const auto update = [this](int wanted) {
+        m_selectionStatus = (m_selectionStatus == ESS_Undecided || m_selectionStatus == wanted) ? wanted : ESS_Mixed;
+    };
+    for (const CObjPointer<CProduct>& product : products) {
+        if (!product)
+            continue;
+        if (m_selectionStatus != ESS_Mixed) {
+            const bool dormerPart = product->isKindOf(ECI_RoofDormer) ||
+                                    (product->isKindOf(ECI_RoofSide) && product->getParent() &&
+                                     product->getParent()->isKindOf(ECI_RoofDormer));
+            if (product->isKindOf(ECI_Wall))
+                update(ESS_Walls);
+            else if (product->isKindOf(ECI_Measurement))
+                update(ESS_Dimensions);
+            else if (product->isKindOf(ECI_WallPanel))
+                update(ESS_WallPanels);
+            else if (product->isKindOf(ECI_Furniture))
+                update(ESS_Furniture);
+            else if (dormerPart)
+                update(ESS_DormerParts);
+            else if (m_selectionStatus == ESS_Undecided)
+                m_selectionStatus = ESS_Mixed;
+        }
+        if (!isUpright(product.get()))
+            m_selectionFlags &= uint8_t(~1u);
+        if (!product->isKindOf(ECI_WallPanel) && !product->isKindOf(ECI_Opening))
+            m_selectionFlags &= uint8_t(~2u);
+    }
+}
+
+bool CPlanViewNearGuidesCollector::passRejectionTest(const CProduct* product, int params) const {
+    if (!product || !m_view)
+        return false;
+    if ((params & ERP_Inside) && !m_inside)
+        return false;
+    if ((params & ERP_NotOperated) && product->getCurrentOper() != 0)
+        return false;
+    if (!product->isVisible())
+        return false;
+    return overlaps(m_view->getAABoundsInViewSpace(product, false), m_visibleRect);
+}
+
+void CPlanViewNearGuidesCollector::addGuidesForLocalRectAndPoint(CProduct* product, const CXRect& rect,
+                                                                 EPointKind kind) {
+    const float x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    const CXPoint reference = kind == EPK_Centre ? CXPoint(x + 0.5f * w, y + 0.5f * h) : CXPoint(0.0f, 0.0f);
+    CXPoint points[8] = {{x, y},           {x + w, y},           {x + w, y + h},       {x, y + h},
+                         {x, reference.y}, {x + w, reference.y}, {reference.x, y}, {reference.x, y + h}};
+    const size_t count = kind == EPK_Edges ? 4 : 8;
+    CAxis2Placement::transform2D(CProduct::get2DTransform(product, m_operated), points, count);
+    for (int i = 0; i < 4; ++i)
+        addGuideWithChecks(product, points[i], points[(i + 1) % 4], CDistGuide::EGT_Other);
+    if (kind != EPK_Edges) {
+        addGuideWithChecks(product, points[4], points[5], CDistGuide::EGT_Other);
+        addGuideWithChecks(product, points[6], points[7], CDistGuide::EGT_Other);
+    }
+}
+
+void CPlanViewNearGuidesCollector::addNearestAngleGuide(const CWall* wall, float angle) {
+    CDistGuide guide;
+    wall->getNearestAngleGuide(guide, angle, m_points, m_searchDistance);
+    if (guide.getLength() > 2.220446049250313e-16)
+        addGuide(guide);
+}
+
+void CPlanViewNearGuidesCollector::addContourEdges(CProduct* product, const std::vector<CXPoint>& points) {
+    for (size_t i = 0; i < points.size(); ++i)
+        addGuideWithChecks(product, points[i], points[(i + 1) % points.size()], CDistGuide::EGT_Other);
+}
+
+void CPlanViewNearGuidesCollector::visit(CLayoutGuide* guide, Flags) {
+    if (!passRejectionTest(guide, ERP_Both) || guide->getViewBinding().m_viewType != PLAN_VIEW)
+        return;
+    addGuideWithChecks(guide, guide->getPt0(), guide->getPt1(), CDistGuide::EGT_Other);
+}
+
+void CPlanViewNearGuidesCollector::visit(CWall* wall, Flags) {
+    if ((m_selectionFlags & 2) && !(m_selectionFlags & 1))
+        return;
+    if (!passRejectionTest(wall, ERP_None))
+        return;
+    const CWall::Plan& plan = wall->getPlan();
+    const Ogre::Matrix3 m = wall->getPlacement().get2DTransform();
+    const CXPoint startRight = through(m, plan.startRightCorner), startLeft = through(m, plan.startLeftCorner);
+    const CXPoint endLeft = through(m, plan.endLeftCorner), endRight = through(m, plan.endRightCorner);
+    const CXPoint axis0 = through(m, CXPoint(0.0f, 0.0f)), axis1 = through(m, CXPoint(1.0f, 0.0f));
+    const auto ends = [&] {
+        addGuideWithChecks(wall, startRight, startLeft, CDistGuide::EGT_WallOutline);
+        addGuideWithChecks(wall, endLeft, endRight, CDistGuide::EGT_WallOutline);
+    };
+    const auto axis = [&] { addGuideWithChecks(wall, axis0, axis1, CDistGuide::EGT_Other); };
+    if (wall->getCurrentOper() == 0) {
+        addGuideWithChecks(wall, startLeft, endLeft, CDistGuide::EGT_WallOutline);
+        addGuideWithChecks(wall, endRight, startRight, CDistGuide::EGT_WallOutline);
+        const int tool = int(m_view->getCurrent2DTool());
+        const bool thick = wall->getThickness() > m_snapDistance;
+        if (tool == 5 || tool == 6) {
+            axis();
+        } else if (m_selectionStatus == ESS_WallPanels || m_selectionStatus == ESS_Furniture) {
+            ends();
+        } else if (m_wallsOperated) {
+            if (thick)
+                ends();
+            axis();
+        } else {
+            if (thick)
+                axis();
+            ends();
+        }
+        return;
+    }
+    if (!isOperated(wall, 1, 3) || !m_singlePoint)
+        return;
+    const int moved = wall->getMovingHandle();
+    if (moved != 0 && moved != 2)
+        return;
+    // The walls joined at the fixed end give the angles to turn around.
+    const CWallConnection& fixed = wall->getConnection(moved == 0);
+    for (const CObjPointer<CWall>& other : {fixed.leftWall, fixed.rightWall})
+        if (other && other.get() != wall)
+            addNearestAngleGuide(wall, other->getRoll());
+    addNearestAngleGuide(wall, 0.0f);
+}
+
+void CPlanViewNearGuidesCollector::visitSlabPanel(CPanel* panel, int params) {
+    if (m_selectionStatus == ESS_Walls || !passRejectionTest(panel, params))
+        return;
+    const std::shared_ptr<CXBezierPath> shape = panel->getShape(PLAN_VIEW);
+    if (!shape)
+        return;
+    // An outline being reshaped offers no lines of its own: the dragged vertex is not kept by
+    // the panel, so there are no neighbours to lead lines through.
+    if (isOperated(panel, 1, 3))
+        return;
+    CSelection* selection = m_view->selection();
+    if (selection && selection->getSelectionKind() == 3) {
+        std::vector<CXPoint> points;
+        shape->collectPoints(points);
+        for (CXPoint& point : points)
+            point = panel->getPlacement().LPtoGP(point);
+        addContourEdges(panel, points);
+    } else {
+        addGuidesForLocalRectAndPoint(panel, shape->getBounds(), EPK_Edges);
+    }
+}
+
+void CPlanViewNearGuidesCollector::visit(CRoomSlab* slab, Flags) { visitSlabPanel(slab, ERP_Inside); }
+
+void CPlanViewNearGuidesCollector::visit(CSlabOpening* opening, Flags) { visitSlabPanel(opening, ERP_None); }
+
+void CPlanViewNearGuidesCollector::visitPanelRect(CPanel* panel, bool wallPanel) {
+    const bool panels = (m_selectionFlags & 2) != 0;
+    if (!panels && m_selectionStatus != ESS_DormerParts && m_selectionStatus != ESS_Dimensions)
+        return;
+    const bool upright = isUpright(panel);
+    if (panels && upright != ((m_selectionFlags & 1) != 0))
+        return;
+    if (!passRejectionTest(panel, ERP_NotOperated))
+        return;
+    const std::shared_ptr<CXBezierPath> shape = panel->getShape(PLAN_VIEW);
+    if (!shape)
+        return;
+    CXRect rect = shape->getBounds();
+    if (wallPanel) {
+        if (upright) {
+            const float t = panel->getThickness();
+            rect.origin.y = t > 0.0f ? -t : 0.0f;
+            rect.size.height = std::fabs(t);
+        }
+        addGuidesForLocalRectAndPoint(panel, rect, EPK_Edges);
+    } else {
+        addGuidesForLocalRectAndPoint(panel, rect, upright ? EPK_Centre : EPK_Edges);
+    }
+}
+
+void CPlanViewNearGuidesCollector::visit(COpening* opening, Flags) { visitPanelRect(opening, false); }
+
+void CPlanViewNearGuidesCollector::visit(CWallPanel* panel, Flags) { visitPanelRect(panel, true); }
+
+void CPlanViewNearGuidesCollector::visit(CPathBasedBlock* block, Flags) {
+    if (m_selectionStatus == ESS_Walls || !passRejectionTest(block, ERP_None))
+        return;
+    const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
+    if (!shape)
+        return;
+    if (isOperated(block, 1, 3))
+        return;
+    CSelection* selection = m_view->selection();
+    if (selection && selection->getSelectionKind() == 3) {
+        std::vector<CXPoint> points;
+        shape->collectPoints(points);
+        for (CXPoint& point : points)
+            point = block->getPlacement().LPtoGP(point);
+        addContourEdges(block, points);
+    } else {
+        addGuidesForLocalRectAndPoint(block, shape->getBounds(), EPK_Edges);
+    }
+}
+
+void CPlanViewNearGuidesCollector::visit(CFurniture* furniture, Flags) {
+    if (!m_furnitureAlignment || !passRejectionTest(furniture, ERP_Both) || !furnitureRollMatches(furniture->getRoll()))
+        return;
+    addGuidesForLocalRectAndPoint(furniture, furniture->getLocal2DBound(PLAN_VIEW), EPK_Origin);
+}
+
+void CPlanViewNearGuidesCollector::visit(CSprite* sprite, Flags) {
+    if (passRejectionTest(sprite, ERP_Both))
+        addGuidesForLocalRectAndPoint(sprite, sprite->getLocal2DBound(PLAN_VIEW), EPK_Centre);
+}
+
+void CPlanViewNearGuidesCollector::visit(CGroup* group, Flags) {
+    if (passRejectionTest(group, ERP_Both))
+        addGuidesForLocalRectAndPoint(group, group->getLocal2DBound(PLAN_VIEW), EPK_Edges);
+}
+
+} // namespace zelkcore
