@@ -368,14 +368,6 @@ bool CInputHandlerView2DCreateArcWall::tapped(const CTappingEventArgs&) {
     return true;
 }
 
-bool CInputHandlerView2DCreateArcWall::keyUp(const CKeyEventArgs& args) {
-    if (isActive() && args.keyCode == EVK_Escape && (args.modifiers & 0x0F) == 0) {
-        discardEditing();
-        return true;
-    }
-    return isActive() && args.keyCode != EVK_Space;
-}
-
 void CInputHandlerView2DCreateArcWall::startEditArcWallCurvature() {
     if (isActive() && !m_points.empty())
         m_state = ES_SliderBending;

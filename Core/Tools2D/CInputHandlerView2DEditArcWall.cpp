@@ -323,14 +323,6 @@ bool CInputHandlerView2DEditArcWall::tapped(const CTappingEventArgs& args) {
     return true;
 }
 
-bool CInputHandlerView2DEditArcWall::keyUp(const CKeyEventArgs& args) {
-    if (isActive() && args.keyCode == EVK_Escape && (args.modifiers & 0x0F) == 0) {
-        discardEditing();
-        return true;
-    }
-    return isActive() && args.keyCode != EVK_Space;
-}
-
 void CInputHandlerView2DEditArcWall::startEditArcWallCurvature() {
     if (m_state == ES_Idle)
         m_state = ES_HeightDot;

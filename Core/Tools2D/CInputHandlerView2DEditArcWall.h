@@ -46,7 +46,6 @@ public:
     bool pointerMoved(const CPointerEventArgs& args) override;
     void pointerCanceled(const CPointerEventArgs& args) override;
     bool tapped(const CTappingEventArgs& args) override;
-    bool keyUp(const CKeyEventArgs& args) override;
 
     void startEditArcWallCurvature() override;
     void editingArcWallCurvature(float angle) override;

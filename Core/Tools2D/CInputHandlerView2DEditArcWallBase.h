@@ -18,6 +18,9 @@ public:
     // The slider's value, 0 to 1.
     virtual void editingArcWallSegmentation(float) {}
     virtual void endEditArcWallSegmentation() {}
+
+    // Escape alone gives the edit up; every other key but Space is taken while the tool is active.
+    bool keyUp(const CKeyEventArgs& args) override;
 };
 
 } // namespace zelkcore

@@ -256,31 +256,33 @@ void CPlanViewNearGuidesCollector::visit(CWall* wall, Flags) {
     addNearestAngleGuide(wall, 0.0f);
 }
 
-void CPlanViewNearGuidesCollector::visitSlabPanel(CPanel* panel, int params) {
-    if (m_selectionStatus == ESS_Walls || !passRejectionTest(panel, params))
-        return;
-    const std::shared_ptr<CXBezierPath> shape = panel->getShape(PLAN_VIEW);
-    if (!shape)
+void CPlanViewNearGuidesCollector::visitOutline(CProduct* product, const std::shared_ptr<CXBezierPath>& shape,
+                                                int params) {
+    if (m_selectionStatus == ESS_Walls || !shape || !passRejectionTest(product, params))
         return;
     // An outline being reshaped offers no lines of its own: the dragged vertex is not kept by
-    // the panel, so there are no neighbours to lead lines through.
-    if (isOperated(panel, 1, 3))
+    // the product, so there are no neighbours to lead lines through.
+    if (isOperated(product, 1, 3))
         return;
     CSelection* selection = m_view->selection();
     if (selection && selection->getSelectionKind() == 3) {
         std::vector<CXPoint> points;
         shape->collectPoints(points);
         for (CXPoint& point : points)
-            point = panel->getPlacement().LPtoGP(point);
-        addContourEdges(panel, points);
+            point = product->getPlacement().LPtoGP(point);
+        addContourEdges(product, points);
     } else {
-        addGuidesForLocalRectAndPoint(panel, shape->getBounds(), EPK_Edges);
+        addGuidesForLocalRectAndPoint(product, shape->getBounds(), EPK_Edges);
     }
 }
 
-void CPlanViewNearGuidesCollector::visit(CRoomSlab* slab, Flags) { visitSlabPanel(slab, ERP_Inside); }
+void CPlanViewNearGuidesCollector::visit(CRoomSlab* slab, Flags) {
+    visitOutline(slab, slab->getShape(PLAN_VIEW), ERP_Inside);
+}
 
-void CPlanViewNearGuidesCollector::visit(CSlabOpening* opening, Flags) { visitSlabPanel(opening, ERP_None); }
+void CPlanViewNearGuidesCollector::visit(CSlabOpening* opening, Flags) {
+    visitOutline(opening, opening->getShape(PLAN_VIEW), ERP_None);
+}
 
 void CPlanViewNearGuidesCollector::visitPanelRect(CPanel* panel, bool wallPanel) {
     const bool panels = (m_selectionFlags & 2) != 0;
@@ -312,23 +314,7 @@ void CPlanViewNearGuidesCollector::visit(COpening* opening, Flags) { visitPanelR
 void CPlanViewNearGuidesCollector::visit(CWallPanel* panel, Flags) { visitPanelRect(panel, true); }
 
 void CPlanViewNearGuidesCollector::visit(CPathBasedBlock* block, Flags) {
-    if (m_selectionStatus == ESS_Walls || !passRejectionTest(block, ERP_None))
-        return;
-    const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
-    if (!shape)
-        return;
-    if (isOperated(block, 1, 3))
-        return;
-    CSelection* selection = m_view->selection();
-    if (selection && selection->getSelectionKind() == 3) {
-        std::vector<CXPoint> points;
-        shape->collectPoints(points);
-        for (CXPoint& point : points)
-            point = block->getPlacement().LPtoGP(point);
-        addContourEdges(block, points);
-    } else {
-        addGuidesForLocalRectAndPoint(block, shape->getBounds(), EPK_Edges);
-    }
+    visitOutline(block, block->getShape(PLAN_VIEW), ERP_None);
 }
 
 void CPlanViewNearGuidesCollector::visit(CFurniture* furniture, Flags) {

@@ -3,11 +3,13 @@
 #include "Core/View2D/CBasicNearGuidesCollector.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace zelkcore {
 
 class CPanel;
 class CWall;
+class CXBezierPath;
 
 // Finds the guide lines near the operated points of a plan view: wall sides, ends and axes,
 // edges and centre lines of bounding rectangles, slab and block contours, layout guides and, for
@@ -41,7 +43,8 @@ public:
     bool passRejectionTest(const CProduct* product, int params) const;
     void addGuidesForLocalRectAndPoint(CProduct* product, const CXRect& rect, EPointKind kind);
     void addNearestAngleGuide(const CWall* wall, float angle);
-    void visitSlabPanel(CPanel* panel, int params);
+    // The lines of a floor, ceiling, slab opening or block outline.
+    void visitOutline(CProduct* product, const std::shared_ptr<CXBezierPath>& shape, int params);
 
     void visit(CLayoutGuide* product, Flags flags) override;
     void visit(CWall* product, Flags flags) override;

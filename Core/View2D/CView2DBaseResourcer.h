@@ -428,6 +428,10 @@ public:
     CXRect extendBounds(const CXRect& rect, float points) const;
 
 protected:
+    // Collects the guides near one point, the selection's bounds around it, and answers whether a
+    // guide caught it, with the move onto it in `delta`.
+    bool snapOnePointToGuides(const CXPoint& point, float tolerance, CXPoint& delta, CDistGuide* first,
+                              CDistGuide* second);
     // A tool's caption under its transform, centred on the origin, sized like the captions.
     void drawToolLabel(CX2DContext* context, const std::shared_ptr<CXText>& label,
                        const CXAffineTransformStruct& transform) const;

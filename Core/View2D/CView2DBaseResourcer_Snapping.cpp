@@ -181,6 +181,13 @@ bool CView2DBaseResourcer::isPointNearPoints(const CXPoint& point, const std::ve
 void CView2DBaseResourcer::snapPointInplace(CXPoint& point, float tolerance, CDistGuide* first, CDistGuide* second) {
     if (!finitePoint(point))
         return;
+    CXPoint delta;
+    if (snapOnePointToGuides(point, tolerance, delta, first, second))
+        point = point + delta;
+}
+
+bool CView2DBaseResourcer::snapOnePointToGuides(const CXPoint& point, float tolerance, CXPoint& delta,
+                                                CDistGuide* first, CDistGuide* second) {
     tolerance = std::max(getSnapSens(), tolerance);
     const CXRect square = onePointSquare(point, getOnePointLineWidth());
     CSelection* sel = selection();
@@ -192,9 +199,7 @@ void CView2DBaseResourcer::snapPointInplace(CXPoint& point, float tolerance, CDi
     }
     const std::vector<CXPoint> points{point};
     collectNearGuides(points, tolerance);
-    CXPoint delta;
-    if (snapPointsToGuides(points, tolerance, delta, first, second))
-        point = point + delta;
+    return snapPointsToGuides(points, tolerance, delta, first, second);
 }
 
 bool CView2DBaseResourcer::snapSelections(CXPoint& delta, float tolerance, CDistGuide* first, CDistGuide* second) {
@@ -324,19 +329,8 @@ void CView2DBaseResourcer::snapPointToBaseMetric(CXPoint& point, CProduct* produ
         return;
     }
     CDistGuide first, second;
-    tolerance = std::max(getSnapSens(), tolerance);
-    const CXRect square = onePointSquare(point, getOnePointLineWidth());
-    CSelection* sel = selection();
-    if (!sel || sel->isSelectionEmpty()) {
-        m_selectionBounds = square;
-    } else {
-        calcSelectionAABBox();
-        m_selectionBounds = m_selectionBounds.unionRect(square, true);
-    }
-    const std::vector<CXPoint> points{point};
-    collectNearGuides(points, tolerance);
     CXPoint delta;
-    const bool caught = snapPointsToGuides(points, tolerance, delta, &first, &second);
+    const bool caught = snapOnePointToGuides(point, tolerance, delta, &first, &second);
     const int oper = product->getCurrentOper();
     if (product->isKindOf(ECI_Wall) || product->isKindOf(ECI_Measurement) || oper == 1) {
         const CXPoint& base = bases.front();
