@@ -72,7 +72,7 @@ void BM_WheelStepsThroughACamera(benchmark::State& state) {
         }
         stack->removeAllActions();
     }
-    state.counters["per step (us)"] =
+    state.counters["per step"] =
         benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     project->getSelection()->deselectAll();
     controller->setView3DResourcer(nullptr);
