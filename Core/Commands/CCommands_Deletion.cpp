@@ -168,11 +168,23 @@ bool CCommands::deleteProducts(const Products& products) {
     return removed;
 }
 
-// A camera path's node and a roof side's segment come back through the camera and roof
-// commands, which cannot yet record them: deleting one would leave no way back.
 bool CCommands::movieDeleteNode() {
-    return false;
+    CMovieTrack* track = getSelectedMovieTrack();
+    if (!track || track->isLocked() || track->getNodesCount() < 2)
+        return false;
+    CSelection* selection = m_pProject->getSelection();
+    const int64_t node = selection->getSelMovieOpt(track);
+    if (node < 0 || node >= track->getNodesCount())
+        return false;
+    createUndoForMovie(track, false);
+    track->deleteNode(int(node));
+    if (node > 0)
+        selection->setSelMovieOpt(track, node - 1);
+    return true;
 }
+
+// A roof side's segment comes back through the roof commands, which cannot yet record it:
+// deleting one would leave no way back.
 bool CCommands::removeRoofSegment(const CObjPointer<CRoofSide>&, unsigned) {
     return false;
 }

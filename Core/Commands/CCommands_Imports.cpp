@@ -1,28 +1,123 @@
 #include "Core/Commands/CCommands.h"
 
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CPanel.h"
+
+#include <limits>
 
 namespace zelkcore {
 
-// Imported and downloaded products, scale, metric and library-object adjustments: these commands
-// arrive with the products and views they edit. Until then each one changes nothing and answers its
-// refusal.
-CObjPointer<CSpatialStructure> CCommands::getTargetSpatialStructureTnR(const CObjPointer<CProduct>&,
-                                                                       const CObjPointer<CProject>&) {
-    return nullptr;
+namespace {
+
+// Finds the storey of a building whose height range holds a world point: from minus the thickness
+// of the slab below it (unbounded for the lowest storey) up to its height (unbounded for the
+// topmost one). Storeys without a slab below hold nothing.
+class CSpatialStructureFinderVisitor {
+public:
+    CSpatialStructureFinderVisitor(const CBuilding* building, const Ogre::Vector3& point)
+        : m_lowest(building->findStorey(0)), m_topmost(building->findTopmostStorey()), m_point(point) {}
+
+    void visit(CProduct* product) {
+        auto* storey = dynamic_cast<CBuildingStorey*>(product);
+        if (m_found || !storey)
+            return;
+        const CBuildingSlab* below = storey->getBuildingSlabBelowThis();
+        if (!below)
+            return;
+        constexpr float kFar = std::numeric_limits<float>::max();
+        const float lower = storey == m_lowest ? -kFar : -below->getThickness();
+        const float upper = storey == m_topmost ? kFar : storey->getHeight();
+        const float z = (CProduct::get3DTransform(nullptr, storey) * m_point).z;
+        if (lower <= z && z < upper)
+            m_found = storey;
+    }
+    CBuildingStorey* found() const { return m_found; }
+
+private:
+    const CBuildingStorey* m_lowest;
+    const CBuildingStorey* m_topmost;
+    Ogre::Vector3 m_point;
+    CBuildingStorey* m_found = nullptr;
+};
+
+} // namespace
+
+CObjPointer<CSpatialStructure> CCommands::getTargetSpatialStructureTnR(const CObjPointer<CProduct>& oldProduct,
+                                                                       const CObjPointer<CProject>& project) {
+    if (oldProduct)
+        return CObjPointer<CSpatialStructure>(oldProduct->getParent());
+    return project ? CObjPointer<CSpatialStructure>(project->getCurrentSpatialStructurePtr(PLAN_VIEW)) : nullptr;
 }
-void CCommands::replaceProductTnR(CObjPointer<CProduct>, CObjPointer<CProduct>, bool) {}
+
+void CCommands::replaceProductTnR(CObjPointer<CProduct> newProduct, CObjPointer<CProduct> oldProduct,
+                                  bool justImported) {
+    if (!m_pProject || !newProduct)
+        return;
+    // The rule of getTargetSpatialStructureTnR, without a counted reference to the project, which
+    // its document owns.
+    const CObjPointer<CSpatialStructure> target(oldProduct ? oldProduct->getParent()
+                                                           : m_pProject->getCurrentSpatialStructurePtr(PLAN_VIEW));
+    if (!target)
+        return;
+    if (justImported) {
+        setValueForKey(newProduct.get(), nullptr, 78, 7);
+        setValueForKey(newProduct.get(), nullptr, 80, 0);
+        if (UIController* controller = m_pProject->getUIController())
+            controller->moveJustImportedObjectToVisibleArea(newProduct);
+    }
+    if (setValueForKey(target.get(), newProduct.get(), 209, 1))
+        setActionName("");
+    if (newProduct->isKindOf(ECI_Panel))
+        snapAndInsertPanelIntoHost(CObjPointer<CPanel>(static_cast<CPanel*>(newProduct.get())), false);
+    if (oldProduct && !justImported) {
+        if (oldProduct->isKindOf(ECI_Panel))
+            removePanelFromAllPanelHosts(CObjPointer<CPanel>(static_cast<CPanel*>(oldProduct.get())));
+        removeProductFromSpatialStructure(oldProduct.get(), false);
+    }
+    CSelection* selection = m_pProject->getSelection();
+    selection->deselectAll();
+    selection->selectProduct(newProduct);
+}
+
+// The records of an import's cameras and lights come with the importers' extras, which the import
+// framework does not hand over yet: nothing to add.
 void CCommands::addCameraAndLightLists(CProduct*, const CBaseImporterExtras*) {}
+// The download placeholder arrives with the downloads themselves.
 bool CCommands::createPendingElement(const std::string&, const std::string&, const std::string&) {
     return false;
 }
-void CCommands::insertJustImportedSH3DProject() {}
-CObjPointer<CBuildingStorey> CCommands::findProductAppropriateBuildingStorey(const CObjPointer<CProduct>&) {
-    return nullptr;
+
+void CCommands::insertJustImportedSH3DProject() {
+    if (!m_pProject)
+        return;
+    m_pProject->forceUpdateAllViewBoxes({});
+    if (UIController* controller = m_pProject->getUIController()) {
+        if (controller->is2DPlanViewVisible())
+            if (CView2DBaseResourcer* plan = controller->getView2DPlanResourcer())
+                plan->setZoomToFit(1);
+        controller->updateUserInterface(true, true);
+    }
+}
+
+CObjPointer<CBuildingStorey> CCommands::findProductAppropriateBuildingStorey(const CObjPointer<CProduct>& product) {
+    const CBuildingStorey* own = product ? product->getMyBuildingStorey() : nullptr;
+    const CBuilding* building = own ? own->getMyBuilding() : nullptr;
+    if (!building)
+        return nullptr;
+    const Ogre::Vector3 point = CProduct::get3DTransform(product->getParent(), nullptr) * product->getLocation();
+    CSpatialStructureFinderVisitor finder(building, point);
+    for (const auto& child : building->getProducts())
+        finder.visit(child.get());
+    return CObjPointer<CBuildingStorey>(finder.found());
 }
 bool CCommands::setProjectCustomScale(const std::string&, const std::string&) {
     return false;
@@ -41,6 +136,16 @@ void CCommands::adjustColumnParamsWhenAddedFromLibrary(const CObjPointer<CProduc
 bool CCommands::recalculateGroupPlacement(const CObjPointer<CGroup>&) {
     return false;
 }
-void getFurnitureFlatList(const CObjPointer<CProduct>&, std::vector<CObjPointer<CFurniture>>&) {}
+void getFurnitureFlatList(const CObjPointer<CProduct>& product, std::vector<CObjPointer<CFurniture>>& out) {
+    if (!product)
+        return;
+    if (product->isKindOf(ECI_Group)) {
+        for (const auto& member : static_cast<const CGroup*>(product.get())->getProducts())
+            getFurnitureFlatList(member, out);
+        return;
+    }
+    if (auto* furniture = dynamic_cast<CFurniture*>(product.get()))
+        out.emplace_back(furniture);
+}
 
 } // namespace zelkcore

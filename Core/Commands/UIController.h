@@ -138,7 +138,8 @@ public:
 
     // What the project's refresh asks of the views and the inspector.
     virtual void invalidateAll2DViews();
-    virtual void sync2DFrustumWith3DContext() {}
+    // The plan's camera cone follows the 3D view's context.
+    virtual void sync2DFrustumWith3DContext();
     // The building summary starts anew.
     virtual void invalidateBuildingInfoCollector();
     // Every inspector summary is filled anew on its next read; all but the material selection

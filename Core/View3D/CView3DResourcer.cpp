@@ -1,8 +1,10 @@
 #include "Core/View3D/CView3DResourcer.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Data/CXClipboard.h"
+#include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/System/CSettings.h"
@@ -348,6 +350,36 @@ void CView3DResourcer::stepPreviewCamera(bool closer) {
 
 bool CView3DResourcer::willContextMenuBeShown() {
     return !m_cameraGesture && m_currentTool == E3DT_Selection && !isActive();
+}
+
+bool CView3DResourcer::translateCamera(Ogre::Vector3& move, const Ogre::Radian& yaw, const Ogre::Radian& pitch,
+                                       bool fly) {
+    CProject* project = getProject();
+    Ogre::SceneNode* node = m_pCamera ? m_pCamera->getParentSceneNode() : nullptr;
+    if (!project || !node || !isOgreAlive())
+        return false;
+    // Model cameras look along +X with +Z up; the engine's along -Z with +Y up.
+    static const Ogre::Quaternion toModel(Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::NEGATIVE_UNIT_X,
+                                          Ogre::Vector3::UNIT_Y);
+    static const Ogre::Quaternion toEngine(Ogre::Vector3::NEGATIVE_UNIT_Y, Ogre::Vector3::UNIT_Z,
+                                           Ogre::Vector3::NEGATIVE_UNIT_X);
+    Ogre::Radian turn, tilt;
+    CoreMath::decomposeOgreCameraToZELKAngles(m_pCamera->getDerivedOrientation(), &turn, &tilt);
+    turn += yaw;
+    tilt = Ogre::Radian(std::clamp((tilt - pitch).valueRadians(), -Ogre::Math::HALF_PI, Ogre::Math::HALF_PI));
+    const Ogre::Quaternion model =
+        CoreMath::composeZELKRotation(m_pCamera->getDerivedOrientation() * toModel, turn, tilt);
+    CSelection* selection = project->getSelection();
+    if (selection->isPredefinedCameraSelected())
+        selection->deselectAll();
+    {
+        CXOgreLockGuard lock;
+        node->setOrientation(model * toEngine);
+        // Walking keeps its height whatever the view looks at; flying follows the view.
+        const Ogre::Quaternion frame = fly ? model * toEngine : Ogre::Quaternion(turn, Ogre::Vector3::UNIT_Z) * toEngine;
+        node->translate(frame * move, Ogre::Node::TS_WORLD);
+    }
+    return project->getCommands(false)->syncOgreCameraAndSelection(m_pCamera);
 }
 
 void CView3DResourcer::afterCameraMove() {

@@ -72,6 +72,11 @@ public:
     // path; anything else leaves the camera.
     void resetCameraToSelection();
     void afterCameraMove();
+    // Turns the camera by `yaw` about the vertical and tilts it by `pitch` (kept within a quarter
+    // turn up or down), then moves it by `move` in its own axes; without `fly` the move stays
+    // level. A selected camera or camera-path node follows; its answer is the result. False, with
+    // nothing moved, without a camera or a project.
+    bool translateCamera(Ogre::Vector3& move, const Ogre::Radian& yaw, const Ogre::Radian& pitch, bool fly);
     // Whether the camera can come closer (`in`) or go farther: a perspective camera always can, an
     // orthographic one while its window height is inside the project's range.
     bool canZoom(bool in) const;

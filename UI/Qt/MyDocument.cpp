@@ -4,6 +4,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -17,6 +18,7 @@
 
 #include <QFileDialog>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -302,6 +304,17 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
         error = CXLocalizedString("The document has no file to revert to.");
         return false;
     }
+    // A running activity still works on the project: the new one is taken when it has ended.
+    if (m_activityRunning && !m_inQueuedActivity) {
+        performActivity([this](ActivityDone done) {
+            m_inQueuedActivity = true;
+            std::string ignored;
+            revertDocumentToSaved(ignored);
+            m_inQueuedActivity = false;
+            done();
+        });
+        return true;
+    }
     waitForSaves();
     if (!isDocumentEdited() && modificationTimeOf(m_path) == m_fileModificationTime)
         return true;
@@ -358,6 +371,16 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
 }
 
 void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Completion completion) {
+    // What a running activity has half done is not written; the save is taken when it has ended.
+    if (m_activityRunning && !m_inQueuedActivity) {
+        performActivity([this, path, operation, completion = std::move(completion)](ActivityDone done) mutable {
+            m_inQueuedActivity = true;
+            saveToPath(path, operation, std::move(completion));
+            m_inQueuedActivity = false;
+            done();
+        });
+        return;
+    }
     std::string error;
     if (m_pProject && m_pProject->isCorrupted()) {
         // A damaged project is never written over its own file nor autosaved; Save As to another
@@ -442,6 +465,38 @@ void MyDocument::finishWrite(unsigned long generation, bool ok) {
     if (job.completion)
         job.completion(ok, error);
     startNextWrite();
+    startNextActivity();
+}
+
+// --- Activities ---
+
+void MyDocument::performActivity(std::function<void(ActivityDone done)> block) {
+    if (!block)
+        return;
+    m_activities.push_back(std::move(block));
+    startNextActivity();
+}
+
+void MyDocument::startNextActivity() {
+    if (m_activityRunning || isSaving() || m_activities.empty())
+        return;
+    std::function<void(ActivityDone)> block = std::move(m_activities.front());
+    m_activities.pop_front();
+    m_activityRunning = true;
+    // The document may be gone when a late activity ends.
+    QPointer<MyDocument> self(this);
+    auto ended = std::make_shared<bool>(false);
+    block([self, ended] {
+        if (*ended) {
+            CXLogMessage(CXLogTypeMessage, "MyDocument: an activity ended twice; the second end is ignored");
+            return;
+        }
+        *ended = true;
+        if (!self)
+            return;
+        self->m_activityRunning = false;
+        self->startNextActivity();
+    });
 }
 
 void MyDocument::waitForSaves() {

@@ -93,6 +93,14 @@ public:
     // does not run.
     void performActivityWithAsynchronousFileAccess(std::function<void()> block);
 
+    // The document's activities run one at a time and never while a save writes: `block` runs at
+    // once when nothing runs, else after what runs and what was queued before it. It is handed
+    // the function that ends its activity; the next one starts when that is called, and calling it
+    // again changes nothing. Saves and reverts asked for meanwhile wait their turn in the queue.
+    using ActivityDone = std::function<void()>;
+    void performActivity(std::function<void(ActivityDone done)> block);
+    bool isActivityRunning() const { return m_activityRunning; }
+
     void undo();
     void redo();
     // Refreshes the project's views: plan and 3D, the plan only, the 3D views only.
@@ -165,6 +173,7 @@ private:
     void reportOmittedResources(const std::string& path, const std::vector<std::string>& omitted) const;
     void onUndoStackChanged();
     void scheduleAutosave();
+    void startNextActivity();
 
     std::unique_ptr<zelkcore::CUndoStack> m_undoStack;
     std::unique_ptr<zelkcore::CProject> m_pProject;
@@ -188,6 +197,11 @@ private:
     long m_autosavedMark = -1;
     QTimer* m_autosaveTimer = nullptr;
     ThumbnailRenderer m_thumbnailRenderer;
+
+    std::deque<std::function<void(ActivityDone)>> m_activities;
+    bool m_activityRunning = false;
+    // Set while a queued save or revert runs as an activity of its own.
+    bool m_inQueuedActivity = false;
 };
 
 } // namespace quillo

@@ -1,14 +1,35 @@
 #include "UI/Qt/UIControllerQt.h"
 
+#include "Core/Commands/CCommands.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/MyDocument.h"
 
+#include <QProgressDialog>
+
 namespace quillo {
+
+using namespace zelkcore;
 
 UIControllerQt::UIControllerQt(MyDocument* document)
     : m_document(document), m_undoManager(document ? document->undoStack() : nullptr) {}
 
-zelkcore::CUndoManager* UIControllerQt::getUndoManager() const { return &m_undoManager; }
+UIControllerQt::~UIControllerQt() {
+    *m_alive = false;
+    if (m_progress)
+        delete m_progress.data();
+}
+
+CUndoManager* UIControllerQt::getUndoManager() const { return &m_undoManager; }
+
+bool UIControllerQt::isReadOnly() const {
+    const IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    return window && window->isInViewingMode();
+}
 
 void UIControllerQt::destroyOgreDependentResources() {
     if (m_document && m_document->getMainWindowController())
@@ -18,6 +39,139 @@ void UIControllerQt::destroyOgreDependentResources() {
 void UIControllerQt::onUpdateUserInterface(bool update2DViews, bool update3DViews) {
     if (m_document)
         m_document->onUpdateAll2DViews(update2DViews, update3DViews);
+}
+
+void UIControllerQt::updateUserInterfaceAfterCameraMove(bool full) {
+    updateMain3DCameraDependent();
+    if (full)
+        updateUserInterface(true, true);
+    // The camera controls and the inspector's cameras tab do not exist yet; the 3D view redraws.
+    if (CView3DResourcer* view = getView3DResourcer())
+        view->invalidateView();
+}
+
+bool UIControllerQt::performUICommand(EUICommand command) {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (!window)
+        return false;
+    switch (command) {
+    case EUIC_Show3DView: {
+        if (!window->is3DViewVisible())
+            window->setMainWindowViewMode(window->mainWindowViewMode() | IMainWindow::kView3D, false);
+        if (CView3DResourcer* view = getView3DResourcer(); view && view->isVisible())
+            view->setKeyboardFocus();
+        return true;
+    }
+    case EUIC_ShowElevationView:
+        window->setMainWindowViewMode((window->mainWindowViewMode() & IMainWindow::kView3D) |
+                                          IMainWindow::kViewElevation,
+                                      false);
+        return true;
+    default:
+        // The library's pages cannot be opened from here yet; the type-and-representation window
+        // and the light editor are not the bridge's.
+        return false;
+    }
+}
+
+void UIControllerQt::queueActivity(std::function<pplx::task<void>()> activity) {
+    if (!activity)
+        return;
+    const pplx::task_options onMain(pplx::details::apple_ui_scheduler::instance());
+    QPointer<MyDocument> document(m_document);
+    std::weak_ptr<bool> alive = m_alive;
+    pplx::task<void> run = m_activityTail.then(
+        [this, activity = std::move(activity), document, alive, onMain](pplx::task<void>) {
+            // The document hands over its own end of the activity once nothing else runs.
+            pplx::task_completion_event<MyDocument::ActivityDone> started;
+            const auto begin = [this, alive, started](MyDocument::ActivityDone done) {
+                if (alive.expired()) {
+                    done();
+                    started.set_exception(std::make_exception_ptr(pplx::task_canceled()));
+                    return;
+                }
+                getProject()->getCommands(true)->beginUndoGrouping();
+                started.set(std::move(done));
+            };
+            if (document)
+                document->performActivity(begin);
+            else
+                begin([] {});
+            return pplx::create_task(started, onMain)
+                .then(
+                    [this, activity, alive, onMain](MyDocument::ActivityDone done) {
+                        pplx::task<void> work;
+                        // A throw before the task exists counts as a failed task.
+                        try {
+                            work = activity();
+                        } catch (...) {
+                            work = pplx::task_from_exception<void>(std::current_exception());
+                        }
+                        return work.then(
+                            [this, alive, done](pplx::task<void> finished) {
+                                // The group closes before the document may start what waits, a
+                                // revert among them, which replaces the project.
+                                if (!alive.expired())
+                                    getProject()->getCommands(true)->endUndoGrouping(true);
+                                done();
+                                try {
+                                    finished.get();
+                                } catch (const std::exception& failure) {
+                                    CXLogMessage(CXLogTypeMessage, "An activity failed: %s", failure.what());
+                                } catch (...) {
+                                    CXLogMessage(CXLogTypeMessage, "An activity failed");
+                                }
+                            },
+                            onMain);
+                    },
+                    onMain);
+        },
+        onMain);
+    m_activityTail = run.then([](pplx::task<void> finished) {
+        try {
+            finished.get();
+        } catch (...) {
+        }
+    });
+}
+
+void UIControllerQt::showProgressDlgAsync() {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (!window || m_progress)
+        return;
+    m_progressCancel = std::make_unique<pplx::cancellation_token_source>();
+    auto* dialog = new QProgressDialog(QString::fromStdString(CXLocalizedString("Importing...")),
+                                       QString::fromStdString(CXLocalizedString("Cancel")), 0, 100, window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setValue(0);
+    pplx::cancellation_token_source* source = m_progressCancel.get();
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [source] { source->cancel(); });
+    m_progress = dialog;
+    dialog->open();
+}
+
+void UIControllerQt::closeProgressDlg() {
+    if (m_progress) {
+        m_progress->close();
+        m_progress->deleteLater();
+    }
+    m_progress = nullptr;
+}
+
+pplx::cancellation_token UIControllerQt::getProgressCancellationToken() const {
+    if (!m_progress || !m_progressCancel)
+        return pplx::cancellation_token::none();
+    return m_progressCancel->get_token();
+}
+
+QProgressDialog* UIControllerQt::getProgressDialog() const { return m_progress.data(); }
+
+void UIControllerQt::setProgressValue(double percent) {
+    if (m_progress)
+        m_progress->setValue(int(std::clamp(percent, 0.0, 100.0)));
 }
 
 } // namespace quillo

@@ -3,25 +3,54 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Qt/CUndoManagerQt.h"
 
+#include <QPointer>
+
+#include <memory>
+
+class QProgressDialog;
+
 namespace quillo {
 
 class MyDocument;
 
 // The core's bridge to one document: the project owns it; it hands the core the document's undo
-// stack and routes refreshes to the document's window.
+// stack, routes refreshes and view requests to the document's window and runs the document's long
+// activities one after another.
 class UIControllerQt : public zelkcore::UIController {
 public:
     explicit UIControllerQt(MyDocument* document);
+    ~UIControllerQt() override;
 
     zelkcore::CUndoManager* getUndoManager() const override;
+    bool isReadOnly() const override;
     void destroyOgreDependentResources() override;
     void onUpdateUserInterface(bool update2DViews, bool update3DViews) override;
+    void updateUserInterfaceAfterCameraMove(bool full) override;
+    // 6 shows and focuses the 3D view, 11 the elevation view; the library pages (12-14) and
+    // every other request are not handled.
+    bool performUICommand(zelkcore::EUICommand command) override;
+    // Each activity runs on the main thread after the one before it has ended, inside one undo
+    // group and one activity of the document; a failing, throwing or cancelled one closes its
+    // group and lets the next run.
+    void queueActivity(std::function<pplx::task<void>()> activity) override;
+    // A window-modal "Importing..." dialog whose Cancel cancels the progress token.
+    void showProgressDlgAsync() override;
+    void closeProgressDlg() override;
+    // Empty without a window or an open dialog.
+    pplx::cancellation_token getProgressCancellationToken() const override;
+    void setProgressValue(double percent) override;
 
     MyDocument* getDocument() const { return m_document; }
+    // The dialog while it is open.
+    QProgressDialog* getProgressDialog() const;
 
 private:
     MyDocument* m_document;
     mutable zelkcore::CUndoManagerQt m_undoManager;
+    QPointer<QProgressDialog> m_progress;
+    std::unique_ptr<pplx::cancellation_token_source> m_progressCancel;
+    // Activities still queued when the controller goes find it gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quillo
