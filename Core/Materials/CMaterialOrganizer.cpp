@@ -7,6 +7,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
 
@@ -19,15 +20,47 @@ CMaterialOrganizer* CMaterialOrganizer::getOrganizer() {
     return globals && isOgreAlive() ? globals->getMaterialOrganizer() : nullptr;
 }
 
+bool CMaterialOrganizer::addCategory(const std::string& path) {
+    if (splitPath(path).empty() || isPresentCategory(path))
+        return false;
+    const std::string noId;
+    CAddVisitor adder(path, noId, std::string(), 0, true, -1, false);
+    m_root->visit(&adder, kEntering);
+    return true;
+}
+
 void CMaterialOrganizer::init() {}
 
 void CMaterialOrganizer::clearMaterialExportQueue(bool) { m_exportFileName.clear(); }
 
 std::string CMaterialOrganizer::getPreviewsPath() { return CResourceLocator::getUserResourcePath() + "/Materials Previews"; }
 
-Ogre::Vector2 CMaterialOrganizer::getMaterialTileSize(const Ogre::MaterialPtr&) {
-    // Every catalog material is drawn one metre to the tile until the catalog records its own size.
-    return Ogre::Vector2(0.01f, 0.01f);
+Ogre::Vector2 CMaterialOrganizer::getMaterialTileSize(const Ogre::MaterialPtr& material) {
+    if (!material)
+        return Ogre::Vector2(1.0f, 1.0f);
+    if (const CMaterialAttributes* attributes = CMaterialAttributes::find(material.get()))
+        if (attributes->m_tileSizeU >= 0.001f && attributes->m_tileSizeV >= 0.001f)
+            return Ogre::Vector2(attributes->m_tileSizeU, attributes->m_tileSizeV);
+    // Without a stored size the first texture that loads decides: 100 pixels make one unit.
+    CGlobals* globals = CGlobals::getSingleton();
+    if (globals && isOgreAlive()) {
+        for (const Ogre::Technique* technique : material->getTechniques())
+            for (const Ogre::Pass* pass : technique->getPasses())
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
+                    const std::string& name = unit->getTextureName();
+                    if (name.empty())
+                        continue;
+                    const Ogre::TexturePtr texture =
+                        globals->loadTexture(name, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f, false, Ogre::PF_UNKNOWN,
+                                             material->getGroup());
+                    if (!texture)
+                        continue;
+                    if (texture->getWidth() >= 1 && texture->getHeight() >= 1)
+                        return Ogre::Vector2(float(texture->getWidth()) * 0.01f, float(texture->getHeight()) * 0.01f);
+                    return Ogre::Vector2(1.0f, 1.0f);
+                }
+    }
+    return Ogre::Vector2(1.0f, 1.0f);
 }
 
 bool CMaterialOrganizer::cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted) {
@@ -39,6 +72,7 @@ bool CMaterialOrganizer::cloneMaterialWithNoCulling(const std::string& name, con
     if (!source)
         return false;
     const Ogre::MaterialPtr copy = source->clone(wanted);
+    CMaterialAttributes::copy(source.get(), copy.get());
     copy->setCullingMode(Ogre::CULL_NONE);
     copy->setManualCullingMode(Ogre::MANUAL_CULL_NONE);
     return true;
@@ -62,14 +96,29 @@ bool CMaterialOrganizer::importMaterialsFromData(const std::shared_ptr<CXData>&,
     return false;
 }
 
-std::string CMaterialOrganizer::cutReflectionSuffix(const std::string& name) {
+bool CMaterialOrganizer::cutReflectionSuffix(std::string& name) {
     static const std::string suffix = "/_reflection";
+    if (name.size() < 12)
+        return false;
     const size_t at = name.rfind(suffix);
-    if (at == std::string::npos || at < 1)
-        return name;
+    if (at == std::string::npos)
+        return false;
     // The plane part before the suffix: "/<guid>_<digit>" or "/<digit>".
-    const size_t slash = name.rfind('/', at - 1);
-    return slash == std::string::npos ? name.substr(0, at) : name.substr(0, slash);
+    const size_t slash = at == 0 ? std::string::npos : name.rfind('/', at - 1);
+    name.resize(slash == std::string::npos ? at : slash);
+    return true;
+}
+
+std::string CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(const std::string& name) {
+    std::string base = name;
+    cutReflectionSuffix(base);
+    return base;
+}
+
+void CMaterialOrganizer::cutSuffix(std::string& text, const std::string& suffix) {
+    if (!suffix.empty() && text.size() >= suffix.size() &&
+        text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+        text.resize(text.size() - suffix.size());
 }
 
 void CMaterialOrganizer::removeMaterialAllSchemeTechniques(const Ogre::MaterialPtr& material) {
@@ -83,6 +132,7 @@ void CMaterialOrganizer::removeMaterialAllSchemeTechniques(const Ogre::MaterialP
 void CMaterialOrganizer::destroyRemoveOgreMaterial(Ogre::MaterialPtr& material) {
     if (!material)
         return;
+    CMaterialAttributes::erase(material.get());
     Ogre::MaterialManager::getSingleton().remove(material);
     material.reset();
 }
