@@ -1,19 +1,55 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 
 #include <OgreMaterialManager.h>
+#include <OgreScriptCompiler.h>
+
+#include <algorithm>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
 
-CMaterialOrganizer::CMaterialOrganizer() = default;
+CMaterialOrganizer::CMaterialOrganizer()
+    : m_serializer(std::make_unique<Ogre::MaterialSerializer>()), m_contentGroupName(CGlobals::getContentGroupName()) {
+    m_serializer->addListener(this);
+    // The legacy names that an earlier start wrote to the user's scripts: content of those old
+    // names must not be converted again before the user's scripts are read.
+    std::vector<std::string> names;
+    const std::string scripts = CResourceLocator::constructUserPath(CResourceLocator::MaterialScripts, ".");
+    CXFileManager::contentsOfDirectoryAtPath(scripts, names);
+    for (const std::string& name : names) {
+        if (!CXFileManager::hasPathExtension(name, "zelk_material", false))
+            continue;
+        const std::shared_ptr<CXData> data = CXData::dataWithContentsOfFile((scripts + "/" + name).c_str());
+        if (!data)
+            continue;
+        for (std::string& legacy : legacyNamesInScript(std::string(static_cast<const char*>(data->bytes()), data->length())))
+            m_userLegacyNames.insert(std::move(legacy));
+    }
+    if (Ogre::ScriptCompilerManager* compilers = Ogre::ScriptCompilerManager::getSingletonPtr()) {
+        const Ogre::StringVector& patterns = compilers->getScriptPatterns();
+        if (std::find(patterns.begin(), patterns.end(), "*.zelk_material") == patterns.end())
+            compilers->addScriptPattern("*.zelk_material");
+        compilers->setListener(this);
+    }
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        groups->addResourceGroupListener(this);
+}
 
-CMaterialOrganizer::~CMaterialOrganizer() = default;
+CMaterialOrganizer::~CMaterialOrganizer() {
+    if (Ogre::ScriptCompilerManager* compilers = Ogre::ScriptCompilerManager::getSingletonPtr())
+        if (compilers->getListener() == this)
+            compilers->setListener(nullptr);
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        groups->removeResourceGroupListener(this);
+}
 
 CMaterialOrganizer* CMaterialOrganizer::getOrganizer() {
     CGlobals* globals = CGlobals::getSingleton();
@@ -31,7 +67,15 @@ bool CMaterialOrganizer::addCategory(const std::string& path) {
 
 void CMaterialOrganizer::init() {}
 
-void CMaterialOrganizer::clearMaterialExportQueue(bool) { m_exportFileName.clear(); }
+void CMaterialOrganizer::clearMaterialExportQueue(bool flush) {
+    reportParsedMaterials();
+    settleDeferredLegacyMaterials();
+    std::shared_ptr<CXData> data;
+    std::string fileName;
+    queueMaterialForExport(std::string(), data, fileName);
+    if (flush)
+        writeQueued(data, fileName);
+}
 
 std::string CMaterialOrganizer::getPreviewsPath() { return CResourceLocator::getUserResourcePath() + "/Materials Previews"; }
 

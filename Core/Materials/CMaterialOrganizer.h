@@ -1,21 +1,46 @@
 #pragma once
 
 #include <OgreMaterial.h>
+#include <OgreMaterialSerializer.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreScriptCompiler.h>
 #include <OgreVector.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/Materials/CBaseOrganizer.h"
+#include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
 
 class CXData;
 
 // The material catalog. The global environment creates the one instance once the engine root
-// exists and starts it when the engine is configured.
-class CMaterialOrganizer : public CBaseOrganizer {
+// exists and starts it when the engine is configured. It hooks the engine's script reading, so
+// every material parsed into the content group is registered by id, full names and legacy names,
+// and materials of the old naming scheme get an id and are written to the user's scripts once.
+class CMaterialOrganizer : public CBaseOrganizer,
+                           public Ogre::ScriptCompilerListener,
+                           public Ogre::MaterialSerializer::Listener,
+                           public Ogre::ResourceGroupListener {
 public:
+    static const char* const m_saMaterialFileExtension;
+    static const char* const m_saMaterialOldFileExt;
+    static const char* const m_saNoCullSuffix;
+    static const char* const m_saReflectionSuffix;
+    static const char* const m_saPreviewMaterialName;
+    static const char* const m_saFavoritesCategoryPath;
+    // The script keywords of the catalog's own material attributes.
+    static const char* const m_saFullNamesKeyword;
+    static const char* const m_saLegacyNamesKeyword;
+    static const char* const m_saFlagsKeyword;
+    static const char* const m_saTileSizeKeyword;
+
     // One material of the catalog's tree: its display name and its id.
     class CMaterialItem : public CGUIDLibItem {
     public:
@@ -73,9 +98,95 @@ public:
     static void destroyRemoveOgreMaterial(Ogre::MaterialPtr& material);
     static const char* getViewportSchemeName(int scheme);
 
+    // --- Names and lookups ---
+    Ogre::MaterialPtr getMaterialById(const std::string& id) const;
+    // By a registered full or legacy name, else by id.
+    Ogre::MaterialPtr getMaterialByName(const std::string& name) const;
+    // Empty when the name is not registered.
+    Ogre::MaterialPtr getMaterialByLegacyName(const std::string& name) const;
+    std::string getMaterialIdByLegacyName(const std::string& name) const;
+    // The first full name; the id for a material without full names; empty for a missing one.
+    static std::string getMaterialNameById(const std::string& id);
+    bool getMaterialNamesById(const std::string& id, std::vector<std::string>& names) const;
+    static bool isMaterialEditable(const std::string& id);
+    bool isPresentMaterialInLibraryById(const std::string& id) const;
+
+    // --- Registration ---
+    // Enters a material parsed into the content group into the catalog.
+    void materialParsed(const Ogre::MaterialPtr& parsed);
+    void addMaterialToLibrary(const Ogre::MaterialPtr& material);
+    void addCategoriesMaterialToLibrary(const std::string& fullName, const std::string& id, bool isUser);
+    void modifyReferencesForMaterial(const Ogre::MaterialPtr& registered, const Ogre::MaterialPtr& parsed);
+    // Keeps only the first technique, in the default scheme; with `compile` compiles it.
+    static void convertMaterialToCompatible(const Ogre::MaterialPtr& material, bool compile);
+    // Reports, attributes first, the materials of the scripts compiled since the last report.
+    void reportParsedMaterials();
+
+    // --- Old user materials ---
+    static bool isLegacyUserMaterial(const Ogre::MaterialPtr& material);
+    static bool isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName);
+    // The header line "material <name>" of that material from `start`: (location, length), or
+    // (npos, 0). A header with a parent ("material a : b") is not the header of "a".
+    static std::pair<size_t, size_t> findMaterialBegining(const std::string& text, const std::string& name,
+                                                           size_t start);
+
+    // --- Script files ---
+    bool exportMaterialToString(const Ogre::MaterialPtr& material, std::string& out);
+    // Queues a material for the script of its origin; hands back the complete text of the previous
+    // script file when the origin changes, or of the last one for an empty id.
+    bool queueMaterialForExport(const std::string& id, std::shared_ptr<CXData>& data, std::string& fileName);
+    // Writes the material's own script (always as editable) to the user's or the temporary
+    // scripts; false when the name is no safe file name or the write fails.
+    bool saveMaterial(const Ogre::MaterialPtr& material, bool toTemp);
+    // The names of a user script's materials' legacy names, as written by the catalog.
+    static std::vector<std::string> legacyNamesInScript(const std::string& text);
+
+    // Other script compiler listeners are called through the catalog's, which the engine holds.
+    void setChainedCompilerListener(Ogre::ScriptCompilerListener* listener) { m_chainedListener = listener; }
+
+    // --- Engine hooks ---
+    Ogre::ConcreteNodeListPtr importFile(Ogre::ScriptCompiler* compiler, const Ogre::String& name) override;
+    void preConversion(Ogre::ScriptCompiler* compiler, Ogre::ConcreteNodeListPtr nodes) override;
+    bool postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes) override;
+    void handleError(Ogre::ScriptCompiler* compiler, Ogre::uint32 code, const Ogre::String& file, int line,
+                     const Ogre::String& msg) override;
+    bool handleEvent(Ogre::ScriptCompiler* compiler, Ogre::ScriptCompilerEvent* event, void* retval) override;
+    void materialEventRaised(Ogre::MaterialSerializer* serializer, Ogre::MaterialSerializer::SerializeEvent event,
+                             bool& skip, const Ogre::Material* material) override;
+    void techniqueEventRaised(Ogre::MaterialSerializer* serializer, Ogre::MaterialSerializer::SerializeEvent event,
+                              bool& skip, const Ogre::Technique* technique) override;
+    void scriptParseEnded(const Ogre::String& scriptName, bool skipped) override;
+
 private:
+    // One material object of a script being compiled, and the name the script gave it.
+    struct ParsedMaterial {
+        std::string m_name;
+        Ogre::MaterialPtr m_material;
+    };
+
+    void materialParsed(const Ogre::MaterialPtr& parsed, const std::string& name);
+    void convertLegacyMaterial(const Ogre::MaterialPtr& found, Ogre::MaterialPtr& registered);
+    void writeQueued(const std::shared_ptr<CXData>& data, const std::string& fileName);
+    // Old-scheme materials of content whose converted copy the user's scripts hold already.
+    void settleDeferredLegacyMaterials();
+
+    // Every registered full and legacy name, to the material id.
+    std::map<std::string, std::string> m_materialIdsByName;
+    // Recreated to empty its queue.
+    std::unique_ptr<Ogre::MaterialSerializer> m_serializer;
     // The user material script that queued exports are appended to; empty while nothing is queued.
     std::string m_exportFileName;
+    std::string m_contentGroupName;
+    bool m_isImporting = false;
+    std::vector<Ogre::MaterialPtr> m_importedMaterials;
+    // Collected while a script compiles, reported once it is done.
+    std::vector<ParsedMaterial> m_parsedMaterials;
+    std::map<std::string, CMaterialAttributes> m_parsedAttributes;
+    // Legacy names written to the user's scripts by an earlier start, read before any script is
+    // parsed: old-scheme content of those names is converted already.
+    std::set<std::string> m_userLegacyNames;
+    std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
+    Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
 };
 
 } // namespace zelkcore

@@ -2,13 +2,16 @@
 
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreMaterialManager.h>
+#include <OgreScriptCompiler.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Tests/Support/EngineSuite.h"
 
@@ -47,10 +50,11 @@ TEST(CMaterialOrganizer, cutsReflectionSuffixesWithTheirPlanePart) {
 class CMaterialOrganizerEngine : public quillotest::EngineSuite {
 protected:
     void TearDown() override {
-        for (const char* name : {"test/tiled", "test/tiled copy", "test/plain"})
+        for (const char* name : {"test/tiled", "test/tiled copy", "test/plain", "test/derived"})
             if (Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, group()))
                 CMaterialOrganizer::destroyRemoveOgreMaterial(material);
-        Ogre::TextureManager::getSingleton().remove("test_tile_512.png", group());
+        if (Ogre::TextureManager::getSingleton().resourceExists("test_tile_512.png", group()))
+            Ogre::TextureManager::getSingleton().remove("test_tile_512.png", group());
     }
     static std::string group() { return zelkcore::CGlobals::getContentGroupName(); }
 };
@@ -91,6 +95,130 @@ TEST_F(CMaterialOrganizerEngine, tileSizeComesFromTheStoredSizeOrTheFirstTexture
     CMaterialOrganizer::destroyRemoveOgreMaterial(removed);
     const Ogre::MaterialPtr again = Ogre::MaterialManager::getSingleton().create("test/tiled copy", group());
     EXPECT_EQ(CMaterialAttributes::find(again.get()), nullptr);
+}
+
+Ogre::MaterialPtr makeMaterial(const std::string& name, const std::string& origin, const std::string& fullNames,
+                               uint32_t flags) {
+    const Ogre::MaterialPtr material =
+        Ogre::MaterialManager::getSingleton().create(name, zelkcore::CGlobals::getContentGroupName());
+    material->_notifyOrigin(origin);
+    CMaterialAttributes attributes;
+    attributes.m_fullNames = fullNames;
+    attributes.m_flags = flags;
+    CMaterialAttributes::set(material.get(), attributes);
+    return material;
+}
+
+std::string textOf(const std::shared_ptr<zelkcore::CXData>& data) {
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+TEST_F(CMaterialOrganizerEngine, exportQueueHandsBackWholeFilesWhenTheOriginChanges) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    catalog->clearMaterialExportQueue(false);
+    Ogre::MaterialPtr a = makeMaterial("test/a", "X.zelk_material", "\"T/a\"", 0);
+    Ogre::MaterialPtr b = makeMaterial("test/b", "X.zelk_material", "\"T/b\" \"Mine/b\"", CMaterialAttributes::kReadOnly);
+    Ogre::MaterialPtr c = makeMaterial("test/c", "Y.zelk_material", "\"T/c\"", 0);
+    Ogre::MaterialPtr hidden = makeMaterial("test/hidden", "Y.zelk_material", "\"T/h\"", CMaterialAttributes::kHidden);
+
+    std::shared_ptr<zelkcore::CXData> data;
+    std::string fileName;
+    const struct {
+        std::string id;
+        bool queued;
+        std::string file;
+        std::vector<std::string> holds, lacks;
+    } steps[] = {
+        {"test/a", true, "", {}, {}},
+        {"test/b", true, "", {}, {}},
+        // An effect material is refused and does not flush what is pending.
+        {"fx/anything", false, "", {}, {}},
+        {"test/c", true, "X.zelk_material", {"material test/a", "material test/b", "\"T/b\""}, {"Mine/b", "test/c"}},
+        {"test/hidden", false, "", {}, {}},
+        {"", false, "Y.zelk_material", {"material test/c", "zelk_full_names \"T/c\""}, {"test/hidden", "test/a"}},
+        {"", false, "", {}, {}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(catalog->queueMaterialForExport(step.id, data, fileName), step.queued) << step.id;
+        EXPECT_EQ(fileName, step.file) << step.id;
+        const std::string text = textOf(data);
+        EXPECT_EQ(text.empty(), step.file.empty()) << step.id;
+        for (const std::string& part : step.holds)
+            EXPECT_NE(text.find(part), std::string::npos) << step.id << ": " << part << "\n" << text;
+        for (const std::string& part : step.lacks)
+            EXPECT_EQ(text.find(part), std::string::npos) << step.id << ": " << part << "\n" << text;
+    }
+    // The library material keeps the reference the user added, in memory.
+    EXPECT_EQ(CMaterialAttributes::get(b.get()).m_fullNames, "\"T/b\" \"Mine/b\"");
+    for (Ogre::MaterialPtr* material : {&a, &b, &c, &hidden})
+        CMaterialOrganizer::destroyRemoveOgreMaterial(*material);
+}
+
+TEST_F(CMaterialOrganizerEngine, attributesSurviveWritingAndParsingAgainButADerivedMaterialHasNamesOfItsOwn) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    Ogre::MaterialPtr source = makeMaterial("test/source", "S.zelk_material", "\"Walls/Old brick\" \"Mine/Brick\"",
+                                            CMaterialAttributes::kReadOnly);
+    CMaterialAttributes attributes = CMaterialAttributes::get(source.get());
+    attributes.m_legacyNames = "\"Bricks/Old\"";
+    attributes.m_tileSizeU = 0.25f;
+    attributes.m_tileSizeV = 0.125f;
+    CMaterialAttributes::set(source.get(), attributes);
+    std::string text;
+    ASSERT_TRUE(catalog->exportMaterialToString(source, text));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(source);
+
+    const std::string id = "test/reparsed";
+    const size_t at = text.find("test/source");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::string("test/source").size(), id);
+    text += "material test/derived : " + id + "\n{\n}\n";
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream("reparsed.zelk_material", text.data(), text.size()));
+    Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "Content");
+    catalog->reportParsedMaterials();
+
+    const Ogre::MaterialPtr again = catalog->getMaterialById(id);
+    ASSERT_TRUE(again) << text;
+    const CMaterialAttributes read = CMaterialAttributes::get(again.get());
+    EXPECT_EQ(read.m_fullNames, "\"Walls/Old brick\" \"Mine/Brick\"");
+    EXPECT_EQ(read.m_legacyNames, "\"Bricks/Old\"");
+    EXPECT_TRUE(read.isReadOnly());
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(again), Ogre::Vector2(0.25f, 0.125f));
+    EXPECT_EQ(catalog->getMaterialByName("Bricks/Old"), again);
+    EXPECT_NE(catalog->findCategoryWithId("Mine")->findItem("Brick", id), nullptr);
+
+    // A derived material has names of its own: without them it counts as one of the old scheme
+    // and is converted under its own name, not filed under its base's names.
+    const Ogre::MaterialPtr derived = catalog->getMaterialByName("test/derived");
+    ASSERT_TRUE(derived);
+    EXPECT_NE(derived, again);
+    EXPECT_EQ(CMaterialAttributes::get(derived.get()).m_fullNames, "\"test/derived\"");
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(derived), Ogre::Vector2(0.25f, 0.125f));
+    Ogre::MaterialPtr removable = derived;
+    CMaterialOrganizer::destroyRemoveOgreMaterial(removable);
+    Ogre::MaterialPtr reparsed = again;
+    CMaterialOrganizer::destroyRemoveOgreMaterial(reparsed);
+}
+
+TEST_F(CMaterialOrganizerEngine, savingWritesAnEditableScriptAndRefusesUnsafeNames) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{22222222-2222-4222-8222-222222222222}";
+    Ogre::MaterialPtr library = makeMaterial(id, id + ".zelk_material", "\"Bricks/Red\"", CMaterialAttributes::kReadOnly);
+    ASSERT_TRUE(catalog->saveMaterial(library, false));
+    const std::string script = textOf(zelkcore::CXData::dataWithContentsOfFile(
+        (zelkcore::CXSettings::getApplicationDataPath() + "/Materials/scripts/" + id + ".zelk_material").c_str()));
+    EXPECT_NE(script.find("zelk_flags 0"), std::string::npos) << script;
+    EXPECT_TRUE(CMaterialAttributes::get(library.get()).isReadOnly()) << "the material in memory stays read-only";
+
+    for (const char* name : {"../escape", "a\\b", "tab\there"}) {
+        Ogre::MaterialPtr unsafe = makeMaterial(name, "", "\"X/y\"", 0);
+        EXPECT_FALSE(catalog->saveMaterial(unsafe, false)) << name;
+        CMaterialOrganizer::destroyRemoveOgreMaterial(unsafe);
+    }
+    EXPECT_FALSE(std::filesystem::exists(zelkcore::CXSettings::getApplicationDataPath() + "/Materials/escape.zelk_material"));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(library);
 }
 
 } // namespace
