@@ -46,4 +46,6 @@ void CMaterialAttributes::erase(const Ogre::Material* material) {
         table().erase(material->getHandle());
 }
 
+void CMaterialAttributes::clear() { table().clear(); }
+
 } // namespace zelkcore

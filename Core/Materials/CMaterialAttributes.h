@@ -35,6 +35,8 @@ struct CMaterialAttributes {
     // details must carry them.
     static void copy(const Ogre::Material* from, const Ogre::Material* to);
     static void erase(const Ogre::Material* material);
+    // Forgets every material's attributes: an engine started again counts its handles anew.
+    static void clear();
 };
 
 } // namespace zelkcore

@@ -49,6 +49,10 @@ CMaterialOrganizer::~CMaterialOrganizer() {
             compilers->setListener(nullptr);
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         groups->removeResourceGroupListener(this);
+    m_parsedMaterials.clear();
+    m_deferredLegacyMaterials.clear();
+    m_importedMaterials.clear();
+    CMaterialAttributes::clear();
 }
 
 CMaterialOrganizer* CMaterialOrganizer::getOrganizer() {
@@ -65,7 +69,63 @@ bool CMaterialOrganizer::addCategory(const std::string& path) {
     return true;
 }
 
-void CMaterialOrganizer::init() {}
+void CMaterialOrganizer::init() { addCategory(m_saFavoritesCategoryPath); }
+
+bool CMaterialOrganizer::collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,
+                                           CollectingOption option) const {
+    const bool result = CBaseOrganizer::collectCategories(path, out, option);
+    const auto favorites = std::find_if(out.begin(), out.end(), [](const BasicItemInfo& row) {
+        return row.m_path == m_saFavoritesCategoryPath;
+    });
+    if (favorites == out.end())
+        return result;
+    if (option == 1)
+        out.erase(favorites);
+    else if (option == 2)
+        std::rotate(out.begin(), favorites, favorites + 1);
+    return result;
+}
+
+bool CMaterialOrganizer::isUserCategory(const std::string& path, bool& isUser) const {
+    if (!CBaseOrganizer::isUserCategory(path, isUser))
+        return false;
+    if (splitPath(path) == std::vector<std::string>{m_saFavoritesCategoryPath})
+        isUser = false;
+    return true;
+}
+
+bool CMaterialOrganizer::getCategoryMaterials(const std::string& path,
+                                              std::vector<CObjPointer<CMaterialItem>>& out) const {
+    out.clear();
+    const CCategoryItem* category = findCategoryWithId(path);
+    if (!category)
+        return false;
+    for (size_t i = category->countCategories(); i < category->m_items.size(); ++i)
+        if (auto* item = dynamic_cast<CMaterialItem*>(category->m_items[i].get()))
+            out.emplace_back(item);
+    return true;
+}
+
+bool CMaterialOrganizer::getItemsInfoForCategory(const std::string& path, std::vector<BasicItemInfo>& out) const {
+    out.clear();
+    std::vector<CObjPointer<CMaterialItem>> items;
+    if (!getCategoryMaterials(path, items))
+        return false;
+    for (const CObjPointer<CMaterialItem>& item : items)
+        out.emplace_back(item->m_guid, item->m_name, item->m_name, path + "/" + item->m_name,
+                         isMaterialEditable(item->m_guid));
+    return true;
+}
+
+bool CMaterialOrganizer::getItemInfoInCategoryAtIndex(const std::string& path, int index, BasicItemInfo& out) const {
+    std::vector<CObjPointer<CMaterialItem>> items;
+    if (!getCategoryMaterials(path, items) || index < 0 || size_t(index) >= items.size())
+        return false;
+    const CMaterialItem* item = items[size_t(index)].get();
+    out = BasicItemInfo(item->m_guid, item->m_name, item->m_name, path + "/" + item->m_name,
+                        isMaterialEditable(item->m_guid));
+    return true;
+}
 
 void CMaterialOrganizer::clearMaterialExportQueue(bool flush) {
     reportParsedMaterials();

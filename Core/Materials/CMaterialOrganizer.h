@@ -60,7 +60,17 @@ public:
     // category that exists.
     bool addCategory(const std::string& path) override;
 
-    // Loads the catalog from the materials the engine has parsed.
+    // Option 1 leaves "Favorites" out, option 2 puts it first.
+    bool collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,
+                           CollectingOption option) const override;
+    // "Favorites" is found but never counts as the user's: it can be neither renamed nor removed.
+    bool isUserCategory(const std::string& path, bool& isUser) const override;
+    // One row per material of the category: id, name, name, path with name, editability.
+    bool getItemsInfoForCategory(const std::string& path, std::vector<BasicItemInfo>& out) const override;
+    bool getItemInfoInCategoryAtIndex(const std::string& path, int index, BasicItemInfo& out) const override;
+    bool getCategoryMaterials(const std::string& path, std::vector<CObjPointer<CMaterialItem>>& out) const;
+
+    // Sets up the favourites once every script of the start is read.
     void init();
     // With `flush`, writes what is queued for the user's material scripts; then empties the queue.
     void clearMaterialExportQueue(bool flush);
@@ -156,6 +166,8 @@ public:
     void techniqueEventRaised(Ogre::MaterialSerializer* serializer, Ogre::MaterialSerializer::SerializeEvent event,
                               bool& skip, const Ogre::Technique* technique) override;
     void scriptParseEnded(const Ogre::String& scriptName, bool skipped) override;
+    // A material the engine lets go of takes its attributes with it.
+    void resourceRemove(const Ogre::ResourcePtr& resource) override;
 
 private:
     // One material object of a script being compiled, and the name the script gave it.

@@ -170,6 +170,11 @@ bool CMaterialOrganizer::handleEvent(Ogre::ScriptCompiler* compiler, Ogre::Scrip
 
 void CMaterialOrganizer::scriptParseEnded(const Ogre::String&, bool) { reportParsedMaterials(); }
 
+void CMaterialOrganizer::resourceRemove(const Ogre::ResourcePtr& resource) {
+    if (auto* material = dynamic_cast<const Ogre::Material*>(resource.get()))
+        CMaterialAttributes::erase(material);
+}
+
 void CMaterialOrganizer::reportParsedMaterials() {
     std::vector<ParsedMaterial> parsed;
     parsed.swap(m_parsedMaterials);

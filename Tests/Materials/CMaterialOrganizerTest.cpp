@@ -221,4 +221,52 @@ TEST_F(CMaterialOrganizerEngine, savingWritesAnEditableScriptAndRefusesUnsafeNam
     CMaterialOrganizer::destroyRemoveOgreMaterial(library);
 }
 
+TEST_F(CMaterialOrganizerEngine, listsFavoritesFirstOrNotAtAllAndNeverAsTheUsers) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(catalog->isPresentCategory("Favorites"));
+    EXPECT_FALSE(catalog->addCategory("Favorites"));
+    EXPECT_FALSE(catalog->addCategory("/"));
+    EXPECT_TRUE(catalog->addCategory("Aardvark/Inner"));
+    EXPECT_TRUE(catalog->addCategory("Zebra"));
+    const auto paths = [&](int option) {
+        std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> rows;
+        EXPECT_TRUE(catalog->collectCategories("/", rows, option));
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            if (row.m_path == "Favorites" || row.m_path == "Aardvark" || row.m_path == "Zebra")
+                out.push_back(row.m_path);
+        return out;
+    };
+    EXPECT_EQ(paths(0), (std::vector<std::string>{"Aardvark", "Favorites", "Zebra"}));
+    EXPECT_EQ(paths(1), (std::vector<std::string>{"Aardvark", "Zebra"}));
+    EXPECT_EQ(paths(2), (std::vector<std::string>{"Favorites", "Aardvark", "Zebra"}));
+    std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> inner;
+    EXPECT_TRUE(catalog->collectCategories("Aardvark", inner, 2));
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].m_path, "Aardvark/Inner");
+
+    bool isUser = true;
+    EXPECT_TRUE(catalog->isUserCategory("/Favorites", isUser));
+    EXPECT_FALSE(isUser);
+    EXPECT_TRUE(catalog->isUserCategory("Zebra", isUser));
+    EXPECT_TRUE(isUser);
+
+    Ogre::MaterialPtr editable = makeMaterial("test/editable", "", "\"Zebra/Plain\"", 0);
+    catalog->addMaterialToLibrary(editable);
+    std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> rows;
+    EXPECT_TRUE(catalog->getItemsInfoForCategory("Zebra", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].m_id, "test/editable");
+    EXPECT_EQ(rows[0].m_path, "Zebra/Plain");
+    EXPECT_TRUE(rows[0].m_isUser);
+    zelkcore::CBaseOrganizer::BasicItemInfo row;
+    EXPECT_TRUE(catalog->getItemInfoInCategoryAtIndex("Zebra", 0, row));
+    EXPECT_FALSE(catalog->getItemInfoInCategoryAtIndex("Zebra", 1, row));
+    EXPECT_FALSE(catalog->getItemsInfoForCategory("Nowhere", rows));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(editable);
+    catalog->removeCategory("Aardvark");
+    catalog->removeCategory("Zebra");
+}
+
 } // namespace
