@@ -140,12 +140,15 @@ void CMaterialOrganizer::clearMaterialExportQueue(bool flush) {
 std::string CMaterialOrganizer::getPreviewsPath() { return CResourceLocator::getUserResourcePath() + "/Materials Previews"; }
 
 Ogre::Vector2 CMaterialOrganizer::getMaterialTileSize(const Ogre::MaterialPtr& material) {
+    // Tile sizes are kept as texture placements keep them: the displayed size in metres times
+    // 0.01, so one metre to the tile is 0.01.
+    const Ogre::Vector2 oneMetre(0.01f, 0.01f);
     if (!material)
-        return Ogre::Vector2(1.0f, 1.0f);
+        return oneMetre;
     if (const CMaterialAttributes* attributes = CMaterialAttributes::find(material.get()))
         if (attributes->m_tileSizeU >= 0.001f && attributes->m_tileSizeV >= 0.001f)
             return Ogre::Vector2(attributes->m_tileSizeU, attributes->m_tileSizeV);
-    // Without a stored size the first texture that loads decides: 100 pixels make one unit.
+    // Without a stored size the first texture that loads decides: 100 pixels make one metre.
     CGlobals* globals = CGlobals::getSingleton();
     if (globals && isOgreAlive()) {
         for (const Ogre::Technique* technique : material->getTechniques())
@@ -160,11 +163,12 @@ Ogre::Vector2 CMaterialOrganizer::getMaterialTileSize(const Ogre::MaterialPtr& m
                     if (!texture)
                         continue;
                     if (texture->getWidth() >= 1 && texture->getHeight() >= 1)
-                        return Ogre::Vector2(float(texture->getWidth()) * 0.01f, float(texture->getHeight()) * 0.01f);
-                    return Ogre::Vector2(1.0f, 1.0f);
+                        return Ogre::Vector2(float(texture->getWidth()) * 0.0001f,
+                                             float(texture->getHeight()) * 0.0001f);
+                    return oneMetre;
                 }
     }
-    return Ogre::Vector2(1.0f, 1.0f);
+    return oneMetre;
 }
 
 bool CMaterialOrganizer::cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted) {

@@ -79,8 +79,9 @@ public:
     // "Materials Previews".
     static std::string getPreviewsPath();
 
-    // The size of one texture repeat: the stored tile size when both parts are at least 0.001,
-    // else the pixel size of the first texture that loads times 0.01, else (1, 1).
+    // The size of one texture repeat in the scale of texture placements (metres times 0.01): the
+    // stored tile size when both parts are at least 0.001, else the first texture that loads at
+    // 100 pixels a metre, else one metre.
     static Ogre::Vector2 getMaterialTileSize(const Ogre::MaterialPtr& material);
     // A copy of `name` drawn from both sides, named `wanted`; false when `name` is not loaded.
     static bool cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted);

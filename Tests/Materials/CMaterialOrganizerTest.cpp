@@ -66,8 +66,8 @@ TEST_F(CMaterialOrganizerEngine, tileSizeComesFromTheStoredSizeOrTheFirstTexture
     tiled->getTechnique(0)->getPass(0)->createTextureUnitState("test_tile_512.png");
     const Ogre::MaterialPtr plain = Ogre::MaterialManager::getSingleton().create("test/plain", group());
 
-    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(Ogre::MaterialPtr()), Ogre::Vector2(1.0f, 1.0f));
-    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(plain), Ogre::Vector2(1.0f, 1.0f));
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(Ogre::MaterialPtr()), Ogre::Vector2(0.01f, 0.01f));
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(plain), Ogre::Vector2(0.01f, 0.01f)) << "one metre";
 
     CMaterialAttributes attributes;
     attributes.m_fullNames = "\"Bricks/Red\" ";
@@ -76,7 +76,7 @@ TEST_F(CMaterialOrganizerEngine, tileSizeComesFromTheStoredSizeOrTheFirstTexture
     attributes.m_tileSizeV = 2.0f;
     CMaterialAttributes::set(tiled.get(), attributes);
     // A part below 0.001 is no stored size: the texture's pixels decide.
-    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(tiled), Ogre::Vector2(5.12f, 5.12f));
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(tiled), Ogre::Vector2(0.0512f, 0.0512f)) << "5.12 metres";
 
     attributes.m_tileSizeU = 0.5f;
     CMaterialAttributes::set(tiled.get(), attributes);
