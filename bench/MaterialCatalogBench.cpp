@@ -28,13 +28,15 @@ zelkcore::CGlobals& globals() {
 }
 
 // One catalog script a material: id, full names, flags, tile size and one textured pass.
-std::vector<std::string> scripts(int round) {
+std::vector<std::string> scripts(int round, bool withAttributes = true) {
     std::vector<std::string> texts;
     texts.reserve(kScripts);
     for (int i = 0; i < kScripts; ++i) {
         const std::string id = "bench/" + std::to_string(round) + "/" + std::to_string(i);
-        texts.push_back("material \"" + id + "\"\n{\n    zelk_full_names \"Bench/Material " + std::to_string(i) +
-                        "\"\n    zelk_flags 1\n    zelk_tile_size 0.5 0.5\n    technique\n    {\n        pass\n"
+        const std::string attributes = withAttributes ? "    zelk_full_names \"Bench/Material " + std::to_string(i) +
+                                                            "\"\n    zelk_flags 1\n    zelk_tile_size 0.5 0.5\n"
+                                                      : std::string();
+        texts.push_back("material \"" + id + "\"\n{\n" + attributes + "    technique\n    {\n        pass\n"
                         "        {\n            diffuse 0.5 0.4 0.3\n            texture_unit\n            {\n"
                         "                texture bench.png\n            }\n        }\n    }\n}\n");
     }
@@ -79,7 +81,8 @@ void BM_CatalogRegistersScripts(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogRegistersScripts)->Unit(benchmark::kMillisecond);
 
-// The floor: the stock engine alone; the catalog's attributes are unknown properties to it.
+// The floor: the stock engine alone, on the same scripts (whose attributes are unknown properties
+// it reports) and on the scripts without them.
 void BM_EngineParsesScriptsAlone(benchmark::State& state) {
     if (!globals().getMaterialOrganizer()) {
         state.SkipWithError("the engine did not start");
@@ -88,11 +91,10 @@ void BM_EngineParsesScriptsAlone(benchmark::State& state) {
     Ogre::ScriptCompilerManager& compilers = Ogre::ScriptCompilerManager::getSingleton();
     Ogre::ScriptCompilerListener* listener = compilers.getListener();
     compilers.setListener(nullptr);
-    Ogre::LogManager::getSingleton().getDefaultLog()->setLogDetail(Ogre::LL_LOW);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::vector<std::string> texts = scripts(++round);
+        const std::vector<std::string> texts = scripts(++round, state.range(0) != 0);
         state.ResumeTiming();
         parseAll(texts, zelkcore::CGlobals::getContentGroupName());
         state.PauseTiming();
@@ -101,6 +103,6 @@ void BM_EngineParsesScriptsAlone(benchmark::State& state) {
     }
     compilers.setListener(listener);
 }
-BENCHMARK(BM_EngineParsesScriptsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineParsesScriptsAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
