@@ -200,9 +200,6 @@ std::string CMaterialOrganizer::addReflectionSuffix(const std::string& guid, int
     return "/" + guid + "_" + std::to_string(planeType) + "/_reflection";
 }
 
-bool CMaterialOrganizer::importMaterialsFromData(const std::shared_ptr<CXData>&, const std::string&, bool) {
-    return false;
-}
 
 bool CMaterialOrganizer::cutReflectionSuffix(std::string& name) {
     static const std::string suffix = "/_reflection";

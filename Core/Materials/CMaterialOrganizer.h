@@ -93,9 +93,11 @@ public:
     // display name; empty on failure. The catalog cannot take imported materials yet, so this
     // always fails for now.
     Ogre::MaterialPtr createMaterialForSprite(const std::string& textureName, const std::string& displayName);
-    // Parses a material script read from a document, named `name`, into the catalog. The catalog
-    // cannot take imported materials yet, so this always fails for now.
-    bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool fromDocument);
+    // Parses script bytes named `name` (".material" read as ".zelk_material") into the catalog;
+    // with `saveAsUser` the imported materials are written to the temporary user scripts, where
+    // they stay until a project that needs them is saved. False for missing bytes, for a name
+    // that is no plain file name and when the engine fails; broken materials are logged.
+    bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool saveAsUser);
     // The suffix of an element's own reflective copy: "/", the GUID, "_", the plane and "/_reflection".
     static std::string addReflectionSuffix(const std::string& guid, int planeType);
     // Cuts a reflection suffix, with the plane part before it, off the name; false and no change

@@ -604,6 +604,64 @@ void CMaterialOrganizer::writeQueued(const std::shared_ptr<CXData>& data, const 
         CXLogMessage(0, "CMaterialOrganizer: the material script %s could not be written", path.c_str());
 }
 
+bool CMaterialOrganizer::importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name,
+                                                 bool saveAsUser) {
+    if (!data || data->length() == 0)
+        return false;
+    std::string streamName = name;
+    if (CXFileManager::hasPathExtension(streamName, "material", false))
+        streamName = CXFileManager::stringByDeletingPathExtension(streamName) + m_saMaterialFileExtension;
+    // The name becomes the origin of the imported materials and the name of their script files.
+    if (!isSafeFileStem(streamName)) {
+        CXLogMessage(0, "CMaterialOrganizer: refused the material script \"%s\"", streamName.c_str());
+        return false;
+    }
+    bool parsed = true;
+    m_isImporting = true;
+    m_importedMaterials.clear();
+    try {
+        // The stream only borrows the bytes, which outlive the parse.
+        Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(streamName, const_cast<void*>(data->bytes()),
+                                                              data->length(), false, true));
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, m_contentGroupName);
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        parsed = false;
+    }
+    reportParsedMaterials();
+    m_isImporting = false;
+    std::vector<Ogre::MaterialPtr> imported;
+    imported.swap(m_importedMaterials);
+    if (!saveAsUser)
+        return parsed;
+    // The queue may hold what start-up left; it is written first, to the user's own scripts.
+    std::shared_ptr<CXData> pending;
+    std::string pendingFile;
+    queueMaterialForExport(std::string(), pending, pendingFile);
+    writeQueued(pending, pendingFile);
+    bool written = true;
+    const auto writeTemp = [&](const std::shared_ptr<CXData>& script, const std::string& fileName) {
+        if (!script || fileName.empty())
+            return;
+        const std::string path = CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts, fileName);
+        if (!isSafeFileStem(fileName) || !script->appendToFile(path.c_str(), true)) {
+            CXLogMessage(0, "CMaterialOrganizer: the material script %s could not be written", path.c_str());
+            written = false;
+        }
+    };
+    for (const Ogre::MaterialPtr& material : imported) {
+        std::shared_ptr<CXData> script;
+        std::string fileName;
+        queueMaterialForExport(material->getName(), script, fileName);
+        writeTemp(script, fileName);
+    }
+    std::shared_ptr<CXData> last;
+    std::string lastFile;
+    queueMaterialForExport(std::string(), last, lastFile);
+    writeTemp(last, lastFile);
+    return parsed && written;
+}
+
 bool CMaterialOrganizer::saveMaterial(const Ogre::MaterialPtr& material, bool toTemp) {
     if (!material)
         return false;

@@ -269,4 +269,33 @@ TEST_F(CMaterialOrganizerEngine, listsFavoritesFirstOrNotAtAllAndNeverAsTheUsers
     catalog->removeCategory("Zebra");
 }
 
+TEST_F(CMaterialOrganizerEngine, importsDocumentScriptsIntoTheCatalogAndTheTemporaryUserScripts) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{33333333-3333-4333-8333-333333333333}";
+    const std::string text = "material \"" + id +
+                             "\"\n{\n    zelk_full_names \"Document/Wall\"\n    technique\n    {\n        pass\n"
+                             "        {\n            diffuse 1 0 0\n        }\n    }\n}\n";
+    const auto data = zelkcore::CXData::dataWithBytes(text.data(), text.size());
+    EXPECT_FALSE(catalog->importMaterialsFromData(nullptr, id + ".material", true));
+    for (const std::string& unsafe : std::vector<std::string>{"../" + id + ".material", "/abs.material", "a\\b.material"})
+        EXPECT_FALSE(catalog->importMaterialsFromData(data, unsafe, true)) << unsafe;
+    EXPECT_FALSE(catalog->getMaterialById(id));
+
+    ASSERT_TRUE(catalog->importMaterialsFromData(data, id + ".material", true));
+    Ogre::MaterialPtr imported = catalog->getMaterialById(id);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->getOrigin(), id + ".zelk_material");
+    EXPECT_NE(catalog->findCategoryWithId("Document")->findItem("Wall", id), nullptr);
+    const std::string temp = textOf(zelkcore::CXData::dataWithContentsOfFile(
+        (zelkcore::CXSettings::getApplicationDataPath() + "/Temp/Materials/scripts/" + id + ".zelk_material").c_str()));
+    EXPECT_NE(temp.find("zelk_full_names \"Document/Wall\""), std::string::npos) << temp;
+
+    // The same script again re-defines a registered material: nothing new is written.
+    ASSERT_TRUE(catalog->importMaterialsFromData(data, id + ".zelk_material", false));
+    EXPECT_EQ(catalog->getMaterialById(id), imported);
+    catalog->removeCategory("Document");
+    CMaterialOrganizer::destroyRemoveOgreMaterial(imported);
+}
+
 } // namespace
