@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,10 +72,15 @@ bool liesInside(const fs::path& path, const fs::path& folder) {
     return mismatch.first == base.end();
 }
 
+// The names the scripts of a folder resolve: their materials' own names and the old names that
+// the catalog wrote beside the new ids of converted materials.
 std::set<std::string> materialsDefinedIn(const std::string& folder) {
     std::set<std::string> names;
     for (const std::string& file : filesIn(folder)) {
-        for (std::string& name : CGlobals::materialNamesInScript(readText(file)))
+        const std::string text = readText(file);
+        for (std::string& name : CGlobals::materialNamesInScript(text))
+            names.insert(std::move(name));
+        for (std::string& name : CMaterialOrganizer::legacyNamesInScript(text))
             names.insert(std::move(name));
     }
     return names;

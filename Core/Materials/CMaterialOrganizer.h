@@ -1,28 +1,76 @@
 #pragma once
 
 #include <OgreMaterial.h>
+#include <OgreMaterialSerializer.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreScriptCompiler.h>
 #include <OgreVector.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/Materials/CBaseOrganizer.h"
+#include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
 
 class CXData;
 
 // The material catalog. The global environment creates the one instance once the engine root
-// exists and starts it when the engine is configured.
-class CMaterialOrganizer {
+// exists and starts it when the engine is configured. It hooks the engine's script reading, so
+// every material parsed into the content group is registered by id, full names and legacy names,
+// and materials of the old naming scheme get an id and are written to the user's scripts once.
+class CMaterialOrganizer : public CBaseOrganizer,
+                           public Ogre::ScriptCompilerListener,
+                           public Ogre::MaterialSerializer::Listener,
+                           public Ogre::ResourceGroupListener {
 public:
+    static const char* const m_saMaterialFileExtension;
+    static const char* const m_saMaterialOldFileExt;
+    static const char* const m_saNoCullSuffix;
+    static const char* const m_saReflectionSuffix;
+    static const char* const m_saPreviewMaterialName;
+    static const char* const m_saFavoritesCategoryPath;
+    // The script keywords of the catalog's own material attributes.
+    static const char* const m_saFullNamesKeyword;
+    static const char* const m_saLegacyNamesKeyword;
+    static const char* const m_saFlagsKeyword;
+    static const char* const m_saTileSizeKeyword;
+
+    // One material of the catalog's tree: its display name and its id.
+    class CMaterialItem : public CGUIDLibItem {
+    public:
+        CMaterialItem(std::string name, std::string guid, bool isUser)
+            : CGUIDLibItem(std::move(name), std::move(guid), isUser) {}
+    };
+
     CMaterialOrganizer();
-    ~CMaterialOrganizer();
+    ~CMaterialOrganizer() override;
     CMaterialOrganizer(const CMaterialOrganizer&) = delete;
     CMaterialOrganizer& operator=(const CMaterialOrganizer&) = delete;
 
     // The catalog held by the global environment; null without it or without the engine.
     static CMaterialOrganizer* getOrganizer();
 
-    // Loads the catalog from the materials the engine has parsed.
+    // Creates the categories of the path as user categories; false for an empty path and for a
+    // category that exists.
+    bool addCategory(const std::string& path) override;
+
+    // Option 1 leaves "Favorites" out, option 2 puts it first.
+    bool collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,
+                           CollectingOption option) const override;
+    // "Favorites" is found but never counts as the user's: it can be neither renamed nor removed.
+    bool isUserCategory(const std::string& path, bool& isUser) const override;
+    // One row per material of the category: id, name, name, path with name, editability.
+    bool getItemsInfoForCategory(const std::string& path, std::vector<BasicItemInfo>& out) const override;
+    bool getItemInfoInCategoryAtIndex(const std::string& path, int index, BasicItemInfo& out) const override;
+    bool getCategoryMaterials(const std::string& path, std::vector<CObjPointer<CMaterialItem>>& out) const;
+
+    // Sets up the favourites once every script of the start is read.
     void init();
     // With `flush`, writes what is queued for the user's material scripts; then empties the queue.
     void clearMaterialExportQueue(bool flush);
@@ -31,7 +79,9 @@ public:
     // "Materials Previews".
     static std::string getPreviewsPath();
 
-    // The stored tile size of a material's texture (the displayed size times 0.01).
+    // The size of one texture repeat in the scale of texture placements (metres times 0.01): the
+    // stored tile size when both parts are at least 0.001, else the first texture that loads at
+    // 100 pixels a metre, else one metre.
     static Ogre::Vector2 getMaterialTileSize(const Ogre::MaterialPtr& material);
     // A copy of `name` drawn from both sides, named `wanted`; false when `name` is not loaded.
     static bool cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted);
@@ -43,20 +93,115 @@ public:
     // display name; empty on failure. The catalog cannot take imported materials yet, so this
     // always fails for now.
     Ogre::MaterialPtr createMaterialForSprite(const std::string& textureName, const std::string& displayName);
+    // Parses script bytes named `name` (".material" read as ".zelk_material") into the catalog;
+    // with `saveAsUser` the imported materials are written to the temporary user scripts, where
+    // they stay until a project that needs them is saved. False for missing bytes, for a name
+    // that is no plain file name and when the engine fails; broken materials are logged.
+    bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool saveAsUser);
     // The suffix of an element's own reflective copy: "/", the GUID, "_", the plane and "/_reflection".
-    // Parses a material script read from a document, named `name`, into the catalog. The catalog
-    // cannot take imported materials yet, so this always fails for now.
-    bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool fromDocument);
     static std::string addReflectionSuffix(const std::string& guid, int planeType);
+    // Cuts a reflection suffix, with the plane part before it, off the name; false and no change
+    // for a name without one.
+    static bool cutReflectionSuffix(std::string& name);
     // The name before its reflection suffix; the name itself when it has none.
-    static std::string cutReflectionSuffix(const std::string& name);
+    static std::string getMaterialIdWithoutReflectionSuffix(const std::string& name);
+    // Removes the suffix once when the text ends with it.
+    static void cutSuffix(std::string& text, const std::string& suffix);
     static void removeMaterialAllSchemeTechniques(const Ogre::MaterialPtr& material);
     static void destroyRemoveOgreMaterial(Ogre::MaterialPtr& material);
     static const char* getViewportSchemeName(int scheme);
 
+    // --- Names and lookups ---
+    Ogre::MaterialPtr getMaterialById(const std::string& id) const;
+    // By a registered full or legacy name, else by id.
+    Ogre::MaterialPtr getMaterialByName(const std::string& name) const;
+    // Empty when the name is not registered.
+    Ogre::MaterialPtr getMaterialByLegacyName(const std::string& name) const;
+    std::string getMaterialIdByLegacyName(const std::string& name) const;
+    // The first full name; the id for a material without full names; empty for a missing one.
+    static std::string getMaterialNameById(const std::string& id);
+    bool getMaterialNamesById(const std::string& id, std::vector<std::string>& names) const;
+    static bool isMaterialEditable(const std::string& id);
+    bool isPresentMaterialInLibraryById(const std::string& id) const;
+
+    // --- Registration ---
+    // Enters a material parsed into the content group into the catalog.
+    void materialParsed(const Ogre::MaterialPtr& parsed);
+    void addMaterialToLibrary(const Ogre::MaterialPtr& material);
+    void addCategoriesMaterialToLibrary(const std::string& fullName, const std::string& id, bool isUser);
+    void modifyReferencesForMaterial(const Ogre::MaterialPtr& registered, const Ogre::MaterialPtr& parsed);
+    // Keeps only the first technique, in the default scheme; with `compile` compiles it.
+    static void convertMaterialToCompatible(const Ogre::MaterialPtr& material, bool compile);
+    // Reports, attributes first, the materials of the scripts compiled since the last report.
+    void reportParsedMaterials();
+
+    // --- Old user materials ---
+    static bool isLegacyUserMaterial(const Ogre::MaterialPtr& material);
+    static bool isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName);
+    // The header line "material <name>" of that material from `start`: (location, length), or
+    // (npos, 0). A header with a parent ("material a : b") is not the header of "a".
+    static std::pair<size_t, size_t> findMaterialBegining(const std::string& text, const std::string& name,
+                                                           size_t start);
+
+    // --- Script files ---
+    bool exportMaterialToString(const Ogre::MaterialPtr& material, std::string& out);
+    // Queues a material for the script of its origin; hands back the complete text of the previous
+    // script file when the origin changes, or of the last one for an empty id.
+    bool queueMaterialForExport(const std::string& id, std::shared_ptr<CXData>& data, std::string& fileName);
+    // Writes the material's own script (always as editable) to the user's or the temporary
+    // scripts; false when the name is no safe file name or the write fails.
+    bool saveMaterial(const Ogre::MaterialPtr& material, bool toTemp);
+    // The names of a user script's materials' legacy names, as written by the catalog.
+    static std::vector<std::string> legacyNamesInScript(const std::string& text);
+
+    // Other script compiler listeners are called through the catalog's, which the engine holds.
+    void setChainedCompilerListener(Ogre::ScriptCompilerListener* listener) { m_chainedListener = listener; }
+
+    // --- Engine hooks ---
+    Ogre::ConcreteNodeListPtr importFile(Ogre::ScriptCompiler* compiler, const Ogre::String& name) override;
+    void preConversion(Ogre::ScriptCompiler* compiler, Ogre::ConcreteNodeListPtr nodes) override;
+    bool postConversion(Ogre::ScriptCompiler* compiler, const Ogre::AbstractNodeListPtr& nodes) override;
+    void handleError(Ogre::ScriptCompiler* compiler, Ogre::uint32 code, const Ogre::String& file, int line,
+                     const Ogre::String& msg) override;
+    bool handleEvent(Ogre::ScriptCompiler* compiler, Ogre::ScriptCompilerEvent* event, void* retval) override;
+    void materialEventRaised(Ogre::MaterialSerializer* serializer, Ogre::MaterialSerializer::SerializeEvent event,
+                             bool& skip, const Ogre::Material* material) override;
+    void techniqueEventRaised(Ogre::MaterialSerializer* serializer, Ogre::MaterialSerializer::SerializeEvent event,
+                              bool& skip, const Ogre::Technique* technique) override;
+    void scriptParseEnded(const Ogre::String& scriptName, bool skipped) override;
+    // A material the engine lets go of takes its attributes with it.
+    void resourceRemove(const Ogre::ResourcePtr& resource) override;
+
 private:
+    // One material object of a script being compiled, and the name the script gave it.
+    struct ParsedMaterial {
+        std::string m_name;
+        Ogre::MaterialPtr m_material;
+    };
+
+    void materialParsed(const Ogre::MaterialPtr& parsed, const std::string& name);
+    void convertLegacyMaterial(const Ogre::MaterialPtr& found, Ogre::MaterialPtr& registered);
+    void writeQueued(const std::shared_ptr<CXData>& data, const std::string& fileName);
+    // Old-scheme materials of content whose converted copy the user's scripts hold already.
+    void settleDeferredLegacyMaterials();
+
+    // Every registered full and legacy name, to the material id.
+    std::map<std::string, std::string> m_materialIdsByName;
+    // Recreated to empty its queue.
+    std::unique_ptr<Ogre::MaterialSerializer> m_serializer;
     // The user material script that queued exports are appended to; empty while nothing is queued.
     std::string m_exportFileName;
+    std::string m_contentGroupName;
+    bool m_isImporting = false;
+    std::vector<Ogre::MaterialPtr> m_importedMaterials;
+    // Collected while a script compiles, reported once it is done.
+    std::vector<ParsedMaterial> m_parsedMaterials;
+    std::map<std::string, CMaterialAttributes> m_parsedAttributes;
+    // Legacy names written to the user's scripts by an earlier start, read before any script is
+    // parsed: old-scheme content of those names is converted already.
+    std::set<std::string> m_userLegacyNames;
+    std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
+    Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
 };
 
 } // namespace zelkcore

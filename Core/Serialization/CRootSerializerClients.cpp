@@ -317,7 +317,7 @@ bool CRootSerializerClients::convertMatNameToMatId(const std::string& name, std:
     Ogre::MaterialManager* manager = Ogre::MaterialManager::getSingletonPtr();
     if (!CMaterialOrganizer::getOrganizer() || !manager)
         return false;
-    const std::string base = CMaterialOrganizer::cutReflectionSuffix(name);
+    const std::string base = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(name);
     const std::string suffix = name.substr(base.size());
     Ogre::MaterialPtr material = manager->getByName(base, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     if (!material) {

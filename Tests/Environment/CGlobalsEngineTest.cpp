@@ -176,11 +176,15 @@ TEST_F(CGlobalsEngine, startUpLaysTheFolderTreeOutAndErasesWhatTheTemporaryFolde
     EXPECT_FALSE(globals()->areOtherAppInstancesRunning());
 }
 
-TEST_F(CGlobalsEngine, oldUserMaterialsAreLoadedFromOldAndKeptUntilTheyAreWrittenAgain) {
+TEST_F(CGlobalsEngine, oldUserMaterialsAreLoadedFromOldAndRetiredOnceTheyAreWrittenAgain) {
     const fs::path old = dataFolder() / "Materials" / "scripts" / "old";
-    EXPECT_TRUE(fs::exists(old / "Chairs.zelk_material"));
     EXPECT_FALSE(fs::exists(dataFolder() / "Materials" / "scripts" / "Chairs.material"));
     EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(old.string(), "Content"));
+    // The catalog wrote the old material under its new id, so the old folder has gone.
+    const Ogre::MaterialPtr chairs = globals()->getMaterialOrganizer()->getMaterialByLegacyName("Chairs/Red");
+    ASSERT_TRUE(chairs);
+    EXPECT_TRUE(fs::exists(dataFolder() / "Materials" / "scripts" / (chairs->getName() + ".zelk_material")));
+    EXPECT_FALSE(fs::exists(old));
 }
 
 TEST_F(CGlobalsEngine, sceneManagersAreNumberedInCreationOrderAndNumbersAreNeverReused) {

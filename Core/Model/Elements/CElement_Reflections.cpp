@@ -127,7 +127,7 @@ Ogre::MaterialPtr CElement::getOriginBaseMaterialWithReflection(const std::strin
     planeType = getReflectionPlaneTypeFromMaterialName(name);
     if (planeType == -1)
         return Ogre::MaterialPtr();
-    const std::string base = CMaterialOrganizer::cutReflectionSuffix(name);
+    const std::string base = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(name);
     Ogre::MaterialPtr material = findMaterial(base);
     if (!material || material->getName() == "preview/mat01")
         material = findMaterial(base + "/0" + kReflectionSuffix);
@@ -139,7 +139,7 @@ Ogre::MaterialPtr CElement::createUniqueMaterialWithReflection(const Ogre::Mater
     if (!base)
         return Ogre::MaterialPtr();
     CXOgreLockGuard lock;
-    const std::string name = CMaterialOrganizer::cutReflectionSuffix(base->getName()) +
+    const std::string name = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(base->getName()) +
                              CMaterialOrganizer::addReflectionSuffix(guid, planeType);
     Ogre::MaterialPtr copy = findMaterial(name);
     const bool made = !copy;

@@ -1,0 +1,301 @@
+#include "Core/Materials/CMaterialOrganizer.h"
+
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreMaterialManager.h>
+#include <OgreScriptCompiler.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Materials/CMaterialAttributes.h"
+#include "Tests/Support/EngineSuite.h"
+
+namespace {
+
+using zelkcore::CMaterialAttributes;
+using zelkcore::CMaterialOrganizer;
+
+TEST(CMaterialOrganizer, cutsReflectionSuffixesWithTheirPlanePart) {
+    const struct {
+        std::string in;
+        bool cut;
+        std::string out;
+    } cases[] = {
+        {"{6ea97e2d-867d-714d-80b5-b8885ce48512}" + CMaterialOrganizer::addReflectionSuffix("0123456789abcdefghijkl", 3),
+         true, "{6ea97e2d-867d-714d-80b5-b8885ce48512}"},
+        {"Bricks/Red/0/_reflection", true, "Bricks/Red"},
+        {"/_reflection", true, ""},
+        {"_reflection", false, "_reflection"},
+        {"Bricks/Red brick", false, "Bricks/Red brick"},
+        {"x_reflection", false, "x_reflection"},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.in;
+        EXPECT_EQ(CMaterialOrganizer::cutReflectionSuffix(name), c.cut) << c.in;
+        EXPECT_EQ(name, c.out) << c.in;
+        EXPECT_EQ(CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(c.in), c.out) << c.in;
+    }
+    std::string text = "Oak/no_cull/no_cull";
+    CMaterialOrganizer::cutSuffix(text, "/no_cull");
+    EXPECT_EQ(text, "Oak/no_cull");
+    CMaterialOrganizer::cutSuffix(text, "");
+    EXPECT_EQ(text, "Oak/no_cull");
+}
+
+class CMaterialOrganizerEngine : public quillotest::EngineSuite {
+protected:
+    void TearDown() override {
+        for (const char* name : {"test/tiled", "test/tiled copy", "test/plain", "test/derived"})
+            if (Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, group()))
+                CMaterialOrganizer::destroyRemoveOgreMaterial(material);
+        if (Ogre::TextureManager::getSingleton().resourceExists("test_tile_512.png", group()))
+            Ogre::TextureManager::getSingleton().remove("test_tile_512.png", group());
+    }
+    static std::string group() { return zelkcore::CGlobals::getContentGroupName(); }
+};
+
+TEST_F(CMaterialOrganizerEngine, tileSizeComesFromTheStoredSizeOrTheFirstTextureAndClonesKeepTheAttributes) {
+    Ogre::TextureManager::getSingleton().createManual("test_tile_512.png", group(), Ogre::TEX_TYPE_2D, 512, 512, 0,
+                                                      Ogre::PF_R8G8B8A8);
+    const Ogre::MaterialPtr tiled = Ogre::MaterialManager::getSingleton().create("test/tiled", group());
+    tiled->getTechnique(0)->getPass(0)->createTextureUnitState("test_tile_512.png");
+    const Ogre::MaterialPtr plain = Ogre::MaterialManager::getSingleton().create("test/plain", group());
+
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(Ogre::MaterialPtr()), Ogre::Vector2(0.01f, 0.01f));
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(plain), Ogre::Vector2(0.01f, 0.01f)) << "one metre";
+
+    CMaterialAttributes attributes;
+    attributes.m_fullNames = "\"Bricks/Red\" ";
+    attributes.m_flags = CMaterialAttributes::kReadOnly;
+    attributes.m_tileSizeU = 0.0005f;
+    attributes.m_tileSizeV = 2.0f;
+    CMaterialAttributes::set(tiled.get(), attributes);
+    // A part below 0.001 is no stored size: the texture's pixels decide.
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(tiled), Ogre::Vector2(0.0512f, 0.0512f)) << "5.12 metres";
+
+    attributes.m_tileSizeU = 0.5f;
+    CMaterialAttributes::set(tiled.get(), attributes);
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(tiled), Ogre::Vector2(0.5f, 2.0f));
+
+    ASSERT_TRUE(CMaterialOrganizer::cloneMaterialWithNoCulling("test/tiled", "test/tiled copy"));
+    const Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName("test/tiled copy", group());
+    ASSERT_TRUE(copy);
+    const CMaterialAttributes copied = CMaterialAttributes::get(copy.get());
+    EXPECT_EQ(copied.m_fullNames, "\"Bricks/Red\" ");
+    EXPECT_TRUE(copied.isReadOnly());
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(copy), Ogre::Vector2(0.5f, 2.0f));
+
+    // A removed material leaves no attributes behind for whatever is made next.
+    Ogre::MaterialPtr removed = copy;
+    CMaterialOrganizer::destroyRemoveOgreMaterial(removed);
+    const Ogre::MaterialPtr again = Ogre::MaterialManager::getSingleton().create("test/tiled copy", group());
+    EXPECT_EQ(CMaterialAttributes::find(again.get()), nullptr);
+}
+
+Ogre::MaterialPtr makeMaterial(const std::string& name, const std::string& origin, const std::string& fullNames,
+                               uint32_t flags) {
+    const Ogre::MaterialPtr material =
+        Ogre::MaterialManager::getSingleton().create(name, zelkcore::CGlobals::getContentGroupName());
+    material->_notifyOrigin(origin);
+    CMaterialAttributes attributes;
+    attributes.m_fullNames = fullNames;
+    attributes.m_flags = flags;
+    CMaterialAttributes::set(material.get(), attributes);
+    return material;
+}
+
+std::string textOf(const std::shared_ptr<zelkcore::CXData>& data) {
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+TEST_F(CMaterialOrganizerEngine, exportQueueHandsBackWholeFilesWhenTheOriginChanges) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    catalog->clearMaterialExportQueue(false);
+    Ogre::MaterialPtr a = makeMaterial("test/a", "X.zelk_material", "\"T/a\"", 0);
+    Ogre::MaterialPtr b = makeMaterial("test/b", "X.zelk_material", "\"T/b\" \"Mine/b\"", CMaterialAttributes::kReadOnly);
+    Ogre::MaterialPtr c = makeMaterial("test/c", "Y.zelk_material", "\"T/c\"", 0);
+    Ogre::MaterialPtr hidden = makeMaterial("test/hidden", "Y.zelk_material", "\"T/h\"", CMaterialAttributes::kHidden);
+
+    std::shared_ptr<zelkcore::CXData> data;
+    std::string fileName;
+    const struct {
+        std::string id;
+        bool queued;
+        std::string file;
+        std::vector<std::string> holds, lacks;
+    } steps[] = {
+        {"test/a", true, "", {}, {}},
+        {"test/b", true, "", {}, {}},
+        // An effect material is refused and does not flush what is pending.
+        {"fx/anything", false, "", {}, {}},
+        {"test/c", true, "X.zelk_material", {"material test/a", "material test/b", "\"T/b\""}, {"Mine/b", "test/c"}},
+        {"test/hidden", false, "", {}, {}},
+        {"", false, "Y.zelk_material", {"material test/c", "zelk_full_names \"T/c\""}, {"test/hidden", "test/a"}},
+        {"", false, "", {}, {}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(catalog->queueMaterialForExport(step.id, data, fileName), step.queued) << step.id;
+        EXPECT_EQ(fileName, step.file) << step.id;
+        const std::string text = textOf(data);
+        EXPECT_EQ(text.empty(), step.file.empty()) << step.id;
+        for (const std::string& part : step.holds)
+            EXPECT_NE(text.find(part), std::string::npos) << step.id << ": " << part << "\n" << text;
+        for (const std::string& part : step.lacks)
+            EXPECT_EQ(text.find(part), std::string::npos) << step.id << ": " << part << "\n" << text;
+    }
+    // The library material keeps the reference the user added, in memory.
+    EXPECT_EQ(CMaterialAttributes::get(b.get()).m_fullNames, "\"T/b\" \"Mine/b\"");
+    for (Ogre::MaterialPtr* material : {&a, &b, &c, &hidden})
+        CMaterialOrganizer::destroyRemoveOgreMaterial(*material);
+}
+
+TEST_F(CMaterialOrganizerEngine, attributesSurviveWritingAndParsingAgainButADerivedMaterialHasNamesOfItsOwn) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    Ogre::MaterialPtr source = makeMaterial("test/source", "S.zelk_material", "\"Walls/Old brick\" \"Mine/Brick\"",
+                                            CMaterialAttributes::kReadOnly);
+    CMaterialAttributes attributes = CMaterialAttributes::get(source.get());
+    attributes.m_legacyNames = "\"Bricks/Old\"";
+    attributes.m_tileSizeU = 0.25f;
+    attributes.m_tileSizeV = 0.125f;
+    CMaterialAttributes::set(source.get(), attributes);
+    std::string text;
+    ASSERT_TRUE(catalog->exportMaterialToString(source, text));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(source);
+
+    const std::string id = "test/reparsed";
+    const size_t at = text.find("test/source");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::string("test/source").size(), id);
+    text += "material test/derived : " + id + "\n{\n}\n";
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream("reparsed.zelk_material", text.data(), text.size()));
+    Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "Content");
+    catalog->reportParsedMaterials();
+
+    const Ogre::MaterialPtr again = catalog->getMaterialById(id);
+    ASSERT_TRUE(again) << text;
+    const CMaterialAttributes read = CMaterialAttributes::get(again.get());
+    EXPECT_EQ(read.m_fullNames, "\"Walls/Old brick\" \"Mine/Brick\"");
+    EXPECT_EQ(read.m_legacyNames, "\"Bricks/Old\"");
+    EXPECT_TRUE(read.isReadOnly());
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(again), Ogre::Vector2(0.25f, 0.125f));
+    EXPECT_EQ(catalog->getMaterialByName("Bricks/Old"), again);
+    EXPECT_NE(catalog->findCategoryWithId("Mine")->findItem("Brick", id), nullptr);
+
+    // A derived material has names of its own: without them it counts as one of the old scheme
+    // and is converted under its own name, not filed under its base's names.
+    const Ogre::MaterialPtr derived = catalog->getMaterialByName("test/derived");
+    ASSERT_TRUE(derived);
+    EXPECT_NE(derived, again);
+    EXPECT_EQ(CMaterialAttributes::get(derived.get()).m_fullNames, "\"test/derived\"");
+    EXPECT_EQ(CMaterialOrganizer::getMaterialTileSize(derived), Ogre::Vector2(0.25f, 0.125f));
+    Ogre::MaterialPtr removable = derived;
+    CMaterialOrganizer::destroyRemoveOgreMaterial(removable);
+    Ogre::MaterialPtr reparsed = again;
+    CMaterialOrganizer::destroyRemoveOgreMaterial(reparsed);
+}
+
+TEST_F(CMaterialOrganizerEngine, savingWritesAnEditableScriptAndRefusesUnsafeNames) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{22222222-2222-4222-8222-222222222222}";
+    Ogre::MaterialPtr library = makeMaterial(id, id + ".zelk_material", "\"Bricks/Red\"", CMaterialAttributes::kReadOnly);
+    ASSERT_TRUE(catalog->saveMaterial(library, false));
+    const std::string script = textOf(zelkcore::CXData::dataWithContentsOfFile(
+        (zelkcore::CXSettings::getApplicationDataPath() + "/Materials/scripts/" + id + ".zelk_material").c_str()));
+    EXPECT_NE(script.find("zelk_flags 0"), std::string::npos) << script;
+    EXPECT_TRUE(CMaterialAttributes::get(library.get()).isReadOnly()) << "the material in memory stays read-only";
+
+    for (const char* name : {"../escape", "a\\b", "tab\there"}) {
+        Ogre::MaterialPtr unsafe = makeMaterial(name, "", "\"X/y\"", 0);
+        EXPECT_FALSE(catalog->saveMaterial(unsafe, false)) << name;
+        CMaterialOrganizer::destroyRemoveOgreMaterial(unsafe);
+    }
+    EXPECT_FALSE(std::filesystem::exists(zelkcore::CXSettings::getApplicationDataPath() + "/Materials/escape.zelk_material"));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(library);
+}
+
+TEST_F(CMaterialOrganizerEngine, listsFavoritesFirstOrNotAtAllAndNeverAsTheUsers) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(catalog->isPresentCategory("Favorites"));
+    EXPECT_FALSE(catalog->addCategory("Favorites"));
+    EXPECT_FALSE(catalog->addCategory("/"));
+    EXPECT_TRUE(catalog->addCategory("Aardvark/Inner"));
+    EXPECT_TRUE(catalog->addCategory("Zebra"));
+    const auto paths = [&](int option) {
+        std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> rows;
+        EXPECT_TRUE(catalog->collectCategories("/", rows, option));
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            if (row.m_path == "Favorites" || row.m_path == "Aardvark" || row.m_path == "Zebra")
+                out.push_back(row.m_path);
+        return out;
+    };
+    EXPECT_EQ(paths(0), (std::vector<std::string>{"Aardvark", "Favorites", "Zebra"}));
+    EXPECT_EQ(paths(1), (std::vector<std::string>{"Aardvark", "Zebra"}));
+    EXPECT_EQ(paths(2), (std::vector<std::string>{"Favorites", "Aardvark", "Zebra"}));
+    std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> inner;
+    EXPECT_TRUE(catalog->collectCategories("Aardvark", inner, 2));
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].m_path, "Aardvark/Inner");
+
+    bool isUser = true;
+    EXPECT_TRUE(catalog->isUserCategory("/Favorites", isUser));
+    EXPECT_FALSE(isUser);
+    EXPECT_TRUE(catalog->isUserCategory("Zebra", isUser));
+    EXPECT_TRUE(isUser);
+
+    Ogre::MaterialPtr editable = makeMaterial("test/editable", "", "\"Zebra/Plain\"", 0);
+    catalog->addMaterialToLibrary(editable);
+    std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> rows;
+    EXPECT_TRUE(catalog->getItemsInfoForCategory("Zebra", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].m_id, "test/editable");
+    EXPECT_EQ(rows[0].m_path, "Zebra/Plain");
+    EXPECT_TRUE(rows[0].m_isUser);
+    zelkcore::CBaseOrganizer::BasicItemInfo row;
+    EXPECT_TRUE(catalog->getItemInfoInCategoryAtIndex("Zebra", 0, row));
+    EXPECT_FALSE(catalog->getItemInfoInCategoryAtIndex("Zebra", 1, row));
+    EXPECT_FALSE(catalog->getItemsInfoForCategory("Nowhere", rows));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(editable);
+    catalog->removeCategory("Aardvark");
+    catalog->removeCategory("Zebra");
+}
+
+TEST_F(CMaterialOrganizerEngine, importsDocumentScriptsIntoTheCatalogAndTheTemporaryUserScripts) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{33333333-3333-4333-8333-333333333333}";
+    const std::string text = "material \"" + id +
+                             "\"\n{\n    zelk_full_names \"Document/Wall\"\n    technique\n    {\n        pass\n"
+                             "        {\n            diffuse 1 0 0\n        }\n    }\n}\n";
+    const auto data = zelkcore::CXData::dataWithBytes(text.data(), text.size());
+    EXPECT_FALSE(catalog->importMaterialsFromData(nullptr, id + ".material", true));
+    for (const std::string& unsafe : std::vector<std::string>{"../" + id + ".material", "/abs.material", "a\\b.material"})
+        EXPECT_FALSE(catalog->importMaterialsFromData(data, unsafe, true)) << unsafe;
+    EXPECT_FALSE(catalog->getMaterialById(id));
+
+    ASSERT_TRUE(catalog->importMaterialsFromData(data, id + ".material", true));
+    Ogre::MaterialPtr imported = catalog->getMaterialById(id);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->getOrigin(), id + ".zelk_material");
+    EXPECT_NE(catalog->findCategoryWithId("Document")->findItem("Wall", id), nullptr);
+    const std::string temp = textOf(zelkcore::CXData::dataWithContentsOfFile(
+        (zelkcore::CXSettings::getApplicationDataPath() + "/Temp/Materials/scripts/" + id + ".zelk_material").c_str()));
+    EXPECT_NE(temp.find("zelk_full_names \"Document/Wall\""), std::string::npos) << temp;
+
+    // The same script again re-defines a registered material: nothing new is written.
+    ASSERT_TRUE(catalog->importMaterialsFromData(data, id + ".zelk_material", false));
+    EXPECT_EQ(catalog->getMaterialById(id), imported);
+    catalog->removeCategory("Document");
+    CMaterialOrganizer::destroyRemoveOgreMaterial(imported);
+}
+
+} // namespace
