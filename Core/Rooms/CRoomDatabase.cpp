@@ -1,11 +1,146 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomObject.h"
+#include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallAndSide.h"
 #include "Core/Walls/CWallConnector.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 namespace zelkcore {
+
+namespace {
+
+// Flips a flag for the length of a scope, so that a nested call sees the work under way.
+struct ScopedFlag {
+    bool& flag;
+    explicit ScopedFlag(bool& f) : flag(f) { flag = true; }
+    ~ScopedFlag() { flag = false; }
+};
+
+// The walls of one trace, numbered in storey order, so that the sides are taken in an order that
+// does not depend on where the walls happen to live in memory.
+using SideKey = std::pair<int, int>;
+
+struct TraceWalls {
+    std::vector<CWall*> walls;
+    std::map<const CWall*, int> order;
+    int orderOf(const CWall* wall) const {
+        const auto found = order.find(wall);
+        return found == order.end() ? -1 : found->second;
+    }
+};
+
+CPolyContour contourOfPoints(const std::vector<CXPoint>& points) {
+    CPolyContour contour;
+    if (points.size() >= 3)
+        contour.add_contour(points.data(), static_cast<int>(points.size()), 0);
+    return contour;
+}
+
+CPolyContour contourOfRect(const CXRect& rect) {
+    const float x0 = rect.origin.x, y0 = rect.origin.y;
+    const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    const std::vector<CXPoint> corners{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    return contourOfPoints(corners);
+}
+
+// The walk of algorithm "contour sides": counter-clockwise around the wall bodies, taking each
+// side out of the unvisited set.
+void walkSides(const CWallAndSide& start, const TraceWalls& trace, std::map<SideKey, CWallAndSide>& unvisited,
+               std::vector<CWallAndSide>& sides, std::vector<CXPoint>& points) {
+    sides.clear();
+    points.clear();
+    CWallAndSide side = start;
+    for (;;) {
+        const auto found = unvisited.find(SideKey(trace.orderOf(side.wall.get()), side.side));
+        if (found == unvisited.end()) {
+            CXLogMessage(0, "Already passed side detected duaring contour construction, contour may be invalid");
+            break;
+        }
+        unvisited.erase(found);
+        sides.push_back(side);
+        side.collectPointsToCCW(points);
+        side = side.nextCCW();
+        if (!side.wall || (side.wall == start.wall && side.side == start.side))
+            break;
+    }
+    if (points.size() >= 2) {
+        const CXPoint d = points.back() - points.front();
+        if (double(d.x) * d.x + double(d.y) * d.y <= 1e-6)
+            points.pop_back();
+    }
+}
+
+bool isTracedWall(const CProduct* product, EWallType type) {
+    return product && product->isKindOf(ECI_Wall) && !product->isJustDuplicated() &&
+           static_cast<const CWall*>(product)->getWallType() == type;
+}
+
+std::vector<CProduct*> storeyProducts(const CBuildingStorey* storey) {
+    std::vector<CProduct*> products;
+    for (const auto& product : storey->getProducts())
+        if (product)
+            products.push_back(product.get());
+    return products;
+}
+
+// A product's plan point in the frame the wall tracing uses: through every container up to the top.
+CXPoint toTopPlan(const CProduct* product, CXPoint p) {
+    p = product->getPlacement().LPtoGP(p);
+    for (const CSpatialStructure* parent = product->getParent(); parent; parent = parent->getParent())
+        p = parent->getPlacement().LPtoGP(p);
+    return p;
+}
+
+} // namespace
+
+// --- Rooms ---------------------------------------------------------------------------------------
+
+const CPolyContour& CRoomDatabase::CRoom::getContourWithNiches(const CBuildingStorey* storey, int index) {
+    if (!m_withNiches.isEmpty() || contour.isEmpty() || !storey)
+        return m_withNiches.isEmpty() ? contour : m_withNiches;
+    m_withNiches = contour;
+    struct Niches : CFallbackVisitor {
+        int index = 0;
+        CPolyContour* cache = nullptr;
+        void fallbackVisit(CProduct* product, Flags) override {
+            if (!isRoomContourContributingNiche(product))
+                return;
+            const auto* panel = static_cast<const CPanel*>(product);
+            if (panel->getRoomHintForSide(1) != index)
+                return;
+            const float depth = std::fabs(panel->getThickness());
+            const float g = product->isKindOf(ECI_Opening) ? -depth / 2 : 0.0f;
+            const float width = panel->getWidth();
+            if (!std::isfinite(depth) || !std::isfinite(width) || depth <= 0 || width <= 0)
+                return;
+            const std::vector<CXPoint> corners{toTopPlan(panel, {0, g}), toTopPlan(panel, {0, g + depth}),
+                                               toTopPlan(panel, {width, g + depth}), toTopPlan(panel, {width, g})};
+            const CPolyContour rect = contourOfPoints(corners);
+            // A niche overlapping the room or another niche widens the room; read by parity, a
+            // further ring would cut a hole there instead.
+            cache->polygon_oper(index > 0 ? GPC_UNION : GPC_DIFF, rect);
+        }
+    } niches;
+    niches.index = index;
+    niches.cache = &m_withNiches;
+    const_cast<CBuildingStorey*>(storey)->visitHierarchy(&niches, CVisitor::kBeforeChildren, -1);
+    return m_withNiches;
+}
+
+// --- The database --------------------------------------------------------------------------------
 
 CRoomDatabase::CRoomDatabase(CBuildingStorey* storey) : m_pStorey(storey) {}
 
@@ -18,11 +153,42 @@ CCommands* CRoomDatabase::undoableCommands() const {
 void CRoomDatabase::invalidateWallConnections(int wallType) {
     m_wallConnectionsValid = false;
     if (wallType == EWT_StoreyWall)
-        m_roomsValid = false;
+        invalidateRooms();
+    else
+        m_autoSlabsValid = false;
 }
 
-void CRoomDatabase::updateIfRequired(bool) {
+void CRoomDatabase::invalidateRooms() {
+    if (m_pStorey) {
+        if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
+            project->getLVDB()->invalidateAllVisibilityVolumes();
+        if (CBuilding* building = m_pStorey->getMyBuilding())
+            building->invalidateContour();
+    }
+    m_rooms.clear();
+    m_roomsValid = false;
+    m_roomObjectsRegistered = false;
+}
+
+void CRoomDatabase::invalidateRoomContoursWithNiches() {
+    for (CRoom& room : m_rooms)
+        room.dropNicheCache();
+    m_roomObjectsRegistered = false;
+}
+
+void CRoomDatabase::updateIfRequired(bool registerRoomObjects) {
+    // The update's own commands read the storey's contours again; they see what is being built.
+    if (m_updating)
+        return;
+    ScopedFlag updating(m_updating);
     updateWallConnectionsIfRequired();
+    updateWallExtentionsIfRequired();
+    updateRoomsIfRequired();
+    updateAutoSlabsIfRequired();
+    if (registerRoomObjects)
+        updateRoomObjectsRegistrationIfRequired();
+    else
+        updateSlabsCaptionTextIfRequired();
 }
 
 void CRoomDatabase::updateWallConnectionsIfRequired() {
@@ -35,15 +201,350 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
         return;
     // The rebuild's own splits, merges and removals read the storey again; they must not start
     // another rebuild.
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(m_rebuilding);
+    ScopedFlag guard(m_rebuilding);
     CWallConnector connector{CObjPointer<CBuildingStorey>(m_pStorey)};
     connector.rebuildAllConnections(commands);
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.
     m_wallConnectionsValid = true;
+}
+
+void CRoomDatabase::updateWallExtentionsIfRequired() {
+    CCommands* commands = undoableCommands();
+    if (!commands || commands->isUndoingOrRedoing())
+        return;
+    bool changed = false;
+    for (CProduct* product : storeyProducts(m_pStorey)) {
+        if (!product->isKindOf(ECI_Wall))
+            continue;
+        CObjPointer<CWall> wall(static_cast<CWall*>(product));
+        bool wallChanged = false;
+        for (int end = 0; end < 2; ++end) {
+            const float extension = wall->getHandleExtension(end);
+            if (extension == 0.0f || wall->getConnection(end != 0).hasNeighbour())
+                continue;
+            if (std::isfinite(extension))
+                commands->setHandleExtension(wall, end ? 2 : 0, 0.0f);
+            else
+                // There is no end to move back by an extension that is not a number.
+                wall->setHandleExtension(end, 0.0f);
+            wallChanged = true;
+        }
+        if (wallChanged) {
+            wall->invalidateModel();
+            wall->invalidateWallConnections();
+            changed = true;
+        }
+    }
+    if (changed)
+        updateWallConnectionsIfRequired();
+}
+
+void CRoomDatabase::updateRoomsIfRequired() {
+    if (m_roomsValid || !m_pStorey)
+        return;
+    rebuildRooms();
+}
+
+void CRoomDatabase::rebuildRooms() {
+    m_storeyBottom = m_pStorey->getWorldElevation();
+    m_storeyTop = m_storeyBottom + m_pStorey->getHeight();
+    const std::vector<CProduct*> products = storeyProducts(m_pStorey);
+    for (CProduct* product : products)
+        if (product->isKindOf(ECI_Wall) && product->isJustDuplicated()) {
+            auto* wall = static_cast<CWall*>(product);
+            wall->setRoomHintForWallSide(0, ERH_Unassigned);
+            wall->setRoomHintForWallSide(1, ERH_Unassigned);
+        }
+    std::vector<CPolyContour> contours;
+    getRoomContoursForWallType(contours, products, EWT_StoreyWall);
+    m_rooms.clear();
+    m_rooms.reserve(std::max<size_t>(contours.size(), 1));
+    for (const CPolyContour& contour : contours) {
+        m_rooms.emplace_back();
+        m_rooms.back().contour = contour;
+    }
+    if (m_rooms.empty())
+        m_rooms.emplace_back();
+    // The rooms answer the queries of the other walls.
+    m_roomsValid = true;
+    for (CProduct* product : products)
+        if (product->isKindOf(ECI_Wall) && !product->isJustDuplicated() &&
+            static_cast<CWall*>(product)->getWallType() != EWT_StoreyWall) {
+            auto* wall = static_cast<CWall*>(product);
+            const ERoomHint hint = getRoomIdx(wall);
+            wall->setRoomHintForWallSide(0, hint);
+            wall->setRoomHintForWallSide(1, hint);
+        }
+    getCombinedWallContourFromRoomContours(m_combinedWallContour, contours);
+    m_autoSlabContour = m_combinedWallContour;
+    m_autoSlabsValid = false;
+}
+
+void CRoomDatabase::updateAutoSlabsIfRequired() {
+    if (m_autoSlabsValid || !m_roomsValid || !m_pStorey)
+        return;
+    std::vector<CPolyContour> lofts;
+    getRoomContoursForWallType(lofts, storeyProducts(m_pStorey), EWT_LoftWall);
+    CPolyContour loftArea;
+    getCombinedWallContourFromRoomContours(loftArea, lofts);
+    m_autoSlabContour = m_combinedWallContour;
+    if (!loftArea.isEmpty())
+        m_autoSlabContour.polygon_oper(GPC_UNION, loftArea);
+    m_autoSlabsValid = true;
+}
+
+void CRoomDatabase::updateSlabsCaptionTextIfRequired() {}
+
+void CRoomDatabase::updateRoomObjectsRegistrationIfRequired() {
+    if (!m_pStorey || !m_roomsValid)
+        return;
+    m_storeyBottom = m_pStorey->getWorldElevation();
+    m_storeyTop = m_storeyBottom + m_pStorey->getHeight();
+    struct Register : CFallbackVisitor {
+        CRoomDatabase* database = nullptr;
+        bool all = false;
+        void fallbackVisit(CProduct* product, Flags) override {
+            const CRoomObject* object = product->asRoomObject();
+            if (!object || (!all && !object->getRoomHints().empty()))
+                return;
+            database->invalidateOneRoomObjectRegistration(product);
+            database->updateRoomHints(product);
+        }
+    } visitor;
+    visitor.database = this;
+    visitor.all = !m_roomObjectsRegistered;
+    m_pStorey->visitHierarchy(&visitor, CVisitor::kSkipAuxiliaryProducts, -1);
+    m_roomObjectsRegistered = true;
+}
+
+const CPolyContour* CRoomDatabase::getStoreyWallsExternalContour() const {
+    return m_roomsValid && !m_rooms.empty() ? &m_rooms.front().contour : nullptr;
+}
+
+const CPolyContour* CRoomDatabase::getRoomContour(int index, bool withNiches) {
+    if (index < 0 || index >= getRoomsCount())
+        return nullptr;
+    CRoom& room = m_rooms[static_cast<size_t>(index)];
+    return withNiches ? &room.getContourWithNiches(m_pStorey, index) : &room.contour;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CPolyContour& contour, bool withNiches, CRoomObject* object) {
+    if (m_rooms.empty())
+        return ERH_Ambiguous;
+    const CPolyContour& exterior = *getRoomContour(0, withNiches);
+    ERoomHint result = ERH_InsideWalls;
+    CPolyContour outside;
+    if (!contour.intersects(exterior) ||
+        (contour.polygon_oper(GPC_DIFF, exterior, outside) && !outside.isEmpty())) {
+        result = ERH_Exterior;
+        if (object)
+            object->addRoomHint(ERH_Exterior);
+    }
+    for (int i = 1; i < getRoomsCount(); ++i) {
+        if (!contour.intersects(*getRoomContour(i, withNiches)))
+            continue;
+        result = result == ERH_InsideWalls ? i : ERH_Ambiguous;
+        if (object)
+            object->addRoomHint(i);
+        else if (result == ERH_Ambiguous)
+            break;
+    }
+    return result;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CXRect& rect, bool withNiches, CRoomObject* object) {
+    if (m_rooms.empty())
+        return ERH_Ambiguous;
+    return getRoomIdx(contourOfRect(rect), withNiches, object);
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CWall* wall) {
+    if (!wall)
+        return ERH_Ambiguous;
+    if (wall->getWallType() != EWT_FreeWall) {
+        const CPolyContour* contour = wall->getContour();
+        return contour ? getRoomIdx(*contour, false, nullptr) : ERH_Ambiguous;
+    }
+    const Ogre::AxisAlignedBox box = wall->getWorldAABB(0);
+    if (box.isNull() || box.isInfinite())
+        return ERH_Ambiguous;
+    const Ogre::Vector3 lo = box.getMinimum(), hi = box.getMaximum();
+    const ERoomHint hint = getRoomIdx(CXRect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), true, nullptr);
+    const bool beyondStorey = lo.z < m_storeyBottom - 0.01f || hi.z > m_storeyTop + 0.01f;
+    return beyondStorey && hint >= 1 ? ERH_Ambiguous : hint;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject* object) {
+    if (box.isNull() || box.isInfinite())
+        return ERH_Ambiguous;
+    const Ogre::Vector3 lo = box.getMinimum(), hi = box.getMaximum();
+    const CXRect footprint(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    if (lo.z >= m_storeyBottom - 0.01f && hi.z <= m_storeyTop + 0.01f)
+        return getRoomIdx(footprint, true, object);
+    CBuilding* building = m_pStorey ? m_pStorey->getMyBuilding() : nullptr;
+    if (!building)
+        return ERH_Ambiguous;
+    const CPolyContour* outline = building->getContour();
+    return outline && contourOfRect(footprint).intersects(*outline) ? ERH_Ambiguous : ERH_Unassigned;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
+    return getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+}
+
+void CRoomDatabase::invalidateOneRoomObjectRegistration(CProduct* product) {
+    if (CRoomObject* object = product ? product->asRoomObject() : nullptr)
+        object->clearRoomHints();
+}
+
+void CRoomDatabase::updateRoomHints(CProduct* product) {
+    CRoomObject* object = product ? product->asRoomObject() : nullptr;
+    if (!object)
+        return;
+    const Ogre::AxisAlignedBox box = product->getWorldAABB(0);
+    if (box.isNull()) {
+        object->clearRoomHints();
+        return;
+    }
+    getRoomIdx(box, object);
+}
+
+bool CRoomDatabase::isRoomContourContributingNiche(const CProduct* product) {
+    if (!product)
+        return false;
+    if (product->isKindOf(ECI_Opening))
+        return true;
+    return product->isKindOf(ECI_WallPanel) && product->getThickness() < 0;
+}
+
+// --- Tracing -------------------------------------------------------------------------------------
+
+void CRoomDatabase::getRoomContoursForWallType(std::vector<CPolyContour>& contours,
+                                               const std::vector<CProduct*>& products, EWallType type) {
+    contours.clear();
+    TraceWalls trace;
+    for (CProduct* product : products)
+        if (isTracedWall(product, type)) {
+            auto* wall = static_cast<CWall*>(product);
+            trace.order.emplace(wall, static_cast<int>(trace.walls.size()));
+            trace.walls.push_back(wall);
+        }
+    std::set<int> remaining;
+    for (int i = 0; i < static_cast<int>(trace.walls.size()); ++i)
+        remaining.insert(i);
+    contours.reserve(trace.walls.size() / 2 + 1);
+    std::vector<CWallAndSide> sides;
+    std::vector<CXPoint> points;
+    while (!remaining.empty()) {
+        // The easternmost side of what is left lies on the outer outline of its group.
+        CWallAndSide eastern;
+        float maxX = 0.0f;
+        bool first = true;
+        for (int i : remaining)
+            for (int side = 0; side < 2; ++side) {
+                const CWallAndSide candidate(CObjPointer<CWall>(trace.walls[size_t(i)]), side);
+                const float x = candidate.getMaxX();
+                if (first || x > maxX) {
+                    eastern = candidate;
+                    maxX = x;
+                    first = false;
+                }
+            }
+        // The group: every wall reachable through the joints.
+        std::map<SideKey, CWallAndSide> unvisited;
+        std::vector<int> pending{trace.orderOf(eastern.wall.get())};
+        remaining.erase(pending.front());
+        while (!pending.empty()) {
+            const int index = pending.back();
+            pending.pop_back();
+            CWall* wall = trace.walls[size_t(index)];
+            for (int side = 0; side < 2; ++side)
+                unvisited.emplace(SideKey(index, side), CWallAndSide(CObjPointer<CWall>(wall), side));
+            for (bool end : {false, true}) {
+                const CWallConnection& joint = wall->getConnection(end);
+                for (const CWall* next : {joint.leftWall.get(), joint.rightWall.get()}) {
+                    const int n = trace.orderOf(next);
+                    if (n >= 0 && remaining.erase(n))
+                        pending.push_back(n);
+                }
+            }
+        }
+        walkSides(eastern, trace, unvisited, sides, points);
+        std::reverse(points.begin(), points.end());
+        CX_SOFT_ASSERT(CPolyContour::getClockWiseArea(points) >= 0.0f);
+        contours.push_back(contourOfPoints(points));
+        ERoomHint exterior = ERH_Exterior;
+        if (contours.size() >= 2) {
+            CPolyContour group = std::move(contours.back());
+            contours.pop_back();
+            CPolyContour beyond;
+            if (group.polygon_oper(GPC_DIFF, contours.front(), beyond) && !beyond.isEmpty()) {
+                contours.front().polygon_oper(GPC_UNION, group);
+            } else {
+                // The group stands inside a room of an earlier group: an island in it.
+                for (size_t i = 1; i < contours.size(); ++i)
+                    if (contours[i].intersects(group)) {
+                        contours[i].polygon_oper(GPC_DIFF, group);
+                        exterior = static_cast<ERoomHint>(i);
+                        break;
+                    }
+            }
+        }
+        if (type == EWT_StoreyWall)
+            for (const CWallAndSide& side : sides)
+                side.wall->setRoomHintForWallSide(unsigned(side.side), exterior);
+        while (!unvisited.empty()) {
+            const CWallAndSide start = unvisited.begin()->second;
+            walkSides(start, trace, unvisited, sides, points);
+            CX_SOFT_ASSERT(CPolyContour::getClockWiseArea(points) >= 0.0f);
+            contours.push_back(contourOfPoints(points));
+            if (type == EWT_StoreyWall)
+                for (const CWallAndSide& side : sides)
+                    side.wall->setRoomHintForWallSide(unsigned(side.side), static_cast<ERoomHint>(contours.size() - 1));
+        }
+    }
+}
+
+void CRoomDatabase::getCombinedWallContourFromRoomContours(CPolyContour& combined,
+                                                           const std::vector<CPolyContour>& contours) {
+    combined.clear();
+    if (contours.empty())
+        return;
+    combined = contours.front();
+    for (size_t i = 1; i < contours.size(); ++i)
+        combined.polygon_oper(GPC_DIFF, contours[i]);
+}
+
+void CRoomDatabase::getSubRoomContoursFromCombinedWallContour(std::vector<CPolyContour>& rooms,
+                                                              const CPolyContour& combined) {
+    rooms.clear();
+    std::vector<std::pair<double, int>> rings;
+    for (int i = 0; i < combined.getContourCount(); ++i)
+        rings.emplace_back(combined.getMaxX(i), i);
+    std::sort(rings.begin(), rings.end());
+    CPolyContour outlines;
+    std::vector<CXPoint> points;
+    for (auto ring = rings.rbegin(); ring != rings.rend(); ++ring) {
+        if (combined.getContourTypeAndPoints(ring->second, points) < 0)
+            continue;
+        std::reverse(points.begin(), points.end());
+        CPolyContour contour = contourOfPoints(points);
+        if (contour.isEmpty())
+            continue;
+        bool island = false;
+        for (auto earlier = rooms.rbegin(); earlier != rooms.rend(); ++earlier)
+            if (earlier->intersects(contour)) {
+                earlier->polygon_oper(GPC_DIFF, contour);
+                island = true;
+                break;
+            }
+        if (island)
+            continue;
+        if (outlines.intersects(contour))
+            rooms.push_back(std::move(contour));
+        else
+            outlines.polygon_oper(GPC_UNION, contour);
+    }
 }
 
 } // namespace zelkcore

@@ -120,6 +120,9 @@ void CBuildingStorey::invalidateDependentModels() {
 }
 
 int CBuildingStorey::removeProduct(CProduct* product) {
+    // The list may hold the product's last reference: its hints go while it is still alive.
+    if (product && product->getParent() == this)
+        m_roomDatabase->invalidateOneRoomObjectRegistration(product);
     const int index = CSpatialStructure::removeProduct(product);
     if (index >= 0)
         setStateFlags(SF_ChangedForUpdate);
@@ -140,6 +143,8 @@ void CBuildingStorey::setLevelHint(int level) {
 }
 
 void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
+
+void CBuildingStorey::invalidateAutoSlabs() { m_roomDatabase->invalidateAutoSlabs(); }
 
 const CPolyContour* CBuildingStorey::getAllWallsContour() {
     m_roomDatabase->updateIfRequired(false);
@@ -218,7 +223,10 @@ float CBuildingStorey::getProductMaxElevation(const CProduct* product) const {
     return height + above->getThickness();
 }
 
-void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct*) {}
+void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct* product) {
+    if (CRoomDatabase::isRoomContourContributingNiche(product))
+        m_roomDatabase->invalidateRoomContoursWithNiches();
+}
 
 void CBuildingStorey::serialize(CRootSerializer& serializer) {
     if (serializer.isReading()) {

@@ -76,6 +76,8 @@ public:
 
     // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
     void invalidateWallConnections(int wallType);
+    // The automatic floors and ceilings are matched to the rooms again at the next update.
+    void invalidateAutoSlabs();
     CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
     // Each brings the room database up to date, then answers its contour of all walls, of the
     // storey walls, or the outer outline of the storey walls; null when it knows none.
