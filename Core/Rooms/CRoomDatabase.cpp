@@ -1,12 +1,16 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoomObject.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -47,6 +51,18 @@ CPolyContour contourOfPoints(const std::vector<CXPoint>& points) {
     if (points.size() >= 3)
         contour.add_contour(points.data(), static_cast<int>(points.size()), 0);
     return contour;
+}
+
+// The net area of a contour set: outer contours count, holes are taken off.
+double areaOf(const CPolyContour& contour) {
+    double area = 0;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < contour.getContourCount(); ++i) {
+        const int hole = contour.getContourTypeAndPoints(i, points);
+        const double ring = std::fabs(CPolyContour::getClockWiseArea(points));
+        area += hole == 1 ? -ring : ring;
+    }
+    return area;
 }
 
 CPolyContour contourOfRect(const CXRect& rect) {
@@ -283,6 +299,11 @@ void CRoomDatabase::rebuildRooms() {
 void CRoomDatabase::updateAutoSlabsIfRequired() {
     if (m_autoSlabsValid || !m_roomsValid || !m_pStorey)
         return;
+    // Undo and redo bring the slabs back with the walls; matching them then would record over
+    // the step being replayed.
+    CCommands* commands = undoableCommands();
+    if (!commands || commands->isUndoingOrRedoing())
+        return;
     std::vector<CPolyContour> lofts;
     getRoomContoursForWallType(lofts, storeyProducts(m_pStorey), EWT_LoftWall);
     CPolyContour loftArea;
@@ -290,7 +311,151 @@ void CRoomDatabase::updateAutoSlabsIfRequired() {
     m_autoSlabContour = m_combinedWallContour;
     if (!loftArea.isEmpty())
         m_autoSlabContour.polygon_oper(GPC_UNION, loftArea);
+    updateAutoSlabs(ERST_Floor, m_autoSlabContour);
+    CPolyContour underOutline;
+    m_autoSlabContour.polygon_oper(GPC_INT, m_rooms.front().contour, underOutline);
+    updateAutoSlabs(ERST_Ceiling, underOutline);
     m_autoSlabsValid = true;
+}
+
+namespace {
+
+// An area counts as empty below this share of the region's size.
+double emptyAreaThreshold(const CPolyContour& region) {
+    const CXRect bounds = region.getBounds();
+    return std::clamp(1e-4 * (double(bounds.size.width) + bounds.size.height), 1e-6, 0.01);
+}
+
+bool boundsMeet(const CXRect& a, const CXRect& b) {
+    return a.origin.x <= b.origin.x + b.size.width && b.origin.x <= a.origin.x + a.size.width &&
+           a.origin.y <= b.origin.y + b.size.height && b.origin.y <= a.origin.y + a.size.height;
+}
+
+} // namespace
+
+void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& combined) {
+    CCommands* commands = undoableCommands();
+    if (!commands || !m_pStorey)
+        return;
+    std::vector<CObjPointer<CRoomSlab>> slabs;
+    for (CProduct* product : storeyProducts(m_pStorey)) {
+        if (!product->isKindOf(ECI_RoomSlab))
+            continue;
+        auto* slab = static_cast<CRoomSlab*>(product);
+        if (slab->getSlabType() != type)
+            continue;
+        slab->setRoomHintForSide(0, ERH_Ambiguous);
+        if (slab->isAutomatic() && !slab->isJustDuplicated())
+            slabs.emplace_back(slab);
+    }
+    std::vector<CPolyContour> regions;
+    getSubRoomContoursFromCombinedWallContour(regions, combined);
+
+    // The overlap of every slab with every region, and which pairs are matched: 1 the region's
+    // best slab, 2 the slab's best region among those.
+    const size_t nA = slabs.size(), nR = regions.size();
+    std::vector<double> overlap(nA * nR, 0.0);
+    std::vector<int> state(nA * nR, 0);
+    std::vector<CXRect> regionBounds(nR);
+    for (size_t r = 0; r < nR; ++r)
+        regionBounds[r] = regions[r].getBounds();
+    for (size_t a = 0; a < nA; ++a) {
+        const CPolyContour* contour = slabs[a]->getContour();
+        if (!contour || contour->isEmpty())
+            continue;
+        const CXRect bounds = contour->getBounds();
+        for (size_t r = 0; r < nR; ++r) {
+            if (!boundsMeet(bounds, regionBounds[r]))
+                continue;
+            CPolyContour common;
+            contour->polygon_oper(GPC_INT, regions[r], common);
+            const double area = areaOf(common);
+            overlap[a * nR + r] = area > 0 ? area : 0;
+        }
+    }
+    for (size_t r = 0; r < nR; ++r) {
+        size_t best = nA;
+        for (size_t a = 0; a < nA; ++a)
+            if (overlap[a * nR + r] > 0 && (best == nA || overlap[a * nR + r] > overlap[best * nR + r]))
+                best = a;
+        if (best < nA)
+            state[best * nR + r] = 1;
+    }
+    for (size_t a = 0; a < nA; ++a) {
+        size_t best = nR;
+        for (size_t r = 0; r < nR; ++r)
+            if (state[a * nR + r] == 1 && (best == nR || overlap[a * nR + r] > overlap[a * nR + best]))
+                best = r;
+        if (best < nR)
+            state[a * nR + best] = 2;
+    }
+
+    CProject* project = m_pStorey->getProject();
+    const float elevation = type == ERST_Floor ? 0.0f : m_pStorey->getHeight();
+    const CViewContext* plan = project ? project->getViewContext(PLAN_VIEW) : nullptr;
+    const float captionScale = plan ? plan->getTargetScale() : 0.01f;
+    const bool autoRepresentation = type == ERST_Floor && project && project->getUseAutoRepresentations() != 0;
+    const std::string defaultMaterial =
+        project ? (type == ERST_Floor ? project->getDefFloorMaterial() : project->getDefCeilingMaterial()) : std::string();
+    const Ogre::Vector3 position(0.0f, 0.0f, elevation);
+
+    std::unique_ptr<CPolyContour> exclusion = m_pStorey->createAllRoomSlabsOfType(type, true, false);
+    const CBuildingStorey* openingsStorey = type == ERST_Floor ? m_pStorey->getBuildingStoreyBelowThis() : m_pStorey;
+    if (openingsStorey)
+        if (std::unique_ptr<CPolyContour> openings = openingsStorey->createAllSlabOpeningsContour()) {
+            if (exclusion)
+                exclusion->polygon_oper(GPC_UNION, *openings);
+            else
+                exclusion = std::move(openings);
+        }
+
+    for (size_t r = 0; r < nR; ++r) {
+        CObjPointer<CRoomSlab> column, reused;
+        for (size_t a = 0; a < nA && !column; ++a)
+            if (state[a * nR + r] != 0) {
+                column = slabs[a];
+                if (state[a * nR + r] == 2)
+                    reused = slabs[a];
+            }
+        double measure, threshold;
+        if (exclusion) {
+            CPolyContour rest;
+            regions[r].polygon_oper(GPC_DIFF, *exclusion, rest);
+            measure = std::fabs(areaOf(rest));
+            threshold = emptyAreaThreshold(regions[r]);
+        } else {
+            measure = std::fabs(areaOf(regions[r]));
+            threshold = 1e-4;
+        }
+        std::shared_ptr<CXBezierPath> shape;
+        if (measure > threshold)
+            shape = createBezierPathFromContour(&regions[r], -1);
+        if (shape && !shape->isEmpty()) {
+            CObjPointer<CRoomSlab> slab = reused;
+            if (!slab) {
+                slab = CRoomSlab::createAutoSlabFromShape(m_pStorey, type, captionScale, position, nullptr,
+                                                          autoRepresentation);
+                const std::string material = column ? column->getMaterialNameAt(0) : defaultMaterial;
+                if (!material.empty())
+                    slab->setMaterialNameAt(0, material);
+                if (column)
+                    slab->setMaterialTransform(0, column->getMaterialTransform(0));
+                else
+                    slab->setDefaultMaterialSize(0);
+                commands->addProductToSpatialStructure(slab.get(), m_pStorey, false);
+            }
+            commands->rebuildSlabFromShape(slab, shape, position);
+        } else if (reused) {
+            commands->removeProductFromSpatialStructure(reused.get(), true);
+        }
+    }
+    for (size_t a = 0; a < nA; ++a) {
+        bool assigned = false;
+        for (size_t r = 0; r < nR && !assigned; ++r)
+            assigned = state[a * nR + r] == 2;
+        if (!assigned)
+            commands->removeProductFromSpatialStructure(slabs[a].get(), true);
+    }
 }
 
 void CRoomDatabase::updateSlabsCaptionTextIfRequired() {}

@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/ERoomHint.h"
+#include "Core/Rooms/ERoomSlabType.h"
 #include "Core/Walls/EWallType.h"
 
 #include <OgrePrerequisites.h>
@@ -85,6 +86,11 @@ public:
     ERoomHint getRoomIdx(const CWall* wall);
     ERoomHint getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject* object);
     ERoomHint getRoomIdx(const Ogre::Vector3& point);
+
+    // Matches the automatic slabs of the type to the regions of `combined`: each region keeps the
+    // slab that overlaps it most, reshaped to it; regions without one get a new slab; slabs left
+    // over, and regions the user's own slabs cover, lose theirs.
+    void updateAutoSlabs(ERoomSlabType type, const CPolyContour& combined);
 
     // Clears the product's hints when it stands in rooms.
     void invalidateOneRoomObjectRegistration(CProduct* product);

@@ -3,6 +3,8 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
 
 #include <OgreMesh.h>
 
@@ -42,6 +44,95 @@ CObjPointer<CRoomSlab> CRoomSlab::createSlabFromShape(CSpatialStructure* parent,
     return slab;
 }
 
+CObjPointer<CRoomSlab> CRoomSlab::createAutoSlabFromShape(CSpatialStructure* parent, ERoomSlabType type,
+                                                          float captionScale, const Ogre::Vector3& position,
+                                                          const std::shared_ptr<CXBezierPath>& shape,
+                                                          bool planAutoRepresentation) {
+    CObjPointer<CRoomSlab> slab(new CRoomSlab(parent, type, true));
+    slab->moveTo(position, false);
+    slab->createRepresentation(PLAN_VIEW, captionScale);
+    if (planAutoRepresentation)
+        slab->setAutoRepresentationUsage(PLAN_VIEW, 1);
+    if (!slab->isAutomatic()) {
+        slab->setOptionFlags(slab->getOptionFlags() | OF_AutomaticSlab);
+        slab->setProjectChangedFlags(0x4);
+    }
+    if (!(slab->getOptionFlags() & OF_ContourLocked)) {
+        slab->setOptionFlags(slab->getOptionFlags() | OF_ContourLocked);
+        slab->setStateFlags(SF_PlanDrawingChanged);
+    }
+    if (shape && !shape->isEmpty())
+        slab->rebuildSlabFromShape(shape);
+    slab->setCaptionScale(captionScale);
+    return slab;
+}
+
+bool CRoomSlab::rebuildSlabFromShape(const std::shared_ptr<CXBezierPath>& shape) {
+    if (!rebuildShapeFromGShape(shape))
+        return false;
+    m_cachedArea = -1.0f;
+    invalidateModel();
+    invalidate2DBoundBox();
+    return true;
+}
+
+void CRoomSlab::setCaptionScale(float scale) {
+    if (scale == m_captionScale || !std::isfinite(scale) || scale <= 0.0f)
+        return;
+    m_captionScale = scale;
+    invalidate2DBoundBox();
+}
+
+bool CRoomSlab::canRotate() const { return !isAutomatic() && CPanel::canRotate(); }
+bool CRoomSlab::canFlipXY() const { return !isAutomatic() && CPanel::canFlipXY(); }
+bool CRoomSlab::canFlipSides() const { return !isAutomatic() && CPanel::canFlipSides(); }
+
+int CRoomSlab::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) {
+    if (isAutomatic())
+        return handle;
+    const int result = CPanel::moveXYControlTo(handle, point, view);
+    m_cachedArea = -1.0f;
+    return result;
+}
+
+int CRoomSlab::insertXYControlTo(int handle, const CXPoint& point) {
+    if (isAutomatic())
+        return handle;
+    const int result = CPanel::insertXYControlTo(handle, point);
+    m_cachedArea = -1.0f;
+    return result;
+}
+
+void CRoomSlab::removeXYControl(int handle) {
+    if (isAutomatic())
+        return;
+    CPanel::removeXYControl(handle);
+    m_cachedArea = -1.0f;
+}
+
+CXPoint CRoomSlab::getXYHandleLocation(int handle) const {
+    return isAutomatic() ? CXPoint() : CPanel::getXYHandleLocation(handle);
+}
+
+void CRoomSlab::invalidateModel() {
+    CPanel::invalidateModel();
+    m_cachedArea = -1.0f;
+}
+
+void CRoomSlab::invalidateDependentModels() {
+    CPanel::invalidateDependentModels();
+    CBuildingStorey* storey = getParent() && getParent()->isKindOf(ECI_BuildingStorey)
+                                  ? static_cast<CBuildingStorey*>(getParent())
+                                  : nullptr;
+    if (!storey)
+        return;
+    if (!isAutomatic())
+        storey->invalidateAutoSlabs();
+    if (CBuildingSlab* slab = m_slabType == ERST_Floor ? storey->getBuildingSlabBelowThis()
+                                                        : storey->getBuildingSlabAboveThis())
+        slab->invalidateModel();
+}
+
 bool CRoomSlab::isKindOf(EClassIdentification classId) const {
     return classId == ECI_RoomSlab || CPanel::isKindOf(classId);
 }
@@ -50,8 +141,11 @@ EClassIdentification CRoomSlab::getClassId() const { return ECI_RoomSlab; }
 
 void CRoomSlab::eq(const CProduct* other) {
     CPanel::eq(other);
-    if (const auto* slab = dynamic_cast<const CRoomSlab*>(other))
+    if (const auto* slab = dynamic_cast<const CRoomSlab*>(other)) {
         m_slabType = slab->m_slabType;
+        m_captionScale = slab->m_captionScale;
+        m_cachedArea = slab->m_cachedArea;
+    }
 }
 
 CObjPointer<CProduct> CRoomSlab::clone() const {
@@ -74,8 +168,23 @@ CPolyContour* CRoomSlab::getContourImpl() const {
     const std::shared_ptr<CXBezierPath> shape = getGlobalShape(PLAN_VIEW);
     if (!shape || shape->getElementCount() <= 2)
         return nullptr;
-    return createContourFromBezierPath(shape->getFlattenedPath(getContourFlatnessHeight(), getContourFlatnessAngle()),
-                                       EPCD_Clockwise);
+    CPolyContour* contour = createContourFromBezierPath(
+        shape->getFlattenedPath(getContourFlatnessHeight(), getContourFlatnessAngle()),
+        isAutomatic() ? EPCD_AsDrawn : EPCD_Clockwise);
+    const CSpatialStructure* parent = getParent();
+    if (!contour || !parent || !parent->isKindOf(ECI_BuildingStorey))
+        return contour;
+    const auto* storey = static_cast<const CBuildingStorey*>(parent);
+    // What the openings of the slab cut away, and for an automatic slab what the user's own slabs
+    // of its type cover.
+    const CBuildingStorey* openingsStorey = m_slabType == ERST_Floor ? storey->getBuildingStoreyBelowThis() : storey;
+    if (openingsStorey)
+        if (std::unique_ptr<CPolyContour> openings = openingsStorey->createAllSlabOpeningsContour())
+            contour->polygon_oper(GPC_DIFF, *openings);
+    if (isAutomatic())
+        if (std::unique_ptr<CPolyContour> users = storey->createAllRoomSlabsOfType(m_slabType, true, false))
+            contour->polygon_oper(GPC_DIFF, *users);
+    return contour;
 }
 
 void CRoomSlab::loadResource(Ogre::Resource* resource) {

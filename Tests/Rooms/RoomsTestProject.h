@@ -3,6 +3,7 @@
 // A project with a real undo stack whose ground storey gets walls the way an opened document or
 // the wall tool gives them, for driving the room database through wall edits.
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"

@@ -5,7 +5,10 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -145,6 +148,47 @@ void CBuildingStorey::setLevelHint(int level) {
 void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
 
 void CBuildingStorey::invalidateAutoSlabs() { m_roomDatabase->invalidateAutoSlabs(); }
+
+namespace {
+
+void uniteInto(std::unique_ptr<CPolyContour>& union_, const CPolyContour* contour) {
+    if (!contour)
+        return;
+    if (!union_)
+        union_ = std::make_unique<CPolyContour>(*contour);
+    else
+        union_->polygon_oper(GPC_UNION, *contour);
+}
+
+} // namespace
+
+std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() const {
+    std::unique_ptr<CPolyContour> result;
+    for (const auto& product : getProducts())
+        if (product && product->isKindOf(ECI_SlabOpening) && product->isVisible())
+            uniteInto(result, static_cast<const CSlabOpening*>(product.get())->getContour());
+    return result;
+}
+
+std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slabType, bool skipAutomatic,
+                                                                         bool withoutHoles) const {
+    std::unique_ptr<CPolyContour> result;
+    for (const auto& product : getProducts()) {
+        if (!product || !product->isKindOf(ECI_RoomSlab) || !product->isVisible())
+            continue;
+        const auto* slab = static_cast<const CRoomSlab*>(product.get());
+        if (slab->getSlabType() != slabType || (skipAutomatic && slab->isAutomatic()))
+            continue;
+        const CPolyContour* contour = slab->getContour();
+        if (contour && withoutHoles) {
+            const CPolyContour outline = contour->getCopyWithoutHoles();
+            uniteInto(result, &outline);
+        } else {
+            uniteInto(result, contour);
+        }
+    }
+    return result;
+}
 
 const CPolyContour* CBuildingStorey::getAllWallsContour() {
     m_roomDatabase->updateIfRequired(false);
