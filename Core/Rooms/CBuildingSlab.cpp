@@ -45,7 +45,7 @@ void CBuildingSlab::serialize(CRootSerializer& serializer) {
 }
 
 bool CBuildingSlab::setThickness(float thickness) {
-    if (!(thickness > 0.0f))
+    if (!std::isfinite(thickness) || thickness <= 0.0f)
         return false;
     if (thickness != m_thickness) {
         m_thickness = thickness;

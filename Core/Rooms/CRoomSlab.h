@@ -68,6 +68,19 @@ public:
     void removeXYControl(int handle) override;
     CXPoint getXYHandleLocation(int handle) const override;
 
+    // The panel record, then the type, the caption's place and scale. Reading brings older records
+    // to the current form; values that make no sense keep what the slab has.
+    void serialize(CRootSerializer& serializer) override;
+
+    // A floor's elevation is its walking surface, a ceiling's its underside; setting it changes
+    // the thickness, never the reference plane. A thickness that is not finite is refused.
+    float getElevation() const override;
+    void setElevation(float elevation) override;
+    bool setThickness(float thickness) override;
+    // The thickness clamped to the storey: no higher than the storey, and no deeper below the
+    // reference plane than the building slab it rests on or hangs from.
+    float adjustThicknessValue(float thickness) const;
+
     void invalidateModel() override;
     // A user slab changes what the automatic slabs of its storey leave out.
     void invalidateDependentModels() override;
@@ -75,6 +88,7 @@ public:
 private:
     ERoomSlabType m_slabType = ERST_Floor;
     float m_captionScale = 0.01f;
+    CXPoint m_captionLocation;
     float m_cachedArea = 0.0f;
 };
 
