@@ -1,5 +1,6 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
@@ -13,6 +14,7 @@
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace zelkcore {
@@ -168,6 +170,27 @@ std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() co
         if (product && product->isKindOf(ECI_SlabOpening) && product->isVisible())
             uniteInto(result, static_cast<const CSlabOpening*>(product.get())->getContour());
     return result;
+}
+
+void CBuildingStorey::updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable) {
+    CCommands* commands = getCommands(undoable);
+    std::vector<CRoomSlab*> slabs;
+    for (const auto& product : getProducts())
+        if (product && product->isKindOf(ECI_RoomSlab)) {
+            auto* slab = static_cast<CRoomSlab*>(product.get());
+            const bool wanted = slab->getSlabType() == ERST_Floor ? floors : ceilings;
+            if (wanted && std::fabs(slab->getThickness()) > 1.1920929e-7f)
+                slabs.push_back(slab);
+        }
+    for (CRoomSlab* slab : slabs) {
+        const float clamped = slab->adjustThicknessValue(slab->getThickness());
+        if (clamped == slab->getThickness())
+            continue;
+        if (commands)
+            commands->setValueForKey(slab, EPropertyKey(88), clamped);
+        else
+            slab->setThickness(clamped);
+    }
 }
 
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slabType, bool skipAutomatic,

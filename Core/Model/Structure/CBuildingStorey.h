@@ -83,6 +83,9 @@ public:
     // The union of the plan contours of the visible floors or ceilings, leaving out automatic ones
     // when asked, and each without its holes when asked; null for none.
     std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
+    // Clamps the thickness of the floors and/or ceilings again to what the storey and its building
+    // slabs allow, through the undoable or the plain command object.
+    void updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable);
     CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
     // Each brings the room database up to date, then answers its contour of all walls, of the
     // storey walls, or the outer outline of the storey walls; null when it knows none.
