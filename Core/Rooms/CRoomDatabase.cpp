@@ -12,7 +12,10 @@
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallAndSide.h"
 #include "Core/Walls/CWallConnector.h"
@@ -131,6 +134,9 @@ const CPolyContour& CRoomDatabase::CRoom::getContourWithNiches(const CBuildingSt
     struct Niches : CFallbackVisitor {
         int index = 0;
         CPolyContour* cache = nullptr;
+        using CFallbackVisitor::visit;
+        void visit(COpening* opening, Flags flags) override { fallbackVisit(opening, flags); }
+        void visit(CWallPanel* panel, Flags flags) override { fallbackVisit(panel, flags); }
         void fallbackVisit(CProduct* product, Flags) override {
             if (!isRoomContourContributingNiche(product))
                 return;
@@ -468,6 +474,8 @@ void CRoomDatabase::updateRoomObjectsRegistrationIfRequired() {
     struct Register : CFallbackVisitor {
         CRoomDatabase* database = nullptr;
         bool all = false;
+        using CFallbackVisitor::visit;
+        void visit(CPathBasedBlock* block, Flags flags) override { fallbackVisit(block, flags); }
         void fallbackVisit(CProduct* product, Flags) override {
             const CRoomObject* object = product->asRoomObject();
             if (!object || (!all && !object->getRoomHints().empty()))

@@ -4,6 +4,7 @@
 
 #include "Core/Rooms/CRoomObject.h"
 #include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Walls/OpeningFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,45 @@ TEST(CRoomDatabase, aBoxAboveTheStoreyIsAmbiguousOverTheBuildingAndUnassignedBes
     EXPECT_EQ(object.getRoomHints(), std::vector<ERoomHint>{1});
     EXPECT_EQ(rooms.getRoomIdx(Ogre::AxisAlignedBox(1, 1, 0, 2, 2, 50), nullptr), ERH_Ambiguous);
     EXPECT_EQ(rooms.getRoomIdx(Ogre::AxisAlignedBox(10, 10, 0, 11, 11, 50), nullptr), ERH_Unassigned);
+}
+
+// Objects standing in rooms learn them when the rooms are registered again, and forget them when
+// they leave the storey.
+TEST(CRoomDatabase, furnitureLearnsTheRoomsItStandsIn) {
+    RoomsProject p;
+    p.square(0, 0, 4);
+    p.square(4, 0, 4);
+    CObjPointer<CFurniture> inside = p.addFurniture();
+    inside->moveTo(Ogre::Vector3(1, 1, 0), false);
+    CObjPointer<CFurniture> across = p.addFurniture();
+    across->moveTo(Ogre::Vector3(3.5f, 1, 0), false);
+    CRoomDatabase* rooms = p.ground->getRoomDatabase();
+    rooms->updateIfRequired(true);
+    ASSERT_EQ(inside->getRoomHints().size(), 1u);
+    EXPECT_GE(inside->getRoomHints()[0], 1);
+    EXPECT_EQ(across->getRoomHints().size(), 2u) << "both rooms and nothing else";
+    p.ground->removeProduct(inside.get());
+    EXPECT_TRUE(inside->getRoomHints().empty());
+}
+
+// An opening widens the room its room side faces by its reveal; the part of the reveal that
+// overlaps the room already must not cut a hole into it.
+TEST(CRoomDatabase, anOpeningsRevealWidensTheRoomItFacesWithoutCuttingIt) {
+    RoomsProject p;
+    p.square(0, 0, 4);
+    CObjPointer<COpening> opening = COpening::createEmptyOpening(p.ground, 1.0f, Ogre::Vector3(1, 0, 0), 0.3f);
+    setElevationRect(*opening, 1.0f, 2.0f);
+    p.ground->addProduct(opening.get());
+    ASSERT_FLOAT_EQ(opening->getWidth(), 1.0f);
+    opening->setRoomHintForSide(1, 1);
+    p.ground->invalidateLevelPlanDueTo(opening.get());
+    CRoomDatabase& rooms = p.rooms();
+    ASSERT_EQ(rooms.getRoomsCount(), 2);
+    const CPolyContour* widened = rooms.getRoomContour(1, true);
+    ASSERT_NE(widened, nullptr);
+    // The reveal runs 0.15 to either side of the wall's middle line, 0.25 of it beyond the room.
+    EXPECT_NEAR(areaOf(*widened), kInner + 0.25, 1e-3);
+    EXPECT_NEAR(p.roomArea(1), kInner, 1e-3) << "the plain contour stays";
 }
 
 // The rooms follow the walls through a gesture, its undo and its redo, with no step of their own.
