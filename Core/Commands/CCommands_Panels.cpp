@@ -1,6 +1,8 @@
 #include "Core/Commands/CCommands.h"
 
 #include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/CUndoActionRebuildSlabShape.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -9,10 +11,34 @@
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace zelkcore {
+
+namespace {
+
+// Element by element, with the same codes and numbers within 0.01 mm: a shape taken into the
+// slab's own plan and back may differ from the given one in the last bit.
+bool samePath(const CXBezierPath& a, const CXBezierPath& b) {
+    if (a.getElementCount() != b.getElementCount())
+        return false;
+    for (int i = 0; i < a.getElementCount(); ++i) {
+        const float* fa = nullptr;
+        const float* fb = nullptr;
+        const CXBezierPathElement code = a.elementAtIndex(i, &fa);
+        if (code != b.elementAtIndex(i, &fb))
+            return false;
+        const int count = CXBezierPath::floatsPerElement(code);
+        for (int k = 0; k < count && fa && fb; ++k)
+            if (!(std::fabs(fa[k] - fb[k]) <= 1e-5f))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -195,8 +221,22 @@ void CCommands::insertPanelIntoAppropriateBuildingStorey(const CObjPointer<CPane
 
 void CCommands::resnapAllPanelsIntoHosts(const CObjPointer<CProduct>&) {}
 
-void CCommands::rebuildSlabFromShape(const CObjPointer<CRoomSlab>&, const std::shared_ptr<CXBezierPath>&,
-                                     const Ogre::Vector3&) {}
+void CCommands::rebuildSlabFromShape(const CObjPointer<CRoomSlab>& slab, const std::shared_ptr<CXBezierPath>& shape,
+                                     const Ogre::Vector3& location) {
+    std::shared_ptr<CXBezierPath> previous = slab ? slab->getGlobalShape(PLAN_VIEW) : nullptr;
+    if (!previous || !shape)
+        return;
+    const Ogre::Vector3 previousLocation = slab->getLocation();
+    // A reshape to what the slab already is records nothing: the room database reshapes every
+    // matched slab on each update, and a step recorded then would drop the redo of an undone edit.
+    // The plan origin follows the shape, so only the height of the location is compared.
+    if (previousLocation.z == location.z && samePath(*previous, *shape))
+        return;
+    slab->moveTo(location, false);
+    slab->rebuildSlabFromShape(shape);
+    registerUndo(std::make_shared<CUndoActionRebuildSlabShape>(m_pProject, slab.get(), std::move(previous),
+                                                               previousLocation));
+}
 
 bool CCommands::canDistributePanels() const {
     return false;

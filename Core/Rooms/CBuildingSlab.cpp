@@ -1,7 +1,10 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Model/Products/CNotificationVisitors.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -45,11 +48,32 @@ void CBuildingSlab::serialize(CRootSerializer& serializer) {
 }
 
 bool CBuildingSlab::setThickness(float thickness) {
-    if (!(thickness > 0.0f))
+    // Not a number would pass a plain "not above 0" test, and become the project's thickness.
+    if (!std::isfinite(thickness) || thickness <= 0.0f)
         return false;
     if (thickness != m_thickness) {
         m_thickness = thickness;
         invalidateModel();
+    }
+    if (getParent() && getParent()->isKindOf(ECI_Building))
+        static_cast<CBuilding*>(getParent())->repairBuilding();
+    CProject* project = getProject();
+    if (!project)
+        return true;
+    setProjectChangedFlags(0x20);
+    project->setDefaultSlabThickness(thickness);
+    CBuildingStorey* above = getBuildingStoreyAboveThis();
+    CBuildingStorey* below = getBuildingStoreyBelowThis();
+    if (below) {
+        CStoreyHeightChangedVisitor visitor(below, below->getHeight());
+        below->visitHierarchy(&visitor, CVisitor::Behaviour(31), -1);
+    }
+    const CCommands* commands = project->getCommands(true);
+    if (!commands || !commands->isUndoingOrRedoing()) {
+        if (above)
+            above->updateRoomSlabThicknesses(true, false, true);
+        if (below)
+            below->updateRoomSlabThicknesses(false, true, true);
     }
     return true;
 }

@@ -24,7 +24,7 @@ public:
     void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     float getThickness() const override;
-    // False for a thickness that is not above 0.
+    // False for a thickness that is not a finite number above 0.
     bool setThickness(float thickness) override;
     void setElevation(float elevation) override;
     // A building slab only ever moves up and down.

@@ -1,11 +1,168 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/ContourPathConversion.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomObject.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallAndSide.h"
 #include "Core/Walls/CWallConnector.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 namespace zelkcore {
+
+namespace {
+
+// Flips a flag for the length of a scope, so that a nested call sees the work under way.
+struct ScopedFlag {
+    bool& flag;
+    explicit ScopedFlag(bool& f) : flag(f) { flag = true; }
+    ~ScopedFlag() { flag = false; }
+};
+
+// The walls of one trace, numbered in storey order, so that the sides are taken in an order that
+// does not depend on where the walls happen to live in memory.
+using SideKey = std::pair<int, int>;
+
+struct TraceWalls {
+    std::vector<CWall*> walls;
+    std::map<const CWall*, int> order;
+    int orderOf(const CWall* wall) const {
+        const auto found = order.find(wall);
+        return found == order.end() ? -1 : found->second;
+    }
+};
+
+CPolyContour contourOfPoints(const std::vector<CXPoint>& points) {
+    CPolyContour contour;
+    if (points.size() >= 3)
+        contour.add_contour(points.data(), static_cast<int>(points.size()), 0);
+    return contour;
+}
+
+// The net area of a contour set: outer contours count, holes are taken off.
+double areaOf(const CPolyContour& contour) {
+    double area = 0;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < contour.getContourCount(); ++i) {
+        const int hole = contour.getContourTypeAndPoints(i, points);
+        const double ring = std::fabs(CPolyContour::getClockWiseArea(points));
+        area += hole == 1 ? -ring : ring;
+    }
+    return area;
+}
+
+CPolyContour contourOfRect(const CXRect& rect) {
+    const float x0 = rect.origin.x, y0 = rect.origin.y;
+    const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    const std::vector<CXPoint> corners{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    return contourOfPoints(corners);
+}
+
+// The walk of algorithm "contour sides": counter-clockwise around the wall bodies, taking each
+// side out of the unvisited set.
+void walkSides(const CWallAndSide& start, const TraceWalls& trace, std::map<SideKey, CWallAndSide>& unvisited,
+               std::vector<CWallAndSide>& sides, std::vector<CXPoint>& points) {
+    sides.clear();
+    points.clear();
+    CWallAndSide side = start;
+    for (;;) {
+        const auto found = unvisited.find(SideKey(trace.orderOf(side.wall.get()), side.side));
+        if (found == unvisited.end()) {
+            CXLogMessage(0, "Already passed side detected duaring contour construction, contour may be invalid");
+            break;
+        }
+        unvisited.erase(found);
+        sides.push_back(side);
+        side.collectPointsToCCW(points);
+        side = side.nextCCW();
+        if (!side.wall || (side.wall == start.wall && side.side == start.side))
+            break;
+    }
+    if (points.size() >= 2) {
+        const CXPoint d = points.back() - points.front();
+        if (double(d.x) * d.x + double(d.y) * d.y <= 1e-6)
+            points.pop_back();
+    }
+}
+
+bool isTracedWall(const CProduct* product, EWallType type) {
+    return product && product->isKindOf(ECI_Wall) && !product->isJustDuplicated() &&
+           static_cast<const CWall*>(product)->getWallType() == type;
+}
+
+std::vector<CProduct*> storeyProducts(const CBuildingStorey* storey) {
+    std::vector<CProduct*> products;
+    for (const auto& product : storey->getProducts())
+        if (product)
+            products.push_back(product.get());
+    return products;
+}
+
+// A product's plan point in the frame the wall tracing uses: through every container up to the top.
+CXPoint toTopPlan(const CProduct* product, CXPoint p) {
+    p = product->getPlacement().LPtoGP(p);
+    for (const CSpatialStructure* parent = product->getParent(); parent; parent = parent->getParent())
+        p = parent->getPlacement().LPtoGP(p);
+    return p;
+}
+
+} // namespace
+
+// --- Rooms ---------------------------------------------------------------------------------------
+
+const CPolyContour& CRoomDatabase::CRoom::getContourWithNiches(const CBuildingStorey* storey, int index) {
+    if (!m_withNiches.isEmpty() || contour.isEmpty() || !storey)
+        return m_withNiches.isEmpty() ? contour : m_withNiches;
+    m_withNiches = contour;
+    struct Niches : CFallbackVisitor {
+        int index = 0;
+        CPolyContour* cache = nullptr;
+        using CFallbackVisitor::visit;
+        void visit(COpening* opening, Flags flags) override { fallbackVisit(opening, flags); }
+        void visit(CWallPanel* panel, Flags flags) override { fallbackVisit(panel, flags); }
+        void fallbackVisit(CProduct* product, Flags) override {
+            if (!isRoomContourContributingNiche(product))
+                return;
+            const auto* panel = static_cast<const CPanel*>(product);
+            if (panel->getRoomHintForSide(1) != index)
+                return;
+            const float depth = std::fabs(panel->getThickness());
+            const float g = product->isKindOf(ECI_Opening) ? -depth / 2 : 0.0f;
+            const float width = panel->getWidth();
+            if (!std::isfinite(depth) || !std::isfinite(width) || depth <= 0 || width <= 0)
+                return;
+            const std::vector<CXPoint> corners{toTopPlan(panel, {0, g}), toTopPlan(panel, {0, g + depth}),
+                                               toTopPlan(panel, {width, g + depth}), toTopPlan(panel, {width, g})};
+            const CPolyContour rect = contourOfPoints(corners);
+            // A niche overlapping the room or another niche widens the room; read by parity, a
+            // further ring would cut a hole there instead.
+            cache->polygon_oper(index > 0 ? GPC_UNION : GPC_DIFF, rect);
+        }
+    } niches;
+    niches.index = index;
+    niches.cache = &m_withNiches;
+    const_cast<CBuildingStorey*>(storey)->visitHierarchy(&niches, CVisitor::kBeforeChildren, -1);
+    return m_withNiches;
+}
+
+// --- The database --------------------------------------------------------------------------------
 
 CRoomDatabase::CRoomDatabase(CBuildingStorey* storey) : m_pStorey(storey) {}
 
@@ -18,11 +175,42 @@ CCommands* CRoomDatabase::undoableCommands() const {
 void CRoomDatabase::invalidateWallConnections(int wallType) {
     m_wallConnectionsValid = false;
     if (wallType == EWT_StoreyWall)
-        m_roomsValid = false;
+        invalidateRooms();
+    else
+        m_autoSlabsValid = false;
 }
 
-void CRoomDatabase::updateIfRequired(bool) {
+void CRoomDatabase::invalidateRooms() {
+    if (m_pStorey) {
+        if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
+            project->getLVDB()->invalidateAllVisibilityVolumes();
+        if (CBuilding* building = m_pStorey->getMyBuilding())
+            building->invalidateContour();
+    }
+    m_rooms.clear();
+    m_roomsValid = false;
+    m_roomObjectsRegistered = false;
+}
+
+void CRoomDatabase::invalidateRoomContoursWithNiches() {
+    for (CRoom& room : m_rooms)
+        room.dropNicheCache();
+    m_roomObjectsRegistered = false;
+}
+
+void CRoomDatabase::updateIfRequired(bool registerRoomObjects) {
+    // The update's own commands read the storey's contours again; they see what is being built.
+    if (m_updating)
+        return;
+    ScopedFlag updating(m_updating);
     updateWallConnectionsIfRequired();
+    updateWallExtentionsIfRequired();
+    updateRoomsIfRequired();
+    updateAutoSlabsIfRequired();
+    if (registerRoomObjects)
+        updateRoomObjectsRegistrationIfRequired();
+    else
+        updateSlabsCaptionTextIfRequired();
 }
 
 void CRoomDatabase::updateWallConnectionsIfRequired() {
@@ -35,15 +223,501 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
         return;
     // The rebuild's own splits, merges and removals read the storey again; they must not start
     // another rebuild.
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(m_rebuilding);
+    ScopedFlag guard(m_rebuilding);
     CWallConnector connector{CObjPointer<CBuildingStorey>(m_pStorey)};
     connector.rebuildAllConnections(commands);
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.
     m_wallConnectionsValid = true;
+}
+
+void CRoomDatabase::updateWallExtentionsIfRequired() {
+    CCommands* commands = undoableCommands();
+    if (!commands || commands->isUndoingOrRedoing())
+        return;
+    bool changed = false;
+    for (CProduct* product : storeyProducts(m_pStorey)) {
+        if (!product->isKindOf(ECI_Wall))
+            continue;
+        CObjPointer<CWall> wall(static_cast<CWall*>(product));
+        bool wallChanged = false;
+        for (int end = 0; end < 2; ++end) {
+            const float extension = wall->getHandleExtension(end);
+            if (extension == 0.0f || wall->getConnection(end != 0).hasNeighbour())
+                continue;
+            if (std::isfinite(extension))
+                commands->setHandleExtension(wall, end ? 2 : 0, 0.0f);
+            else
+                // There is no end to move back by an extension that is not a number.
+                wall->setHandleExtension(end, 0.0f);
+            wallChanged = true;
+        }
+        if (wallChanged) {
+            wall->invalidateModel();
+            wall->invalidateWallConnections();
+            changed = true;
+        }
+    }
+    if (changed)
+        updateWallConnectionsIfRequired();
+}
+
+void CRoomDatabase::updateRoomsIfRequired() {
+    if (m_roomsValid || !m_pStorey)
+        return;
+    rebuildRooms();
+}
+
+void CRoomDatabase::rebuildRooms() {
+    m_storeyBottom = m_pStorey->getWorldElevation();
+    m_storeyTop = m_storeyBottom + m_pStorey->getHeight();
+    const std::vector<CProduct*> products = storeyProducts(m_pStorey);
+    for (CProduct* product : products)
+        if (product->isKindOf(ECI_Wall) && product->isJustDuplicated()) {
+            auto* wall = static_cast<CWall*>(product);
+            wall->setRoomHintForWallSide(0, ERH_Unassigned);
+            wall->setRoomHintForWallSide(1, ERH_Unassigned);
+        }
+    std::vector<CPolyContour> contours;
+    getRoomContoursForWallType(contours, products, EWT_StoreyWall);
+    m_rooms.clear();
+    m_rooms.reserve(std::max<size_t>(contours.size(), 1));
+    for (const CPolyContour& contour : contours) {
+        m_rooms.emplace_back();
+        m_rooms.back().contour = contour;
+    }
+    if (m_rooms.empty())
+        m_rooms.emplace_back();
+    // The rooms answer the queries of the other walls.
+    m_roomsValid = true;
+    for (CProduct* product : products)
+        if (product->isKindOf(ECI_Wall) && !product->isJustDuplicated() &&
+            static_cast<CWall*>(product)->getWallType() != EWT_StoreyWall) {
+            auto* wall = static_cast<CWall*>(product);
+            const ERoomHint hint = getRoomIdx(wall);
+            wall->setRoomHintForWallSide(0, hint);
+            wall->setRoomHintForWallSide(1, hint);
+        }
+    getCombinedWallContourFromRoomContours(m_combinedWallContour, contours);
+    m_autoSlabContour = m_combinedWallContour;
+    m_autoSlabsValid = false;
+}
+
+void CRoomDatabase::updateAutoSlabsIfRequired() {
+    if (m_autoSlabsValid || !m_roomsValid || !m_pStorey)
+        return;
+    // Undo and redo bring the slabs back with the walls; matching them then would record over
+    // the step being replayed.
+    CCommands* commands = undoableCommands();
+    if (!commands || commands->isUndoingOrRedoing())
+        return;
+    std::vector<CPolyContour> lofts;
+    getRoomContoursForWallType(lofts, storeyProducts(m_pStorey), EWT_LoftWall);
+    CPolyContour loftArea;
+    getCombinedWallContourFromRoomContours(loftArea, lofts);
+    m_autoSlabContour = m_combinedWallContour;
+    if (!loftArea.isEmpty())
+        m_autoSlabContour.polygon_oper(GPC_UNION, loftArea);
+    updateAutoSlabs(ERST_Floor, m_autoSlabContour);
+    CPolyContour underOutline;
+    m_autoSlabContour.polygon_oper(GPC_INT, m_rooms.front().contour, underOutline);
+    updateAutoSlabs(ERST_Ceiling, underOutline);
+    m_autoSlabsValid = true;
+}
+
+namespace {
+
+// An area counts as empty below this share of the region's size.
+double emptyAreaThreshold(const CPolyContour& region) {
+    const CXRect bounds = region.getBounds();
+    return std::clamp(1e-4 * (double(bounds.size.width) + bounds.size.height), 1e-6, 0.01);
+}
+
+bool boundsMeet(const CXRect& a, const CXRect& b) {
+    return a.origin.x <= b.origin.x + b.size.width && b.origin.x <= a.origin.x + a.size.width &&
+           a.origin.y <= b.origin.y + b.size.height && b.origin.y <= a.origin.y + a.size.height;
+}
+
+} // namespace
+
+void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& combined) {
+    CCommands* commands = undoableCommands();
+    if (!commands || !m_pStorey)
+        return;
+    std::vector<CObjPointer<CRoomSlab>> slabs;
+    for (CProduct* product : storeyProducts(m_pStorey)) {
+        if (!product->isKindOf(ECI_RoomSlab))
+            continue;
+        auto* slab = static_cast<CRoomSlab*>(product);
+        if (slab->getSlabType() != type)
+            continue;
+        slab->setRoomHintForSide(0, ERH_Ambiguous);
+        if (slab->isAutomatic() && !slab->isJustDuplicated())
+            slabs.emplace_back(slab);
+    }
+    std::vector<CPolyContour> regions;
+    getSubRoomContoursFromCombinedWallContour(regions, combined);
+
+    // The overlap of every slab with every region, and which pairs are matched: 1 the region's
+    // best slab, 2 the slab's best region among those.
+    const size_t nA = slabs.size(), nR = regions.size();
+    std::vector<double> overlap(nA * nR, 0.0);
+    std::vector<int> state(nA * nR, 0);
+    std::vector<CXRect> regionBounds(nR);
+    for (size_t r = 0; r < nR; ++r)
+        regionBounds[r] = regions[r].getBounds();
+    for (size_t a = 0; a < nA; ++a) {
+        const CPolyContour* contour = slabs[a]->getContour();
+        if (!contour || contour->isEmpty())
+            continue;
+        const CXRect bounds = contour->getBounds();
+        for (size_t r = 0; r < nR; ++r) {
+            if (!boundsMeet(bounds, regionBounds[r]))
+                continue;
+            CPolyContour common;
+            contour->polygon_oper(GPC_INT, regions[r], common);
+            const double area = areaOf(common);
+            overlap[a * nR + r] = area > 0 ? area : 0;
+        }
+    }
+    for (size_t r = 0; r < nR; ++r) {
+        size_t best = nA;
+        for (size_t a = 0; a < nA; ++a)
+            if (overlap[a * nR + r] > 0 && (best == nA || overlap[a * nR + r] > overlap[best * nR + r]))
+                best = a;
+        if (best < nA)
+            state[best * nR + r] = 1;
+    }
+    for (size_t a = 0; a < nA; ++a) {
+        size_t best = nR;
+        for (size_t r = 0; r < nR; ++r)
+            if (state[a * nR + r] == 1 && (best == nR || overlap[a * nR + r] > overlap[a * nR + best]))
+                best = r;
+        if (best < nR)
+            state[a * nR + best] = 2;
+    }
+
+    CProject* project = m_pStorey->getProject();
+    const float elevation = type == ERST_Floor ? 0.0f : m_pStorey->getHeight();
+    const CViewContext* plan = project ? project->getViewContext(PLAN_VIEW) : nullptr;
+    const float captionScale = plan ? plan->getTargetScale() : 0.01f;
+    const bool autoRepresentation = type == ERST_Floor && project && project->getUseAutoRepresentations() != 0;
+    const std::string defaultMaterial =
+        project ? (type == ERST_Floor ? project->getDefFloorMaterial() : project->getDefCeilingMaterial()) : std::string();
+    const Ogre::Vector3 position(0.0f, 0.0f, elevation);
+
+    std::unique_ptr<CPolyContour> exclusion = m_pStorey->createAllRoomSlabsOfType(type, true, false);
+    const CBuildingStorey* openingsStorey = type == ERST_Floor ? m_pStorey->getBuildingStoreyBelowThis() : m_pStorey;
+    if (openingsStorey)
+        if (std::unique_ptr<CPolyContour> openings = openingsStorey->createAllSlabOpeningsContour()) {
+            if (exclusion)
+                exclusion->polygon_oper(GPC_UNION, *openings);
+            else
+                exclusion = std::move(openings);
+        }
+
+    for (size_t r = 0; r < nR; ++r) {
+        CObjPointer<CRoomSlab> column, reused;
+        for (size_t a = 0; a < nA && !column; ++a)
+            if (state[a * nR + r] != 0) {
+                column = slabs[a];
+                if (state[a * nR + r] == 2)
+                    reused = slabs[a];
+            }
+        double measure, threshold;
+        if (exclusion) {
+            CPolyContour rest;
+            regions[r].polygon_oper(GPC_DIFF, *exclusion, rest);
+            measure = std::fabs(areaOf(rest));
+            threshold = emptyAreaThreshold(regions[r]);
+        } else {
+            measure = std::fabs(areaOf(regions[r]));
+            threshold = 1e-4;
+        }
+        std::shared_ptr<CXBezierPath> shape;
+        if (measure > threshold)
+            shape = createBezierPathFromContour(&regions[r], -1);
+        if (shape && !shape->isEmpty()) {
+            CObjPointer<CRoomSlab> slab = reused;
+            if (!slab) {
+                slab = CRoomSlab::createAutoSlabFromShape(m_pStorey, type, captionScale, position, nullptr,
+                                                          autoRepresentation);
+                const std::string material = column ? column->getMaterialNameAt(0) : defaultMaterial;
+                if (!material.empty())
+                    slab->setMaterialNameAt(0, material);
+                if (column)
+                    slab->setMaterialTransform(0, column->getMaterialTransform(0));
+                else
+                    slab->setDefaultMaterialSize(0);
+                commands->addProductToSpatialStructure(slab.get(), m_pStorey, false);
+            }
+            commands->rebuildSlabFromShape(slab, shape, position);
+        } else if (reused) {
+            commands->removeProductFromSpatialStructure(reused.get(), true);
+        }
+    }
+    for (size_t a = 0; a < nA; ++a) {
+        bool assigned = false;
+        for (size_t r = 0; r < nR && !assigned; ++r)
+            assigned = state[a * nR + r] == 2;
+        if (!assigned)
+            commands->removeProductFromSpatialStructure(slabs[a].get(), true);
+    }
+}
+
+void CRoomDatabase::updateSlabsCaptionTextIfRequired() {}
+
+void CRoomDatabase::updateRoomObjectsRegistrationIfRequired() {
+    if (!m_pStorey || !m_roomsValid)
+        return;
+    m_storeyBottom = m_pStorey->getWorldElevation();
+    m_storeyTop = m_storeyBottom + m_pStorey->getHeight();
+    struct Register : CFallbackVisitor {
+        CRoomDatabase* database = nullptr;
+        bool all = false;
+        using CFallbackVisitor::visit;
+        void visit(CPathBasedBlock* block, Flags flags) override { fallbackVisit(block, flags); }
+        void fallbackVisit(CProduct* product, Flags) override {
+            const CRoomObject* object = product->asRoomObject();
+            if (!object || (!all && !object->getRoomHints().empty()))
+                return;
+            database->invalidateOneRoomObjectRegistration(product);
+            database->updateRoomHints(product);
+        }
+    } visitor;
+    visitor.database = this;
+    visitor.all = !m_roomObjectsRegistered;
+    m_pStorey->visitHierarchy(&visitor, CVisitor::kSkipAuxiliaryProducts, -1);
+    m_roomObjectsRegistered = true;
+}
+
+const CPolyContour* CRoomDatabase::getStoreyWallsExternalContour() const {
+    return m_roomsValid && !m_rooms.empty() ? &m_rooms.front().contour : nullptr;
+}
+
+const CPolyContour* CRoomDatabase::getRoomContour(int index, bool withNiches) {
+    if (index < 0 || index >= getRoomsCount())
+        return nullptr;
+    CRoom& room = m_rooms[static_cast<size_t>(index)];
+    return withNiches ? &room.getContourWithNiches(m_pStorey, index) : &room.contour;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CPolyContour& contour, bool withNiches, CRoomObject* object) {
+    if (m_rooms.empty())
+        return ERH_Ambiguous;
+    const CPolyContour& exterior = *getRoomContour(0, withNiches);
+    ERoomHint result = ERH_InsideWalls;
+    CPolyContour outside;
+    if (!contour.intersects(exterior) ||
+        (contour.polygon_oper(GPC_DIFF, exterior, outside) && !outside.isEmpty())) {
+        result = ERH_Exterior;
+        if (object)
+            object->addRoomHint(ERH_Exterior);
+    }
+    for (int i = 1; i < getRoomsCount(); ++i) {
+        if (!contour.intersects(*getRoomContour(i, withNiches)))
+            continue;
+        result = result == ERH_InsideWalls ? i : ERH_Ambiguous;
+        if (object)
+            object->addRoomHint(i);
+        else if (result == ERH_Ambiguous)
+            break;
+    }
+    return result;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CXRect& rect, bool withNiches, CRoomObject* object) {
+    if (m_rooms.empty())
+        return ERH_Ambiguous;
+    return getRoomIdx(contourOfRect(rect), withNiches, object);
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const CWall* wall) {
+    if (!wall)
+        return ERH_Ambiguous;
+    if (wall->getWallType() != EWT_FreeWall) {
+        const CPolyContour* contour = wall->getContour();
+        return contour ? getRoomIdx(*contour, false, nullptr) : ERH_Ambiguous;
+    }
+    const Ogre::AxisAlignedBox box = wall->getWorldAABB(0);
+    if (box.isNull() || box.isInfinite())
+        return ERH_Ambiguous;
+    const Ogre::Vector3 lo = box.getMinimum(), hi = box.getMaximum();
+    const ERoomHint hint = getRoomIdx(CXRect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), true, nullptr);
+    const bool beyondStorey = lo.z < m_storeyBottom - 0.01f || hi.z > m_storeyTop + 0.01f;
+    return beyondStorey && hint >= 1 ? ERH_Ambiguous : hint;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject* object) {
+    if (box.isNull() || box.isInfinite())
+        return ERH_Ambiguous;
+    const Ogre::Vector3 lo = box.getMinimum(), hi = box.getMaximum();
+    const CXRect footprint(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    if (lo.z >= m_storeyBottom - 0.01f && hi.z <= m_storeyTop + 0.01f)
+        return getRoomIdx(footprint, true, object);
+    CBuilding* building = m_pStorey ? m_pStorey->getMyBuilding() : nullptr;
+    if (!building)
+        return ERH_Ambiguous;
+    const CPolyContour* outline = building->getContour();
+    return outline && contourOfRect(footprint).intersects(*outline) ? ERH_Ambiguous : ERH_Unassigned;
+}
+
+ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
+    return getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+}
+
+void CRoomDatabase::invalidateOneRoomObjectRegistration(CProduct* product) {
+    if (CRoomObject* object = product ? product->asRoomObject() : nullptr)
+        object->clearRoomHints();
+}
+
+void CRoomDatabase::updateRoomHints(CProduct* product) {
+    CRoomObject* object = product ? product->asRoomObject() : nullptr;
+    if (!object)
+        return;
+    const Ogre::AxisAlignedBox box = product->getWorldAABB(0);
+    if (box.isNull()) {
+        object->clearRoomHints();
+        return;
+    }
+    getRoomIdx(box, object);
+}
+
+bool CRoomDatabase::isRoomContourContributingNiche(const CProduct* product) {
+    if (!product)
+        return false;
+    if (product->isKindOf(ECI_Opening))
+        return true;
+    return product->isKindOf(ECI_WallPanel) && product->getThickness() < 0;
+}
+
+// --- Tracing -------------------------------------------------------------------------------------
+
+void CRoomDatabase::getRoomContoursForWallType(std::vector<CPolyContour>& contours,
+                                               const std::vector<CProduct*>& products, EWallType type) {
+    contours.clear();
+    TraceWalls trace;
+    for (CProduct* product : products)
+        if (isTracedWall(product, type)) {
+            auto* wall = static_cast<CWall*>(product);
+            trace.order.emplace(wall, static_cast<int>(trace.walls.size()));
+            trace.walls.push_back(wall);
+        }
+    std::set<int> remaining;
+    for (int i = 0; i < static_cast<int>(trace.walls.size()); ++i)
+        remaining.insert(i);
+    contours.reserve(trace.walls.size() / 2 + 1);
+    std::vector<CWallAndSide> sides;
+    std::vector<CXPoint> points;
+    while (!remaining.empty()) {
+        // The easternmost side of what is left lies on the outer outline of its group.
+        CWallAndSide eastern;
+        float maxX = 0.0f;
+        bool first = true;
+        for (int i : remaining)
+            for (int side = 0; side < 2; ++side) {
+                const CWallAndSide candidate(CObjPointer<CWall>(trace.walls[size_t(i)]), side);
+                const float x = candidate.getMaxX();
+                if (first || x > maxX) {
+                    eastern = candidate;
+                    maxX = x;
+                    first = false;
+                }
+            }
+        // The group: every wall reachable through the joints.
+        std::map<SideKey, CWallAndSide> unvisited;
+        std::vector<int> pending{trace.orderOf(eastern.wall.get())};
+        remaining.erase(pending.front());
+        while (!pending.empty()) {
+            const int index = pending.back();
+            pending.pop_back();
+            CWall* wall = trace.walls[size_t(index)];
+            for (int side = 0; side < 2; ++side)
+                unvisited.emplace(SideKey(index, side), CWallAndSide(CObjPointer<CWall>(wall), side));
+            for (bool end : {false, true}) {
+                const CWallConnection& joint = wall->getConnection(end);
+                for (const CWall* next : {joint.leftWall.get(), joint.rightWall.get()}) {
+                    const int n = trace.orderOf(next);
+                    if (n >= 0 && remaining.erase(n))
+                        pending.push_back(n);
+                }
+            }
+        }
+        walkSides(eastern, trace, unvisited, sides, points);
+        std::reverse(points.begin(), points.end());
+        CX_SOFT_ASSERT(CPolyContour::getClockWiseArea(points) >= 0.0f);
+        contours.push_back(contourOfPoints(points));
+        ERoomHint exterior = ERH_Exterior;
+        if (contours.size() >= 2) {
+            CPolyContour group = std::move(contours.back());
+            contours.pop_back();
+            CPolyContour beyond;
+            if (group.polygon_oper(GPC_DIFF, contours.front(), beyond) && !beyond.isEmpty()) {
+                contours.front().polygon_oper(GPC_UNION, group);
+            } else {
+                // The group stands inside a room of an earlier group: an island in it.
+                for (size_t i = 1; i < contours.size(); ++i)
+                    if (contours[i].intersects(group)) {
+                        contours[i].polygon_oper(GPC_DIFF, group);
+                        exterior = static_cast<ERoomHint>(i);
+                        break;
+                    }
+            }
+        }
+        if (type == EWT_StoreyWall)
+            for (const CWallAndSide& side : sides)
+                side.wall->setRoomHintForWallSide(unsigned(side.side), exterior);
+        while (!unvisited.empty()) {
+            const CWallAndSide start = unvisited.begin()->second;
+            walkSides(start, trace, unvisited, sides, points);
+            CX_SOFT_ASSERT(CPolyContour::getClockWiseArea(points) >= 0.0f);
+            contours.push_back(contourOfPoints(points));
+            if (type == EWT_StoreyWall)
+                for (const CWallAndSide& side : sides)
+                    side.wall->setRoomHintForWallSide(unsigned(side.side), static_cast<ERoomHint>(contours.size() - 1));
+        }
+    }
+}
+
+void CRoomDatabase::getCombinedWallContourFromRoomContours(CPolyContour& combined,
+                                                           const std::vector<CPolyContour>& contours) {
+    combined.clear();
+    if (contours.empty())
+        return;
+    combined = contours.front();
+    for (size_t i = 1; i < contours.size(); ++i)
+        combined.polygon_oper(GPC_DIFF, contours[i]);
+}
+
+void CRoomDatabase::getSubRoomContoursFromCombinedWallContour(std::vector<CPolyContour>& rooms,
+                                                              const CPolyContour& combined) {
+    rooms.clear();
+    std::vector<std::pair<double, int>> rings;
+    for (int i = 0; i < combined.getContourCount(); ++i)
+        rings.emplace_back(combined.getMaxX(i), i);
+    std::sort(rings.begin(), rings.end());
+    CPolyContour outlines;
+    std::vector<CXPoint> points;
+    for (auto ring = rings.rbegin(); ring != rings.rend(); ++ring) {
+        if (combined.getContourTypeAndPoints(ring->second, points) < 0)
+            continue;
+        std::reverse(points.begin(), points.end());
+        CPolyContour contour = contourOfPoints(points);
+        if (contour.isEmpty())
+            continue;
+        bool island = false;
+        for (auto earlier = rooms.rbegin(); earlier != rooms.rend(); ++earlier)
+            if (earlier->intersects(contour)) {
+                earlier->polygon_oper(GPC_DIFF, contour);
+                island = true;
+                break;
+            }
+        if (island)
+            continue;
+        if (outlines.intersects(contour))
+            rooms.push_back(std::move(contour));
+        else
+            outlines.polygon_oper(GPC_UNION, contour);
+    }
 }
 
 } // namespace zelkcore

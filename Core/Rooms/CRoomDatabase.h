@@ -1,25 +1,59 @@
 #pragma once
 
+#include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Rooms/ERoomHint.h"
+#include "Core/Rooms/ERoomSlabType.h"
+#include "Core/Walls/EWallType.h"
+
+#include <OgrePrerequisites.h>
+
+#include <vector>
+
 namespace zelkcore {
 
 class CBuildingStorey;
 class CCommands;
-class CPolyContour;
+class CProduct;
+class CRoomObject;
+class CWall;
+struct CXRect;
 
-// What a storey knows of its rooms and of the joints between its walls. Joints are never edited
-// by hand: when a wall changes, the joints are marked invalid, and the next update rebuilds all of
-// them from the walls' geometry.
+// What a storey derives from its walls: the joints between them, the rooms they enclose, the
+// wall area, the room hints of walls, panels and room objects, and the automatic floors and
+// ceilings that follow the rooms. A change only marks what it affects as stale; every reader
+// brings the database up to date first, and the changes of an update go through the undoable
+// command object, so that they are undone with the edit that caused them.
 class CRoomDatabase {
 public:
+    // One region of the storey. Room 0 is the exterior, given by the outer outline of all wall
+    // groups; the rooms proper are 1 and up.
+    class CRoom {
+    public:
+        CPolyContour contour;
+        // The contour extended into the niches and openings whose room side faces this room (for
+        // the exterior: cut back by them); built on first use.
+        const CPolyContour& getContourWithNiches(const CBuildingStorey* storey, int index);
+        void dropNicheCache() { m_withNiches.clear(); }
+
+    private:
+        CPolyContour m_withNiches;
+    };
+
     explicit CRoomDatabase(CBuildingStorey* storey);
     CRoomDatabase(const CRoomDatabase&) = delete;
     CRoomDatabase& operator=(const CRoomDatabase&) = delete;
     ~CRoomDatabase();
 
-    // Marks the joints for rebuilding and, for storey walls (type 0), the rooms as well.
+    // Marks the joints for rebuilding and, for storey walls (type 0), the rooms as well; for the
+    // other types the automatic slabs.
     void invalidateWallConnections(int wallType);
+    void invalidateRooms();
+    void invalidateAutoSlabs() { m_autoSlabsValid = false; }
+    void invalidateRoomContoursWithNiches();
     bool areWallConnectionsValid() const { return m_wallConnectionsValid; }
     bool areRoomsValid() const { return m_roomsValid; }
+    bool areAutoSlabsValid() const { return m_autoSlabsValid; }
+
     // Brings what is stale up to date, the joints first; `registerRoomObjects` asks for the room
     // objects to be registered again rather than only the floor captions refreshed.
     void updateIfRequired(bool registerRoomObjects);
@@ -28,20 +62,72 @@ public:
     // when they are valid, while that object undoes or redoes, during a rebuild already running, or
     // when the storey has no project.
     void updateWallConnectionsIfRequired();
+    // A wall end without a joint keeps no handle extension.
+    void updateWallExtentionsIfRequired();
+    void updateRoomsIfRequired();
+    void updateAutoSlabsIfRequired();
+    void updateSlabsCaptionTextIfRequired();
+    void updateRoomObjectsRegistrationIfRequired();
 
-    // The contours of the last room detection: of all walls, of the storey walls, and the outer
-    // outline of the storey walls; null while none has run.
-    const CPolyContour* getAllWallsContour() const { return nullptr; }
-    const CPolyContour* getStoreyWallsContour() const { return nullptr; }
-    const CPolyContour* getStoreyWallsExternalContour() const { return nullptr; }
+    // The combined contour of the storey and loft walls, the area covered by the storey walls, and
+    // the outer outline of the storey walls; null while the rooms are not known.
+    const CPolyContour* getAllWallsContour() const { return m_roomsValid ? &m_autoSlabContour : nullptr; }
+    const CPolyContour* getStoreyWallsContour() const { return m_roomsValid ? &m_combinedWallContour : nullptr; }
+    const CPolyContour* getStoreyWallsExternalContour() const;
+
+    int getRoomsCount() const { return static_cast<int>(m_rooms.size()); }
+    // Null for an index outside the rooms.
+    const CPolyContour* getRoomContour(int index, bool withNiches);
+
+    // The region a plan contour, a rectangle, a wall, a 3D box or a 3D point lies in; with a room
+    // object, every region touched is added to its hints.
+    ERoomHint getRoomIdx(const CPolyContour& contour, bool withNiches, CRoomObject* object);
+    ERoomHint getRoomIdx(const CXRect& rect, bool withNiches, CRoomObject* object);
+    ERoomHint getRoomIdx(const CWall* wall);
+    ERoomHint getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject* object);
+    ERoomHint getRoomIdx(const Ogre::Vector3& point);
+
+    // Matches the automatic slabs of the type to the regions of `combined`: each region keeps the
+    // slab that overlaps it most, reshaped to it; regions without one get a new slab; slabs left
+    // over, and regions the user's own slabs cover, lose theirs.
+    void updateAutoSlabs(ERoomSlabType type, const CPolyContour& combined);
+
+    // Clears the product's hints when it stands in rooms.
+    void invalidateOneRoomObjectRegistration(CProduct* product);
+    void updateRoomHints(CProduct* product);
+
+    // An opening, or a wall panel of negative thickness: both widen the room they face.
+    static bool isRoomContourContributingNiche(const CProduct* product);
+
+    // Traces the outlines of the walls of one type among `products`: element 0 the union of the
+    // outer outlines of all wall groups, the further elements the rooms' interiors. For storey
+    // walls the sides of the walls take the index of the region they face.
+    static void getRoomContoursForWallType(std::vector<CPolyContour>& contours,
+                                           const std::vector<CProduct*>& products, EWallType type);
+    // The first contour minus all others; empty for no contours.
+    static void getCombinedWallContourFromRoomContours(CPolyContour& combined,
+                                                       const std::vector<CPolyContour>& contours);
+    // The regions a wall area encloses, east to west: the interiors of its room boundaries with
+    // the islands standing in them cut out.
+    static void getSubRoomContoursFromCombinedWallContour(std::vector<CPolyContour>& rooms,
+                                                          const CPolyContour& combined);
 
 private:
     CCommands* undoableCommands() const;
+    void rebuildRooms();
 
     CBuildingStorey* m_pStorey;
     bool m_wallConnectionsValid = true;
-    bool m_roomsValid = true;
+    bool m_roomsValid = false;
+    std::vector<CRoom> m_rooms;
+    CPolyContour m_combinedWallContour;
+    bool m_autoSlabsValid = false;
+    CPolyContour m_autoSlabContour;
+    bool m_roomObjectsRegistered = false;
+    float m_storeyBottom = 0.0f;
+    float m_storeyTop = 0.0f;
     bool m_rebuilding = false;
+    bool m_updating = false;
 };
 
 } // namespace zelkcore

@@ -8,15 +8,11 @@ CRoomObject::CRoomObject() = default;
 
 CRoomObject::~CRoomObject() = default;
 
-void CRoomObject::addRoom(CProduct* room) {
-    if (room && std::find(m_rooms.begin(), m_rooms.end(), room) == m_rooms.end())
-        m_rooms.push_back(room);
-    m_registrationValid = true;
+void CRoomObject::addRoomHint(ERoomHint hint) {
+    if (std::find(m_roomHints.begin(), m_roomHints.end(), hint) == m_roomHints.end())
+        m_roomHints.push_back(hint);
 }
 
-void CRoomObject::clearRooms() {
-    m_rooms.clear();
-    m_registrationValid = false;
-}
+void CRoomObject::clearRoomHints() { m_roomHints.clear(); }
 
 } // namespace zelkcore

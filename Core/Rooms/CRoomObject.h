@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Core/Rooms/ERoomHint.h"
+
 #include <vector>
 
 namespace zelkcore {
 
-class CProduct;
-
-// The rooms an object stands in. The room detection fills the list; an emptied list marks the
-// registration invalid, so that the next detection registers the object again.
+// The rooms an object stands in, as the room database's hints. The room database fills the list;
+// an emptied list marks the registration invalid, so that the next update registers the object
+// again.
 class CRoomObject {
 public:
     CRoomObject();
@@ -15,15 +16,13 @@ public:
     CRoomObject(const CRoomObject&) = delete;
     CRoomObject& operator=(const CRoomObject&) = delete;
 
-    const std::vector<CProduct*>& getRooms() const { return m_rooms; }
-    void addRoom(CProduct* room);
-    void clearRooms();
-    bool isRoomRegistrationValid() const { return m_registrationValid; }
+    const std::vector<ERoomHint>& getRoomHints() const { return m_roomHints; }
+    // Appends the hint unless the list holds it already.
+    void addRoomHint(ERoomHint hint);
+    void clearRoomHints();
 
 private:
-    // Rooms own their objects' registrations, not the objects: plain back links.
-    std::vector<CProduct*> m_rooms;
-    bool m_registrationValid = false;
+    std::vector<ERoomHint> m_roomHints;
 };
 
 } // namespace zelkcore

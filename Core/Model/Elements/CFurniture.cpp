@@ -52,7 +52,7 @@ CFurniture::CFurniture(CSpatialStructure* parent, bool newGuid) : CElement(paren
 CFurniture::~CFurniture() {
     if (isOgreAlive())
         destroyEntities();
-    CRoomObject::clearRooms();
+    CRoomObject::clearRoomHints();
     CLightOwner::removeAllLights();
 }
 

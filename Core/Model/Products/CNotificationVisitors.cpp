@@ -48,7 +48,7 @@ void CDownHierarchyInfoPropagatorVisitor::fallbackVisit(CProduct* product, Flags
     if (product->hasStateFlags(CProduct::SF_PlacementChanged | CProduct::SF_2DBoundInvalid)) {
         product->setStateFlags(CProduct::SF_ViewBoundsInvalid);
         if (CRoomObject* object = product->asRoomObject())
-            object->clearRooms();
+            object->clearRoomHints();
     }
 }
 

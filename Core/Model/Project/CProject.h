@@ -348,6 +348,7 @@ public:
     float getDefaultStoreyHeight() const { return m_defaultStoreyHeight; }
     void setDefaultStoreyHeight(float height) { m_defaultStoreyHeight = height; }
     float getDefaultSlabThickness() const { return m_defaultSlabThickness; }
+    void setDefaultSlabThickness(float thickness) { m_defaultSlabThickness = thickness; }
     float getDefaultWallThickness() const { return m_defaultWallThickness; }
     // The default wall material at that index; empty beyond the list.
     std::string getDefWallMaterialName(size_t index) const;

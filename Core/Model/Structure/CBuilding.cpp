@@ -1,5 +1,6 @@
 #include "Core/Model/Structure/CBuilding.h"
 
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -57,7 +58,16 @@ void CBuilding::invalidateDependentModels() {
         parent->invalidateModel();
 }
 
-CPolyContour* CBuilding::getContourImpl() const { return nullptr; }
+CPolyContour* CBuilding::getContourImpl() const {
+    CPolyContour outline;
+    for (int s = 0; s < getStoreysCount(); ++s)
+        if (CBuildingStorey* storey = findStorey(s))
+            if (const CPolyContour* storeyOutline = storey->getStoreyWallsExternalContour();
+                storeyOutline && !storeyOutline->isEmpty())
+                outline.polygon_oper(GPC_UNION, *storeyOutline);
+    // A building without walls covers nothing.
+    return outline.isEmpty() ? nullptr : new CPolyContour(std::move(outline));
+}
 
 CBuildingStorey* CBuilding::createNewStorey(float elevation) {
     CObjPointer<CBuildingStorey> storey(new CBuildingStorey(this, true, elevation));

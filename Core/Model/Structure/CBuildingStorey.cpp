@@ -1,5 +1,6 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
@@ -7,11 +8,15 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace zelkcore {
@@ -142,6 +147,9 @@ void CBuildingStorey::invalidateDependentModels() {
 }
 
 int CBuildingStorey::removeProduct(CProduct* product) {
+    // The list may hold the product's last reference: its hints go while it is still alive.
+    if (product && product->getParent() == this)
+        m_roomDatabase->invalidateOneRoomObjectRegistration(product);
     const int index = CSpatialStructure::removeProduct(product);
     if (index >= 0)
         setStateFlags(SF_ChangedForUpdate);
@@ -162,6 +170,70 @@ void CBuildingStorey::setLevelHint(int level) {
 }
 
 void CBuildingStorey::invalidateWallConnections(int wallType) { m_roomDatabase->invalidateWallConnections(wallType); }
+
+void CBuildingStorey::invalidateAutoSlabs() { m_roomDatabase->invalidateAutoSlabs(); }
+
+namespace {
+
+void uniteInto(std::unique_ptr<CPolyContour>& union_, const CPolyContour* contour) {
+    if (!contour)
+        return;
+    if (!union_)
+        union_ = std::make_unique<CPolyContour>(*contour);
+    else
+        union_->polygon_oper(GPC_UNION, *contour);
+}
+
+} // namespace
+
+std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() const {
+    std::unique_ptr<CPolyContour> result;
+    for (const auto& product : getProducts())
+        if (product && product->isKindOf(ECI_SlabOpening) && product->isVisible())
+            uniteInto(result, static_cast<const CSlabOpening*>(product.get())->getContour());
+    return result;
+}
+
+void CBuildingStorey::updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable) {
+    CCommands* commands = getCommands(undoable);
+    std::vector<CRoomSlab*> slabs;
+    for (const auto& product : getProducts())
+        if (product && product->isKindOf(ECI_RoomSlab)) {
+            auto* slab = static_cast<CRoomSlab*>(product.get());
+            const bool wanted = slab->getSlabType() == ERST_Floor ? floors : ceilings;
+            if (wanted && std::fabs(slab->getThickness()) > 1.1920929e-7f)
+                slabs.push_back(slab);
+        }
+    for (CRoomSlab* slab : slabs) {
+        const float clamped = slab->adjustThicknessValue(slab->getThickness());
+        if (clamped == slab->getThickness())
+            continue;
+        if (commands)
+            commands->setValueForKey(slab, EPropertyKey(88), clamped);
+        else
+            slab->setThickness(clamped);
+    }
+}
+
+std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slabType, bool skipAutomatic,
+                                                                         bool withoutHoles) const {
+    std::unique_ptr<CPolyContour> result;
+    for (const auto& product : getProducts()) {
+        if (!product || !product->isKindOf(ECI_RoomSlab) || !product->isVisible())
+            continue;
+        const auto* slab = static_cast<const CRoomSlab*>(product.get());
+        if (slab->getSlabType() != slabType || (skipAutomatic && slab->isAutomatic()))
+            continue;
+        const CPolyContour* contour = slab->getContour();
+        if (contour && withoutHoles) {
+            const CPolyContour outline = contour->getCopyWithoutHoles();
+            uniteInto(result, &outline);
+        } else {
+            uniteInto(result, contour);
+        }
+    }
+    return result;
+}
 
 const CPolyContour* CBuildingStorey::getAllWallsContour() {
     m_roomDatabase->updateIfRequired(false);
@@ -240,7 +312,10 @@ float CBuildingStorey::getProductMaxElevation(const CProduct* product) const {
     return height + above->getThickness();
 }
 
-void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct*) {}
+void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct* product) {
+    if (CRoomDatabase::isRoomContourContributingNiche(product))
+        m_roomDatabase->invalidateRoomContoursWithNiches();
+}
 
 void CBuildingStorey::serialize(CRootSerializer& serializer) {
     if (serializer.isReading()) {

@@ -79,6 +79,16 @@ public:
 
     // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
     void invalidateWallConnections(int wallType);
+    // The automatic floors and ceilings are matched to the rooms again at the next update.
+    void invalidateAutoSlabs();
+    // The union of the plan contours of the visible slab openings of the storey; null for none.
+    std::unique_ptr<CPolyContour> createAllSlabOpeningsContour() const;
+    // The union of the plan contours of the visible floors or ceilings, leaving out automatic ones
+    // when asked, and each without its holes when asked; null for none.
+    std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
+    // Clamps the thickness of the floors and/or ceilings again to what the storey and its building
+    // slabs allow, through the undoable or the plain command object.
+    void updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable);
     CRoomDatabase* getRoomDatabase() const { return m_roomDatabase.get(); }
     // Each brings the room database up to date, then answers its contour of all walls, of the
     // storey walls, or the outer outline of the storey walls; null when it knows none.

@@ -52,7 +52,7 @@ TEST(CNotificationVisitors, aMovedGroupMarksEverythingInsideItAndTheyForgetTheir
     outer->addProduct(inner.get());
     CObjPointer<RoomLamp> lamp(new RoomLamp(inner.get()));
     inner->addProduct(lamp.get());
-    lamp->addRoom(f.ground.get());
+    lamp->addRoomHint(1);
     auto beside = f.add(f.ground.get());
     CLoopIterationEndVisitor clear;
     f.project->visitAll(&clear, CVisitor::kAfterChildren, -1);
@@ -64,7 +64,7 @@ TEST(CNotificationVisitors, aMovedGroupMarksEverythingInsideItAndTheyForgetTheir
         EXPECT_TRUE(p->hasStateFlags(CProduct::SF_PlacementChanged));
         EXPECT_TRUE(p->hasStateFlags(CProduct::SF_ViewBoundsInvalid));
     }
-    EXPECT_TRUE(lamp->getRooms().empty());
+    EXPECT_TRUE(lamp->getRoomHints().empty());
     EXPECT_FALSE(beside->hasStateFlags(CProduct::SF_PlacementChanged));
 
     f.project->visitAll(&clear, CVisitor::kAfterChildren, -1);
