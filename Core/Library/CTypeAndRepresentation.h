@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Library/ELod0Mode.h"
 #include "Core/Model/Products/CObjPointer.h"
 
 #include <cstdint>
@@ -17,19 +18,11 @@ class CProduct;
 class CProject;
 class CRepresentItem3D;
 
-// How much a placed object's mesh is reduced: not at all, as the program chooses, or by a value
-// the user set.
-enum ELod0Mode : int32_t {
-    ELM_None = 0,
-    ELM_Automatic = 1,
-    ELM_Manual = 2,
-};
-
 // The model behind the dialog that changes how one placed object is typed and represented. The
 // dialog reads and writes its fields directly and calls the operations.
 class CTypeAndRepresentation : public std::enable_shared_from_this<CTypeAndRepresentation> {
 public:
-    using Lod0Setting = std::pair<ELod0Mode, float>;
+    using Lod0Setting = zelkcore::Lod0Setting;
 
     CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product);
     ~CTypeAndRepresentation();
