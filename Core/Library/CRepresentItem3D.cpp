@@ -35,7 +35,10 @@ void CRepresentItem3D::destroy() {
     if (m_mesh && isOgreAlive()) {
         CXOgreLockGuard lock;
         Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-        if (m_generated || isAutomatic()) {
+        // Whoever else removed the mesh from the manager first leaves nothing to remove here.
+        const bool managed = bool(meshes.getByHandle(m_mesh->getHandle()));
+        if (!managed) {
+        } else if (m_generated || isAutomatic()) {
             meshes.remove(m_mesh->getHandle());
         } else if (m_mesh.use_count() == long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1) {
             // Nobody else shows the mesh. The library's manual meshes (the loader's variants, the
@@ -119,6 +122,15 @@ Ogre::MeshPtr CRepresentItem3D::loadMesh(const std::string& name, uint32_t flags
         Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
         mirror[0][0] = -1.0f;
         CMeshUtils::applyMatrixToMesh(mirror, mirrored.get());
+        // The mirror of the plain mesh's box, padding and all, so that both variants take the
+        // same room.
+        const Ogre::AxisAlignedBox& box = plain->getBounds();
+        if (box.isFinite()) {
+            mirrored->_setBounds(Ogre::AxisAlignedBox(-box.getMaximum().x, box.getMinimum().y, box.getMinimum().z,
+                                                      -box.getMinimum().x, box.getMaximum().y, box.getMaximum().z),
+                                 false);
+            mirrored->_setBoundingSphereRadius(plain->getBoundingSphereRadius());
+        }
         return mirrored;
     } catch (const Ogre::Exception& e) {
         CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__), e.what());
