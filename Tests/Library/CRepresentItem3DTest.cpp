@@ -181,3 +181,41 @@ TEST_F(MeshItem, DestroyReleasesOnlyAnUnsharedMesh) {
 }
 
 } // namespace
+
+#include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Support/MemorySerializer.h"
+
+namespace {
+
+using namespace zelkcore;
+
+// Items written before mirrors were a mesh variant kept them as negative scales.
+TEST(CRepresentItem3DRecord, aNegativeScaleIsReadAsTheMirroredVariant) {
+    struct Case {
+        const char* flags;
+        const char* scale;
+        uint32_t expectedFlags;
+        Ogre::Quaternion expectedOrientation;
+    };
+    const Ogre::Quaternion halfTurnZ(0, 0, 0, 1);
+    for (const Case& c : {Case{"0", "-1,2,1", CRepresentItem::kMirrorX, Ogre::Quaternion::IDENTITY},
+                          Case{"0", "1,-2,1", CRepresentItem::kMirrorX, halfTurnZ},
+                          Case{"0", "-1,-2,1", 0u, halfTurnZ},
+                          Case{"16", "-1,2,1", 0u, Ogre::Quaternion::IDENTITY},
+                          Case{"16", "1,2,1", CRepresentItem::kMirrorX, Ogre::Quaternion::IDENTITY}}) {
+        SCOPED_TRACE(std::string(c.flags) + " " + c.scale);
+        quillotest::MemorySerializer reader(CRootSerializer::SM_Reader, {{"flags", c.flags},
+                                                                         {"mesh3Dname", "chair.mesh"},
+                                                                         {"location", "1,2,3"},
+                                                                         {"direction", "0,0,0,1"},
+                                                                         {"scale", c.scale}});
+        CObjPointer<CRepresentItem3D> item(new CRepresentItem3D);
+        item->serialize(reader);
+        EXPECT_EQ(item->getFlags(), c.expectedFlags);
+        EXPECT_TRUE(item->getScale().positionEquals({1, 2, 1}, 1e-6f));
+        EXPECT_TRUE(item->getOrientation().equals(c.expectedOrientation, Ogre::Radian(1e-3f))) << item->getOrientation();
+        EXPECT_TRUE(item->getPosition().positionEquals({1, 2, 3}, 1e-6f));
+    }
+}
+
+} // namespace
