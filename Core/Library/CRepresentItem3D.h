@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace pplx {
+template <typename T> class task;
+} // namespace pplx
+
 namespace zelkcore {
 
 class CXBezierPath;
@@ -109,6 +113,10 @@ public:
     // that it is generated again, and with `reload` reloads the reduced meshes in use.
     static void setMeshLod0Value(const std::string& meshName, const Lod0Setting& setting, bool reload);
     static void reloadLodMeshes(const std::string& meshName);
+    // A reduced copy of the mesh file for the setting, reduced on a background thread and handed
+    // over on the main queue; the caller removes it from the mesh manager. Null when the setting
+    // keeps the mesh whole or the file cannot be read.
+    static pplx::task<Ogre::MeshPtr> generateTemporaryLodMesh(const std::string& meshName, const Lod0Setting& setting);
 
     // The mesh that stands in for a missing one, and whose outline stands in for meshes too large
     // to trace.

@@ -33,7 +33,9 @@ public:
     pplx::task<void> setLod0ValueAuto(bool automatic);
     // Requests a reduced mesh for the setting. Nothing is requested, and a finished task comes
     // back, unless the 3D controls are on, there is a 3D item and the setting is a new one. The
-    // request leaves the reduction pending until the reduced mesh is in place.
+    // request leaves the reduction pending until the reduced mesh is stored and reloaded on the
+    // main queue; requests of the process run one after another, and a newer one cancels the
+    // older. The model must be held by a shared pointer.
     pplx::task<void> _setLod0Value(const Lod0Setting& setting);
     // The user's value in manual mode, else the share of the full mesh's vertices in use.
     float _getEffectiveLod0Value() const;

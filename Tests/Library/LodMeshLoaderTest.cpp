@@ -2,11 +2,13 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/LodMeshLoader.h"
 #include "Core/Serialization/ZipUtils.h"
+#include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Support/EngineSuite.h"
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <gtest/gtest.h>
+#include <pplx/pplxtasks.h>
 
 #include <filesystem>
 #include <fstream>
@@ -190,6 +192,27 @@ TEST_F(LodMeshes, NamesReachingOutsideTheMeshesFoldersAreRefused) {
     }
     fs::remove(outside.string() + ".lod");
     fs::remove(outside.string() + ".lod0config");
+}
+
+TEST_F(LodMeshes, ATemporaryReductionIsMadeInTheBackgroundAndHandedOverOnTheMainQueue) {
+    quillotest::ScopedMainLoop loop;
+    writeMeshFile("sheet.mesh", sheetData(100, 100), true);
+    pplx::task<Ogre::MeshPtr> whole = CRepresentItem3D::generateTemporaryLodMesh("sheet.mesh", {ELM_Manual, 1.0f});
+    ASSERT_TRUE(loop.runUntil([&] { return whole.is_done(); }));
+    EXPECT_FALSE(whole.get()) << "the value 1 keeps the mesh whole";
+
+    pplx::task<Ogre::MeshPtr> reduced = CRepresentItem3D::generateTemporaryLodMesh("sheet.mesh", {ELM_Manual, 0.25f});
+    ASSERT_TRUE(loop.runUntil([&] { return reduced.is_done(); }));
+    Ogre::MeshPtr mesh = reduced.get();
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->getName().rfind("sheet.mesh.LodGeneration.{", 0), 0u) << mesh->getName();
+    EXPECT_EQ(mesh->getName().size(), std::string("sheet.mesh.LodGeneration.").size() + 38);
+    EXPECT_EQ(mesh->getGroup(), Ogre::RGN_DEFAULT);
+    EXPECT_LE(CRepresentItem3D::getVertexCount(mesh), 3000u);
+    EXPECT_FALSE(fs::exists(userMeshPath("sheet.mesh.lod"))) << "the caller decides whether it is kept";
+    Ogre::MeshManager::getSingleton().remove(mesh);
+
+    EXPECT_FALSE(CRepresentItem3D::generateTemporaryLodMesh("../sheet.mesh", {ELM_Manual, 0.25f}).get());
 }
 
 } // namespace
