@@ -219,3 +219,20 @@ TEST(CRepresentItem3DRecord, aNegativeScaleIsReadAsTheMirroredVariant) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace zelkcore;
+
+class PlaceholderMesh : public quillotest::EngineSuite {};
+
+// The placeholder comes with the application: a unit box on the origin, fit for outlines.
+TEST_F(PlaceholderMesh, isInTheApplicationsMeshesAndCanBeTraced) {
+    Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh(CRepresentItem3D::kPlaceholderMeshName, 0);
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(mesh->getBounds().getMinimum().positionEquals({-0.5f, -0.5f, 0.0f}, 0.01f));
+    EXPECT_TRUE(mesh->getBounds().getMaximum().positionEquals({0.5f, 0.5f, 1.0f}, 0.01f));
+    EXPECT_TRUE(CRepresentItem3D::isVolumeShadowCompatible(mesh));
+}
+
+} // namespace
