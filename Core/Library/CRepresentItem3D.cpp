@@ -200,6 +200,14 @@ void CRepresentItem3D::flipOuterX(bool aboutCentre) {
     // A mirror in x turns a rotation (w, x, y, z) into (w, x, -y, -z); the mirror itself is the
     // mirrored variant of the mesh, whose faces are turned to point outwards again.
     m_position.x = 2.0f * centre - m_position.x;
+    if (m_generated) {
+        // A generated mesh has no mirrored variant: its product builds it, so the mirror stays
+        // in the scale.
+        m_orientation = Ogre::Quaternion(m_orientation.w, m_orientation.x, -m_orientation.y, -m_orientation.z);
+        m_scale.x = -m_scale.x;
+        m_areasComputed = false;
+        return;
+    }
     m_orientation = Ogre::Quaternion(m_orientation.w, m_orientation.x, -m_orientation.y, -m_orientation.z);
     toggleMirroredMesh();
 }
@@ -211,6 +219,12 @@ void CRepresentItem3D::flipOuterY(bool aboutCentre) {
     const float centre = aboutCentre && box.isFinite() ? box.getCenter().y : 0.0f;
     // A mirror in y is the mirror in x followed by a half turn about z.
     m_position.y = 2.0f * centre - m_position.y;
+    if (m_generated) {
+        m_orientation = Ogre::Quaternion(m_orientation.w, -m_orientation.x, m_orientation.y, -m_orientation.z);
+        m_scale.y = -m_scale.y;
+        m_areasComputed = false;
+        return;
+    }
     m_orientation = Ogre::Quaternion(m_orientation.z, m_orientation.y, m_orientation.x, m_orientation.w);
     toggleMirroredMesh();
 }
@@ -218,7 +232,7 @@ void CRepresentItem3D::flipOuterY(bool aboutCentre) {
 void CRepresentItem3D::toggleMirroredMesh() {
     m_flags ^= kMirrorX;
     m_areasComputed = false;
-    if (m_mesh && !m_generated) {
+    if (m_mesh) {
         m_mesh.reset();
         loadExternal();
     }

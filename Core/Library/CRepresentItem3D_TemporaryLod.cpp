@@ -32,6 +32,18 @@ struct TemporaryLod {
     Ogre::LodInputProviderPtr input;
     Ogre::LodOutputProviderPtr output;
     Ogre::LodCollapserPtr collapser;
+
+    // Frees the reduction's state on the main thread: the task library may drop its copies of
+    // this record later on any thread, even after the engine is gone.
+    void release() {
+        cost.reset();
+        data.reset();
+        input.reset();
+        output.reset();
+        collapser.reset();
+        config.mesh.reset();
+        mesh.reset();
+    }
 };
 
 void removeTemporaryMesh(const Ogre::MeshPtr& mesh) {
@@ -87,16 +99,19 @@ pplx::task<Ogre::MeshPtr> CRepresentItem3D::generateTemporaryLodMesh(const std::
         .then(
             [work](pplx::task<void> reduced) {
                 CXOgreLockGuard lock;
+                const Ogre::MeshPtr mesh = work->mesh;
                 try {
                     reduced.get();
                     work->output->inject();
                     Ogre::MeshLodGenerator::_configureMeshLodUsage(work->config);
-                    Ogre::Lod0Stripifier().StripLod0Vertices(work->mesh, false);
+                    Ogre::Lod0Stripifier().StripLod0Vertices(mesh, false);
                 } catch (...) {
-                    removeTemporaryMesh(work->mesh);
+                    work->release();
+                    removeTemporaryMesh(mesh);
                     throw;
                 }
-                return work->mesh;
+                work->release();
+                return mesh;
             },
             pplx::task_options(pplx::details::apple_ui_scheduler::instance()));
 }

@@ -46,8 +46,8 @@ bool endsWith(const std::string& text, const char* suffix, bool ignoreCase) {
     return ignoreCase ? strncasecmp(tail, suffix, length) == 0 : std::strncmp(tail, suffix, length) == 0;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-    OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND, what, "LodMeshLoader");
+[[noreturn]] void fail(const std::string& what, Ogre::Exception::ExceptionCodes code = Ogre::Exception::ERR_INVALID_STATE) {
+    OGRE_EXCEPT(code, what, "LodMeshLoader");
 }
 
 // The bytes of a file, refusing one beyond the size a mesh may have.
@@ -147,14 +147,14 @@ Ogre::DataStreamPtr LodMeshLoader::loadAndUngzipMeshData(const std::string& name
         auto* file = OGRE_NEW_T(std::ifstream, Ogre::MEMCATEGORY_GENERAL)(path.c_str(), std::ios::in | std::ios::binary);
         if (!file->is_open()) {
             OGRE_DELETE_T(file, basic_ifstream, Ogre::MEMCATEGORY_GENERAL);
-            fail("cannot open " + name);
+            fail("cannot open " + name, Ogre::Exception::ERR_FILE_NOT_FOUND);
         }
         stream.reset(OGRE_NEW Ogre::FileStreamDataStream(name, file, true));
     } else {
         stream = Ogre::ResourceGroupManager::getSingleton().openResource(name, group, nullptr, true);
     }
     if (!stream)
-        fail("cannot open " + name);
+        fail("cannot open " + name, Ogre::Exception::ERR_FILE_NOT_FOUND);
     std::vector<unsigned char> bytes = readWhole(stream, name);
     stream->close();
     if (ZipUtils::hasGzipHeader(bytes.data(), static_cast<unsigned long>(bytes.size())))
