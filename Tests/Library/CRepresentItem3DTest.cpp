@@ -120,6 +120,20 @@ TEST_F(MeshItem, FlippingSwitchesToTheMirroredMeshAndBack) {
     EXPECT_TRUE(item->get3DBounds().getMaximum().positionEquals(before.getMaximum(), 1e-4f));
 }
 
+TEST_F(MeshItem, AGeneratedMeshKeepsItsMirrorInTheScale) {
+    CObjPointer<CRepresentItem3D> item = itemNamed("small.mesh");
+    item->setGenerated(true);
+    Ogre::MeshPtr mesh = makeMesh("small.mesh", squareGridData(1, 1));
+    item->set3DMesh(mesh);
+    item->flipOuterX(false);
+    EXPECT_EQ(item->get3DMesh(), mesh) << "its product builds it; there is no mirrored variant";
+    EXPECT_EQ(item->getFlags(), 0u);
+    EXPECT_LT(item->getScale().x, 0.0f);
+    item->flipOuterX(false);
+    EXPECT_GT(item->getScale().x, 0.0f);
+    item->destroy();
+}
+
 TEST_F(MeshItem, ComplexityFollowsTheVertexCountAndTheOrigin) {
     struct Case {
         int columns, rows;
