@@ -40,3 +40,15 @@ add_custom_target(QuilloArtwork DEPENDS ${_quillo_artwork_stamp})
 add_dependencies(QuilloResources QuilloArtwork)
 
 install(DIRECTORY ${QUILLO_RESOURCES_DIR}/ DESTINATION share/quillo)
+
+# The placeholder mesh of missing library meshes, written through the engine's mesh serializer
+# into the resources' meshes.
+add_executable(quillo_pending_mesh ${CMAKE_SOURCE_DIR}/scripts/content/PendingElementMesh.cpp)
+target_link_libraries(quillo_pending_mesh PRIVATE OgreMain)
+set(_quillo_pending_mesh ${QUILLO_RESOURCES_DIR}/Meshes/PendingElement.mesh)
+add_custom_command(OUTPUT ${_quillo_pending_mesh}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Meshes
+    COMMAND quillo_pending_mesh ${_quillo_pending_mesh}
+    DEPENDS quillo_pending_mesh)
+add_custom_target(QuilloPendingMesh DEPENDS ${_quillo_pending_mesh})
+add_dependencies(QuilloResources QuilloPendingMesh)

@@ -7,13 +7,17 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/Text/CXFormatString.h"
+#include "Core/Geometry/CMeshUtils.h"
+#include "Core/Library/LodMeshLoader.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
 #include <OgreException.h>
+#include <OgreHardwareBuffer.h>
 #include <OgreMatrix4.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSubMesh.h>
 
 #include <algorithm>
@@ -28,10 +32,26 @@ CRepresentItem3D::~CRepresentItem3D() { destroy(); }
 void CRepresentItem3D::destroy() {
     // A generated mesh names its product as loader: it leaves the engine with the item, or a later
     // reload would call back into a product that may be gone.
-    if (m_generated && m_mesh && isOgreAlive()) {
-        CXOgreLock::lock();
-        Ogre::MeshManager::getSingleton().remove(m_mesh);
-        CXOgreLock::unlock();
+    if (m_mesh && isOgreAlive()) {
+        CXOgreLockGuard lock;
+        Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+        // Whoever else removed the mesh from the manager first leaves nothing to remove here.
+        const bool managed = bool(meshes.getByHandle(m_mesh->getHandle()));
+        if (!managed) {
+        } else if (m_generated || isAutomatic()) {
+            meshes.remove(m_mesh->getHandle());
+        } else if (m_mesh.use_count() == long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1) {
+            // Nobody else shows the mesh. The library's manual meshes (the loader's variants, the
+            // mirrored clones) leave the manager, as the next load makes them again; one the
+            // engine reads from its own file is only unloaded. A manual mesh made elsewhere
+            // cannot be made again, so it stays.
+            if (m_mesh->isManuallyLoaded()) {
+                if (m_mesh->getGroup() == CGlobals::getContentGroupName())
+                    meshes.remove(m_mesh->getHandle());
+            } else {
+                m_mesh->unload();
+            }
+        }
     }
     m_mesh.reset();
     m_areasComputed = false;
@@ -56,16 +76,90 @@ void CRepresentItem3D::eq(const CRepresentItem& other) {
 bool CRepresentItem3D::loadExternal() {
     if (m_mesh)
         return true;
-    if (m_name.empty() || !isOgreAlive())
+    if (m_name.empty())
         return false;
-    try {
-        m_mesh = Ogre::MeshManager::getSingleton().load(m_name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-    } catch (const Ogre::Exception& e) {
-        CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__), e.what());
-        m_mesh.reset();
-    }
+    set3DMesh(loadMesh(m_name, m_flags & 0xff));
     m_missing = !m_mesh;
     return bool(m_mesh);
+}
+
+Ogre::MeshPtr CRepresentItem3D::loadMesh(const std::string& name, uint32_t flags) {
+    if (name.empty() || !isOgreAlive() || !LodMeshLoader::isPlainMeshName(name))
+        return Ogre::MeshPtr();
+    CXOgreLockGuard lock;
+    const char* group = CGlobals::getContentGroupName();
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    const auto createAndLoad = [&](const std::string& meshName) {
+        // A mesh the program made itself, or one already loaded, is found in whatever group it is.
+        Ogre::MeshPtr mesh = meshes.getByName(meshName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        if (!mesh)
+            mesh = Ogre::static_pointer_cast<Ogre::Mesh>(
+                meshes
+                    .createOrRetrieve(meshName, group, true, &LodMeshLoader::s_lodMeshLoader, nullptr,
+                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true)
+                    .first);
+        try {
+            mesh->load();
+        } catch (...) {
+            // A mesh that failed stays out of the manager, so that a later call reads the file again.
+            if (mesh->isManuallyLoaded() && mesh->isReloadable() && !mesh->isLoaded())
+                meshes.remove(mesh);
+            throw;
+        }
+        return mesh;
+    };
+    try {
+        if (flags & kUseLodMesh)
+            return createAndLoad(name + ((flags & kMirrorX) ? ".lod.flipX" : ".lod"));
+        if (!(flags & kMirrorX))
+            return createAndLoad(name);
+        const std::string mirroredName = name + ".flipX";
+        if (Ogre::MeshPtr existing = meshes.getByName(mirroredName, group))
+            return existing;
+        Ogre::MeshPtr plain = createAndLoad(name);
+        Ogre::MeshPtr mirrored = plain->clone(mirroredName, group);
+        Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
+        mirror[0][0] = -1.0f;
+        CMeshUtils::applyMatrixToMesh(mirror, mirrored.get());
+        // The mirror of the plain mesh's box, padding and all, so that both variants take the
+        // same room.
+        const Ogre::AxisAlignedBox& box = plain->getBounds();
+        if (box.isFinite()) {
+            mirrored->_setBounds(Ogre::AxisAlignedBox(-box.getMaximum().x, box.getMinimum().y, box.getMinimum().z,
+                                                      -box.getMinimum().x, box.getMaximum().y, box.getMaximum().z),
+                                 false);
+            mirrored->_setBoundingSphereRadius(plain->getBoundingSphereRadius());
+        }
+        return mirrored;
+    } catch (const Ogre::Exception& e) {
+        CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__), e.what());
+    } catch (const std::exception& e) {
+        CXLogMessage(0, "%s:%u: exception was caught: %s", __FILE__, unsigned(__LINE__), e.what());
+    }
+    return Ogre::MeshPtr();
+}
+
+bool CRepresentItem3D::isTooComplex(const Ogre::MeshPtr& mesh) {
+    if (!mesh)
+        return false;
+    return !isVolumeShadowCompatible(mesh) || mesh->getOrigin() == "suspiciousLOD";
+}
+
+void CRepresentItem3D::removePadFromBounds(Ogre::AxisAlignedBox& box) {
+    if (!isOgreAlive() || box.isNull())
+        return;
+    const float pad = Ogre::MeshManager::getSingleton().getBoundsPaddingFactor();
+    if (pad == 0.0f || 1.0f + 2.0f * pad == 0.0f)
+        return;
+    Ogre::Vector3 low = box.getMinimum(), high = box.getMaximum();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float grown = (high[axis] - low[axis]) * pad / (1.0f + 2.0f * pad);
+        float a = low[axis] + grown, b = high[axis] - grown;
+        low[axis] = std::min(a, b);
+        high[axis] = std::max(a, b);
+    }
+    box.setExtents(low, high);
 }
 
 bool CRepresentItem3D::isLoaded() const { return m_mesh && m_mesh->isLoaded(); }
@@ -81,9 +175,13 @@ unsigned CRepresentItem3D::getTrianglesCount() const {
 }
 
 void CRepresentItem3D::set3DMesh(const Ogre::MeshPtr& mesh) {
+    m_areasComputed = false;
     m_mesh = mesh;
     m_missing = false;
-    m_areasComputed = false;
+    if (m_mesh && isVolumeShadowCompatible(m_mesh)) {
+        CXOgreLockGuard lock;
+        m_mesh->setAutoBuildEdgeLists(true);
+    }
 }
 
 void CRepresentItem3D::setPlacement(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
@@ -95,23 +193,49 @@ void CRepresentItem3D::setPlacement(const Ogre::Vector3& position, const Ogre::Q
 }
 
 void CRepresentItem3D::flipOuterX(bool aboutCentre) {
+    if (isAutomatic())
+        return;
     const Ogre::AxisAlignedBox box = get3DBounds();
     const float centre = aboutCentre && box.isFinite() ? box.getCenter().x : 0.0f;
-    // A mirror in x turns a rotation (w, x, y, z) into (w, x, -y, -z) and the mirror itself goes
-    // into the scale.
+    // A mirror in x turns a rotation (w, x, y, z) into (w, x, -y, -z); the mirror itself is the
+    // mirrored variant of the mesh, whose faces are turned to point outwards again.
     m_position.x = 2.0f * centre - m_position.x;
+    if (m_generated) {
+        // A generated mesh has no mirrored variant: its product builds it, so the mirror stays
+        // in the scale.
+        m_orientation = Ogre::Quaternion(m_orientation.w, m_orientation.x, -m_orientation.y, -m_orientation.z);
+        m_scale.x = -m_scale.x;
+        m_areasComputed = false;
+        return;
+    }
     m_orientation = Ogre::Quaternion(m_orientation.w, m_orientation.x, -m_orientation.y, -m_orientation.z);
-    m_scale.x = -m_scale.x;
-    m_areasComputed = false;
+    toggleMirroredMesh();
 }
 
 void CRepresentItem3D::flipOuterY(bool aboutCentre) {
+    if (isAutomatic())
+        return;
     const Ogre::AxisAlignedBox box = get3DBounds();
     const float centre = aboutCentre && box.isFinite() ? box.getCenter().y : 0.0f;
+    // A mirror in y is the mirror in x followed by a half turn about z.
     m_position.y = 2.0f * centre - m_position.y;
-    m_orientation = Ogre::Quaternion(m_orientation.w, -m_orientation.x, m_orientation.y, -m_orientation.z);
-    m_scale.y = -m_scale.y;
+    if (m_generated) {
+        m_orientation = Ogre::Quaternion(m_orientation.w, -m_orientation.x, m_orientation.y, -m_orientation.z);
+        m_scale.y = -m_scale.y;
+        m_areasComputed = false;
+        return;
+    }
+    m_orientation = Ogre::Quaternion(m_orientation.z, m_orientation.y, m_orientation.x, m_orientation.w);
+    toggleMirroredMesh();
+}
+
+void CRepresentItem3D::toggleMirroredMesh() {
+    m_flags ^= kMirrorX;
     m_areasComputed = false;
+    if (m_mesh) {
+        m_mesh.reset();
+        loadExternal();
+    }
 }
 
 Ogre::AxisAlignedBox CRepresentItem3D::get3DBounds() const {
@@ -286,9 +410,14 @@ void CRepresentItem3D::serialize(CRootSerializer& serializer) {
     // Older documents stored boxes that do not fit the meshes; they are computed again on loading.
     if (serializer.getSerializeVersion() > 237 && serializer.loadValue(key_aabb, box))
         m_documentBounds = box;
-    const Ogre::Vector3& position = placement.getLocation();
-    const Ogre::Quaternion& orientation = placement.getDirection();
-    const Ogre::Vector3& scale = placement.getScale();
+    // Mirrors were once written as negative scales; they are the mirrored mesh variant now.
+    const Ogre::Vector3& read = placement.getScale();
+    if (((read.x < 0.0f) != (read.y < 0.0f)) != (read.z < 0.0f))
+        m_flags ^= kMirrorX;
+    const CPlacement plain = placement.withoutFlips();
+    const Ogre::Vector3& position = plain.getLocation();
+    const Ogre::Quaternion& orientation = plain.getDirection();
+    const Ogre::Vector3& scale = plain.getScale();
     // A damaged placement would throw the mesh out of reach; the item's own stays.
     if (!position.isNaN() && !orientation.isNaN() && !scale.isNaN() && scale.x != 0.0f && scale.y != 0.0f &&
         scale.z != 0.0f)

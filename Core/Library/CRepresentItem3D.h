@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Library/CRepresentItem.h"
+#include "Core/Library/ELod0Mode.h"
 
 #include <OgreAxisAlignedBox.h>
 #include <OgreMesh.h>
@@ -10,6 +11,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+
+namespace pplx {
+template <typename T> class task;
+} // namespace pplx
 
 namespace zelkcore {
 
@@ -91,11 +96,36 @@ public:
     // The number of vertices, shared ones counted once.
     static size_t getVertexCount(const Ogre::MeshPtr& mesh);
 
+    // The engine mesh of a mesh file in one of its variants: plain, mirrored along x (flag 0x10),
+    // reduced (flag 4) or both; all are filled by the LOD loader, the mirrored plain one is a
+    // clone with the mirror baked in. Null when the engine is not running, for an empty name or
+    // one that is not a plain file name, and when the mesh cannot be read.
+    static Ogre::MeshPtr loadMesh(const std::string& name, uint32_t flags);
+    // Too heavy for stencil shadows, or reduced automatically without a setting of its own.
+    static bool isTooComplex(const Ogre::MeshPtr& mesh);
+    // Undoes the padding the engine's mesh manager adds to mesh bounds.
+    static void removePadFromBounds(Ogre::AxisAlignedBox& box);
+
+    // The reduction stored for a mesh file (its ".lod0config"): none gives (0, -1); a file that
+    // cannot be read, or holds no finite number, gives 1.
+    static Lod0Setting getMeshLod0Value(const std::string& meshName);
+    // Stores the reduction for a mesh file (none deletes it), deletes the stored reduced mesh so
+    // that it is generated again, and with `reload` reloads the reduced meshes in use.
+    static void setMeshLod0Value(const std::string& meshName, const Lod0Setting& setting, bool reload);
+    static void reloadLodMeshes(const std::string& meshName);
+    // A reduced copy of the mesh file for the setting, reduced on a background thread and handed
+    // over on the main queue; the caller removes it from the mesh manager. Null when the setting
+    // keeps the mesh whole or the file cannot be read.
+    static pplx::task<Ogre::MeshPtr> generateTemporaryLodMesh(const std::string& meshName, const Lod0Setting& setting);
+
     // The mesh that stands in for a missing one, and whose outline stands in for meshes too large
     // to trace.
     static constexpr const char* kPlaceholderMeshName = "PendingElement.mesh";
 
 private:
+    // Switches between the plain and the mirrored variant of the mesh.
+    void toggleMirroredMesh();
+
     Ogre::MeshPtr m_mesh;
     Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_orientation = Ogre::Quaternion::IDENTITY;

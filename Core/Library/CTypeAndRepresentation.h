@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Library/ELod0Mode.h"
 #include "Core/Model/Products/CObjPointer.h"
 
 #include <cstdint>
@@ -17,19 +18,11 @@ class CProduct;
 class CProject;
 class CRepresentItem3D;
 
-// How much a placed object's mesh is reduced: not at all, as the program chooses, or by a value
-// the user set.
-enum ELod0Mode : int32_t {
-    ELM_None = 0,
-    ELM_Automatic = 1,
-    ELM_Manual = 2,
-};
-
 // The model behind the dialog that changes how one placed object is typed and represented. The
 // dialog reads and writes its fields directly and calls the operations.
 class CTypeAndRepresentation : public std::enable_shared_from_this<CTypeAndRepresentation> {
 public:
-    using Lod0Setting = std::pair<ELod0Mode, float>;
+    using Lod0Setting = zelkcore::Lod0Setting;
 
     CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product);
     ~CTypeAndRepresentation();
@@ -40,7 +33,9 @@ public:
     pplx::task<void> setLod0ValueAuto(bool automatic);
     // Requests a reduced mesh for the setting. Nothing is requested, and a finished task comes
     // back, unless the 3D controls are on, there is a 3D item and the setting is a new one. The
-    // request leaves the reduction pending until the reduced mesh is in place.
+    // request leaves the reduction pending until the reduced mesh is stored and reloaded on the
+    // main queue; requests of the process run one after another, and a newer one cancels the
+    // older. The model must be held by a shared pointer.
     pplx::task<void> _setLod0Value(const Lod0Setting& setting);
     // The user's value in manual mode, else the share of the full mesh's vertices in use.
     float _getEffectiveLod0Value() const;

@@ -8,11 +8,14 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Model/Elements/CSceneNodeOwner.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CSceneManagerFactory.h"
 
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLight.h>
 #include <OgrePass.h>
@@ -189,6 +192,24 @@ void CSceneManager::_findVisibleObjects(Ogre::Camera* camera, Ogre::VisibleObjec
                                         bool onlyShadowCasters) {
     // The visibility of the rooms is not known yet, so everything the camera frames is searched.
     Ogre::SceneManager::_findVisibleObjects(camera, bounds, onlyShadowCasters);
+}
+
+void CSceneManager::notifyShadowVolumeCompatibilityChanged(const Ogre::MeshPtr& mesh) {
+    // The product's state bit that asks the project to set up its shadows again.
+    constexpr uint32_t kShadowsChanged = 0x80;
+    if (!mesh)
+        return;
+    for (const auto& entry : getMovableObjects(Ogre::EntityFactory::FACTORY_TYPE_NAME)) {
+        auto* entity = static_cast<Ogre::Entity*>(entry.second);
+        if (entity->getMesh() != mesh)
+            continue;
+        CSceneNodeOwner* owner = CSceneNodeOwner::getOwnerOfMovableObject(entity);
+        auto* product = owner ? dynamic_cast<CProduct*>(owner->getRoot()) : nullptr;
+        if (!product)
+            continue;
+        entity->setCastShadows(false);
+        product->setStateFlags(kShadowsChanged);
+    }
 }
 
 void CSceneManager::_renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport, bool includeOverlays) {

@@ -34,6 +34,9 @@ public:
     void _renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport, bool includeOverlays) override;
     void destroyCamera(Ogre::Camera* camera) override;
     void destroyCamera(const Ogre::String& name) override;
+    // The mesh's reduced variant was reloaded and now differs in fitness for stencil shadows: the
+    // products showing it stop casting and are marked for a shadow rebuild.
+    void notifyShadowVolumeCompatibilityChanged(const Ogre::MeshPtr& mesh);
     // Project, device-dependent holders, then the engine; restoring runs the other way.
     void _releaseManualHardwareResources();
     void _restoreManualHardwareResources();

@@ -6,6 +6,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Support/MemorySerializer.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,9 @@ TEST(CRepresentItemRecords, olderDocumentsKeepTheirSizeKeysAndBoxes) {
 }
 
 TEST(CTypeAndRepresentation, automaticReductionSwitchesKeepTheValueInUse) {
-    CTypeAndRepresentation model(nullptr, CObjPointer<CProduct>());
+    quillotest::ScopedMainLoop loop;
+    auto shared = std::make_shared<CTypeAndRepresentation>(nullptr, CObjPointer<CProduct>());
+    CTypeAndRepresentation& model = *shared;
     model.setLod0ValueAuto(true).wait();
     EXPECT_EQ(model.m_currentLod0.first, ELM_None) << "without 3D controls nothing is requested";
 
@@ -120,13 +123,15 @@ TEST(CTypeAndRepresentation, automaticReductionSwitchesKeepTheValueInUse) {
     model.m_item3D = CObjPointer<CRepresentItem3D>(new CRepresentItem3D());
     model.m_usedVertexCount = 250;
     model.m_fullVertexCount = 1000;
-    model.setLod0ValueAuto(true).wait();
+    pplx::task<void> request = model.setLod0ValueAuto(true);
     EXPECT_EQ(model.m_currentLod0, CTypeAndRepresentation::Lod0Setting(ELM_Automatic, -1.0f));
     EXPECT_EQ(model.m_lodPending, 1);
+    ASSERT_TRUE(loop.runUntil([&] { return request.is_done(); }));
+    EXPECT_EQ(model.m_lodPending, 0) << "the request is carried out on the main queue";
 
-    model.setLod0ValueAuto(false).wait();
+    request = model.setLod0ValueAuto(false);
     EXPECT_EQ(model.m_currentLod0, CTypeAndRepresentation::Lod0Setting(ELM_Manual, 0.25f));
-    model.m_lodPending = 0;
+    ASSERT_TRUE(loop.runUntil([&] { return request.is_done(); }));
     model.setLod0ValueAuto(false).wait();
     EXPECT_EQ(model.m_lodPending, 0) << "the setting in force is not requested again";
     EXPECT_FLOAT_EQ(model._getEffectiveLod0Value(), 0.25f);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,9 +13,8 @@ namespace {
 
 using zelkcore::CXOgreLock;
 
-bool contextIsCurrent() {
-    return glGetString(GL_VERSION) != nullptr;
-}
+// Asked of GLX: the process's own glGetString answers a version even without a context.
+bool contextIsCurrent() { return glXGetCurrentContext() != nullptr; }
 
 TEST(CXOgreLock, withoutAnEngineItIsARecursiveLockAcrossThreads) {
     CXOgreLock::lock();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Core/Library/ELod0Mode.h"
+
+#include <OgreResource.h>
+
+#include <cstddef>
+#include <string>
+
+namespace Ogre {
+class LodConfig;
+} // namespace Ogre
+
+namespace zelkcore {
+
+// Fills the meshes that library items load: reads the mesh file (plain or gzip-compressed),
+// reduces it when a reduced variant is asked for and none is stored yet, stores the reduction
+// beside the user's meshes as the ".lod" file, and mirrors the data along x for the ".flipX"
+// variants.
+class LodMeshLoader : public Ogre::ManualResourceLoader {
+public:
+    void loadResource(Ogre::Resource* resource) override;
+
+    // The one loader every library mesh names; it has no state.
+    static LodMeshLoader s_lodMeshLoader;
+
+    // A mesh file's name as documents and library objects give it may only name a file in a
+    // meshes folder: no folder part, not "." or "..".
+    static bool isPlainMeshName(const std::string& name);
+    // The reduction of the mesh for the setting: false when the mesh stays whole. `vertexCount`
+    // is the mesh's, which decides the reduction when no setting is stored.
+    static bool getLodConfig(Ogre::LodConfig& config, const Ogre::MeshPtr& mesh, const Lod0Setting& setting);
+    // The whole mesh file named `name`, inflated when it is gzip data, among the mesh resources
+    // or else in the engine's resource groups (`group` first). Throws the engine's exception when
+    // it is missing, too large, or inflates beyond the limits of the zip reader.
+    static Ogre::DataStreamPtr loadAndUngzipMeshData(const std::string& name, const std::string& group);
+    // Reads the mesh data into the mesh; a stream that is not a mesh throws.
+    static void importMesh(const Ogre::DataStreamPtr& stream, Ogre::Mesh* mesh);
+
+    // Files larger than this are not read as meshes.
+    static constexpr size_t kMaxMeshFileSize = size_t(0x8000000);
+};
+
+} // namespace zelkcore
