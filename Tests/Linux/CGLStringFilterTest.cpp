@@ -61,7 +61,11 @@ TEST(CGLStringFilter, theEnginesCapabilitiesLoseADisabledExtension) {
 
     const char* seen = CGLStringFilter::getFilteredExtensions();
     ASSERT_TRUE(seen) << "the engine asked through the filter";
-    EXPECT_EQ((std::string(" ") + seen + " ").find(std::string(" ") + disabled + " "), std::string::npos);
+    // Whole names only: both lists padded with a space on each side.
+    std::string list(" "), name(" ");
+    list.append(seen).push_back(' ');
+    name.append(disabled).push_back(' ');
+    EXPECT_EQ(list.find(name), std::string::npos);
     EXPECT_NE(std::string(seen).find("GL_ARB_vertex_buffer_object"), std::string::npos) << "the others stay";
     const Ogre::RenderSystemCapabilities* capabilities = Ogre::Root::getSingleton().getRenderSystem()->getCapabilities();
     ASSERT_TRUE(capabilities);
