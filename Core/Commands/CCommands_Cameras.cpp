@@ -83,6 +83,17 @@ CMovieTrack* loneTrack(const CSelection* selection) {
     return static_cast<CMovieTrack*>(selection->getSingleSelectedWithClassId(ECI_MovieTrack).get());
 }
 
+// Inserts a camera or camera path made from the view into the site as one titled step of the
+// undoable commands, and selects it alone.
+void insertIntoSiteAndSelect(CProject& project, CSite* site, const CObjPointer<CProduct>& product, const char* title) {
+    CCommands* undoable = project.getCommands(true);
+    if (undoable->setValueForKey(site, product.get(), 209, 1))
+        undoable->setActionName(title);
+    CSelection* selection = project.getSelection();
+    selection->deselectAll();
+    selection->selectProduct(product);
+}
+
 } // namespace
 
 CMovieTrack* CCommands::getSelectedMovieTrack() const {
@@ -125,12 +136,7 @@ void CCommands::addPhotoCameraFromCurrentView() {
     }
     camera->setCameraParameters(parameters);
     camera->setupViewContextEvent(m_pProject->getViewContext(PLAN_VIEW));
-    CCommands* undoable = m_pProject->getCommands(true);
-    if (undoable->setValueForKey(site, camera.get(), 209, 1))
-        undoable->setActionName("");
-    CSelection* selection = m_pProject->getSelection();
-    selection->deselectAll();
-    selection->selectProduct(camera);
+    insertIntoSiteAndSelect(*m_pProject, site, CObjPointer<CProduct>(camera.get()), "");
 }
 
 void CCommands::addMovieTrackFromCurrentView() {
@@ -154,12 +160,7 @@ void CCommands::addMovieTrackFromCurrentView() {
         parameters.m_fovY = view->getFieldOfView();
         track->setCameraParameters(parameters);
     }
-    CCommands* undoable = m_pProject->getCommands(true);
-    if (undoable->setValueForKey(site, track.get(), 209, 1))
-        undoable->setActionName("Create Movie Track");
-    CSelection* selection = m_pProject->getSelection();
-    selection->deselectAll();
-    selection->selectProduct(track);
+    insertIntoSiteAndSelect(*m_pProject, site, CObjPointer<CProduct>(track.get()), "Create Movie Track");
 }
 
 void CCommands::addMovieCameraFromCurrentView() {
