@@ -32,6 +32,8 @@ struct TemporaryLod {
     Ogre::LodInputProviderPtr input;
     Ogre::LodOutputProviderPtr output;
     Ogre::LodCollapserPtr collapser;
+    // The reduced mesh between the two main-queue hops that hand it over.
+    Ogre::MeshPtr result;
 
     // Frees the reduction's state on the main thread: the task library may drop its copies of
     // this record later on any thread, even after the engine is gone.
@@ -91,6 +93,9 @@ pplx::task<Ogre::MeshPtr> CRepresentItem3D::generateTemporaryLodMesh(const std::
             return pplx::task_from_result(Ogre::MeshPtr());
         }
     }
+    // Two hops on the main queue: the worker that ran the reduction keeps a reference to the first
+    // continuation's task for a while after it has run, so that task must not own the mesh, or
+    // the mesh could be destroyed on the worker, even after the engine is gone.
     return pplx::create_task([work] {
                Ogre::MeshLodGenerator::getSingleton()._process(work->config, work->cost.get(), work->data.get(),
                                                                work->input.get(), work->output.get(),
@@ -110,7 +115,14 @@ pplx::task<Ogre::MeshPtr> CRepresentItem3D::generateTemporaryLodMesh(const std::
                     removeTemporaryMesh(mesh);
                     throw;
                 }
+                work->result = mesh;
                 work->release();
+            },
+            pplx::task_options(pplx::details::apple_ui_scheduler::instance()))
+        .then(
+            [work]() {
+                Ogre::MeshPtr mesh;
+                std::swap(mesh, work->result);
                 return mesh;
             },
             pplx::task_options(pplx::details::apple_ui_scheduler::instance()));
