@@ -149,6 +149,9 @@ public:
     void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
     void drawShape(CX2DContext* context, CView2DBaseResourcer* view);
     void drawTextLabels(CX2DContext* context, CView2DBaseResourcer* view);
+    // While a resize operation marks the dimension: the view's operation arrows at the ends of the
+    // dimension line, or at the one end its length-resize type moves.
+    void drawResizeOperationProduct(CX2DContext* context, CView2DBaseResourcer* view);
 
     // Picking and handles in the plan.
     bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result,

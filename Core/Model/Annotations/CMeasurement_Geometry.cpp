@@ -561,6 +561,23 @@ void CMeasurement::drawSelection(CX2DContext* context, CView2DBaseResourcer* vie
         drawHandleAt(context, view, toView.transformPoint(local), style);
 }
 
+void CMeasurement::drawResizeOperationProduct(CX2DContext* context, CView2DBaseResourcer* view) {
+    if (!context || !view || !hasOption(OF_ResizeArrows) || view->getViewKind() != m_viewBinding.m_viewType)
+        return;
+    // Type 1 moves only the first end, type 2 only the second; any other moves both.
+    const int type = int(getLengthResizeType());
+    const bool atFirst = type != 2, atSecond = type != 1;
+    // An unflipped elevation drawing is mirrored, as the dimension's own shape is.
+    const float d = isElevationDimension() && m_viewBinding.m_flipped ? -m_distanceToLine : m_distanceToLine;
+    context->saveGraphicsStateAndClip();
+    context->concatTransform(localToViewSpace(view));
+    if (atFirst)
+        view->drawOperationArrow(context, CXPoint(0.0f, d), false);
+    if (atSecond)
+        view->drawOperationArrow(context, CXPoint(getLocalLength(), d), true);
+    context->restoreGraphicsState();
+}
+
 void CMeasurement::drawShape(CX2DContext* context, CView2DBaseResourcer* view) {
     if (!context || !view)
         return;

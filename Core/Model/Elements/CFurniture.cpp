@@ -80,6 +80,17 @@ CObjPointer<CFurniture> CFurniture::create(CSpatialStructure* parent, const std:
     return createImpl(parent, meshName, Ogre::MeshPtr(), placement, symbolName, representationScale, flag);
 }
 
+CObjPointer<CFurniture> CFurniture::createForImporter(CSpatialStructure* parent, const std::string& meshName,
+                                                      const CPlacement& placement, const std::string& symbolName,
+                                                      float representationScale) {
+    const Ogre::MeshPtr mesh =
+        CRepresentItem3D::loadMesh(meshName, hasOddFlips(placement.m_scale) ? CRepresentItem::kMirrorX : 0u);
+    // The placement goes in with its flips: the item then carries the mirror mark of the mesh it
+    // holds, so that a document read back loads the same mirrored mesh; the item's own placement
+    // is still the one without flips.
+    return createImpl(parent, meshName, mesh, placement, symbolName, representationScale, false);
+}
+
 CObjPointer<CFurniture> CFurniture::createImpl(CSpatialStructure* parent, const std::string& meshName,
                                                const Ogre::MeshPtr& mesh, const CPlacement& placement,
                                                const std::string& symbolName, float representationScale, bool flag) {

@@ -34,6 +34,11 @@ public:
     static CObjPointer<CFurniture> create(CSpatialStructure* parent, const std::string& meshName,
                                           const CPlacement& placement, const std::string& symbolName,
                                           float representationScale, bool flag);
+    // The mesh is loaded mirrored when the placement flips an odd number of axes, and the flips are
+    // left out of the item's placement.
+    static CObjPointer<CFurniture> createForImporter(CSpatialStructure* parent, const std::string& meshName,
+                                                     const CPlacement& placement, const std::string& symbolName,
+                                                     float representationScale);
     // With a mesh made already (an importer's), or none to load it by name.
     static CObjPointer<CFurniture> createImpl(CSpatialStructure* parent, const std::string& meshName,
                                               const Ogre::MeshPtr& mesh, const CPlacement& placement,

@@ -515,6 +515,19 @@ public:
     // its fixed side flips; the answer is then the handle that is dragged now. -1 for no handle.
     int calculateResizedRectImpl(int handle, const CXRect& rect, const CXPoint& point, CXRect& out,
                                  const ResizeLimits* limits) const;
+    // What a drag of rectangle handle `handle` to `point` (under `transform`, local to view) makes of
+    // the local bound of `view`: the resized local rectangle and, through the transform, the point of
+    // the dragged handle (for an edge handle the point of its edge nearest to the pointer) and of the
+    // opposite, fixed one. The answer is the handle dragged now, -1 for none.
+    int calculatePredictedResizedRectPoints(const CXPoint& point, int handle, const CXAffineTransformStruct& transform,
+                                            IfcGeometricProjectionEnum view, CXPoint& first, CXPoint& second,
+                                            CXRect& rect);
+    // The pointer `point` of a drag of rectangle handle `handle` moved so that the sizes the drag
+    // changes, measured in the transform's space from the fixed side of `rect`, are whole steps of
+    // the view's base increment within the resize limits. False, leaving `out`, when refused.
+    bool calculateResizedRectPointSnappedToBaseIncrement(int handle, const CXRect& rect, const CXPoint& point,
+                                                         const CXAffineTransformStruct& transform,
+                                                         const CView2DBaseResourcer* view, CXPoint& out) const;
     // A contour point inserted on the segment that ends at vertex handle - 10 (handles above 10
     // and below 10 + the element count); an arc is split where the point's direction from its
     // centre meets it. False when refused.

@@ -36,6 +36,11 @@ CXPoint rectHandlePoint(int handle, const CXRect& rect) {
     }
 }
 
+// The handle across the rectangle: the other end of a diagonal, or the facing edge.
+int oppositeHandle(int handle) { return handle < 4 ? (handle + 2) % 4 : 4 + (handle - 2) % 4; }
+
+bool isFinitePoint(const CXPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 float squaredDistance(const CXPoint& a, const CXPoint& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -393,6 +398,58 @@ CXPoint CProduct::locationForResizedBound(const CXRect& old, const CXRect& resiz
     const CXPoint origin(resized.origin.x - resized.size.width * old.origin.x / old.size.width,
                          resized.origin.y - resized.size.height * old.origin.y / old.size.height);
     return getPlacement().LPtoGP(origin);
+}
+
+int CProduct::calculatePredictedResizedRectPoints(const CXPoint& point, int handle,
+                                                  const CXAffineTransformStruct& transform,
+                                                  IfcGeometricProjectionEnum view, CXPoint& first, CXPoint& second,
+                                                  CXRect& rect) {
+    CXAffineTransformStruct toLocal = transform;
+    if (handle < 0 || handle > 7 || !isFinitePoint(point) || !toLocal.invert())
+        return H_None;
+    const CXRect bound = getLocal2DBound(view);
+    if (!hasArea(bound))
+        return H_None;
+    const CXPoint local = toLocal.transformPoint(point);
+    CXRect resized;
+    const int dragged = calculateResizedRect(handle, bound, local, resized);
+    if (dragged < 0 || dragged > 7)
+        return H_None;
+    CXPoint moved = rectHandlePoint(dragged, resized);
+    // An edge handle stands where the pointer is along its edge, not at the edge's middle.
+    if (dragged >= 4)
+        (kHandleDirections[dragged][0] ? moved.y : moved.x) = kHandleDirections[dragged][0] ? local.y : local.x;
+    first = transform.transformPoint(moved);
+    second = transform.transformPoint(rectHandlePoint(oppositeHandle(dragged), resized));
+    rect = resized;
+    return dragged;
+}
+
+bool CProduct::calculateResizedRectPointSnappedToBaseIncrement(int handle, const CXRect& rect, const CXPoint& point,
+                                                               const CXAffineTransformStruct& transform,
+                                                               const CView2DBaseResourcer* view, CXPoint& out) const {
+    CXAffineTransformStruct toLocal = transform;
+    if (!view || handle < 0 || handle > 7 || !hasArea(rect) || !isFinitePoint(point) || !toLocal.invert())
+        return false;
+    // Sizes count in the transform's space, so a scaled local frame snaps to whole steps there.
+    const float scaleX = std::hypot(transform.a, transform.b), scaleY = std::hypot(transform.c, transform.d);
+    const float minSize = getMinResizedRectSize(), maxSize = getMaxResizedRectSize();
+    // The handle number, not the pointer's nearness, tells which side stays: on a tiny rectangle
+    // all handles lie within one handle's size.
+    const CXPoint fixed = rectHandlePoint(oppositeHandle(handle), rect);
+    const auto snapped = [&](float from, float to, float scale) {
+        const float size = std::fabs(to - from) * scale;
+        const float steps = view->getNearestPointSnapedToBaseMetric(CXPoint(0.0f, 0.0f), CXPoint(size, 0.0f)).x;
+        const float kept = std::clamp(steps, minSize, maxSize);
+        return from + (to < from ? -kept : kept) / scale;
+    };
+    CXPoint local = toLocal.transformPoint(point);
+    if (kHandleDirections[handle][0])
+        local.x = snapped(fixed.x, local.x, scaleX);
+    if (kHandleDirections[handle][1])
+        local.y = snapped(fixed.y, local.y, scaleY);
+    out = transform.transformPoint(local);
+    return true;
 }
 
 } // namespace zelkcore

@@ -539,6 +539,97 @@ TEST_F(CMeasurementInProject, aSelectedDimensionShowsHandlesAtItsEndsAndTheMiddl
     EXPECT_TRUE(hidden.m_calls.empty());
 }
 
+// Keeps the view-space bound of every filled shape, under the transform the product set up.
+class ShapeBoundsContext : public quillotest::RecordingContext {
+public:
+    void saveGraphicsStateAndClip(const CXRect*, const CXFastBezierPath*) override { m_saved.push_back(m_transform); }
+    void restoreGraphicsState() override {
+        m_transform = m_saved.back();
+        m_saved.pop_back();
+    }
+    CXAffineTransformStruct getTransform() const override { return m_transform; }
+    void setTransform(const CXAffineTransformStruct& t) override { m_transform = t; }
+    void concatTransform(const CXAffineTransformStruct& t) override {
+        CXAffineTransformStruct product;
+        product.setProduct(t, m_transform);
+        m_transform = product;
+    }
+    void drawAndFillShapePt(const CXFastBezierPath& path, const CXColor&, const CXColor&, float,
+                            const CXStrokeStyle*) override {
+        m_bounds.push_back(m_transform.transformRect(path.getBounds()));
+    }
+
+    std::vector<CXRect> m_bounds;
+    std::vector<CXAffineTransformStruct> m_saved;
+
+private:
+    CXAffineTransformStruct m_transform;
+};
+
+TEST_F(CMeasurementInProject, aResizeOperationPutsArrowsOnTheLineAtTheEndsItsLengthResizeTypeMoves) {
+    CObjPointer<CMeasurement> measurement = boundDimension(0, 1); // from (1, 0) to (3, 0)
+    measurement->setDistToLine(0.5f);
+    measurement->updateBoundBoxIfInvalid();
+    {
+        ShapeBoundsContext unmarked;
+        measurement->drawResizeOperationProduct(&unmarked, m_view.get());
+        EXPECT_TRUE(unmarked.m_bounds.empty()) << "only while a resize operation marks it";
+    }
+    measurement->setOptionFlags(measurement->getOptionFlags() | CMeasurement::OF_ResizeArrows);
+    const struct {
+        int type;
+        bool atFirst, atSecond;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        measurement->setLengthResizeType(EResizeType(c.type));
+        ShapeBoundsContext context;
+        measurement->drawResizeOperationProduct(&context, m_view.get());
+        EXPECT_TRUE(context.m_saved.empty());
+        ASSERT_EQ(context.m_bounds.size(), size_t(c.atFirst) + size_t(c.atSecond));
+        size_t next = 0;
+        // Each arrow's tip is on the dimension line at its end, its body towards the middle.
+        if (c.atFirst) {
+            const CXRect& arrow = context.m_bounds[next++];
+            EXPECT_NEAR(arrow.origin.x, 1.0f, kEps);
+            EXPECT_NEAR(arrow.origin.y + 0.5f * arrow.size.height, 0.5f, kEps);
+        }
+        if (c.atSecond) {
+            const CXRect& arrow = context.m_bounds[next++];
+            EXPECT_NEAR(arrow.origin.x + arrow.size.width, 3.0f, kEps);
+            EXPECT_NEAR(arrow.origin.y + 0.5f * arrow.size.height, 0.5f, kEps);
+        }
+    }
+    TestViewResourcer elevation(m_project.get(), m_project->getViewContext(ELEVATION_VIEW));
+    ShapeBoundsContext other;
+    measurement->drawResizeOperationProduct(&other, &elevation);
+    EXPECT_TRUE(other.m_bounds.empty()) << "a plan dimension marks nothing in an elevation";
+}
+
+TEST_F(CMeasurementInProject, anElevationDimensionsResizeArrowsFollowItsMirroredLine) {
+    CViewContext* context = m_project->getViewContext(ELEVATION_VIEW);
+    context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 5, 0, 0, 0, 1));
+    context->setCurrentSide(1);
+    context->setInspectedProduct(site());
+    CView2DPanelHostResourcer view(m_project.get(), context);
+    CObjPointer<CMeasurement> measurement =
+        CMeasurement::createEmptyMeasurement(site(), Ogre::Vector3(0, 5, 0), 0.01f, ELEVATION_VIEW);
+    measurement->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(2, 5, 0));
+    site()->insertProduct(measurement.get(), nullptr);
+    measurement->updateViewBindingPlane(&view);
+    measurement->setDistToLine(0.5f);
+    measurement->updateBoundBoxIfInvalid();
+    measurement->setOptionFlags(measurement->getOptionFlags() | CMeasurement::OF_ResizeArrows);
+    ShapeBoundsContext drawn;
+    measurement->drawResizeOperationProduct(&drawn, &view);
+    ASSERT_EQ(drawn.m_bounds.size(), 2u);
+    // Seen from the front the line is drawn below the ends, where the handle of the line is.
+    const CXPoint line = measurement->getXYHandleLocationInElevationView(CMeasurement::EH_Line, &view);
+    for (const CXRect& arrow : drawn.m_bounds)
+        EXPECT_NEAR(arrow.origin.y + 0.5f * arrow.size.height, line.y, kEps);
+    EXPECT_NEAR(line.y, -0.5f, kEps);
+}
+
 TEST_F(CMeasurementInProject, anElevationDimensionTakesThePlaneOfTheDrawingAndMeasuresWithinIt) {
     // The elevation view looks at the plane y = 5: draw x is x, draw y is z.
     CViewContext* context = m_project->getViewContext(ELEVATION_VIEW);

@@ -150,6 +150,46 @@ TEST_F(FurnitureScene, flipsMirrorTheMeshThePlanAndTheCarriedLightsOnTheirOwnAxi
     EXPECT_TRUE(item->getPosition().positionEquals(Ogre::Vector3::ZERO, 1e-5f));
 }
 
+TEST_F(FurnitureScene, anImportedFurnitureTakesItsFlipsIntoTheMeshAndKeepsThemAcrossAReload) {
+    exactMesh("Lamp.mesh", 1);
+    Ogre::MeshPtr mirroredMesh;
+    const struct {
+        Ogre::Vector3 scale;
+        bool mirrored;
+    } cases[] = {
+        {Ogre::Vector3(-1, 2, 1), true},
+        {Ogre::Vector3(1, 1, -3), true},
+        {Ogre::Vector3(-1, -1, 1), false}, // two flips are a half turn
+        {Ogre::Vector3(1, 2, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scale);
+        const CPlacement placement(Ogre::Vector3(1, 2, 0), Ogre::Quaternion::IDENTITY, c.scale);
+        CObjPointer<CFurniture> furniture =
+            CFurniture::createForImporter(storey.get(), "Lamp.mesh", placement, "Lamp.svg", 1.0f);
+        ASSERT_NE(furniture, nullptr);
+        auto* item = dynamic_cast<CRepresentItem3D*>(furniture->getFirstRepresentItem(MODEL_VIEW));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->get3DMesh());
+        const Ogre::AxisAlignedBox box = item->get3DMesh()->getBounds();
+        EXPECT_FLOAT_EQ(c.mirrored ? -box.getMinimum().x : box.getMaximum().x, 2.0f) << "the mesh itself is mirrored";
+        EXPECT_EQ((item->getFlags() & CRepresentItem::kMirrorX) != 0, c.mirrored);
+        EXPECT_EQ(item->getFlags() & CRepresentItem::kUseLodMesh, 0u) << "an import starts at full detail";
+        const CPlacement plain = placement.withoutFlips();
+        EXPECT_EQ(item->getScale(), plain.m_scale);
+        EXPECT_TRUE(item->getOrientation().equals(plain.m_direction, Ogre::Radian(1e-4f)));
+        EXPECT_EQ(furniture->getScale(), Ogre::Vector3::UNIT_SCALE) << "the product stays at identity";
+
+        const Ogre::MeshPtr imported = item->get3DMesh();
+        ASSERT_TRUE(item->loadExternal()) << "as a document read back does";
+        EXPECT_EQ(item->get3DMesh(), imported) << "the same variant of the mesh";
+        if (c.mirrored)
+            mirroredMesh = imported;
+    }
+    ASSERT_TRUE(mirroredMesh);
+    Ogre::MeshManager::getSingleton().remove(mirroredMesh);
+}
+
 TEST_F(FurnitureScene, aMissingMeshShowsTheMissingObjectSymbolAndKeepsTheSymbolName) {
     auto symbol = std::make_shared<CXBezierPath>();
     symbol->appendBezierPathWithRect(CXRect(0, 0, 1, 1));

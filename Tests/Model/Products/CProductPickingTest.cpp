@@ -68,6 +68,116 @@ TEST(CProductResize, dragsKeepTheOppositeSideAndFlipOverIt) {
     EXPECT_EQ(product.calculateResizedRectImpl(8, rect, CXPoint(1, 1), out, nullptr), -1);
 }
 
+// A rectangle product: a 4 x 2 plan bound at the origin, resized without limits.
+class RectProduct : public TestProduct {
+public:
+    RectProduct() : TestProduct(nullptr) { setOptionFlags(getOptionFlags() & ~uint64_t(OF_KeepProportions)); }
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override {
+        return view == PLAN_VIEW ? CXRect(0, 0, 4, 2) : CXRect();
+    }
+    int calculateResizedRect(int handle, const CXRect& rect, const CXPoint& point, CXRect& out) override {
+        return calculateResizedRectImpl(handle, rect, point, out, nullptr);
+    }
+};
+
+::testing::AssertionResult samePoint(const CXPoint& actual, const CXPoint& expected, float tolerance = 1e-4f) {
+    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ")";
+}
+
+TEST(CProductResize, aPredictedDragGivesTheRectangleAndItsDraggedAndFixedHandlesInTheView) {
+    RectProduct product;
+    // A quarter turn and a shift: local (x, y) is (10 - y, 20 + x) in the view.
+    const CXAffineTransformStruct turned(0, 1, -1, 0, 10, 20);
+    const auto view = [&](float x, float y) { return turned.transformPoint(CXPoint(x, y)); };
+    struct Case {
+        const char* name;
+        int handle;
+        CXPoint local;
+        CXRect rect;
+        int answer;
+        CXPoint first, second;
+    } cases[] = {
+        {"corner", 1, {5, 3}, {0, 0, 5, 3}, 1, {5, 3}, {0, 0}},
+        {"an edge handle follows the pointer along its edge", 5, {6, 9}, {0, 0, 6, 2}, 5, {6, 9}, {0, 1}},
+        {"an edge dragged over the opposite one", 4, {-3, -1}, {0, -1, 4, 1}, 6, {-3, -1}, {2, 0}},
+        {"a corner dragged over the opposite one", 3, {6, 5}, {4, 2, 2, 3}, 1, {6, 5}, {4, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXPoint first, second;
+        CXRect rect;
+        ASSERT_EQ(product.calculatePredictedResizedRectPoints(view(c.local.x, c.local.y), c.handle, turned, PLAN_VIEW,
+                                                              first, second, rect),
+                  c.answer);
+        EXPECT_TRUE(sameRect(rect, c.rect));
+        EXPECT_TRUE(samePoint(first, view(c.first.x, c.first.y)));
+        EXPECT_TRUE(samePoint(second, view(c.second.x, c.second.y)));
+    }
+    CXPoint first(7, 7), second(7, 7);
+    CXRect rect;
+    EXPECT_EQ(product.calculatePredictedResizedRectPoints(view(5, 3), 8, turned, PLAN_VIEW, first, second, rect), -1);
+    EXPECT_EQ(product.calculatePredictedResizedRectPoints(view(5, 3), 1, turned, ELEVATION_VIEW, first, second, rect),
+              -1)
+        << "no bound in that view";
+    EXPECT_EQ(product.calculatePredictedResizedRectPoints(CXPoint(NAN, 1), 1, turned, PLAN_VIEW, first, second, rect),
+              -1);
+    EXPECT_EQ(product.calculatePredictedResizedRectPoints(CXPoint(5, 3), 1, CXAffineTransformStruct(0, 0, 0, 0, 1, 1),
+                                                          PLAN_VIEW, first, second, rect),
+              -1)
+        << "a flat transform";
+    EXPECT_EQ(first, CXPoint(7, 7)) << "refusals leave the answers";
+}
+
+TEST(CProductResize, aSnappedDragPointGivesWholeIncrementsFromTheFixedSideWithinTheLimits) {
+    ProjectWithTwoStoreys tree;
+    TestViewResourcer view(tree.project.get(), tree.project->getViewContext(PLAN_VIEW));
+    RectProduct product;
+    const CXRect rect = product.getLocal2DBound(PLAN_VIEW);
+    // Twice as wide in the view as in the local frame, shifted by 1 in x: the right side is at 9.
+    const CXAffineTransformStruct stretched(2, 0, 0, 1, 1, 0);
+    // The view's step: 0.75 of it rounds up to one whole step.
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    const float s = float(step);
+    struct Case {
+        const char* name;
+        int handle;
+        CXPoint pointer;
+        CXPoint expected;
+    } cases[] = {
+        {"a corner snaps both sizes", 1, {9 + 0.3f * s, 2 + 0.6f * s}, {9, 2 + s}},
+        {"an edge snaps its own size only", 6, {3.3f, -0.4f * s}, {3.3f, 0}},
+        {"a side dragged over the fixed one keeps that side", 7, {9 + 1.2f * s, 1.7f}, {9 + s, 1.7f}},
+        {"no size is below the minimum", 5, {1, 0.5f}, {1 + product.getMinResizedRectSize(), 0.5f}},
+        {"nor above the maximum", 5, {501, 0.5f}, {1 + product.getMaxResizedRectSize(), 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXPoint out;
+        ASSERT_TRUE(
+            product.calculateResizedRectPointSnappedToBaseIncrement(c.handle, rect, c.pointer, stretched, &view, out));
+        EXPECT_TRUE(samePoint(out, c.expected, 1e-3f * s));
+    }
+    CXPoint out(7, 7);
+    EXPECT_FALSE(
+        product.calculateResizedRectPointSnappedToBaseIncrement(1, rect, CXPoint(5, 3), stretched, nullptr, out));
+    EXPECT_FALSE(
+        product.calculateResizedRectPointSnappedToBaseIncrement(8, rect, CXPoint(5, 3), stretched, &view, out));
+    EXPECT_FALSE(
+        product.calculateResizedRectPointSnappedToBaseIncrement(1, rect, CXPoint(INFINITY, 3), stretched, &view, out));
+    EXPECT_FALSE(
+        product.calculateResizedRectPointSnappedToBaseIncrement(1, CXRect(), CXPoint(5, 3), stretched, &view, out));
+    EXPECT_EQ(out, CXPoint(7, 7));
+}
+
 TEST(CProductResize, handleUnderThePointerIsTheNearestAndTheFirstOfEqualOnes) {
     const CXRect rect(0, 0, 4, 2);
     const CXAffineTransformStruct identity;
