@@ -94,6 +94,16 @@ void insertIntoSiteAndSelect(CProject& project, CSite* site, const CObjPointer<C
     selection->selectProduct(product);
 }
 
+// Brings the 3D view forward, since cameras are made from what it shows, and answers its context;
+// null without a project.
+const CViewContext* show3DView(CProject* project) {
+    if (!project)
+        return nullptr;
+    if (UIController* controller = project->getUIController())
+        controller->performUICommand(EUIC_Show3DView);
+    return project->getViewContext(MODEL_VIEW);
+}
+
 } // namespace
 
 CMovieTrack* CCommands::getSelectedMovieTrack() const {
@@ -114,12 +124,8 @@ void CCommands::createUndoForMovie(CMovieTrack* track, bool coalescable) {
 // --- New cameras and tracks from the 3D view ---
 
 void CCommands::addPhotoCameraFromCurrentView() {
-    if (!m_pProject)
-        return;
-    if (UIController* controller = m_pProject->getUIController())
-        controller->performUICommand(EUIC_Show3DView);
-    const CViewContext* view = m_pProject->getViewContext(MODEL_VIEW);
-    CSite* site = m_pProject->getSite();
+    const CViewContext* view = show3DView(m_pProject);
+    CSite* site = view ? m_pProject->getSite() : nullptr;
     if (!view || !site)
         return;
     CObjPointer<CUserCamera> camera = CCamera::createUserCamera(site, view->getCameraPosition());
@@ -140,12 +146,8 @@ void CCommands::addPhotoCameraFromCurrentView() {
 }
 
 void CCommands::addMovieTrackFromCurrentView() {
-    if (!m_pProject)
-        return;
-    if (UIController* controller = m_pProject->getUIController())
-        controller->performUICommand(EUIC_Show3DView);
-    const CViewContext* view = m_pProject->getViewContext(MODEL_VIEW);
-    CSite* site = m_pProject->getSite();
+    const CViewContext* view = show3DView(m_pProject);
+    CSite* site = view ? m_pProject->getSite() : nullptr;
     if (!view || !site)
         return;
     const Ogre::Quaternion& orientation = view->getCameraOrientation();
@@ -164,12 +166,8 @@ void CCommands::addMovieTrackFromCurrentView() {
 }
 
 void CCommands::addMovieCameraFromCurrentView() {
-    if (!m_pProject)
-        return;
-    if (UIController* controller = m_pProject->getUIController())
-        controller->performUICommand(EUIC_Show3DView);
+    const CViewContext* view = show3DView(m_pProject);
     CMovieTrack* track = getSelectedMovieTrack();
-    const CViewContext* view = m_pProject->getViewContext(MODEL_VIEW);
     if (!track || !view || track->isLocked())
         return;
     CCommands* undoable = m_pProject->getCommands(true);

@@ -100,6 +100,26 @@ protected:
     }
     CSite* site() const { return m_project->getSite(); }
 
+    // The elevation context looking at the plane y = 5 of the site: draw x is x, draw y is z.
+    CViewContext* mirroredElevation() {
+        CViewContext* context = m_project->getViewContext(ELEVATION_VIEW);
+        context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 5, 0, 0, 0, 1));
+        context->setCurrentSide(1);
+        context->setInspectedProduct(site());
+        return context;
+    }
+    // A 2 m dimension along x in that plane, bound to the view's plane, half a metre off its line.
+    CObjPointer<CMeasurement> elevationDimension(CView2DPanelHostResourcer& view) {
+        CObjPointer<CMeasurement> measurement =
+            CMeasurement::createEmptyMeasurement(site(), Ogre::Vector3(0, 5, 0), 0.01f, ELEVATION_VIEW);
+        measurement->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(2, 5, 0));
+        site()->insertProduct(measurement.get(), nullptr);
+        measurement->updateViewBindingPlane(&view);
+        measurement->setDistToLine(0.5f);
+        measurement->updateBoundBoxIfInvalid();
+        return measurement;
+    }
+
     // A dimension in `parent` bound to the wall's points `first` and `second`.
     CObjPointer<CMeasurement> boundDimension(int first, int second, CSpatialStructure* parent = nullptr) {
         parent = parent ? parent : site();
@@ -607,18 +627,8 @@ TEST_F(CMeasurementInProject, aResizeOperationPutsArrowsOnTheLineAtTheEndsItsLen
 }
 
 TEST_F(CMeasurementInProject, anElevationDimensionsResizeArrowsFollowItsMirroredLine) {
-    CViewContext* context = m_project->getViewContext(ELEVATION_VIEW);
-    context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 5, 0, 0, 0, 1));
-    context->setCurrentSide(1);
-    context->setInspectedProduct(site());
-    CView2DPanelHostResourcer view(m_project.get(), context);
-    CObjPointer<CMeasurement> measurement =
-        CMeasurement::createEmptyMeasurement(site(), Ogre::Vector3(0, 5, 0), 0.01f, ELEVATION_VIEW);
-    measurement->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(2, 5, 0));
-    site()->insertProduct(measurement.get(), nullptr);
-    measurement->updateViewBindingPlane(&view);
-    measurement->setDistToLine(0.5f);
-    measurement->updateBoundBoxIfInvalid();
+    CView2DPanelHostResourcer view(m_project.get(), mirroredElevation());
+    CObjPointer<CMeasurement> measurement = elevationDimension(view);
     measurement->setOptionFlags(measurement->getOptionFlags() | CMeasurement::OF_ResizeArrows);
     ShapeBoundsContext drawn;
     measurement->drawResizeOperationProduct(&drawn, &view);
@@ -665,18 +675,8 @@ TEST_F(CMeasurementInProject, anElevationDimensionTakesThePlaneOfTheDrawingAndMe
 }
 
 TEST_F(CMeasurementInProject, elevationHandlesWorkInDrawSpaceAndFollowTheMirroredLine) {
-    CViewContext* context = m_project->getViewContext(ELEVATION_VIEW);
-    context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 5, 0, 0, 0, 1));
-    context->setCurrentSide(1);
-    context->setInspectedProduct(site());
-    CView2DPanelHostResourcer view(m_project.get(), context);
-    CObjPointer<CMeasurement> measurement =
-        CMeasurement::createEmptyMeasurement(site(), Ogre::Vector3(0, 5, 0), 0.01f, ELEVATION_VIEW);
-    measurement->moveXYControlTo(CMeasurement::EH_SecondEnd, Ogre::Vector3(2, 5, 0));
-    site()->insertProduct(measurement.get(), nullptr);
-    measurement->updateViewBindingPlane(&view);
-    measurement->setDistToLine(0.5f);
-    measurement->updateBoundBoxIfInvalid();
+    CView2DPanelHostResourcer view(m_project.get(), mirroredElevation());
+    CObjPointer<CMeasurement> measurement = elevationDimension(view);
     quillotest::cacheViewBounds(*measurement, view);
 
     expectPoint(measurement->getXYHandleLocationInElevationView(CMeasurement::EH_SecondEnd, &view), 2, 0);
