@@ -1,0 +1,203 @@
+#include "Core/Rooms/CRoofBuilder.h"
+
+#include "Core/Foundation/System/CXLogMessage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelkcore {
+
+using Precise::Vector3;
+
+namespace {
+
+bool isSlope(const CRoofSideAttributes& a) { return a.type == EST_Slope; }
+
+// The inverse slope of a segment: 0 for gables and holes.
+double inverseSlopeOf(const CRoofSideAttributes& a) { return isSlope(a) ? double(a.slope) : 0.0; }
+
+Vector3 normalised(const Vector3& v) {
+    const double length = v.length();
+    return length > 1e-8 ? v * (1.0 / length) : v;
+}
+
+// The profile normal of a segment of inverse slope x in the side's (along, up-slope, out) frame.
+Vector3 profileNormal(double x) { return Vector3(0.0, 1.0, x) * (1.0 / std::sqrt(1.0 + x * x)); }
+
+// The overhang kept for segment `index`: on the lowest segment of the run of non-slopes below it.
+double chainedOverhang(const CRoofBuilder::Attributes& attributes, unsigned index) {
+    unsigned k = index;
+    while (k > 0 && !isSlope(attributes[k - 1]))
+        --k;
+    return attributes[k].overhang;
+}
+
+} // namespace
+
+unsigned CRoofBuilder::EdgeInfo::getSegmentsCount() const {
+    initialize();
+    return m_partsCount;
+}
+
+std::pair<double, double> CRoofBuilder::EdgeInfo::getSegmentInverseSlopeAndHeight(unsigned part) const {
+    initialize();
+    return part < m_partsCount ? m_parts[part] : std::pair<double, double>(0.0, 0.0);
+}
+
+void CRoofBuilder::EdgeInfo::initialize() const {
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    unsigned& n = m_partsCount;
+    const double A = overhang, E = cutInverseSlope, F = thickness, B = fasciaHeight;
+    m_parts[n++] = {-A, 1.0};
+    if (A > 0.0 && B >= 0.0) {
+        const double k = std::sqrt(1.0 + E * E);
+        // The fascia's depth measured across the slab.
+        const double depth = kind == EEK_EaveSquare ? B * k : B / k;
+        const double run = kind == EEK_EaveSquare ? 0.0 : E;
+        if (depth < F) {
+            if (depth > 0.0)
+                m_parts[n++] = {run, depth};
+            if (F - depth > 0.0)
+                m_parts[n++] = {E == 0.0 ? 0.0 : -1.0 / E, F - depth};
+        } else if (F > 0.0) {
+            m_parts[n++] = {run, F};
+        }
+    } else if (F > 0.0) {
+        m_parts[n++] = {E, F};
+    }
+    double sum = 0.0;
+    for (unsigned i = 0; i < n; ++i)
+        sum += m_parts[i].first * m_parts[i].second;
+    // What remains for the edge to reach a straight cut's place at the inner surface.
+    const double D = 2.0 * std::max(F * E - sum, 0.0);
+    if (kind == EEK_Rake || kind == EEK_EaveBoxEnd) {
+        m_parts[n++] = {D, 0.5};
+        m_parts[n++] = {0.0, 0.5};
+    } else {
+        m_parts[n++] = {0.0, 0.5};
+        m_parts[n++] = {D, 0.5};
+    }
+}
+
+CRoofBuilder::EdgeBasicInfo CRoofBuilder::getHipEdgeParameters(const CRoofAttributes& roof, const HipEdge& hip) {
+    const ESegmentType own = hip.ownIsRight ? hip.typeR : hip.typeL;
+    const ESegmentType other = hip.ownIsRight ? hip.typeL : hip.typeR;
+    EdgeBasicInfo info;
+    info.thickness = hip.ownIsRight ? hip.thicknessR : hip.thicknessL;
+    const bool oneIsSlope = (own == EST_Slope) != (other == EST_Slope);
+    if (hip.hasLength && oneIsSlope && !hip.reversed) {
+        const double D = hip.normalL.crossProduct(hip.normalR).length();
+        if (D >= 0.5) {
+            info.cutInverseSlope = -hip.normalL.dotProduct(hip.normalR) / D;
+            if (own != EST_Slope) {
+                info.kind = EEK_Cut;
+                info.overhang = -(hip.ownIsRight ? hip.thicknessL : hip.thicknessR) / D;
+            } else {
+                info.kind = roof.soffitType == EST_SoffitBoxEnd ? EEK_RakeBoxEnd : EEK_Rake;
+                info.overhang = hip.otherOverhang / D;
+            }
+            return info;
+        }
+    }
+    info.cutInverseSlope = getInverseSlopeForPlanesJoin(hip.normalL, hip.thicknessL, hip.normalR, hip.thicknessR,
+                                                        hip.reversed, hip.ownIsRight);
+    info.kind = own != EST_Slope && other == EST_Slope && hip.reversed ? EEK_Vertical : EEK_Cut;
+    return info;
+}
+
+CRoofBuilder::EdgeBasicInfo CRoofBuilder::getTopSegmentEdgeParameters(const CRoofAttributes&,
+                                                                      const Attributes& attributes, unsigned j) {
+    EdgeBasicInfo info;
+    if (j >= attributes.size())
+        return info;
+    const CRoofSideAttributes& below = attributes[j];
+    info.thickness = below.thickness;
+    if (j + 1 >= attributes.size())
+        return info;
+    const CRoofSideAttributes& above = attributes[j + 1];
+    if (isSlope(below)) {
+        info.cutInverseSlope =
+            getInverseSlopeForSegmentsJoin(below.slope, below.thickness, inverseSlopeOf(above), above.thickness, false);
+    } else if (!isSlope(above)) {
+        info.cutInverseSlope = getInverseSlopeForSegmentsJoin(0.0, below.thickness, 0.0, above.thickness, false);
+    } else if (const double x = above.slope; x > 0.0) {
+        info.overhang = -std::sqrt(1.0 + 1.0 / (x * x)) * above.thickness;
+        info.cutInverseSlope = -1.0 / x;
+    } else {
+        info.cutInverseSlope = getInverseSlopeForSegmentsJoin(0.0, below.thickness, x, above.thickness, false);
+    }
+    return info;
+}
+
+CRoofBuilder::EdgeBasicInfo CRoofBuilder::getBottomSegmentEdgeParameters(const CRoofAttributes& roof,
+                                                                         const Attributes& attributes, unsigned j) {
+    const EdgeBasicInfo eave = getEaveEdgeParameters(roof, attributes, j);
+    if (j == 0 || j >= attributes.size() || !isSlope(attributes[j - 1]) || eave.overhang > 0.0)
+        return eave;
+    const CRoofSideAttributes& below = attributes[j - 1];
+    const CRoofSideAttributes& own = attributes[j];
+    EdgeBasicInfo info;
+    info.kind = isSlope(own) ? EEK_Cut : EEK_Vertical;
+    info.thickness = own.thickness;
+    info.cutInverseSlope =
+        getInverseSlopeForSegmentsJoin(below.slope, below.thickness, inverseSlopeOf(own), own.thickness, true);
+    return info;
+}
+
+CRoofBuilder::EdgeBasicInfo CRoofBuilder::getEaveEdgeParameters(const CRoofAttributes& roof,
+                                                                const Attributes& attributes, unsigned j) {
+    EdgeBasicInfo info;
+    if (j >= attributes.size())
+        return info;
+    const CRoofSideAttributes& own = attributes[j];
+    info.thickness = own.thickness;
+    // A slope that is not positive cannot carry an eave; it rises like a gable.
+    if (!isSlope(own) || !(own.slope > 0.0f)) {
+        info.kind = EEK_Vertical;
+        return info;
+    }
+    const double x = own.slope;
+    if (j >= 1 && isSlope(attributes[j - 1])) {
+        const double xb = attributes[j - 1].slope;
+        // Less than about 15 degrees of change: a joint, no eave.
+        if (xb >= x || (xb * x + 1.0) / (x - xb) > 3.733)
+            return info;
+    }
+    info.overhang = std::sqrt(1.0 + 1.0 / (x * x)) * chainedOverhang(attributes, j);
+    info.cutInverseSlope = -1.0 / x;
+    info.fasciaHeight = roof.fasciaHeight;
+    info.kind = roof.soffitType == EST_SoffitBasic     ? EEK_EaveSquare
+                : roof.soffitType == EST_SoffitBoxEnd ? EEK_EaveBoxEnd
+                                                      : EEK_EavePlumb;
+    return info;
+}
+
+double CRoofBuilder::getInverseSlopeForSegmentsJoin(double leftInverseSlope, double leftThickness,
+                                                    double rightInverseSlope, double rightThickness, bool right) {
+    return getInverseSlopeForPlanesJoin(profileNormal(leftInverseSlope), leftThickness, profileNormal(rightInverseSlope),
+                                        rightThickness, leftInverseSlope > rightInverseSlope, right);
+}
+
+double CRoofBuilder::getInverseSlopeForPlanesJoin(const Vector3& nL, double tL, const Vector3& nR, double tR,
+                                                  bool reversed, bool right) {
+    CX_SOFT_ASSERT(std::abs(nL.squaredLength() - 1.0) < 1e-6 && std::abs(nR.squaredLength() - 1.0) < 1e-6);
+    CX_SOFT_ASSERT(tL > 1e-6 && tR > 1e-6);
+    Vector3 c = nL.crossProduct(nR);
+    if (c.squaredLength() < 1e-12)
+        return 0.0;
+    c = normalised(c);
+    Vector3 K = (nL + c * tL).crossProduct(nR + c * tR);
+    K = K - c * K.dotProduct(c);
+    if (K.squaredLength() < 1e-12)
+        return 0.0;
+    K = normalised(K);
+    const Vector3 n = right ? nR : nL;
+    const Vector3 m = right ? -nR : nL;
+    if (reversed)
+        c = -c;
+    return c.dotProduct(K.crossProduct(m)) / -n.dotProduct(K);
+}
+
+} // namespace zelkcore

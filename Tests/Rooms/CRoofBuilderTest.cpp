@@ -1,0 +1,109 @@
+#include "Core/Rooms/CRoofBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+using Profile = std::vector<std::pair<double, double>>;
+
+CRoofSideAttributes slope(float inverseSlope, float thickness = 0.15f, float overhang = 0.5f) {
+    CRoofSideAttributes a;
+    a.slope = inverseSlope;
+    a.thickness = thickness;
+    a.overhang = overhang;
+    return a;
+}
+
+Profile profileOf(const CRoofBuilder::EdgeBasicInfo& info) {
+    const CRoofBuilder::EdgeInfo edge(info, 0, {});
+    Profile parts;
+    for (unsigned i = 0; i < edge.getSegmentsCount(); ++i)
+        parts.push_back(edge.getSegmentInverseSlopeAndHeight(i));
+    return parts;
+}
+
+void expectProfile(const Profile& actual, const Profile& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i].first, expected[i].first, 1e-4) << "part " << i;
+        EXPECT_NEAR(actual[i].second, expected[i].second, 1e-4) << "part " << i;
+    }
+}
+
+// An eave at 45 degrees, thickness 0.15 and overhang 0.5: plumb fascias deeper and shallower than
+// the slab, and a square one.
+TEST(CRoofBuilder, eaveProfilesRunOutAlongTheOverhangThroughFasciaAndCut) {
+    const struct {
+        float fascia;
+        ESoffitType soffit;
+        int kind;
+        Profile profile;
+    } cases[] = {
+        {0.25f, EST_SoffitSimple, CRoofBuilder::EEK_EavePlumb, {{-0.7071, 1}, {-1, 0.15}, {0, 0.5}, {1.4142, 0.5}}},
+        {0.1f, EST_SoffitSimple, CRoofBuilder::EEK_EavePlumb,
+         {{-0.7071, 1}, {-1, 0.0707}, {1, 0.0793}, {0, 0.5}, {1.0971, 0.5}}},
+        {0.1f, EST_SoffitBasic, CRoofBuilder::EEK_EaveSquare,
+         {{-0.7071, 1}, {0, 0.1414}, {1, 0.0086}, {0, 0.5}, {1.0971, 0.5}}},
+        {0.1f, EST_SoffitBoxEnd, CRoofBuilder::EEK_EaveBoxEnd,
+         {{-0.7071, 1}, {-1, 0.0707}, {1, 0.0793}, {1.0971, 0.5}, {0, 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fascia << " soffit " << c.soffit);
+        const CRoofAttributes roof{c.fascia, c.soffit};
+        const auto info = CRoofBuilder::getEaveEdgeParameters(roof, {slope(1.0f)}, 0);
+        EXPECT_EQ(info.kind, c.kind);
+        EXPECT_NEAR(info.overhang, 0.7071, 1e-4);
+        EXPECT_DOUBLE_EQ(info.cutInverseSlope, -1.0);
+        EXPECT_DOUBLE_EQ(info.fasciaHeight, double(c.fascia));
+        expectProfile(profileOf(info), c.profile);
+    }
+}
+
+TEST(CRoofBuilder, edgesWithoutEaveAreSquareCuts) {
+    // An active edge left at the top: thickness 1, one plain cut square to the slab.
+    expectProfile(profileOf({CRoofBuilder::EEK_Cut, 0, 0, 1, -1}), {{0, 1}, {0, 1}, {0, 0.5}, {0, 0.5}});
+
+    const CRoofAttributes roof;
+    CRoofSideAttributes gable;
+    gable.type = EST_Gable;
+    const auto vertical = CRoofBuilder::getEaveEdgeParameters(roof, {gable}, 0);
+    EXPECT_EQ(vertical.kind, CRoofBuilder::EEK_Vertical);
+    EXPECT_EQ(vertical.overhang, 0.0);
+
+    // 40 degrees over 45 changes by less than 15: a joint; 20 degrees over 45 an eave.
+    const float at40 = 1.0f / std::tan(40.0f * float(M_PI) / 180.0f);
+    const float at20 = 1.0f / std::tan(20.0f * float(M_PI) / 180.0f);
+    const auto joint = CRoofBuilder::getEaveEdgeParameters(roof, {slope(1.0f), slope(at40)}, 1);
+    EXPECT_EQ(joint.kind, CRoofBuilder::EEK_Cut);
+    EXPECT_EQ(joint.overhang, 0.0);
+    EXPECT_EQ(CRoofBuilder::getEaveEdgeParameters(roof, {slope(1.0f), slope(at20)}, 1).kind, CRoofBuilder::EEK_EavePlumb);
+    // Steeper above than below: always a joint; its bottom edge is the joint's plain cut.
+    const auto bottom = CRoofBuilder::getBottomSegmentEdgeParameters(roof, {slope(1.0f), slope(at40)}, 1);
+    EXPECT_EQ(bottom.kind, CRoofBuilder::EEK_Cut);
+    EXPECT_EQ(bottom.overhang, 0.0);
+
+    // Over a gable the overhang comes from the chain, on the gable segment.
+    auto chained = std::vector<CRoofSideAttributes>{slope(1.0f), gable, slope(1.0f)};
+    chained[1].overhang = 0.2f;
+    EXPECT_NEAR(CRoofBuilder::getEaveEdgeParameters(roof, chained, 2).overhang, 0.2 * std::sqrt(2.0), 1e-6);
+}
+
+// Two equal slopes meet in a cut that halves their angle; a slope over a gable is cut level.
+TEST(CRoofBuilder, segmentJoinsAndTopEdges) {
+    EXPECT_NEAR(CRoofBuilder::getInverseSlopeForSegmentsJoin(1, 0.15, 1, 0.15, false), 0.0, 1e-9);
+    const double e = CRoofBuilder::getInverseSlopeForSegmentsJoin(2.0, 0.15, 0.5, 0.15, false);
+    EXPECT_TRUE(std::isfinite(e));
+    CRoofSideAttributes gable;
+    gable.type = EST_Gable;
+    const auto top = CRoofBuilder::getTopSegmentEdgeParameters({}, {gable, slope(1.0f, 0.2f)}, 0);
+    EXPECT_NEAR(top.overhang, -std::sqrt(2.0) * 0.2, 1e-6);
+    EXPECT_DOUBLE_EQ(top.cutInverseSlope, -1.0);
+    EXPECT_EQ(top.thickness, double(gable.thickness));
+}
+
+} // namespace
