@@ -12,8 +12,8 @@ bool CCommands::changeLightsForProduct(const CObjPointer<CProduct>& product, con
     return setDataForKey(product.get(), 143, document->bytes(), document->length());
 }
 
-// Roof-side segments and roofs from contours: these commands arrive with the roofs they edit.
-// Until then each one changes nothing and answers its refusal.
+// Roofs from contours: these commands arrive with the roofs they edit. Until then each one
+// changes nothing and answers its refusal.
 bool CCommands::setRoofSegmentProperty(EPropertyKey, int, int) {
     return false;
 }

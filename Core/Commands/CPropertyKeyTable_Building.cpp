@@ -1,3 +1,4 @@
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Commands/CPropertyKeyTable.h"
 
 #include "Core/Commands/CCommands.h"
@@ -53,6 +54,27 @@ bool isRoof(const CProduct* p) {
 }
 bool isRoofSide(const CProduct* p) {
     return p->isKindOf(ECI_RoofSide);
+}
+CRoofSide* roofSideOf(const CPropertyAccess& a) {
+    return static_cast<CRoofSide*>(a.product);
+}
+bool readRoofSegment(const CPropertyAccess& a, float CRoofSideAttributes::*field, float& out) {
+    const auto& attributes = roofSideOf(a)->getAttributes();
+    if (a.index() >= attributes.size())
+        return false;
+    out = attributes[a.index()].*field;
+    return true;
+}
+// Heights and thicknesses take what a document may hold: 0.0095 to 100 metres.
+bool writeRoofSegment(const CPropertyAccess& a, float CRoofSideAttributes::*field, float v) {
+    CRoofSide* side = roofSideOf(a);
+    auto attributes = side->getAttributes();
+    if (a.index() >= attributes.size() || !std::isfinite(v) || v < 0.0095f || v > 100.0f)
+        return false;
+    attributes[a.index()].*field = v;
+    side->setAttributes(std::move(attributes));
+    side->invalidateModel();
+    return true;
 }
 bool isDormer(const CProduct* p) {
     return p->isKindOf(ECI_RoofDormer);
@@ -181,16 +203,96 @@ const CPropertyKeyRow kRows[] = {
          }},
     {.number = 108, .kind = EPropertyKind::Int, .applies = isRoof, .title = "Change Soffit Type"},
     {.number = 109, .kind = EPropertyKind::Float, .applies = isRoof, .title = "Set Fascia Height"},
-    {.number = 110, .kind = EPropertyKind::Data, .size = 28, .applies = isRoofSide},
+    // The side's base line as one block: 28 bytes of finite values with a direction.
+    {.number = 110,
+     .kind = EPropertyKind::Data,
+     .size = CRoofSide::BaseInfo::kBytes,
+     .applies = isRoofSide,
+     .readData =
+         [](const CPropertyAccess& a, std::vector<char>& out) {
+             out.resize(CRoofSide::BaseInfo::kBytes);
+             roofSideOf(a)->getBaseInfo().toBytes(reinterpret_cast<unsigned char*>(out.data()));
+             return true;
+         },
+     .writeData =
+         [](const CPropertyAccess& a, const void* data, size_t size, const char*&) {
+             CRoofSide::BaseInfo info;
+             if (!info.fromBytes(static_cast<const unsigned char*>(data), unsigned(size)))
+                 return false;
+             roofSideOf(a)->setBaseInfo(info);
+             return true;
+         }},
     {.number = 111, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Width"},
     {.number = 112, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Side Angle"},
     {.number = 113, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Side Angle"},
     {.number = 114, .kind = EPropertyKind::Float, .applies = isDormer, .recordsItself = true},
-    {.number = 122, .kind = EPropertyKind::Int, .applies = isRoofSide, .title = "Change Roof Segment Type"},
-    {.number = 123, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Angle"},
-    {.number = 124, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Height"},
-    {.number = 125, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Thickness"},
-    {.number = 126, .kind = EPropertyKind::Float, .applies = isRoofSide, .title = "Set Roof Segment Overhang"},
+    // Rows 122 to 126 edit one segment of a side, its index in the key's index.
+    {.number = 122,
+     .kind = EPropertyKind::Int,
+     .applies = isRoofSide,
+     .title = "Change Roof Segment Type",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             const auto& attributes = roofSideOf(a)->getAttributes();
+             if (a.index() >= attributes.size())
+                 return false;
+             out = attributes[a.index()].type;
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             CRoofSide* side = roofSideOf(a);
+             auto attributes = side->getAttributes();
+             if (a.index() >= attributes.size() || v < EST_Slope || v > EST_Hole)
+                 return false;
+             attributes[a.index()].type = ESegmentType(v);
+             side->setAttributes(std::move(attributes));
+             side->invalidateModel();
+             return true;
+         }},
+    {.number = 123,
+     .kind = EPropertyKind::Float,
+     .applies = isRoofSide,
+     .title = "Set Roof Segment Angle",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = roofSideOf(a)->getSegmentAngle(a.index());
+             return a.index() < roofSideOf(a)->getSegmentsCount();
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) {
+         return roofSideOf(a)->setSegmentAngle(a.index(), v);
+     }},
+    {.number = 124,
+     .kind = EPropertyKind::Float,
+     .applies = isRoofSide,
+     .title = "Set Roof Segment Height",
+     .readFloat = [](const CPropertyAccess& a, float& out) { return readRoofSegment(a, &CRoofSideAttributes::height, out); },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             return writeRoofSegment(a, &CRoofSideAttributes::height, v);
+         }},
+    {.number = 125,
+     .kind = EPropertyKind::Float,
+     .applies = isRoofSide,
+     .title = "Set Roof Segment Thickness",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) { return readRoofSegment(a, &CRoofSideAttributes::thickness, out); },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             return writeRoofSegment(a, &CRoofSideAttributes::thickness, v);
+         }},
+    {.number = 126,
+     .kind = EPropertyKind::Float,
+     .applies = isRoofSide,
+     .title = "Set Roof Segment Overhang",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = roofSideOf(a)->getSegmentOverhang(a.index());
+             return a.index() < roofSideOf(a)->getSegmentsCount();
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) {
+         return roofSideOf(a)->setSegmentOverhang(a.index(), v);
+     }},
     {.number = 127,
      .kind = EPropertyKind::Int,
      .applies = isWall,

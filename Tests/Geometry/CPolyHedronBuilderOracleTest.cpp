@@ -2,9 +2,7 @@
 // inward by s x h: CGAL's straight skeleton gives that offset independently.
 #include "Tests/Geometry/SweepOutlines.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_2.h>
-#include <CGAL/create_offset_polygons_2.h>
+#include "Platform/SolidKernel/reference/SkeletonReference.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +14,16 @@ using polyclip::GPC_XOR;
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Polygon = CGAL::Polygon_2<Kernel>;
-
 // CGAL's interior offset of the ring by `offset`, as clockwise contours.
 CPolyContour cgalOffset(const std::vector<Vector2>& ring, double offset) {
-    Polygon polygon;
+    skeletonreference::Ring polygon;
     for (auto it = ring.rbegin(); it != ring.rend(); ++it) // CGAL wants counter-clockwise
-        polygon.push_back(Kernel::Point_2(it->x, it->y));
-    const auto offsets = CGAL::create_interior_skeleton_and_offset_polygons_2(offset, polygon);
+        polygon.emplace_back(it->x, it->y);
     CPolyContour result;
-    for (const auto& p : offsets) {
+    for (const auto& p : skeletonreference::interiorOffset(polygon, offset)) {
         std::vector<gpc_vertex> vertices;
-        for (auto v = p->vertices_begin(); v != p->vertices_end(); ++v)
-            vertices.push_back({CGAL::to_double(v->x()), CGAL::to_double(v->y())});
+        for (auto v = p.rbegin(); v != p.rend(); ++v)
+            vertices.push_back({v->first, v->second});
         result.add_contour(vertices.data(), int(vertices.size()), 0);
     }
     return result;

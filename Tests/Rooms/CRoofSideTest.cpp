@@ -1,6 +1,9 @@
 #include "Core/Rooms/CRoofSide.h"
 
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
@@ -251,6 +254,54 @@ TEST_F(RoofSideTest, oldAndDamagedRecordsGetDefaults) {
     EXPECT_FLOAT_EQ(a[4].overhang, 0.5f);
     ASSERT_EQ(read->getFaces().size(), 1u);
     EXPECT_EQ(read->getFaces()[0].kind, 2u);
+}
+
+// The base line and each segment value travel through the commands, one undo step each (their
+// redo goes to the document's own commands, which a project without a window does not keep).
+TEST_F(RoofSideTest, theBaseLineAndSegmentValuesAreEditedByCommand) {
+    side->setAttributes({segment(EST_Slope), segment(EST_Slope)});
+    CXSimpleRunLoop loop;
+    CUndoStack stack(loop);
+    CCommands commands(f.project.get(), &stack);
+    // Each edit one gesture, one undo step.
+    auto step = [&stack](auto edit) {
+        stack.beginUndoGrouping();
+        const bool done = edit();
+        stack.endUndoGrouping(true);
+        return done;
+    };
+
+    unsigned char block[CRoofSide::BaseInfo::kBytes];
+    CRoofSide::BaseInfo{Ogre::Vector3(1, 2, 0), Ogre::Vector2(0, 1), 6.0f, 0}.toBytes(block);
+    ASSERT_TRUE(step([&] { return commands.setDataForKey(side.get(), 110, block, sizeof block); }));
+    EXPECT_EQ(side->getBasePoint(), Ogre::Vector3(1, 2, 0));
+    EXPECT_NEAR(side->getLocation().distance(Ogre::Vector3(1, 2, 0)), 0.0f, 1e-6f);
+    EXPECT_FALSE(step([&] { return commands.setDataForKey(side.get(), 110, block, 27); }));
+    CRoofSide::BaseInfo{Ogre::Vector3(1, 2, 0), Ogre::Vector2(0, 0), 6.0f, 0}.toBytes(block);
+    EXPECT_FALSE(step([&] { return commands.setDataForKey(side.get(), 110, block, sizeof block); })) << "no direction";
+
+    EXPECT_TRUE(step([&] { return commands.setValueForKey(side.get(), makePropertyKey(123, 1), 30.0f); }));
+    EXPECT_NEAR(side->getSegmentAngle(1), 30.0f, 1e-4f);
+    EXPECT_FALSE(step([&] { return commands.setValueForKey(side.get(), makePropertyKey(123, 2), 30.0f); })) << "no segment 2";
+    EXPECT_TRUE(step([&] { return commands.setValueForKey(side.get(), makePropertyKey(124, 0), 3.5f); }));
+    EXPECT_FALSE(step([&] { return commands.setValueForKey(side.get(), makePropertyKey(125, 0), kNaN); }));
+    EXPECT_TRUE(step([&] { return commands.setValueForKey(side.get(), makePropertyKey(126, 1), 0.7f); }));
+    EXPECT_TRUE(step([&] { return commands.setValueForKey(side.get(), nullptr, makePropertyKey(122, 1), int(EST_Gable)); }));
+    EXPECT_FALSE(step([&] { return commands.setValueForKey(side.get(), nullptr, makePropertyKey(122, 1), 5); }));
+    EXPECT_EQ(side->getAttributes()[1].type, EST_Gable);
+    EXPECT_FLOAT_EQ(side->getAttributes()[0].height, 3.5f);
+    EXPECT_FLOAT_EQ(side->getSegmentOverhang(1), 0.7f);
+
+    commands.undo(); // the type
+    EXPECT_EQ(side->getAttributes()[1].type, EST_Slope);
+    commands.undo(); // the overhang
+    EXPECT_FLOAT_EQ(side->getSegmentOverhang(1), 0.5f);
+    commands.undo(); // the height
+    EXPECT_FLOAT_EQ(side->getAttributes()[0].height, 2.0f);
+    commands.undo(); // the angle
+    EXPECT_NEAR(side->getSegmentAngle(1), 45.0f, 1e-4f);
+    commands.undo(); // the base line
+    EXPECT_EQ(side->getBasePoint(), Ogre::Vector3::ZERO);
 }
 
 TEST(RoofSidePlan, segmentShapesPickingAndDrawingSettings) {
