@@ -1,5 +1,6 @@
 #include "Core/Rooms/CRoofBuilder.h"
 
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 
 #include <algorithm>
@@ -198,6 +199,110 @@ double CRoofBuilder::getInverseSlopeForPlanesJoin(const Vector3& nL, double tL, 
     if (reversed)
         c = -c;
     return c.dotProduct(K.crossProduct(m)) / -n.dotProduct(K);
+}
+
+// ---- the slab of one segment ----
+
+unsigned CRoofBuilder::RoofSideSegment::getContourEdgeCount(unsigned contour) const {
+    return contour < contours.size() ? unsigned(contours[contour].size()) : 0u;
+}
+
+Precise::Vector2 CRoofBuilder::RoofSideSegment::getContourEdgePt0(unsigned contour, unsigned edge) const {
+    const Vector3& p = contours[contour][edge].getStart();
+    const Ogre::Vector3 local = inverseTransform * Ogre::Vector3(float(p.x), float(p.y), float(p.z));
+    return {local.x, local.y};
+}
+
+const CBasePolyHedronBuilder::BaseEdge* CRoofBuilder::RoofSideSegment::getContourEdge(unsigned contour,
+                                                                                     unsigned edge) const {
+    return &contours[contour][edge];
+}
+
+namespace {
+
+CPolyContour operated(const CPolyContour& a, gpc_op op, const CPolyContour& b) {
+    CPolyContour result;
+    if (!a.polygon_oper(op, b, result))
+        result.clear();
+    return result;
+}
+
+double lowestY(const CPolyContour& contour) { return contour.getBounds().origin.y; }
+
+} // namespace
+
+bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex,
+                                                        bool first, const Ogre::Matrix4& toSide) const {
+    if (segmentType == EST_Hole)
+        return true;
+    const double x = inverseSlope;
+    const double F = thickness;
+    const Ogre::Matrix4 segment = toSide * transform;
+    Ogre::Matrix4 down = Ogre::Matrix4::IDENTITY;
+    down[2][3] = float(-F);
+    const Ogre::Matrix4 inner = segment * down;
+    auto add = [&](uint32_t kind, const Ogre::Matrix4& m, const CPolyContour& contour, float height = -1.0f) {
+        if (contour.isEmpty())
+            return;
+        CRoofFace face;
+        face.segment = segmentIndex;
+        face.kind = kind;
+        face.transform = m;
+        face.contour = contour;
+        face.height = height;
+        faces.push_back(std::move(face));
+    };
+
+    CSimplePolyHedronBuilder slab(*this, 0.0);
+    slab.addBaseContour(0.0, 0);
+    CPolyContour outer;
+    if (!slab.buildUpSegmentedSidesToElevation(1.0, false) || !slab.getContourForTargetElevation(outer))
+        return false;
+    const bool vertical = std::abs(x) < 1e-6;
+    if (!outer.isEmpty()) {
+        const CXRect b = outer.getBounds();
+        add(vertical ? 4 : 2, segment, outer, float(b.getMaxY()) * segment[2][1]);
+    }
+    CPolyContour c3;
+    if (!slab.buildUpSegmentedSidesToElevation(F + 1.0, false) || !slab.getContourForTargetElevation(c3))
+        return false;
+    if (c3.isEmpty())
+        return true;
+    CPolyContour X, Y, Z;
+    if (x > 0.0) {
+        CPolyContour c4;
+        if (!slab.buildUpSegmentedSidesToElevation(F + 1.5, false) || !slab.getContourForTargetElevation(c4))
+            return false;
+        if (soffitType == EST_SoffitBoxEnd) {
+            Z = operated(c3, GPC_DIFF, c4);
+            if (!slab.buildUpSegmentedSidesToElevation(F + 2.0, false) || !slab.getContourForTargetElevation(X))
+                return false;
+            Y = operated(c4, GPC_DIFF, X);
+        } else {
+            Y = operated(c3, GPC_DIFF, c4);
+            // Where the inner surface lies plumb below the base line, the overhang begins.
+            const double t = -F / x;
+            if (first && !c4.isEmpty() && t > lowestY(c4)) {
+                const CXRect b = c4.getBounds();
+                const CXPoint r[4] = {{b.origin.x - 1, float(lowestY(c4)) - 1},
+                                      {b.origin.x - 1, float(t)},
+                                      {b.getMaxX() + 1, float(t)},
+                                      {b.getMaxX() + 1, float(lowestY(c4)) - 1}};
+                CPolyContour below;
+                below.add_contour(r, 4, 0);
+                Z = operated(c4, GPC_INT, below);
+                X = operated(c4, GPC_DIFF, below);
+            } else {
+                X = c4;
+            }
+        }
+    } else {
+        X = c3;
+    }
+    add(vertical ? 5 : 3, inner, X);
+    add(12, inner, Y);
+    add(10, inner, Z);
+    return true;
 }
 
 } // namespace zelkcore

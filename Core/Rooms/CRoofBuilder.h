@@ -3,7 +3,10 @@
 #include "Core/Foundation/Geometry/PreciseVector3.h"
 #include "Core/Geometry/CPolyHedronBuilder.h"
 #include "Core/Rooms/CRoofAttributes.h"
+#include "Core/Rooms/CRoofFace.h"
 #include "Core/Rooms/CRoofSideAttributes.h"
+
+#include <OgreMatrix4.h>
 
 #include <utility>
 #include <vector>
@@ -71,6 +74,35 @@ public:
         ESegmentType typeL = EST_Slope, typeR = EST_Slope;
         double thicknessL = 0.15, thicknessR = 0.15;
         double otherOverhang = 0.5; // the overhang chain's value on the other side's segment
+    };
+
+    // One segment of one side as the base of the slab sweep: its outlines in roof coordinates,
+    // each edge with its profile, and the transform from the segment's plane (x along the eave,
+    // y up the slope, z out of the outer surface) into roof coordinates. Outlines run clockwise
+    // in the segment plane.
+    class RoofSideSegment : public CBasePolyHedronBuilder::BaseContour {
+    public:
+        ESoffitType soffitType = EST_SoffitSimple;
+        ESegmentType segmentType = EST_Slope;
+        double inverseSlope = 1.0; // 0 unless a slope
+        double thickness = 0.15;
+        Ogre::Matrix4 transform = Ogre::Matrix4::IDENTITY;
+        Ogre::Matrix4 inverseTransform = Ogre::Matrix4::IDENTITY;
+        std::vector<std::vector<EdgeInfo>> contours;
+
+        std::vector<EdgeInfo>& addContour() { return contours.emplace_back(); }
+
+        unsigned getContoursCount() const override { return unsigned(contours.size()); }
+        unsigned getContourEdgeCount(unsigned contour) const override;
+        Precise::Vector2 getContourEdgePt0(unsigned contour, unsigned edge) const override;
+        bool areContourEdgeSidesSegmented() const override { return true; }
+        const CBasePolyHedronBuilder::BaseEdge* getContourEdge(unsigned contour, unsigned edge) const override;
+
+        // Appends the outer and inner surfaces, the underside strip and the soffit of the
+        // segment, `toSide` carrying roof coordinates into the side's; `first` when no slope lies
+        // below. False when the slab sweep failed.
+        bool getRoofSegmentFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex, bool first,
+                                 const Ogre::Matrix4& toSide) const;
     };
 
     static EdgeBasicInfo getHipEdgeParameters(const CRoofAttributes& roof, const HipEdge& hip);

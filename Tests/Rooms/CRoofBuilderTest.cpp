@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/Foundation/Geometry/CPolyContour.h"
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -104,6 +107,80 @@ TEST(CRoofBuilder, segmentJoinsAndTopEdges) {
     EXPECT_NEAR(top.overhang, -std::sqrt(2.0) * 0.2, 1e-6);
     EXPECT_DOUBLE_EQ(top.cutInverseSlope, -1.0);
     EXPECT_EQ(top.thickness, double(gable.thickness));
+}
+
+// The long side of a 10 x 6 hip roof at 45 degrees, in its own plane: eave along y = 0, ridge at
+// the slope length 3 x sqrt(2), hips and ridge cut square.
+CRoofBuilder::RoofSideSegment hipRoofSide(ESegmentType type, ESoffitType soffit) {
+    const CRoofAttributes roof{0.25f, soffit};
+    CRoofSideAttributes own = slope(1.0f);
+    own.type = type;
+    CRoofBuilder::RoofSideSegment segment;
+    segment.segmentType = type;
+    segment.soffitType = soffit;
+    segment.inverseSlope = type == EST_Slope ? 1.0 : 0.0;
+    segment.thickness = own.thickness;
+    const double h = 3.0 * std::sqrt(2.0);
+    const CRoofBuilder::EdgeBasicInfo cut{CRoofBuilder::EEK_Cut, 0.0, 0.0, own.thickness, -1.0};
+    auto& edges = segment.addContour();
+    edges.emplace_back(cut, 0, Precise::Vector3(0, 0, 0));
+    edges.emplace_back(cut, 0, Precise::Vector3(3, h, 0));
+    edges.emplace_back(cut, 0, Precise::Vector3(7, h, 0));
+    edges.emplace_back(CRoofBuilder::getEaveEdgeParameters(roof, {own}, 0), 0, Precise::Vector3(10, 0, 0));
+    return segment;
+}
+
+double areaOf(const CPolyContour& contour) {
+    double total = 0.0;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < contour.getContourCount(); ++i) {
+        const int hole = contour.getContourTypeAndPoints(i, points);
+        const double a = std::abs(CPolyContour::getClockWiseArea(points));
+        total += hole ? -a : a;
+    }
+    return total;
+}
+
+std::vector<unsigned> kindsOf(const std::vector<CRoofFace>& faces) {
+    std::vector<unsigned> kinds;
+    for (const CRoofFace& face : faces)
+        kinds.push_back(face.kind);
+    return kinds;
+}
+
+TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
+    std::vector<CRoofFace> faces;
+    // Into a side whose slope plane leans back by 45 degrees.
+    Ogre::Matrix4 toSide;
+    toSide.makeTransform(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_SCALE,
+                         Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_X));
+    ASSERT_TRUE(hipRoofSide(EST_Slope, EST_SoffitSimple).getRoofSegmentFaces(faces, 0, true, toSide));
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(faces[0].kind, 2u);
+    // The eave runs out 0.5 m level, 0.7071 along the slope, and the hips run on to it.
+    const double h = 3.0 * std::sqrt(2.0), a = std::sqrt(0.5);
+    EXPECT_NEAR(areaOf(faces[0].contour), (11.0 + 4.0) / 2.0 * (h + a), 1e-3);
+    EXPECT_NEAR(faces[0].height, 3.0, 1e-3) << "the rise of the face";
+    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{2, 3, 10})) << "outer, inner and the sloped soffit";
+    // The inner face ends where the inner surface lies plumb below the base line.
+    EXPECT_NEAR(faces[1].contour.getBounds().origin.y, -0.15f, 1e-3f);
+    EXPECT_NEAR(faces[1].transform[2][3], -0.15 * a, 1e-6) << "a thickness below the outer face";
+
+    faces.clear();
+    ASSERT_TRUE(hipRoofSide(EST_Slope, EST_SoffitBoxEnd).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
+    const auto boxEnd = kindsOf(faces);
+    EXPECT_EQ(boxEnd.front(), 2u);
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 10u) != boxEnd.end()) << "split at F + 1.5";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 3u) != boxEnd.end()) << "and at F + 2";
+
+    faces.clear();
+    ASSERT_TRUE(hipRoofSide(EST_Gable, EST_SoffitSimple).getRoofSegmentFaces(faces, 1, false, Ogre::Matrix4::IDENTITY));
+    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{4, 5})) << "a gable has no soffit";
+    EXPECT_EQ(faces[0].segment, 1u);
+
+    faces.clear();
+    ASSERT_TRUE(hipRoofSide(EST_Hole, EST_SoffitSimple).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
+    EXPECT_TRUE(faces.empty());
 }
 
 } // namespace
