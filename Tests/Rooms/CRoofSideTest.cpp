@@ -1,4 +1,6 @@
 #include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CAdjustRoofMaterialsVisitor.h"
+#include "Core/Model/Project/CProject.h"
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CUndoStack.h"
@@ -302,6 +304,21 @@ TEST_F(RoofSideTest, theBaseLineAndSegmentValuesAreEditedByCommand) {
     EXPECT_NEAR(side->getSegmentAngle(1), 45.0f, 1e-4f);
     commands.undo(); // the base line
     EXPECT_EQ(side->getBasePoint(), Ogre::Vector3::ZERO);
+}
+
+TEST_F(RoofSideTest, gablesTakeTheProjectsWallMaterials) {
+    side->setAttributes({segment(EST_Slope), segment(EST_Gable)});
+    const std::string slopeOuter = side->getMaterialNameAt(0);
+    ASSERT_TRUE(f.project->setDefWallMaterialName(0, "outside paint"));
+    ASSERT_TRUE(f.project->setDefWallMaterialName(1, "inside paint"));
+    ASSERT_TRUE(f.project->setDefWallMaterialSize(1, CXSize(200, 100)));
+    CAdjustRoofMaterialsVisitor visitor(f.project.get());
+    side->visit(&visitor, CVisitor::kVisitAlone);
+    EXPECT_EQ(side->getMaterialNameAt(0), slopeOuter) << "slopes keep theirs";
+    EXPECT_EQ(side->getMaterialNameAt(5), "outside paint");
+    EXPECT_EQ(side->getMaterialNameAt(6), "inside paint");
+    EXPECT_FLOAT_EQ(side->getMaterialTransform(6).m_tileSizeU, 2.0f);
+    EXPECT_FLOAT_EQ(side->getMaterialTransform(6).m_tileSizeV, 1.0f);
 }
 
 TEST(RoofSidePlan, segmentShapesPickingAndDrawingSettings) {
