@@ -305,4 +305,94 @@ bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& 
     return true;
 }
 
+// ---- a raised side ----
+
+Ogre::Matrix4 CRoofBuilder::RoofSide::getSegmentTransform(const CBasePolyHedronBuilder::Side& side,
+                                                         const Attributes& attributes, unsigned segment) {
+    // The side frame: at the base start, X against the base direction, Y level into the roof.
+    const Precise::Vector2& d = side.getDirection();
+    const Vector3& start = side.getBaseStart();
+    const float turn = std::atan2(float(d.y), float(d.x)) - 3.1415927f;
+    Ogre::Matrix4 frame;
+    frame.makeTransform(Ogre::Vector3(float(start.x), float(start.y), float(start.z)), Ogre::Vector3::UNIT_SCALE,
+                        Ogre::Quaternion(Ogre::Radian(turn), Ogre::Vector3::UNIT_Z));
+    double rise = 0.0, run = 0.0;
+    for (unsigned k = 0; k < segment && k < attributes.size(); ++k) {
+        rise += attributes[k].height;
+        run += inverseSlopeOf(attributes[k]) * attributes[k].height;
+    }
+    const double x = segment < attributes.size() ? inverseSlopeOf(attributes[segment]) : 0.0;
+    Ogre::Matrix4 tilt;
+    tilt.makeTransform(Ogre::Vector3(0.0f, float(run), float(rise)), Ogre::Vector3::UNIT_SCALE,
+                       Ogre::Quaternion(Ogre::Radian(float(std::atan2(1.0, x))), Ogre::Vector3::UNIT_X));
+    return frame * tilt;
+}
+
+bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
+                                          const CBasePolyHedronBuilder& sweep,
+                                          const std::vector<Attributes>& attributes, unsigned sideIndex,
+                                          const Ogre::Matrix4& toSide) {
+    faces.clear();
+    const auto& sides = sweep.getSides();
+    if (sideIndex >= sides.size() || sideIndex >= attributes.size() || attributes[sideIndex].empty() ||
+        attributes.size() != sides.size())
+        return false;
+    const CBasePolyHedronBuilder::Side& side = *sides[sideIndex];
+    const Attributes& own = attributes[sideIndex];
+    auto indexOf = [&sides](const CBasePolyHedronBuilder::Side* s) {
+        for (size_t i = 0; i < sides.size(); ++i)
+            if (sides[i].get() == s)
+                return i;
+        return sides.size();
+    };
+    auto segmentOf = [&](const CBasePolyHedronBuilder::Side* s, int segment) -> const CRoofSideAttributes& {
+        const Attributes& a = attributes[indexOf(s)];
+        return a[std::min<size_t>(size_t(std::max(segment, 0)), a.size() - 1)];
+    };
+
+    RoofSideSegment segment;
+    segment.soffitType = roof.soffitType;
+    segment.segmentType = own[0].type;
+    segment.inverseSlope = inverseSlopeOf(own[0]);
+    segment.thickness = own[0].thickness;
+    segment.transform = getSegmentTransform(side, own, 0);
+    segment.inverseTransform = segment.transform.inverse();
+    auto& edges = segment.addContour();
+    const auto& chain = side.getChain();
+    for (auto item = chain.begin(); item != chain.end(); ++item) {
+        if (item->kind == 4 || item->kind == 5)
+            return false; // a crease: the walk over segments is still to come
+        const Vector3 start = side.itemPt0(item);
+        if (item->kind == 1) {
+            edges.emplace_back(EdgeBasicInfo{EEK_Cut, 0.0, 0.0, 1.0, -1.0}, 0, start);
+            continue;
+        }
+        if (item->kind != 2 && item->kind != 3)
+            continue;
+        const CBasePolyHedronBuilder::Hip& hip = *item->hip;
+        if (hip.direction.squaredLength() * hip.length * hip.length <= 1e-12)
+            continue; // a hip of no length
+        const CRoofSideAttributes& left = segmentOf(hip.sideL, hip.segmentL);
+        const CRoofSideAttributes& right = segmentOf(hip.sideR, hip.segmentR);
+        HipEdge h;
+        h.hasLength = hip.direction.squaredLength() * hip.length * hip.length > 1e-6;
+        h.reversed = hip.reversed;
+        h.ownIsRight = item->kind == 2;
+        h.normalL = hip.sideL->getNormalForInverseSlope(inverseSlopeOf(left));
+        h.normalR = hip.sideR->getNormalForInverseSlope(inverseSlopeOf(right));
+        h.typeL = left.type;
+        h.typeR = right.type;
+        h.thicknessL = left.thickness;
+        h.thicknessR = right.thickness;
+        const CBasePolyHedronBuilder::Side* other = h.ownIsRight ? hip.sideL : hip.sideR;
+        const Attributes& otherAttributes = attributes[indexOf(other)];
+        h.otherOverhang = chainedOverhang(otherAttributes,
+                                          unsigned(std::min<size_t>(size_t(std::max(h.ownIsRight ? hip.segmentL : hip.segmentR, 0)),
+                                                                    otherAttributes.size() - 1)));
+        edges.emplace_back(getHipEdgeParameters(roof, h), 0, start);
+    }
+    edges.emplace_back(getEaveEdgeParameters(roof, own, 0), 0, side.getBaseStart());
+    return segment.getRoofSegmentFaces(faces, 0, true, toSide);
+}
+
 } // namespace zelkcore

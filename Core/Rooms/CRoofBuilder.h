@@ -105,6 +105,22 @@ public:
                                  const Ogre::Matrix4& toSide) const;
     };
 
+    // One raised side of the roof sweep turned into the faces of its slab. So far for sides that
+    // keep one segment up to where they end (no crease).
+    class RoofSide {
+    public:
+        // The faces of side `sideIndex` of the finished `sweep`, whose sides carry the segment
+        // attributes `attributes` (one list per side, in the sweep's order); `toSide` carries
+        // roof coordinates into the side's. False for a side that changes slope, or when a slab
+        // sweep fails.
+        static bool getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
+                                 const CBasePolyHedronBuilder& sweep, const std::vector<Attributes>& attributes,
+                                 unsigned sideIndex, const Ogre::Matrix4& toSide);
+        // The transform from segment j's plane into roof coordinates.
+        static Ogre::Matrix4 getSegmentTransform(const CBasePolyHedronBuilder::Side& side, const Attributes& attributes,
+                                                 unsigned segment);
+    };
+
     static EdgeBasicInfo getHipEdgeParameters(const CRoofAttributes& roof, const HipEdge& hip);
     static EdgeBasicInfo getTopSegmentEdgeParameters(const CRoofAttributes& roof, const Attributes& attributes,
                                                      unsigned index);

@@ -183,4 +183,49 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     EXPECT_TRUE(faces.empty());
 }
 
+// A rectangle's four hipped sides, raised by the sweep, turned into slab faces.
+TEST(CRoofBuilder, aRectanglesHippedSidesGetTheirSlabFaces) {
+    struct Outline : CBasePolyHedronBuilder::BaseContour, CBasePolyHedronBuilder::BaseEdge {
+        std::vector<Precise::Vector2> ring{{0, 0}, {0, 6}, {10, 6}, {10, 0}};
+        unsigned getContoursCount() const override { return 1; }
+        unsigned getContourEdgeCount(unsigned) const override { return 4; }
+        Precise::Vector2 getContourEdgePt0(unsigned, unsigned edge) const override { return ring[edge]; }
+        bool areContourEdgeSidesSegmented() const override { return false; }
+        const BaseEdge* getContourEdge(unsigned, unsigned) const override { return this; }
+        unsigned getSegmentsCount() const override { return 1; }
+        std::pair<double, double> getSegmentInverseSlopeAndHeight(unsigned) const override { return {1.0, 100.0}; }
+    } outline;
+    CSimplePolyHedronBuilder sweep(outline, 0.0);
+    sweep.addBaseContour(0.0, 0);
+    ASSERT_TRUE(sweep.buildUpSegmentedSidesToElevation(100.0, true));
+    const std::vector<CRoofBuilder::Attributes> attributes(4, CRoofBuilder::Attributes{slope(1.0f)});
+    const double h = 3.0 * std::sqrt(2.0), a = std::sqrt(0.5);
+    // Side 0 runs up the short left edge, side 3 back along the long bottom one.
+    const struct {
+        unsigned side;
+        double outerArea;
+    } cases[] = {{0, 7.0 * (h + a) / 2.0}, {3, 7.5 * (h + a)}, {1, 7.5 * (h + a)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::vector<CRoofFace> faces;
+        ASSERT_TRUE(CRoofBuilder::RoofSide::getRoofFaces(faces, {}, sweep, attributes, c.side, Ogre::Matrix4::IDENTITY));
+        ASSERT_GE(faces.size(), 2u);
+        EXPECT_EQ(faces[0].kind, 2u);
+        EXPECT_EQ(faces[1].kind, 3u);
+        EXPECT_NEAR(areaOf(faces[0].contour), c.outerArea, 1e-3);
+        EXPECT_NEAR(faces[0].height, 3.0, 1e-3);
+        // The outer face lies in the side's plane: its top at the ridge height, its eave 0.5 out.
+        float top = -1e9f, low = 1e9f;
+        std::vector<CXPoint> points;
+        faces[0].contour.getContourTypeAndPoints(0, points);
+        for (const CXPoint& p : points) {
+            const Ogre::Vector3 v = faces[0].transform * Ogre::Vector3(p.x, p.y, 0.0f);
+            top = std::max(top, v.z);
+            low = std::min(low, v.z);
+        }
+        EXPECT_NEAR(top, 3.0f, 1e-4f);
+        EXPECT_NEAR(low, -0.5f, 1e-4f);
+    }
+}
+
 } // namespace
