@@ -5,6 +5,7 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -67,8 +68,8 @@ struct Rectangle : CBasePolyHedronBuilder::BaseContour, CBasePolyHedronBuilder::
     std::pair<double, double> getSegmentInverseSlopeAndHeight(unsigned) const override { return {1.0, 100.0}; }
 };
 
-// Four hipped sides over a 10 x 6 rectangle around the origin, each with its outer face and its
-// inner face a thickness below, filled, hatched and stroked in the plan.
+// Four hipped sides over a 10 x 6 rectangle around the origin, each with the faces of its slab,
+// filled, hatched and stroked in the plan.
 std::string writeHippedRoof(const TemporaryFolder& folder, bool withSides) {
     const std::string path = (folder.path() / (withSides ? "roof.qlzd" : "empty.qlzd")).string();
     CProject project(nullptr);
@@ -83,28 +84,23 @@ std::string writeHippedRoof(const TemporaryFolder& folder, bool withSides) {
         ADD_FAILURE() << "the sweep failed";
         return std::string();
     }
-    const double sine = std::sqrt(0.5);
+    const std::vector<CRoofBuilder::Attributes> attributes(4, CRoofBuilder::Attributes{CRoofSideAttributes()});
     for (unsigned k = 0; withSides && k < 4; ++k) {
         const Vector2 a = outline.ring[k], b = outline.ring[(k + 1) % 4];
         const Vector2 d = (b - a) * (1.0 / (b - a).length());
-        // Roof space to face space: x against the base direction, y up the slope.
-        const float toFace[16] = {float(-d.x), float(-d.y), 0, float(d.dotProduct(a)), 0, 0, float(1 / sine), 0,
-                                  0, 0, 1, 0, 0, 0, 0, 1};
-        CRoofFace outer;
-        outer.kind = 2;
-        builder.getSideSegmentContourProjection(k, 0, toFace, outer.contour);
-        outer.transform = Ogre::Matrix4(-1, 0, 0, 0, 0, float(-sine), float(sine), 0, 0, float(sine), float(sine), 0, 0,
-                                        0, 0, 1);
-        outer.height = 3.0f;
-        CRoofFace inner = outer;
-        inner.kind = 3;
-        inner.height = -1.0f;
-        inner.transform = outer.transform * Ogre::Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -0.15f, 0, 0, 0, 1);
-
+        // Roof space into the side's: the base start at the origin, X along the base.
+        Ogre::Matrix4 placement;
+        placement.makeTransform(Ogre::Vector3(float(a.x), float(a.y), 0.0f), Ogre::Vector3::UNIT_SCALE,
+                                Ogre::Quaternion(Ogre::Radian(std::atan2(float(d.y), float(d.x))), Ogre::Vector3::UNIT_Z));
+        std::vector<CRoofFace> faces;
+        if (!CRoofBuilder::RoofSide::getRoofFaces(faces, CRoofAttributes(), builder, attributes, k, placement.inverse())) {
+            ADD_FAILURE() << "no faces for side " << k;
+            return std::string();
+        }
         CObjPointer<CRoofSide> side = CRoofSide::create(storey, false);
         side->setBaseInfo({Ogre::Vector3(float(a.x), float(a.y), 0), Ogre::Vector2(float(d.x), float(d.y)),
                            float((b - a).length()), int32_t(k)});
-        side->setFaces({outer, inner});
+        side->setFaces(std::move(faces));
         storey->addProduct(side.get());
         CRepresentation* plan = side->getRepresentations().getFirstRepresentation(PLAN_VIEW);
         CDrawingInfo* info = plan ? plan->getFirstDrawingInfo() : nullptr;
