@@ -2,7 +2,10 @@
 
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -414,6 +417,15 @@ void CRoofSide::serialize(CRootSerializer& serializer) {
     }
 
     const uint32_t version = serializer.getSerializeVersion();
+    if (version <= 212) {
+        // Older plans only outlined their roof sides.
+        CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW);
+        if (CDrawingInfo* info = plan ? plan->getFirstDrawingInfo() : nullptr) {
+            info->m_flags = CDrawingInfo::kStroke;
+            info->m_strokeColor = CXColor::darkGrayColor();
+            info->m_fillColor = CXColor::whiteColor();
+        }
+    }
     Ogre::Vector3 basePoint = m_basePoint;
     if (serializer.loadValue(key_roofBasePt0, basePoint) && finite(basePoint))
         m_basePoint = basePoint;

@@ -212,6 +212,16 @@ TEST_F(RoofSideTest, oldAndDamagedRecordsGetDefaults) {
         EXPECT_EQ(read->getBaseDirection(), Ogre::Vector2(0, 1));
         EXPECT_FLOAT_EQ(read->getBaseLength(), 5.0f);
     }
+    // Version 212 outlined the sides in the plan, nothing more.
+    {
+        CObjPointer<CRoofSide> read = CRoofSide::create(f.storey.get(), false);
+        CDrawingInfo* info = read->getRepresentations().getFirstRepresentation(PLAN_VIEW)->getFirstDrawingInfo();
+        ASSERT_TRUE(info);
+        info->m_flags = CDrawingInfo::kFill | CDrawingInfo::kHatch;
+        Reader reader({}, 212);
+        read->serialize(reader);
+        EXPECT_EQ(info->m_flags, CDrawingInfo::kStroke);
+    }
     // Version 215 stores no type: a slope of 0 is a gable.
     {
         CObjPointer<CRoofSide> read(new CRoofSide(f.storey.get(), false));
