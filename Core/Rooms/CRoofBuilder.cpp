@@ -266,8 +266,10 @@ bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& 
     CPolyContour c3;
     if (!slab.buildUpSegmentedSidesToElevation(F + 1.0, false) || !slab.getContourForTargetElevation(c3))
         return false;
-    if (c3.isEmpty())
+    if (c3.isEmpty()) {
+        appendEdgeFaces(slab, faces, segmentIndex, segment);
         return true;
+    }
     CPolyContour X, Y, Z;
     if (x > 0.0) {
         CPolyContour c4;
@@ -302,7 +304,65 @@ bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& 
     add(vertical ? 5 : 3, inner, X);
     add(12, inner, Y);
     add(10, inner, Z);
+    appendEdgeFaces(slab, faces, segmentIndex, segment);
     return true;
+}
+
+void CRoofBuilder::RoofSideSegment::appendEdgeFaces(const CSimplePolyHedronBuilder& slab, std::vector<CRoofFace>& faces,
+                                                     unsigned segmentIndex, const Ogre::Matrix4& segment) const {
+    const auto& sides = slab.getSides();
+    for (unsigned n = 0; n < sides.size(); ++n) {
+        const auto* edge = dynamic_cast<const EdgeInfo*>(sides[n]->getBaseEdge());
+        if (!edge)
+            continue;
+        const unsigned parts = edge->getSegmentsCount();
+        const Precise::Vector2& d = sides[n]->getDirection();
+        const Precise::Vector2 inward(d.y, -d.x);
+        const Vector3& start = sides[n]->getBaseStart();
+        double run = 0.0, depth = 0.0;
+        for (unsigned i = 0; i + 3 <= parts; ++i) {
+            const auto [s, h] = edge->getSegmentInverseSlopeAndHeight(i);
+            if (i >= 1) {
+                uint32_t kind = 0;
+                switch (edge->kind) {
+                case EEK_Cut: kind = 1; break;
+                case EEK_Vertical: kind = 14; break;
+                case EEK_Rake:
+                case EEK_RakeBoxEnd: kind = 7; break;
+                case EEK_EavePlumb:
+                case EEK_EaveSquare:
+                case EEK_EaveBoxEnd: kind = i == 1 ? 6 : 9; break;
+                default: break;
+                }
+                // The part's plane in the slab's space (x, y in the segment plane, z the depth):
+                // X against the edge, Y down through the slab along the part.
+                const Vector3 origin(start.x + inward.x * run, start.y + inward.y * run, depth);
+                const double k = 1.0 / std::sqrt(1.0 + s * s);
+                const Vector3 X(-d.x, -d.y, 0.0);
+                const Vector3 Y(inward.x * s * k, inward.y * s * k, k);
+                const float toFrame[16] = {float(X.x), float(X.y), float(X.z), float(-origin.dotProduct(X)),
+                                           float(Y.x), float(Y.y), float(Y.z), float(-origin.dotProduct(Y)),
+                                           0, 0, 1, 0, 0, 0, 0, 1};
+                CRoofFace face;
+                face.segment = segmentIndex;
+                face.kind = kind;
+                if (slab.getSideSegmentContourProjection(n, int(i), toFrame, face.contour) && !face.contour.isEmpty()) {
+                    // The frame in segment coordinates, where z = 1 - depth.
+                    const Vector3 o(origin.x, origin.y, 1.0 - origin.z);
+                    const Vector3 y(Y.x, Y.y, -Y.z);
+                    const Vector3 z = X.crossProduct(y);
+                    const Ogre::Matrix4 frame(float(X.x), float(y.x), float(z.x), float(o.x),
+                                              float(X.y), float(y.y), float(z.y), float(o.y),
+                                              float(X.z), float(y.z), float(z.z), float(o.z),
+                                              0, 0, 0, 1);
+                    face.transform = segment * frame;
+                    faces.push_back(std::move(face));
+                }
+            }
+            run += s * h;
+            depth += h;
+        }
+    }
 }
 
 // ---- a raised side ----

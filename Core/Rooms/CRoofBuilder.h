@@ -103,6 +103,11 @@ public:
         // below. False when the slab sweep failed.
         bool getRoofSegmentFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex, bool first,
                                  const Ogre::Matrix4& toSide) const;
+
+    private:
+        // The cut, fascia and edge faces: each outline edge's profile parts through the slab.
+        void appendEdgeFaces(const CSimplePolyHedronBuilder& slab, std::vector<CRoofFace>& faces, unsigned segmentIndex,
+                             const Ogre::Matrix4& segment) const;
     };
 
     // One raised side of the roof sweep turned into the faces of its slab. So far for sides that

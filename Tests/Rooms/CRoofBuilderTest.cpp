@@ -161,7 +161,22 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     const double h = 3.0 * std::sqrt(2.0), a = std::sqrt(0.5);
     EXPECT_NEAR(areaOf(faces[0].contour), (11.0 + 4.0) / 2.0 * (h + a), 1e-3);
     EXPECT_NEAR(faces[0].height, 3.0, 1e-3) << "the rise of the face";
-    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{2, 3, 10})) << "outer, inner and the sloped soffit";
+    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{2, 3, 10, 1, 1, 1, 6}))
+        << "outer, inner, the sloped soffit, the square cuts of hips and ridge, the fascia";
+    // The plumb fascia runs the eave's length, 11 m at the outer surface, 0.15 x sqrt(2) deep.
+    EXPECT_NEAR(areaOf(faces[6].contour), 11.0 * 0.15 * std::sqrt(2.0), 0.15);
+    // The cut along the ridge is 4 m long and as deep as the slab.
+    EXPECT_NEAR(areaOf(faces[4].contour), 4.0 * 0.15, 0.1);
+    {
+        // Every corner of the fascia lies at or below the outer surface and above the soffit.
+        std::vector<CXPoint> points;
+        faces[6].contour.getContourTypeAndPoints(0, points);
+        for (const CXPoint& p : points) {
+            const Ogre::Vector3 v = faces[6].transform * Ogre::Vector3(p.x, p.y, 0.0f);
+            EXPECT_LT(v.z, 0.001f);
+            EXPECT_GT(v.z, -0.5f - 0.25f);
+        }
+    }
     // The inner face ends where the inner surface lies plumb below the base line.
     EXPECT_NEAR(faces[1].contour.getBounds().origin.y, -0.15f, 1e-3f);
     EXPECT_NEAR(faces[1].transform[2][3], -0.15 * a, 1e-6) << "a thickness below the outer face";
@@ -175,7 +190,7 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
 
     faces.clear();
     ASSERT_TRUE(hipRoofSide(EST_Gable, EST_SoffitSimple).getRoofSegmentFaces(faces, 1, false, Ogre::Matrix4::IDENTITY));
-    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{4, 5})) << "a gable has no soffit";
+    EXPECT_EQ(kindsOf(faces), (std::vector<unsigned>{4, 5, 1, 1, 1, 14})) << "a gable has no soffit";
     EXPECT_EQ(faces[0].segment, 1u);
 
     faces.clear();
