@@ -152,9 +152,24 @@ protected:
         CObjPointer<CWall> wall =
             CWall::createEmptyWall(m_storey, Ogre::Vector3(from.x, from.y, 0.0f), 2.5f, thickness);
         wall->moveXYControlTo(2, to, false);
+        // Drawn in the plan as the wall tool leaves it.
+        wall->createRepresentation(PLAN_VIEW, 0.01f);
+        wall->updatePlanViewRepresentation();
         m_storey->addProduct(wall.get());
         m_storey->invalidateWallConnections(EWT_StoreyWall);
         return wall;
+    }
+    // A dimension between two plan points that carries the products it measures, with the
+    // length resize rule.
+    CObjPointer<CMeasurement> addDimension(CXPoint from, CXPoint to, int rule) {
+        CObjPointer<CMeasurement> dimension =
+            CMeasurement::createEmptyMeasurement(m_storey, Ogre::Vector3(from.x, from.y, 0.0f), 1.0f, PLAN_VIEW);
+        dimension->moveXYControlTo(1, Ogre::Vector3(to.x, to.y, 0.0f));
+        dimension->setOptionFlags((dimension->getOptionFlags() | CMeasurement::OF_ResizeArrows) &
+                                  ~uint64_t(CMeasurement::OF_AutomaticDimension));
+        dimension->setLengthResizeType(EResizeType(rule));
+        m_storey->addProduct(dimension.get());
+        return dimension;
     }
     // An empty opening of the width, 2 high, at a point of the wall's axis and linked to it.
     CObjPointer<COpening> addOpening(const CObjPointer<CWall>& wall, float x, float width) {
@@ -216,6 +231,65 @@ TEST_F(WallPanelDimensionWindow, aTypedDimensionSizeMovesWhatItsMovingEndTouches
     stack->closeImplicitGroup();
     EXPECT_EQ(firstDifference(documentOf(*m_project), now), "");
     m_document->close();
+}
+
+// A dimension typed longer with each of its rules: both ends by half (the products at each end
+// move outward by half, the one it spans stretches about the middle); at 45 degrees over a square
+// table, which grows in both directions; and across a wall, whose thickness grows on the side of
+// the moving end.
+TEST_F(WallPanelDimensionWindow, aTypedDimensionSizeFollowsItsResizeRuleAndDirection) {
+    {
+        SCOPED_TRACE("both ends");
+        open();
+        CObjPointer<CFurniture> table = addBox(Ogre::Vector3(0.0f, -0.5f, 0.0f), 2.0f);
+        CObjPointer<CFurniture> right = addBox(Ogre::Vector3(2.02f, -0.5f, 0.0f), 1.0f);
+        CObjPointer<CFurniture> left = addBox(Ogre::Vector3(-1.02f, -0.5f, 0.0f), 1.0f);
+        CObjPointer<CMeasurement> dimension = addDimension({0.0f, 0.0f}, {2.0f, 0.0f}, 0);
+        settle();
+        selectOnly({dimension.get()});
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Measurement), 92, 3.0f); },
+                      "Move Or Resize By Dimension", [&] {
+                          EXPECT_NEAR(dimension->getSizeValue(), 3.0f, 1e-4f);
+                          EXPECT_NEAR(left->getLocation().x, -1.52f, 1e-4f);
+                          EXPECT_NEAR(right->getLocation().x, 2.52f, 1e-4f);
+                          EXPECT_NEAR(table->getWidth(), 3.0f, 1e-4f);
+                          EXPECT_NEAR(table->getLocation().x, -0.5f, 1e-4f);
+                      });
+        m_document->close();
+    }
+    {
+        SCOPED_TRACE("at 45 degrees");
+        open();
+        CObjPointer<CFurniture> table = addBox(Ogre::Vector3::ZERO, 2.0f);
+        table->_setDepth(2.0f);
+        CObjPointer<CMeasurement> dimension = addDimension({0.0f, 0.0f}, {2.0f, 2.0f}, 2);
+        settle();
+        selectOnly({dimension.get()});
+        const float size = 3.0f * std::sqrt(2.0f);
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Measurement), 92, size); },
+                      "Resize By Dimension", [&] {
+                          EXPECT_NEAR(table->getWidth(), 3.0f, 1e-3f);
+                          EXPECT_NEAR(table->getDepth(), 3.0f, 1e-3f);
+                          EXPECT_NEAR(table->getLocation().x, 0.0f, 1e-4f);
+                          EXPECT_NEAR(table->getLocation().y, 0.0f, 1e-4f);
+                      });
+        m_document->close();
+    }
+    {
+        SCOPED_TRACE("across a wall");
+        open();
+        CObjPointer<CWall> wall = addWall({0, 0}, {4, 0});
+        CObjPointer<CMeasurement> dimension = addDimension({2.0f, -0.1f}, {2.0f, 0.1f}, 2);
+        settle();
+        selectOnly({dimension.get()});
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Measurement), 92, 0.3f); },
+                      "Resize By Dimension", [&] {
+                          EXPECT_NEAR(wall->getThickness(), 0.3f, 1e-5f);
+                          EXPECT_NEAR(wall->getLocation().y - 0.15f, -0.1f, 1e-4f) << "the far face stays";
+                          EXPECT_NEAR(wall->getLocation().y + 0.15f, 0.2f, 1e-4f);
+                      });
+        m_document->close();
+    }
 }
 
 // Three openings of one wall, 1, 2 and 1 wide at 0, 3 and 9 of a 10 m wall: equal gaps put the
