@@ -12,6 +12,7 @@
 #include "Core/Library/CRepresentItemBezierPath.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/COpening.h"
@@ -254,6 +255,35 @@ TEST_F(WallPanelDimensionWindow, aTypedDimensionSizeFollowsItsResizeRuleAndDirec
                           EXPECT_NEAR(right->getLocation().x, 2.52f, 1e-4f);
                           EXPECT_NEAR(table->getWidth(), 3.0f, 1e-4f);
                           EXPECT_NEAR(table->getLocation().x, -0.5f, 1e-4f);
+                      });
+        m_document->close();
+    }
+    {
+        SCOPED_TRACE("between two products");
+        open();
+        CObjPointer<CFurniture> first = addBox(Ogre::Vector3(-1.02f, -0.5f, 0.0f), 1.0f);
+        CObjPointer<CFurniture> second = addBox(Ogre::Vector3(2.02f, -0.5f, 0.0f), 1.0f);
+        CObjPointer<CMeasurement> dimension = addDimension({0.0f, 0.0f}, {2.0f, 0.0f}, 2);
+        settle();
+        selectOnly({dimension.get()});
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Measurement), 92, 2.5f); },
+                      "Move By Dimension", [&] {
+                          EXPECT_NEAR(first->getLocation().x, -1.02f, 1e-4f) << "the fixed end's product stays";
+                          EXPECT_NEAR(second->getLocation().x, 2.52f, 1e-4f);
+                      });
+        m_document->close();
+    }
+    {
+        SCOPED_TRACE("over nothing");
+        open();
+        CObjPointer<CMeasurement> dimension = addDimension({0.0f, 0.0f}, {2.0f, 0.0f}, 1);
+        settle();
+        selectOnly({dimension.get()});
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Measurement), 92, 2.5f); },
+                      "Resize Dimension", [&] {
+                          EXPECT_NEAR(dimension->getSizeValue(), 2.5f, 1e-4f);
+                          const Ogre::Vector3 a = dimension->getLimit(0)->getProjectedGlobalPoint(dimension.get(), true);
+                          EXPECT_NEAR(a.x, -0.5f, 1e-4f) << "rule 1 moves the first end";
                       });
         m_document->close();
     }
