@@ -7,7 +7,10 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CMasterWallInfo.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Walls/CDoor.h"
 #include "Core/Walls/COpening.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -281,6 +284,73 @@ TEST(WallPanelCommands, theFallbackHostTakesAPanelNoOtherHostTakes) {
     EXPECT_TRUE(p.commands->insertPanelIntoAllPanelHosts(CObjPointer<CPanel>(opening.get()),
                                                          CObjPointer<CProduct>(away.get())));
     EXPECT_EQ(opening->getPanelHost(), away.get());
+}
+
+// Distributing needs three panels of one wall, or the wall selected with them; wall panels of one
+// group must all lie on the same face.
+TEST(WallPanelCommands, distributingNeedsThreePanelsOnOneFaceOrTheirWallSelected) {
+    WallsProject p;
+    CObjPointer<CWall> wall = p.addWall({0, 0}, {10, 0}, 0.3f);
+    std::vector<CObjPointer<COpening>> openings;
+    for (float x : {1.0f, 4.0f})
+        openings.push_back(p.addWindow(wall, x));
+    p.settle();
+    p.select({openings[0].get(), openings[1].get()});
+    EXPECT_FALSE(p.commands->canDistributePanels());
+    p.select({wall.get()});
+    EXPECT_TRUE(p.commands->canDistributePanels());
+    std::vector<float> fillingOffsets;
+    for (const auto& opening : openings) {
+        ASSERT_EQ(opening->getFillings().size(), 1u);
+        fillingOffsets.push_back(opening->getFillings()[0]->get2DBound().origin.x - opening->get2DBound().origin.x);
+    }
+    ASSERT_TRUE(p.commands->distributePanels(EDistributePanelsMode(1)));
+    // The free length is 10: the centres at a third and two thirds of it, each window with them.
+    EXPECT_NEAR(openings[0]->getLocation().x + 0.5f, 10.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(openings[1]->getLocation().x + 0.5f, 20.0f / 3.0f, 1e-4f);
+    for (size_t i = 0; i < openings.size(); ++i)
+        EXPECT_NEAR(openings[i]->getFillings()[0]->get2DBound().origin.x - openings[i]->get2DBound().origin.x,
+                    fillingOffsets[i], 1e-4f);
+    EXPECT_FALSE(p.commands->distributePanels(EDistributePanelsMode(2))) << "no such mode";
+
+    // Three wall panels, the last turned onto the other face.
+    p.project->getSelection()->deselectAll();
+    std::vector<CObjPointer<CWallPanel>> panels;
+    for (float x : {1.0f, 4.0f, 8.0f}) {
+        CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(p.ground, 1.0f, Ogre::Vector3(x, 0.15f, 0), 0.02f);
+        ASSERT_TRUE(panel);
+        p.ground->addProduct(panel.get());
+        wall->setPanelLinked(panel.get(), true);
+        panels.push_back(panel);
+    }
+    p.select({panels[0].get(), panels[1].get(), panels[2].get()});
+    EXPECT_TRUE(p.commands->canDistributePanels());
+    panels[2]->orientTo(Ogre::Quaternion(Ogre::Radian(Ogre::Math::PI), Ogre::Vector3::UNIT_Z));
+    EXPECT_FALSE(p.commands->canDistributePanels());
+    EXPECT_FALSE(p.commands->distributePanels(EDistributePanelsMode(0)));
+}
+
+// A door stays in its storey whatever its height; a chair goes to the storey its height lies in.
+TEST(WallPanelCommands, onlyProductsThatMayChangeStoreyAreMovedToTheStoreyTheyStandIn) {
+    WallsProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CObjPointer<CBuildingStorey> upperStorey(new CBuildingStorey(building, true, 3.2f));
+    building->addProduct(upperStorey.get());
+    CObjPointer<CFurniture> chair = p.addFurniture();
+    CObjPointer<CDoor> door(new CDoor(p.ground, true));
+    p.ground->addProduct(door.get());
+    for (CProduct* product : {static_cast<CProduct*>(chair.get()), static_cast<CProduct*>(door.get())})
+        product->moveTo(Ogre::Vector3(1, 1, 4.0f), false);
+    EXPECT_FALSE(p.commands->insertProductIntoAppropriateBuildingStorey(door.get()));
+    EXPECT_EQ(door->getParent(), p.ground);
+    EXPECT_TRUE(p.commands->insertProductIntoAppropriateBuildingStorey(chair.get()));
+    EXPECT_EQ(chair->getParent(), upperStorey.get());
+    EXPECT_NEAR(CProduct::get3DTransform(chair.get(), nullptr).getTrans().z,
+                CProduct::get3DTransform(p.ground, nullptr).getTrans().z + 4.0f, 1e-4f)
+        << "the chair keeps its place";
+    p.stack().closeImplicitGroup();
+    p.stack().undo();
+    EXPECT_EQ(chair->getParent(), p.ground);
 }
 
 TEST(WallPanelCommands, scalingByAFactorIsUndoneByItsInverseAndBadFactorsAreRefused) {
