@@ -353,6 +353,38 @@ TEST(WallPanelCommands, onlyProductsThatMayChangeStoreyAreMovedToTheStoreyTheySt
     EXPECT_EQ(chair->getParent(), p.ground);
 }
 
+// The automatic dimensions tying a panel to a wall it left go one per call; other dimensions stay.
+TEST(WallPanelCommands, anAutomaticDimensionToAHostThePanelLeftIsRemovedOnePerCall) {
+    WallsProject p;
+    CObjPointer<CWall> wall = p.addWall({0, 0}, {4, 0});
+    CObjPointer<COpening> window = p.addWindow(wall, 1.0f);
+    const auto tie = [&](bool automatic) {
+        CObjPointer<CMeasurement> dimension =
+            CMeasurement::createEmptyMeasurement(p.ground, Ogre::Vector3::ZERO, 1.0f, PLAN_VIEW);
+        dimension->getLimit(0)->setProductBinding(window.get(), 0);
+        dimension->getLimit(1)->setProductBinding(wall.get(), 0);
+        const uint64_t flags = dimension->getOptionFlags();
+        dimension->setOptionFlags(automatic ? flags | CMeasurement::OF_AutomaticDimension
+                                            : flags & ~uint64_t(CMeasurement::OF_AutomaticDimension));
+        p.ground->addProduct(dimension.get());
+        return dimension;
+    };
+    CObjPointer<CMeasurement> byUser = tie(false), first = tie(true), second = tie(true);
+    p.settle();
+    const CCommands::Products oldHosts{CObjPointer<CProduct>(wall.get())};
+    EXPECT_FALSE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts))
+        << "the window is still in the wall";
+    p.commands->removePanelFromHost(CObjPointer<CPanel>(window.get()), CObjPointer<CProduct>(wall.get()));
+    ASSERT_TRUE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts));
+    const auto present = [&](const CObjPointer<CMeasurement>& d) { return d->getParent() == p.ground; };
+    EXPECT_TRUE(present(byUser));
+    EXPECT_EQ(int(present(first)) + int(present(second)), 1) << "one per call";
+    ASSERT_TRUE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts));
+    EXPECT_FALSE(present(first) || present(second));
+    EXPECT_FALSE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts));
+    EXPECT_TRUE(present(byUser));
+}
+
 TEST(WallPanelCommands, scalingByAFactorIsUndoneByItsInverseAndBadFactorsAreRefused) {
     WallsProject p;
     CObjPointer<CFurniture> table = p.addFurniture();
