@@ -345,7 +345,8 @@ TEST_F(WallPanelDimensionWindow, distributingThreeOpeningsOfAWallSpreadsThemEven
         CObjPointer<COpening> openings[3] = {addOpening(wall, 0.0f, 1.0f), addOpening(wall, 3.0f, 2.0f),
                                              addOpening(wall, 9.0f, 1.0f)};
         settle();
-        std::vector<CProduct*> selected{openings[2].get(), openings[0].get(), openings[1].get()};
+        // The middle one first: the axis is the first selected, and it moves itself.
+        std::vector<CProduct*> selected{openings[1].get(), openings[2].get(), openings[0].get()};
         if (c.withWall)
             selected.push_back(wall.get());
         selectOnly(selected);
