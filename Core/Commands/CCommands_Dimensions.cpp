@@ -9,10 +9,14 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Commands/COperationData.h"
 #include "Core/Walls/CalculateArcWall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -203,27 +207,317 @@ void CCommands::changeEVInspectingProduct(const CObjPointer<CProduct>&, const EV
 bool CCommands::createUndoForChangeEVInspectingProduct() {
     return false;
 }
-void CCommands::findMeasurementDependentProducts(const CObjPointer<CMeasurement>&, Products&, Products&, Products&) {}
-void CCommands::removeCollectedWallUtility(const CObjPointer<CWall>&, Products&, Products&) {}
-bool CCommands::resizeDependentProductByMeasurement(const CObjPointer<CMeasurement>&, const Products&, EResizeType,
-                                                    float) {
-    return false;
+namespace {
+
+// The points of a dimension's two limits in its parent's frame, the first again for the second
+// when there is only one.
+bool limitPoints(CMeasurement& dimension, Ogre::Vector3& first, Ogre::Vector3& second) {
+    const size_t count = dimension.getMeasurementLimits().size();
+    if (count == 0)
+        return false;
+    first = dimension.getLimit(0)->getProjectedGlobalPoint(&dimension, true);
+    second = dimension.getLimit(count > 1 ? 1 : 0)->getProjectedGlobalPoint(&dimension, true);
+    return true;
 }
-bool CCommands::moveDependentProductsByMeasurement(const CObjPointer<CMeasurement>&, EResizeType, float, bool) {
-    return false;
+
+bool isMeasuringView(IfcGeometricProjectionEnum view) {
+    return view == PLAN_VIEW || view == ELEVATION_VIEW;
 }
-bool CCommands::resizeMeasurement(const CObjPointer<CMeasurement>&, EResizeType, float) {
-    return false;
+
+// A point of the dimension's own frame (first limit at the origin, X towards the second limit)
+// in its parent's frame.
+Ogre::Vector3 alongDimension(const CMeasurement& dimension, float x) {
+    return dimension.getPlacement().LVtoGV(Ogre::Vector3(x, 0.0f, 0.0f));
 }
-EResizeType convertResizeTypeForLocalWall(const CWall*, const CMeasurement*, const Ogre::Vector3&, const Ogre::Vector3&,
-                                          float, float, float& wallDelta) {
+
+bool isNearZero(const Ogre::Vector3& v) {
+    return v.squaredLength() <= 0.000001f;
+}
+
+} // namespace
+
+void CCommands::findMeasurementDependentProducts(const CObjPointer<CMeasurement>& dimension, Products& firstSide,
+                                                 Products& secondSide, Products& resized) {
+    firstSide.clear();
+    secondSide.clear();
+    resized.clear();
+    CSpatialStructure* parent = dimension ? dimension->getParent() : nullptr;
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    if (!parent || !controller)
+        return;
+    // Elevation dimensions pick among the products the elevation plane cuts, which its view
+    // collects; until it does, they carry nothing with them.
+    if (dimension->getViewBinding().m_viewType != PLAN_VIEW)
+        return;
+    CView2DBaseResourcer* view = controller->getView2DPlanResourcer();
+    Ogre::Vector3 a, b;
+    if (!view || !limitPoints(*dimension, a, b))
+        return;
+    const float tolerance = 4.0f * view->getOnePointLineWidth();
+    const CXPoint p1(a.x, a.y), p2(b.x, b.y);
+    Products candidates(parent->getAuxiliaryProducts());
+    candidates.insert(candidates.end(), parent->getProducts().begin(), parent->getProducts().end());
+    const auto pick = [&](const CObjPointer<CProduct>& candidate, const CXPoint& point) {
+        CObjPointer<CProduct> picked;
+        if (!candidate->pickXYProduct(point, tolerance, picked, view, nullptr, false) || !picked ||
+            !picked->isMovedOrResizedByMeasurement())
+            return CObjPointer<CProduct>();
+        return picked;
+    };
+    for (const auto& candidate : candidates) {
+        if (!candidate || candidate.get() == dimension.get())
+            continue;
+        const CObjPointer<CProduct> atFirst = pick(candidate, p1), atSecond = pick(candidate, p2);
+        if (atFirst) {
+            if (atFirst == atSecond)
+                resized.push_back(atFirst);
+            else
+                firstSide.push_back(atFirst);
+        }
+        if (atSecond && atSecond != atFirst)
+            secondSide.push_back(atSecond);
+    }
+    // A dimension across a window or wall panel does not stretch the wall around it.
+    const size_t count = dimension->getMeasurementLimits().size();
+    const CProduct* bound[2] = {dimension->getLimit(0)->getProduct().get(),
+                                dimension->getLimit(count > 1 ? 1 : 0)->getProduct().get()};
+    for (const CProduct* panel : bound) {
+        if (!panel || (panel->getClassId() != ECI_WallPanel && panel->getClassId() != ECI_Opening))
+            continue;
+        resized.erase(std::remove_if(resized.begin(), resized.end(),
+                                     [&](const CObjPointer<CProduct>& product) {
+                                         const CPanelHost* host =
+                                             product->isKindOf(ECI_Wall) ? product->asPanelHost() : nullptr;
+                                         return host && host->isPanelLinked(static_cast<const CPanel*>(panel));
+                                     }),
+                      resized.end());
+    }
+}
+
+void CCommands::removeCollectedWallUtility(const CObjPointer<CWall>& wall, Products& firstSide, Products& secondSide) {
+    if (!wall)
+        return;
+    const auto erase = [&](Products& list) {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const CObjPointer<CProduct>& p) { return p.get() == wall.get(); });
+        if (it == list.end())
+            return false;
+        list.erase(it);
+        return true;
+    };
+    if (!erase(firstSide))
+        erase(secondSide);
+}
+
+bool CCommands::resizeDependentProductByMeasurement(const CObjPointer<CMeasurement>& dimension, const Products& resized,
+                                                    EResizeType type, float delta) {
+    if (!dimension || int(type) > 3 || resized.empty() || !std::isfinite(delta) ||
+        !isMeasuringView(dimension->getViewBinding().m_viewType))
+        return false;
+    Ogre::Vector3 a, b;
+    if (!limitPoints(*dimension, a, b))
+        return false;
+    const IfcGeometricProjectionEnum viewKind = dimension->getViewBinding().m_viewType;
+    const float l0 = a.distance(b), l1 = l0 + delta;
+    Ogre::Vector3 anchor, newFirst, newSecond;
+    if (type == 1) {
+        anchor = b;
+        newFirst = alongDimension(*dimension, -delta);
+        newSecond = anchor;
+    } else if (type == 2) {
+        anchor = a;
+        newFirst = anchor;
+        newSecond = alongDimension(*dimension, l1);
+    } else {
+        anchor = (a + b) * 0.5f;
+        newFirst = alongDimension(*dimension, -delta / 2.0f);
+        newSecond = alongDimension(*dimension, l0 + delta / 2.0f);
+    }
+    // A dimension without length has no ratio: the factor is one the scaling refuses.
+    const float factor = std::fabs(l0) <= 0.001f ? -1.0f : l1 / l0;
+    const CProduct* parent = dimension->getParent();
+    bool changed = false;
+    for (const auto& product : resized) {
+        if (!product)
+            continue;
+        if (auto* wall = dynamic_cast<CWall*>(product.get())) {
+            float wallDelta = 0.0f;
+            if (type == 1 || type == 2) {
+                EResizeType t = convertResizeTypeForLocalWall(wall, dimension.get(), anchor,
+                                                              type == 1 ? newFirst : newSecond, l0, l1, wallDelta);
+                changed = resizeWallSmart(wall, wallDelta, &t) || changed;
+            } else {
+                EResizeType t = convertResizeTypeForLocalWall(wall, dimension.get(), anchor, newFirst, l0 / 2.0f,
+                                                              l1 / 2.0f, wallDelta);
+                if (resizeWallSmart(wall, wallDelta, &t)) {
+                    changed = true;
+                    t = convertResizeTypeForLocalWall(wall, dimension.get(), anchor, newSecond, l0 / 2.0f, l1 / 2.0f,
+                                                      wallDelta);
+                    resizeWallSmart(wall, wallDelta, &t);
+                }
+            }
+            continue;
+        }
+        const Ogre::Matrix3 rotation = CProduct::get3DTransform(dimension.get(), product.get()).linear();
+        Ogre::Vector3 u = rotation * Ogre::Vector3::UNIT_X;
+        if (u.length() > 0.0f)
+            u.normalise();
+        unsigned axes = 0;
+        if (viewKind == PLAN_VIEW) {
+            axes = std::fabs(u.y) <= 0.00001f ? EAC_Width : std::fabs(u.x) <= 0.00001f ? EAC_Depth : EAC_Width | EAC_Depth;
+        } else if (isNearZero(u.crossProduct(Ogre::Vector3::UNIT_X))) {
+            axes = EAC_Width;
+        } else if (isNearZero(u.crossProduct(Ogre::Vector3::UNIT_Z))) {
+            axes = EAC_Height;
+        } else if (isNearZero(u.crossProduct(Ogre::Vector3::UNIT_Y))) {
+            axes = EAC_Depth;
+        } else {
+            axes = product->isKindOf(ECI_Panel) ? EAC_Width | EAC_Height : EAC_All;
+        }
+        const Ogre::Vector3 local = CProduct::get3DTransform(parent, product.get()) * anchor;
+        const Ogre::Vector3 kept = product->getPlacement().LVtoGV(local);
+        const Ogre::Vector3 oldScale = product->getScale();
+        const Ogre::Vector3 oldSize(product->getWidth(), product->getDepth(), product->getHeight());
+        if (!scaleProductWithFactor(product, factor, EAxesCombination(axes)))
+            continue;
+        changed = true;
+        Ogre::Vector3 f = product->getScale();
+        if (f == oldScale) {
+            // The product changed its own dimensions instead of its scale.
+            const Ogre::Vector3 newSize(product->getWidth(), product->getDepth(), product->getHeight());
+            Ogre::Vector3 ratio = Ogre::Vector3::UNIT_SCALE;
+            for (int i = 0; i < 3; ++i)
+                if (oldSize[i] > 0.0f && newSize[i] > 0.0f)
+                    ratio[i] = newSize[i] / oldSize[i];
+            f = oldScale * ratio;
+        }
+        // The anchor keeps its place.
+        moveProduct(product.get(), kept - product->getDirection() * (f * local));
+    }
+    return changed;
+}
+
+bool CCommands::moveDependentProductsByMeasurement(const CObjPointer<CMeasurement>& dimension, EResizeType type,
+                                                   float delta, bool firstSide) {
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    COperationData* data = controller ? controller->getOperationData() : nullptr;
+    if (int(type) > 3 || !data || !dimension || (type == 1 && !firstSide) || (type == 2 && firstSide) ||
+        !std::isfinite(delta) || !isMeasuringView(dimension->getViewBinding().m_viewType))
+        return false;
+    Ogre::Vector3 a, b;
+    if (!limitPoints(*dimension, a, b))
+        return false;
+    const float length = a.distance(b);
+    Ogre::Vector3 v;
+    if (firstSide)
+        v = alongDimension(*dimension, type == 1 ? -delta : -delta / 2.0f) - a;
+    else
+        v = alongDimension(*dimension, type == 2 ? length + delta : length + delta / 2.0f) - b;
+    createUndoForOperatedProducts(data);
+    const std::vector<CObjPointer<CProduct>> operated(data->getOperatedProducts());
+    std::vector<CObjPointer<CProduct>> followWalls;
+    for (const auto& product : operated) {
+        const int oper = product ? product->getCurrentOper() : EOper_None;
+        if (product && product->isKindOf(ECI_Wall) && (oper == EOper_HandleWithJoined || oper == EOper_Handle))
+            static_cast<CWall*>(product.get())->collectAllGluedProducts(followWalls);
+    }
+    bool moved = false;
+    for (const auto& product : operated) {
+        if (!product)
+            continue;
+        const int oper = product->getCurrentOper();
+        if (product->isKindOf(ECI_Wall) && (oper == EOper_HandleWithJoined || oper == EOper_Handle)) {
+            auto* wall = static_cast<CWall*>(product.get());
+            const CXPoint middle = wall->getXYHandleLocation(1);
+            wall->moveXYControlTo(1, CXPoint(middle.x + v.x, middle.y + v.y), oper == EOper_Handle);
+            moved = true;
+        } else if (oper == EOper_PlanMove || oper == EOper_Dependent) {
+            const bool followsWall =
+                product->canBeGlued() && std::find(followWalls.begin(), followWalls.end(), product) != followWalls.end();
+            if (!followsWall) {
+                product->moveBy(v);
+                moved = true;
+            }
+        }
+        product->invalidateEVDrawingContoursList(true, true);
+    }
+    return moved;
+}
+
+bool CCommands::resizeMeasurement(const CObjPointer<CMeasurement>& dimension, EResizeType type, float delta) {
+    if (!dimension || int(type) > 3 || dimension->isLocked() || !std::isfinite(delta))
+        return false;
+    Ogre::Vector3 a, b;
+    if (!limitPoints(*dimension, a, b) || dimension->getMeasurementLimits().size() < 2)
+        return false;
+    // A size at or below 0 would turn the dimension over.
+    const float d = type == 0 || type == 3 ? delta / 2.0f : delta;
+    const float length = a.distance(b) + d;
+    const float total = a.distance(b) + delta;
+    if (!(total > 0.0f))
+        return false;
+    dimension->recalculatePlacement();
+    createUndoForMoveMeasurementHandle(dimension.get());
+    const Ogre::Vector3 p0 = alongDimension(*dimension, -d), p1 = alongDimension(*dimension, length);
+    if (type == 0 || type == 3) {
+        dimension->moveXYControlTo(0, p0);
+        dimension->moveXYControlTo(1, p1);
+    } else if (type == 1) {
+        dimension->moveXYControlTo(0, p0);
+    } else {
+        dimension->moveXYControlTo(1, p1);
+    }
+    return true;
+}
+
+EResizeType convertResizeTypeForLocalWall(const CWall* wall, const CMeasurement* dimension, const Ogre::Vector3& anchor,
+                                          const Ogre::Vector3& movingPoint, float oldLength, float newLength,
+                                          float& wallDelta) {
     wallDelta = 0.0f;
-    return EResizeType(0);
+    if (!wall || !dimension)
+        return EResizeType(0);
+    wallDelta = newLength - oldLength;
+    const Ogre::Matrix4 toWall = CProduct::get3DTransform(dimension->getParent(), wall);
+    const Ogre::Vector3 from = toWall * anchor, to = toWall * movingPoint;
+    const Ogre::Vector3 w = to - from;
+    const bool alongX = isNearZero(w.crossProduct(Ogre::Vector3::UNIT_X));
+    const bool alongY = !alongX && isNearZero(w.crossProduct(Ogre::Vector3::UNIT_Y));
+    const float s = wall->getControlVertex(0).x, e = wall->getControlVertex(2).x;
+    if (dimension->getViewBinding().m_viewType == PLAN_VIEW) {
+        if (alongY)
+            return EResizeType((to.y >= from.y && s > e) || (to.y < from.y && s < e) ? 16 : 8);
+        if (!alongX) {
+            // Across the wall at a slant: the length along the wall changes by the difference of
+            // the legs the thickness leaves.
+            const float t = wall->getThickness();
+            wallDelta = std::sqrt(std::fabs(newLength * newLength - t * t)) -
+                        std::sqrt(std::fabs(oldLength * oldLength - t * t));
+        }
+    } else {
+        if (isNearZero(w.crossProduct(Ogre::Vector3::UNIT_Z)))
+            return EResizeType(4);
+        if (!alongX) {
+            const CSpatialStructure* parent = wall->getParent();
+            const float h = parent ? parent->getHeight() : 0.0f;
+            // A diagonal shorter than the height has no length along the wall.
+            if (oldLength < h || newLength < h) {
+                wallDelta = 0.0f;
+                return EResizeType(0);
+            }
+            wallDelta = std::sqrt(newLength * newLength - h * h) - std::sqrt(oldLength * oldLength - h * h);
+        }
+    }
+    if (to.x >= from.x)
+        return EResizeType(s <= e ? 2 : 1);
+    return EResizeType(s < e ? 1 : 2);
 }
+
 bool isProductArrayHasProductId(const std::vector<CObjPointer<CProduct>>& products,
                                 const CObjPointer<CProduct>& product) {
+    if (!product)
+        return false;
     for (const auto& listed : products)
-        if (listed.get() == product.get())
+        if (listed && listed->getGUID() == product->getGUID())
             return true;
     return false;
 }

@@ -2,6 +2,9 @@
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Commands/CUndoActionScaleProduct.h"
+#include "Core/Model/Units/CMetrics.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
@@ -12,7 +15,9 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CPanel.h"
 
+#include <cmath>
 #include <limits>
+#include <memory>
 
 namespace zelkcore {
 
@@ -119,23 +124,102 @@ CObjPointer<CBuildingStorey> CCommands::findProductAppropriateBuildingStorey(con
         finder.visit(child.get());
     return CObjPointer<CBuildingStorey>(finder.found());
 }
-bool CCommands::setProjectCustomScale(const std::string&, const std::string&) {
-    return false;
+bool CCommands::setProjectCustomScale(const std::string& nominator, const std::string& denominator) {
+    if (!m_pProject)
+        return false;
+    const std::string text = glueNominatorAndDenominator(nominator, denominator);
+    return setDataForKey(nullptr, EPropertyKey(38), text.c_str(), text.size() + 1);
 }
-bool CCommands::useProjectCustomScale(bool) {
-    return false;
+
+bool CCommands::useProjectCustomScale(bool use) {
+    if (!m_pProject || m_pProject->isCustomScaleSet() == use)
+        return false;
+    // Undo gives back what the switch replaces: the drawing scale, or the custom scale text.
+    if (use) {
+        float scale = 0.0f;
+        if (getValueForKey(nullptr, EPropertyKey(37), &scale))
+            prepareUndoForKey(nullptr, EPropertyKey(37), scale, nullptr);
+    } else {
+        std::vector<char> text;
+        if (getDataForKey(nullptr, EPropertyKey(38), text))
+            prepareUndoForKey(nullptr, EPropertyKey(38), text.data(), text.size(), nullptr);
+    }
+    return setValueForKey(nullptr, nullptr, EPropertyKey(36), use ? 1 : 0);
 }
-bool CCommands::setProjectMetricIndex(EMetric) {
-    return false;
+
+bool CCommands::setProjectMetricIndex(EMetric metric) {
+    if (!m_pProject || !setValueForKey(nullptr, nullptr, EPropertyKey(34), int(metric)))
+        return false;
+    m_pProject->adjustDefaultsToCurrentMetric(m_pProject->getCommands(true) == this);
+    return true;
 }
-bool CCommands::scaleProductWithFactor(CObjPointer<CProduct>, float, EAxesCombination) {
-    return false;
+
+bool CCommands::scaleProductWithFactor(CObjPointer<CProduct> product, float factor, EAxesCombination axes) {
+    // A factor that is not a finite positive number would give sizes no document can hold.
+    if (!product || !std::isfinite(factor) || !(factor > 0.0f) || product->isLocked())
+        return false;
+    if (!product->scaleWithRatio(factor, axes))
+        return false;
+    registerUndo(std::make_shared<CUndoActionScaleProduct>(m_pProject, product.get(), 1.0f / factor, axes));
+    return true;
 }
-void CCommands::adjustProdParamToBaseMetric(const CObjPointer<CProduct>&) {}
-void CCommands::adjustColumnParamsWhenAddedFromLibrary(const CObjPointer<CProduct>&, IfcGeometricProjectionEnum) {}
-bool CCommands::recalculateGroupPlacement(const CObjPointer<CGroup>&) {
-    return false;
+
+void CCommands::adjustProdParamToBaseMetric(const CObjPointer<CProduct>& product) {
+    if (!m_pProject || !product || product->isLocked())
+        return;
+    const EClassIdentification classId = product->getClassId();
+    if (classId != ECI_Furniture && classId != ECI_WallPanel && classId != ECI_Opening)
+        return;
+    const EMetric metric = m_pProject->getDefaultMetricIndex();
+    const unsigned locked = product->getSizeLock();
+    const auto adjust = [&](unsigned axis, float value, EAdjustedSizeType kind, const auto& set) {
+        if (locked & axis)
+            return;
+        const float adjusted = CMetrics::adjustSizeToBaseMetric(value, metric, kind);
+        if (adjusted != value)
+            set(adjusted);
+    };
+    adjust(EAC_Width, product->getWidth(), ADJUSTED_SIZE, [&](float v) { product->_setWidth(v); });
+    adjust(EAC_Depth, product->getDepth(), ADJUSTED_SIZE, [&](float v) { product->_setDepth(v); });
+    adjust(EAC_Height, product->getHeight(), ADJUSTED_SIZE, [&](float v) { product->_setHeight(v); });
+    if (!product->isElevationLocked()) {
+        const float elevation = product->getElevation();
+        const float adjusted = CMetrics::adjustSizeToBaseMetric(elevation, metric, ADJUSTED_ELEVATION);
+        if (adjusted != elevation)
+            product->setElevation(adjusted);
+    }
+    if (classId != ECI_Opening)
+        return;
+    for (const auto& filling : static_cast<const CSlabOpening*>(product.get())->getFillings()) {
+        if (!filling || filling->isLocked() ||
+            (filling->getClassId() != ECI_Window && filling->getClassId() != ECI_Door))
+            continue;
+        const float thickness = filling->getThickness();
+        const float adjusted = CMetrics::adjustSizeToBaseMetric(thickness, metric, ADJUSTED_THICKNESS);
+        if (adjusted != thickness)
+            filling->setThickness(adjusted);
+    }
 }
+
+void CCommands::adjustColumnParamsWhenAddedFromLibrary(const CObjPointer<CProduct>& product,
+                                                       IfcGeometricProjectionEnum view) {
+    if (!product || product->getClassId() != ECI_Column)
+        return;
+    if (view != PLAN_VIEW)
+        insertProductIntoAppropriateBuildingStorey(product.get());
+    setValueForKey(product.get(), EPropertyKey(86), product->getMyStoreyHeight());
+}
+
+bool CCommands::recalculateGroupPlacement(const CObjPointer<CGroup>& group) {
+    if (!group)
+        return false;
+    createUndoForGroupAndChildrenPlacement(group);
+    group->adjustOriginToType(4);
+    if (CSelection* selection = group->hasStateFlags(CProduct::SF_Selected) ? group->getProjectSelection() : nullptr)
+        selection->invalidate3DSelectionBoxFor(group.get());
+    return true;
+}
+
 void getFurnitureFlatList(const CObjPointer<CProduct>& product, std::vector<CObjPointer<CFurniture>>& out) {
     if (!product)
         return;

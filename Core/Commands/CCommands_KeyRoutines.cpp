@@ -11,6 +11,10 @@
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Commands/COperationData.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 
 #include <cmath>
 
@@ -28,6 +32,10 @@ constexpr GlueOptionBits kGlueOptionBits[] = {{1, 1}, {6, 2}, {6, 4}, {24, 8}, {
 float ratioOf(const CXSize& size) {
     return size.width == 0.0f || size.height == 0.0f ? 1.0f : size.width / size.height;
 }
+
+// The largest size a typed dimension may take: beyond it the plan's single-precision coordinates
+// no longer hold millimetres.
+constexpr float kMaxTypedSize = 10000.0f;
 
 } // namespace
 
@@ -104,9 +112,69 @@ bool CCommands::setProduct2DRepresentationType(CProduct* product, IfcGeometricPr
     return visitor.m_changed;
 }
 
-// Moving and resizing by dimensions is not built yet: a dimension's size cannot be typed.
-bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct>, float) {
-    return false;
+bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct> product, float size) {
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    COperationData* data = controller ? controller->getOperationData() : nullptr;
+    auto* measurement = dynamic_cast<CMeasurement*>(product.get());
+    // A size at or below 0 would turn the dimension over, and what it carries with it.
+    if (!measurement || !data || !std::isfinite(size) || !(size > 0.0f) || size > kMaxTypedSize)
+        return false;
+    const CObjPointer<CMeasurement> dimension(measurement);
+    const size_t count = measurement->getMeasurementLimits().size();
+    if (count == 0)
+        return false;
+    const Ogre::Vector3 first = measurement->getLimit(0)->getProjectedGlobalPoint(measurement, true);
+    const Ogre::Vector3 second = measurement->getLimit(count > 1 ? 1 : 0)->getProjectedGlobalPoint(measurement, true);
+    const float current = first.distance(second);
+    if (current == size)
+        return false;
+    Products firstSide, secondSide, resized;
+    if (measurement->getOptionFlags() & CMeasurement::OF_ResizeArrows) {
+        findMeasurementDependentProducts(dimension, firstSide, secondSide, resized);
+        if (!resized.empty() && (!firstSide.empty() || !secondSide.empty())) {
+            // A stretched wall carries the walls joined to it: they must not move on their own too.
+            for (const auto& each : resized) {
+                const auto* wall = dynamic_cast<const CWall*>(each.get());
+                if (!wall)
+                    continue;
+                const CWallConnection* ends[2] = {&wall->getConnection(false), &wall->getConnection(true)};
+                for (const CWallConnection* end : ends) {
+                    removeCollectedWallUtility(end->leftWall, firstSide, secondSide);
+                    if (end->rightWall != end->leftWall)
+                        removeCollectedWallUtility(end->rightWall, firstSide, secondSide);
+                }
+            }
+        }
+    }
+    const EResizeType type = measurement->getLengthResizeType();
+    const Products self{product};
+    bindOrUnbindMeasurements(self, false);
+    const float delta = size - current;
+    if (!resized.empty())
+        resizeDependentProductByMeasurement(dimension, resized, type, delta);
+    bool moved = false;
+    const auto moveSide = [&](const Products& list, bool firstOne) {
+        if (list.empty())
+            return;
+        // A moved product lets go of what it is glued to; undo gives the gluing back with the place.
+        for (const auto& each : list)
+            if (each && each->canBeGlued())
+                unglueProduct(each.get());
+        data->beginOperation(list, EOper_PlanMove, EOB_JoinedWallsAsJoined, false, nullptr);
+        moved = moveDependentProductsByMeasurement(dimension, type, delta, firstOne) || moved;
+        data->endOperation();
+    };
+    if (type != 2)
+        moveSide(firstSide, true);
+    if (type != 1)
+        moveSide(secondSide, false);
+    const bool result = resizeMeasurement(dimension, type, delta);
+    bindOrUnbindMeasurements(self, true);
+    if (moved)
+        setActionName(resized.empty() ? "Move By Dimension" : "Move Or Resize By Dimension");
+    else
+        setActionName(resized.empty() ? "Resize Dimension" : "Resize By Dimension");
+    return result;
 }
 
 bool CCommands::restoreImageOriginalRatio(CProduct* product) {

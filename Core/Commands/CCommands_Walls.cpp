@@ -13,7 +13,14 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/gpc_ext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Walls/CMasterWallInfo.h"
 #include "Core/Walls/CWall.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -82,6 +89,20 @@ struct HandleExtensionRecord : CUndoAction {
 // The longest length a typed value may give a wall: beyond it the plan's single-precision
 // coordinates no longer hold millimetres.
 constexpr float kMaxTypedWallLength = 10000.0f;
+
+bool isAcceptableWallSize(float value) {
+    return value > 0.0f && value <= kMaxTypedWallLength;
+}
+
+bool isAcceptableTextureSize(const Ogre::Vector2& size) {
+    return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f &&
+           size.x <= kMaxTypedWallLength * 100.0f && size.y <= kMaxTypedWallLength * 100.0f;
+}
+
+bool isAcceptableMasterWall(const CMasterWallInfo& info) {
+    return isAcceptableWallSize(info.thickness) && isAcceptableTextureSize(info.firstTextureSize) &&
+           isAcceptableTextureSize(info.secondTextureSize);
+}
 
 bool samePlacementAndControls(const CWall::CWallPlacementAndControls& a, const CWall::CWallPlacementAndControls& b) {
     if (a.location != b.location || a.orientation != b.orientation || a.scale != b.scale)
@@ -247,16 +268,90 @@ bool CCommands::createUndoForAllOperatedWallPlacementAndControls(const COperatio
     return true;
 }
 
-bool CCommands::setSelectedWallsThickness(float) {
-    return false;
+bool CCommands::setSelectedWallsThickness(float thickness) {
+    if (!m_pProject || !isAcceptableWallSize(thickness))
+        return false;
+    // The project's default follows the typed thickness even without a wall selected; a changed
+    // default is a step of its own, so the answer tells it.
+    const float oldDefault = m_pProject->getDefaultWallThickness();
+    CCommands* undoable = m_pProject->getCommands(true);
+    const bool defaultChanged = undoable->setValueForKey(nullptr, EPropertyKey(18), thickness) &&
+                                m_pProject->getDefaultWallThickness() != oldDefault;
+    CSelection* selection = m_pProject->getSelection();
+    if (!selection || selection->isSelectionEmpty())
+        return defaultChanged;
+    std::vector<CObjPointer<CProduct>> selected;
+    selection->getSortedSelectedProducts(selected);
+    std::vector<std::pair<CObjPointer<CWall>, int>> work;
+    std::vector<CObjPointer<CWall>> inner;
+    for (const auto& product : selected) {
+        if (!product || !product->isKindOf(ECI_Wall))
+            continue;
+        CObjPointer<CWall> wall(static_cast<CWall*>(product.get()));
+        if (wall->getRoomHint(0) < 1 || wall->getRoomHint(1) < 1)
+            work.emplace_back(wall, 0);
+        else
+            inner.push_back(wall);
+    }
+    // Each inner wall grows into the smaller of its two rooms.
+    const CBuildingStorey* storey = m_pProject->getCurrentBuildingStorey();
+    CRoomDatabase* rooms = storey ? storey->getRoomDatabase() : nullptr;
+    if (rooms && rooms->getRoomsCount() > 1 && !inner.empty()) {
+        std::vector<std::pair<double, int>> areas;
+        for (int room = 1; room < rooms->getRoomsCount(); ++room) {
+            const CPolyContour* contour = rooms->getRoomContour(room, false);
+            areas.emplace_back(contour ? gpc_ext::get_area(&contour->getPolygon()) : 0.0, room);
+        }
+        std::sort(areas.begin(), areas.end());
+        for (const auto& [area, room] : areas) {
+            for (auto it = inner.begin(); it != inner.end();) {
+                if ((*it)->getRoomHint(0) == room || (*it)->getRoomHint(1) == room) {
+                    work.emplace_back(*it, room);
+                    it = inner.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    for (const auto& wall : inner)
+        work.emplace_back(wall, -1);
+    bool changed = false;
+    for (const auto& [wall, room] : work) {
+        const float delta = thickness - wall->getThickness();
+        if (delta == 0.0f)
+            continue;
+        if (setValueForKey(wall.get(), EPropertyKey(88), thickness)) {
+            changed = true;
+            moveWallForNewThickness(wall.get(), delta, room);
+        }
+    }
+    // The walls' own thickness records are titled for any product; the gesture is this one.
+    if (changed)
+        setActionName("Set Wall Thickness");
+    return changed || defaultChanged;
 }
 
-bool CCommands::moveWallForNewThickness(CWall*, float, int) {
-    return false;
+bool CCommands::moveWallForNewThickness(CWall* wall, float delta, int room) {
+    if (!wall)
+        return false;
+    const int kind = int(wall->getThicknessResizeType());
+    if (kind != 1 && kind != 2)
+        return false;
+    const bool flip = wall->getRoomHint(0) < 1 || (wall->getRoomHint(1) > 0 && room != wall->getRoomHint(0));
+    const int side = ((kind == 2) != flip) ? 1 : 0;
+    return moveWallSideForNewThickness(wall, delta, side);
 }
 
-bool CCommands::moveWallSideForNewThickness(CWall*, float, int) {
-    return false;
+bool CCommands::moveWallSideForNewThickness(CWall* wall, float delta, int side) {
+    if (!wall || !std::isfinite(delta))
+        return false;
+    const CWall::Plan& plan = wall->getPlan();
+    const CXPoint& corner = side == 0 ? plan.startLeftCorner : plan.startRightCorner;
+    const float f = corner.y > 0.0f ? 0.5f : -0.5f;
+    const Ogre::Vector3 offset = wall->getPlacement().LVtoGV(Ogre::Vector3(0.0f, delta * f, 0.0f)) -
+                                 wall->getPlacement().LVtoGV(Ogre::Vector3::ZERO);
+    return moveHandleOperation(CObjPointer<CProduct>(wall), CXSize(offset.x, offset.y), 1, true);
 }
 
 bool CCommands::moveHandleOperation(const CObjPointer<CProduct>& product, const CXSize& offset, int handle,
@@ -311,10 +406,41 @@ void CCommands::setHandleExtension(const CObjPointer<CWall>& wall, int handle, f
     wall->setHandleExtension(end, extension);
 }
 
-void CCommands::setDefaultMasterWall(const CMasterWallInfo&) {}
+void CCommands::setDefaultMasterWall(const CMasterWallInfo& info) {
+    if (!isAcceptableMasterWall(info))
+        return;
+    // A template naming no material keeps the project's.
+    if (!info.firstMaterial.empty())
+        setDataForKey(nullptr, EPropertyKey(19), info.firstMaterial.c_str(), info.firstMaterial.size() + 1);
+    if (!info.secondMaterial.empty())
+        setDataForKey(nullptr, EPropertyKey(19 | 1 << 16), info.secondMaterial.c_str(), info.secondMaterial.size() + 1);
+    const CXPoint first(info.firstTextureSize.x, info.firstTextureSize.y);
+    const CXPoint second(info.secondTextureSize.x, info.secondTextureSize.y);
+    setDataForKey(nullptr, EPropertyKey(20), &first, sizeof(first));
+    setDataForKey(nullptr, EPropertyKey(20 | 1 << 16), &second, sizeof(second));
+    setValueForKey(nullptr, EPropertyKey(18), info.thickness);
+    setActionName("Apply Master Wall Template");
+}
 
-bool CCommands::applyMasterWallSettings(const CObjPointer<CProduct>&, const CMasterWallInfo&) {
-    return false;
+bool CCommands::applyMasterWallSettings(const CObjPointer<CProduct>& product, const CMasterWallInfo& info) {
+    if (!product || !product->isKindOf(ECI_Wall) || product->isLocked() || !isAcceptableMasterWall(info))
+        return false;
+    auto* wall = static_cast<CWall*>(product.get());
+    for (unsigned side = 0; side < 2; ++side) {
+        const unsigned index = wall->getRoomHint(side) == 0 ? 1 : 0;
+        setValueForKey(wall, nullptr, EPropertyKey(165 | side << 24 | index << 16), 1);
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string& name = slot < 2 ? info.firstMaterial : info.secondMaterial;
+        // A template naming no material keeps the wall's.
+        if (!name.empty())
+            setMaterialName(product, name, slot);
+        const Ogre::Vector2 size = (slot < 2 ? info.firstTextureSize : info.secondTextureSize) * 0.01f;
+        const CTextureTransform transform{size.x, size.y, 0.0f, 0.0f, 0.0f};
+        setDataForKey(wall, EPropertyKey(163 | unsigned(slot) << 16), &transform, sizeof(transform));
+    }
+    setValueForKey(wall, EPropertyKey(88), info.thickness);
+    return true;
 }
 
 bool CCommands::setMaterialName(const CObjPointer<CProduct>& product, const std::string& name, int slot) {

@@ -515,8 +515,14 @@ const CPropertyKeyRow kRows[] = {
              out = a.product->getAutoRepresentationUsage(viewOf(a));
              return true;
          },
-     .writeInt = [](const CPropertyAccess& a, int v,
-                    const char*&) { return a.product->setAutoRepresentationUsage(viewOf(a), v); }},
+     // Only the usages 0 to 5 exist; the placeholder that undoing key 176 writes is one of the
+     // others, so that undo leaves the products to their own records.
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             if (v < 0 || v > 5)
+                 return false;
+             return a.product->setAutoRepresentationUsage(viewOf(a), v);
+         }},
     {.number = 178,
      .kind = EPropertyKind::Int,
      .applies = anyProduct,

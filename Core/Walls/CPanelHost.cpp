@@ -52,7 +52,14 @@ bool CPanelHost::isPanelLinked(const CPanel* panel) const {
     return panel && std::any_of(m_panels.begin(), m_panels.end(), [panel](const auto& p) { return p.get() == panel; });
 }
 
-bool CPanelHost::setPanelLinked(CPanel* panel, bool link) {
+size_t CPanelHost::getPanelIndex(const CPanel* panel) const {
+    size_t index = 0;
+    while (index < m_panels.size() && m_panels[index].get() != panel)
+        ++index;
+    return index;
+}
+
+bool CPanelHost::setPanelLinked(CPanel* panel, bool link, size_t at) {
     if (!panel)
         return false;
     const EClassIdentification classId = panel->getClassId();
@@ -65,7 +72,7 @@ bool CPanelHost::setPanelLinked(CPanel* panel, bool link) {
     const CObjPointer<CPanel> holder(panel);
     CProduct* host = asProduct();
     if (link) {
-        m_panels.push_back(holder);
+        m_panels.insert(m_panels.begin() + std::ptrdiff_t(std::min(at, m_panels.size())), holder);
         panel->_addPanelHost(host);
         afterPanelLinked(panel);
     } else {

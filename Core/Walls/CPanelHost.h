@@ -93,8 +93,11 @@ public:
     virtual void beforePanelUnlinked(const CPanel* panel) = 0;
 
     // Links or unlinks a panel on both sides. Only openings and wall panels are hosted; false for
-    // any other panel, for linking a linked panel and for unlinking an unlinked one.
-    bool setPanelLinked(CPanel* panel, bool link);
+    // any other panel, for linking a linked panel and for unlinking an unlinked one. A link is
+    // listed at `at`, or last when the list is shorter.
+    bool setPanelLinked(CPanel* panel, bool link, size_t at = size_t(-1));
+    // The panel's place in the list; the list's size when it is not linked.
+    size_t getPanelIndex(const CPanel* panel) const;
     bool isPanelLinked(const CPanel* panel) const;
     const std::vector<CObjPointer<CPanel>>& getPanels() const { return m_panels; }
 

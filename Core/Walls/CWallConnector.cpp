@@ -1,5 +1,7 @@
 #include "Core/Walls/CWallConnector.h"
 
+#include "Core/Walls/CPanel.h"
+
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Geometry/gpc_ext.h"
@@ -215,6 +217,10 @@ bool CWallConnector::finishRebuild(CCommands* commands) {
             m_changes[i].changeFlags |= Change::CF_Remove;
         bool changed = false;
         for (bool end : {false, true}) {
+            // A free end keeps no angles: a piece split off another wall may carry its angles,
+            // which removing and putting the piece back by undo and redo would not give back.
+            if (!wall->getConnection(end).hasNeighbour())
+                wall->getConnection(end).disconnectAll();
             const CWallConnection& before = end ? m_changes[i].endConnection : m_changes[i].startConnection;
             if (!wall->getConnection(end).differsFrom(before))
                 continue;
@@ -224,8 +230,14 @@ bool CWallConnector::finishRebuild(CCommands* commands) {
         }
         anyChanged = anyChanged || changed;
         if (m_changes[i].changeFlags & Change::CF_Remove) {
-            if (wall->getParent() && commands)
+            if (wall->getParent() && commands) {
+                // The panels of a removed wall are offered to the hosts that remain.
+                const std::vector<CObjPointer<CPanel>> panels(wall->getPanels());
+                commands->removeAllPanelsFromPanelHost(CObjPointer<CProduct>(wall.get()));
                 commands->removeProductFromSpatialStructure(wall.get(), true);
+                for (const CObjPointer<CPanel>& panel : panels)
+                    commands->snapAndInsertPanelIntoHost(panel, false);
+            }
         } else {
             wall->updateWallPlan(true, changed);
         }
@@ -333,12 +345,20 @@ bool CWallConnector::splitWallAtPoint(CWall* wall, const CXPoint& point, CComman
     if (std::hypot(pieceEnd.x - point.x, pieceEnd.y - point.y) > 0.001f)
         return false;
     const std::vector<CObjPointer<CProduct>> glued = wall->getGluedProducts();
+    // The hosted panels leave the wall while it is cut and go to the piece that holds them.
+    const std::vector<CObjPointer<CPanel>> panels(wall->getPanels());
+    commands->removeAllPanelsFromPanelHost(CObjPointer<CProduct>(wall));
     // A refused move must not add the piece: the wall would be split again and again.
-    if (!commands->moveHandle(wall, point, 0, false))
+    if (!commands->moveHandle(wall, point, 0, false)) {
+        for (const CObjPointer<CPanel>& panel : panels)
+            commands->insertPanelIntoHost(panel, CObjPointer<CProduct>(wall));
         return false;
+    }
     invalidateBound(wall);
     commands->addProductToSpatialStructure(piece.get(), parent, true);
     piece->updateWallPlan(true, true);
+    for (const CObjPointer<CPanel>& panel : panels)
+        commands->snapAndInsertPanelIntoHost(panel, false);
     for (const CObjPointer<CProduct>& product : glued)
         if (CGlueableObject* glueable = product ? product->asGlueableObject() : nullptr)
             glueable->glueToElement(0.1f);
@@ -528,10 +548,16 @@ bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CC
     if (!wall->getParent())
         return false;
     const std::vector<CObjPointer<CProduct>> glued = neighbour->getGluedProducts();
+    // The neighbour's panels go over to the wall that takes its place.
+    const std::vector<CObjPointer<CPanel>> panels(neighbour->getPanels());
+    commands->removeAllPanelsFromPanelHost(CObjPointer<CProduct>(neighbour));
     const float oldLength = wall->getControlVertex(2).x - wall->getControlVertex(0).x;
     // The neighbour goes only once the wall really covers it.
-    if (!commands->moveHandle(wall, farHandle, atEnd ? 2 : 0, false))
+    if (!commands->moveHandle(wall, farHandle, atEnd ? 2 : 0, false)) {
+        for (const CObjPointer<CPanel>& panel : panels)
+            commands->insertPanelIntoHost(panel, CObjPointer<CProduct>(neighbour));
         return false;
+    }
     invalidateBound(wall);
     if (neighbourRecord && (neighbourRecord->changeFlags & Change::CF_CrossedByOtherType))
         if (Change* record = recordOf(wall))
@@ -572,6 +598,8 @@ bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CC
     const CObjPointer<CWall> holder(neighbour);
     neighbour->disconnectWithAllWalls(nullptr);
     commands->removeProductFromSpatialStructure(neighbour, true);
+    for (const CObjPointer<CPanel>& panel : panels)
+        commands->insertPanelIntoHosts(panel, CObjPointer<CProduct>(wall));
     for (const CObjPointer<CProduct>& product : glued)
         if (CGlueableObject* glueable = product ? product->asGlueableObject() : nullptr)
             glueable->glueToElement(0.1f);
