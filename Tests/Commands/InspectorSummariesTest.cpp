@@ -328,7 +328,7 @@ TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidat
     InspectedProject p;
     CObjPointer<CProduct> item(p.addFurniture().get());
     auto& materials = p.controller->getInspectorSummary<CMaterialSelectionCollector>();
-    materials.get(p.project.get()).setSelectedItems({item});
+    materials.get(p.project.get()).setSelectedItems({CProjectTreeItem(item, CProjectTreeItem::kMaterialEntry)});
     p.controller->invalidateInspectorVisitors();
     EXPECT_FALSE(materials.isValid());
     EXPECT_EQ(materials.get(p.project.get()).m_selectedItems.size(), 1u);

@@ -9,7 +9,9 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -335,13 +337,29 @@ CControlValue<std::string> CMeasurementInfoCollectorVisitor::textNoteStatus() co
 
 void CMaterialSelectionCollector::visitForInspector(CProject* project) {
     m_locked.reset();
-    if (!project)
+    m_items.clear();
+    if (!project || !project->getSite())
         return;
     std::vector<CObjPointer<CProduct>> selected;
     project->getSelection()->getSortedSelectedProducts(selected);
     for (const CObjPointer<CProduct>& product : selected)
         if (product)
             m_locked.addValue(product->isLocked());
+    // The selection's owners (a structure stands for its products), walked depth first.
+    std::vector<CProjectTreeItem> pending;
+    CProjectTreeHelper::getMaterialChildren(CProjectTreeItem(CObjPointer<CProduct>(project->getSite()), 0), pending);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const CProjectTreeItem item = pending.back();
+        pending.pop_back();
+        if (item.isMaterialEntry()) {
+            m_items.push_back(item);
+            continue;
+        }
+        std::vector<CProjectTreeItem> children;
+        CProjectTreeHelper::getMaterialChildren(item, children);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
 }
 
 bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*, EPropertyKey, float, bool,
@@ -351,8 +369,12 @@ bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*
     return false;
 }
 
-bool CMaterialSelectionCollector::applyMaterialToSelection(CProject*, const std::string&, const CTextureTransform&) {
-    return false;
+bool CMaterialSelectionCollector::applyMaterialToSelection(CProject* project, const std::string& materialId,
+                                                           const CTextureTransform& transform) {
+    if (!project)
+        return false;
+    return CProjectTreeHelper::setMaterialForItems(m_selectedItems.empty() ? m_items : m_selectedItems, materialId,
+                                                   &transform);
 }
 
 // --- Contour smoothness ---
