@@ -220,3 +220,37 @@ TEST(ProjectTree, theMaterialTreeOfASelectedOpeningListsItsSlotsThenItsFillings)
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(ProjectTree, aListingAskedChildByChildFollowsEveryChangeOfTheStructure) {
+    TreeProject p;
+    const Item storey(CObjPointer<CProduct>(p.ground), 1);
+    const size_t before = Helper::getChildrenCount(storey);
+    CObjPointer<CFurniture> chair = p.addFurniture();
+    ASSERT_EQ(Helper::getChildrenCount(storey), before + 1);
+    bool listed = false;
+    for (size_t i = 0; i < before + 1; ++i)
+        listed = listed || Helper::getChildAt(storey, i).m_product.get() == chair.get();
+    EXPECT_TRUE(listed);
+    // Another structure between two questions does not mix the answers.
+    const Item site(CObjPointer<CProduct>(p.project->getSite()), 1);
+    const Item first = Helper::getChildAt(site, 0);
+    EXPECT_EQ(Helper::getChildAt(storey, 0), childrenOf(storey)[0]);
+    EXPECT_EQ(Helper::getChildAt(site, 0), first);
+    p.ground->removeProduct(chair.get());
+    EXPECT_EQ(Helper::getChildrenCount(storey), before);
+    for (size_t i = 0; i < before; ++i)
+        EXPECT_NE(Helper::getChildAt(storey, i).m_product.get(), chair.get());
+    // The same products in another order are listed anew.
+    p.addFurniture();
+    p.addFurniture();
+    const std::vector<Item> listing = childrenOf(storey);
+    std::vector<Item> full;
+    Helper::getChildren(storey, full);
+    EXPECT_EQ(listing, full);
+}
+
+} // namespace
+} // namespace quillotest

@@ -29,6 +29,7 @@
 #include "Core/Walls/CWallPanel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace zelkcore {
@@ -153,6 +154,77 @@ void nestedElementsOf(const CProduct* product, std::vector<CObjPointer<CProduct>
 
 // --- Product tree ---
 
+namespace {
+
+// The tree view asks for the children of an item one index at a time. The products part of the
+// last structure listed is kept with a copy of the structure's list it came from; a listing is
+// reused only while that list is still the same, so every answer stays the model's.
+struct ProductsListing {
+    const CSpatialStructure* structure = nullptr;
+    bool siteAsChild = false;
+    std::vector<const CProduct*> source;
+    // Positions in the structure's list, last first, of the products the listing shows.
+    std::vector<uint32_t> shown;
+
+    bool matches(const CSpatialStructure* s, bool site) const {
+        const auto& products = s->getProducts();
+        if (s != structure || site != siteAsChild || products.size() != source.size())
+            return false;
+        // A counted pointer is the plain pointer alone, so the lists compare as memory.
+        static_assert(sizeof(CObjPointer<CProduct>) == sizeof(const CProduct*));
+        return products.empty() || std::memcmp(products.data(), source.data(), products.size() * sizeof(source[0])) == 0;
+    }
+    void rebuild(const CSpatialStructure* s, bool site) {
+        structure = s;
+        siteAsChild = site;
+        const auto& products = s->getProducts();
+        source.resize(products.size());
+        shown.clear();
+        for (size_t i = 0; i < products.size(); ++i)
+            source[i] = products[i].get();
+        for (size_t i = products.size(); i-- > 0;) {
+            const CProduct* child = source[i];
+            if (!child || child->isKindOf(ECI_BuildingSlab) || (site && child->isKindOf(ECI_Building)))
+                continue;
+            shown.push_back(uint32_t(i));
+        }
+    }
+};
+
+ProductsListing& productsListing(const CSpatialStructure* structure, bool siteAsChild) {
+    static ProductsListing listing;
+    if (!listing.matches(structure, siteAsChild))
+        listing.rebuild(structure, siteAsChild);
+    return listing;
+}
+
+// A structure's children after its products: its groups, and the site below a building.
+void appendStructureTail(CProduct* product, const CSpatialStructure* structure, std::vector<CProjectTreeItem>& out) {
+    const CObjPointer<CProduct> self(product);
+    if (hasAuxiliary(structure, listedInAuxiliaryGroup))
+        out.emplace_back(self, kAuxiliaryGroup);
+    if (hasAuxiliary(structure, listedInElevationGroup))
+        out.emplace_back(self, kElevationAuxiliaryGroup);
+    if (product->isKindOf(ECI_Building))
+        if (CSite* site = product->getSite())
+            out.emplace_back(CObjPointer<CProduct>(site), kProduct);
+}
+
+// The structure an item lists its products of, or null.
+CSpatialStructure* listedStructure(const CProjectTreeItem& item, bool& siteAsChild) {
+    CProduct* product = item.m_product.get();
+    if (!product)
+        return nullptr;
+    if (item.m_kind == kRoot && product->isKindOf(ECI_Site))
+        product = static_cast<CSite*>(product)->findBuilding(0);
+    if (!product || (item.m_kind != kRoot && item.m_kind != kProduct) || !product->isKindOf(ECI_SpatialStructure))
+        return nullptr;
+    siteAsChild = item.m_kind == kProduct && product->isKindOf(ECI_Site);
+    return static_cast<CSpatialStructure*>(product);
+}
+
+} // namespace
+
 void CProjectTreeHelper::getChildren(const CProjectTreeItem& item, std::vector<CProjectTreeItem>& children) {
     children.clear();
     CProduct* product = item.m_product.get();
@@ -174,14 +246,7 @@ void CProjectTreeHelper::getChildren(const CProjectTreeItem& item, std::vector<C
                 continue;
             children.emplace_back(*it, kProduct);
         }
-        const CObjPointer<CProduct> self(product);
-        if (hasAuxiliary(structure, listedInAuxiliaryGroup))
-            children.emplace_back(self, kAuxiliaryGroup);
-        if (hasAuxiliary(structure, listedInElevationGroup))
-            children.emplace_back(self, kElevationAuxiliaryGroup);
-        if (product->isKindOf(ECI_Building))
-            if (CSite* site = product->getSite())
-                children.emplace_back(CObjPointer<CProduct>(site), kProduct);
+        appendStructureTail(product, structure, children);
         return;
     }
     if (item.m_kind == kAuxiliaryGroup && product->isKindOf(ECI_SpatialStructure)) {
@@ -201,12 +266,28 @@ void CProjectTreeHelper::getChildren(const CProjectTreeItem& item, std::vector<C
 }
 
 size_t CProjectTreeHelper::getChildrenCount(const CProjectTreeItem& item) {
+    bool siteAsChild = false;
+    if (CSpatialStructure* structure = listedStructure(item, siteAsChild)) {
+        std::vector<CProjectTreeItem> tail;
+        appendStructureTail(structure, structure, tail);
+        return productsListing(structure, siteAsChild).shown.size() + tail.size();
+    }
     std::vector<CProjectTreeItem> children;
     getChildren(item, children);
     return children.size();
 }
 
 CProjectTreeItem CProjectTreeHelper::getChildAt(const CProjectTreeItem& item, size_t index) {
+    bool siteAsChild = false;
+    if (CSpatialStructure* structure = listedStructure(item, siteAsChild)) {
+        const ProductsListing& listing = productsListing(structure, siteAsChild);
+        if (index < listing.shown.size())
+            return CProjectTreeItem(structure->getProducts()[listing.shown[index]], kProduct);
+        std::vector<CProjectTreeItem> tail;
+        appendStructureTail(structure, structure, tail);
+        index -= listing.shown.size();
+        return index < tail.size() ? tail[index] : CProjectTreeItem();
+    }
     std::vector<CProjectTreeItem> children;
     getChildren(item, children);
     return index < children.size() ? children[index] : CProjectTreeItem();
