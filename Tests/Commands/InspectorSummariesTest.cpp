@@ -467,3 +467,27 @@ TEST(InspectorSummaries, floorsOpeningsAndPanelsGatherTheirMeasuresAndPictures) 
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InspectorSummaries, aRoofSegmentShowsItsBuiltHeightWhenNoneIsGivenOrBothAgree) {
+    using Info = CRoofInfoCollectorVisitor::SegmentInfo;
+    const auto info = [](std::vector<float> given, std::vector<float> built) {
+        Info i;
+        for (float v : given)
+            i.m_height.addValue(v);
+        for (float v : built)
+            i.m_effectiveHeight.addValue(v);
+        return i;
+    };
+    EXPECT_TRUE(info({}, {2.0f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_TRUE(info({1.0f}, {0.0f}).shownHeightIsEffectiveHeight(true));
+    EXPECT_FALSE(info({1.0f}, {0.0f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_TRUE(info({1.0f}, {1.00005f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_FALSE(info({1.0f}, {1.001f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_FALSE(info({1.0f, 2.0f}, {1.0f}).shownHeightIsEffectiveHeight(false));
+}
+
+} // namespace
+} // namespace quillotest

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,10 @@ TEST(ProjectTree, defaultNamesAndIconsByClass) {
         const auto [icon, glyph] = Helper::getIconName(c.product);
         EXPECT_EQ(icon, c.icon) << c.name;
         EXPECT_EQ(glyph, c.glyph) << c.name;
+        // The build draws every icon under its name.
+        std::filesystem::path image = std::filesystem::path(QUILLO_TEST_RESOURCES_DIR) / "Images" / icon;
+        image += ".png";
+        EXPECT_TRUE(std::filesystem::exists(image)) << icon;
     }
 }
 
@@ -250,6 +255,38 @@ TEST(ProjectTree, aListingAskedChildByChildFollowsEveryChangeOfTheStructure) {
     std::vector<Item> full;
     Helper::getChildren(storey, full);
     EXPECT_EQ(listing, full);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(ProjectTree, aMaterialForProductsReplacesEverySlotShowingTheReferenceTheSameWay) {
+    TreeProject p;
+    CWall* a = p.addWall(CXPoint(0, 0), CXPoint(4, 0));
+    CWall* b = p.addWall(CXPoint(0, 3), CXPoint(4, 3));
+    for (CWall* wall : {a, b})
+        for (unsigned slot = 0; slot < 4; ++slot)
+            wall->setMaterialNameAt(slot, "Plaster");
+    // One side of b shows the same material turned: it is not the same look.
+    CTextureTransform turned = b->getMaterialTransform(b->getRealMaterialIndexFromVirtual(1));
+    turned.m_rotation += 45.0f;
+    b->setMaterialTransform(b->getRealMaterialIndexFromVirtual(1), turned);
+    p.endPass();
+    p.stack().removeAllActions();
+
+    ASSERT_TRUE(Helper::setMaterialForProducts({CObjPointer<CProduct>(a), CObjPointer<CProduct>(b)}, "brick", nullptr));
+    const auto sideOf = [](CWall* wall, unsigned side) {
+        return wall->getMaterialNameAt(wall->getRealMaterialIndexFromVirtual(side));
+    };
+    EXPECT_EQ(sideOf(a, 0), "brick");
+    EXPECT_EQ(sideOf(a, 1), "brick");
+    EXPECT_EQ(sideOf(b, 0), "brick");
+    EXPECT_EQ(sideOf(b, 1), "Plaster") << "turned differently";
+    EXPECT_FALSE(Helper::setMaterialForProducts({}, "brick", nullptr));
+    EXPECT_FALSE(Helper::setMaterialForItems({}, "brick", nullptr));
 }
 
 } // namespace

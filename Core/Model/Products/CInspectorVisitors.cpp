@@ -258,6 +258,15 @@ CControlValue<std::string> CRoomSlabInfoCollectorVisitor::textNoteRtfStatus() co
     return {m_noteRtf, m_locked.lockDisables()};
 }
 
+bool CRoofInfoCollectorVisitor::SegmentInfo::shownHeightIsEffectiveHeight(bool zeroCounts) const {
+    if (m_height.isEmpty())
+        return true;
+    if (zeroCounts && m_effectiveHeight.isSingle() && std::fabs(m_effectiveHeight.getValue()) <= 1e-4f)
+        return true;
+    return m_height.isSingle() && m_effectiveHeight.isSingle() &&
+           std::fabs(m_height.getValue() - m_effectiveHeight.getValue()) <= 1e-4f;
+}
+
 int CRoofInfoCollectorVisitor::selectedSegmentTopDownIdx() const {
     if (!m_selectedSegment.isSingle())
         return -1;

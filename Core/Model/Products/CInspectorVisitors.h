@@ -173,6 +173,15 @@ class CRoofInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
     static constexpr int kMaxSegments = 30;
 
+    // One segment's values over the visited sides.
+    struct SegmentInfo {
+        // The height the segment is given and the height it has once the roof is built.
+        CMultiValue<float> m_height, m_effectiveHeight;
+
+        // Whether the height control shows the built height: nothing given, a built height of 0
+        // when `zeroCounts`, or both single and the same.
+        bool shownHeightIsEffectiveHeight(bool zeroCounts) const;
+    };
 
     // The selected segment counted from the bottom; -1 when none is selected or it is out of range.
     int selectedSegmentBottomUpIdx() const;

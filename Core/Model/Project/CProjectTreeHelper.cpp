@@ -832,4 +832,38 @@ bool CProjectTreeHelper::setMaterialForItems(const std::vector<CProjectTreeItem>
     return true;
 }
 
+bool CProjectTreeHelper::setMaterialForProducts(const std::vector<CObjPointer<CProduct>>& products,
+                                                const std::string& material, const CTextureTransform* transform) {
+    const CElement* reference = nullptr;
+    for (const CObjPointer<CProduct>& product : products)
+        if (isOf(product.get(), ECI_Element)) {
+            reference = static_cast<const CElement*>(product.get());
+            break;
+        }
+    if (!reference)
+        return false;
+    CProject* project = reference->getProject();
+    const int part = project ? project->getSelection()->getSelProductPart(reference) : 0;
+    const unsigned real = reference->getRealMaterialIndexFromVirtual(unsigned(std::max(part, 0)));
+    if (real >= reference->getMaterialNamesCount())
+        return false;
+    const std::string referenceMaterial = reference->getMaterialNameAt(real);
+    const CTextureTransform referenceTransform = reference->getMaterialTransform(real);
+    std::vector<CProjectTreeItem> items;
+    for (const CObjPointer<CProduct>& product : products) {
+        if (!isOf(product.get(), ECI_Element))
+            continue;
+        std::vector<CProjectTreeItem> entries;
+        getMaterialChildren(CProjectTreeItem(product, CProjectTreeItem::kMaterialOwner), entries);
+        for (const CProjectTreeItem& entry : entries) {
+            if (getMaterialId(entry) != referenceMaterial)
+                continue;
+            const CTextureTransform* shown = getMaterialTransform(entry);
+            if (!shown || shown->isEqualEnoughTo(referenceTransform))
+                items.push_back(entry);
+        }
+    }
+    return setMaterialForItems(items, material, transform);
+}
+
 } // namespace zelkcore

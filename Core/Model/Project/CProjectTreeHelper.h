@@ -68,6 +68,10 @@ public:
     // as one undoable edit; false for an empty list or a list without a project.
     static bool setMaterialForItems(const std::vector<CProjectTreeItem>& items, const std::string& material,
                                     const CTextureTransform* transform);
+    // Replaces, in every element of the list, each slot that shows the material of the first
+    // element's selected part the same way (same material, transforms equal enough).
+    static bool setMaterialForProducts(const std::vector<CObjPointer<CProduct>>& products, const std::string& material,
+                                       const CTextureTransform* transform);
 };
 
 } // namespace zelkcore
