@@ -2,8 +2,10 @@
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CInfoTextCollectorVisitor.h"
+#include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -127,6 +129,29 @@ TEST(InfoText, aCompassReplacesTheLineAndAMovieTrackShowsItsDurationAtOneAndAHal
     EXPECT_EQ(line.substr(0, line.find("    ", 32)), "Movie Track" + std::string(16, ' ') + "Duration = 01:30");
     EXPECT_NE(line.find("Field Of View = "), std::string::npos);
     EXPECT_NE(line.back(), ' ');
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InfoText, aUserCameraShowsItsProjectionRotationsAndElevation) {
+    InfoProject p;
+    CObjPointer<CUserCamera> camera = CCamera::createUserCamera(p.ground, Ogre::Vector3(1, 2, 1.6f));
+    ASSERT_TRUE(camera);
+    const std::string line = p.lineOf(camera.get());
+    const std::string head = CProjectTreeHelper::getDefaultName(camera.get()) + std::string(16, ' ') +
+                             "Projection Type: Perspective    Field Of View = " + deg(60) + "    Horizontal Rotation = ";
+    EXPECT_EQ(line.substr(0, head.size()), head);
+    EXPECT_NE(line.find("    Vertical Rotation = "), std::string::npos);
+    const std::string tail = "Elevation = " + len(1.6);
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+    AdditionalCameraParameters orthographic;
+    orthographic.m_projectionType = 0;
+    camera->setCameraParameters(orthographic);
+    EXPECT_NE(p.lineOf(camera.get()).find("Projection Type: Orthographic    Horizontal"), std::string::npos);
 }
 
 } // namespace

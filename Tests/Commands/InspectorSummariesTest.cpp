@@ -491,3 +491,43 @@ TEST(InspectorSummaries, aRoofSegmentShowsItsBuiltHeightWhenNoneIsGivenOrBothAgr
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InspectorSummaries, theMaterialTableListsTheSelectionsEntriesAndGivesThemAMaterial) {
+    InspectedProject p;
+    CWall* wall = p.addWall(0.2f);
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, "Plaster");
+    p.select({wall});
+    p.endPass();
+    p.stack().removeAllActions();
+
+    CMaterialSelectionCollector table;
+    table.visitForInspector(p.project.get());
+    ASSERT_EQ(table.m_items.size(), 2u) << "the wall's two sides";
+    CTextureTransformMultiValue transforms = table.getSelectionTextureTransform();
+    EXPECT_TRUE(transforms.m_sizeU.isSingle());
+    EXPECT_TRUE(transforms.m_flag.isSingle());
+    EXPECT_FALSE(transforms.m_flag.getValue()) << "the wall is not locked";
+    EXPECT_EQ(table.getSimilarMaterials(table.m_items[0]).size(), 2u);
+
+    // The selected entry alone takes the material, as one step.
+    table.setSelectedItems({table.m_items[1]});
+    const CTextureTransform plain{1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(table.applyMaterialToSelection(p.project.get(), "brick", plain));
+    const unsigned side1 = wall->getRealMaterialIndexFromVirtual(table.m_items[1].getMaterialIndex());
+    const unsigned side0 = wall->getRealMaterialIndexFromVirtual(table.m_items[0].getMaterialIndex());
+    EXPECT_EQ(wall->getMaterialNameAt(side1), "brick");
+    EXPECT_EQ(wall->getMaterialNameAt(side0), "Plaster");
+    table.setSelectedItems({});
+    transforms = table.getSelectionTextureTransform();
+    EXPECT_EQ(table.getSimilarMaterials(table.m_items[0]).size(), 1u);
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(wall->getMaterialNameAt(side1), "Plaster");
+}
+
+} // namespace
+} // namespace quillotest

@@ -18,6 +18,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
@@ -112,6 +113,13 @@ void CInfoTextCollectorVisitor::angle(const char* key, float radians) {
 
 void CInfoTextCollectorVisitor::triangles(CProduct* product) {
     label("Triangles", std::to_string(product->getTrianglesCount()));
+}
+
+void CInfoTextCollectorVisitor::rotations(const Ogre::Quaternion& look) {
+    const Ogre::Radian yaw = look.getYaw();
+    const Ogre::Quaternion rest = look * Ogre::Quaternion(-yaw, Ogre::Vector3::UNIT_Y);
+    angle("Horizontal Rotation", rest.getRoll().valueRadians());
+    angle("Vertical Rotation", float(-M_PI) - yaw.valueRadians());
 }
 
 // A product of the base class alone, like a compass, is shown by its name only.
@@ -305,6 +313,20 @@ void CInfoTextCollectorVisitor::visit(CLayoutGuide* guide, Flags) {
         length("Y", origin.y);
 }
 
+void CInfoTextCollectorVisitor::visit(CUserCamera* camera, Flags) {
+    name(camera);
+    const AdditionalCameraParameters& parameters = camera->getCameraParameters();
+    m_out += text("Projection Type");
+    m_out += ": ";
+    m_out += text(parameters.m_projectionType == 0 ? "Orthographic" : "Perspective");
+    blanks(kAfterValue);
+    if (parameters.m_projectionType == 1)
+        angle("Field Of View", parameters.m_fovY);
+    rotations(camera->getPlacement().getDirection());
+    length("Elevation", camera->getPlacement().getLocation().z);
+    m_out.resize(m_out.size() - kAfterValue);
+}
+
 void CInfoTextCollectorVisitor::visit(CMovieTrack* track, Flags) {
     char total[64];
     snprintf_time(total, sizeof(total), std::trunc(double(track->getTotalTime()) * 1.5));
@@ -321,7 +343,9 @@ void CInfoTextCollectorVisitor::visit(CMovieTrack* track, Flags) {
         m_out += " / ";
         m_out += total;
         blanks(kAfterValue);
-        length("Elevation", track->getNodes()[size_t(node)].m_position.z);
+        const CMovieNode& selected = track->getNodes()[size_t(node)];
+        rotations(selected.getAbsoluteLookRotation());
+        length("Elevation", selected.m_position.z);
         m_out.resize(m_out.size() - kAfterValue);
         return;
     }

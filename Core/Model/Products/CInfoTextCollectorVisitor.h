@@ -44,6 +44,7 @@ public:
     void visit(CPathBasedBlock* block, Flags flags) override;
     void visit(CMeasurement* measurement, Flags flags) override;
     void visit(CLayoutGuide* guide, Flags flags) override;
+    void visit(CUserCamera* camera, Flags flags) override;
     void visit(CMovieTrack* track, Flags flags) override;
     void visit(CCompass* compass, Flags flags) override;
     void fallbackVisit(CProduct* product, Flags flags) override;
@@ -58,6 +59,8 @@ private:
     void area(const char* key, double value);
     void angle(const char* key, float radians);
     void triangles(CProduct* product);
+    // "Horizontal Rotation" and "Vertical Rotation" of a look rotation.
+    void rotations(const Ogre::Quaternion& look);
     void blanks(size_t count) { m_out.append(count, ' '); }
 
     EMetric m_metric;

@@ -3,6 +3,7 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CSprite.h"
@@ -384,6 +385,34 @@ bool CMaterialSelectionCollector::applyMaterialToSelection(CProject* project, co
         return false;
     return CProjectTreeHelper::setMaterialForItems(m_selectedItems.empty() ? m_items : m_selectedItems, materialId,
                                                    &transform);
+}
+
+void CTextureTransformMultiValue::addValue(const CTextureTransform& transform, bool flag) {
+    m_sizeU.addValue(transform.m_tileSizeU);
+    m_sizeV.addValue(transform.m_tileSizeV);
+    m_offsetU.addValue(transform.m_offsetU);
+    m_offsetV.addValue(transform.m_offsetV);
+    m_rotation.addValue(transform.m_rotation);
+    m_flag.addValue(flag);
+}
+
+CTextureTransformMultiValue CMaterialSelectionCollector::getSelectionTextureTransform() const {
+    CTextureTransformMultiValue gathered;
+    for (const CProjectTreeItem& item : m_selectedItems.empty() ? m_items : m_selectedItems)
+        if (const CTextureTransform* transform = CProjectTreeHelper::getMaterialTransform(item))
+            gathered.addValue(*transform, item.m_product->isLocked());
+    return gathered;
+}
+
+std::vector<CProjectTreeItem> CMaterialSelectionCollector::getSimilarMaterials(const CProjectTreeItem& item) const {
+    std::vector<CProjectTreeItem> similar;
+    const std::string key = CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(item);
+    if (key.empty())
+        return similar;
+    for (const CProjectTreeItem& entry : m_items)
+        if (CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(entry) == key)
+            similar.push_back(entry);
+    return similar;
 }
 
 // --- Contour smoothness ---

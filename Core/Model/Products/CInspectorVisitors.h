@@ -301,6 +301,14 @@ private:
     CBuilding* m_pBuilding = nullptr;
 };
 
+// The five values of texture transforms gathered one by one, with a flag given with each.
+struct CTextureTransformMultiValue {
+    void addValue(const CTextureTransform& transform, bool flag);
+
+    CMultiValue<float> m_sizeU, m_sizeV, m_offsetU, m_offsetV, m_rotation;
+    CMultiValue<bool> m_flag;
+};
+
 // The material entries of the project tree that the inspector's material table shows for the
 // selection, and the entries the table has selected.
 class CMaterialSelectionCollector {
@@ -314,6 +322,11 @@ public:
                                               bool* changed);
     // Gives the material to the selected entries, or to every entry when none is selected.
     bool applyMaterialToSelection(CProject* project, const std::string& materialId, const CTextureTransform& transform);
+    // The transforms of the selected entries (of every entry when none is selected), each with
+    // its element's lock.
+    CTextureTransformMultiValue getSelectionTextureTransform() const;
+    // The entries whose material is the item's, a reflective variant counting as its base.
+    std::vector<CProjectTreeItem> getSimilarMaterials(const CProjectTreeItem& item) const;
 
     // Every material entry of the selection, nesting owners' included.
     std::vector<CProjectTreeItem> m_items;
