@@ -291,3 +291,26 @@ TEST(ProjectTree, aMaterialForProductsReplacesEverySlotShowingTheReferenceTheSam
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(ProjectTree, aMaterialEntryNamesThePartItPaintsAndMarksTheSelectedSide) {
+    TreeProject p;
+    CWall* wall = p.addWall(CXPoint(0, 0), CXPoint(4, 0));
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, "Plaster");
+    const Item left(CObjPointer<CProduct>(wall), Item::kMaterialEntry + 0);
+    const Item right(CObjPointer<CProduct>(wall), Item::kMaterialEntry + 1);
+    EXPECT_EQ(Helper::getMaterialSubselectionInfo(left), std::make_pair(std::string("nested_wall_left"), 0u));
+    p.select({wall});
+    p.project->getSelection()->setSelProductPart(wall, 1);
+    EXPECT_EQ(Helper::getMaterialSubselectionInfo(right), std::make_pair(std::string("nested_wall_right"), 0x10000u));
+    EXPECT_EQ(Helper::getMaterialSubselectionInfo(left).second, 0u);
+    // Not a material entry, or a product without parts.
+    EXPECT_EQ(Helper::getMaterialSubselectionInfo(Item(CObjPointer<CProduct>(wall), 1)).first, "");
+    EXPECT_EQ(Helper::getMaterialSubselectionInfo(Item(p.addFurniture(), Item::kMaterialEntry)).first, "");
+}
+
+} // namespace
+} // namespace quillotest

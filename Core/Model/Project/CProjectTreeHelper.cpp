@@ -787,6 +787,63 @@ bool CProjectTreeHelper::areMaterialsShownInMaterialTree(const CProduct* element
     return false;
 }
 
+std::pair<std::string, uint32_t> CProjectTreeHelper::getMaterialSubselectionInfo(const CProjectTreeItem& item) {
+    const CProduct* element = item.m_product.get();
+    if (!item.isMaterialEntry() || !isOf(element, ECI_Element))
+        return {std::string(), 0};
+    const unsigned slot = item.getMaterialIndex();
+    // The selected part belongs to the nesting owner for fillings and mouldings.
+    const CProduct* owner = getNestingOwner(element);
+    const CProduct* holder = owner ? owner : element;
+    CProject* project = element->getProject();
+    const CSelection* selection = project ? project->getSelection() : nullptr;
+    const bool held = selection && selection->isSelectedProduct(holder);
+    const int part = held ? selection->getSelProductPart(holder) : -1;
+    std::string name;
+    bool selected = false;
+    switch (element->getClassId()) {
+    case ECI_Wall:
+        name = slot % 2 == 0 ? "nested_wall_left" : "nested_wall_right";
+        selected = held && selection->getSelProductSide(element) == int(slot % 2);
+        break;
+    case ECI_Opening:
+        name = slot % 2 == 0 ? "nested_opening_front" : "nested_opening_back";
+        selected = held && part >= 0 && part == int(slot);
+        break;
+    case ECI_SlabOpening:
+        name = "nested_opening_top";
+        selected = held && part == int(slot);
+        break;
+    case ECI_Door:
+        name = "nested_openfilling_door";
+        break;
+    case ECI_Window:
+        name = "nested_openfilling_window";
+        break;
+    case ECI_Stairs:
+        name = "nested_openfilling_stairs";
+        break;
+    case ECI_RoofSide: {
+        const auto& attributes = static_cast<const CRoofSide*>(element)->getAttributes();
+        const unsigned segment = slot / CRoofSideAttributes::EMK_Count, kind = slot % CRoofSideAttributes::EMK_Count;
+        const bool gable = segment < attributes.size() && attributes[segment].type == EST_Gable;
+        static const char* const slope[] = {"nested_roof_outer", "nested_roof_inner", "nested_roof_fascia",
+                                            "nested_roof_overhang", "nested_roof_overhang"};
+        static const char* const gables[] = {"nested_roof_gable_outer", "nested_roof_gable_inner",
+                                             "nested_roof_gable_fascia", "nested_roof_gable_fascia",
+                                             "nested_roof_gable_fascia"};
+        name = gable ? gables[kind] : slope[kind];
+        selected = held && selection->getSelRoofSideSegment(element, -1) == int(segment);
+        break;
+    }
+    default:
+        break;
+    }
+    if (name.empty())
+        return {std::string(), 0};
+    return {name, selected ? 0x10000u : 0u};
+}
+
 void CProjectTreeHelper::getMaterialSelectionForItem(const CProjectTreeItem& item, std::vector<CProjectTreeItem>& out) {
     if (item.isMaterialEntry()) {
         out.push_back(item);

@@ -62,6 +62,9 @@ public:
     // Null for an entry that is not a material entry.
     static const CTextureTransform* getMaterialTransform(const CProjectTreeItem& item);
     static bool areMaterialsShownInMaterialTree(const CProduct* element);
+    // For a material entry, the icon of the part of its element the slot paints and a code whose
+    // bit 0x10000 is set when that part is the element's selected one; none and 0 otherwise.
+    static std::pair<std::string, uint32_t> getMaterialSubselectionInfo(const CProjectTreeItem& item);
     // For an owner entry, its entries showing the material of the element's selected part.
     static void getMaterialSelectionForItem(const CProjectTreeItem& item, std::vector<CProjectTreeItem>& out);
     // Gives the material (and the transform, when one is given) to every listed material entry
