@@ -5,6 +5,7 @@
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -152,6 +153,43 @@ TEST(InfoText, aUserCameraShowsItsProjectionRotationsAndElevation) {
     orthographic.m_projectionType = 0;
     camera->setCameraParameters(orthographic);
     EXPECT_NE(p.lineOf(camera.get()).find("Projection Type: Orthographic    Horizontal"), std::string::npos);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InfoText, aRoofSideOfOneSlopeShowsItsPitchAndSlopeAndEverySideItsOuterArea) {
+    InfoProject p;
+    CObjPointer<CRoofSide> side(new CRoofSide(p.ground, true));
+    CRoofSideAttributes slope;
+    slope.type = EST_Slope;
+    slope.slope = 1.0f;
+    side->setAttributes({slope});
+    CRoofFace outer;
+    outer.kind = 2;
+    const CXPoint square[] = {{0, 0}, {2, 0}, {2, 3}, {0, 3}};
+    outer.contour.add_contour(square, 4, 0);
+    CRoofFace inner = outer;
+    inner.kind = 3;
+    side->setFaces({outer, inner});
+    const std::string area =
+        "Area = " + CMetrics::toMetricStr(6.0, METERS, DEFAULT_PRECISION, WITH_UNIT | AREA | LARGE_UNITS) + "    ";
+    const std::string name = CProjectTreeHelper::getDefaultName(side.get()) + std::string(16, ' ');
+    const std::string triangles = "Triangles = " + std::to_string(side->getTrianglesCount()) + "    ";
+    EXPECT_EQ(p.lineOf(side.get()), name + "Angle = " + deg(45) + " (Slope = 12\" : 12\")    " + area + triangles);
+
+    // A hole stands upright: 90 degrees and no slope; two segments show the area alone.
+    CRoofSideAttributes hole;
+    hole.type = EST_Hole;
+    side->setAttributes({hole});
+    EXPECT_EQ(p.lineOf(side.get()), CProjectTreeHelper::getDefaultName(side.get()) + std::string(16, ' ') +
+                                        "Angle = " + deg(90) + "    " + area + triangles);
+    side->setAttributes({slope, slope});
+    EXPECT_EQ(p.lineOf(side.get()),
+              CProjectTreeHelper::getDefaultName(side.get()) + std::string(16, ' ') + area + triangles);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Text/CXFormatString.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Geometry/CPathBasedBlock.h"
@@ -29,6 +30,7 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallPanel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -47,6 +49,25 @@ const std::string& text(const char* key) {
     if (found == texts.end())
         found = texts.emplace(key, CXLocalizedString(key)).first;
     return found->second;
+}
+
+// The area of a roof side's big outer faces (slopes and gables), holes taken off. The faces lie
+// in their own planes, placed by rigid transforms, so their plane areas are their areas.
+double outerBigFacesArea(const CRoofSide& side) {
+    double total = 0.0;
+    std::vector<CXPoint> points;
+    for (const CRoofFace& face : side.getFaces()) {
+        if (face.kind != 2 && face.kind != 4)
+            continue;
+        for (int i = 0; i < face.contour.getContourCount(); ++i) {
+            const int hole = face.contour.getContourTypeAndPoints(i, points);
+            if (hole < 0)
+                continue;
+            const double area = std::fabs(CPolyContour::getClockWiseArea(points));
+            total += hole ? -area : area;
+        }
+    }
+    return std::max(total, 0.0);
 }
 
 } // namespace
@@ -208,6 +229,7 @@ void CInfoTextCollectorVisitor::visit(CRoofSide* side, Flags) {
         }
         blanks(kAfterValue);
     }
+    area("Area", outerBigFacesArea(*side));
     triangles(side);
 }
 
