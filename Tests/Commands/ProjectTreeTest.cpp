@@ -314,3 +314,20 @@ TEST(ProjectTree, aMaterialEntryNamesThePartItPaintsAndMarksTheSelectedSide) {
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(ProjectTree, onlyFurnitureWithOneHeavyMeshIsMarkedTooComplex) {
+    TreeProject p;
+    CObjPointer<CFurniture> chair = p.addFurniture();
+    CWall* wall = p.addWall(CXPoint(0, 0), CXPoint(4, 0));
+    // A model item without an engine mesh is never too heavy; other products and kinds never are.
+    EXPECT_FALSE(Helper::isTooComplex(Item(chair, 1)));
+    EXPECT_FALSE(Helper::isTooComplex(Item(chair, 2)));
+    EXPECT_FALSE(Helper::isTooComplex(Item(CObjPointer<CProduct>(wall), 1)));
+    EXPECT_FALSE(Helper::isTooComplex(Item()));
+}
+
+} // namespace
+} // namespace quillotest

@@ -4,6 +4,8 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CCamera.h"
@@ -669,6 +671,38 @@ bool CProjectTreeHelper::setLocked(const CProjectTreeItem& item, bool locked) {
     return applyToItem(item, [&](CCommands* commands, CProduct* product) {
         return commands->setLockedHierarchy(product, locked);
     });
+}
+
+namespace {
+
+bool isFurnitureTooComplex(const CProduct* product) {
+    const CRepresentation* model = product->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    if (!model || model->getItems().size() != 1 || !model->getItems().front())
+        return false;
+    const Ogre::MeshPtr& mesh = model->getItems().front()->get3DMesh();
+    return mesh && CRepresentItem3D::isTooComplex(mesh);
+}
+
+bool holdsTooComplexFurniture(const CProduct* product) {
+    if (isOf(product, ECI_Furniture))
+        return isFurnitureTooComplex(product);
+    if (isOf(product, ECI_Group)) {
+        for (const CObjPointer<CProduct>& child : static_cast<const CGroup*>(product)->getProducts())
+            if (holdsTooComplexFurniture(child.get()))
+                return true;
+        return false;
+    }
+    if (isOf(product, ECI_SlabOpening))
+        for (const auto& filling : static_cast<const CSlabOpening*>(product)->getFillings())
+            if (isOf(filling.get(), ECI_Furniture) && isFurnitureTooComplex(filling.get()))
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool CProjectTreeHelper::isTooComplex(const CProjectTreeItem& item) {
+    return item.m_kind == kProduct && holdsTooComplexFurniture(item.m_product.get());
 }
 
 size_t CProjectTreeHelper::getNestedElementsCount(const CProduct* element) {

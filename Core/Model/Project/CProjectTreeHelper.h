@@ -40,6 +40,9 @@ public:
     static bool setVisible(const CProjectTreeItem& item, bool visible);
     static bool setLocked(const CProjectTreeItem& item, bool locked);
 
+    // A product entry of furniture (or of a group or slab opening holding some) whose single model
+    // mesh is too heavy: the tree marks it with a warning.
+    static bool isTooComplex(const CProjectTreeItem& item);
     // The fillings of a slab opening, the mouldings of a wall; 0 for other elements.
     static size_t getNestedElementsCount(const CProduct* element);
     // The opening of a filling, the wall of a moulding; null otherwise.
