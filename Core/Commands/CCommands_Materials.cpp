@@ -1,9 +1,11 @@
 #include "Core/Commands/CCommands.h"
 
+#include "Core/Commands/CUndoActionGlueObjectToElement.h"
 #include "Core/Commands/CUndoActionInsertMaterial.h"
 #include "Core/Commands/CUndoActionRebuildMaterialContour.h"
 #include "Core/Commands/CUndoActionRemoveMaterial.h"
 #include "Core/Commands/CUndoActionSetMaterialContour.h"
+#include "Core/Commands/CUndoActionUnglueObjectFromElement.h"
 #include "Core/Commands/CUndoManager.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
@@ -22,6 +24,7 @@
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -72,6 +75,11 @@ CPolyContour faceContour(CBuildingElement* element, bool& resized) {
     return contour;
 }
 
+bool isFiniteTransform(const CTextureTransform& t) {
+    return std::isfinite(t.m_tileSizeU) && std::isfinite(t.m_tileSizeV) && std::isfinite(t.m_offsetU) &&
+           std::isfinite(t.m_offsetV) && std::isfinite(t.m_rotation);
+}
+
 bool hasContour(const CBuildingElement* element) {
     const std::shared_ptr<CXBezierPath>& contour = element->getMaterialContour();
     return contour && !contour->isEmpty();
@@ -79,17 +87,50 @@ bool hasContour(const CBuildingElement* element) {
 
 } // namespace
 
-// The links are kept by the element; they are not recorded for undo yet.
-bool CCommands::glueObjectToElement(CProduct* product, EGluedByType type, CElement* element) {
-    return element && element->glueObjectToElement(product, type);
+namespace {
+
+CGlueableObject* glueablePart(CProduct* product) {
+    return product && product->canBeGlued() ? product->asGlueableObject() : nullptr;
 }
+
+} // namespace
+
+// Each record holds exactly the bits its command changed, so undoing leaves the other sides as
+// they were.
+bool CCommands::glueObjectToElement(CProduct* product, EGluedByType type, CElement* element) {
+    CGlueableObject* glueable = glueablePart(product);
+    if (!glueable || !element)
+        return false;
+    const uint16_t old = glueable->getGluedBy();
+    if (!element->glueObjectToElement(product, type))
+        return false;
+    const uint16_t added = uint16_t(glueable->getGluedBy() & ~old);
+    registerUndo(std::make_shared<CUndoActionUnglueObjectFromElement>(m_pProject, product, added, element));
+    return true;
+}
+
 bool CCommands::unglueObjectFromElement(CProduct* product, EGluedByType type, CElement* element) {
-    return element && element->unglueObjectFromElement(product, type);
+    CGlueableObject* glueable = glueablePart(product);
+    if (!glueable || !element)
+        return false;
+    const uint16_t old = glueable->getGluedBy();
+    if (!element->unglueObjectFromElement(product, type))
+        return false;
+    const uint16_t restore = type == EGBT_None ? old : uint16_t(old & ~glueable->getGluedBy());
+    registerUndo(std::make_shared<CUndoActionGlueObjectToElement>(m_pProject, product, restore, element));
+    return true;
 }
 
 bool CCommands::setVirtualMaterial(const CObjPointer<CProduct>& product, int slot, const std::string& material,
                                    const CTextureTransform* transform) {
     if (!product || !product->isKindOf(ECI_Element) || slot < 0)
+        return false;
+    // A slot the element does not have, or a transform that is no number, is refused before
+    // any step is taken.
+    const auto* element = static_cast<const CElement*>(product.get());
+    if (element->getRealMaterialIndexFromVirtual(unsigned(slot)) >= element->getMaterialNamesCount())
+        return false;
+    if (transform && !isFiniteTransform(*transform))
         return false;
     if (product->isKindOf(ECI_Wall)) {
         // A side given its own material stops following the automatic one.
@@ -187,7 +228,7 @@ bool CCommands::syncMaterialsWithMaterialContourSubsets(const CObjPointer<CProdu
 bool CCommands::applyMaterialByDragAndDrop(const CObjPointer<CProduct>& product, const Ogre::Vector3& point, int slot,
                                            const std::string& material, const CTextureTransform* transform,
                                            bool wholeGroup) {
-    if (!product || product->isLocked())
+    if (!product || product->isLocked() || (transform && !isFiniteTransform(*transform)))
         return false;
     if (!isContourElement(product.get()))
         return setVirtualMaterial(product, slot, material, transform);
@@ -227,6 +268,8 @@ bool CCommands::applyMaterialForTreeItems(const std::vector<CProjectTreeItem>& i
     std::map<CBuildingElement*, std::vector<std::pair<int, int>>> picks;
     std::map<CBuildingElement*, CObjPointer<CBuildingElement>> keep;
     std::vector<Reserved> reserved;
+    if (transform && !isFiniteTransform(*transform))
+        return false;
     bool changed = false;
     for (const CProjectTreeItem& item : items) {
         if (!item.isMaterialEntry() || !item.m_product || item.m_product->isLocked())

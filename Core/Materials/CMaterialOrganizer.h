@@ -143,6 +143,21 @@ public:
     static std::pair<size_t, size_t> findMaterialBegining(const std::string& text, const std::string& name,
                                                            size_t start);
 
+    // --- Names, user copies and comparison ---
+    // Saves a copy of the material under a new name as an editable user material; `id` receives
+    // the copy's id. False for a missing material or a failed write.
+    bool createAndSaveUserMaterialWithName(const Ogre::MaterialPtr& material, const std::string& name,
+                                           std::string& id);
+    // Puts `name` in place of `oldName` in the full names (and, with `alsoLegacy`, the legacy
+    // names), or appends it without an old name found; false, changing nothing, when the name is
+    // among the full names already.
+    static bool addOrReplaceMaterialName(const Ogre::MaterialPtr& material, const std::string& name,
+                                         const std::string* oldName, bool alsoLegacy);
+    // 0 when the two materials render the same pass by pass, else non-zero.
+    static int compareMaterials(const Ogre::MaterialPtr& first, const Ogre::MaterialPtr& second);
+    // "Favorites" first, then every category of the tree; empty rows (level -1) separate them.
+    bool collectCategoriesForMenu(std::vector<std::pair<BasicItemInfo, int>>& out) const override;
+
     // --- Script files ---
     bool exportMaterialToString(const Ogre::MaterialPtr& material, std::string& out);
     // Queues a material for the script of its origin; hands back the complete text of the previous

@@ -8,6 +8,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Products/CInfoTextCollectorVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Units/CMetrics.h"
@@ -315,8 +316,20 @@ void CView2DBaseResourcer::updateRulerText() {
     } else if (count > 1) {
         text = formatted(CXLocalizedString("Selected %i items"), count);
     } else {
-        // One product: its own description comes with the inspector's texts.
-        text = formatted(CXLocalizedString("Selected %i items"), count);
+        CObjPointer<CProduct> product = sel->getFirstInspectingProduct();
+        if (!product) {
+            std::vector<CObjPointer<CProduct>> selected;
+            sel->getSortedSelectedProducts(selected);
+            if (!selected.empty())
+                product = selected.front();
+        }
+        text.reserve(256);
+        if (product) {
+            CInfoTextCollectorVisitor visitor(metric, precision, getViewKind(),
+                                              getViewPlaneNormalForCurrentSpatialStructure(), text,
+                                              const_cast<CSelection*>(sel));
+            product->visit(&visitor, CVisitor::kVisitAlone);
+        }
     }
     setRulerText(text);
 }

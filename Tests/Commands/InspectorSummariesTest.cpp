@@ -10,6 +10,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CMoulding.h"
@@ -17,6 +18,7 @@
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/PanelDoubles.h"
 
 #include <gtest/gtest.h>
@@ -328,7 +330,7 @@ TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidat
     InspectedProject p;
     CObjPointer<CProduct> item(p.addFurniture().get());
     auto& materials = p.controller->getInspectorSummary<CMaterialSelectionCollector>();
-    materials.get(p.project.get()).setSelectedItems({item});
+    materials.get(p.project.get()).setSelectedItems({CProjectTreeItem(item, CProjectTreeItem::kMaterialEntry)});
     p.controller->invalidateInspectorVisitors();
     EXPECT_FALSE(materials.isValid());
     EXPECT_EQ(materials.get(p.project.get()).m_selectedItems.size(), 1u);
@@ -401,6 +403,130 @@ TEST(InspectorSummaries, inspectorGroupsGatherTheirSelectedProducts) {
             found.push_back(product.get());
         EXPECT_EQ(found, c.products);
     }
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+CObjPointer<CRoomSlab> addRoomSlab(InspectedProject& p, ERoomSlabType type, float thickness) {
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 2, 3));
+    CObjPointer<CRoomSlab> slab = CRoomSlab::createSlabFromShape(p.ground, type, Ogre::Vector3::ZERO, shape);
+    slab->setThickness(thickness);
+    p.ground->addProduct(slab.get());
+    return slab;
+}
+
+TEST(InspectorSummaries, floorsOpeningsAndPanelsGatherTheirMeasuresAndPictures) {
+    InspectedProject p;
+    // Nothing of the kind selected: the floor pane's size controls are off.
+    EXPECT_TRUE(p.summary<CRoomSlabInfoCollectorVisitor>().disableSizeControls());
+    EXPECT_EQ(p.summary<CDoorWindowOpeningInfoCollectorVisitor>().pictureIndex(), 0);
+
+    CObjPointer<CRoomSlab> floor = addRoomSlab(p, ERST_Floor, 0.2f);
+    CObjPointer<CRoomSlab> ceiling = addRoomSlab(p, ERST_Ceiling, 0.2f);
+    CObjPointer<COpening> door = addOpeningWithFilling(p.ground, ECI_Door, Ogre::Vector3(1, 0, 0));
+    CObjPointer<CWallPanel> panel = CWallPanel::createEmptyWallPanel(p.ground, 1.0f, Ogre::Vector3(1, 0, 1), 0.05f);
+    p.ground->addProduct(panel.get());
+    p.select({floor.get(), ceiling.get(), door.get(), panel.get()});
+    p.refresh();
+
+    const auto& slabs = p.summary<CRoomSlabInfoCollectorVisitor>();
+    EXPECT_TRUE(slabs.m_isFloor.isMixed());
+    EXPECT_EQ(slabs.pictureIndex(), 1) << "a floor and a ceiling";
+    EXPECT_TRUE(slabs.m_width.isSingle());
+    EXPECT_NEAR(slabs.m_width.getValue(), 2.0f, 1e-4f);
+    EXPECT_NEAR(slabs.m_depth.getValue(), 3.0f, 1e-4f);
+    EXPECT_FALSE(slabs.disableSizeControls());
+
+    const auto& openings = p.summary<CDoorWindowOpeningInfoCollectorVisitor>();
+    EXPECT_EQ(openings.pictureIndex(), 1) << "a door only";
+    EXPECT_NEAR(openings.m_width.getValue(), door->getWidth(), 1e-4f);
+    EXPECT_TRUE(openings.m_doorLocked.isSingle());
+    EXPECT_FALSE(openings.m_locked.lockDisables());
+
+    const auto& panels = p.summary<CWallPanelInfoCollectorVisitor>();
+    EXPECT_TRUE(panels.m_thickness.isSingle());
+    EXPECT_NEAR(panels.m_thickness.getValue(), 0.05f, 1e-4f);
+
+    // A ceiling alone of negative thickness and a locked floor.
+    p.project->getSelection()->deselectAll();
+    ceiling->setThickness(-0.1f);
+    p.select({ceiling.get()});
+    p.refresh();
+    EXPECT_EQ(p.summary<CRoomSlabInfoCollectorVisitor>().pictureIndex(), ceiling->getThickness() < 0 ? 2 : 3);
+    p.project->getSelection()->deselectAll();
+    floor->setLocked(true);
+    p.select({floor.get()});
+    p.refresh();
+    EXPECT_TRUE(p.summary<CRoomSlabInfoCollectorVisitor>().disableSizeControls());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InspectorSummaries, aRoofSegmentShowsItsBuiltHeightWhenNoneIsGivenOrBothAgree) {
+    using Info = CRoofInfoCollectorVisitor::SegmentInfo;
+    const auto info = [](std::vector<float> given, std::vector<float> built) {
+        Info i;
+        for (float v : given)
+            i.m_height.addValue(v);
+        for (float v : built)
+            i.m_effectiveHeight.addValue(v);
+        return i;
+    };
+    EXPECT_TRUE(info({}, {2.0f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_TRUE(info({1.0f}, {0.0f}).shownHeightIsEffectiveHeight(true));
+    EXPECT_FALSE(info({1.0f}, {0.0f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_TRUE(info({1.0f}, {1.00005f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_FALSE(info({1.0f}, {1.001f}).shownHeightIsEffectiveHeight(false));
+    EXPECT_FALSE(info({1.0f, 2.0f}, {1.0f}).shownHeightIsEffectiveHeight(false));
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST(InspectorSummaries, theMaterialTableListsTheSelectionsEntriesAndGivesThemAMaterial) {
+    InspectedProject p;
+    CWall* wall = p.addWall(0.2f);
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, "Plaster");
+    p.select({wall});
+    p.endPass();
+    p.stack().removeAllActions();
+
+    CMaterialSelectionCollector table;
+    table.visitForInspector(p.project.get());
+    ASSERT_EQ(table.m_items.size(), 2u) << "the wall's two sides";
+    CTextureTransformMultiValue transforms = table.getSelectionTextureTransform();
+    EXPECT_TRUE(transforms.m_sizeU.isSingle());
+    EXPECT_TRUE(transforms.m_flag.isSingle());
+    EXPECT_FALSE(transforms.m_flag.getValue()) << "the wall is not locked";
+    EXPECT_EQ(table.getSimilarMaterials(table.m_items[0]).size(), 2u);
+
+    // The selected entry alone takes the material, as one step.
+    table.setSelectedItems({table.m_items[1]});
+    const CTextureTransform plain{1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(table.applyMaterialToSelection(p.project.get(), "brick", plain));
+    const unsigned side1 = wall->getRealMaterialIndexFromVirtual(table.m_items[1].getMaterialIndex());
+    const unsigned side0 = wall->getRealMaterialIndexFromVirtual(table.m_items[0].getMaterialIndex());
+    EXPECT_EQ(wall->getMaterialNameAt(side1), "brick");
+    EXPECT_EQ(wall->getMaterialNameAt(side0), "Plaster");
+    table.setSelectedItems({});
+    transforms = table.getSelectionTextureTransform();
+    EXPECT_EQ(table.getSimilarMaterials(table.m_items[0]).size(), 1u);
+    p.endPass();
+    p.stack().undo();
+    EXPECT_EQ(wall->getMaterialNameAt(side1), "Plaster");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -296,6 +297,102 @@ TEST_F(CMaterialOrganizerEngine, importsDocumentScriptsIntoTheCatalogAndTheTempo
     EXPECT_EQ(catalog->getMaterialById(id), imported);
     catalog->removeCategory("Document");
     CMaterialOrganizer::destroyRemoveOgreMaterial(imported);
+}
+
+TEST_F(CMaterialOrganizerEngine, namesAreAddedOrReplacedInTheFullAndLegacyLists) {
+    Ogre::MaterialPtr material = makeMaterial("test/named", "", "\"Walls/Old\" \"Mine/Other\"", 0);
+    CMaterialAttributes attributes = CMaterialAttributes::get(material.get());
+    attributes.m_legacyNames = "\"Walls/Old\"";
+    CMaterialAttributes::set(material.get(), attributes);
+    const auto lists = [&] {
+        const CMaterialAttributes now = CMaterialAttributes::get(material.get());
+        return now.m_fullNames + " | " + now.m_legacyNames;
+    };
+    // A name already among the full names changes nothing.
+    EXPECT_FALSE(CMaterialOrganizer::addOrReplaceMaterialName(material, "Mine/Other", nullptr, true));
+    EXPECT_EQ(lists(), "\"Walls/Old\" \"Mine/Other\" | \"Walls/Old\"");
+    const std::string old = "Walls/Old", missing = "Nowhere/At all";
+    EXPECT_TRUE(CMaterialOrganizer::addOrReplaceMaterialName(material, "Walls/New", &old, true));
+    EXPECT_EQ(lists(), "\"Walls/New\" \"Mine/Other\" | \"Walls/New\"");
+    // An old name that is not there: the name is appended.
+    EXPECT_TRUE(CMaterialOrganizer::addOrReplaceMaterialName(material, "Extra/One", &missing, false));
+    EXPECT_EQ(lists(), "\"Walls/New\" \"Mine/Other\" \"Extra/One\" | \"Walls/New\"");
+    EXPECT_FALSE(CMaterialOrganizer::addOrReplaceMaterialName(Ogre::MaterialPtr(), "X", nullptr, false));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(material);
+}
+
+TEST_F(CMaterialOrganizerEngine, materialsCompareByTheirPassesAndTextureUnits) {
+    const auto make = [](const char* name) {
+        Ogre::MaterialPtr material = makeMaterial(name, "", "", 0);
+        material->getTechnique(0)->getPass(0)->createTextureUnitState("wood.png");
+        return material;
+    };
+    Ogre::MaterialPtr a = make("test/compareA"), b = make("test/compareB");
+    EXPECT_EQ(CMaterialOrganizer::compareMaterials(a, b), 0);
+    Ogre::Pass* pass = b->getTechnique(0)->getPass(0);
+    pass->setAmbient(pass->getAmbient() + Ogre::ColourValue(1e-7f, 0, 0, 0));
+    EXPECT_EQ(CMaterialOrganizer::compareMaterials(a, b), 0) << "within the colour tolerance";
+    pass->getTextureUnitState(0)->setTextureUScroll(0.5f);
+    EXPECT_NE(CMaterialOrganizer::compareMaterials(a, b), 0);
+    pass->getTextureUnitState(0)->setTextureUScroll(0.0f);
+    EXPECT_EQ(CMaterialOrganizer::compareMaterials(a, b), 0);
+    b->getTechnique(0)->createPass();
+    EXPECT_NE(CMaterialOrganizer::compareMaterials(a, b), 0) << "a pass on one side only";
+    b->getTechnique(0)->removePass(1);
+    pass->setDepthWriteEnabled(!pass->getDepthWriteEnabled());
+    EXPECT_NE(CMaterialOrganizer::compareMaterials(a, b), 0);
+    for (Ogre::MaterialPtr* m : {&a, &b})
+        CMaterialOrganizer::destroyRemoveOgreMaterial(*m);
+}
+
+TEST_F(CMaterialOrganizerEngine, theCategoryMenuStartsWithFavoritesAndASeparator) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(catalog->addCategory("Aardvark/Inner"));
+    std::vector<std::pair<zelkcore::CBaseOrganizer::BasicItemInfo, int>> menu;
+    ASSERT_TRUE(catalog->collectCategoriesForMenu(menu));
+    ASSERT_GE(menu.size(), 4u);
+    EXPECT_EQ(menu[0].first.m_path, "Favorites");
+    EXPECT_EQ(menu[0].second, 0);
+    EXPECT_EQ(menu[1].second, -1);
+    EXPECT_TRUE(menu[1].first.m_path.empty());
+    EXPECT_EQ(menu.back().second, -1) << "a separator ends the list";
+    int favorites = 0;
+    for (const auto& [row, level] : menu)
+        favorites += row.m_path == "Favorites";
+    EXPECT_EQ(favorites, 1);
+    catalog->removeCategory("Aardvark");
+}
+
+TEST_F(CMaterialOrganizerEngine, aUserCopyOfAReadOnlyMaterialIsEditableAndWrittenToTheUserScripts) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{44444444-4444-4444-8444-444444444444}";
+    const std::string text = "material \"" + id +
+                             "\"\n{\n    zelk_full_names \"Library/Stone\"\n    zelk_flags 1\n    technique\n    {\n"
+                             "        pass\n        {\n            diffuse 0 1 0\n        }\n    }\n}\n";
+    ASSERT_TRUE(catalog->importMaterialsFromData(zelkcore::CXData::dataWithBytes(text.data(), text.size()),
+                                                 id + ".material", false));
+    Ogre::MaterialPtr library = catalog->getMaterialById(id);
+    ASSERT_TRUE(library);
+    const std::string copyName = "{55555555-5555-4555-8555-555555555555}";
+    std::string copyId;
+    ASSERT_TRUE(catalog->createAndSaveUserMaterialWithName(library, copyName, copyId));
+    EXPECT_FALSE(copyId.empty());
+    Ogre::MaterialPtr copy = catalog->getMaterialById(copyId);
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(CMaterialAttributes::get(copy.get()).isReadOnly());
+    EXPECT_EQ(copy->getOrigin(), copyId + ".zelk_material");
+    EXPECT_EQ(CMaterialOrganizer::compareMaterials(library, copy), 0);
+    const std::string written = textOf(zelkcore::CXData::dataWithContentsOfFile(
+        (zelkcore::CXSettings::getApplicationDataPath() + "/Materials/scripts/" + copyId + ".zelk_material").c_str()));
+    EXPECT_NE(written.find(copyId), std::string::npos) << written;
+    EXPECT_EQ(written.find("Library/Stone"), std::string::npos) << "the copy does not take the original's names";
+    std::string none;
+    EXPECT_FALSE(catalog->createAndSaveUserMaterialWithName(Ogre::MaterialPtr(), "x", none));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(copy);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(library);
+    catalog->removeCategory("Library");
 }
 
 } // namespace

@@ -258,3 +258,49 @@ TEST(ArcWallModificator, texturesRunOnAlongTheArc) {
 }
 
 } // namespace
+
+namespace {
+
+// A material dropped on a side of one segment goes to that side of every segment, each side taken
+// off the automatic material, as one titled step that undo takes back whole.
+TEST(ArcWallModificator, aMaterialDroppedOnASideRunsAlongTheWholeArcAsOneStep) {
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        ArcStorey f;
+        auto wall = f.add({0, 0}, {6, 0});
+        f.project.getSelection()->selectProduct(CObjPointer<CProduct>(wall.get()));
+        ASSERT_TRUE(f.drag(194, {1.2f}));
+        f.undo.closeImplicitGroup();
+        std::vector<CObjPointer<CProduct>> chain;
+        ASSERT_TRUE(CalculateArcWall::findArcWalls(f.walls()[0], chain, true, nullptr));
+        ASSERT_GE(chain.size(), 3u);
+        const CTextureTransform transform{1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(f.commands()->setMaterialForArcWall(chain[1], side, "brick", &transform, false));
+        EXPECT_STREQ(f.undo.undoActionName(), "Set Material");
+        f.undo.closeImplicitGroup();
+        const std::vector<float> lengths = sideLengths(chain, side);
+        if (side == 0)
+            std::reverse(chain.begin(), chain.end());
+        float run = 0.0f;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            auto* segment = static_cast<CWall*>(chain[i].get());
+            const unsigned real = segment->getRealMaterialIndexFromVirtual(unsigned(side));
+            EXPECT_EQ(segment->getMaterialNameAt(real), "brick") << i;
+            EXPECT_NEAR(segment->getMaterialTransform(real).m_offsetU, -run, 1e-4f) << i;
+            run += lengths[i];
+        }
+        // One undo takes the whole drop back.
+        f.undo.undo();
+        for (const auto& product : chain) {
+            auto* segment = static_cast<CWall*>(product.get());
+            EXPECT_EQ(segment->getMaterialNameAt(segment->getRealMaterialIndexFromVirtual(unsigned(side))), "Plaster");
+        }
+        // Wrong slots and walls outside an arc are refused.
+        EXPECT_FALSE(f.commands()->setMaterialForArcWall(chain[0], 2, "brick", &transform, false));
+        EXPECT_FALSE(f.commands()->setMaterialForArcWall(chain[0], 4, "", &transform, true));
+        auto straight = f.add({0, 10}, {4, 10});
+        EXPECT_FALSE(f.commands()->setMaterialForArcWall(straight, side, "brick", &transform, false));
+    }
+}
+
+} // namespace

@@ -291,8 +291,12 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
     if (update2D)
         if (QWidget* view = getActive2DView())
             view->update();
-    if (auto* active = dynamic_cast<I2DViewBase*>(getActive2DView()))
+    if (auto* active = dynamic_cast<I2DViewBase*>(getActive2DView())) {
         active->updateFontPanelIfRequired();
+        // The info line follows the selection and the edits of what is selected.
+        if (!project->isOperationInProgress())
+            active->updateRulerText();
+    }
 }
 
 void IMainWindow::destroyOgreDependentResources() {

@@ -1,7 +1,8 @@
 // Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
-// spots marked by where each picture points), the layers of the document icon and the zip badge of
-// file thumbnails (512 x 512) and the application icon; and writes the plan symbols that the model
-// draws as outlines (SVG path data on a 100 x 100 view box). Run by the build:
+// spots marked by where each picture points), the project tree's item icons (32 x 32), the layers
+// of the document icon and the zip badge of file thumbnails (512 x 512) and the application icon;
+// and writes the plan symbols that the model draws as outlines (SVG path data on a 100 x 100 view
+// box). Run by the build:
 // `quillo_artwork <folder>` writes the PNG and SVG files there.
 #include <cairo.h>
 
@@ -518,6 +519,240 @@ void drawApplicationIcon(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// The project tree's item icons (32 x 32, drawn on a 16-unit grid): one small pictogram per kind
+// of product, in dark grey lines so that they read on light and selected rows alike.
+void line(cairo_t* cr, double width) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void fillGrey(cairo_t* cr, double grey) {
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_fill_preserve(cr);
+    line(cr, 1.0);
+}
+
+Picture treeIcon(const char* name, std::function<void(cairo_t*)> shape) {
+    return {name, 32, [shape](cairo_t* cr) {
+                cairo_scale(cr, 2.0, 2.0);
+                shape(cr);
+            }};
+}
+
+void wallShape(cairo_t* cr) {
+    rect(cr, 2, 6, 12, 4);
+    fillGrey(cr, 0.55);
+}
+
+void slabShape(cairo_t* cr, double y) {
+    polygon(cr, {{1, y + 3}, {5, y}, {15, y}, {11, y + 3}});
+    fillGrey(cr, 0.7);
+}
+
+void openingShape(cairo_t* cr) {
+    rect(cr, 4, 2, 8, 12);
+    line(cr, 1.2);
+}
+
+void doorShape(cairo_t* cr) {
+    openingShape(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 10, 8, 0.8, 0, 2 * kPi);
+    line(cr, 1.0);
+}
+
+void windowShape(cairo_t* cr) {
+    rect(cr, 3, 3, 10, 10);
+    line(cr, 1.2);
+    cairo_move_to(cr, 8, 3);
+    cairo_line_to(cr, 8, 13);
+    cairo_move_to(cr, 3, 8);
+    cairo_line_to(cr, 13, 8);
+    line(cr, 0.8);
+}
+
+void chairShape(cairo_t* cr) {
+    cairo_move_to(cr, 4, 2);
+    cairo_line_to(cr, 4, 14);
+    cairo_move_to(cr, 4, 9);
+    cairo_line_to(cr, 12, 9);
+    cairo_line_to(cr, 12, 14);
+    line(cr, 1.4);
+}
+
+// A lamp: its shade, and rays while it is on.
+void lampShape(cairo_t* cr, double shadeY, bool on) {
+    polygon(cr, {{5, shadeY + 4}, {7, shadeY}, {9, shadeY}, {11, shadeY + 4}});
+    fillGrey(cr, on ? 0.95 : 0.5);
+    if (!on)
+        return;
+    for (double x : {4.0, 8.0, 12.0}) {
+        cairo_move_to(cr, 8 + (x - 8) * 0.6, shadeY + 5.5);
+        cairo_line_to(cr, x, shadeY + 8);
+    }
+    line(cr, 0.8);
+}
+
+void mouldingShape(cairo_t* cr, bool base, bool left) {
+    wallShape(cr);
+    const double y = base ? 10 : 4;
+    rect(cr, left ? 2 : 10, y, 4, 2);
+    fillGrey(cr, 0.2);
+}
+
+void roofShape(cairo_t* cr) {
+    polygon(cr, {{1, 11}, {8, 3}, {15, 11}});
+    fillGrey(cr, 0.6);
+}
+
+std::vector<Picture> treeIcons() {
+    std::vector<Picture> icons = {
+        treeIcon("icon_other", [](cairo_t* cr) {
+            cairo_new_path(cr);
+            cairo_arc(cr, 8, 8, 5, 0, 2 * kPi);
+            line(cr, 1.2);
+        }),
+        treeIcon("icon_site", [](cairo_t* cr) {
+            cairo_move_to(cr, 1, 12);
+            cairo_curve_to(cr, 5, 9, 10, 14, 15, 11);
+            line(cr, 1.2);
+            polygon(cr, {{5, 10}, {5, 6}, {8, 3}, {11, 6}, {11, 10}});
+            fillGrey(cr, 0.85);
+        }),
+        treeIcon("icon_wall", wallShape),
+        treeIcon("icon_curtain_wall", [](cairo_t* cr) {
+            rect(cr, 2, 6, 12, 4);
+            line(cr, 1.0);
+        }),
+        treeIcon("icon_loft_wall", [](cairo_t* cr) {
+            polygon(cr, {{2, 12}, {2, 8}, {14, 4}, {14, 12}});
+            fillGrey(cr, 0.55);
+        }),
+        treeIcon("icon_floor", [](cairo_t* cr) { slabShape(cr, 10); }),
+        treeIcon("icon_ceiling", [](cairo_t* cr) { slabShape(cr, 3); }),
+        treeIcon("icon_opening", openingShape),
+        treeIcon("icon_door", doorShape),
+        treeIcon("icon_window", windowShape),
+        treeIcon("icon_base_l", [](cairo_t* cr) { mouldingShape(cr, true, true); }),
+        treeIcon("icon_base_r", [](cairo_t* cr) { mouldingShape(cr, true, false); }),
+        treeIcon("icon_crown_l", [](cairo_t* cr) { mouldingShape(cr, false, true); }),
+        treeIcon("icon_crown_r", [](cairo_t* cr) { mouldingShape(cr, false, false); }),
+        treeIcon("icon_furniture", chairShape),
+        treeIcon("icon_furniture_with_light", [](cairo_t* cr) { lampShape(cr, 4, true); }),
+        treeIcon("icon_furniture_with_light_off", [](cairo_t* cr) { lampShape(cr, 4, false); }),
+        treeIcon("light_icon_ceiling", [](cairo_t* cr) { lampShape(cr, 1, true); }),
+        treeIcon("light_icon_ceiling_off", [](cairo_t* cr) { lampShape(cr, 1, false); }),
+        treeIcon("light_icon_wall", [](cairo_t* cr) { lampShape(cr, 4, true); }),
+        treeIcon("light_icon_wall_off", [](cairo_t* cr) { lampShape(cr, 4, false); }),
+        treeIcon("light_icon_floor", [](cairo_t* cr) { lampShape(cr, 7, true); }),
+        treeIcon("light_icon_floor_off", [](cairo_t* cr) { lampShape(cr, 7, false); }),
+        treeIcon("icon_text", [](cairo_t* cr) {
+            cairo_move_to(cr, 3, 3);
+            cairo_line_to(cr, 13, 3);
+            cairo_move_to(cr, 8, 3);
+            cairo_line_to(cr, 8, 14);
+            line(cr, 1.6);
+        }),
+        treeIcon("icon_column", [](cairo_t* cr) {
+            rect(cr, 6, 2, 4, 12);
+            fillGrey(cr, 0.75);
+        }),
+        treeIcon("icon_measurement", [](cairo_t* cr) {
+            cairo_move_to(cr, 2, 8);
+            cairo_line_to(cr, 14, 8);
+            cairo_move_to(cr, 2, 4);
+            cairo_line_to(cr, 2, 12);
+            cairo_move_to(cr, 14, 4);
+            cairo_line_to(cr, 14, 12);
+            line(cr, 1.0);
+        }),
+        treeIcon("icon_VGuide", [](cairo_t* cr) {
+            cairo_move_to(cr, 8, 1);
+            cairo_line_to(cr, 8, 15);
+            line(cr, 1.2);
+        }),
+        treeIcon("icon_HGuide", [](cairo_t* cr) {
+            cairo_move_to(cr, 1, 8);
+            cairo_line_to(cr, 15, 8);
+            line(cr, 1.2);
+        }),
+        treeIcon("icon_camera", [](cairo_t* cr) {
+            rect(cr, 2, 5, 9, 7);
+            fillGrey(cr, 0.6);
+            polygon(cr, {{11, 8}, {15, 5}, {15, 12}});
+            fillGrey(cr, 0.6);
+        }),
+        treeIcon("icon_image", [](cairo_t* cr) {
+            rect(cr, 2, 3, 12, 10);
+            line(cr, 1.0);
+            polygon(cr, {{3, 12}, {7, 7}, {10, 10}, {13, 12}});
+            fillGrey(cr, 0.6);
+        }),
+        treeIcon("icon_3Dimage", [](cairo_t* cr) {
+            polygon(cr, {{2, 5}, {12, 3}, {14, 11}, {4, 13}});
+            line(cr, 1.0);
+        }),
+        treeIcon("icon_compass", [](cairo_t* cr) {
+            cairo_new_path(cr);
+            cairo_arc(cr, 8, 8, 6, 0, 2 * kPi);
+            line(cr, 1.0);
+            polygon(cr, {{8, 2}, {10, 8}, {6, 8}});
+            fillGrey(cr, 0.2);
+        }),
+        treeIcon("icon_group", [](cairo_t* cr) {
+            rect(cr, 2, 2, 8, 8);
+            line(cr, 1.0);
+            rect(cr, 6, 6, 8, 8);
+            fillGrey(cr, 0.85);
+        }),
+        treeIcon("icon_movie_track", [](cairo_t* cr) {
+            cairo_move_to(cr, 2, 12);
+            cairo_curve_to(cr, 5, 2, 10, 14, 14, 4);
+            line(cr, 1.2);
+        }),
+        treeIcon("icon_ceiling_opening", [](cairo_t* cr) {
+            slabShape(cr, 6);
+            polygon(cr, {{5, 8}, {7, 7}, {11, 7}, {9, 8}});
+            fillGrey(cr, 1.0);
+        }),
+        treeIcon("icon_stairs", [](cairo_t* cr) {
+            cairo_move_to(cr, 2, 14);
+            for (int step = 0; step < 4; ++step) {
+                cairo_line_to(cr, 2 + 3 * step, 11 - 3 * step);
+                cairo_line_to(cr, 5 + 3 * step, 11 - 3 * step);
+            }
+            line(cr, 1.2);
+        }),
+        treeIcon("icon_wall_panel", [](cairo_t* cr) {
+            wallShape(cr);
+            rect(cr, 6, 7, 4, 2);
+            fillGrey(cr, 0.95);
+        }),
+        treeIcon("icon_terrain", [](cairo_t* cr) {
+            cairo_move_to(cr, 1, 11);
+            cairo_curve_to(cr, 5, 6, 9, 14, 15, 8);
+            line(cr, 1.4);
+        }),
+        treeIcon("icon_roof", roofShape),
+        treeIcon("icon_roof_gable", [](cairo_t* cr) {
+            polygon(cr, {{3, 13}, {3, 7}, {8, 3}, {13, 7}, {13, 13}});
+            fillGrey(cr, 0.6);
+        }),
+        treeIcon("icon_roof_plane", [](cairo_t* cr) {
+            polygon(cr, {{2, 13}, {5, 4}, {14, 4}, {11, 13}});
+            fillGrey(cr, 0.6);
+        }),
+        treeIcon("inspector_icon_block", [](cairo_t* cr) {
+            polygon(cr, {{2, 6}, {6, 3}, {14, 3}, {14, 10}, {10, 13}, {2, 13}});
+            fillGrey(cr, 0.75);
+        }),
+    };
+    return icons;
+}
+
 // A plan symbol: stroked outlines in model drawing, so only path data, no fills or styles.
 struct Symbol {
     const char* name;
@@ -575,6 +810,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     std::vector<Picture> pictures = cursors();
+    for (Picture& icon : treeIcons())
+        pictures.push_back(std::move(icon));
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});
     pictures.push_back({"doc_big_over_zip", 512, [](cairo_t* cr) { drawPageOverlay(cr, true); }});

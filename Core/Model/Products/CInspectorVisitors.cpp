@@ -3,13 +3,16 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -256,6 +259,15 @@ CControlValue<std::string> CRoomSlabInfoCollectorVisitor::textNoteRtfStatus() co
     return {m_noteRtf, m_locked.lockDisables()};
 }
 
+bool CRoofInfoCollectorVisitor::SegmentInfo::shownHeightIsEffectiveHeight(bool zeroCounts) const {
+    if (m_height.isEmpty())
+        return true;
+    if (zeroCounts && m_effectiveHeight.isSingle() && std::fabs(m_effectiveHeight.getValue()) <= 1e-4f)
+        return true;
+    return m_height.isSingle() && m_effectiveHeight.isSingle() &&
+           std::fabs(m_height.getValue() - m_effectiveHeight.getValue()) <= 1e-4f;
+}
+
 int CRoofInfoCollectorVisitor::selectedSegmentTopDownIdx() const {
     if (!m_selectedSegment.isSingle())
         return -1;
@@ -335,13 +347,29 @@ CControlValue<std::string> CMeasurementInfoCollectorVisitor::textNoteStatus() co
 
 void CMaterialSelectionCollector::visitForInspector(CProject* project) {
     m_locked.reset();
-    if (!project)
+    m_items.clear();
+    if (!project || !project->getSite())
         return;
     std::vector<CObjPointer<CProduct>> selected;
     project->getSelection()->getSortedSelectedProducts(selected);
     for (const CObjPointer<CProduct>& product : selected)
         if (product)
             m_locked.addValue(product->isLocked());
+    // The selection's owners (a structure stands for its products), walked depth first.
+    std::vector<CProjectTreeItem> pending;
+    CProjectTreeHelper::getMaterialChildren(CProjectTreeItem(CObjPointer<CProduct>(project->getSite()), 0), pending);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const CProjectTreeItem item = pending.back();
+        pending.pop_back();
+        if (item.isMaterialEntry()) {
+            m_items.push_back(item);
+            continue;
+        }
+        std::vector<CProjectTreeItem> children;
+        CProjectTreeHelper::getMaterialChildren(item, children);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
 }
 
 bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*, EPropertyKey, float, bool,
@@ -351,8 +379,40 @@ bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*
     return false;
 }
 
-bool CMaterialSelectionCollector::applyMaterialToSelection(CProject*, const std::string&, const CTextureTransform&) {
-    return false;
+bool CMaterialSelectionCollector::applyMaterialToSelection(CProject* project, const std::string& materialId,
+                                                           const CTextureTransform& transform) {
+    if (!project)
+        return false;
+    return CProjectTreeHelper::setMaterialForItems(m_selectedItems.empty() ? m_items : m_selectedItems, materialId,
+                                                   &transform);
+}
+
+void CTextureTransformMultiValue::addValue(const CTextureTransform& transform, bool flag) {
+    m_sizeU.addValue(transform.m_tileSizeU);
+    m_sizeV.addValue(transform.m_tileSizeV);
+    m_offsetU.addValue(transform.m_offsetU);
+    m_offsetV.addValue(transform.m_offsetV);
+    m_rotation.addValue(transform.m_rotation);
+    m_flag.addValue(flag);
+}
+
+CTextureTransformMultiValue CMaterialSelectionCollector::getSelectionTextureTransform() const {
+    CTextureTransformMultiValue gathered;
+    for (const CProjectTreeItem& item : m_selectedItems.empty() ? m_items : m_selectedItems)
+        if (const CTextureTransform* transform = CProjectTreeHelper::getMaterialTransform(item))
+            gathered.addValue(*transform, item.m_product->isLocked());
+    return gathered;
+}
+
+std::vector<CProjectTreeItem> CMaterialSelectionCollector::getSimilarMaterials(const CProjectTreeItem& item) const {
+    std::vector<CProjectTreeItem> similar;
+    const std::string key = CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(item);
+    if (key.empty())
+        return similar;
+    for (const CProjectTreeItem& entry : m_items)
+        if (CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(entry) == key)
+            similar.push_back(entry);
+    return similar;
 }
 
 // --- Contour smoothness ---

@@ -9,6 +9,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
+#include "Core/Model/Project/CProjectTreeItem.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +24,8 @@ struct CTextureTransform;
 // The inspector's collectors: each gathers, over what its pane shows (the selection unless said
 // otherwise), every property of the pane into a multi-value. A collector is built empty, filled
 // by one `visitForInspector` and read; a new selection needs a new (or reset) collector. The
-// collectors of wall panels, openings, floors and ceilings, slab openings, columns and roofs
-// gather from products of classes the model does not hold yet, so they stay empty.
+// collectors of columns and roofs gather from products of classes the model does not hold yet,
+// so they stay empty.
 
 // What the collectors share: the command object whose key rows read the values, so the pane shows
 // exactly what an edit of the same key would change.
@@ -108,6 +109,7 @@ private:
 // Wall panels.
 class CWallPanelInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
+    void visit(CWallPanel* panel, Flags flags) override;
 
     CMultiValue<float> m_width, m_height, m_elevation, m_thickness;
     CMultiValue<bool> m_locked, m_sizeLocked, m_elevationLocked, m_keepProportions, m_geometryLocked;
@@ -116,6 +118,10 @@ public:
 // Openings with their doors and windows.
 class CDoorWindowOpeningInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
+    void visit(COpening* opening, Flags flags) override;
+    // A selected door or window counts through its opening.
+    void visit(CDoor* door, Flags flags) override;
+    void visit(CWindow* window, Flags flags) override;
 
     // 1 for doors only, 2 for windows only, else 0.
     int pictureIndex() const;
@@ -130,6 +136,7 @@ public:
 // Floors and ceilings.
 class CRoomSlabInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
+    void visit(CRoomSlab* slab, Flags flags) override;
 
     bool disableSizeControls() const;
     int pictureIndex() const;
@@ -145,6 +152,8 @@ public:
 // Slab openings with their stairs.
 class CStairsOpeningInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
+    // Stairs are not modelled yet: only the opening's own values are gathered.
+    void visit(CSlabOpening* opening, Flags flags) override;
 
     CMultiValue<float> m_width, m_depth, m_handrailHeight, m_stairsElevation, m_rotation;
     CMultiValue<bool> m_openingLocked, m_stairsLocked, m_sizeLocked, m_keepProportions, m_geometryLocked;
@@ -164,6 +173,15 @@ class CRoofInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
     static constexpr int kMaxSegments = 30;
 
+    // One segment's values over the visited sides.
+    struct SegmentInfo {
+        // The height the segment is given and the height it has once the roof is built.
+        CMultiValue<float> m_height, m_effectiveHeight;
+
+        // Whether the height control shows the built height: nothing given, a built height of 0
+        // when `zeroCounts`, or both single and the same.
+        bool shownHeightIsEffectiveHeight(bool zeroCounts) const;
+    };
 
     // The selected segment counted from the bottom; -1 when none is selected or it is out of range.
     int selectedSegmentBottomUpIdx() const;
@@ -283,19 +301,36 @@ private:
     CBuilding* m_pBuilding = nullptr;
 };
 
-// The material items the inspector's material table shows for the selection.
+// The five values of texture transforms gathered one by one, with a flag given with each.
+struct CTextureTransformMultiValue {
+    void addValue(const CTextureTransform& transform, bool flag);
+
+    CMultiValue<float> m_sizeU, m_sizeV, m_offsetU, m_offsetV, m_rotation;
+    CMultiValue<bool> m_flag;
+};
+
+// The material entries of the project tree that the inspector's material table shows for the
+// selection, and the entries the table has selected.
 class CMaterialSelectionCollector {
 public:
     void visitForInspector(CProject* project);
-    // Replaces the items the table shows selected.
-    void setSelectedItems(const std::vector<CObjPointer<CProduct>>& items) { m_selectedItems = items; }
-    // Material edits of the selection go through the project tree's material items, which this
-    // system does not list yet: both refuse and change nothing.
+    // Replaces the entries the table shows selected.
+    void setSelectedItems(const std::vector<CProjectTreeItem>& items) { m_selectedItems = items; }
+    // Texture transforms are edited from the material table, which this system does not show
+    // yet: refused, changing nothing.
     bool setSelectionTextureTransformProperty(CProject* project, EPropertyKey key, float value, bool keepAspectRatio,
                                               bool* changed);
+    // Gives the material to the selected entries, or to every entry when none is selected.
     bool applyMaterialToSelection(CProject* project, const std::string& materialId, const CTextureTransform& transform);
+    // The transforms of the selected entries (of every entry when none is selected), each with
+    // its element's lock.
+    CTextureTransformMultiValue getSelectionTextureTransform() const;
+    // The entries whose material is the item's, a reflective variant counting as its base.
+    std::vector<CProjectTreeItem> getSimilarMaterials(const CProjectTreeItem& item) const;
 
-    std::vector<CObjPointer<CProduct>> m_selectedItems;
+    // Every material entry of the selection, nesting owners' included.
+    std::vector<CProjectTreeItem> m_items;
+    std::vector<CProjectTreeItem> m_selectedItems;
     CMultiValue<bool> m_locked;
 };
 
