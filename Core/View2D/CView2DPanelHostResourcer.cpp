@@ -196,8 +196,12 @@ void CView2DPanelHostResourcer::setPanelHostFromSelection(bool keepZoom) {
             // The panel's side is the host side its x axis runs along.
             const Ogre::Vector3 a = CProduct::get3DTransform(panel, nullptr).linear() * Ogre::Vector3::UNIT_X;
             const Ogre::Vector3 b = CProduct::get3DTransform(host, nullptr).linear() * Ogre::Vector3::UNIT_X;
-            const float cosine = std::cos(std::atan2(a.y, a.x) - std::atan2(b.y, b.x));
-            side = cosine > 0.0f ? 1 : 0;
+            Ogre::Vector2 pa(a.x, a.y), pb(b.x, b.y);
+            pa.normalise();
+            pb.normalise();
+            // A quarter turn comes out of the rotations a rounding error off zero either way: it
+            // counts as zero, so it opens side 0.
+            side = pa.dotProduct(pb) > 1e-6f ? 1 : 0;
         } else if (panel->getClassId() == ECI_Opening && host && project->getViewContext(MODEL_VIEW)) {
             const Ogre::Matrix4 draw = findCurrentDrawSpaceMatrix(host, 0, faceOf(host, 0, segment));
             const CBasePlaneIntersectionHelper helper(host, draw, 0, 0.0f);
