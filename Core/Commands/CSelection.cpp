@@ -9,6 +9,7 @@
 #include "Core/Model/Products/CVisitor.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CLine3D.h"
+#include "Core/Walls/CPanel.h"
 
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
@@ -45,14 +46,17 @@ const CProduct* operationRoot(const CProduct* product) {
 
 // Walls, roofs, roof sides, panels and slab openings are not part of the model yet. Until they
 // are, the rules below see them as offering nothing: no room on either side, no joined walls, no
-// segments, no host, no filling, and every roof as automatic (the stricter answer for copying and
+// segments, no filling, and every roof as automatic (the stricter answer for copying and
 // deleting).
 int wallRoomHint(const CProduct*, int /*side*/) { return -1; }
 std::vector<const CProduct*> wallsJoinedAtEnds(const CProduct*) { return {}; }
 int maxArcWallSegments(const CProduct*) { return 0; }
 bool isAutomaticRoof(const CProduct* product) { return isExactly(product, ECI_Roof); }
 bool roofSideSegmentOpensInElevation(const CProduct*, int /*segment*/) { return false; }
-const CProduct* panelHostOf(const CProduct*) { return nullptr; }
+const CProduct* panelHostOf(const CProduct* product) {
+    const auto* panel = dynamic_cast<const CPanel*>(product);
+    return panel ? panel->getPanelHost() : nullptr;
+}
 int slabOpeningFillingCount(const CProduct*) { return 0; }
 // Adds the outline of the roof side's faces of that segment (-1: all); false when it has none.
 bool addRoofSideFaces(CLine3D&, const CProduct*, int /*segment*/) { return false; }

@@ -345,6 +345,28 @@ bool UIController::toggleMaterialPicker() {
     return true;
 }
 
+void UIController::refreshActive2DView(const Active2DViewRefresh& refresh) {
+    auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(getActive2DViewController());
+    if (!elevation || elevation->getViewKind() != ELEVATION_VIEW)
+        return;
+    CProduct* shown = elevation->getCurrentPanelHost();
+    // A host that left the project (deleted, or its storey gone) cannot be shown any more.
+    if (shown && (!shown->getParent() || shown->getProject() != m_pProject)) {
+        elevation->setDefaultPanelHost(false);
+    } else {
+        if (refresh.reinitPanelHost)
+            elevation->reinitPanelHost();
+        if (refresh.choosePanelHost && !refresh.keepPanelHost)
+            elevation->setMostSuitablePanelHost(false);
+    }
+    if (refresh.rebuildPassiveContours)
+        elevation->updatePassiveDrawingContoursList();
+    if (refresh.rebuildActiveContours)
+        elevation->updateActiveDrawingContoursList();
+    if (refresh.invalidateWholeView || refresh.rebuildPassiveContours || refresh.rebuildActiveContours)
+        elevation->invalidateView();
+}
+
 void UIController::attachPanelHost() {
     if (!m_pProject)
         return;

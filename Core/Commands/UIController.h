@@ -270,7 +270,9 @@ public:
     // visible plan, else the visible elevation; null for none.
     virtual CView2DBaseResourcer* getActive2DViewController() const;
     // The active 2D view updates its help and ruler texts, then does what the refresh says.
-    virtual void refreshActive2DView(const Active2DViewRefresh& refresh) { (void)refresh; }
+    // The elevation rows: the host is re-initialised or chosen again for a changed structure, and
+    // the outline lists the flags name are rebuilt.
+    virtual void refreshActive2DView(const Active2DViewRefresh& refresh);
 
     // --- Inspector summaries ---
 

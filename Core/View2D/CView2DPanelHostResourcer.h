@@ -1,36 +1,137 @@
 #pragma once
 
+#include "Core/Elevation/CElevationDrawingContoursFinderVisitor.h"
+#include "Core/Model/Products/CObjPointer.h"
+#include "Core/Model/Products/EClassIdentification.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <OgreMatrix4.h>
 
+#include <vector>
+
 namespace zelkcore {
+
+class CXColor;
+struct CRoofFace;
 
 // The controller of the elevation view: it shows one panel host (a wall side, a roof face, or the
 // storey for a free elevation) flat in its draw space, where x runs along the host face, y is up
 // and z points out of the face towards the viewer. The host, its side and the matrix into draw
-// space live in the elevation view context, so they are saved with the project.
+// space live in the elevation view context, so they are saved with the project. The screen shows
+// draw space mirrored in x on side 0 and as it is on side 1.
 class CView2DPanelHostResourcer : public CView2DBaseResourcer {
 public:
+    using ContoursList = CElevationDrawingContoursFinderVisitor::List;
+
     CView2DPanelHostResourcer(CProject* project, CViewContext* viewContext);
+    // A controller of a view on screen; the host must outlive it.
+    CView2DPanelHostResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext);
     ~CView2DPanelHostResourcer() override;
 
     unsigned getViewID() const override;
     // The elevation view renders automatic pictures while it draws instead of queueing them.
     bool isDisabledScheduledDrawing() const override;
 
-    // Rebuilds the view for the panel host its context inspects; the view keeps nothing of the
-    // host yet that would need rebuilding.
+    // ---- The shown host ----
+    // Resets the context to no host, then takes a wall or a roof side (with an existing face of
+    // that side and segment) on side 0 or 1 and computes its draw matrix; anything else leaves the
+    // reset state. The view mode is not set here.
+    void setPanelHost(CProduct* host, int side, int roofFaceIndex);
+    // Host space into draw space: a wall's chosen face on z = 0, its length along x and its
+    // height along y; a roof face's inverted placement; the identity otherwise.
+    static Ogre::Matrix4 findCurrentDrawSpaceMatrix(const CProduct* host, int side, const CRoofFace* face);
+    // 1 inside (a wall side facing a room, a roof side's side 1), 0 outside, -1 for no host.
+    static int determineElevationViewMode(const CProduct* host, int side);
+    // Shows the other side of the host: the view centre is mirrored so that the same part stays
+    // in view. A side outside 0..1 or the current one does nothing.
+    void setCurrentSide(int side);
+    // A free elevation of the current storey: side 1, view mode 0, looking along the storey's +y.
+    void setDefaultPanelHost(bool fromSelectedCamera);
+    // The host of the selection: a wall or roof side, a panel's host, else nothing changes.
+    void setPanelHostFromSelection(bool keepZoom);
+    // Keeps the elevation plane when the current storey changes; true when the host changed.
+    bool setMostSuitablePanelHost(bool force);
+    // After the host changed geometry or the document was read: the face and the draw matrix of a
+    // panel host are computed again; host, side, face index and view mode stay. A context that
+    // no longer makes sense (a matrix that is no number or cannot be inverted, a side outside
+    // 0..1, a missing face, a host of another class) falls back to the default elevation.
     virtual void reinitPanelHost();
+    void createContextDependedResources() override;
 
     // The product shown; null when nothing is.
     CProduct* getCurrentPanelHost() const;
+    // The shown product when it is a wall or roof side.
+    CProduct* getInspectedPanelHost() const;
+    const CRoofFace* getCurrentRoofFace() const { return m_currentRoofFace; }
+    int getCurrentSide() const;
+    int getViewMode() const;
     // Side 0 of the host is seen from behind: the screen shows draw space mirrored in x.
     bool isBackSide() const;
     // From the host's space into draw space; the identity without a view context.
     Ogre::Matrix4 getDrawSpaceMatrix() const;
     // From the product's local space into draw space.
     Ogre::Matrix4 productToDrawSpace(const CProduct* product) const;
+    // The host's structure (or the storey of a free elevation); null without either.
+    CObjPointer<CSpatialStructure> getCurrentSpatialStructure() const override;
+    // Draw space into the space of that structure.
+    Ogre::Matrix4 getCurrentPanelHostTransform() const;
+    Ogre::Vector3 getViewPlaneNormalForCurrentSpatialStructure() const override;
+
+    // ---- Draw space on the screen ----
+    CXAffineTransformStruct getViewToPanelHostSideTransform() const;
+    CXPoint transformPoint(const CXPoint& point) const;
+    CXRect transformRect(const CXRect& rect) const;
+    CXRect transformRectInViewSpace(const CXRect& rect) const override;
+
+    // ---- What the view shows ----
+    // The selected product is a wall, or a roof side whose current face is vertical.
+    bool isPanelHostVertical() const;
+    bool canProductsInSliceBeShown(bool ignoreProjectSetting) const;
+    // The products the elevation plane cuts or holds in its slice.
+    const std::vector<CObjPointer<CProduct>>& getProducts();
+    CXRect getMaxPanelHostRect() const;
+    CXRect getBorderRect() const override;
+    int getDrawingProductSideIndex(const CProduct* product) const override;
+    // The elevation tools; none of the plan's.
+    CInputHandler* createInputHandler(E2DTool tool) override;
+
+    // ---- Drawing ----
+    void drawContent(CX2DContext* context, EDrawingContentType type) override;
+    bool drawSubScene(CX2DContext* context, const CXRect& rect);
+    void drawOperMeasurements(CX2DContext* context);
+    void drawSelection(CX2DContext* context) override;
+    void drawGuides(CX2DContext* context) override;
+    void drawFrustum(CX2DContext* context) override;
+    // Draws the entries in order: white fill, hatch (never mirrored) and stroke by their flags.
+    void drawSortedContours(const ContoursList& list, CX2DContext* context);
+    // The passive entries, then the active ones.
+    void getDrawingContoursList(ContoursList& list) const;
+    void updatePassiveDrawingContoursList();
+    void updateActiveDrawingContoursList();
+    const ContoursList& getPassiveDrawingContoursList() const { return m_passiveContours; }
+    const ContoursList& getActiveDrawingContoursList() const { return m_activeContours; }
+    virtual CXColor getInactiveColor(const CXColor& color) const;
+    virtual bool skipDrawingProduct(const CProduct* product) const;
+    // The content's rectangle grown by 0.75; annotations only `withAuxiliary`.
+    CXRect getContentRect(bool withAuxiliary) const override;
+    CXRect getContentViewRect(const EClassIdentification* excluded, unsigned count, bool noGroundMarker,
+                              bool visibleOnly) const;
+    CXRect getContentRectForPrinting() const;
+    void scrollToContentRectCenter();
+
+    // Off-screen renders draw a subset of products.
+    virtual const std::vector<CObjPointer<CProduct>>& getSubSceneDrawingProducts() const;
+
+protected:
+    // Re-fetches the face of a roof-side host for the context's side and index.
+    void refetchCurrentFace();
+    // Mirror of x on side 0.
+    bool isMirrored() const { return isBackSide(); }
+
+    const CRoofFace* m_currentRoofFace = nullptr;
+    std::vector<CObjPointer<CProduct>> m_productsCache;
+    ContoursList m_passiveContours;
+    ContoursList m_activeContours;
 };
 
 } // namespace zelkcore

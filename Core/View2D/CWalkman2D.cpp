@@ -10,6 +10,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Elevation/CView2DElevationRenderResourcer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <OgreAxisAlignedBox.h>
@@ -73,6 +74,8 @@ void CWalkman2D::getProductsFor2DPreview(const CObjPointer<CSpatialStructure>& s
 std::shared_ptr<CXImage> CWalkman2D::ImageForProducts(const std::vector<CObjPointer<CProduct>>& products,
                                                       const CViewContext* context, const CXRect& bounds,
                                                       const CXSize& imageSize, const CXColor& background) {
+    if (m_pProject && context && context->getViewKind() == ELEVATION_VIEW)
+        return elevationImage(context, bounds, imageSize, background);
     if (!m_pProject || !context || context->getViewKind() != PLAN_VIEW || products.empty() || bounds.isEmpty() ||
         !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height) ||
         !isDrawableSide(imageSize.width) || !isDrawableSide(imageSize.height))
@@ -118,6 +121,8 @@ std::shared_ptr<CXImage> CWalkman2D::ImageForProducts(const std::vector<CObjPoin
 std::shared_ptr<CXData> CWalkman2D::PDFDataForProducts(const std::vector<CObjPointer<CProduct>>& products,
                                                        const CViewContext* context, CXRect bounds, CXSize imageSize,
                                                        const CXColor& background, const CXSize& resolution) {
+    if (m_pProject && context && context->getViewKind() == ELEVATION_VIEW)
+        return elevationPDF(context, bounds, imageSize, background, resolution);
     if (!m_pProject || !context || context->getViewKind() != PLAN_VIEW || products.empty())
         return nullptr;
     CSpatialStructure* structure = dynamic_cast<CSpatialStructure*>(context->getInspectedProduct());
@@ -174,6 +179,121 @@ std::shared_ptr<CXData> CWalkman2D::PDFDataForProducts(const std::vector<CObjPoi
                 for (const CObjPointer<CProduct>& product : products)
                     if (product && product->isVisible())
                         product->draw(&page, &view);
+                page.restoreGraphicsState();
+                drawn = true;
+            } catch (const std::exception& e) {
+                CXLogStdException(__FILE__, __LINE__, e.what());
+            }
+        }
+    }
+    CX2DContextNative::popCurrentUIContext();
+    cairo_show_page(cr);
+    drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!drawn || bytes.empty())
+        return nullptr;
+    return CXData::dataWithBytes(bytes.data(), bytes.size());
+}
+
+namespace {
+
+// A private elevation context of the same host, side and draw space, so that the view on screen
+// keeps its state.
+CObjPointer<CViewContext> elevationContextLike(const CViewContext* context) {
+    CObjPointer<CViewContext> own(new CViewContext(ELEVATION_VIEW, context->getTargetScale()));
+    own->copyEVData(context);
+    own->setZoom(1.0f);
+    own->setZoomMode(CViewContext::EZM_Explicit);
+    return own;
+}
+
+bool isDrawableBounds(const CXRect& bounds) {
+    return !bounds.isEmpty() && std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) &&
+           std::isfinite(bounds.size.width) && std::isfinite(bounds.size.height);
+}
+
+} // namespace
+
+std::shared_ptr<CXImage> CWalkman2D::elevationImage(const CViewContext* context, CXRect bounds,
+                                                    const CXSize& imageSize, const CXColor& background) {
+    if (!context->getInspectedProduct() || !isDrawableSide(imageSize.width) || !isDrawableSide(imageSize.height))
+        return nullptr;
+    CObjPointer<CViewContext> own = elevationContextLike(context);
+    CView2DElevationRenderResourcer view(m_pProject, own.get());
+    view.setPrinting(true);
+    view.reinitPanelHost();
+    m_pProject->forceUpdateAllViewBoxes({&view});
+    if (bounds.isEmpty())
+        bounds = view.getContentRect(false);
+    if (!isDrawableBounds(bounds))
+        return nullptr;
+    view.setVisibleRect(bounds);
+    CX2DContextNative bitmap(imageSize, CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    if (!bitmap.isValid())
+        return nullptr;
+    const float scale = std::min(float(bitmap.getSize().width) / bounds.size.width,
+                                 float(bitmap.getSize().height) / bounds.size.height);
+    const float offsetX = (float(bitmap.getSize().width) - bounds.size.width * scale) / 2;
+    const float offsetY = (float(bitmap.getSize().height) - bounds.size.height * scale) / 2;
+    bitmap.fillRect(CXRect(0, 0, bitmap.getSize().width, bitmap.getSize().height), background);
+    bool drawn = false;
+    try {
+        bitmap.saveGraphicsStateAndClip();
+        bitmap.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale,
+                                                       offsetY - bounds.origin.y * scale));
+        view.setUpdateRect(bounds);
+        view.drawContent(&bitmap, EDCT_All);
+        bitmap.restoreGraphicsState();
+        drawn = true;
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+    }
+    return drawn ? bitmap.getCGImage() : nullptr;
+}
+
+std::shared_ptr<CXData> CWalkman2D::elevationPDF(const CViewContext* context, CXRect bounds, CXSize imageSize,
+                                                 const CXColor& background, const CXSize& resolution) {
+    if (!context->getInspectedProduct())
+        return nullptr;
+    CObjPointer<CViewContext> own = elevationContextLike(context);
+    CView2DElevationRenderResourcer view(m_pProject, own.get());
+    view.setPrinting(true);
+    view.reinitPanelHost();
+    m_pProject->forceUpdateAllViewBoxes({&view});
+    if (bounds.isEmpty())
+        bounds = view.getContentRect(false);
+    if (!isDrawableBounds(bounds))
+        return nullptr;
+    if (imageSize.width <= 0.0f || imageSize.height <= 0.0f) {
+        const float pointsPerMetre = 72.0f / 0.0254f * context->getTargetScale();
+        imageSize = CXSize(bounds.size.width * pointsPerMetre, bounds.size.height * pointsPerMetre);
+    }
+    const float fit = std::max({1.0f, imageSize.width / kMaxPageSide, imageSize.height / kMaxPageSide});
+    imageSize = CXSize(std::max(1.0f, std::ceil(imageSize.width / fit)), std::max(1.0f, std::ceil(imageSize.height / fit)));
+    view.setVisibleRect(bounds);
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, imageSize.width, imageSize.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 0, imageSize.height);
+    cairo_scale(cr, 1, -1);
+    bool drawn = false;
+    CX2DContextNative::pushCurrentUIContext(cr);
+    {
+        CX2DContextNative page(imageSize, resolution, CX2DContextNative::kCurrentUIContext);
+        if (page.isValid()) {
+            const float scale = std::min(imageSize.width / bounds.size.width, imageSize.height / bounds.size.height);
+            const float offsetX = (imageSize.width - bounds.size.width * scale) / 2;
+            const float offsetY = (imageSize.height - bounds.size.height * scale) / 2;
+            page.fillRect(CXRect(0, 0, imageSize.width, imageSize.height), background);
+            try {
+                page.saveGraphicsStateAndClip();
+                page.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale,
+                                                             offsetY - bounds.origin.y * scale));
+                view.setUpdateRect(bounds);
+                view.drawContent(&page, EDCT_All);
                 page.restoreGraphicsState();
                 drawn = true;
             } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ class CViewContext;
 class CXData;
 class CXImage;
 
-// Draws a project's plan without any window: a temporary view controller without a host view
+// Draws a project's plan or elevation without any window: a temporary view controller without a host view
 // draws the structure a view context shows into a bitmap of its own, so that document
 // thumbnails and previews can be made on the main thread while the plan view on screen keeps
 // its state.
@@ -50,6 +50,14 @@ public:
                                                const CXSize& resolution = CXSize(72.0f, 72.0f));
 
 private:
+    // An elevation context renders its whole elevation: the host, the outlines the view sees and
+    // what lies in the plane, at full opacity and without layout guides. Empty `bounds` take the
+    // elevation's content rectangle.
+    std::shared_ptr<CXImage> elevationImage(const CViewContext* context, CXRect bounds, const CXSize& imageSize,
+                                            const CXColor& background);
+    std::shared_ptr<CXData> elevationPDF(const CViewContext* context, CXRect bounds, CXSize imageSize,
+                                         const CXColor& background, const CXSize& resolution);
+
     // Not owned: the document owns its project and outlives every render.
     CProject* m_pProject = nullptr;
 };

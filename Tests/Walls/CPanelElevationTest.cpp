@@ -365,8 +365,9 @@ TEST_F(PanelInElevation, dragsShowLiveDimensionsOfThePanelsEdges) {
 TEST_F(PanelInElevation, anOpeningsResizeShowsItsHeightAndWidthOnItsFace) {
     auto opening = addOpening(storey, Ogre::Vector3(3.0f, 0.0f, 0.0f), 0.2f);
     opening->addOperMeasurements(view.get(), 2);
-    // One vertical edge and the top edge of its +y face (points 2 to 6 to 5).
-    EXPECT_EQ(liveBindings(*view, opening.get()), (std::vector<std::pair<int, int>>{{2, 6}, {6, 5}}));
+    // One vertical edge and the top edge of the face the view shows, its -y face (points 0 to 4
+    // to 7).
+    EXPECT_EQ(liveBindings(*view, opening.get()), (std::vector<std::pair<int, int>>{{0, 4}, {4, 7}}));
     ASSERT_EQ(view->getOperMeasurements().size(), 2u);
     EXPECT_NEAR(view->getOperMeasurements()[0]->getSizeValue(), 2.0f, 1e-4f);
     EXPECT_NEAR(view->getOperMeasurements()[1]->getSizeValue(), 1.0f, 1e-4f);

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -41,6 +42,27 @@ namespace quillo {
 using namespace zelkcore;
 
 namespace {
+
+// The elevation pane keeps the elevation fitted while the view context asks for a fit, as the
+// plan does, when its size changes.
+class ElevationPane : public CPlanWidgetQt {
+public:
+    void setFittedController(const std::shared_ptr<CView2DBaseResourcer>& controller) {
+        m_fitted = controller;
+        setController(controller);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
+            if (controller->getProject() && controller->getViewContext())
+                controller->reapplyZoomToFit(true);
+        CPlanWidgetQt::resizeEvent(event);
+    }
+
+private:
+    std::weak_ptr<CView2DBaseResourcer> m_fitted;
+};
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
@@ -96,12 +118,12 @@ CProject* IMainWindow::getProject() const { return m_document ? m_document->getP
 IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
     View2D made;
     if (elevation) {
-        auto* widget = new CPlanWidgetQt;
+        auto* widget = new ElevationPane;
         widget->setFocusPolicy(Qt::StrongFocus);
         made.scrollView = widget;
         made.view = widget;
-        made.controller = std::make_shared<CView2DPanelHostResourcer>(nullptr, nullptr);
-        widget->setController(made.controller);
+        made.controller = std::make_shared<CView2DPanelHostResourcer>(widget, nullptr, nullptr);
+        widget->setFittedController(made.controller);
         return made;
     }
     auto* plan = new I2DView(nullptr, getProject());

@@ -131,6 +131,11 @@ public:
     // --- View modes ---
     int mainWindowViewMode() const;
     void setMainWindowViewMode(int mode, bool animate);
+    // The View menu's modes with the elevation view: the switch, then the elevation shows the
+    // host of the selection (a wall's selected side, a panel's host) when there is one.
+    void switchToElevationView(int mode);
+    // Applies the elevation context's fit, once the elevation's bounds are up to date.
+    void fitElevationView();
     bool isAnimatingViewMode() const;
     bool is2DViewVisible() const;
     bool is3DViewVisible() const;

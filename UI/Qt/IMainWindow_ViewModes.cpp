@@ -6,6 +6,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View2D/E2DTool.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
@@ -52,7 +53,12 @@ void IMainWindow::buildViewMenu() {
         action->setData(mode);
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_0 + mode)));
         m_viewModes->addAction(action);
-        connect(action, &QAction::triggered, this, [this, mode = mode] { setMainWindowViewMode(mode, true); });
+        connect(action, &QAction::triggered, this, [this, mode = mode] {
+            if (mode & kViewElevation)
+                switchToElevationView(mode);
+            else
+                setMainWindowViewMode(mode, true);
+        });
     }
     view->addSeparator();
     buildZoomItems(view);
@@ -241,6 +247,19 @@ void IMainWindow::setMainWindowViewMode(int mode, bool animate) {
     post("Main Window Mode Changed");
 }
 
+void IMainWindow::switchToElevationView(int mode) {
+    setMainWindowViewMode(mode, true);
+    auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(m_elevation.controller.get());
+    CProject* project = getProject();
+    if (!elevation || !project || !elevation->getViewContext())
+        return;
+    elevation->setPanelHostFromSelection(false);
+    if (UIController* controller = project->getUIController())
+        controller->updateUserInterface(true, false);
+    elevation->adjustViewToViewport(false, true);
+    elevation->invalidateView();
+}
+
 void IMainWindow::change2DViewModeTo(int mode) {
     const bool toElevation = (mode & (kViewPlan | kViewElevation)) == kViewElevation;
     const bool toPlan = (mode & (kViewPlan | kViewElevation)) == kViewPlan;
@@ -276,6 +295,9 @@ void IMainWindow::change2DViewModeTo(int mode) {
         std::vector<CView2DBaseResourcer*> views;
         controller->getAll2DViewResourcers(views);
         project->forceUpdateAllViewBoxes(views);
+        // The elevation's bounds are known only now: a fit asked for by its context applies.
+        if (toElevation)
+            fitElevationView();
         controller->updateUserInterface(true, false);
     }
     for (CView2DBaseResourcer* view : {getPlanController(), getElevationController()})
@@ -290,7 +312,17 @@ void IMainWindow::restoreElevationView() {
     if (UIController* controller = project->getUIController())
         controller->attachPanelHost();
     m_splitView->resizeSubviewsWithOldSize(m_splitView->size());
+    project->forceUpdateAllViewBoxes({m_elevation.controller.get()});
+    fitElevationView();
     m_elevation.controller->setCurrent2DTool(E2DT_Selection, true);
+}
+
+void IMainWindow::fitElevationView() {
+    CView2DBaseResourcer* elevation = m_elevation.controller.get();
+    if (!elevation || !elevation->getViewContext() || !elevation->getProject())
+        return;
+    elevation->reapplyZoomToFit(true);
+    elevation->adjustViewToViewport(true, false);
 }
 
 // --- The stored layout ---

@@ -3,6 +3,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
@@ -60,11 +61,19 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     }
     if (QWidget* view = window->get2DView())
         view->repaint();
+    if (QWidget* view = window->isElevation2DViewVisible() ? window->getElevationView() : nullptr) {
+        // The elevation's content is rendered off the main thread: the grab waits for it.
+        if (zelkcore::CView2DBaseResourcer* elevation = window->getElevationController())
+            while ((!elevation->getDrawingLayer() || elevation->getComingDrawingLayer()) && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        view->repaint();
+    }
     QCoreApplication::processEvents();
     if (QScreen* screen = window->screen())
         screen->grabWindow(window->winId()).save(QString::fromStdString(path), "PNG");
     printFrame("plan", window->get2DView(), window);
     printFrame("3d", window->get3DView(), window);
+    printFrame("elevation", window->isElevation2DViewVisible() ? window->getElevationView() : nullptr, window);
     if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
         printFrame("hruler", scroll->horizontalRuler(), window);
         printFrame("vruler", scroll->verticalRuler(), window);

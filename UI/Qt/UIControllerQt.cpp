@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/MyDocument.h"
@@ -48,6 +49,15 @@ void UIControllerQt::updateUserInterfaceAfterCameraMove(bool full) {
     // The camera controls and the inspector's cameras tab do not exist yet; the 3D view redraws.
     if (CView3DResourcer* view = getView3DResourcer())
         view->invalidateView();
+}
+
+void UIControllerQt::reinitElevationViewUI(uint32_t) {
+    auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(getView2DPanelHostResourcer());
+    if (!elevation || !elevation->getViewContext())
+        return;
+    elevation->reinitPanelHost();
+    elevation->adjustViewToViewport(false, true);
+    elevation->invalidateView();
 }
 
 bool UIControllerQt::performUICommand(EUICommand command) {

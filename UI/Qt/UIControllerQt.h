@@ -26,6 +26,8 @@ public:
     void destroyOgreDependentResources() override;
     void onUpdateUserInterface(bool update2DViews, bool update3DViews) override;
     void updateUserInterfaceAfterCameraMove(bool full) override;
+    // The elevation pane takes its host again and is drawn anew.
+    void reinitElevationViewUI(uint32_t changedFlags) override;
     // 6 shows and focuses the 3D view, 11 the elevation view; the library pages (12-14) and
     // every other request are not handled.
     bool performUICommand(zelkcore::EUICommand command) override;

@@ -125,8 +125,11 @@ CRepresentation* CProduct::createRepresentation(IfcGeometricProjectionEnum view,
     CRepresentation* representation = m_representations.createRepresentation(view, scale);
     if (!representation)
         return nullptr;
+    // Their elevations draw each of their two sides (or, for a roof side, its outer and inner
+    // faces) by settings of its own.
     if (view == ELEVATION_VIEW && (isKindOf(ECI_Opening) || isKindOf(ECI_Wall) || isKindOf(ECI_RoofSide)))
-        representation->addDrawingInfo();
+        while (representation->getDrawingInfosCount() < 2)
+            representation->addDrawingInfo();
     redefineInitialDrawSettings(view);
     return representation;
 }

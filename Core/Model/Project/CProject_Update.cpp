@@ -18,6 +18,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include <cmath>
 
@@ -158,6 +159,12 @@ void CProject::forceUpdateAllViewBoxes(const std::vector<CView2DBaseResourcer*>&
     visitAll(&invalidator, behaviour, -1);
     CViewBoundBoxUpdateVisitor update(views, false);
     visitAll(&update, behaviour, -1);
+    // The elevation views draw cached outlines, computed from the bounds just updated.
+    for (CView2DBaseResourcer* view : views)
+        if (auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(view)) {
+            elevation->updatePassiveDrawingContoursList();
+            elevation->updateActiveDrawingContoursList();
+        }
 }
 
 void CProject::invalidateRemovedProductViewRects(CView2DBaseResourcer* view) {

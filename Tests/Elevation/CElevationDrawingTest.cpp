@@ -1,0 +1,268 @@
+// What the elevation draws: the outline lists of both layers and the pictures rendered off screen,
+// probed at mapped points.
+#include "Core/Elevation/CElevationDrawingContoursFinderVisitor.h"
+
+#include "Core/Elevation/CView2DElevationRenderResourcer.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CX2DContextNative.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/View2D/CWalkman2D.h"
+#include "Tests/Elevation/ElevationFixture.h"
+#include "Tests/Support/PdfPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+using namespace quillotest;
+
+using List = CElevationDrawingContoursFinderVisitor::List;
+
+std::vector<const ElevationDrawingStruct*> entriesOf(const List& list, const CProduct* product) {
+    std::vector<const ElevationDrawingStruct*> found;
+    for (const ElevationDrawingStruct& entry : list)
+        if (entry.product.get() == product)
+            found.push_back(&entry);
+    return found;
+}
+
+TEST(CElevationDrawingContours, theHostsSideComesLastOverTheSortedContextFaces) {
+    ThreeWallsInElevation fixture;
+    fixture.show(1);
+    const List& passive = fixture.view->getPassiveDrawingContoursList();
+    ASSERT_GE(passive.size(), 3u);
+    auto last = passive.end();
+    const uint16_t flags[] = {0x05, 0x23, 0x02};
+    for (uint16_t f : flags) {
+        --last;
+        EXPECT_EQ(last->product.get(), fixture.middle.get());
+        EXPECT_EQ(last->flags, f);
+        EXPECT_EQ(last->isHostSide, 1);
+        EXPECT_EQ(last->drawingInfoIndex, 1);
+    }
+    // Before them only the neighbours' faces, farthest first, all drawn faded; no furniture or
+    // annotation (entries without outline) in this layer.
+    float previous = -1e30f;
+    for (auto it = passive.begin(); it != last; ++it) {
+        EXPECT_NE(it->product.get(), fixture.middle.get());
+        ASSERT_TRUE(it->path);
+        EXPECT_EQ(it->flags, 0x1F);
+        EXPECT_GE(it->distance, previous);
+        previous = it->distance;
+    }
+    // The neighbours' free end caps at y = -3 face the viewer, 2.9 in front of the face.
+    for (const CWall* neighbour : {fixture.left.get(), fixture.right.get()}) {
+        const auto entries = entriesOf(passive, neighbour);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [](const ElevationDrawingStruct* e) { return std::fabs(e->distance - 2.9f) < 1e-3f; }));
+    }
+    // The active layer holds the window in the host's plane and no wall face.
+    const List& active = fixture.view->getActiveDrawingContoursList();
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active.front().product.get(), fixture.window.get());
+    EXPECT_EQ(active.front().flags, 0x07);
+    EXPECT_EQ(active.front().distance, 0.0f);
+    const CXRect window = active.front().path->getBounds();
+    EXPECT_NEAR(window.origin.x, 2.5f, 1e-4f);
+    EXPECT_NEAR(window.origin.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(window.size.width, 1.0f, 1e-4f);
+    EXPECT_NEAR(window.size.height, 1.2f, 1e-4f);
+    EXPECT_TRUE(entriesOf(passive, fixture.window.get()).empty());
+}
+
+TEST(CElevationDrawingContours, panelsWhoseHostsShowNoSideAreDroppedAndSubScenesHaveNoPassiveLayer) {
+    ThreeWallsInElevation fixture;
+    // A wall in front whose both sides face rooms is not drawn outside; its panel goes with it.
+    CObjPointer<CWall> inner = fixture.add(CXPoint(1, -2), CXPoint(3, -2));
+    inner->setRoomHintForWallSide(0, 1);
+    inner->setRoomHintForWallSide(1, 2);
+    CObjPointer<CWallPanel> panel =
+        CWallPanel::createEmptyWallPanel(fixture.storey, 1.0f, Ogre::Vector3(1.5f, -2.1f, 0.5f), 0.02f);
+    setElevationRect(*panel, 0.5f, 0.5f);
+    fixture.storey->addProduct(panel.get());
+    inner->setPanelLinked(panel.get(), true);
+    fixture.show(1);
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), inner.get()).empty());
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), panel.get()).empty());
+
+    CView2DElevationRenderResourcer render(&fixture.project, fixture.context);
+    render.setSubSceneDrawingProductsAndAABox({CObjPointer<CProduct>(fixture.window.get())}, CXRect(0, 0, 6, 3));
+    List passive, active;
+    CElevationDrawingContoursFinderVisitor(&render, CElevationDrawingContoursFinderVisitor::LM_Passive)
+        .getDrawingContoursList(passive);
+    CElevationDrawingContoursFinderVisitor(&render, CElevationDrawingContoursFinderVisitor::LM_Active)
+        .getDrawingContoursList(active);
+    EXPECT_TRUE(passive.empty());
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active.front().product.get(), fixture.window.get());
+}
+
+// ---- Pictures ----
+
+struct Picture {
+    std::shared_ptr<CXImage> image;
+    CXRect bounds;
+    float scale = 1, offsetX = 0, offsetY = 0;
+    int size = 256;
+
+    // The pixel of a view-space point (the screen's space: mirrored on side 0).
+    uint32_t at(float x, float y) const {
+        const int px = int(std::floor(offsetX + (x - bounds.origin.x) * scale));
+        const int py = size - 1 - int(std::floor(offsetY + (y - bounds.origin.y) * scale));
+        return image->getNativeImage()->getPixel(std::clamp(px, 0, size - 1), std::clamp(py, 0, size - 1)) & 0xffffff;
+    }
+};
+
+Picture render(ThreeWallsInElevation& fixture, const CXRect& bounds) {
+    Picture picture;
+    picture.bounds = bounds;
+    picture.scale = std::min(picture.size / bounds.size.width, picture.size / bounds.size.height);
+    picture.offsetX = (picture.size - bounds.size.width * picture.scale) / 2;
+    picture.offsetY = (picture.size - bounds.size.height * picture.scale) / 2;
+    CWalkman2D walkman(&fixture.project);
+    picture.image = walkman.ImageForProducts({CObjPointer<CProduct>(fixture.storey)}, fixture.context, bounds,
+                                             CXSize(float(picture.size), float(picture.size)), CXColor::whiteColor());
+    return picture;
+}
+
+bool isWhite(uint32_t rgb) { return rgb == 0xffffff; }
+bool isGrey(uint32_t rgb) { return !isWhite(rgb) && ((rgb >> 16) & 0xff) > 0x80; }
+
+// The x positions where a pixel row of the picture turns dark between two view-space x.
+std::vector<int> hatchCrossings(const Picture& picture, int py, float x0, float x1) {
+    std::vector<int> crossings;
+    bool dark = false;
+    const int from = int(picture.offsetX + (x0 - picture.bounds.origin.x) * picture.scale);
+    const int to = int(picture.offsetX + (x1 - picture.bounds.origin.x) * picture.scale);
+    for (int px = from; px <= to; ++px) {
+        const bool d = ((picture.image->getNativeImage()->getPixel(px, py) >> 16) & 0xff) < 160;
+        if (d && !dark)
+            crossings.push_back(px);
+        dark = d;
+    }
+    return crossings;
+}
+
+int rowOf(const Picture& picture, float y) {
+    return picture.size - 1 - int(std::floor(picture.offsetY + (y - picture.bounds.origin.y) * picture.scale));
+}
+
+// The mean shift of the hatch lines from a pixel row to the row above it: positive when they
+// climb to the right.
+double lean(const Picture& picture, float y, float x0, float x1) {
+    const int row = rowOf(picture, y);
+    const std::vector<int> low = hatchCrossings(picture, row, x0, x1), high = hatchCrossings(picture, row - 1, x0, x1);
+    double sum = 0;
+    int count = 0;
+    for (int a : low) {
+        int best = 1000;
+        for (int b : high)
+            if (std::abs(b - a) < std::abs(best))
+                best = b - a;
+        if (std::abs(best) <= 1) {
+            sum += best;
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
+}
+
+TEST(CElevationRender, theFaceIsHatchedTheWindowWhiteAndSide0MirroredWithTheHatchUnturned) {
+    ThreeWallsInElevation fixture;
+    fixture.show(1);
+    Picture front = render(fixture, CXRect(-1, -0.5f, 8, 3.5f));
+    ASSERT_TRUE(front.image);
+    // The window is white inside the face; the face around it carries the hatch.
+    EXPECT_TRUE(isWhite(front.at(3.0f, 1.6f)));
+    EXPECT_GT(hatchCrossings(front, rowOf(front, 0.5f), 0.2f, 5.8f).size(), 20u);
+    // Nothing is drawn below the ground.
+    EXPECT_TRUE(isWhite(front.at(3.0f, -0.3f)));
+
+    fixture.show(0);
+    // Side 0 shows draw space mirrored in x: the window sits at -3.5..-2.5 on the screen.
+    Picture back = render(fixture, CXRect(-7, -0.5f, 8, 3.5f));
+    ASSERT_TRUE(back.image);
+    EXPECT_TRUE(isWhite(back.at(-3.0f, 1.6f)));
+    EXPECT_FALSE(isWhite(back.at(-1.5f, 0.5f)));
+    EXPECT_GT(hatchCrossings(back, rowOf(back, 0.5f), -5.8f, -0.2f).size(), 20u);
+    // The lines climb to the right on both sides: the hatch is not mirrored with the face.
+    EXPECT_GT(lean(front, 0.5f, 0.3f, 5.7f), 0.0);
+    EXPECT_GT(lean(back, 0.5f, -5.7f, -0.3f), 0.0);
+}
+
+// How much darker than white a rectangle of the picture is, summed over its red channel.
+long inkIn(const Picture& picture, float x0, float y0, float x1, float y1) {
+    long ink = 0;
+    for (float x = x0; x <= x1; x += 0.01f)
+        for (float y = y0; y <= y1; y += 0.01f)
+            ink += 255 - long((picture.at(x, y) >> 16) & 0xff);
+    return ink;
+}
+
+// The controller's content drawn as the walkman draws it.
+Picture drawWith(CView2DPanelHostResourcer& view, const CXRect& bounds) {
+    Picture picture;
+    picture.bounds = bounds;
+    picture.scale = std::min(picture.size / bounds.size.width, picture.size / bounds.size.height);
+    picture.offsetX = (picture.size - bounds.size.width * picture.scale) / 2;
+    picture.offsetY = (picture.size - bounds.size.height * picture.scale) / 2;
+    CX2DContextNative bitmap(CXSize(float(picture.size), float(picture.size)), CXSize(72, 72),
+                             CX2DContextNative::kBitmapContext);
+    bitmap.fillRect(CXRect(0, 0, float(picture.size), float(picture.size)), CXColor::whiteColor());
+    bitmap.concatTransform(CXAffineTransformStruct(picture.scale, 0, 0, picture.scale,
+                                                   picture.offsetX - bounds.origin.x * picture.scale,
+                                                   picture.offsetY - bounds.origin.y * picture.scale));
+    view.setVisibleRect(bounds);
+    view.setUpdateRect(bounds);
+    view.drawContent(&bitmap, EDCT_Content);
+    picture.image = bitmap.getCGImage();
+    return picture;
+}
+
+TEST(CElevationRender, rendersAreAtFullOpacityAndPdfShowsTheSame) {
+    ThreeWallsInElevation fixture;
+    fixture.show(1);
+    CView2DElevationRenderResourcer renderer(&fixture.project, fixture.context);
+    const CXColor colour(0.2f, 0.4f, 0.6f, 0.5f);
+    EXPECT_EQ(renderer.getInactiveColor(colour), colour);
+    EXPECT_FLOAT_EQ(fixture.view->getInactiveColor(colour).getAlpha(), 0.2f);
+    // The neighbour's face beside the host: faded on screen, at full strength in a render.
+    const CXRect bounds(-1, -0.5f, 8, 3.5f);
+    fixture.project.forceUpdateAllViewBoxes({&renderer});
+    Picture screen = drawWith(*fixture.view, bounds);
+    Picture rendered = drawWith(renderer, bounds);
+    ASSERT_TRUE(screen.image && rendered.image);
+    const long faded = inkIn(screen, -0.9f, 0.2f, -0.3f, 2.3f);
+    const long full = inkIn(rendered, -0.9f, 0.2f, -0.3f, 2.3f);
+    EXPECT_GT(faded, 0) << "the caps are drawn on screen";
+    EXPECT_GT(full, 2 * faded);
+    // The face itself is drawn the same by both.
+    EXPECT_EQ(inkIn(screen, 0.5f, 0.3f, 2.0f, 0.8f), inkIn(rendered, 0.5f, 0.3f, 2.0f, 0.8f));
+    CWalkman2D walkman(&fixture.project);
+    const std::shared_ptr<CXData> pdf =
+        walkman.PDFDataForProducts({CObjPointer<CProduct>(fixture.storey)}, fixture.context, CXRect(-1, -0.5f, 8, 3.5f),
+                                   CXSize(256, 112), CXColor::whiteColor());
+    ASSERT_TRUE(pdf);
+    const PdfPages pages = readPdfPages(pdf->bytes(), pdf->length());
+    ASSERT_EQ(pages.count, 1);
+    // One point a pixel, y down: the window's middle (3, 1.6) and a hatched strip below it.
+    const auto pixel = [&](float x, float y) {
+        return pages.rgbAt(int((x + 1) * 32), int(112 - (y + 0.5f) * 32));
+    };
+    EXPECT_TRUE(pages.rgbNear(int((3.0f + 1) * 32), int(112 - (1.6f + 0.5f) * 32), 0xffffff));
+    int dark = 0;
+    for (float x = 0.3f; x < 5.7f; x += 0.05f)
+        dark += pixel(x, 0.5f) != 0xffffff ? 1 : 0;
+    EXPECT_GT(dark, 3);
+}
+
+} // namespace

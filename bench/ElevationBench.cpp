@@ -1,0 +1,137 @@
+// The elevation view on a wall side of a storey with 500 walls and 300 openings in front of it:
+// rebuilding the active outline list after one edit, and both lists plus one draw into a
+// 1280 x 1024 raster, next to the same outlines filled and stroked with cairo called directly.
+#include "BenchStorey.h"
+#include "Core/Foundation/Graphics/CX2DContextNative.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
+#include "Core/Walls/COpening.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace zelkcore;
+
+constexpr int kWidth = 1280, kHeight = 1024;
+
+// The host along x from 0 to 100 at y = 0 with 100 openings; 499 walls of 3 m in 25 rows in
+// front of it, each row 0.5 m further, one opening in each of the first 200.
+struct Elevation : quillobench::BenchStorey {
+    CObjPointer<CWall> host;
+    CViewContext* context = project.getViewContext(ELEVATION_VIEW);
+    CView2DPanelHostResourcer view{&project, context};
+    CXRect area;
+
+    void addOpening(CWall* wall, const Ogre::Vector3& at, float width) {
+        CObjPointer<COpening> opening = COpening::createEmptyOpening(storey, 1.0f, at, 0.3f);
+        std::shared_ptr<CXBezierPath> shape = opening->getShape(ELEVATION_VIEW);
+        shape->removeAllPoints();
+        shape->appendBezierPathWithRect(CXRect(0, 0, width, 1.2f));
+        storey->addProduct(opening.get());
+        wall->setPanelLinked(opening.get(), true);
+    }
+
+    Elevation() {
+        host = addWall({0, 0}, {100, 0}, 0.2f);
+        host->addEmptyRepresentation(ELEVATION_VIEW);
+        for (int i = 0; i < 100; ++i)
+            addOpening(host.get(), Ogre::Vector3(float(i) + 0.1f, 0.0f, 0.8f), 0.8f);
+        int openings = 100;
+        for (int k = 0; k < 499; ++k) {
+            const float x = float(k % 20) * 5.0f, y = -1.0f - float(k / 20) * 0.5f;
+            CObjPointer<CWall> wall = addWall({x, y}, {x + 3.0f, y}, 0.2f);
+            wall->addEmptyRepresentation(ELEVATION_VIEW);
+            if (openings < 300) {
+                addOpening(wall.get(), Ogre::Vector3(x + 1.0f, y, 0.8f), 1.0f);
+                ++openings;
+            }
+        }
+        view.setPanelHost(host.get(), 1, -1);
+        context->setViewMode(0);
+        project.forceUpdateAllViewBoxes({&view});
+        area = CXRect(-1, -0.5f, 102, 4);
+        view.setVisibleRect(area);
+        view.setUpdateRect(area);
+    }
+};
+
+Elevation& elevation() {
+    static Elevation* made = new Elevation;
+    return *made;
+}
+
+void BM_ActiveListRebuild(benchmark::State& state) {
+    Elevation& e = elevation();
+    for (auto _ : state) {
+        e.view.updateActiveDrawingContoursList();
+        benchmark::DoNotOptimize(e.view.getActiveDrawingContoursList().size());
+    }
+    state.counters["entries"] = double(e.view.getActiveDrawingContoursList().size());
+}
+BENCHMARK(BM_ActiveListRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_BothListsAndDraw(benchmark::State& state) {
+    Elevation& e = elevation();
+    const float scale = std::min(kWidth / e.area.size.width, kHeight / e.area.size.height);
+    for (auto _ : state) {
+        e.view.updatePassiveDrawingContoursList();
+        e.view.updateActiveDrawingContoursList();
+        CX2DContextNative bitmap(CXSize(kWidth, kHeight), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+        bitmap.fillRect(CXRect(0, 0, kWidth, kHeight), CXColor::whiteColor());
+        bitmap.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, -e.area.origin.x * scale, -e.area.origin.y * scale));
+        e.view.drawContent(&bitmap, EDCT_Content);
+    }
+    state.counters["passive"] = double(e.view.getPassiveDrawingContoursList().size());
+}
+BENCHMARK(BM_BothListsAndDraw)->Unit(benchmark::kMillisecond);
+
+// The outlines of both lists, white-filled and stroked with cairo alone.
+void BM_SameOutlinesPlainCairo(benchmark::State& state) {
+    Elevation& e = elevation();
+    e.view.updatePassiveDrawingContoursList();
+    e.view.updateActiveDrawingContoursList();
+    CView2DPanelHostResourcer::ContoursList list;
+    e.view.getDrawingContoursList(list);
+    std::vector<std::vector<CXPoint>> outlines;
+    for (const ElevationDrawingStruct& entry : list)
+        if (entry.path) {
+            outlines.emplace_back();
+            entry.path->collectPoints(outlines.back());
+        }
+    const double scale = std::min(kWidth / e.area.size.width, kHeight / e.area.size.height);
+    for (auto _ : state) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_translate(cr, 0, kHeight);
+        cairo_scale(cr, 1, -1);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -e.area.origin.x, -e.area.origin.y);
+        for (const std::vector<CXPoint>& points : outlines) {
+            if (points.empty())
+                continue;
+            cairo_move_to(cr, points[0].x, points[0].y);
+            for (size_t i = 1; i < points.size(); ++i)
+                cairo_line_to(cr, points[i].x, points[i].y);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_set_line_width(cr, 1.0 / scale);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+}
+BENCHMARK(BM_SameOutlinesPlainCairo)->Unit(benchmark::kMillisecond);
+
+} // namespace
