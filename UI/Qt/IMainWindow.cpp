@@ -360,6 +360,7 @@ void IMainWindow::buildMenus() {
     buildEditMenu();
     buildViewMenu();
     buildPlanMenu();
+    build3DMenu();
 }
 
 void IMainWindow::updateTitle() {
