@@ -183,6 +183,46 @@ TEST_F(CameraWindow, aPhotoCameraIsSavedAndUndoneAndWheelStepsThroughItAreOneMov
     EXPECT_FALSE(camera->getLocation().positionEquals(where, 1e-3f));
 }
 
+TEST_F(CameraWindow, walkingWithAUserCameraSelectedCarriesItAndOneUndoPutsItBack) {
+    IMainWindow* window = openWindow();
+    quillo::MyDocument* document = window->getDocument();
+    CProject* project = window->getProject();
+    UIController* controller = project->getUIController();
+    CUndoStack* stack = document->undoStack();
+    window->setMainWindowViewMode(IMainWindow::kViewPlan | IMainWindow::kView3D, false);
+    settle(window);
+    ASSERT_TRUE(controller->execute("AddPhotoCameraVP"));
+    settle(window);
+    stack->closeImplicitGroup();
+    CProduct* camera = project->getSite()->getCameraWithName("User Camera 1");
+    ASSERT_NE(camera, nullptr);
+    stack->removeAllActions();
+    project->getSelection()->deselectAll();
+    project->getSelection()->selectProduct(camera);
+    quillo::I3DView* view = window->get3DView();
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const Ogre::Vector3 start = camera->getLocation();
+    // W held in the 3D view: the window's walk timer walks the view camera, and the camera with it.
+    QTest::keyPress(view, Qt::Key_W);
+    EXPECT_TRUE(window->isWalkTimerRunning());
+    EXPECT_TRUE(runUntil([&] { return camera->getLocation().distance(start) > 0.5f; }));
+    QTest::keyRelease(view, Qt::Key_W);
+    EXPECT_TRUE(runUntil([&] { return !window->isWalkTimerRunning(); }));
+    settle(window);
+    stack->closeImplicitGroup();
+    const Ogre::Vector3 walked = camera->getLocation();
+    EXPECT_GT(walked.distance(start), 0.5f);
+    EXPECT_NEAR(walked.z, start.z, 1e-3f) << "walking keeps the height";
+    ASSERT_TRUE(stack->canUndo());
+    stack->undo();
+    EXPECT_TRUE(camera->getLocation().positionEquals(start, 1e-4f)) << camera->getLocation() << start;
+    EXPECT_FALSE(stack->canUndo()) << "the whole walk is one step";
+    stack->redo();
+    EXPECT_TRUE(camera->getLocation().positionEquals(walked, 1e-4f));
+}
+
 TEST_F(CameraWindow, activitiesRunOneAfterAnotherEachInOneGroupAlsoWhenOneFails) {
     IMainWindow* window = openWindow();
     quillo::MyDocument* document = window->getDocument();
