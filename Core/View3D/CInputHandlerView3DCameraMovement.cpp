@@ -50,6 +50,13 @@ bool CInputHandlerView3DCameraMovement::manipulationStarted(const CManipulationE
     return true;
 }
 
+void CInputHandlerView3DCameraMovement::accumulate(float scale, float rotation, const CXPoint& translation) {
+    m_scale *= scale;
+    m_rotation += rotation;
+    m_translation.x += translation.x;
+    m_translation.y += translation.y;
+}
+
 void CInputHandlerView3DCameraMovement::setStateAccordingToCumulativeDelta(float span, const CXPoint& position) {
     const float f = 0.15f * CViewResourcer::getLogicalDPI(m_pView ? m_pView->getHostView() : nullptr).width;
     if (std::hypot(m_translation.x, m_translation.y) > f) {
@@ -102,13 +109,13 @@ bool CInputHandlerView3DCameraMovement::manipulationDelta(const CManipulationEve
         if (count == 1) {
             m_state = S_LookAround;
         } else if (count == 2) {
-            m_scale *= args.delta.scale;
-            m_rotation += args.delta.rotation;
-            m_translation.x += d.width;
-            m_translation.y += d.height;
+            // The view's positions are fractions of its size; the thresholds are in points.
+            const CXSize size = m_pView->getNativeViewSize();
+            const float w = size.width > 0.0f ? size.width : 1.0f, h = size.height > 0.0f ? size.height : 1.0f;
+            accumulate(args.delta.scale, args.delta.rotation, CXPoint(d.width * w, d.height * h));
             const auto& pointers = m_pView->getRecognizer().getPointers();
             const CXPoint a = pointers[0].current.position, b = pointers[1].current.position;
-            setStateAccordingToCumulativeDelta(std::hypot(a.x - b.x, a.y - b.y), args.position);
+            setStateAccordingToCumulativeDelta(std::hypot((a.x - b.x) * w, (a.y - b.y) * h), args.position);
             return true;
         } else {
             return true;

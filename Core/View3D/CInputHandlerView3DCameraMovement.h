@@ -39,8 +39,11 @@ public:
         finish();
         return true;
     }
+    // Adds one step of a two-finger gesture: its scale, its turn (radians) and its slide in points.
+    void accumulate(float scale, float rotation, const CXPoint& translation);
     // Sorts a two-finger gesture by its accumulated change, for a pair of fingers `span` points
-    // apart: a slide beyond 0.15 inch moves, else a turn or pinch beyond it flies around.
+    // apart: a slide beyond 0.15 inch moves, else a turn or pinch beyond it flies around the point
+    // under `position`.
     void setStateAccordingToCumulativeDelta(float span, const CXPoint& position);
 
 private:

@@ -6,7 +6,10 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View3D/CCollisionDetection.h"
+#include "Core/Commands/CManipulationEventArgs.h"
+#include "Core/View3D/CInputHandlerView3DCameraMovement.h"
 #include "Core/View3D/CInputHandlerView3DLookAndFlyAround.h"
+#include "Core/View3D/CInputHandlerView3DPreview.h"
 #include "Core/View3D/CInputHandlerView3DPanHand.h"
 #include "Core/View3D/CInputHandlerView3DPointerWalk.h"
 #include "Core/View3D/CInputHandlerView3DZoom.h"
@@ -409,6 +412,57 @@ TEST_F(View3DNavigation, aPreviewWithoutBoxOrDirectionFramesTheUnitSphereFromThe
     view->previewCameraRotateAroundCenter(Ogre::Math::HALF_PI);
     EXPECT_NEAR(eye().length(), distance, 1e-3f);
     EXPECT_NEAR(std::abs(eye().x), distance, 1e-3f) << "a quarter turn about the middle";
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST_F(View3DNavigation, twoFingersSlidingBeyondASixthOfAnInchMoveAndPinchingFiveInAHundredFlies) {
+    struct Case {
+        float scale;
+        CXPoint slide;
+        int state;
+    };
+    using M = CInputHandlerView3DCameraMovement;
+    // 0.15 inch is 10.8 points on this screen; the fingers are 1000 points apart.
+    const Case cases[] = {{1.0f, CXPoint(11, 0), M::S_Move},
+                          {0.95f, CXPoint(0, 0), M::S_FlyAroundAndZoom},
+                          {0.95f, CXPoint(0, 11), M::S_Move},
+                          {1.005f, CXPoint(5, 5), M::S_Started}};
+    for (const Case& c : cases) {
+        M movement(view.get());
+        CManipulationEventArgs start;
+        ASSERT_TRUE(movement.manipulationStarted(start));
+        movement.accumulate(c.scale, 0.0f, c.slide);
+        movement.setStateAccordingToCumulativeDelta(1000.0f, CXPoint(0.5f, 0.5f));
+        EXPECT_EQ(movement.getState(), c.state) << c.scale << " " << c.slide.x << "," << c.slide.y;
+        movement.commitEditing();
+        EXPECT_TRUE(movement.isDone());
+        EXPECT_FALSE(project->getCollisionDetection()->isForceSuppressed());
+    }
+    EXPECT_EQ(view->getWalkingBits(), 0u);
+}
+
+TEST_F(View3DNavigation, thePreviewOrbitsItsBoxAndItsWheelNeverPassesTheMiddle) {
+    CInputHandlerView3DPreview preview(view.get());
+    placeCamera({0, -3, 0}, Ogre::Vector3::UNIT_Y);
+    preview.rotateWithDelta(CXPoint(0.5f, 0.0f));
+    EXPECT_NEAR(eye().length(), 3.0f, 1e-4f);
+    EXPECT_TRUE(eye().positionEquals(Ogre::Vector3(3, 0, 0), 1e-3f) ||
+                eye().positionEquals(Ogre::Vector3(-3, 0, 0), 1e-3f))
+        << "half the width is a quarter turn: " << eye();
+    EXPECT_TRUE(camera().getDerivedDirection().positionEquals(-eye().normalisedCopy(), 1e-3f)) << "facing the middle";
+    placeCamera({0, -0.15f, 0}, Ogre::Vector3::UNIT_Y);
+    CPointerEventArgs wheel = mouseAt(0.5f, 0.5f);
+    wheel.wheelDelta = CXPoint(0, 5);
+    EXPECT_TRUE(preview.pointerWheel(wheel));
+    EXPECT_NEAR(eye().y, -0.15f, 1e-5f) << "0.2 would pass the middle";
+    placeCamera({0, -1, 0}, Ogre::Vector3::UNIT_Y);
+    preview.pointerWheel(wheel);
+    EXPECT_NEAR(eye().y, -0.8f, 1e-5f) << "at most 0.2 a step";
 }
 
 } // namespace
