@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -19,6 +20,7 @@
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProgressDialog>
@@ -221,6 +223,34 @@ TEST_F(CameraWindow, walkingWithAUserCameraSelectedCarriesItAndOneUndoPutsItBack
     EXPECT_FALSE(stack->canUndo()) << "the whole walk is one step";
     stack->redo();
     EXPECT_TRUE(camera->getLocation().positionEquals(walked, 1e-4f));
+}
+
+TEST_F(CameraWindow, theItemsOfThe3DMenuChooseTheToolsAndSwitchCollisions) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(IMainWindow::kView3D, false);
+    settle(window);
+    CView3DResourcer* view = window->get3DController();
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, E3DTool> items[] = {
+        {"tool3DLookAround", E3DT_LookAround}, {"tool3DFlyAround", E3DT_FlyAround}, {"tool3DWalk", E3DT_Walk},
+        {"tool3DPan", E3DT_PanHand},           {"tool3DZoomIn", E3DT_ZoomIn},       {"tool3DZoomOut", E3DT_ZoomOut},
+        {"tool3DSelection", E3DT_Selection}};
+    for (const auto& [name, tool] : items) {
+        QAction* action = window->view3DAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        EXPECT_EQ(view->getCurrent3DTool(), tool) << name;
+        EXPECT_NE(view->getInputHandler(), nullptr) << name;
+    }
+    QAction* collisions = window->view3DAction("toggleCollisionDetection");
+    ASSERT_NE(collisions, nullptr);
+    CCollisionDetection* detection = window->getProject()->getCollisionDetection();
+    ASSERT_NE(detection, nullptr);
+    const bool before = detection->isEnabled();
+    collisions->trigger();
+    EXPECT_NE(detection->isEnabled(), before);
+    collisions->trigger();
+    EXPECT_EQ(detection->isEnabled(), before);
 }
 
 TEST_F(CameraWindow, activitiesRunOneAfterAnotherEachInOneGroupAlsoWhenOneFails) {
