@@ -100,7 +100,7 @@ bool saveAndWait(const std::string& path) {
 
 std::vector<InputStep> hold(const char* key, int ms) { return {{key, true, ms}, {key, false, 300}}; }
 
-TEST(QuilloWalking, holdingWWalksTheCameraToTheFarWallWithCollisionsAndItSlidesAlongItWhenTurned) {
+TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongWhenTurnedAndFlyThroughIt) {
     TemporaryFolder folder;
     TemporaryFolder home;
     const std::string path = writeRoom(folder);
@@ -141,6 +141,16 @@ TEST(QuilloWalking, holdingWWalksTheCameraToTheFarWallWithCollisionsAndItSlidesA
     EXPECT_NEAR(slid.x, walked.x, 0.05f);
     EXPECT_GT(slid.y, 0.3f);
     EXPECT_NEAR(slid.z, 1.65f, 0.02f);
+
+    // Rising with E flies without collisions: walking meanwhile passes the wall, and on release
+    // the camera lands on the ground outside, at standing height again.
+    ASSERT_TRUE(playInWindow("walkroom", {{"e", true, 0}, {"w", true, 1500}, {"w", false, 0}, {"e", false, 500}},
+                             10000));
+    ASSERT_TRUE(saveAndWait(path));
+    Ogre::Vector3 flown;
+    ASSERT_TRUE(savedEye(path, flown));
+    EXPECT_GT(flown.x, 5.2f) << "beyond the east wall";
+    EXPECT_NEAR(flown.z, 1.65f, 0.02f) << "landed";
 
     ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
     const bool finished = process.waitForFinished(60000);
