@@ -467,3 +467,19 @@ TEST_F(View3DNavigation, thePreviewOrbitsItsBoxAndItsWheelNeverPassesTheMiddle) 
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST_F(View3DNavigation, theOrbitCentreIsTheWallPointUnderThePointerOrTheSiteMiddleUnderTheSky) {
+    Ogre::Vector3 centre;
+    ASSERT_TRUE(CInputHandlerView3DLookAndFlyAround::getFlyAroundCenter(view.get(), CXPoint(0.5f, 0.5f), centre));
+    EXPECT_TRUE(centre.positionEquals(Ogre::Vector3(4.8f, -2, 1.65f), 1e-3f)) << centre;
+    placeCamera({0, -2, 3.0f}, Ogre::Vector3(1, 0, 1));
+    ASSERT_TRUE(CInputHandlerView3DLookAndFlyAround::getFlyAroundCenter(view.get(), CXPoint(0.5f, 0.5f), centre));
+    const Ogre::AxisAlignedBox site = project->getSite()->getWorldAABB(0);
+    EXPECT_TRUE(centre.positionEquals(site.getCenter(), 1e-3f)) << centre << " " << site.getCenter();
+}
+
+} // namespace
+} // namespace quillotest
