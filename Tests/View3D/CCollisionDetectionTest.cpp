@@ -151,6 +151,19 @@ TEST_F(Walking, aLowStepIsClimbedAndATableIsNot) {
     EXPECT_NEAR(stopped.z, body(0, 0).z, 1e-4f);
 }
 
+TEST_F(Walking, aStairsIsClimbedWhereAsHighAnObstacleIsNot) {
+    // 0.6 m is above what a body climbs, but the steps of a stairs are always climbed.
+    add(ECI_BuildingElement, {1, -4, 0}, {3, -2, 0.6f});
+    add(ECI_Stairs, {1, 2, 0}, {3, 4, 0.6f});
+    const Ogre::Vector3 blocked = walk(body(0, -3), {2, 0, 0});
+    EXPECT_NEAR(blocked.x, 0.81f, 5e-3f);
+    EXPECT_NEAR(blocked.z, body(0, 0).z, 1e-4f);
+    // Up the front and onto its edge in one move.
+    const Ogre::Vector3 climbed = walk(body(0, 3), {2, 0, 0});
+    EXPECT_GT(climbed.x, blocked.x);
+    EXPECT_GT(climbed.z, body(0, 0).z + 0.5f);
+}
+
 TEST_F(Walking, aDoorIsWalkedThroughButTheDoorwaysFrameBlocks) {
     add(ECI_Door, {4.85f, -0.5f, 0}, {4.95f, 0.5f, 2});
     // Beyond the doorway there is no floor: the body keeps its height over the void.
