@@ -10,6 +10,7 @@
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QStyleHints>
+#include <QWidget>
 
 namespace zelkcore {
 
@@ -85,6 +86,13 @@ bool CXInputStateQt::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ApplicationDeactivate:
     case QEvent::WindowDeactivate:
         clear();
+        break;
+    case QEvent::Hide:
+        // A key that chose an item of a popup menu is released after the popup has gone, and that
+        // release reaches no window: a held key would stay held for ever.
+        if (const auto* widget = qobject_cast<const QWidget*>(watched);
+            widget && widget->isWindow() && widget->windowType() == Qt::Popup)
+            clear();
         break;
     case QEvent::ApplicationStateChange:
         if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)

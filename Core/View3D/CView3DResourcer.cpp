@@ -14,9 +14,11 @@
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Products/AdditionalCameraParameters.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CInputHandlerView3DZoom.h"
 #include "Core/View3D/CRenderingParameters.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/I3DHostView.h"
@@ -239,9 +241,16 @@ void CView3DResourcer::resetCameraToViewContext() {
     CProject* project = getProject();
     const CViewContext* context = getViewContext();
     if (m_pCamera && project && context) {
-        project->setupViewParametersForCamera(m_pCamera, context->getCameraPosition(),
-                                              context->getCameraOrientation(),
-                                              context->getAdditionalCameraParameters(), true);
+        const Ogre::Vector3& position = context->getCameraPosition();
+        const Ogre::Quaternion& orientation = context->getCameraOrientation();
+        // A document's camera at no real place starts from the default view instead.
+        if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+            std::isfinite(orientation.w) && std::isfinite(orientation.x) && std::isfinite(orientation.y) &&
+            std::isfinite(orientation.z) && orientation.Norm() > 1e-6f)
+            project->setupViewParametersForCamera(m_pCamera, position, orientation,
+                                                  context->getAdditionalCameraParameters(), true);
+        else
+            resetCameraToDefault();
         afterCameraMove();
     }
     if (m_pHost3D)
@@ -328,6 +337,48 @@ void CView3DResourcer::setPreviewSceneBoxAndCameraPosDir(const CObjPointer<CProd
     m_previewDirection = (transform.linear() * direction).normalisedCopy();
 }
 
+void CView3DResourcer::resetPreviewCamera() {
+    if (!m_pCamera || !getProject() || !isOgreAlive())
+        return;
+    AdditionalCameraParameters parameters;
+    parameters.m_projectionType = 1;
+    parameters.m_fovY = 1.0471976f;
+    resetCameraTo(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, parameters, false);
+    Ogre::SceneNode* node = m_pCamera->getParentSceneNode();
+    if (!node)
+        return;
+    const bool finite = m_previewBox.isFinite();
+    const Ogre::Vector3 centre = finite ? m_previewBox.getCenter() : Ogre::Vector3::ZERO;
+    const float radius = finite ? m_previewBox.getHalfSize().length() : 1.0f;
+    // Without a direction the camera would stand on the point it looks at.
+    Ogre::Vector3 direction = m_previewDirection;
+    if (!(direction.squaredLength() > 0.0f) || !std::isfinite(direction.squaredLength()))
+        direction = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    direction.normalise();
+    CXOgreLockGuard lock;
+    m_pCamera->setNearClipDistance(0.1f);
+    m_pCamera->setFarClipDistance(10.0f);
+    node->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    const float distance = radius / std::tan(m_pCamera->getFOVy().valueRadians() / 2.0f) * 1.1f;
+    node->_setDerivedPosition(centre + direction * (m_pCamera->getNearClipDistance() + distance));
+    node->lookAt(centre, Ogre::Node::TS_WORLD);
+    if (m_pCamera->getFarClipDistance() < 10.0f * distance)
+        m_pCamera->setFarClipDistance(10.0f * distance);
+    afterCameraMove();
+}
+
+void CView3DResourcer::previewCameraRotateAroundCenter(float angle) {
+    Ogre::SceneNode* node = m_pCamera ? m_pCamera->getParentSceneNode() : nullptr;
+    if (!node || !isOgreAlive() || !std::isfinite(angle))
+        return;
+    const Ogre::Vector3 centre = m_previewBox.isFinite() ? m_previewBox.getCenter() : Ogre::Vector3::ZERO;
+    const Ogre::Quaternion turn(Ogre::Radian(angle), m_pCamera->getDerivedUp().normalisedCopy());
+    CXOgreLockGuard lock;
+    node->_setDerivedPosition(centre + turn * (m_pCamera->getDerivedPosition() - centre));
+    node->lookAt(centre, Ogre::Node::TS_WORLD);
+    afterCameraMove();
+}
+
 void CView3DResourcer::previewCameraCloser() { stepPreviewCamera(true); }
 
 void CView3DResourcer::previewCameraFarther() { stepPreviewCamera(false); }
@@ -350,36 +401,6 @@ void CView3DResourcer::stepPreviewCamera(bool closer) {
 
 bool CView3DResourcer::willContextMenuBeShown() {
     return !m_cameraGesture && m_currentTool == E3DT_Selection && !isActive();
-}
-
-bool CView3DResourcer::translateCamera(Ogre::Vector3& move, const Ogre::Radian& yaw, const Ogre::Radian& pitch,
-                                       bool fly) {
-    CProject* project = getProject();
-    Ogre::SceneNode* node = m_pCamera ? m_pCamera->getParentSceneNode() : nullptr;
-    if (!project || !node || !isOgreAlive())
-        return false;
-    // Model cameras look along +X with +Z up; the engine's along -Z with +Y up.
-    static const Ogre::Quaternion toModel(Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::NEGATIVE_UNIT_X,
-                                          Ogre::Vector3::UNIT_Y);
-    static const Ogre::Quaternion toEngine(Ogre::Vector3::NEGATIVE_UNIT_Y, Ogre::Vector3::UNIT_Z,
-                                           Ogre::Vector3::NEGATIVE_UNIT_X);
-    Ogre::Radian turn, tilt;
-    CoreMath::decomposeOgreCameraToZELKAngles(m_pCamera->getDerivedOrientation(), &turn, &tilt);
-    turn += yaw;
-    tilt = Ogre::Radian(std::clamp((tilt - pitch).valueRadians(), -Ogre::Math::HALF_PI, Ogre::Math::HALF_PI));
-    const Ogre::Quaternion model =
-        CoreMath::composeZELKRotation(m_pCamera->getDerivedOrientation() * toModel, turn, tilt);
-    CSelection* selection = project->getSelection();
-    if (selection->isPredefinedCameraSelected())
-        selection->deselectAll();
-    {
-        CXOgreLockGuard lock;
-        node->setOrientation(model * toEngine);
-        // Walking keeps its height whatever the view looks at; flying follows the view.
-        const Ogre::Quaternion frame = fly ? model * toEngine : Ogre::Quaternion(turn, Ogre::Vector3::UNIT_Z) * toEngine;
-        node->translate(frame * move, Ogre::Node::TS_WORLD);
-    }
-    return project->getCommands(false)->syncOgreCameraAndSelection(m_pCamera);
 }
 
 void CView3DResourcer::afterCameraMove() {
@@ -626,21 +647,14 @@ bool CView3DResourcer::execute(const std::string& command) {
         }
         return controller && controller->execute(command);
     }
-    // Zooming by command runs one step of the zoom tool, which the view does not have yet.
-    if (command == "ZoomIn" || command == "ZoomOut")
-        return false;
+    // Zooming by command runs one step of the zoom tool.
+    if (command == "ZoomIn" || command == "ZoomOut") {
+        CInputHandlerView3DZoom zoom(this, command == "ZoomIn" ? E3DT_ZoomIn : E3DT_ZoomOut);
+        return zoom.executeZoomCommand();
+    }
     if (command == "Delete")
         return controller && controller->execute("DeleteFrom3D");
     return controller && controller->execute(command);
-}
-
-void CView3DResourcer::setCurrent3DTool(E3DTool tool) {
-    m_currentTool = tool;
-    if (CProject* project = getProject())
-        if (UIController* controller = project->getUIController())
-            controller->updateDocumentNavigationBar();
-    if (m_pHost3D)
-        m_pHost3D->after3DToolChanged();
 }
 
 } // namespace zelkcore

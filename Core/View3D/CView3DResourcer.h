@@ -24,6 +24,7 @@ class RenderWindow;
 namespace zelkcore {
 
 class CCamera;
+class CInputHandler;
 class I3DHostView;
 struct AdditionalCameraParameters;
 
@@ -33,6 +34,42 @@ struct AdditionalCameraParameters;
 // window, the first of which holds the render context every other window shares.
 class CView3DResourcer : public CViewResourcer {
 public:
+    // What a transform slot asks for: the bits of the walking keys held.
+    enum EMoveTurnMode : uint32_t {
+        EMTM_Forward = 0x1,
+        EMTM_Backward = 0x2,
+        EMTM_Left = 0x4,
+        EMTM_Right = 0x8,
+        EMTM_Up = 0x10,
+        EMTM_Down = 0x20,
+        EMTM_TurnLeft = 0x40,
+        EMTM_TurnRight = 0x80,
+        EMTM_TurnUp = 0x100,
+        EMTM_TurnDown = 0x200,
+    };
+    // The sources of walking: the keyboard and a camera tool's drag.
+    enum EWalkingBits : uint32_t {
+        EWB_Keyboard = 0x1,
+        EWB_CameraTool = 0x80,
+    };
+    // One pending change of the camera: a move in camera space (x right, y up, z backwards) and
+    // turns about the vertical and the camera's horizontal axis. A one-shot change is applied once.
+    struct TransformStruct {
+        Ogre::Vector3 m_translation = Ogre::Vector3::ZERO;
+        Ogre::Radian m_yaw{0.0f};
+        Ogre::Radian m_pitch{0.0f};
+        bool m_oneShot = false;
+
+        // Rewrites the slot for the mode's bits; opposite bits cancel.
+        void update(uint32_t mode, float step, float turn, float verticalStep);
+        bool isEmpty() const;
+        void clear() { *this = TransformStruct(); }
+    };
+    static constexpr int kTransformSlots = 6;
+    // The walking speed from rest and at most, metres per walking step.
+    static constexpr float kWalkingStartSpeed = 0.01f;
+    static constexpr float kWalkingMaxSpeed = 0.15f;
+
     // The host is not owned and must outlive the controller; null makes a hidden window.
     explicit CView3DResourcer(I3DHostView* host = nullptr);
     ~CView3DResourcer() override;
@@ -89,6 +126,11 @@ public:
     // steps nor farther than 1000 m.
     void previewCameraCloser();
     void previewCameraFarther();
+    // Frames the previewed box from the preview direction with a 60-degree view; the origin and a
+    // radius of 1 stand in for no box, straight from the front for no direction.
+    void resetPreviewCamera();
+    // Orbits the camera by `angle` radians about the box's middle, around the camera's up axis.
+    void previewCameraRotateAroundCenter(float angle);
     // Set while a touch gesture moves the camera: no context menu meanwhile.
     void setCameraGesture(bool gesture) { m_cameraGesture = gesture; }
     bool willContextMenuBeShown() override;
@@ -108,8 +150,27 @@ public:
     int64_t getLastDrawTime() const { return m_lastDrawTime; }
     void setResizing(bool resizing) { m_resizing = resizing; }
     bool isResizing() const { return m_resizing; }
-    void setWalking(bool walking) { m_walking = walking; }
+    // Walking draws the view as moving. Leaving it with `delayed` ends it 0.3 s later through the
+    // host (at once without one), unless walking starts again first.
+    void setWalking(bool on, bool delayed);
     bool isWalking() const { return m_walking; }
+    // Adds or removes a source of walking; the first one prepares an undo step for a selected
+    // camera, the last one ends walking 0.3 s later.
+    void setWalkingBit(EWalkingBits bit, bool on);
+    uint32_t getWalkingBits() const { return m_walkingBits; }
+    float getWalkingSpeed() const { return m_walkingSpeed; }
+    // One step of keyboard walking: the main window's walk timer and the look tool call it.
+    void walkingPeriodic();
+    // Applies the pending transform slots to the camera.
+    void updateViewCamera();
+    TransformStruct& getTransform(int slot) { return m_transforms[slot]; }
+    // A camera tool's pending change, applied once by the next walking step.
+    void addPendingTransform(const Ogre::Vector3& translation, const Ogre::Radian& yaw, const Ogre::Radian& pitch);
+    // The camera back where a new view starts: 1.65 m up at the origin, looking level to the
+    // north-east.
+    void resetCameraToDefault();
+    // The tool of a tool number; null for none.
+    CInputHandler* createInputHandler(E3DTool tool);
 
     // Normalised view coordinates: x and y from 0 to 1 over the view.
     CXAffineTransformStruct getInputTransform() const override;
@@ -124,9 +185,20 @@ public:
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
 
-    // Records the tool and tells the host. The 3D tools are not part of the core yet, so the view
-    // keeps none.
+    // Installs the tool of the number and tells the host.
     virtual void setCurrent3DTool(E3DTool tool);
+    // The space bar's temporary tool comes while it is held and goes when it is released.
+    void updateTempPan() override;
+    bool isTempToolActive() const { return m_tempTool; }
+
+    // The view's own handling follows the tool's when the tool leaves the event.
+    bool keyDown(const CKeyEventArgs& args) override;
+    bool keyUp(const CKeyEventArgs& args) override;
+    bool keyModifiers(const CKeyEventArgs& args) override;
+    bool pointerPressed(const CPointerEventArgs& args) override;
+    bool pointerMoved(const CPointerEventArgs& args) override;
+    bool manipulationStarted(const CManipulationEventArgs& args) override;
+    void resetNestedInputHandler() override;
     E3DTool getCurrent3DTool() const { return m_currentTool; }
     uint32_t getDrawingState() const { return m_drawingState; }
     void setDrawingState(uint32_t state) { m_drawingState = state; }
@@ -137,6 +209,13 @@ private:
     bool beginDraw(Ogre::RenderTarget* target, Ogre::Camera* camera);
     void stepPreviewCamera(bool closer);
     void endDraw(Ogre::RenderTarget* target);
+    // The view's own handling of an event needs a project and a tool beyond the preview.
+    bool handlesOwnEvents() const;
+    // Sets the collision force-suppress flag while a rising or sinking key is held; else clears it
+    // and lets the camera settle.
+    void updateFlying();
+    void scheduleWalkingEnd();
+    void cancelWalkingEnd();
     I3DHostView* host3D() const { return m_pHost3D; }
 
     I3DHostView* m_pHost3D = nullptr;
@@ -150,6 +229,11 @@ private:
     bool m_walking = false;
     E3DTool m_currentTool = E3DTool(0);
     bool m_cameraGesture = false;
+    bool m_tempTool = false;
+    bool m_touchLike = false;
+    uint32_t m_walkingBits = 0;
+    float m_walkingSpeed = kWalkingStartSpeed;
+    TransformStruct m_transforms[kTransformSlots];
     // What a preview frames and from where; a null box while the view previews nothing.
     Ogre::AxisAlignedBox m_previewBox;
     Ogre::Vector3 m_previewDirection = Ogre::Vector3::ZERO;

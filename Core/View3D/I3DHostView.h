@@ -23,6 +23,14 @@ public:
     virtual void after3DToolChanged() = 0;
     // The camera was set from outside the view's own navigation.
     virtual void updateCameraControls() = 0;
+    // Ends the controller's walking after that many seconds, through its `setWalking` (false,
+    // false), unless cancelled first; a new request replaces a pending one. A host that cannot
+    // wait answers false and the controller ends walking at once.
+    virtual bool scheduleWalkingEnd(float seconds) {
+        (void)seconds;
+        return false;
+    }
+    virtual void cancelWalkingEnd() {}
 };
 
 } // namespace zelkcore

@@ -37,6 +37,26 @@ TEST(CXInputStateQtTest, heldKeysAreForgottenWhenTheWindowOrApplicationIsDeactiv
     EXPECT_FALSE(CKeyEventArgs::isKeyPressed(EVK_A));
 }
 
+// The key that chose a menu item is released after the menu has gone; its release reaches no
+// window, so closing a popup forgets the keys held.
+TEST(CXInputStateQtTest, heldKeysAreForgottenWhenAPopupCloses) {
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyPress(&window, Qt::Key_C);
+    ASSERT_TRUE(CKeyEventArgs::isKeyPressed(EVK_C));
+    QWidget child(&window);
+    child.show();
+    child.hide();
+    EXPECT_TRUE(CKeyEventArgs::isKeyPressed(EVK_C)) << "a widget inside the window is no popup";
+    QWidget popup(nullptr, Qt::Popup);
+    popup.resize(40, 40);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.hide();
+    EXPECT_FALSE(CKeyEventArgs::isKeyPressed(EVK_C));
+}
+
 TEST(CXInputStateQtTest, theDoubleClickIntervalIsTheUsers) {
     EXPECT_FLOAT_EQ(CXInputState::current().getDoubleClickInterval(),
                     float(QGuiApplication::styleHints()->mouseDoubleClickInterval()) / 1000.0f);

@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -19,6 +20,7 @@
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProgressDialog>
@@ -181,6 +183,74 @@ TEST_F(CameraWindow, aPhotoCameraIsSavedAndUndoneAndWheelStepsThroughItAreOneMov
     stack->undo();
     EXPECT_FALSE(stack->canUndo());
     EXPECT_FALSE(camera->getLocation().positionEquals(where, 1e-3f));
+}
+
+TEST_F(CameraWindow, walkingWithAUserCameraSelectedCarriesItAndOneUndoPutsItBack) {
+    IMainWindow* window = openWindow();
+    quillo::MyDocument* document = window->getDocument();
+    CProject* project = window->getProject();
+    UIController* controller = project->getUIController();
+    CUndoStack* stack = document->undoStack();
+    window->setMainWindowViewMode(IMainWindow::kViewPlan | IMainWindow::kView3D, false);
+    settle(window);
+    ASSERT_TRUE(controller->execute("AddPhotoCameraVP"));
+    settle(window);
+    stack->closeImplicitGroup();
+    CProduct* camera = project->getSite()->getCameraWithName("User Camera 1");
+    ASSERT_NE(camera, nullptr);
+    stack->removeAllActions();
+    project->getSelection()->deselectAll();
+    project->getSelection()->selectProduct(camera);
+    quillo::I3DView* view = window->get3DView();
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const Ogre::Vector3 start = camera->getLocation();
+    // W held in the 3D view: the window's walk timer walks the view camera, and the camera with it.
+    QTest::keyPress(view, Qt::Key_W);
+    EXPECT_TRUE(window->isWalkTimerRunning());
+    EXPECT_TRUE(runUntil([&] { return camera->getLocation().distance(start) > 0.5f; }));
+    QTest::keyRelease(view, Qt::Key_W);
+    EXPECT_TRUE(runUntil([&] { return !window->isWalkTimerRunning(); }));
+    settle(window);
+    stack->closeImplicitGroup();
+    const Ogre::Vector3 walked = camera->getLocation();
+    EXPECT_GT(walked.distance(start), 0.5f);
+    EXPECT_NEAR(walked.z, start.z, 1e-3f) << "walking keeps the height";
+    ASSERT_TRUE(stack->canUndo());
+    stack->undo();
+    EXPECT_TRUE(camera->getLocation().positionEquals(start, 1e-4f)) << camera->getLocation() << start;
+    EXPECT_FALSE(stack->canUndo()) << "the whole walk is one step";
+    stack->redo();
+    EXPECT_TRUE(camera->getLocation().positionEquals(walked, 1e-4f));
+}
+
+TEST_F(CameraWindow, theItemsOfThe3DMenuChooseTheToolsAndSwitchCollisions) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(IMainWindow::kView3D, false);
+    settle(window);
+    CView3DResourcer* view = window->get3DController();
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, E3DTool> items[] = {
+        {"tool3DLookAround", E3DT_LookAround}, {"tool3DFlyAround", E3DT_FlyAround}, {"tool3DWalk", E3DT_Walk},
+        {"tool3DPan", E3DT_PanHand},           {"tool3DZoomIn", E3DT_ZoomIn},       {"tool3DZoomOut", E3DT_ZoomOut},
+        {"tool3DSelection", E3DT_Selection}};
+    for (const auto& [name, tool] : items) {
+        QAction* action = window->view3DAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        EXPECT_EQ(view->getCurrent3DTool(), tool) << name;
+        EXPECT_NE(view->getInputHandler(), nullptr) << name;
+    }
+    QAction* collisions = window->view3DAction("toggleCollisionDetection");
+    ASSERT_NE(collisions, nullptr);
+    CCollisionDetection* detection = window->getProject()->getCollisionDetection();
+    ASSERT_NE(detection, nullptr);
+    const bool before = detection->isEnabled();
+    collisions->trigger();
+    EXPECT_NE(detection->isEnabled(), before);
+    collisions->trigger();
+    EXPECT_EQ(detection->isEnabled(), before);
 }
 
 TEST_F(CameraWindow, activitiesRunOneAfterAnotherEachInOneGroupAlsoWhenOneFails) {

@@ -39,6 +39,25 @@ Window findShownWindow(Display* display, const std::string& title) {
     return found;
 }
 
+// Whether a popup (a shown window the window manager does not manage, such as an open menu) is on
+// the screen.
+bool popupShown(Display* display) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                attributes.override_redirect;
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 void press(Display* display, KeySym symbol, bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
 }
@@ -63,6 +82,46 @@ bool pressCtrlKeyInWindow(const std::string& title, char character, int timeoutM
         press(display, XStringToKeysym(std::string(1, character).c_str()), false);
         press(display, XK_Control_L, false);
         XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+bool playInWindow(const std::string& title, const std::vector<InputStep>& steps, int timeoutMs) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Window window = 0;
+    while (!(window = findShownWindow(display, title)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (window) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const InputStep& step : steps) {
+            if (step.key == "@popup" || step.key == "@nopopup") {
+                const bool wanted = step.key == "@popup";
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (popupShown(display) != wanted && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            } else if (step.key.empty()) {
+                XWindowAttributes attributes;
+                XGetWindowAttributes(display, window, &attributes);
+                int x = 0, y = 0;
+                Window child = 0;
+                XTranslateCoordinates(display, window, DefaultRootWindow(display), int(attributes.width * step.x),
+                                      int(attributes.height * step.y), &x, &y, &child);
+                XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+                XTestFakeButtonEvent(display, 1, True, CurrentTime);
+                XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            } else {
+                press(display, XStringToKeysym(step.key.c_str()), step.down);
+            }
+            XSync(display, False);
+            if (step.waitMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.waitMs));
+        }
     }
     XCloseDisplay(display);
     return window != 0;

@@ -4,6 +4,7 @@
 // found by its title, given the focus, and the keys go through the server (XTest). The X headers
 // stay in XKeyboard.cpp; their macros clash with the toolkit's and the test framework's names.
 #include <string>
+#include <vector>
 
 namespace quillotest {
 
@@ -11,5 +12,21 @@ namespace quillotest {
 // and presses Ctrl with the key of `character` (a lower-case letter). False when no such window
 // appeared or the display cannot be opened.
 bool pressCtrlKeyInWindow(const std::string& title, char character, int timeoutMs);
+
+// One step of a user's input: a key (by its X keysym name, "w", "Left", "Alt_L") going down or
+// up; for an empty key, a press and release of the left button at a fraction of the window's
+// width and height; "@popup" and "@nopopup" wait (up to 20 s) until a popup such as an open menu
+// is shown or gone. Then a pause of `waitMs`.
+struct InputStep {
+    std::string key;
+    bool down = true;
+    int waitMs = 0;
+    float x = 0.5f;
+    float y = 0.5f;
+};
+
+// Waits for the window as `pressCtrlKeyInWindow` does, focuses it and plays the steps through the
+// server. False when no such window appeared.
+bool playInWindow(const std::string& title, const std::vector<InputStep>& steps, int timeoutMs);
 
 } // namespace quillotest

@@ -8,6 +8,7 @@
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CVirtualKeyCodesQt.h"
+#include "Core/View3D/CView3DKeyboardHandler.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IViewHostWindow.h"
 
@@ -117,21 +118,20 @@ bool I3DView::isWalking() const {
 }
 
 void I3DView::setWalking(bool walking) {
-    if (!m_viewResourcer)
-        return;
-    if (walking) {
-        m_walkingEnd.stop();
-        m_viewResourcer->setWalking(true);
-    } else {
-        m_walkingEnd.start();
-    }
+    if (m_viewResourcer)
+        m_viewResourcer->setWalking(walking, true);
+}
+
+bool I3DView::scheduleWalkingEnd(float seconds) {
+    m_walkingEnd.start(int(std::lround(seconds * 1000.0f)));
+    return true;
 }
 
 void I3DView::resetWalking() {
     m_walkingEnd.stop();
     if (!m_viewResourcer)
         return;
-    m_viewResourcer->setWalking(false);
+    m_viewResourcer->setWalking(false, false);
     // Leaving walking draws once more at full quality.
     m_viewResourcer->invalidateView();
 }
@@ -223,6 +223,9 @@ bool I3DView::eventFilter(QObject* watched, QEvent* event) {
             // The press whose key equivalent the controller took is not given to it again.
             handled = m_keyEquivalent.taken && m_keyEquivalent.sameAs(*static_cast<QKeyEvent*>(event));
             m_keyEquivalent = IKeyEquivalentOffer();
+            // A walking key steps the camera from the window's walk timer while it is held.
+            if (!handled && m_window && CView3DKeyboardHandler::isAnyActionKeyPressed())
+                m_window->startWalkTimer();
             break;
         default:
             break;

@@ -71,6 +71,8 @@ public:
     int get3DToolState() const;
     void set3DToolState(int tool);
     void after3DToolChanged() override;
+    bool scheduleWalkingEnd(float seconds) override;
+    void cancelWalkingEnd() override { m_walkingEnd.stop(); }
 
     // A key with Ctrl or Meta offered to the controller before the menus see it; true when the
     // controller took it.

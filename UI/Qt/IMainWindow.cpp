@@ -386,6 +386,7 @@ void IMainWindow::buildMenus() {
     buildEditMenu();
     buildViewMenu();
     buildPlanMenu();
+    build3DMenu();
 }
 
 void IMainWindow::updateTitle() {

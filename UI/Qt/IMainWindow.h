@@ -16,6 +16,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QTimer;
 class QVariantAnimation;
 
 namespace zelkcore {
@@ -189,9 +190,15 @@ public:
     // The ruler read-out the info strip shows.
     QString rulerText() const;
 
-    // IViewHostWindow. There is no keyboard walking yet, so there is no walk timer to stop and
-    // no key that ends a walk.
-    void stopWalkTimer() override {}
+    // The 3D menu's tool item of that action ("tool3DWalk") or "toggleCollisionDetection"; null
+    // for another name.
+    QAction* view3DAction(const std::string& action) const;
+
+    // IViewHostWindow. While a walking key is held and the 3D view shows, the walk timer steps
+    // the 3D view's keyboard walking every 16 ms.
+    void startWalkTimer() override;
+    void stopWalkTimer() override;
+    bool isWalkTimerRunning() const;
     void endGesture() override;
     void keyUp(QKeyEvent*) override {}
     bool isMagnifyGestureActive() const override;
@@ -231,6 +238,8 @@ private:
     void buildViewMenu();
     void buildEditMenu();
     void buildPlanMenu();
+    void build3DMenu();
+    void walkTimerTick();
     void buildZoomItems(QMenu* menu);
     void buildViewTree();
     void layoutMainContent();
@@ -279,6 +288,8 @@ private:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     std::vector<std::pair<std::string, QAction*>> m_planTools;
+    std::vector<std::pair<std::string, QAction*>> m_3DActions;
+    QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;
 };

@@ -19,6 +19,8 @@ class IViewHostWindow {
 public:
     virtual ~IViewHostWindow() = default;
 
+    // A walking key went down in the 3D view: the window steps keyboard walking until it is up.
+    virtual void startWalkTimer() {}
     // Keyboard walking pauses while a trackpad gesture moves the camera.
     virtual void stopWalkTimer() = 0;
     // A gesture of the 3D view ended because the pointer moved without the trackpad.

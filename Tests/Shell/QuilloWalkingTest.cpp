@@ -1,0 +1,166 @@
+#include "Core/Model/Project/CInterfaceSettings.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CWall.h"
+#include "Tests/Shell/XKeyboard.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const QString root = QString::fromStdString(home.path().string());
+    environment.insert("HOME", root);
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    return environment;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void addWall(CBuildingStorey* storey, const Ogre::Vector3& from, const CXPoint& to) {
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, from, 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, to, false);
+}
+
+// A room of four walls, 10 m a side about the origin, with a doorway in its west wall; only the
+// 3D view shows, its camera at the middle looking east, the eye 1.65 m up.
+std::string writeRoom(const TemporaryFolder& folder) {
+    const std::string path = (folder.path() / "walkroom.qlzd").string();
+    CProject project(nullptr);
+    CInterfaceSettings settings = project.getInterfaceSettings();
+    settings.m_viewsMode = 1;
+    project.setInterfaceSettings(settings);
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    addWall(storey, {-5, -5, 0}, {5, -5});
+    addWall(storey, {5, -5, 0}, {5, 5});
+    addWall(storey, {5, 5, 0}, {-5, 5});
+    addWall(storey, {-5, 5, 0}, {-5, 0.5f});
+    addWall(storey, {-5, -0.5f, 0}, {-5, -5});
+    if (CViewContext* context = project.getViewContext(MODEL_VIEW))
+        context->setCameraPositionAndOrientation({0, 0, 1.65f}, Ogre::Quaternion::IDENTITY);
+    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
+        ADD_FAILURE() << "the document was not written";
+        return std::string();
+    }
+    return path;
+}
+
+// The eye the saved document's 3D view context holds.
+bool savedEye(const std::string& path, Ogre::Vector3& eye) {
+    auto reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    if (!reader)
+        return false;
+    CProject project(nullptr);
+    if (!project.loadDocument(*reader))
+        return false;
+    const CViewContext* context = project.getViewContext(MODEL_VIEW);
+    if (!context)
+        return false;
+    eye = context->getCameraPosition();
+    return true;
+}
+
+// Saves with Ctrl+S and waits for the file to change.
+bool saveAndWait(const std::string& path) {
+    const std::string before = contentsOf(path);
+    if (!pressCtrlKeyInWindow("walkroom", 's', 20000))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The writer may still be finishing the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return contentsOf(path) != before;
+}
+
+std::vector<InputStep> hold(const char* key, int ms) { return {{key, true, ms}, {key, false, 300}}; }
+
+TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongWhenTurnedAndFlyThroughIt) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeRoom(folder);
+    ASSERT_FALSE(path.empty());
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+
+    // A click gives the 3D view the focus; the 3D menu's mnemonics switch collisions on.
+    // The item's key waits for the menu to open, and the walk for it to close.
+    std::vector<InputStep> steps = {{"", true, 500},        {"Alt_L", true, 0}, {"3", true, 0},
+                                    {"3", false, 0},        {"Alt_L", false, 0}, {"@popup", true, 200},
+                                    {"c", true, 0},         {"c", false, 0},     {"@nopopup", true, 500}};
+    // Long enough to reach the wall however slowly a busy display draws the steps.
+    for (const InputStep& step : hold("w", 6000))
+        steps.push_back(step);
+    ASSERT_TRUE(playInWindow("walkroom", steps, 60000)) << "no window";
+    ASSERT_TRUE(saveAndWait(path));
+    Ogre::Vector3 walked;
+    ASSERT_TRUE(savedEye(path, walked));
+    // The east wall's inner face is at most 0.1 m inside x = 5; the body is 0.2 m in radius.
+    EXPECT_GT(walked.x, 4.0f) << "the camera walked up to the wall";
+    EXPECT_LT(walked.x, 4.75f) << "and stopped short of it";
+    EXPECT_NEAR(walked.y, 0.0f, 0.01f);
+    EXPECT_NEAR(walked.z, 1.65f, 0.02f) << "at its height";
+
+    // Turned to the left (towards the north-east, by less than a quarter turn at one degree a step),
+    // walking slides north along the wall.
+    steps = hold("Left", 700);
+    for (const InputStep& step : hold("w", 3000))
+        steps.push_back(step);
+    ASSERT_TRUE(playInWindow("walkroom", steps, 10000));
+    ASSERT_TRUE(saveAndWait(path));
+    Ogre::Vector3 slid;
+    ASSERT_TRUE(savedEye(path, slid));
+    EXPECT_NEAR(slid.x, walked.x, 0.05f);
+    EXPECT_GT(slid.y, 0.3f);
+    EXPECT_NEAR(slid.z, 1.65f, 0.02f);
+
+    // Rising with E flies without collisions: walking meanwhile passes the wall, and on release
+    // the camera lands on the ground outside, at standing height again.
+    ASSERT_TRUE(playInWindow("walkroom", {{"e", true, 0}, {"w", true, 1500}, {"w", false, 0}, {"e", false, 500}},
+                             10000));
+    ASSERT_TRUE(saveAndWait(path));
+    Ogre::Vector3 flown;
+    ASSERT_TRUE(savedEye(path, flown));
+    EXPECT_GT(flown.x, 5.2f) << "beyond the east wall";
+    EXPECT_NEAR(flown.z, 1.65f, 0.02f) << "landed";
+
+    ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+} // namespace
+} // namespace quillotest
