@@ -12,6 +12,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Tools2D/CInputHandler2DMovingVirtualDot.h"
 #include "Core/Tools2D/CInputHandlerMovingSelection.h"
 #include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerRotatingSelectionDot.h"
@@ -169,6 +170,15 @@ bool CInputHandlerView2DSelection::pickInProduct(const CXPoint& point, CObjPoint
     if (!m_view || !m_view->getCurrentSpatialStructure())
         return false;
     m_view->pickXYProductAndHandleInCurrentSpatialStructure(point, m_pickPrecision, product, handle);
+    CSelection* selection = m_view->selection();
+    if (product && selection && selection->getSelectionKind() == CSelection::ESK_ContourProduct &&
+        selection->isSelectedProduct(product.get()) && (handle < 0 || handle >= 10)) {
+        // A side's middle dot (on an arc, halfway along it) is picked under the number the
+        // contour helper gives it.
+        const int dot = CInputHandler2DMovingVirtualDot::pickVirtualDot(m_view, product.get(), point, m_pickPrecision);
+        if (dot >= 0)
+            handle = dot;
+    }
     return bool(product);
 }
 
@@ -535,12 +545,14 @@ void CInputHandlerView2DSelection::setInternalHandlerIfNeeded() {
         m_internalHandler =
             std::make_unique<CInputHandlerMovingSelectionDot>(m_view, m_pickedProduct, m_pickedHandle, m_pressPoint);
         break;
+    case EPS_VirtualDot:
+        m_internalHandler = std::make_unique<CInputHandler2DMovingVirtualDot>(m_view, m_pickedProduct, m_pickedHandle);
+        break;
     case EPS_Rotate:
         m_internalHandler = std::make_unique<CInputHandlerRotatingSelectionDot>(m_view, m_pickedProduct);
         break;
     default:
-        // Bending a side by its middle dot, the room sub-handlers and the camera-path
-        // continuation come with their own sub-handlers.
+        // The room sub-handlers and the camera-path continuation come with their own tools.
         if (isSubHandlerState())
             m_pickState = EPS_Idle;
         break;

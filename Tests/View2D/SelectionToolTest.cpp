@@ -1,13 +1,17 @@
 #include "Core/Commands/CKeyEventArgs.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Tools2D/CInputHandlerRotatingSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
+#include "Core/View2D/CContourHelper.h"
 #include "Core/View2D/CView2DPlanResourcer.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/SavedDocuments.h"
@@ -41,6 +45,7 @@ struct SelectionToolProject : WithGlobals, CommandsTestProject {
     SelectionToolProject()
         : context(new CViewContext(PLAN_VIEW, 0.01f)), view(nullptr, project.get(), context.get()) {
         controller->m_view = &view;
+        controller->m_runsUpdates = true;
         context->setInspectedProduct(ground);
         view.setVisibleRect(CXRect(-20, -20, 40, 40));
         view.setSnapSens(0.05f);
@@ -294,6 +299,76 @@ TEST(SelectionTool, aCornerHandleStretchesTheChairAsOneReshapeStep) {
     EXPECT_NEAR(f.first->getWidth(), 1.5f, 1e-3f);
     EXPECT_NEAR(f.first->getDepth(), 1.5f, 1e-3f) << "a chair keeps its proportions";
     f.expectOneStep(before, "Reshape");
+}
+
+TEST(SelectionTool, aFreeWallIsMovedByItsBodyAsOneMoveStep) {
+    SelectionToolProject f;
+    CObjPointer<CWall> wall = CWall::createEmptyWall(f.ground, Ogre::Vector3(6, -4, 0), 2.5f, 0.5f);
+    f.ground->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(6, 4), nullptr);
+    wall->createRepresentation(PLAN_VIEW, 0.01f);
+    wall->updatePlanViewRepresentation();
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+    f.click({6, 2});
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
+    f.endPass();
+    const std::string before = f.saved();
+    f.drag({{6, 2}, {7, 2}, {8, 2.5f}});
+    EXPECT_NEAR(wall->getXYHandleLocation(0).x, 8.0f, 1e-4f);
+    EXPECT_NEAR(wall->getXYHandleLocation(2).y, 4.5f, 1e-4f);
+    f.expectOneStep(before, "Move");
+}
+
+TEST(SelectionTool, afterADoubleClickABlocksMiddleDotBendsItsSideAndBackOnTheChordStraightensIt) {
+    SelectionToolProject f;
+    CObjPointer<CPathBasedBlock> block =
+        CPathBasedBlock::createEmptyBlock(f.ground, 1.0f, Ogre::Vector3(6.0f, 6.0f, 0.0f), false);
+    ASSERT_TRUE(block);
+    f.ground->insertProduct(block.get(), nullptr);
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(6, 6));
+    for (const CXPoint& point : {CXPoint(10, 6), CXPoint(10, 9), CXPoint(6, 9)})
+        path->lineToPoint(point);
+    path->closePath();
+    block->rebuildShapeFromGShape(path);
+    block->updateBoundBoxIfInvalid();
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+
+    f.click({8, 7.5f});
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(block.get()));
+    CTappingEventArgs tap;
+    tap.device = EPD_Mouse;
+    tap.position = CXPoint(8, 7.5f);
+    tap.tapKind = CTappingEventArgs::TK_DoubleTapped;
+    EXPECT_TRUE(f.tool->doubleTapped(tap));
+    ASSERT_EQ(f.project->getSelection()->getSelectionKind(), CSelection::ESK_ContourProduct);
+    f.endPass();
+    f.stack().removeAllActions();
+
+    // The right side's middle dot pulled out bends the side.
+    const std::string before = f.saved();
+    f.drag({{10, 7.5f}, {10.5f, 7.5f}, {11, 7.5f}});
+    const std::string bent = block->getShape(PLAN_VIEW)->getText(false);
+    EXPECT_NE(bent.find('A'), std::string::npos) << bent;
+    f.expectOneStep(before, "Edit Arc Segment");
+
+    // Pulled back onto its chord it is straight again.
+    f.stack().removeAllActions();
+    const CXAffineTransformStruct toView = f.view.get2DTransformToViewSpace(block.get());
+    CContourHelper helper(block->getShape(PLAN_VIEW));
+    CXPoint dot;
+    for (const CContourHelper::VirtualHandleInfo& info : helper.getVirtualHandleInfos())
+        if (info.kind == CContourHelper::EHK_Arc)
+            dot = toView.transformPoint(info.location);
+    ASSERT_GT(dot.x, 10.5f);
+    f.drag({dot, {10.8f, 7.5f}, {10.0f, 7.5f}});
+    const std::string straight = block->getShape(PLAN_VIEW)->getText(false);
+    EXPECT_EQ(straight.find('A'), std::string::npos) << straight;
+    EXPECT_STREQ(f.stack().undoActionName(), "Edit Arc Segment");
 }
 
 TEST(SelectionTool, roundingOfTheRotationAngle) {
