@@ -281,6 +281,28 @@ TEST(SelectionTool, theRotateDotTurnsInDegreesFifteenWithShiftFreelyWithCommand)
     }
 }
 
+TEST(SelectionTool, escapeInTheIdleToolDeselectsAll) {
+    SelectionToolProject f;
+    f.click({0.5f, 0.5f});
+    ASSERT_FALSE(f.project->getSelection()->isSelectionEmpty());
+    f.key(EVK_Escape, CKeyEventArgs::K_Down);
+    EXPECT_TRUE(f.project->getSelection()->isSelectionEmpty());
+}
+
+TEST(SelectionTool, aRectangleDotsCursorFollowsTheProductsAngle) {
+    SelectionToolProject f;
+    // Dots 0 to 7 point at 135, 45, 315, 225, 90, 0, 270 and 180 degrees.
+    const ECursorType unturned[8] = {ECT_Resize24, ECT_Resize13, ECT_Resize24, ECT_Resize13,
+                                     ECT_ResizeVertical, ECT_ResizeHorizontal, ECT_ResizeVertical, ECT_ResizeHorizontal};
+    for (int dot = 0; dot < 8; ++dot)
+        EXPECT_EQ(CInputHandlerView2DSelection::getCursorForPickedHandle(&f.view, f.first.get(), dot), unturned[dot])
+            << dot;
+    f.first->setRoll(45 * kDegree);
+    EXPECT_EQ(CInputHandlerView2DSelection::getCursorForPickedHandle(&f.view, f.first.get(), 5), ECT_Resize13);
+    EXPECT_EQ(CInputHandlerView2DSelection::getCursorForPickedHandle(&f.view, f.first.get(), 8), ECT_ResizeAny);
+    EXPECT_EQ(CInputHandlerView2DSelection::getCursorForPickedHandle(&f.view, f.first.get(), -1), ECT_Arrow);
+}
+
 TEST(SelectionTool, aCornerHandleStretchesTheChairAsOneReshapeStep) {
     SelectionToolProject f;
     f.click({0.5f, 0.5f});
