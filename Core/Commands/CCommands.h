@@ -410,6 +410,10 @@ public:
     bool moveConnectedWall(CWall* wall, float delta, int end);
     bool removePanelAutodimensionsAfterHostChanged(const CObjPointer<CPanel>& panel, const Products& oldHosts);
 
+    // Takes a glued product off what holds it; undoing puts the glued-by sides back together
+    // with the links.
+    void unglueProduct(CProduct* product);
+
 private:
     // The gate every write passes: locked products are refused unless undoing, redoing or the key
     // is one that passes locks.
@@ -424,10 +428,6 @@ private:
 
     // Key 53 on the product unless its own flag already shows or hides it as asked.
     bool setOwnVisible(CProduct* product, bool visible);
-    // Takes a glued product off what holds it; undoing puts the glued-by sides back together
-    // with the links.
-    void unglueProduct(CProduct* product);
-
     CProject* m_pProject;
     CUndoManager* m_pUndoManager;
     std::unique_ptr<ArcWallModificator> m_arcWallModification;

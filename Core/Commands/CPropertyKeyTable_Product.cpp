@@ -7,6 +7,7 @@
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
@@ -72,10 +73,15 @@ bool readPlacement(const CPropertyAccess& a, std::vector<char>& out) {
 
 bool writePlacement(const CPropertyAccess& a, const void* data, size_t, const char*&) {
     const auto r = takeValue<PlacementRecord>(data);
+    auto* furniture = dynamic_cast<CFurniture*>(a.product);
+    const bool sortsByHeight = furniture && furniture->getSortHeight() == furniture->getHeight();
     a.product->setPlacementData(
         CPlacement(Ogre::Vector3(r.location[0], r.location[1], r.location[2]),
                    Ogre::Quaternion(r.orientation[0], r.orientation[1], r.orientation[2], r.orientation[3]),
                    Ogre::Vector3(r.scale[0], r.scale[1], r.scale[2])));
+    // The scale carries a piece of furniture's height; the height the plan sorts it by follows.
+    if (sortsByHeight && furniture->getSortHeight() != furniture->getHeight())
+        furniture->setSortHeight(furniture->getHeight());
     return true;
 }
 

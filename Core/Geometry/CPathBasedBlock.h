@@ -170,13 +170,15 @@ public:
 
     void loadResource(Ogre::Resource* resource) override;
 
+    // The outline is generated and not the user's to edit.
+    bool isContourFixed() const;
+
 private:
     // After an outline edit: the origin rule, and the model invalidated when the placement did
     // not move (a moved placement invalidates it already).
     void afterOutlineEdit();
     int moveResizeHandle(int handle, const CXPoint& point);
     int moveContourHandle(int handle, const CXPoint& point);
-    bool isContourFixed() const;
     void copyBlockValues(const CProduct* other);
 
     float m_thickness = kDefaultThickness;

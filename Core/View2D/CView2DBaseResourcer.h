@@ -261,6 +261,9 @@ public:
     // The rubber band between two corners; none while its larger side is under 16 points.
     void setRubberBandPoints(const CXPoint& a, const CXPoint& b);
     const CXRect& getRubberBandRect() const { return m_rubberBandRect; }
+    // Applies a rubber band of view space to the selection: `select` selects what it hits (else
+    // deselects it), `keep` keeps the rest selected. Nothing in the base.
+    virtual void selectByRubberBand(const CXRect& band, bool select, bool keep);
     // The band of a rectangle tool, captioned with its area unless `withCaption` is false; a zero
     // rectangle removes it.
     void setContourProductBandRect(const CXRect& rect, bool withCaption);
@@ -360,6 +363,11 @@ public:
     void pickXYProductAndHandleInCurrentSpatialStructure(const CXPoint& point, float tolerance,
                                                          CObjPointer<CProduct>& product, int& handle);
     bool canEditContourGeometryForProduct(const CProduct* product) const;
+    // The product a material dropped or picked at the point goes to, and its material slot as the
+    // product numbers them; false when nothing takes a material there. The plan shows products
+    // from above: the slot is the product's first.
+    virtual bool getProductInfoForApplyingMaterial(const CXPoint& point, CObjPointer<CProduct>& product,
+                                                   unsigned& slot);
 
     // ---- Tools, keys and rulers ----
     // Records the tool and, with `install`, replaces the view's tool by a new one of it.

@@ -69,6 +69,8 @@ CXStrokeStyle dashes(float on, float off) {
 
 // ---- Setters ---------------------------------------------------------------------------------
 
+void CView2DBaseResourcer::selectByRubberBand(const CXRect&, bool, bool) {}
+
 void CView2DBaseResourcer::setRubberBandPoints(const CXPoint& a, const CXPoint& b) {
     CXRect rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x), std::fabs(a.y - b.y));
     if (!(std::max(rect.size.width, rect.size.height) >= 16.0f * getOnePointLineWidth()))

@@ -143,6 +143,16 @@ void CView2DBaseResourcer::pickXYProductAndHandleInCurrentSpatialStructure(const
         pickXYProductInCurrentSpatialStructure(point, tolerance, product);
 }
 
+bool CView2DBaseResourcer::getProductInfoForApplyingMaterial(const CXPoint& point, CObjPointer<CProduct>& product,
+                                                             unsigned& slot) {
+    product.reset();
+    slot = 0;
+    if (!getCurrentSpatialStructure())
+        return false;
+    pickXYProductInCurrentSpatialStructure(point, float(4.0 * 1.4142135623730951) * getOnePointLineWidth(), product);
+    return bool(product);
+}
+
 bool CView2DBaseResourcer::canEditContourGeometryForProduct(const CProduct* product) const {
     const IfcGeometricProjectionEnum kind = getViewKind();
     return (kind == PLAN_VIEW || kind == ELEVATION_VIEW) && product && !product->isLocked() &&

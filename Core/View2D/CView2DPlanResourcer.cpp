@@ -6,13 +6,24 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Core/View2D/CContourHelper.h"
+#include "Core/View2D/CPlanViewSelectByRubberBandVisitor.h"
 #include "Core/Walls/CPanel.h"
 
 #include <vector>
 
 namespace zelkcore {
+
+void CView2DPlanResourcer::selectByRubberBand(const CXRect& band, bool select, bool keep) {
+    const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure();
+    if (!structure || band.isEmpty())
+        return;
+    CPlanViewSelectByRubberBandVisitor visitor(this, band, select, keep);
+    visitor.selectProducts(structure.get());
+}
+
 
 namespace {
 

@@ -18,6 +18,8 @@ public:
     // The layout-guide tools ("t2d_GuidelineHor", "t2d_GuidelineVert") and "FlattenArcSegment".
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
+    // The band in the current storey's products (the rule of `CPlanViewSelectByRubberBandVisitor`).
+    void selectByRubberBand(const CXRect& band, bool select, bool keep) override;
 
     // Whether the context-menu point lies on an arc segment of the one selected outline (a panel's
     // or a path-based block's) away from its points, with the outline open to editing.

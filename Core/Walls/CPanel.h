@@ -185,13 +185,15 @@ public:
     // plane.
     void addOperMeasureForPointsInEV(int first, int second, float distance, CView2DPanelHostResourcer* view);
 
+    // The outline is locked against editing.
+    bool isGeometryLocked() const;
+
 protected:
     // A new panel's elevation outline: three points at its origin, which the tool that draws it
     // moves apart. False when the panel has no elevation outline to start.
     bool startEmptyElevationShape();
     // Wall panels and openings are edited through their elevation shape.
     bool isEditedInElevation() const;
-    bool isGeometryLocked() const;
     // Whether the panel alone is being moved in a plan view, when live dimensions to its host
     // wall are shown.
     bool isMovedAloneInPlan(const CView2DBaseResourcer* view) const;

@@ -24,13 +24,20 @@ public:
     explicit StackController(CXRunLoop& loop) : m_stack(loop) {}
     void destroyOgreDependentResources() override {}
     CUndoManager* getUndoManager() const override { return &m_stack; }
-    void updateUserInterface(bool, bool) override { ++m_updates; }
+    void updateUserInterface(bool update2D, bool update3D) override {
+        ++m_updates;
+        if (m_runsUpdates)
+            UIController::updateUserInterface(update2D, update3D);
+    }
     bool isReadOnly() const override { return m_readOnly; }
     CView2DBaseResourcer* getActiveView2DResourcer() const override { return m_view; }
 
     mutable CUndoStack m_stack;
     int m_updates = 0;
     bool m_readOnly = false;
+    // Refreshes the project as the interface does, so that what the refresh records joins the
+    // step being made.
+    bool m_runsUpdates = false;
     CView2DBaseResourcer* m_view = nullptr;
 };
 

@@ -132,7 +132,10 @@ TEST_F(ContourMenu, aRightClickOnAnOutlineGivesThePointMenuAndElsewhereTheOrdina
         EXPECT_EQ(tagged(I2DView::kAddPointTag)->isEnabled(), c.add);
         EXPECT_EQ(tagged(I2DView::kRemovePointTag)->isEnabled(), c.remove);
         EXPECT_FALSE(tagged(I2DView::kFlattenArcSegmentTag)->isEnabled()) << "no arc to flatten";
-        EXPECT_TRUE(tagged(I2DView::kFlattenArcSegmentTag)->isVisible()) << "only a roof hides it";
+        if (c.contourMenu)
+            EXPECT_TRUE(tagged(I2DView::kFlattenArcSegmentTag)->isVisible()) << "only a roof hides it";
+        else
+            EXPECT_TRUE(project->getSelection()->isSelectionEmpty()) << "a right click on nothing deselects";
         const CXPoint kept = view->getViewResourcer()->getContextMenuPoint();
         EXPECT_NEAR(kept.x, c.point.x, unit);
         EXPECT_NEAR(kept.y, c.point.y, unit);

@@ -2,9 +2,13 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/XPointer.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QImage>
@@ -362,6 +366,88 @@ TEST(QuilloProgram, aDocumentOpensWithItsPlanAndA3DViewThatIsDrawn) {
                 dark += qGray(image.pixel(x, y)) < 40;
         EXPECT_LT(dark, all / 4) << name << " is not drawn";
     }
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A thick wall across the middle of a plan shown at zoom 1 about the origin, dragged to the right
+// with the real pointer through the X server, then saved with Ctrl+S and quit with Ctrl+Q.
+TEST(QuilloProgram, aWallDraggedWithThePointerIsMovedAndSaved) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "pointermove.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        zelkcore::CBuildingStorey* storey = project.getCurrentBuildingStorey();
+        zelkcore::CObjPointer<zelkcore::CWall> wall =
+            zelkcore::CWall::createEmptyWall(storey, Ogre::Vector3(20, -40, 0), 2.5f, 2.0f);
+        storey->addProduct(wall.get());
+        wall->moveXYControlTo(2, zelkcore::CXPoint(20, 40), nullptr);
+        wall->createRepresentation(zelkcore::PLAN_VIEW, 0.02f);
+        wall->updatePlanViewRepresentation();
+        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
+        ASSERT_NE(plan, nullptr);
+        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+        plan->setZoom(1.0f);
+        // Away from the compass at the origin, which the plan picks first.
+        plan->setLocation(zelkcore::CXPoint(20, 0));
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    // Where the plan lies in the window, from a run that prints it.
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun probe =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(probe.status, 0) << probe.output.toStdString();
+    const QRect planFrame = printedFrame(probe.output, "plan");
+    ASSERT_GT(planFrame.width(), 200) << probe.output.toStdString();
+
+    const std::string before = contentsOf(path);
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    XWindowFrame window;
+    ASSERT_TRUE(findXWindow("pointermove", 60000, window)) << "no window";
+    // The window settles on the screen before the pointer comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(findXWindow("pointermove", 1000, window));
+    const int x = window.x + planFrame.center().x(), y = window.y + planFrame.center().y();
+    ASSERT_TRUE(dragXPointer(x, y, x + 150, y + 2, 12));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointermove", 's', 10000));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointermove", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+
+    zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
+        zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    zelkcore::CProject saved(nullptr);
+    ASSERT_TRUE(saved.loadDocument(*reader));
+    const zelkcore::CWall* moved = nullptr;
+    for (const auto& product : saved.getCurrentBuildingStorey()->getProducts())
+        if (auto* wall = dynamic_cast<const zelkcore::CWall*>(product.get()))
+            moved = wall;
+    ASSERT_NE(moved, nullptr);
+    // 150 pixels at zoom 1 is more than a metre; the wall keeps its line.
+    EXPECT_GT(moved->getXYHandleLocation(0).x, 21.0f);
+    EXPECT_NEAR(moved->getXYHandleLocation(0).x, moved->getXYHandleLocation(2).x, 1e-3f);
+    EXPECT_NEAR(moved->getXYHandleLocation(2).y - moved->getXYHandleLocation(0).y, 80.0f, 1e-2f);
 }
 
 } // namespace

@@ -74,6 +74,10 @@ void IMainWindow::buildPlanMenu() {
     } items[] = {
         {"toolStraightWall2D", "Straight Wall", zelkcore::E2DT_CreateWall},
         {"toolSelection", "Select", zelkcore::E2DT_Selection},
+        {"toolPanHand2D", "Pan", zelkcore::E2DT_PanHand},
+        {"toolZoomIn2D", "Zoom In", zelkcore::E2DT_ZoomIn},
+        {"toolZoomOut2D", "Zoom Out", zelkcore::E2DT_ZoomOut},
+        {"toolPickMaterial2D", "Pick Material", zelkcore::E2DT_PickMaterial},
     };
     for (const auto& item : items) {
         QAction* action = plan->addAction(localized(item.title));

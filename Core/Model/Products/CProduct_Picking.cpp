@@ -288,7 +288,12 @@ int CProduct::getHandleNumberForRectRepresentationProduct(const CXPoint& point, 
                                                           float offset, unsigned) {
     if (!hasArea(rect))
         return H_None;
-    // The handles stand outside the drawn rectangle by the offset, turned with it.
+    // The handles stand on the rectangle's corners and side middles, where they are drawn; only
+    // on a rectangle too small to hold them apart (a side under three handles) do they stand
+    // outside it by the offset, turned with it.
+    const float sx = std::hypot(transform.a, transform.b), sy = std::hypot(transform.c, transform.d);
+    if (rect.size.width * sx >= 3.0f * offset && rect.size.height * sy >= 3.0f * offset)
+        offset = 0.0f;
     const float angle = std::atan2(transform.b, transform.a);
     const float c = std::cos(angle), s = std::sin(angle);
     int best = H_None;

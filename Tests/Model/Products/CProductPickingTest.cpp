@@ -194,6 +194,10 @@ TEST(CProductResize, handleUnderThePointerIsTheNearestAndTheFirstOfEqualOnes) {
     EXPECT_NEAR(corner.y, 4, 1e-5f);
     EXPECT_EQ(CProduct::getHandleNumberForRectRepresentationProduct(CXPoint(1, 5), rect, turned, 0.1f, 1, 0), 2);
     EXPECT_EQ(CProduct::getHandlePointForRectRepresentationProduct(1, CXRect(0, 0, 0, 2), turned).x, 0.0f);
+    // A rectangle that holds its handles apart has them where they are drawn, on its corners.
+    EXPECT_EQ(CProduct::getHandleNumberForRectRepresentationProduct(CXPoint(4, 2), rect, identity, 0.1f, 0.5f, 0), 1);
+    EXPECT_EQ(CProduct::getHandleNumberForRectRepresentationProduct(CXPoint(4.5f, 2.5f), rect, identity, 0.1f, 0.5f, 0),
+              -1);
 }
 
 TEST(CProductPicking, contourHandlesAreTheVerticesAndTheMidpointsBeforeThem) {

@@ -1,0 +1,196 @@
+#include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
+
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/COperationData.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Tools2D/CInputHandlerView2DSelection.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallMoveController.h"
+
+#include <cmath>
+
+namespace zelkcore {
+
+CInputHandlerMovingSelectionDot::CInputHandlerMovingSelectionDot(CView2DBaseResourcer* view,
+                                                                 const CObjPointer<CProduct>& product, int handle,
+                                                                 const CXPoint& pressPoint)
+    : CInputHandlerView2DMovingSelectionDotBase(view, product, handle), m_pressPoint(pressPoint),
+      m_lastPoint(pressPoint) {}
+
+CInputHandlerMovingSelectionDot::~CInputHandlerMovingSelectionDot() = default;
+
+ECursorType CInputHandlerMovingSelectionDot::getCursor(const CXPoint*) const {
+    if (m_state == ES_Mouse)
+        return CInputHandlerView2DSelection::getCursorForPickedHandle(m_view, m_product.get(), m_handle);
+    return ECT_Arrow;
+}
+
+bool CInputHandlerMovingSelectionDot::startMovingSelectionDotOperation(const CPointerEventArgs& args) {
+    m_optionAtStart = (args.modifiers & EKM_Option) != 0;
+    return startCommon();
+}
+
+bool CInputHandlerMovingSelectionDot::startMovingSelectionDotOperation(const CKeyEventArgs&) {
+    CSelection* selection = m_view ? m_view->selection() : nullptr;
+    if (!m_product && selection && selection->selectionCount() == 1)
+        m_product = selection->getSingleSelectedWithClassId(ECI_MovieTrack, true);
+    return startCommon();
+}
+
+bool CInputHandlerMovingSelectionDot::startCommon() {
+    UIController* controller = m_project ? m_project->getUIController() : nullptr;
+    COperationData* data = m_view ? m_view->operationData() : nullptr;
+    CCommands* commands = m_project ? m_project->getCommands(true) : nullptr;
+    if (!controller || controller->isReadOnly() || !m_product || !m_product->getParent() || m_product->isLocked() ||
+        !data || !commands) {
+        m_state = ES_Done;
+        return false;
+    }
+    // A handle the product does not have is refused.
+    if (m_state != ES_Keyboard && !(m_handle >= 0)) {
+        m_state = ES_Done;
+        return false;
+    }
+    m_product->createContourEditorHelper(m_view);
+    m_snappingAllowed = !(m_product->isKindOf(ECI_Camera) || m_product->isKindOf(ECI_Image) ||
+                          m_product->isKindOf(ECI_Text) || m_product->isKindOf(ECI_MovieTrack) ||
+                          (m_product->isKindOf(ECI_Measurement) && m_handle == 2));
+    m_keep = false;
+    m_actionName.clear();
+    m_measurementsAdded = false;
+    m_view->removeAllMeasurementsAndGuides();
+    commands->beginUndoGrouping();
+    m_groupOpen = true;
+    m_project->setOperationInProgress(true);
+    m_viewToParent = m_view->get2DTransformToViewSpace(m_product->getParent());
+    if (!m_viewToParent.invert())
+        m_viewToParent = CXAffineTransformStruct(1, 0, 0, 1, 0, 0);
+    const bool wall = m_product->isKindOf(ECI_Wall);
+    const bool wallEnd = wall && (m_handle == 0 || m_handle == 2);
+    int kind = m_optionAtStart ? EOper_Handle : EOper_HandleWithJoined;
+    if (wallEnd)
+        kind = m_optionAtStart ? EOper_HandleWithJoined : EOper_Handle;
+    m_product->beginOper(kind, data);
+    if (auto* track = dynamic_cast<CMovieTrack*>(m_product.get())) {
+        commands->createUndoForMovie(track, false);
+        m_actionName = "Change Movie Track";
+    } else if (m_product->isKindOf(ECI_Camera)) {
+        commands->createUndoForProductPlacement(m_product.get(), true);
+        m_actionName = "Change Camera View";
+    } else if (wall) {
+        if (data->getOperatedProducts().empty())
+            data->beginOperateWithProduct(m_product);
+        commands->createUndoForOperatedProducts(data);
+        m_actionName = "Reshape";
+    } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get())) {
+        if (m_handle == 3 || m_handle == 4)
+            measurement->setBaseLine(m_view, m_handle);
+        unbindMeasurement();
+        commands->createUndoForMoveMeasurementHandle(m_product.get());
+    } else {
+        if (!commands->createUndoForMoveHandle(m_product.get(), m_handle, m_optionAtStart)) {
+            // No record for that handle: it is not one of the product's.
+            m_product->endOper(data);
+            commands->endUndoGrouping(false);
+            m_groupOpen = false;
+            m_project->setOperationInProgress(false);
+            m_product->destroyContourEditorHelper();
+            m_state = ES_Done;
+            return false;
+        }
+        m_actionName = "Reshape";
+    }
+    if (m_view)
+        m_view->setDefaultCursor(getCursor(nullptr), false);
+    return true;
+}
+
+void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEventArgs& args) {
+    if (!m_product || !std::isfinite(args.position.x) || !std::isfinite(args.position.y))
+        return;
+    CXPoint target = m_viewToParent.transformPoint(args.position);
+    if (m_snappingAllowed && shouldUseSnapWithPointerEvent(m_view, args)) {
+        float reach = 0.0f;
+        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && (args.modifiers & EKM_Shift))
+            reach = 0.26f * std::fabs(wall->getXYHandleLocation(2).x - wall->getXYHandleLocation(0).x);
+        m_view->snapPointToBaseMetric(target, m_product.get(), m_handle, reach);
+    }
+    const bool optionNow = m_product->isKindOf(ECI_MovieTrack) || m_product->isKindOf(ECI_Image)
+                               ? (args.modifiers & EKM_Option) != 0
+                               : m_optionAtStart;
+    (void)optionNow;
+    m_handle = m_product->moveXYControlTo(m_handle, target, m_view);
+    if (!m_measurementsAdded) {
+        m_product->addOperMeasurements(m_view, m_handle);
+        m_measurementsAdded = true;
+    }
+    m_view->updateOperMeasurementsBounds();
+    if (m_snappingAllowed && m_view->isSnapEnabled())
+        m_view->invalidateGuides();
+    m_keep = true;
+    m_lastPoint = args.position;
+    if (UIController* controller = m_project->getUIController())
+        controller->updateUserInterface(true, false);
+}
+
+void CInputHandlerMovingSelectionDot::keyboardMovingSelectionDot(const CKeyEventArgs& args) {
+    CSelection* selection = m_view->selection();
+    auto* track = dynamic_cast<CMovieTrack*>(m_product.get());
+    if (!track || !selection || selection->selectionCount() != 1 || selection->getSelMovieOpt(track) < 0)
+        return;
+    float x = 0, y = 0;
+    switch (args.keyCode) {
+    case EVK_LeftArrow: x = -1; break;
+    case EVK_RightArrow: x = 1; break;
+    case EVK_DownArrow: y = -1; break;
+    case EVK_UpArrow: y = 1; break;
+    default: return;
+    }
+    const float step = ((args.modifiers & EKM_Shift) ? 10.0f : 1.0f) * m_view->getOnePointLineWidth();
+    const int handle = int(selection->getSelMovieOpt(track)) * 4 + 3;
+    const CXPoint at = track->getXYHandleLocation(handle);
+    m_project->getCommands(false)->moveHandle(track, CXPoint(at.x + x * step, at.y + y * step), handle, false);
+    m_keep = true;
+    if (UIController* controller = m_project->getUIController())
+        controller->updateUserInterface(true, false);
+}
+
+void CInputHandlerMovingSelectionDot::endMovingSelectionDotOperation() {
+    if (m_state == ES_Done)
+        return;
+    if (m_groupOpen && m_product) {
+        m_product->destroyContourEditorHelper();
+        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_keep && (m_handle == 0 || m_handle == 2))
+            CWallMoveController::tweakToConnect(CObjPointer<CWall>(wall), m_view, m_handle, nullptr);
+        if (m_keep)
+            bindMeasurement();
+        // The live dimensions live in the structure: they go before the step is closed.
+        m_view->removeAllOperMeasurements();
+        if (COperationData* data = m_view->operationData())
+            data->endOperation();
+        m_project->setOperationInProgress(false);
+        UIController* controller = m_project->getUIController();
+        if (controller)
+            controller->updateUserInterface(true, true);
+        CCommands* commands = m_project->getCommands(true);
+        if (!m_actionName.empty())
+            commands->setActionName(m_actionName.c_str());
+        commands->endUndoGrouping(m_keep);
+        m_groupOpen = false;
+        if (!m_keep && controller)
+            controller->updateUserInterface(true, true);
+    }
+    CInputHandlerView2DMovingSelectionDotBase::endMovingSelectionDotOperation();
+}
+
+} // namespace zelkcore

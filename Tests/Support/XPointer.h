@@ -1,0 +1,26 @@
+#pragma once
+
+// The pointer of the test's X display moved and pressed as a user would, through the server
+// (XTest), over another program's window found by its title. The X headers stay in XPointer.cpp;
+// their macros clash with the toolkit's and the test framework's names.
+#include <string>
+
+namespace quillotest {
+
+// A shown top-level window's position on the screen and its size, in pixels.
+struct XWindowFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Waits up to `timeoutMs` for a shown top-level window whose title contains `title` and raises
+// it; false when none appeared or the display cannot be opened.
+bool findXWindow(const std::string& title, int timeoutMs, XWindowFrame& frame);
+
+// Moves the pointer to the screen point, presses the left button, moves it to the second point in
+// `steps` even steps a few milliseconds apart and releases it there. False without a display.
+bool dragXPointer(int fromX, int fromY, int toX, int toY, int steps);
+
+// Moves the pointer to the screen point and clicks the left button there.
+bool clickXPointer(int x, int y);
+
+} // namespace quillotest
