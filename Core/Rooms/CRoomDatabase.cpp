@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
@@ -174,13 +175,25 @@ CCommands* CRoomDatabase::undoableCommands() const {
 
 void CRoomDatabase::invalidateWallConnections(int wallType) {
     m_wallConnectionsValid = false;
+    invalidateBuildingSlabs();
     if (wallType == EWT_StoreyWall)
         invalidateRooms();
     else
         m_autoSlabsValid = false;
 }
 
+void CRoomDatabase::invalidateBuildingSlabs() {
+    // The slabs above and below follow the walls.
+    if (!m_pStorey)
+        return;
+    if (CBuildingSlab* above = m_pStorey->getBuildingSlabAboveThis())
+        above->invalidateModel();
+    if (CBuildingSlab* below = m_pStorey->getBuildingSlabBelowThis())
+        below->invalidateModel();
+}
+
 void CRoomDatabase::invalidateRooms() {
+    invalidateBuildingSlabs();
     if (m_pStorey) {
         if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
             project->getLVDB()->invalidateAllVisibilityVolumes();
@@ -464,7 +477,17 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
     }
 }
 
-void CRoomDatabase::updateSlabsCaptionTextIfRequired() {}
+void CRoomDatabase::updateSlabsCaptionTextIfRequired() {
+    if (!m_pStorey)
+        return;
+    for (const auto& product : m_pStorey->getProducts()) {
+        if (!product || !product->isKindOf(ECI_RoomSlab))
+            continue;
+        auto* slab = static_cast<CRoomSlab*>(product.get());
+        if (slab->getSlabType() == ERST_Floor && slab->getCachedArea() < 0.0f)
+            slab->updateCaptionText();
+    }
+}
 
 void CRoomDatabase::updateRoomObjectsRegistrationIfRequired() {
     if (!m_pStorey || !m_roomsValid)
