@@ -107,6 +107,8 @@ bool CRoomSlab::rebuildSlabFromShape(const std::shared_ptr<CXBezierPath>& shape)
     m_cachedArea = -1.0f;
     invalidateModel();
     invalidate2DBoundBox();
+    // A new slab's caption starts in its middle; a reshaped one keeps its relative place.
+    updateCaptionLocation();
     return true;
 }
 
