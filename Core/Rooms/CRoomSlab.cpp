@@ -75,6 +75,7 @@ CObjPointer<CRoomSlab> CRoomSlab::createSlabFromShape(CSpatialStructure* parent,
         return nullptr;
     *own = *shape;
     slab->invalidateModel();
+    slab->updateCaptionLocation();
     return slab;
 }
 
@@ -685,7 +686,8 @@ void CRoomSlab::pickXYHandle(PickingParameterStruct& params) {
             std::hypot(params.point.x - rotate.x, params.point.y - rotate.y) <= params.radius)
             params.handle = H_Rotate;
     }
-    if (isCaptionShown()) {
+    // The caption's handle comes after the outline's, which may share its place.
+    if (params.handle == H_None && isCaptionShown()) {
         const CXPoint caption = getPlacement().LPtoGP(m_captionLocation);
         if (std::hypot(params.point.x - caption.x, params.point.y - caption.y) <= params.radius)
             params.handle = kCaptionHandle;

@@ -112,7 +112,6 @@ TEST(CRoomSlabCaption, theLabelModeChoosesNoteAndAreaAndTheProjectFormatsTheArea
 TEST(CRoomSlabCaption, theCaptionKeepsItsRelativePlaceAndGetsALeaderOnlyOutsideTheFloor) {
     RoomsProject p;
     CObjPointer<CRoomSlab> floor = userFloor(p, CXRect(0, 0, 4, 4));
-    floor->updateCaptionLocation();
     EXPECT_FLOAT_EQ(floor->getCaptionLocation().x, 2.0f) << "a new caption starts in the middle";
     EXPECT_FLOAT_EQ(floor->getCaptionLocation().y, 2.0f);
 
