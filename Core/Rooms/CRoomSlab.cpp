@@ -674,6 +674,22 @@ bool CRoomSlab::pickTextLabel(const CXPoint& point, float tolerance) const {
     return std::hypot(point.x - (line.first.x + t * ex), point.y - (line.first.y + t * ey)) <= tolerance;
 }
 
+bool CRoomSlab::getRotateHandlePointPosition(float offset, CXPoint& point) const {
+    const CXRect b = CPanel::getLocal2DBound(PLAN_VIEW);
+    if (!canRotate() || !(b.size.width > 0.0f && b.size.height > 0.0f))
+        return false;
+    point = getPlacement().LPtoGP(CXPoint(b.origin.x + b.size.width * 0.5f, b.origin.y + b.size.height + offset));
+    return true;
+}
+
+bool CRoomSlab::getRotatingCenterPosition(CXPoint& point) const {
+    const CXRect b = CPanel::getLocal2DBound(PLAN_VIEW);
+    if (!canRotate() || !(b.size.width > 0.0f && b.size.height > 0.0f))
+        return false;
+    point = getPlacement().LPtoGP(CXPoint(b.origin.x + b.size.width * 0.5f, b.origin.y + b.size.height * 0.5f));
+    return true;
+}
+
 void CRoomSlab::pickXYHandle(PickingParameterStruct& params) {
     params.handle = H_None;
     if (!isVisible() || isLocked())

@@ -83,6 +83,9 @@ public:
     int insertXYControlTo(int handle, const CXPoint& point) override;
     void removeXYControl(int handle) override;
     CXPoint getXYHandleLocation(int handle) const override;
+    // The rotate handle and centre go by the outline's bound, without the caption.
+    bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
+    bool getRotatingCenterPosition(CXPoint& point) const override;
     // A user slab's contour and rotate handles, then the caption's (9) for every floor.
     void pickXYHandle(PickingParameterStruct& params) override;
     // The slab itself, a user slab's selection bound, or its caption.

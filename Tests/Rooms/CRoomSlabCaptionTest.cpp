@@ -146,6 +146,40 @@ TEST(CRoomSlabCaption, theCaptionKeepsItsRelativePlaceAndGetsALeaderOnlyOutsideT
     EXPECT_FALSE(floor->pickTextLabel(CXPoint(1, 1), 0.05f)) << "the floor itself is not the caption";
 }
 
+TEST(CRoomSlabCaption, theCaptionHandleYieldsToTheOutlinesAndIsTheOnlyOneOfAnAutomaticFloor) {
+    RoomsProject p;
+    CObjPointer<CRoomSlab> floor = userFloor(p, CXRect(0, 0, 4, 4));
+    const auto pick = [](CRoomSlab& slab, const CXPoint& point) {
+        CProduct::PickingParameterStruct params;
+        params.point = point;
+        params.radius = 0.1f;
+        params.pickingMode = CProduct::PM_ContourVertices;
+        slab.pickXYHandle(params);
+        return params.handle;
+    };
+    EXPECT_EQ(pick(*floor, CXPoint(2, 2)), CRoomSlab::kCaptionHandle);
+    EXPECT_GE(pick(*floor, CXPoint(0, 0)), CProduct::H_FirstContourVertex);
+    floor->setCaptionLocation(CXPoint(0, 0));
+    EXPECT_GE(pick(*floor, CXPoint(0, 0)), CProduct::H_FirstContourVertex) << "the outline's point comes first";
+    EXPECT_EQ(pick(*floor, CXPoint(3, 3)), CProduct::H_None);
+
+    p.square(10, 0, 4);
+    p.rooms();
+    CObjPointer<CRoomSlab> automatic;
+    for (const auto& product : p.ground->getProducts())
+        if (product && product->isKindOf(ECI_RoomSlab) && static_cast<CRoomSlab*>(product.get())->isAutomatic() &&
+            static_cast<CRoomSlab*>(product.get())->getSlabType() == ERST_Floor)
+            automatic = static_cast<CRoomSlab*>(product.get());
+    ASSERT_TRUE(automatic);
+    const CXPoint caption = automatic->getXYHandleLocation(CRoomSlab::kCaptionHandle);
+    EXPECT_NEAR(caption.x, 12.0f, 1e-3f) << "in the middle of the room";
+    EXPECT_NEAR(caption.y, 2.0f, 1e-3f);
+    EXPECT_EQ(pick(*automatic, caption), CRoomSlab::kCaptionHandle);
+    EXPECT_EQ(pick(*automatic, CXPoint(10.1f, 0.1f)), CProduct::H_None) << "no outline points";
+    EXPECT_EQ(automatic->moveXYControlTo(CRoomSlab::kCaptionHandle, CXPoint(11, 1), nullptr), CRoomSlab::kCaptionHandle);
+    EXPECT_NEAR(automatic->getXYHandleLocation(CRoomSlab::kCaptionHandle).x, 11.0f, 1e-3f) << "but its caption moves";
+}
+
 std::string edited(const std::string& text, const char* pattern, const std::string& replacement) {
     std::string result = std::regex_replace(text, std::regex(pattern), replacement);
     EXPECT_TRUE(result != text) << pattern;
