@@ -674,6 +674,24 @@ bool CRoomSlab::pickTextLabel(const CXPoint& point, float tolerance) const {
     return std::hypot(point.x - (line.first.x + t * ex), point.y - (line.first.y + t * ey)) <= tolerance;
 }
 
+int CRoomSlab::getInstanceSortingWeight() const { return isAutomatic() ? -1 : 0; }
+
+bool CRoomSlab::doesProductHaveRectDots(IfcGeometricProjectionEnum view) const {
+    return view == PLAN_VIEW && !isAutomatic();
+}
+
+bool CRoomSlab::doesProductHaveContourDots(IfcGeometricProjectionEnum view) const {
+    return view == PLAN_VIEW && !isAutomatic();
+}
+
+bool CRoomSlab::isMovedOrResizedByMeasurement() const {
+    return !isAutomatic() && CPanel::isMovedOrResizedByMeasurement();
+}
+
+bool CRoomSlab::canUseAutoRepresentation(IfcGeometricProjectionEnum, int usage) const {
+    return (usage & 1) ? m_slabType == ERST_Floor : usage == 0;
+}
+
 bool CRoomSlab::getRotateHandlePointPosition(float offset, CXPoint& point) const {
     const CXRect b = CPanel::getLocal2DBound(PLAN_VIEW);
     if (!canRotate() || !(b.size.width > 0.0f && b.size.height > 0.0f))

@@ -83,6 +83,13 @@ public:
     int insertXYControlTo(int handle, const CXPoint& point) override;
     void removeXYControl(int handle) override;
     CXPoint getXYHandleLocation(int handle) const override;
+    // Automatic slabs sort before the others and offer no dots or measurements to edit them by.
+    int getInstanceSortingWeight() const override;
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override;
+    bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override;
+    bool isMovedOrResizedByMeasurement() const override;
+    // Only floors show a rendered picture of themselves in the plan.
+    bool canUseAutoRepresentation(IfcGeometricProjectionEnum view, int usage) const override;
     // The rotate handle and centre go by the outline's bound, without the caption.
     bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
     bool getRotatingCenterPosition(CXPoint& point) const override;
