@@ -674,6 +674,76 @@ bool CRoomSlab::pickTextLabel(const CXPoint& point, float tolerance) const {
     return std::hypot(point.x - (line.first.x + t * ex), point.y - (line.first.y + t * ey)) <= tolerance;
 }
 
+float CRoomSlab::getWidth() const {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    return shape ? shape->getBounds().size.width * std::fabs(getScale().x) : 0.0f;
+}
+
+float CRoomSlab::getDepth() const {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    return shape ? shape->getBounds().size.height * std::fabs(getScale().y) : 0.0f;
+}
+
+namespace {
+
+// The outline changed in place under the same placement.
+void outlineChanged(CRoomSlab& slab) {
+    slab.onPlacementChanged();
+    slab.invalidateModel();
+    slab.updateCaptionLocation();
+    slab.updateCaptionText();
+}
+
+} // namespace
+
+bool CRoomSlab::_setWidth(float width) {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    const CXRect b = shape ? shape->getBounds() : CXRect::ZERO;
+    if (!shape || !(b.size.width > 0.0f) || !std::isfinite(width) || !(width > 0.0f))
+        return false;
+    const float k = width / b.size.width;
+    shape->transformUsingAffineTransform(CXAffineTransformStruct(k, 0, 0, 1, b.origin.x * (1.0f - k), 0));
+    Ogre::Vector3 scale = getScale();
+    scale.x = 1.0f;
+    setPlacementData(CPlacement(getLocation(), getDirection(), scale));
+    outlineChanged(*this);
+    return true;
+}
+
+bool CRoomSlab::_setDepth(float depth) {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    const CXRect b = shape ? shape->getBounds() : CXRect::ZERO;
+    if (!shape || !(b.size.height > 0.0f) || !std::isfinite(depth) || !(depth > 0.0f))
+        return false;
+    const float k = depth / b.size.height;
+    shape->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, k, 0, b.origin.y * (1.0f - k)));
+    Ogre::Vector3 scale = getScale();
+    scale.y = 1.0f;
+    setPlacementData(CPlacement(getLocation(), getDirection(), scale));
+    outlineChanged(*this);
+    return true;
+}
+
+bool CRoomSlab::flipX() {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    if (!shape)
+        return false;
+    const CXRect b = shape->getBounds();
+    shape->transformUsingAffineTransform(CXAffineTransformStruct(-1, 0, 0, 1, 2 * b.origin.x + b.size.width, 0));
+    outlineChanged(*this);
+    return true;
+}
+
+bool CRoomSlab::flipY() {
+    const std::shared_ptr<CXBezierPath> shape = getShape(PLAN_VIEW);
+    if (!shape)
+        return false;
+    const CXRect b = shape->getBounds();
+    shape->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, -1, 0, 2 * b.origin.y + b.size.height));
+    outlineChanged(*this);
+    return true;
+}
+
 int CRoomSlab::getInstanceSortingWeight() const { return isAutomatic() ? -1 : 0; }
 
 bool CRoomSlab::doesProductHaveRectDots(IfcGeometricProjectionEnum view) const {

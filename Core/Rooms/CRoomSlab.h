@@ -90,6 +90,16 @@ public:
     bool isMovedOrResizedByMeasurement() const override;
     // Only floors show a rendered picture of themselves in the plan.
     bool canUseAutoRepresentation(IfcGeometricProjectionEnum view, int usage) const override;
+    // The outline's bound size at the placement's scale; 0 without an outline.
+    float getWidth() const override;
+    float getDepth() const override;
+    // Stretch the outline to that size (the placement's scale on that axis becomes 1); false
+    // without an outline.
+    bool _setWidth(float width) override;
+    bool _setDepth(float depth) override;
+    // Mirror the outline about its bound's middle; false without an outline.
+    bool flipX() override;
+    bool flipY() override;
     // The rotate handle and centre go by the outline's bound, without the caption.
     bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
     bool getRotatingCenterPosition(CXPoint& point) const override;

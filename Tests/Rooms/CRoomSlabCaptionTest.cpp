@@ -123,6 +123,15 @@ TEST(CRoomSlabCaption, theCaptionKeepsItsRelativePlaceAndGetsALeaderOnlyOutsideT
     EXPECT_FLOAT_EQ(floor->getCaptionLocation().x, 4.5f);
     EXPECT_FLOAT_EQ(floor->getCaptionLocation().y, 2.0f);
 
+    // Stretched by its size in the inspector, the same.
+    ASSERT_TRUE(floor->_setWidth(4.0f));
+    EXPECT_FLOAT_EQ(floor->getWidth(), 4.0f);
+    EXPECT_FLOAT_EQ(floor->getCaptionLocation().x, 3.0f);
+    ASSERT_TRUE(floor->_setWidth(6.0f));
+    EXPECT_FLOAT_EQ(floor->getCaptionLocation().x, 4.5f);
+    EXPECT_FLOAT_EQ(floor->getDepth(), 4.0f) << "the caption does not count";
+    EXPECT_NEAR(floor->getCachedArea(), 24.0f, 1e-4f) << "the caption's area follows";
+
     floor->updateCaptionText();
     const std::pair<CXPoint, CXPoint> inside = floor->extensionLine();
     EXPECT_TRUE(inside.first.x == 0 && inside.first.y == 0 && inside.second.x == 0 && inside.second.y == 0);
@@ -178,6 +187,28 @@ TEST(CRoomSlabCaption, theCaptionHandleYieldsToTheOutlinesAndIsTheOnlyOneOfAnAut
     EXPECT_EQ(pick(*automatic, CXPoint(10.1f, 0.1f)), CProduct::H_None) << "no outline points";
     EXPECT_EQ(automatic->moveXYControlTo(CRoomSlab::kCaptionHandle, CXPoint(11, 1), nullptr), CRoomSlab::kCaptionHandle);
     EXPECT_NEAR(automatic->getXYHandleLocation(CRoomSlab::kCaptionHandle).x, 11.0f, 1e-3f) << "but its caption moves";
+}
+
+TEST(CRoomSlabCaption, aUserFloorMirrorsItsOutlineInPlace) {
+    RoomsProject p;
+    auto triangle = std::make_shared<CXBezierPath>();
+    triangle->moveToPoint(CXPoint(0, 0));
+    triangle->lineToPoint(CXPoint(4, 0));
+    triangle->lineToPoint(CXPoint(0, 2));
+    triangle->closePath();
+    CObjPointer<CRoomSlab> floor = CRoomSlab::createSlabFromShape(p.ground, ERST_Floor, Ogre::Vector3(0, 0, 0), triangle);
+    ASSERT_TRUE(floor);
+    p.ground->addProduct(floor.get());
+    ASSERT_TRUE(floor->flipX());
+    CXPoint corner;
+    ASSERT_TRUE(floor->getShape(PLAN_VIEW)->getElementEndPoint(2, corner));
+    EXPECT_FLOAT_EQ(corner.x, 4.0f) << "the right angle moves to the other side";
+    EXPECT_FLOAT_EQ(corner.y, 2.0f);
+    ASSERT_TRUE(floor->flipY());
+    ASSERT_TRUE(floor->getShape(PLAN_VIEW)->getElementEndPoint(2, corner));
+    EXPECT_FLOAT_EQ(corner.y, 0.0f);
+    EXPECT_FLOAT_EQ(floor->getWidth(), 4.0f);
+    EXPECT_FLOAT_EQ(floor->getDepth(), 2.0f);
 }
 
 std::string edited(const std::string& text, const char* pattern, const std::string& replacement) {
