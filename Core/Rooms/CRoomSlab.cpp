@@ -7,6 +7,7 @@
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -263,7 +264,23 @@ bool CRoomSlab::setThickness(float thickness) {
     const CCommands* commands = project ? project->getCommands(true) : nullptr;
     if (!commands || !commands->isUndoingOrRedoing())
         thickness = adjustThicknessValue(thickness);
-    return CPanel::setThickness(thickness);
+    const float before = getThickness();
+    const bool result = CPanel::setThickness(thickness);
+    // What stands on a floor (or hangs from a ceiling) follows its surface.
+    float change = getThickness() - before;
+    if (m_slabType == ERST_Ceiling)
+        change = -change;
+    if (change != 0.0f) {
+        std::vector<CObjPointer<CProduct>> moved;
+        for (const CObjPointer<CProduct>& glued : std::vector<CObjPointer<CProduct>>(getGluedProducts())) {
+            const CGlueableObject* glueable = glued ? glued->asGlueableObject() : nullptr;
+            if (glueable && (glueable->getGluedBy() & (EGBT_Top | EGBT_Bottom)))
+                glued->collectSelfAndAllGluedProducts(moved);
+        }
+        for (const CObjPointer<CProduct>& product : moved)
+            product->moveBy(Ogre::Vector3(0.0f, 0.0f, change));
+    }
+    return result;
 }
 
 float CRoomSlab::adjustThicknessValue(float thickness) const {

@@ -69,6 +69,19 @@ TEST(CRoomSlab, theElevationIsTheWalkingSurfaceOrTheUndersideAndMovesOnlyTheThic
     }
 }
 
+TEST(CRoomSlab, furnitureGluedOnAFloorFollowsItsThickness) {
+    RoomsProject p;
+    CObjPointer<CRoomSlab> floor = userSlab(p, ERST_Floor, 0.0f);
+    ASSERT_TRUE(floor->setThickness(0.2f));
+    CObjPointer<CFurniture> table = p.addFurniture();
+    CObjPointer<CFurniture> loose = p.addFurniture();
+    table->moveTo(Ogre::Vector3(1, 1, 0.2f), false);
+    ASSERT_TRUE(floor->glueObjectToElement(table.get(), EGBT_Bottom));
+    ASSERT_TRUE(floor->setThickness(0.25f));
+    EXPECT_NEAR(table->getLocation().z, 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(loose->getLocation().z, 0.0f) << "what is not glued stays";
+}
+
 // A project's slabs after its document is read back, with the document text edited first.
 struct ReadBack {
     std::unique_ptr<CProject> project;
