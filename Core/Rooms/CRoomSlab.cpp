@@ -761,6 +761,18 @@ bool CRoomSlab::flipY() {
     return true;
 }
 
+bool CRoomSlab::flipSides() {
+    const CXRect b = CPanel::getLocal2DBound(PLAN_VIEW);
+    const Ogre::Quaternion& q = getDirection();
+    const Ogre::Vector3 across(2 * b.origin.x + b.size.width, 2 * b.origin.y + b.size.height, 0.0f);
+    const Ogre::Vector3 location = getLocation() + q * across;
+    const Ogre::Quaternion turned(-q.z, q.y, -q.x, q.w);
+    setPlacementData(CPlacement(location, turned, getScale()));
+    onPlacementChanged();
+    invalidateModel();
+    return true;
+}
+
 int CRoomSlab::getInstanceSortingWeight() const { return isAutomatic() ? -1 : 0; }
 
 bool CRoomSlab::doesProductHaveRectDots(IfcGeometricProjectionEnum view) const {

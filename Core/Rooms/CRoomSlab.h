@@ -100,6 +100,8 @@ public:
     // Mirror the outline about its bound's middle; false without an outline.
     bool flipX() override;
     bool flipY() override;
+    // A half-turn about the middle of the outline's bound: the slab covers the same ground.
+    bool flipSides() override;
     // The rotate handle and centre go by the outline's bound, without the caption.
     bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
     bool getRotatingCenterPosition(CXPoint& point) const override;

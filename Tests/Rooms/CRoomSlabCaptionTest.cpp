@@ -209,6 +209,16 @@ TEST(CRoomSlabCaption, aUserFloorMirrorsItsOutlineInPlace) {
     EXPECT_FLOAT_EQ(corner.y, 0.0f);
     EXPECT_FLOAT_EQ(floor->getWidth(), 4.0f);
     EXPECT_FLOAT_EQ(floor->getDepth(), 2.0f);
+
+    // Turned over its sides, it covers the same ground.
+    floor->moveTo(Ogre::Vector3(3, 1, 0), false);
+    const CXRect before = floor->getGlobalShape(PLAN_VIEW)->getBounds();
+    ASSERT_TRUE(floor->flipSides());
+    const CXRect after = floor->getGlobalShape(PLAN_VIEW)->getBounds();
+    EXPECT_NEAR(after.origin.x, before.origin.x, 1e-4f);
+    EXPECT_NEAR(after.origin.y, before.origin.y, 1e-4f);
+    EXPECT_NEAR(after.size.width, before.size.width, 1e-4f);
+    EXPECT_NEAR(after.size.height, before.size.height, 1e-4f);
 }
 
 std::string edited(const std::string& text, const char* pattern, const std::string& replacement) {
