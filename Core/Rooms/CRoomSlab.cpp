@@ -8,6 +8,7 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/EOper.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -759,6 +760,16 @@ bool CRoomSlab::flipY() {
     shape->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, -1, 0, 2 * b.origin.y + b.size.height));
     outlineChanged(*this);
     return true;
+}
+
+void CRoomSlab::endOper(COperationData* data) {
+    const int oper = getCurrentOper();
+    CPanel::endOper(data);
+    if (oper != EOper_NewProducts)
+        return;
+    CProject* project = getProject();
+    if (CCommands* commands = project ? project->getCommands(false) : nullptr)
+        commands->setProduct2DRepresentationType(this, PLAN_VIEW, project->getUseAutoRepresentations() != 0 ? 1 : 0);
 }
 
 bool CRoomSlab::flipSides() {

@@ -100,6 +100,8 @@ public:
     // Mirror the outline about its bound's middle; false without an outline.
     bool flipX() override;
     bool flipY() override;
+    // A slab just drawn shows its plan picture as the project's setting says.
+    void endOper(COperationData* data) override;
     // A half-turn about the middle of the outline's bound: the slab covers the same ground.
     bool flipSides() override;
     // The rotate handle and centre go by the outline's bound, without the caption.

@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Products/EOper.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Rooms/RoomsTestProject.h"
@@ -80,6 +81,18 @@ TEST(CRoomSlab, furnitureGluedOnAFloorFollowsItsThickness) {
     ASSERT_TRUE(floor->setThickness(0.25f));
     EXPECT_NEAR(table->getLocation().z, 0.25f, 1e-5f);
     EXPECT_FLOAT_EQ(loose->getLocation().z, 0.0f) << "what is not glued stays";
+}
+
+TEST(CRoomSlab, aJustDrawnFloorShowsItsPictureAsTheProjectSays) {
+    for (int setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        RoomsProject p;
+        p.project->setUseAutoRepresentations(setting);
+        CObjPointer<CRoomSlab> floor = userSlab(p, ERST_Floor, 0.0f);
+        floor->beginOper(EOper_NewProducts, nullptr);
+        floor->endOper(nullptr);
+        EXPECT_EQ(floor->getAutoRepresentationUsage(PLAN_VIEW) & 1, setting);
+    }
 }
 
 // A project's slabs after its document is read back, with the document text edited first.
