@@ -2,11 +2,13 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/ERoomSlabType.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
@@ -90,7 +92,136 @@ void CBuildingSlab::onPlacementChanged() {
     updateSceneNodePlacement();
 }
 
-CPolyContour* CBuildingSlab::getContourImpl() const { return nullptr; }
+namespace {
+
+CPolyContour copyOrEmpty(const CPolyContour* contour) { return contour ? *contour : CPolyContour(); }
+
+CPolyContour withoutHoles(const CPolyContour* contour) {
+    return contour ? contour->getCopyWithoutHoles() : CPolyContour();
+}
+
+CPolyContour unite(const CPolyContour& a, const CPolyContour& b) {
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    CPolyContour result;
+    a.polygon_oper(GPC_UNION, b, result);
+    return result;
+}
+
+void subtract(CPolyContour& from, const CPolyContour& what) {
+    if (!from.isEmpty() && !what.isEmpty())
+        from.polygon_oper(GPC_DIFF, what);
+}
+
+std::unique_ptr<CPolyContour> keptWhenNotEmpty(CPolyContour&& contour) {
+    return contour.isEmpty() ? nullptr : std::make_unique<CPolyContour>(std::move(contour));
+}
+
+} // namespace
+
+CPolyContour* CBuildingSlab::getContourImpl() const {
+    const CSpatialStructure* parent = getParent();
+    if (!parent || !parent->isKindOf(ECI_Building) || !static_cast<const CBuilding*>(parent)->isBuildingValid()) {
+        setDerivedContours(nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    CBuildingStorey* above = getBuildingStoreyAboveThis();
+    CBuildingStorey* below = getBuildingStoreyBelowThis();
+    const CPolyContour cA = copyOrEmpty(above ? above->getAllWallsContour() : nullptr);
+    const CPolyContour cB = copyOrEmpty(below ? below->getAllWallsContour() : nullptr);
+    const CPolyContour oA = cA.getCopyWithoutHoles();
+    const CPolyContour oB = withoutHoles(below ? below->getStoreyWallsContour() : nullptr);
+    std::unique_ptr<CPolyContour> floors = above ? above->createAllRoomSlabsOfType(ERST_Floor, false, true) : nullptr;
+    std::unique_ptr<CPolyContour> ceilings =
+        below ? below->createAllRoomSlabsOfType(ERST_Ceiling, false, true) : nullptr;
+    const CPolyContour fA = copyOrEmpty(floors.get());
+    const CPolyContour cBc = copyOrEmpty(ceilings.get());
+    if (oA.isEmpty() && fA.isEmpty() && cBc.isEmpty() && oB.isEmpty()) {
+        setDerivedContours(nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    std::unique_ptr<CPolyContour> openings = below ? below->createAllSlabOpeningsContour() : nullptr;
+    const CPolyContour sB = copyOrEmpty(openings.get());
+    CPolyContour result = unite(oA, oB);
+
+    // The total area reaches as far as a floor above or a ceiling below; the slab's faces show
+    // where no wall stands on them and no floor or ceiling covers them.
+    const CPolyContour total = unite(unite(result, fA), cBc);
+    CPolyContour rest = total;
+    subtract(rest, sB);
+    CPolyContour top = rest;
+    subtract(top, cA);
+    subtract(top, fA);
+    CPolyContour bottom = rest;
+    if (!cB.isEmpty() && !oB.isEmpty()) {
+        CPolyContour wallsBelow;
+        cB.polygon_oper(GPC_INT, oB, wallsBelow);
+        subtract(bottom, wallsBelow);
+    }
+    subtract(bottom, cBc);
+    setDerivedContours(keptWhenNotEmpty(CPolyContour(total)), keptWhenNotEmpty(std::move(top)),
+                       keptWhenNotEmpty(std::move(bottom)));
+    return result.isEmpty() ? nullptr : new CPolyContour(std::move(result));
+}
+
+void CBuildingSlab::invalidateOtherContours() { setDerivedContours(nullptr, nullptr, nullptr); }
+
+void CBuildingSlab::invalidateModel() {
+    invalidateEVDrawingContoursList(true, false);
+    invalidate2DBoundBox();
+    setStateFlags(SF_3DRepresentationInvalid);
+    invalidateDependentModels();
+    invalidateContour();
+    invalidateOtherContours();
+}
+
+void CBuildingSlab::invalidateDependentModels() {
+    CSpatialStructure* parent = getParent();
+    if (!parent || !parent->isKindOf(ECI_Building))
+        return;
+    parent->invalidateModel();
+    if (CBuildingStorey* below = getBuildingStoreyBelowThis())
+        below->invalidateLevelPlanDueTo(this);
+    if (CBuildingStorey* above = getBuildingStoreyAboveThis())
+        above->invalidateLevelPlanDueTo(this);
+}
+
+bool CBuildingSlab::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                                      int) const {
+    std::vector<const CProduct*> cutters;
+    for (const CObjPointer<CProduct>& dependent : dependents) {
+        if (!dependent)
+            continue;
+        const EClassIdentification id = dependent->getClassId();
+        if (id == ECI_Opening || id == ECI_WallPanel)
+            return true;
+        if (id == ECI_SlabOpening || id == ECI_RoomSlab)
+            cutters.push_back(dependent.get());
+    }
+    if (cutters.empty())
+        return false;
+    getContour();
+    if (!m_totalAreaContour)
+        return false;
+    CPolyContour area(*m_totalAreaContour);
+    area.simplify(3 * CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+    area.apply_transform(getPlacement().getAffineInverseTransform());
+    for (const CProduct* cutter : cutters) {
+        const auto* provider = dynamic_cast<const CContourProvider*>(cutter);
+        const CPolyContour* contour = provider ? provider->getContour() : nullptr;
+        if (!contour)
+            continue;
+        CPolyContour outside;
+        contour->polygon_oper(GPC_DIFF, area, outside);
+        outside.simplify(CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+        // Only a cutter that lies partly inside and partly outside the slab needs the kernel.
+        if (!outside.isEmpty() && contour->intersects(area))
+            return true;
+    }
+    return false;
+}
 
 void CBuildingSlab::loadResource(Ogre::Resource* resource) {
     if (auto* mesh = dynamic_cast<Ogre::Mesh*>(resource))

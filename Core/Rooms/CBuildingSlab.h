@@ -29,8 +29,19 @@ public:
     void setElevation(float elevation) override;
     // A building slab only ever moves up and down.
     void onPlacementChanged() override;
-    // Without walls beside it the slab has no contour.
+    // The outline of the walls of the storeys above and below; null without walls or floors and
+    // ceilings beside it, or outside a sound building. Derives the total area and the visible
+    // top and bottom with it.
     CPolyContour* getContourImpl() const override;
+    // Drops the mesh, the contours and the bounds; the storeys beside it redraw their level plans.
+    void invalidateModel() override;
+    void invalidateDependentModels() override;
+    // Frees the total area and the visible top and bottom.
+    void invalidateOtherContours();
+    // The solid kernel cuts the slab where an opening or wall panel meets it, or where a slab
+    // opening or room slab beside it crosses its outline.
+    bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                           int segment) const override;
     // Without a contour the mesh stays empty.
     void loadResource(Ogre::Resource* resource) override;
     // Edge regions from slot 1; the bottom is the second slot from the end.

@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
@@ -174,13 +175,25 @@ CCommands* CRoomDatabase::undoableCommands() const {
 
 void CRoomDatabase::invalidateWallConnections(int wallType) {
     m_wallConnectionsValid = false;
+    invalidateBuildingSlabs();
     if (wallType == EWT_StoreyWall)
         invalidateRooms();
     else
         m_autoSlabsValid = false;
 }
 
+void CRoomDatabase::invalidateBuildingSlabs() {
+    // The slabs above and below follow the walls.
+    if (!m_pStorey)
+        return;
+    if (CBuildingSlab* above = m_pStorey->getBuildingSlabAboveThis())
+        above->invalidateModel();
+    if (CBuildingSlab* below = m_pStorey->getBuildingSlabBelowThis())
+        below->invalidateModel();
+}
+
 void CRoomDatabase::invalidateRooms() {
+    invalidateBuildingSlabs();
     if (m_pStorey) {
         if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
             project->getLVDB()->invalidateAllVisibilityVolumes();
@@ -332,6 +345,13 @@ double emptyAreaThreshold(const CPolyContour& region) {
     return std::clamp(1e-4 * (double(bounds.size.width) + bounds.size.height), 1e-6, 0.01);
 }
 
+// With a margin for the single precision of the rectangles.
+bool boundsMeetWithMargin(const CXRect& a, const CXRect& b) {
+    constexpr float kMargin = 1e-3f;
+    return a.origin.x <= b.origin.x + b.size.width + kMargin && b.origin.x <= a.origin.x + a.size.width + kMargin &&
+           a.origin.y <= b.origin.y + b.size.height + kMargin && b.origin.y <= a.origin.y + a.size.height + kMargin;
+}
+
 bool boundsMeet(const CXRect& a, const CXRect& b) {
     return a.origin.x <= b.origin.x + b.size.width && b.origin.x <= a.origin.x + a.size.width &&
            a.origin.y <= b.origin.y + b.size.height && b.origin.y <= a.origin.y + a.size.height;
@@ -464,7 +484,17 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
     }
 }
 
-void CRoomDatabase::updateSlabsCaptionTextIfRequired() {}
+void CRoomDatabase::updateSlabsCaptionTextIfRequired() {
+    if (!m_pStorey)
+        return;
+    for (const auto& product : m_pStorey->getProducts()) {
+        if (!product || !product->isKindOf(ECI_RoomSlab))
+            continue;
+        auto* slab = static_cast<CRoomSlab*>(product.get());
+        if (slab->getSlabType() == ERST_Floor && slab->getCachedArea() < 0.0f)
+            slab->updateCaptionText();
+    }
+}
 
 void CRoomDatabase::updateRoomObjectsRegistrationIfRequired() {
     if (!m_pStorey || !m_roomsValid)
@@ -684,8 +714,40 @@ void CRoomDatabase::getCombinedWallContourFromRoomContours(CPolyContour& combine
     if (contours.empty())
         return;
     combined = contours.front();
-    for (size_t i = 1; i < contours.size(); ++i)
-        combined.polygon_oper(GPC_DIFF, contours[i]);
+    // Rooms whose bounds lie apart cannot overlap, so all of them are taken away in one clipping,
+    // read by parity as one set; each one against the shrinking outline costs the square of
+    // their number.
+    std::vector<CXRect> bounds;
+    bounds.reserve(contours.size());
+    bool apart = true;
+    for (size_t i = 1; i < contours.size() && apart; ++i) {
+        const gpc_polygon& polygon = contours[i].getPolygon();
+        gpc_ext extremes;
+        if (polygon.num_contours > 0)
+            extremes.get_min_max(&polygon);
+        const CXRect box(float(extremes.minx), float(extremes.miny), float(extremes.maxx - extremes.minx),
+                         float(extremes.maxy - extremes.miny));
+        for (const CXRect& other : bounds)
+            if (boundsMeetWithMargin(box, other)) {
+                apart = false;
+                break;
+            }
+        bounds.push_back(box);
+    }
+    if (!apart) {
+        for (size_t i = 1; i < contours.size(); ++i)
+            combined.polygon_oper(GPC_DIFF, contours[i]);
+        return;
+    }
+    CPolyContour rooms;
+    for (size_t i = 1; i < contours.size(); ++i) {
+        const gpc_polygon& polygon = contours[i].getPolygon();
+        for (int c = 0; c < polygon.num_contours; ++c)
+            rooms.add_contour(polygon.contour[c].vertex, polygon.contour[c].num_vertices,
+                              polygon.hole ? polygon.hole[c] : 0);
+    }
+    if (!rooms.isEmpty())
+        combined.polygon_oper(GPC_DIFF, rooms);
 }
 
 void CRoomDatabase::getSubRoomContoursFromCombinedWallContour(std::vector<CPolyContour>& rooms,

@@ -114,6 +114,8 @@ public:
 
 private:
     CCommands* undoableCommands() const;
+    // The building slabs above and below follow the storey's walls.
+    void invalidateBuildingSlabs();
     void rebuildRooms();
 
     CBuildingStorey* m_pStorey;

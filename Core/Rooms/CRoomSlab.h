@@ -1,9 +1,17 @@
 #pragma once
 
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Foundation/Text/CXTextAttributes.h"
 #include "Core/Rooms/ERoomSlabType.h"
 #include "Core/Walls/CPanel.h"
 
+#include <memory>
+#include <utility>
+
 namespace zelkcore {
+
+class CXAttributedString;
+class CXText;
 
 // The floor or the ceiling of a room: a panel whose shape is a closed plan path. Its thickness
 // grows up from its reference plane (the placement's z) for a floor and down from it for a
@@ -14,6 +22,14 @@ public:
     // such a slab gets at creation, under which its contour points draw locked.
     static constexpr uint64_t OF_AutomaticSlab = 0x20000;
     static constexpr uint64_t OF_ContourLocked = 0x8000;
+    // What a floor's caption shows: the area, the user's note. Together they are the label mode
+    // (area 1, note 2).
+    static constexpr uint64_t OF_CaptionShowsArea = 0x40000;
+    static constexpr uint64_t OF_CaptionShowsNote = 0x80000;
+    // The caption handle's index among the plan handles.
+    static constexpr int kCaptionHandle = 9;
+    // The caption text ends in this one character (U+FFFC); the area is drawn in its style.
+    static constexpr const char* AreaPlaceholderUtf8 = "\xEF\xBF\xBC";
 
     CRoomSlab(CSpatialStructure* parent, ERoomSlabType type, bool newGuid);
     ~CRoomSlab() override;
@@ -67,6 +83,38 @@ public:
     int insertXYControlTo(int handle, const CXPoint& point) override;
     void removeXYControl(int handle) override;
     CXPoint getXYHandleLocation(int handle) const override;
+    // Automatic slabs sort before the others and offer no dots or measurements to edit them by.
+    int getInstanceSortingWeight() const override;
+    bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override;
+    bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override;
+    bool isMovedOrResizedByMeasurement() const override;
+    // Only floors show a rendered picture of themselves in the plan.
+    bool canUseAutoRepresentation(IfcGeometricProjectionEnum view, int usage) const override;
+    // The outline's bound size at the placement's scale; 0 without an outline.
+    float getWidth() const override;
+    float getDepth() const override;
+    // Stretch the outline to that size (the placement's scale on that axis becomes 1); false
+    // without an outline.
+    bool _setWidth(float width) override;
+    bool _setDepth(float depth) override;
+    // Mirror the outline about its bound's middle; false without an outline.
+    bool flipX() override;
+    bool flipY() override;
+    // A slab just drawn shows its plan picture as the project's setting says.
+    void endOper(COperationData* data) override;
+    // A half-turn about the middle of the outline's bound: the slab covers the same ground.
+    bool flipSides() override;
+    // The rotate handle and centre go by the outline's bound, without the caption.
+    bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;
+    bool getRotatingCenterPosition(CXPoint& point) const override;
+    // A user slab's contour and rotate handles, then the caption's (9) for every floor.
+    void pickXYHandle(PickingParameterStruct& params) override;
+    // The slab itself, a user slab's selection bound, or its caption.
+    bool pickXYProduct(const CXPoint& point, float tolerance, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                       CProduct* excluded, bool pickLocked) override;
+    // A user slab's bound with its handles, an automatic slab's outline with locked dots, and a
+    // shown caption's diamond and leader.
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
 
     // The panel record, then the type, the caption's place and scale. Reading brings older records
     // to the current form; values that make no sense keep what the slab has.
@@ -85,11 +133,59 @@ public:
     // A user slab changes what the automatic slabs of its storey leave out.
     void invalidateDependentModels() override;
 
+    // The floor's caption: the user's note ending in the area placeholder. Ceilings have none.
+    CXText* getText() override;
+    const std::shared_ptr<CXText>& getCaptionText() const { return m_captionText; }
+    // What the plan draws: the note and the area as the label mode says; null for ceilings.
+    std::shared_ptr<CXText> getFormattedText() const;
+    void onTextChanged() override;
+    // Floors 0..3, ceilings -1; setting it on a ceiling is refused.
+    int getLabelMode() const override;
+    bool setLabelMode(int mode) override;
+    // The project's caption style for floors.
+    CXTextAttributes getDefTextAttributes() const;
+    void setDefTextAttributes(const CXTextAttributes& attributes);
+    // Leaves exactly one placeholder, at the end, styled like the first one there was (or the
+    // last character, or the default caption style); true when the text changed.
+    bool fixUserNote(CXAttributedString& text) const;
+    // The caption as drawn for the text and label mode; measures the area afresh.
+    CXAttributedString formatCaptionText(const CXAttributedString& text, int mode);
+    // Normalises the caption text, formats and lays it out (unless it is being edited).
+    void updateCaptionText();
+    // Keeps the caption at the same relative place in the slab's bound as the bound changes.
+    void updateCaptionLocation();
+    void updateDependentProperties() override;
+    void setupViewContextEvent(CViewContext* context) override;
+    bool isCaptionShown() const;
+    bool isCaptionEdited() const { return m_captionEdited; }
+    // The text editor sets this while it edits the note; clearing it formats the caption again.
+    void setCaptionEdited(bool edited);
+    // In the slab's local plan.
+    const CXPoint& getCaptionLocation() const { return m_captionLocation; }
+    void setCaptionLocation(const CXPoint& location);
+    // The caption's rectangle in the parent's plan.
+    CXRect labelBounds() const;
+    // In the plan a shown caption widens the bound.
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;
+    // From the nearest outline vertex to a lower corner of a caption outside the outline; both
+    // ends at the origin when the caption lies inside.
+    std::pair<CXPoint, CXPoint> extensionLine() const;
+    void drawLabels(CX2DContext* context, CView2DBaseResourcer* view) override;
+    // Whether a point of the parent's plan hits the caption, its place or its leader.
+    bool pickTextLabel(const CXPoint& point, float tolerance) const;
+    // A successful edit of one element of the shape changes the area.
+    bool rebuildShapeElement(const float* points, int count, CXBezierPathElement type, int elementIndex,
+                             IfcGeometricProjectionEnum view) override;
+
 private:
     ERoomSlabType m_slabType = ERST_Floor;
-    float m_captionScale = 0.01f;
     CXPoint m_captionLocation;
+    CXSize m_boundSize;
+    float m_captionScale = 0.01f;
     float m_cachedArea = 0.0f;
+    std::shared_ptr<CXText> m_captionText;
+    std::shared_ptr<CXText> m_formattedCaption;
+    bool m_captionEdited = false;
 };
 
 } // namespace zelkcore

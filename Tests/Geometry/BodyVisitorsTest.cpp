@@ -114,11 +114,15 @@ TEST(BodyInvalidation, aChangedWallRebuildsItselfOnly)
 
 TEST(BodyInvalidation, aSlabWithoutOutlineOrAProductOutsideAProjectMarksNothing)
 {
-    Storey storey;
-    ASSERT_TRUE(storey.slab);
-    CBodyInvalidationVisitor slabChanged(storey.slab.get(), CBodyInvalidationVisitor::WM_ModelBox, true);
-    for (CProduct* p : storey.products())
-        EXPECT_FALSE(p->hasStateFlags(kInvalid));
+    // Without walls beside it the building slab has no outline.
+    WallStorey empty;
+    rebuild(empty);
+    auto* slab = dynamic_cast<CBuildingSlab*>(empty.project.getCurrentBuildingSlab());
+    ASSERT_TRUE(slab);
+    ASSERT_EQ(slab->getContour(), nullptr);
+    slab->clearStateFlags(kInvalid);
+    CBodyInvalidationVisitor slabChanged(slab, CBodyInvalidationVisitor::WM_ModelBox, true);
+    EXPECT_FALSE(slab->hasStateFlags(kInvalid));
 
     CObjPointer<CWall> loose = CWall::createEmptyWall(nullptr, V::ZERO, 2.5f, 0.2f);
     loose->moveXYControlTo(2, CXPoint(4, 0), false);

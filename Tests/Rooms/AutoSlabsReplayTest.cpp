@@ -174,6 +174,13 @@ TEST(AutoSlabs, anAutomaticSlabIsNotTurnedMirroredOrEditedPointByPoint) {
     EXPECT_EQ(floor->insertXYControlTo(1, CXPoint(-5, -5)), 1);
     floor->removeXYControl(0);
     EXPECT_EQ(floor->getShape(PLAN_VIEW)->getText(false), shape);
+    EXPECT_FALSE(floor->doesProductHaveRectDots(PLAN_VIEW));
+    EXPECT_FALSE(floor->doesProductHaveContourDots(PLAN_VIEW));
+    EXPECT_FALSE(floor->isMovedOrResizedByMeasurement());
+    EXPECT_EQ(floor->getInstanceSortingWeight(), -1);
+    // A floor may show its rendered picture in the plan, a ceiling may not.
+    EXPECT_TRUE(floor->canUseAutoRepresentation(PLAN_VIEW, 1));
+    EXPECT_FALSE(slabsOf(p.ground, ERST_Ceiling).at(0)->canUseAutoRepresentation(PLAN_VIEW, 1));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Products/EOper.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Rooms/RoomsTestProject.h"
@@ -66,6 +67,31 @@ TEST(CRoomSlab, theElevationIsTheWalkingSurfaceOrTheUndersideAndMovesOnlyTheThic
         EXPECT_FALSE(slab->setThickness(INFINITY));
         EXPECT_FALSE(slab->setThickness(0.0f));
         EXPECT_FLOAT_EQ(slab->getThickness(), before);
+    }
+}
+
+TEST(CRoomSlab, furnitureGluedOnAFloorFollowsItsThickness) {
+    RoomsProject p;
+    CObjPointer<CRoomSlab> floor = userSlab(p, ERST_Floor, 0.0f);
+    ASSERT_TRUE(floor->setThickness(0.2f));
+    CObjPointer<CFurniture> table = p.addFurniture();
+    CObjPointer<CFurniture> loose = p.addFurniture();
+    table->moveTo(Ogre::Vector3(1, 1, 0.2f), false);
+    ASSERT_TRUE(floor->glueObjectToElement(table.get(), EGBT_Bottom));
+    ASSERT_TRUE(floor->setThickness(0.25f));
+    EXPECT_NEAR(table->getLocation().z, 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(loose->getLocation().z, 0.0f) << "what is not glued stays";
+}
+
+TEST(CRoomSlab, aJustDrawnFloorShowsItsPictureAsTheProjectSays) {
+    for (int setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        RoomsProject p;
+        p.project->setUseAutoRepresentations(setting);
+        CObjPointer<CRoomSlab> floor = userSlab(p, ERST_Floor, 0.0f);
+        floor->beginOper(EOper_NewProducts, nullptr);
+        floor->endOper(nullptr);
+        EXPECT_EQ(floor->getAutoRepresentationUsage(PLAN_VIEW) & 1, setting);
     }
 }
 

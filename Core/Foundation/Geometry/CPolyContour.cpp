@@ -215,6 +215,17 @@ bool CPolyContour::polygon_oper(gpc_op op, const CPolyContour& other, CPolyConto
 }
 
 bool CPolyContour::intersects(const CPolyContour& other) const {
+    // Sets whose bounds lie apart share nothing; the clipping below is the costly part of room
+    // tracing, where most pairs lie apart. The margin keeps pairs that rounding could join.
+    if (m_polygon.num_contours > 0 && other.m_polygon.num_contours > 0) {
+        constexpr double kMargin = 1e-5;
+        gpc_ext a, b;
+        a.get_min_max(&m_polygon);
+        b.get_min_max(&other.m_polygon);
+        if (a.maxx + kMargin < b.minx || b.maxx + kMargin < a.minx || a.maxy + kMargin < b.miny ||
+            b.maxy + kMargin < a.miny)
+            return false;
+    }
     CPolyContour common;
     return polygon_oper(GPC_INT, other, common) && common.getContourCount() > 0;
 }

@@ -1,0 +1,189 @@
+// The program opens a document with four joined walls: the room they close gets its floor, drawn
+// filled in the plan with its area caption inside, and its floor, ceiling and building slab in 3D.
+// Each picture is compared with the same document without walls.
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Project/CInterfaceSettings.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CWall.h"
+#include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+const CXColor kFloorColour(0.9f, 0.75f, 0.47f, 1.0f);
+
+QString runProgram(const QStringList& arguments, const TemporaryFolder& home, int& status) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const QString root = QString::fromStdString(home.path().string());
+    environment.insert("HOME", root);
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
+    status = -1;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+QRect frameOf(const QString& output, const QString& name) {
+    for (const QString& line : output.split('\n')) {
+        const QStringList words = line.trimmed().split(' ');
+        if (words.size() == 5 && words[0] == name)
+            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+    }
+    return QRect();
+}
+
+// A document with plan and 3D view side by side; with walls, four of them round the square of
+// side 4 about the origin, joined, with the room's floor and ceiling the room database made for
+// them, the floor filled in the plan.
+std::string writeDocument(const TemporaryFolder& folder, const char* name, bool walls) {
+    const std::string path = (folder.path() / name).string();
+    CommandsTestProject test;
+    CProject& project = *test.project;
+    CInterfaceSettings settings = project.getInterfaceSettings();
+    settings.m_viewsMode = 3;
+    project.setInterfaceSettings(settings);
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    if (walls) {
+        const CXPoint corners[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+        for (int i = 0; i < 4; ++i) {
+            CObjPointer<CWall> wall =
+                CWall::createEmptyWall(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
+            storey->addProduct(wall.get());
+            wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
+            wall->createRepresentation(PLAN_VIEW, 0.01f);
+        }
+        storey->invalidateWallConnections(EWT_StoreyWall);
+        test.commands->updateAllRoomDatabasesIfRequired();
+        test.endPass();
+        // The room's floor is drawn filled in the plan.
+        for (const auto& product : storey->getProducts())
+            if (product && product->isKindOf(ECI_RoomSlab) &&
+                static_cast<CRoomSlab*>(product.get())->getSlabType() == ERST_Floor) {
+                CRepresentation* plan = product->createRepresentation(PLAN_VIEW, 0.01f);
+                CDrawingInfo* info = plan ? plan->getFirstDrawingInfo() : nullptr;
+                if (!info) {
+                    ADD_FAILURE() << "the floor has no plan drawing settings";
+                    return std::string();
+                }
+                info->m_flags = CDrawingInfo::kStroke | CDrawingInfo::kFill;
+                info->m_fillColor = kFloorColour;
+            }
+    }
+    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
+        ADD_FAILURE() << "the document was not written";
+        return std::string();
+    }
+    return path;
+}
+
+// The floor's warm colour, however transparent the plan draws it; the plan's greys, black and the
+// camera's magenta are not.
+bool isFloor(QRgb pixel) { return qRed(pixel) > 150 && qRed(pixel) - qBlue(pixel) > 30 && qGreen(pixel) > qBlue(pixel); }
+
+struct Shot {
+    QImage image;
+    QRect plan, view3D;
+};
+
+Shot grab(const TemporaryFolder& folder, const std::string& document, const char* name) {
+    TemporaryFolder home;
+    const QString path = QString::fromStdString((folder.path() / name).string());
+    int status = -1;
+    const QString output = runProgram({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
+    EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
+    EXPECT_TRUE(shot.image.rect().contains(shot.plan) && shot.image.rect().contains(shot.view3D))
+        << output.toStdString();
+    return shot;
+}
+
+bool differs(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+}
+
+bool isDark(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 110; }
+
+// The share of the rectangle's pixels that differ between the two pictures.
+double changedShare(const QImage& a, const QImage& b, const QRect& rect) {
+    int changed = 0, all = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++all)
+            changed += differs(a.pixel(x, y), b.pixel(x, y));
+    return all ? double(changed) / all : 0.0;
+}
+
+TEST(QuilloRoomPlan, fourJoinedWallsShowTheFloorWithItsAreaInThePlanAndTheSlabsIn3D) {
+    TemporaryFolder folder;
+    const std::string roomDocument = writeDocument(folder, "room.qlzd", true);
+    const std::string empty = writeDocument(folder, "empty.qlzd", false);
+    ASSERT_FALSE(roomDocument.empty() || empty.empty());
+    const Shot with = grab(folder, roomDocument, "room.png");
+    const Shot without = grab(folder, empty, "empty.png");
+    ASSERT_FALSE(with.image.isNull() || without.image.isNull());
+    ASSERT_EQ(with.plan, without.plan);
+    ASSERT_EQ(with.view3D, without.view3D);
+
+    // The floor's colour marks the room on screen; the empty document has none of it.
+    QRect room;
+    for (int y = with.plan.top(); y <= with.plan.bottom(); ++y)
+        for (int x = with.plan.left(); x <= with.plan.right(); ++x)
+            if (isFloor(with.image.pixel(x, y)))
+                room |= QRect(x, y, 1, 1);
+    ASSERT_GT(room.width(), 40) << "no floor fill in the plan";
+    ASSERT_GT(room.height(), 40);
+    int floorBefore = 0;
+    for (int y = with.plan.top(); y <= with.plan.bottom(); ++y)
+        for (int x = with.plan.left(); x <= with.plan.right(); ++x)
+            floorBefore += isFloor(without.image.pixel(x, y));
+    EXPECT_EQ(floorBefore, 0);
+    // Filled all over, but for the caption in the middle.
+    const QRect band = room.adjusted(room.width() / 8, room.height() / 8, -room.width() / 8, -room.height() * 5 / 8);
+    int filled = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            filled += isFloor(with.image.pixel(x, y));
+    EXPECT_GT(filled, band.width() * band.height() * 8 / 10) << "the floor is not filled";
+    // The caption: dark text round the room's middle.
+    const QPoint middle = room.center();
+    const QRect caption(middle.x() - room.width() / 4, middle.y() - 12, room.width() / 2, 24);
+    int text = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            text += isDark(with.image.pixel(x, y));
+    EXPECT_GT(text, 20) << "no area caption in the room";
+
+    // In 3D the room's slabs and walls stand where the empty document shows sky and ground.
+    EXPECT_GT(changedShare(with.image, without.image, with.view3D), 0.05) << "nothing new in 3D";
+}
+
+} // namespace
+} // namespace quillotest
