@@ -40,6 +40,8 @@ public:
     static const char* const m_saLegacyNamesKeyword;
     static const char* const m_saFlagsKeyword;
     static const char* const m_saTileSizeKeyword;
+    // The 31 built-in favourites, as quoted library ids joined by ", ".
+    static const char* const mPredefMatItems;
 
     // One material of the catalog's tree: its display name and its id.
     class CMaterialItem : public CGUIDLibItem {
