@@ -69,7 +69,7 @@ bool CMaterialOrganizer::addCategory(const std::string& path) {
     return true;
 }
 
-void CMaterialOrganizer::init() { addCategory(m_saFavoritesCategoryPath); }
+void CMaterialOrganizer::init() { setupFavoritesCategory(); }
 
 bool CMaterialOrganizer::collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,
                                            CollectingOption option) const {

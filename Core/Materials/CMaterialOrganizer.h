@@ -137,6 +137,25 @@ public:
     // Reports, attributes first, the materials of the scripts compiled since the last report.
     void reportParsedMaterials();
 
+    // --- Editing ---
+    // A temporary import: its script lies in the temporary scripts and it stands in the tree.
+    bool isImportedTempMaterial(const std::string& id) const;
+    // Files a material at a full name: a library or user material gets a reference, any other
+    // becomes a user material; a temporary import is refused.
+    bool addMaterial(const std::string& fullName, const std::string& id);
+    bool addReferenceForMaterial(const std::string& fullName, const std::string& id);
+    bool addNewMaterial(const std::string& fullName, const std::string& id);
+    // Files a material without writing its script, which its maker writes to the temporary scripts.
+    bool addTempMaterial(const std::string& fullName, const std::string& id);
+    bool removeTempMaterial(const std::string& fullName, const std::string& id);
+    bool removeMaterialFromCategory(const std::string& fullName, const std::string& id, bool removeFromEngine);
+    bool removeMaterialFromLibrary(const Ogre::MaterialPtr& material);
+    // Takes one entry of a user material or of a user's reference away; a user material's only
+    // script moves to the temporary scripts, so that undo can file it again.
+    bool removeMaterial(const std::string& fullName, const std::string& id);
+    // Fills an empty "Favorites" with the built-in favourites once after an update.
+    void setupFavoritesCategory();
+
     // --- Old user materials ---
     static bool isLegacyUserMaterial(const Ogre::MaterialPtr& material);
     static bool isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName);

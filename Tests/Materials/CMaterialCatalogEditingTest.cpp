@@ -1,0 +1,136 @@
+// Filing materials into categories and taking them out again, with the user's script files
+// checked after each step, over the shipped content.
+#include "Core/Materials/CMaterialOrganizer.h"
+
+#include <OgreMaterialManager.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Materials/CMaterialAttributes.h"
+#include "Tests/Support/EngineSuite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zelkcore::CMaterialAttributes;
+using zelkcore::CMaterialOrganizer;
+
+const std::string kBlack = "{ae0b6517-0cb7-4f5a-8ec8-129282e394bd}"; // Colors/Black, no favourite
+const std::string kOlive = "{a7c5f31d-44b4-4dc4-9bbd-bddec5bfe2c6}"; // Colors/Olive, no favourite
+const std::string kBrick = "{7aab4d66-75f4-6743-bfdb-e7d72898935b}"; // a favourite
+
+fs::path userScript(const std::string& id) {
+    return fs::path(zelkcore::CXSettings::getApplicationDataPath()) / "Materials" / "scripts" / (id + ".zelk_material");
+}
+fs::path tempScript(const std::string& id) {
+    return fs::path(zelkcore::CXSettings::getApplicationDataPath()) / "Temp" / "Materials" / "scripts" /
+           (id + ".zelk_material");
+}
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> namesOf(CMaterialOrganizer& catalog, const std::string& id) {
+    std::vector<std::string> names;
+    catalog.getMaterialNamesById(id, names);
+    return names;
+}
+
+bool standsAt(CMaterialOrganizer& catalog, const std::string& path, const std::string& name, const std::string& id) {
+    const auto* category = catalog.findCategoryWithId(path);
+    return category && category->findItem(name, id);
+}
+
+using CMaterialCatalogEditing = quillotest::EngineSuite;
+
+TEST_F(CMaterialCatalogEditing, theFirstStartFillsTheFavouritesWithUserCopiesOfShippedMaterials) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    EXPECT_TRUE(standsAt(catalog, "Favorites", "Red brick", kBrick));
+    EXPECT_EQ(namesOf(catalog, kBrick), (std::vector<std::string>{"Bricks/Red brick", "Favorites/Red brick"}));
+    const std::string script = read(userScript(kBrick));
+    EXPECT_NE(script.find("\"Favorites/Red brick\""), std::string::npos) << script;
+    EXPECT_FALSE(CMaterialOrganizer::isMaterialEditable(kBrick)) << "the library material stays read-only";
+}
+
+TEST_F(CMaterialCatalogEditing, aLibraryMaterialFiledByTheUserGetsAUserCopyThatGoesWithItsLastReference) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    ASSERT_FALSE(fs::exists(userScript(kBlack)));
+    EXPECT_FALSE(catalog.removeMaterial("Colors/Black", kBlack)) << "never filed by the user";
+
+    ASSERT_TRUE(catalog.addMaterial("Mine/Black", kBlack));
+    EXPECT_FALSE(catalog.addMaterial("Mine/Black", kBlack)) << "already one of its names";
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Black", kBlack));
+    EXPECT_EQ(catalog.getMaterialByName("Mine/Black"), catalog.getMaterialById(kBlack));
+    std::string script = read(userScript(kBlack));
+    EXPECT_NE(script.find("zelk_full_names \"Colors/Black\" \"Mine/Black\""), std::string::npos) << script;
+    EXPECT_NE(script.find("zelk_flags 0"), std::string::npos) << "a saved script is editable";
+    EXPECT_FALSE(CMaterialOrganizer::isMaterialEditable(kBlack));
+
+    ASSERT_TRUE(catalog.addMaterial("Dark/Black", kBlack));
+    ASSERT_TRUE(catalog.removeMaterial("Mine/Black", kBlack));
+    script = read(userScript(kBlack));
+    EXPECT_EQ(script.find("Mine/Black"), std::string::npos) << script;
+    EXPECT_NE(script.find("\"Dark/Black\""), std::string::npos) << script;
+    EXPECT_FALSE(standsAt(catalog, "Mine", "Black", kBlack));
+    EXPECT_TRUE(standsAt(catalog, "Colors", "Black", kBlack)) << "the library's own entry stays";
+
+    ASSERT_TRUE(catalog.removeMaterial("Dark/Black", kBlack));
+    EXPECT_FALSE(fs::exists(userScript(kBlack))) << "only the library's own name is left";
+    EXPECT_EQ(namesOf(catalog, kBlack), std::vector<std::string>{"Colors/Black"});
+    catalog.removeCategory("Mine");
+    catalog.removeCategory("Dark");
+}
+
+TEST_F(CMaterialCatalogEditing, aNewUserMaterialMovesToTheTemporaryScriptsWhenRemovedAndComesBackWhenFiledAgain) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string id = "{55555555-5555-4555-8555-555555555555}";
+    Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
+    ASSERT_TRUE(made);
+    CMaterialAttributes::erase(made.get());
+
+    ASSERT_TRUE(catalog.addNewMaterial("Mine/Moss", id));
+    EXPECT_TRUE(CMaterialOrganizer::isMaterialEditable(id));
+    EXPECT_EQ(made->getOrigin(), id + ".zelk_material");
+    EXPECT_TRUE(fs::exists(userScript(id)));
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Moss", id));
+    bool isUser = false;
+    EXPECT_TRUE(catalog.isUserCategory("Mine", isUser) && isUser);
+
+    ASSERT_TRUE(catalog.removeMaterial("Mine/Moss", id));
+    EXPECT_FALSE(fs::exists(userScript(id)));
+    EXPECT_TRUE(fs::exists(tempScript(id))) << "kept for undo";
+    EXPECT_TRUE(catalog.getMaterialById(id)) << "the material stays in the engine";
+    EXPECT_FALSE(standsAt(catalog, "Mine", "Moss", id));
+    EXPECT_FALSE(catalog.getMaterialByLegacyName("Mine/Moss")) << "the removed name no longer resolves";
+
+    // Filed again (undo): the script returns to the user's folder and the temporary one is gone.
+    ASSERT_TRUE(catalog.addMaterial("Mine/Moss", id));
+    EXPECT_TRUE(fs::exists(userScript(id)));
+    EXPECT_FALSE(fs::exists(tempScript(id)));
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Moss", id));
+
+    catalog.removeMaterialFromLibrary(made);
+    fs::remove(userScript(id));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(made);
+    catalog.removeCategory("Mine");
+}
+
+TEST_F(CMaterialCatalogEditing, aFilingWhoseScriptCannotBeWrittenAnswersFalseAndChangesNothing) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    // A folder where the script should go makes the write fail.
+    fs::create_directories(userScript(kOlive) / "blocker");
+    EXPECT_FALSE(catalog.addMaterial("Mine/Olive", kOlive));
+    EXPECT_EQ(namesOf(catalog, kOlive), std::vector<std::string>{"Colors/Olive"});
+    EXPECT_FALSE(catalog.isPresentCategory("Mine"));
+    EXPECT_FALSE(catalog.getMaterialByLegacyName("Mine/Olive"));
+    fs::remove_all(userScript(kOlive));
+}
+
+} // namespace
