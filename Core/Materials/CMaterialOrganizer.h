@@ -6,6 +6,7 @@
 #include <OgreScriptCompiler.h>
 #include <OgreVector.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,8 @@
 namespace zelkcore {
 
 class CXData;
+class CMaterialInfo;
+class FileOperationProgressCallback;
 
 // The material catalog. The global environment creates the one instance once the engine root
 // exists and starts it when the engine is configured. It hooks the engine's script reading, so
@@ -156,6 +159,38 @@ public:
     // Fills an empty "Favorites" with the built-in favourites once after an update.
     void setupFavoritesCategory();
 
+    // --- Import, backup and restore ---
+    // Hands one file, named by its path below the user's folder, to a backup; false when it could
+    // not be backed up.
+    using BackupFileFunction = std::function<bool(const std::string& relativePath)>;
+    // "/Materials/scripts/" + name + ".zelk_material"; "/Materials/textures/" + name.
+    static std::string constructUserMaterialSubPath(const std::string& name);
+    static std::string constructUserTextureSubPath(const std::string& name);
+    // A full name other than the first of a read-only material: a reference the user added.
+    static bool isReferenceToReadonlyMaterial(const std::string& id, const std::string& fullName);
+    static bool isHiddenMaterial(const std::string& name);
+    // (id, full name) of every user material and user reference, temporary imports left out.
+    void collectUserMaterials(std::vector<std::pair<std::string, std::string>>& out) const;
+    void removeMaterialsFromCategories(const std::vector<std::pair<std::string, std::string>>& materials);
+    // Parses the script files named (".zelk_material" or ".material") from the folder; a material
+    // new to the catalog named by its file is saved as a user material. False when cancelled.
+    bool importMaterialsFromFiles(const std::string& folder, const std::vector<std::string>& names,
+                                  FileOperationProgressCallback* progress);
+    // The scripts of every content pack (kind 2) among the roots.
+    void importMaterialsFromAdditionalContents(const std::vector<std::pair<std::string, int>>& roots);
+    // Read-only copies of the materials, in one file written atomically.
+    bool dumpMaterials(const std::string& path, const std::vector<CMaterialInfo>& materials);
+    // Hands the user's material scripts and their user textures (each once) to the backup. A
+    // script is backed up even when its texture could not be; what was left out is listed, and
+    // the answer is false then.
+    bool backupLibrary(const BackupFileFunction& backupFile, std::vector<std::string>* omitted);
+    // The user's scripts replaced by (or merged with) those of a backup root. A restore that fails
+    // or is cancelled puts the user's scripts and the catalog's entries back as they were.
+    bool restoreLibrary(const std::string& backupRoot, bool replace, FileOperationProgressCallback* progress);
+    bool replaceMaterials(const std::string& source, const std::string& target, FileOperationProgressCallback* progress);
+    // Files the user's scripts anew after an interrupted restore.
+    void rollbackRestoring();
+
     // --- Old user materials ---
     static bool isLegacyUserMaterial(const Ogre::MaterialPtr& material);
     static bool isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName);
@@ -205,6 +240,7 @@ private:
     void writeQueued(const std::shared_ptr<CXData>& data, const std::string& fileName);
     // Old-scheme materials of content whose converted copy the user's scripts hold already.
     void settleDeferredLegacyMaterials();
+    void refileUserScripts(const std::string& folder, FileOperationProgressCallback* progress);
 
     // Every registered full and legacy name, to the material id.
     std::map<std::string, std::string> m_materialIdsByName;

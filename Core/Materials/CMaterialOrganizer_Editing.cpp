@@ -186,7 +186,8 @@ bool CMaterialOrganizer::removeMaterial(const std::string& fullName, const std::
     if (!before.isReadOnly() && names.size() == 1) {
         if (isTemp)
             return removeMaterialFromCategory(fullName, id, false);
-        CXFileManager::removeItemAtPath(getPreviewsPath() + "/" + id + ".png");
+        if (fileExists(getPreviewsPath() + "/" + id + ".png"))
+            CXFileManager::removeItemAtPath(getPreviewsPath() + "/" + id + ".png");
         // The material stays in the engine and its script in the temporary folder, so that undo
         // can file it again.
         if (!moveScript(userScript, tempScript))
