@@ -156,6 +156,18 @@ public:
     // Takes one entry of a user material or of a user's reference away; a user material's only
     // script moves to the temporary scripts, so that undo can file it again.
     bool removeMaterial(const std::string& fullName, const std::string& id);
+    // Detaches the category with its subtree; with `removeMaterials` its materials leave the
+    // engine too, except those a scene still draws and those filed in another category.
+    bool removeCategory(const std::string& path, bool removeMaterials);
+    using CBaseOrganizer::removeCategory;
+    // A temporary import becomes a user material (its script moves to the user's scripts) and back.
+    bool convertTempToRegularMaterial(const std::string& fullName, const std::string& id);
+    bool convertRegularToTempMaterial(const std::string& fullName, const std::string& id);
+    // Parses script text into the catalog under the stream name (".material" read as ".zelk_material").
+    void importMaterialsFromScript(const std::string& script, const std::string& streamName, bool saveAsUser);
+    static bool removeMaterialPreview(const std::string& id);
+    // Takes the material editor's own material out of the engine.
+    void removePreviewMaterial();
     // Fills an empty "Favorites" with the built-in favourites once after an update.
     void setupFavoritesCategory();
 

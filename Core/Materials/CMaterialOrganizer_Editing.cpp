@@ -3,10 +3,16 @@
 // when the write fails.
 #include "Core/Materials/CMaterialOrganizer.h"
 
+#include <OgreEntity.h>
 #include <OgreMaterialManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
 
 #include <algorithm>
+#include <set>
 
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -232,6 +238,121 @@ void CMaterialOrganizer::setupFavoritesCategory() {
         addMaterial(std::string(m_saFavoritesCategoryPath) + "/" + splitFullName(fullName).second, helper.m_guid);
     }
     settings->APSetIsMaterialFavoritesFilled(true);
+}
+
+} // namespace zelkcore
+
+namespace zelkcore {
+
+namespace {
+
+// Every (id, full name) of the entries in a category and its sub-categories.
+void collectEntries(const CBaseOrganizer::CCategoryItem& category, const std::string& path,
+                    std::vector<std::pair<std::string, std::string>>& out) {
+    for (const auto& item : category.m_items) {
+        if (const auto* sub = dynamic_cast<const CBaseOrganizer::CCategoryItem*>(item.get()))
+            collectEntries(*sub, path + "/" + sub->m_name, out);
+        else if (const auto* entry = dynamic_cast<const CBaseOrganizer::CGUIDLibItem*>(item.get()))
+            out.emplace_back(entry->m_guid, path + "/" + entry->m_name);
+    }
+}
+
+// Whether an entity of any scene draws the material or one of its derived variants.
+bool isDrawnInAScene(const std::string& id) {
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root)
+        return false;
+    for (const auto& [name, manager] : root->getSceneManagers()) {
+        for (const auto& [entityName, object] : manager->getMovableObjects("Entity")) {
+            const auto* entity = static_cast<const Ogre::Entity*>(object);
+            for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
+                std::string used = entity->getSubEntity(i)->getMaterialName();
+                CMaterialOrganizer::cutSuffix(used, CMaterialOrganizer::m_saNoCullSuffix);
+                CMaterialOrganizer::cutReflectionSuffix(used);
+                if (used == id)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CMaterialOrganizer::removeCategory(const std::string& path, bool removeMaterials) {
+    const CCategoryItem* category = findCategoryWithId(path);
+    if (!category)
+        return false;
+    if (removeMaterials) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string prefix;
+        for (const std::string& part : splitPath(path))
+            prefix = prefix.empty() ? part : prefix + "/" + part;
+        collectEntries(*category, prefix, entries);
+        std::set<std::string> ids;
+        for (const auto& entry : entries)
+            ids.insert(entry.first);
+        for (const std::string& id : ids) {
+            Ogre::MaterialPtr material = getMaterialById(id);
+            if (!material)
+                continue;
+            // A material that a scene still draws, or that stands in a category outside the
+            // removed one, stays in the engine.
+            bool filedElsewhere = false;
+            for (const std::string& name : splitQuotedList(CMaterialAttributes::get(material.get()).m_fullNames))
+                if (name.rfind(prefix + "/", 0) != 0)
+                    filedElsewhere = true;
+            if (filedElsewhere || isDrawnInAScene(id))
+                continue;
+            material->unload();
+            Ogre::MaterialManager::getSingleton().remove(material);
+        }
+    }
+    return CBaseOrganizer::removeCategory(path);
+}
+
+bool CMaterialOrganizer::convertTempToRegularMaterial(const std::string& fullName, const std::string& id) {
+    if (!getMaterialById(id) || !isImportedTempMaterial(id))
+        return false;
+    if (!moveScript(tempScriptOf(id), userScriptOf(id)))
+        return false;
+    return fullName.empty() || addReferenceForMaterial(fullName, id);
+}
+
+bool CMaterialOrganizer::convertRegularToTempMaterial(const std::string& fullName, const std::string& id) {
+    const Ogre::MaterialPtr material = getMaterialById(id);
+    if (!material)
+        return false;
+    if (!fullName.empty()) {
+        CMaterialAttributes attributes = CMaterialAttributes::get(material.get());
+        std::vector<std::string> names = splitQuotedList(attributes.m_fullNames);
+        names.erase(std::remove(names.begin(), names.end(), fullName), names.end());
+        removeMaterialFromCategory(fullName, id, false);
+        attributes.m_fullNames = quoteAndGlueStrings(names);
+        CMaterialAttributes::set(material.get(), attributes);
+        saveMaterial(material, false);
+    }
+    return moveScript(userScriptOf(id), tempScriptOf(id));
+}
+
+void CMaterialOrganizer::importMaterialsFromScript(const std::string& script, const std::string& streamName,
+                                                   bool saveAsUser) {
+    if (script.empty())
+        return;
+    importMaterialsFromData(CXData::dataWithBytes(script.data(), script.size()), streamName, saveAsUser);
+}
+
+bool CMaterialOrganizer::removeMaterialPreview(const std::string& id) {
+    const std::string path = getPreviewsPath() + "/" + id + ".png";
+    return fileExists(path) && CXFileManager::removeItemAtPath(path);
+}
+
+void CMaterialOrganizer::removePreviewMaterial() {
+    Ogre::MaterialPtr preview = getMaterialByName(m_saPreviewMaterialName);
+    if (preview) {
+        preview->unload();
+        Ogre::MaterialManager::getSingleton().remove(preview);
+    }
 }
 
 } // namespace zelkcore

@@ -2,7 +2,13 @@
 // checked after each step, over the shipped content.
 #include "Core/Materials/CMaterialOrganizer.h"
 
+#include <OgreEntity.h>
 #include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreSubMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,6 +137,80 @@ TEST_F(CMaterialCatalogEditing, aFilingWhoseScriptCannotBeWrittenAnswersFalseAnd
     EXPECT_FALSE(catalog.isPresentCategory("Mine"));
     EXPECT_FALSE(catalog.getMaterialByLegacyName("Mine/Olive"));
     fs::remove_all(userScript(kOlive));
+}
+
+TEST_F(CMaterialCatalogEditing, aTemporaryImportIsFiledOnlyByConvertingItAndConvertsBack) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string id = "{77777777-7777-4777-8777-777777777771}";
+    Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
+    CMaterialAttributes::erase(made.get());
+    ASSERT_TRUE(catalog.addTempMaterial("Imported/Chair", id));
+    ASSERT_TRUE(catalog.saveMaterial(made, true)) << "the importer writes the temporary script";
+    EXPECT_TRUE(catalog.isImportedTempMaterial(id));
+    EXPECT_FALSE(catalog.addMaterial("Mine/Chair", id)) << "a temporary import is filed only by converting it";
+
+    ASSERT_TRUE(catalog.convertTempToRegularMaterial("Mine/Chair", id));
+    EXPECT_TRUE(fs::exists(userScript(id)));
+    EXPECT_FALSE(fs::exists(tempScript(id)));
+    EXPECT_FALSE(catalog.isImportedTempMaterial(id));
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Chair", id));
+    EXPECT_NE(read(userScript(id)).find("\"Mine/Chair\""), std::string::npos);
+
+    ASSERT_TRUE(catalog.convertRegularToTempMaterial("Mine/Chair", id));
+    EXPECT_FALSE(fs::exists(userScript(id)));
+    EXPECT_TRUE(fs::exists(tempScript(id)));
+    EXPECT_FALSE(standsAt(catalog, "Mine", "Chair", id));
+    EXPECT_EQ(namesOf(catalog, id), std::vector<std::string>{"Imported/Chair"});
+    EXPECT_TRUE(catalog.removeTempMaterial("Imported/Chair", id));
+    EXPECT_FALSE(standsAt(catalog, "Imported", "Chair", id));
+
+    fs::remove(tempScript(id));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(made);
+    catalog.removeCategory("Mine");
+    catalog.removeCategory("Imported");
+}
+
+TEST_F(CMaterialCatalogEditing, removingACategoryWithItsMaterialsKeepsThoseDrawnOrFiledElsewhere) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string alone = "{88888888-8888-4888-8888-888888888881}";
+    const std::string elsewhere = "{88888888-8888-4888-8888-888888888882}";
+    const std::string drawn = "{88888888-8888-4888-8888-888888888883}";
+    for (const auto& [id, name] : {std::pair{alone, "Gone/One"}, {elsewhere, "Gone/Deep/Two"}, {drawn, "Gone/Three"}}) {
+        Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
+        CMaterialAttributes::erase(made.get());
+        ASSERT_TRUE(catalog.addNewMaterial(name, id)) << name;
+    }
+    ASSERT_TRUE(catalog.addMaterial("Kept/Two", elsewhere));
+    Ogre::SceneManager* scene = Ogre::Root::getSingleton().createSceneManager();
+    // A mesh of one empty sub-mesh is enough for an entity that names a material.
+    const Ogre::MeshPtr plane = Ogre::MeshManager::getSingleton().createManual("test/plane", "Content");
+    Ogre::SubMesh* sub = plane->createSubMesh();
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData;
+    plane->_setBounds(Ogre::AxisAlignedBox(-1, -1, -1, 1, 1, 1));
+    Ogre::Entity* entity = scene->createEntity(plane);
+    Ogre::MaterialPtr noCull = catalog.getMaterialById(drawn)->clone(drawn + "/no_cull");
+    entity->setMaterialName(drawn + "/no_cull");
+
+    ASSERT_TRUE(catalog.removeCategory("Gone", true));
+    EXPECT_FALSE(catalog.isPresentCategory("Gone"));
+    EXPECT_FALSE(catalog.getMaterialById(alone)) << "used nowhere: it leaves the engine";
+    EXPECT_TRUE(catalog.getMaterialById(elsewhere)) << "still filed in another category";
+    EXPECT_TRUE(standsAt(catalog, "Kept", "Two", elsewhere));
+    EXPECT_TRUE(catalog.getMaterialById(drawn)) << "a scene still draws a variant of it";
+
+    scene->destroyEntity(entity);
+    Ogre::Root::getSingleton().destroySceneManager(scene);
+    Ogre::MeshManager::getSingleton().remove(plane);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(noCull);
+    for (const std::string& id : {elsewhere, drawn}) {
+        Ogre::MaterialPtr material = catalog.getMaterialById(id);
+        catalog.removeMaterialFromLibrary(material);
+        CMaterialOrganizer::destroyRemoveOgreMaterial(material);
+    }
+    for (const std::string& id : {alone, elsewhere, drawn})
+        fs::remove(userScript(id));
+    catalog.removeCategory("Kept");
 }
 
 } // namespace
