@@ -19,6 +19,7 @@
 
 namespace zelkcore {
 
+class CUndoStack;
 class CXData;
 class CMaterialInfo;
 class FileOperationProgressCallback;
@@ -222,6 +223,9 @@ public:
     // The names of a user script's materials' legacy names, as written by the catalog.
     static std::vector<std::string> legacyNamesInScript(const std::string& text);
 
+    // The catalog's own undo history, apart from any document's; made when first asked for.
+    CUndoStack* getUndoManager();
+
     // Other script compiler listeners are called through the catalog's, which the engine holds.
     void setChainedCompilerListener(Ogre::ScriptCompilerListener* listener) { m_chainedListener = listener; }
 
@@ -271,6 +275,7 @@ private:
     std::set<std::string> m_userLegacyNames;
     std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
     Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
+    std::unique_ptr<CUndoStack> m_undoManager;
 };
 
 } // namespace zelkcore

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -250,6 +251,9 @@ bool CMaterialOrganizer::restoreLibrary(const std::string& backupRoot, bool repl
                                   : importMaterialsFromFiles(source, scriptsIn(source), progress);
     if (restored) {
         CXFileManager::removeItemAtPath(recovery);
+        // The restored scripts no longer match what the recorded edits would undo.
+        if (m_undoManager)
+            m_undoManager->removeAllActions();
         return true;
     }
     // Back to the state before: the scripts, and the entries of the catalog.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -139,7 +141,17 @@ TEST_F(CMaterialCatalogBackup, aRestoreReplacesTheUsersScriptsAndOneThatFailsPut
     // Replacing for good: the backup's scripts are the user's now, filed under their names.
     write(backup.path() / "Materials" / "scripts" / (kLamp + ".zelk_material"), script(kLamp, "Restored/Lamp", ""));
     write(backup.path() / "Materials" / "scripts" / (kDesk + ".zelk_material"), script(kDesk, "Restored/Desk", ""));
+    // An edit recorded before the restore can no longer be undone after it.
+    struct Nothing : zelkcore::CUndoAction {
+        void Invoke() override {}
+    };
+    zelkcore::CUndoStack& undo = *catalog.getUndoManager();
+    undo.beginUndoGrouping();
+    undo.registerUndo(std::make_shared<Nothing>());
+    undo.endUndoGrouping(true);
+    ASSERT_TRUE(undo.canUndo());
     ASSERT_TRUE(catalog.restoreLibrary(backup.path().string(), true, nullptr));
+    EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(standsAt(catalog, "Restored/Lamp", kLamp));
     EXPECT_TRUE(standsAt(catalog, "Restored/Desk", kDesk));
     EXPECT_FALSE(standsAt(catalog, "Mine/Oak", kOak));
