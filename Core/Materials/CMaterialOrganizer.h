@@ -169,6 +169,12 @@ public:
     static bool removeMaterialPreview(const std::string& id);
     // Takes the material editor's own material out of the engine.
     void removePreviewMaterial();
+    // Replaces a material by the edited script text: in place for a user material (or the
+    // material `newId` names), as a new user material for a library one, whose id comes back in
+    // `newId`. False, with the material as it was, when the script has no header line or the
+    // edit cannot be saved.
+    bool replaceMaterial(const std::string& id, const std::string& fullName, const std::string& script,
+                         std::string& newId);
     // Fills an empty "Favorites" with the built-in favourites once after an update.
     void setupFavoritesCategory();
 

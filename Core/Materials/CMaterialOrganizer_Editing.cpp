@@ -16,6 +16,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 
@@ -353,6 +354,113 @@ void CMaterialOrganizer::removePreviewMaterial() {
         preview->unload();
         Ogre::MaterialManager::getSingleton().remove(preview);
     }
+}
+
+} // namespace zelkcore
+
+namespace zelkcore {
+
+bool CMaterialOrganizer::replaceMaterial(const std::string& id, const std::string& fullName, const std::string& script,
+                                         std::string& newId) {
+    const bool wasTemp = isImportedTempMaterial(id);
+    removePreviewMaterial();
+    removeMaterialPreview(id);
+    if (script.size() < 8)
+        return false;
+    const size_t header = script.find("material");
+    if (header == std::string::npos)
+        return false;
+    size_t lineBreak = script.find('\n', header);
+    if (lineBreak == std::string::npos)
+        lineBreak = script.find('\r', header);
+    if (lineBreak == std::string::npos)
+        return false;
+    // The edited definition is parsed as the editor's own material, which the catalog never files.
+    const std::string rewritten = std::string("material ") + m_saPreviewMaterialName + script.substr(lineBreak);
+    importMaterialsFromScript(rewritten, "preview_mat01.zelk_material", false);
+    const Ogre::MaterialPtr preview = Ogre::MaterialManager::getSingleton().getByName(m_saPreviewMaterialName, m_contentGroupName);
+    if (!preview)
+        return false;
+    CMaterialAttributes edited = CMaterialAttributes::get(preview.get());
+    edited.m_flags &= ~uint32_t(CMaterialAttributes::kReadOnly);
+    CMaterialAttributes::set(preview.get(), edited);
+
+    // The edit replaces the definition of the material itself; a failed save puts it back.
+    const auto replaceInPlace = [&]() {
+        Ogre::MaterialPtr material = getMaterialByName(id);
+        if (!material)
+            return false;
+        const CMaterialAttributes before = CMaterialAttributes::get(material.get());
+        const Ogre::MaterialPtr kept = material->clone(id + "/replaced");
+        CMaterialAttributes::copy(material.get(), kept.get());
+        removeMaterialFromLibrary(material);
+        const std::string origin = material->getOrigin();
+        preview->copyDetailsTo(material);
+        material->_notifyOrigin(origin);
+        CMaterialAttributes attributes = edited;
+        CMaterialAttributes::set(material.get(), attributes);
+        const bool saved = saveMaterial(material, wasTemp);
+        if (!saved) {
+            kept->copyDetailsTo(material);
+            material->_notifyOrigin(origin);
+            CMaterialAttributes::set(material.get(), before);
+        }
+        addMaterialToLibrary(material);
+        Ogre::MaterialPtr spare = kept;
+        destroyRemoveOgreMaterial(spare);
+        return saved;
+    };
+
+    bool done = false;
+    if (newId == id) {
+        done = replaceInPlace();
+    } else if (isMaterialEditable(id)) {
+        if (!newId.empty()) {
+            removeMaterial(fullName, id);
+            done = addReferenceForMaterial(fullName, newId);
+        } else {
+            newId = id;
+            done = replaceInPlace();
+            const std::string noCull = id + m_saNoCullSuffix;
+            if (done && getMaterialById(noCull)) {
+                const std::string fresh = noCull + "_temp";
+                if (cloneMaterialWithNoCulling(id, fresh)) {
+                    Ogre::MaterialPtr variant = getMaterialById(noCull);
+                    Ogre::MaterialPtr clone = getMaterialById(fresh);
+                    variant->unload();
+                    clone->copyDetailsTo(variant);
+                    destroyRemoveOgreMaterial(clone);
+                }
+            }
+        }
+    } else {
+        // A library material stays as shipped: the edit becomes a user material of its own.
+        Ogre::MaterialPtr created;
+        if (newId.empty()) {
+            newId = IfcGloballyUniqueId::generateGUID();
+            created = preview->clone(newId);
+            CMaterialAttributes attributes;
+            attributes.m_fullNames = trimAndQuoteString(fullName);
+            CMaterialAttributes::set(created.get(), attributes);
+            created->_notifyOrigin(newId + m_saMaterialFileExtension);
+            if (!saveMaterial(created, false)) {
+                destroyRemoveOgreMaterial(created);
+                newId.clear();
+                created.reset();
+            }
+        } else {
+            created = getMaterialById(newId);
+            if (created && !moveScript(tempScriptOf(newId), userScriptOf(newId)))
+                created.reset();
+        }
+        if (created) {
+            removeMaterial(fullName, id);
+            addMaterialToLibrary(created);
+            done = true;
+        }
+    }
+    removePreviewMaterial();
+    return done;
 }
 
 } // namespace zelkcore

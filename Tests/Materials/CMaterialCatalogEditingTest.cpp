@@ -7,6 +7,8 @@
 #include <OgreMesh.h>
 #include <OgreSubMesh.h>
 #include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <gtest/gtest.h>
@@ -211,6 +213,51 @@ TEST_F(CMaterialCatalogEditing, removingACategoryWithItsMaterialsKeepsThoseDrawn
     for (const std::string& id : {alone, elsewhere, drawn})
         fs::remove(userScript(id));
     catalog.removeCategory("Kept");
+}
+
+TEST_F(CMaterialCatalogEditing, anEditedScriptReplacesAUserMaterialInPlaceAndMakesALibraryOneANewUserMaterial) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string id = "{99999999-9999-4999-8999-999999999991}";
+    Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
+    CMaterialAttributes::erase(made.get());
+    ASSERT_TRUE(catalog.addNewMaterial("Mine/Paint", id));
+    const std::string edited = "material \"" + id +
+                               "\"\n{\n    zelk_full_names \"Mine/Paint\"\n    technique\n    {\n        pass\n"
+                               "        {\n            diffuse 0.25 0.5 0.75\n        }\n    }\n}\n";
+    std::string newId;
+    EXPECT_FALSE(catalog.replaceMaterial(id, "Mine/Paint", "materia", newId)) << "too short";
+    EXPECT_FALSE(catalog.replaceMaterial(id, "Mine/Paint", "material \"x\" {}", newId)) << "no header line";
+    EXPECT_TRUE(newId.empty());
+
+    ASSERT_TRUE(catalog.replaceMaterial(id, "Mine/Paint", edited, newId));
+    EXPECT_EQ(newId, id);
+    EXPECT_EQ(catalog.getMaterialById(id), made) << "replaced in place";
+    EXPECT_EQ(made->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue(0.25f, 0.5f, 0.75f));
+    EXPECT_NE(read(userScript(id)).find("diffuse 0.25 0.5 0.75"), std::string::npos) << read(userScript(id));
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Paint", id));
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("preview/mat01", "Content"));
+
+    // A library material filed by the user: the edit becomes a user material of its own there.
+    ASSERT_TRUE(catalog.addMaterial("Mine/Black", kBlack));
+    std::string created;
+    ASSERT_TRUE(catalog.replaceMaterial(kBlack, "Mine/Black", edited, created));
+    ASSERT_FALSE(created.empty());
+    EXPECT_NE(created, kBlack);
+    EXPECT_TRUE(CMaterialOrganizer::isMaterialEditable(created));
+    EXPECT_TRUE(standsAt(catalog, "Mine", "Black", created));
+    EXPECT_FALSE(standsAt(catalog, "Mine", "Black", kBlack));
+    EXPECT_TRUE(fs::exists(userScript(created)));
+    EXPECT_FALSE(fs::exists(userScript(kBlack))) << "the library material is back to its own name";
+    EXPECT_FALSE(CMaterialOrganizer::isMaterialEditable(kBlack));
+
+    Ogre::MaterialPtr copy = catalog.getMaterialById(created);
+    catalog.removeMaterialFromLibrary(copy);
+    catalog.removeMaterialFromLibrary(made);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(copy);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(made);
+    fs::remove(userScript(created));
+    fs::remove(userScript(id));
+    catalog.removeCategory("Mine");
 }
 
 } // namespace
