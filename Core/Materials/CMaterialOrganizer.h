@@ -198,7 +198,7 @@ public:
     // The scripts of every content pack (kind 2) among the roots.
     void importMaterialsFromAdditionalContents(const std::vector<std::pair<std::string, int>>& roots);
     // Read-only copies of the materials, in one file written atomically.
-    bool dumpMaterials(const std::string& path, const std::vector<CMaterialInfo>& materials);
+    bool dumpMaterials(const std::string& path, const std::vector<std::shared_ptr<CMaterialInfo>>& materials);
     // Hands the user's material scripts and their user textures (each once) to the backup. A
     // script is backed up even when its texture could not be; what was left out is listed, and
     // the answer is false then.

@@ -144,11 +144,13 @@ void CMaterialOrganizer::importMaterialsFromAdditionalContents(const std::vector
     }
 }
 
-bool CMaterialOrganizer::dumpMaterials(const std::string& path, const std::vector<CMaterialInfo>& materials) {
+bool CMaterialOrganizer::dumpMaterials(const std::string& path, const std::vector<std::shared_ptr<CMaterialInfo>>& materials) {
     std::string text;
-    for (const CMaterialInfo& info : materials) {
+    for (const std::shared_ptr<CMaterialInfo>& info : materials) {
+        if (!info)
+            continue;
         const Ogre::MaterialPtr material =
-            Ogre::MaterialManager::getSingleton().getByName(info.m_materialId, Ogre::RGN_AUTODETECT);
+            Ogre::MaterialManager::getSingleton().getByName(info->m_materialId, Ogre::RGN_AUTODETECT);
         if (!material)
             continue;
         const CMaterialAttributes kept = CMaterialAttributes::get(material.get());

@@ -15,6 +15,7 @@
 #include "Core/Commands/CUndoAction.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
+#include "Core/Materials/CMaterialInfo.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -159,6 +160,27 @@ TEST_F(CMaterialCatalogBackup, aRestoreReplacesTheUsersScriptsAndOneThatFailsPut
     EXPECT_TRUE(fs::exists(scripts / (kLamp + ".zelk_material")));
     EXPECT_TRUE(catalog.isPresentCategory("Favorites"));
     EXPECT_FALSE(fs::exists(data() / "Temp" / "Materials" / "scripts.recovery"));
+}
+
+TEST_F(CMaterialCatalogBackup, packScriptsAreImportedAndDumpedCopiesAreReadOnly) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string kPackLamp = "{66666666-6666-4666-8666-666666666671}";
+    const std::string kOtherDesk = "{66666666-6666-4666-8666-666666666672}";
+    quillotest::TemporaryFolder pack, other;
+    write(pack.path() / "Materials" / "scripts" / "walls.material", script(kPackLamp, "Pack/Lamp", ""));
+    write(other.path() / "Materials" / "scripts" / "desk.zelk_material", script(kOtherDesk, "Other/Desk", ""));
+    catalog.importMaterialsFromAdditionalContents({{pack.path().string(), 2}, {other.path().string(), 1}});
+    ASSERT_TRUE(catalog.getMaterialById(kPackLamp)) << "a content pack's script";
+    EXPECT_EQ(catalog.getMaterialById(kPackLamp)->getOrigin(), "walls.zelk_material");
+    EXPECT_FALSE(catalog.getMaterialById(kOtherDesk)) << "only content packs are read";
+
+    const fs::path dump = pack.path() / "dump.zelk_material";
+    const auto lamp = std::make_shared<zelkcore::CMaterialInfo>(kPackLamp, "Pack/Lamp", nullptr);
+    ASSERT_TRUE(catalog.dumpMaterials(dump.string(), {lamp}));
+    std::ifstream in(dump);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("zelk_flags 1"), std::string::npos) << text;
+    EXPECT_TRUE(CMaterialOrganizer::isMaterialEditable(kPackLamp)) << "the material itself stays editable";
 }
 
 } // namespace
