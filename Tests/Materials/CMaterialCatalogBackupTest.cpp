@@ -183,4 +183,19 @@ TEST_F(CMaterialCatalogBackup, packScriptsAreImportedAndDumpedCopiesAreReadOnly)
     EXPECT_TRUE(CMaterialOrganizer::isMaterialEditable(kPackLamp)) << "the material itself stays editable";
 }
 
+TEST_F(CMaterialCatalogBackup, theRollbackOfAnInterruptedRestoreFilesTheUsersScriptsAnew) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string kPine = "{66666666-6666-4666-8666-666666666681}";
+    const std::string kBirch = "{66666666-6666-4666-8666-666666666682}";
+    quillotest::TemporaryFolder folder;
+    write(folder.path() / (kPine + ".zelk_material"), script(kPine, "Mine/Pine", ""));
+    ASSERT_TRUE(catalog.importMaterialsFromFiles(folder.path().string(), {kPine + ".zelk_material"}, nullptr));
+    // What an interrupted restore left: a script in the user's folder the catalog has not filed.
+    write(data() / "Materials" / "scripts" / (kBirch + ".zelk_material"), script(kBirch, "Back/Birch", ""));
+    catalog.rollbackRestoring();
+    EXPECT_TRUE(standsAt(catalog, "Mine/Pine", kPine));
+    EXPECT_TRUE(standsAt(catalog, "Back/Birch", kBirch));
+    EXPECT_TRUE(catalog.isPresentCategory("Favorites"));
+}
+
 } // namespace
