@@ -42,3 +42,18 @@ execute_process(COMMAND ${QUILLO_SYSTEM_PYTHON} -c "import ezdxf.tools._iso_patt
 if(NOT _ezdxf_found EQUAL 0)
     message(FATAL_ERROR "python3-ezdxf is missing: run scripts/setup")
 endif()
+
+# The shipped materials: the checked-in table's rows as read-only material scripts, written by the
+# catalog's own writer, with their textures drawn procedurally from fixed seeds.
+set(QUILLO_MATERIAL_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/materials.tsv)
+add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp)
+target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO)
+set(_quillo_materials_stamp ${CMAKE_BINARY_DIR}/quillo_content_materials.stamp)
+add_custom_command(OUTPUT ${_quillo_materials_stamp}
+    COMMAND quillo_content ${QUILLO_MATERIAL_TABLE} ${QUILLO_CONTENT_BUNDLE_DIR}/Materials
+    COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_materials_stamp}
+    DEPENDS quillo_content ${QUILLO_MATERIAL_TABLE}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+add_custom_target(QuilloContent_Materials DEPENDS ${_quillo_materials_stamp})
+add_dependencies(QuilloContent QuilloContent_Materials)

@@ -60,7 +60,9 @@ public:
 PreferExistingOnCollision s_resourceLoadingListener;
 
 // Folders that do not exist are not registered: the engine would list them as empty locations.
-void addLocation(const std::string& folder, const char* group) {
+// A recursive location names the files of its sub-folders by their paths inside it, as texture
+// names with a category folder ("Bricks/red_brick.png") need.
+void addLocation(const std::string& folder, const char* group, bool recursive = false) {
     if (!CXFileManager::directoryExistsAtPath(folder))
         return;
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -69,7 +71,7 @@ void addLocation(const std::string& folder, const char* group) {
     if (!groups.resourceGroupExists(group))
         groups.createResourceGroup(group, true);
     if (!groups.resourceLocationExists(folder, group))
-        groups.addResourceLocation(folder, "FileSystem", group, false, true);
+        groups.addResourceLocation(folder, "FileSystem", group, recursive, true);
 }
 
 void removeLocation(const std::string& folder, const char* group) {
@@ -445,7 +447,7 @@ void CGlobals::addContentOgreResourceLocations() {
         const std::string& root = m_resourceRoots[i].first;
         if (root.empty())
             continue;
-        addLocation(root + "/Materials/textures", content);
+        addLocation(root + "/Materials/textures", content, true);
         addLocation(root + "/Materials/scripts", content);
         addLocation(root + "/Meshes", content);
     }

@@ -8,6 +8,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "Core/Commands/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -69,7 +70,13 @@ bool CMaterialOrganizer::addCategory(const std::string& path) {
     return true;
 }
 
-void CMaterialOrganizer::init() { addCategory(m_saFavoritesCategoryPath); }
+void CMaterialOrganizer::init() { setupFavoritesCategory(); }
+
+CUndoStack* CMaterialOrganizer::getUndoManager() {
+    if (!m_undoManager)
+        m_undoManager = std::make_unique<CUndoStack>();
+    return m_undoManager.get();
+}
 
 bool CMaterialOrganizer::collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,
                                            CollectingOption option) const {

@@ -6,6 +6,7 @@
 #include <OgreScriptCompiler.h>
 #include <OgreVector.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,7 +19,10 @@
 
 namespace zelkcore {
 
+class CUndoStack;
 class CXData;
+class CMaterialInfo;
+class FileOperationProgressCallback;
 
 // The material catalog. The global environment creates the one instance once the engine root
 // exists and starts it when the engine is configured. It hooks the engine's script reading, so
@@ -40,6 +44,8 @@ public:
     static const char* const m_saLegacyNamesKeyword;
     static const char* const m_saFlagsKeyword;
     static const char* const m_saTileSizeKeyword;
+    // The 31 built-in favourites, as quoted library ids joined by ", ".
+    static const char* const mPredefMatItems;
 
     // One material of the catalog's tree: its display name and its id.
     class CMaterialItem : public CGUIDLibItem {
@@ -135,6 +141,75 @@ public:
     // Reports, attributes first, the materials of the scripts compiled since the last report.
     void reportParsedMaterials();
 
+    // --- Editing ---
+    // A temporary import: its script lies in the temporary scripts and it stands in the tree.
+    bool isImportedTempMaterial(const std::string& id) const;
+    // Files a material at a full name: a library or user material gets a reference, any other
+    // becomes a user material; a temporary import is refused.
+    bool addMaterial(const std::string& fullName, const std::string& id);
+    bool addReferenceForMaterial(const std::string& fullName, const std::string& id);
+    bool addNewMaterial(const std::string& fullName, const std::string& id);
+    // Files a material without writing its script, which its maker writes to the temporary scripts.
+    bool addTempMaterial(const std::string& fullName, const std::string& id);
+    bool removeTempMaterial(const std::string& fullName, const std::string& id);
+    bool removeMaterialFromCategory(const std::string& fullName, const std::string& id, bool removeFromEngine);
+    bool removeMaterialFromLibrary(const Ogre::MaterialPtr& material);
+    // Takes one entry of a user material or of a user's reference away; a user material's only
+    // script moves to the temporary scripts, so that undo can file it again.
+    bool removeMaterial(const std::string& fullName, const std::string& id);
+    // Detaches the category with its subtree; with `removeMaterials` its materials leave the
+    // engine too, except those a scene still draws and those filed in another category.
+    bool removeCategory(const std::string& path, bool removeMaterials);
+    using CBaseOrganizer::removeCategory;
+    // A temporary import becomes a user material (its script moves to the user's scripts) and back.
+    bool convertTempToRegularMaterial(const std::string& fullName, const std::string& id);
+    bool convertRegularToTempMaterial(const std::string& fullName, const std::string& id);
+    // Parses script text into the catalog under the stream name (".material" read as ".zelk_material").
+    void importMaterialsFromScript(const std::string& script, const std::string& streamName, bool saveAsUser);
+    static bool removeMaterialPreview(const std::string& id);
+    // Takes the material editor's own material out of the engine.
+    void removePreviewMaterial();
+    // Replaces a material by the edited script text: in place for a user material (or the
+    // material `newId` names), as a new user material for a library one, whose id comes back in
+    // `newId`. False, with the material as it was, when the script has no header line or the
+    // edit cannot be saved.
+    bool replaceMaterial(const std::string& id, const std::string& fullName, const std::string& script,
+                         std::string& newId);
+    // Fills an empty "Favorites" with the built-in favourites once after an update.
+    void setupFavoritesCategory();
+
+    // --- Import, backup and restore ---
+    // Hands one file, named by its path below the user's folder, to a backup; false when it could
+    // not be backed up.
+    using BackupFileFunction = std::function<bool(const std::string& relativePath)>;
+    // "/Materials/scripts/" + name + ".zelk_material"; "/Materials/textures/" + name.
+    static std::string constructUserMaterialSubPath(const std::string& name);
+    static std::string constructUserTextureSubPath(const std::string& name);
+    // A full name other than the first of a read-only material: a reference the user added.
+    static bool isReferenceToReadonlyMaterial(const std::string& id, const std::string& fullName);
+    static bool isHiddenMaterial(const std::string& name);
+    // (id, full name) of every user material and user reference, temporary imports left out.
+    void collectUserMaterials(std::vector<std::pair<std::string, std::string>>& out) const;
+    void removeMaterialsFromCategories(const std::vector<std::pair<std::string, std::string>>& materials);
+    // Parses the script files named (".zelk_material" or ".material") from the folder; a material
+    // new to the catalog named by its file is saved as a user material. False when cancelled.
+    bool importMaterialsFromFiles(const std::string& folder, const std::vector<std::string>& names,
+                                  FileOperationProgressCallback* progress);
+    // The scripts of every content pack (kind 2) among the roots.
+    void importMaterialsFromAdditionalContents(const std::vector<std::pair<std::string, int>>& roots);
+    // Read-only copies of the materials, in one file written atomically.
+    bool dumpMaterials(const std::string& path, const std::vector<std::shared_ptr<CMaterialInfo>>& materials);
+    // Hands the user's material scripts and their user textures (each once) to the backup. A
+    // script is backed up even when its texture could not be; what was left out is listed, and
+    // the answer is false then.
+    bool backupLibrary(const BackupFileFunction& backupFile, std::vector<std::string>* omitted);
+    // The user's scripts replaced by (or merged with) those of a backup root. A restore that fails
+    // or is cancelled puts the user's scripts and the catalog's entries back as they were.
+    bool restoreLibrary(const std::string& backupRoot, bool replace, FileOperationProgressCallback* progress);
+    bool replaceMaterials(const std::string& source, const std::string& target, FileOperationProgressCallback* progress);
+    // Files the user's scripts anew after an interrupted restore.
+    void rollbackRestoring();
+
     // --- Old user materials ---
     static bool isLegacyUserMaterial(const Ogre::MaterialPtr& material);
     static bool isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName);
@@ -169,6 +244,9 @@ public:
     // The names of a user script's materials' legacy names, as written by the catalog.
     static std::vector<std::string> legacyNamesInScript(const std::string& text);
 
+    // The catalog's own undo history, apart from any document's; made when first asked for.
+    CUndoStack* getUndoManager();
+
     // Other script compiler listeners are called through the catalog's, which the engine holds.
     void setChainedCompilerListener(Ogre::ScriptCompilerListener* listener) { m_chainedListener = listener; }
 
@@ -199,6 +277,7 @@ private:
     void writeQueued(const std::shared_ptr<CXData>& data, const std::string& fileName);
     // Old-scheme materials of content whose converted copy the user's scripts hold already.
     void settleDeferredLegacyMaterials();
+    void refileUserScripts(const std::string& folder, FileOperationProgressCallback* progress);
 
     // Every registered full and legacy name, to the material id.
     std::map<std::string, std::string> m_materialIdsByName;
@@ -217,6 +296,7 @@ private:
     std::set<std::string> m_userLegacyNames;
     std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
     Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
+    std::unique_ptr<CUndoStack> m_undoManager;
 };
 
 } // namespace zelkcore

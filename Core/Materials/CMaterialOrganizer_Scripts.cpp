@@ -32,6 +32,41 @@ const char* const CMaterialOrganizer::m_saLegacyNamesKeyword = "zelk_legacy_name
 const char* const CMaterialOrganizer::m_saFlagsKeyword = "zelk_flags";
 const char* const CMaterialOrganizer::m_saTileSizeKeyword = "zelk_tile_size";
 
+// The built-in favourites: library ids of shipped materials, filled into "Favorites" when the
+// category is empty after an update of the application.
+const char* const CMaterialOrganizer::mPredefMatItems =
+    "\"Material_{fe931f07-f9cf-3740-84ab-6f546136e565}\", "
+    "\"Material_{25950c93-ee9f-9741-b5d1-31d1deaca3a8}\", "
+    "\"Material_{02c573d5-2bb6-634b-91e8-59c10beed3eb}\", "
+    "\"Material_{eeee3183-69ca-47e7-9826-00e9111f4efd}\", "
+    "\"Material_{8dea3aa4-c08a-4073-92d0-95151c4a09ca}\", "
+    "\"Material_{0b9f15ec-bbd6-449e-b46f-25d427837704}\", "
+    "\"Material_{07cca836-666b-48e8-9f06-35a092c780ae}\", "
+    "\"Material_{9d6d4278-f234-4256-b63c-bcd3660802ae}\", "
+    "\"Material_{e8c2340a-c535-48c4-a652-28ed34cd5c87}\", "
+    "\"Material_{22b82eb7-5185-475c-8863-9bac9882bfe9}\", "
+    "\"Material_{9c16d0bc-deb6-2b47-8a82-61dc8ba46a59}\", "
+    "\"Material_{f432ed18-2d94-1547-b6ac-1288fc1b07ae}\", "
+    "\"Material_{5380b6cc-38e2-4ed0-b001-4aa37cd08f30}\", "
+    "\"Material_{f5ccb6e3-6fea-462b-9522-8ccf415353fd}\", "
+    "\"Material_{b3c1fe21-b169-4e44-bd5d-b41d9cae9beb}\", "
+    "\"Material_{eaac05ef-604d-0e45-baea-4624cd28293d}\", "
+    "\"Material_{7aab4d66-75f4-6743-bfdb-e7d72898935b}\", "
+    "\"Material_{44f96c45-6109-4bdf-837a-d9f77ff86cc7}\", "
+    "\"Material_{e9b5d7f2-8ad3-403e-85b2-88208c49a2ec}\", "
+    "\"Material_{ecf800d5-3307-4085-82fb-1d0c26134dff}\", "
+    "\"Material_{f15772ad-f120-4b1b-9a8e-788115b32a5d}\", "
+    "\"Material_{b1cb4f49-5fcd-4e3e-b3d3-a7dab16a56bb}\", "
+    "\"Material_{4c3e5feb-6d2a-42b9-82e6-3c0a3163583e}\", "
+    "\"Material_{7e79c360-683f-47d6-b700-d87a1a5194d4}\", "
+    "\"Material_{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}\", "
+    "\"Material_{91555e03-18f6-0547-a158-02eb21792b28}\", "
+    "\"Material_{0f31b085-982e-784c-82b3-76dc5c55bf67}\", "
+    "\"Material_{90650490-8658-4189-96d8-37d0683493e9}\", "
+    "\"Material_{6ea97e2d-867d-714d-80b5-b8885ce48512}\", "
+    "\"Material_{1dc5e29c-b943-4eb1-99c3-543a9d319e15}\", "
+    "\"Material_{2262ed48-b8c0-48cd-8473-4db4f998d5bf}\"";
+
 namespace {
 
 const char* const kSource = "Core/CMaterialOrganizer";

@@ -387,9 +387,31 @@ bool CRootSerializer::serializeReferencedMaterials() {
         m_materialScripts.clear();
         return ok;
     }
-    // The catalog holds no materials defined by scripts of its own yet, so there is nothing to
-    // export with the document.
+    // The scripts of the referenced materials, grouped by the script file that defined them, so
+    // that the catalog hands back each file whole; shipped materials only when the mode asks.
     m_materialScripts.clear();
+    std::vector<std::pair<std::string, std::string>> byOrigin;
+    for (const std::string& id : m_materialIds) {
+        const Ogre::MaterialPtr material = organizer->getMaterialById(id);
+        if (material && !material->getOrigin().empty())
+            byOrigin.emplace_back(material->getOrigin(), id);
+    }
+    std::sort(byOrigin.begin(), byOrigin.end());
+    const bool editableOnly = (m_mode & SM_NoShippedContent) != 0;
+    const auto keep = [this](const std::shared_ptr<CXData>& data, const std::string& name) {
+        if (data && data->length() > 0 && !name.empty())
+            m_materialScripts[name] = data;
+    };
+    std::shared_ptr<CXData> data;
+    std::string name;
+    for (const auto& [origin, id] : byOrigin) {
+        if (editableOnly && !CMaterialOrganizer::isMaterialEditable(id))
+            continue;
+        organizer->queueMaterialForExport(id, data, name);
+        keep(data, name);
+    }
+    organizer->queueMaterialForExport(std::string(), data, name);
+    keep(data, name);
     return true;
 }
 
