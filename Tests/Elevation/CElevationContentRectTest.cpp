@@ -21,10 +21,11 @@ TEST(CElevationContentRect, growsByAMarginIsEmptyWithoutAHostAndStaysWithinTheWo
     const CXRect withAnnotations = fixture.view->getContentRect(true);
     const CXRect building = fixture.view->getContentRect(false);
     ASSERT_FALSE(building.isEmpty());
-    // The slanting neighbours reach 2.08 beyond the middle wall's ends; the ground is at 0.
+    // The slanting neighbours reach 2.08 beyond the middle wall's ends; the building slab under
+    // the walls reaches its thickness below the ground.
     EXPECT_NEAR(building.origin.x, -2.0f - 0.3f / std::sqrt(13.0f) - 0.75f, 0.02f);
     EXPECT_NEAR(building.getMaxX(), 8.0f + 0.3f / std::sqrt(13.0f) + 0.75f, 0.02f);
-    EXPECT_NEAR(building.origin.y, -0.75f, 0.02f);
+    EXPECT_NEAR(building.origin.y, -fixture.project.getDefaultSlabThickness() - 0.75f, 0.02f);
     EXPECT_EQ(withAnnotations, building) << "no annotations here";
     // Side 0 shows the same content mirrored.
     fixture.show(0);

@@ -118,12 +118,13 @@ TEST_F(ContourMenu, aRightClickOnAnOutlineGivesThePointMenuAndElsewhereTheOrdina
     const struct {
         const char* where;
         CXPoint point;
-        bool contourMenu, add, remove;
+        bool contourMenu, add, remove, keepsTheFloor;
     } cases[] = {
-        {"a corner of the square", {4, 4}, true, true, true},
-        {"the middle of a side", {2, 0}, true, true, false},
-        {"inside, far from the outline", {2, 2}, false, false, false},
-        {"outside, far from it", {-1, -1}, false, false, false},
+        {"a corner of the square", {4, 4}, true, true, true, true},
+        {"the middle of a side", {2, 0}, true, true, false, true},
+        // A floor picks inside its outline, so the click lands on it and keeps it selected.
+        {"inside, far from the outline", {2, 2}, false, false, false, true},
+        {"outside, far from it", {-1, -1}, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -134,6 +135,8 @@ TEST_F(ContourMenu, aRightClickOnAnOutlineGivesThePointMenuAndElsewhereTheOrdina
         EXPECT_FALSE(tagged(I2DView::kFlattenArcSegmentTag)->isEnabled()) << "no arc to flatten";
         if (c.contourMenu)
             EXPECT_TRUE(tagged(I2DView::kFlattenArcSegmentTag)->isVisible()) << "only a roof hides it";
+        else if (c.keepsTheFloor)
+            EXPECT_TRUE(project->getSelection()->isSelectedProduct(slab.get())) << "the floor under the click";
         else
             EXPECT_TRUE(project->getSelection()->isSelectionEmpty()) << "a right click on nothing deselects";
         const CXPoint kept = view->getViewResourcer()->getContextMenuPoint();
