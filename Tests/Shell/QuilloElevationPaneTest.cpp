@@ -12,12 +12,11 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -29,37 +28,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-QString runProgram(const QStringList& arguments, const TemporaryFolder& home, int& status) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
-    status = -1;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
-
-QRect frameOf(const QString& output, const QString& name) {
-    for (const QString& line : output.split('\n')) {
-        const QStringList words = line.trimmed().split(' ');
-        if (words.size() == 5 && words[0] == name)
-            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
-    }
-    return QRect();
-}
 
 CObjPointer<CWall> addWall(CBuildingStorey* storey, CXPoint from, CXPoint to) {
     CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0.0f), 2.5f, 0.2f);
@@ -131,7 +99,7 @@ Pane grab(const std::string& document, const TemporaryFolder& folder, const Temp
     const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
     QFile::remove(shot);
     int status = -1;
-    const QString output = runProgram({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
     EXPECT_EQ(status, 0) << output.toStdString();
     pane.frame = frameOf(output, "elevation").adjusted(2, 2, -2, -2);
     EXPECT_FALSE(pane.frame.isEmpty()) << output.toStdString();

@@ -5,11 +5,10 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -20,37 +19,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-QString runProgram(const QStringList& arguments, const TemporaryFolder& home, int& status) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
-    status = -1;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
-
-QRect frameOf(const QString& output, const QString& name) {
-    for (const QString& line : output.split('\n')) {
-        const QStringList words = line.trimmed().split(' ');
-        if (words.size() == 5 && words[0] == name)
-            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
-    }
-    return QRect();
-}
 
 // The wall's strokes and hatch are black; the plan's coloured marks (the camera's field of view)
 // are not.
@@ -91,7 +59,7 @@ TEST(QuilloHatchedPlan, theWallsHatchFillsItsOutlineAndNothingElse) {
     ASSERT_FALSE(document.empty());
     const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
     int status = -1;
-    const QString output = runProgram({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
     ASSERT_EQ(status, 0) << output.toStdString();
     const QRect plan = frameOf(output, "plan").adjusted(2, 2, -2, -2);
     const QImage image(shot);

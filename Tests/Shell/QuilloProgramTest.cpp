@@ -7,6 +7,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/XKeyboard.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/XPointer.h"
 #include "UI/Qt/MyDocument.h"
@@ -48,18 +49,6 @@ ProgramRun runQuillo(const QStringList& arguments, const QProcessEnvironment& en
     run.output = QString::fromUtf8(process.readAll());
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
-}
-
-// The program's own home, apart from the test process's.
-QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    return environment;
 }
 
 TEST(QuilloProgram, startsWithAnUntitledDocumentAndExitsCleanly) {

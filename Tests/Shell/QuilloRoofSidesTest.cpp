@@ -8,11 +8,10 @@
 #include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -24,37 +23,6 @@ namespace {
 
 using namespace zelkcore;
 using Precise::Vector2;
-
-QString runQuillo(const QStringList& arguments, const TemporaryFolder& home, int& status) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
-    status = -1;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
-
-QRect frameNamed(const QString& output, const QString& name) {
-    for (const QString& line : output.split('\n')) {
-        const QStringList words = line.trimmed().split(' ');
-        if (words.size() == 5 && words[0] == name)
-            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
-    }
-    return QRect();
-}
 
 // The outline, every edge rising at 45 degrees, as the sweep raises it.
 struct Rectangle : CBasePolyHedronBuilder::BaseContour, CBasePolyHedronBuilder::BaseEdge {
@@ -134,9 +102,9 @@ Shot grab(const std::string& document, const TemporaryFolder& folder, const char
     TemporaryFolder home;
     const QString shot = QString::fromStdString((folder.path() / name).string());
     int status = -1;
-    const QString output = runQuillo({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
     EXPECT_EQ(status, 0) << output.toStdString();
-    return {QImage(shot), frameNamed(output, "plan").adjusted(2, 2, -2, -2), frameNamed(output, "3d").adjusted(2, 2, -2, -2)};
+    return {QImage(shot), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
 }
 
 TEST(QuilloRoofSides, hippedSidesAreFilledHatchedAndOutlinedInThePlanAndMeshedIn3D) {

@@ -10,11 +10,10 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -27,37 +26,6 @@ namespace {
 using namespace zelkcore;
 
 const CXColor kFloorColour(0.9f, 0.75f, 0.47f, 1.0f);
-
-QString runProgram(const QStringList& arguments, const TemporaryFolder& home, int& status) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
-    status = -1;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
-
-QRect frameOf(const QString& output, const QString& name) {
-    for (const QString& line : output.split('\n')) {
-        const QStringList words = line.trimmed().split(' ');
-        if (words.size() == 5 && words[0] == name)
-            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
-    }
-    return QRect();
-}
 
 // A document with plan and 3D view side by side; with walls, four of them round the square of
 // side 4 about the origin, joined, with the room's floor and ceiling the room database made for
@@ -117,7 +85,7 @@ Shot grab(const TemporaryFolder& folder, const std::string& document, const char
     TemporaryFolder home;
     const QString path = QString::fromStdString((folder.path() / name).string());
     int status = -1;
-    const QString output = runProgram({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
+    const QString output = runQuitAfterStart({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
     EXPECT_EQ(status, 0) << output.toStdString();
     Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
     EXPECT_FALSE(shot.image.isNull()) << output.toStdString();

@@ -5,6 +5,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/XKeyboard.h"
+#include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QProcess>
@@ -21,17 +22,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const QString root = QString::fromStdString(home.path().string());
-    environment.insert("HOME", root);
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    return environment;
-}
 
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

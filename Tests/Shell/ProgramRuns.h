@@ -1,0 +1,54 @@
+#pragma once
+// Running the real program from a test: its own home apart from the test process's, a start that
+// quits by itself, and the view frames a grab prints.
+
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace quillotest {
+
+inline QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const QString root = QString::fromStdString(home.path().string());
+    environment.insert("HOME", root);
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    return environment;
+}
+
+// Runs the program with "--quit-after-start" and the given arguments; status is its exit code, or
+// -1 when it crashed or did not end within two minutes (then it is killed and nothing is answered).
+inline QString runQuitAfterStart(const QStringList& arguments, const TemporaryFolder& home, int& status) {
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, QStringList{"--quit-after-start"} + arguments);
+    status = -1;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+// The frame "--grab-after-start" printed for a view ("plan", "3d", "elevation"), in the shot's pixels;
+// empty when the output names no such view.
+inline QRect frameOf(const QString& output, const QString& name) {
+    for (const QString& line : output.split('\n')) {
+        const QStringList words = line.trimmed().split(' ');
+        if (words.size() == 5 && words[0] == name)
+            return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+    }
+    return QRect();
+}
+
+} // namespace quillotest
