@@ -20,6 +20,7 @@
 #include <string>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace zelkcore {
 
@@ -34,6 +35,79 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 bool isDrawableSide(float side) { return std::isfinite(side) && side >= 1.0f && side <= float(CXPixelBuffer::kMaxSide); }
+
+// The bounds fitted into a surface of the given size, keeping their proportions; centred or from
+// the surface's corner.
+CXAffineTransformStruct fitTransform(const CXSize& surface, const CXRect& bounds, bool centred) {
+    const float scale = std::min(surface.width / bounds.size.width, surface.height / bounds.size.height);
+    const float offsetX = centred ? (surface.width - bounds.size.width * scale) / 2 : 0.0f;
+    const float offsetY = centred ? (surface.height - bounds.size.height * scale) / 2 : 0.0f;
+    return CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale, offsetY - bounds.origin.y * scale);
+}
+
+// Fills the surface, then draws into it through the fit; false when the drawing threw.
+bool drawFitted(CX2DContextNative& surface, const CXSize& size, const CXRect& bounds, const CXColor& background,
+                bool centred, const std::function<void(CX2DContextNative&)>& draw) {
+    surface.fillRect(CXRect(0, 0, size.width, size.height), background);
+    try {
+        surface.saveGraphicsStateAndClip();
+        surface.concatTransform(fitTransform(size, bounds, centred));
+        draw(surface);
+        surface.restoreGraphicsState();
+        return true;
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+        return false;
+    }
+}
+
+std::shared_ptr<CXImage> bitmapOf(const CXSize& imageSize, const CXRect& bounds, const CXColor& background,
+                                  const std::function<void(CX2DContextNative&)>& draw) {
+    CX2DContextNative bitmap(imageSize, CXSize(72, 72), CX2DContextNative::kBitmapContext);
+    if (!bitmap.isValid())
+        return nullptr;
+    const CXSize size(float(bitmap.getSize().width), float(bitmap.getSize().height));
+    return drawFitted(bitmap, size, bounds, background, true, draw) ? bitmap.getCGImage() : nullptr;
+}
+
+// The page size: the asked one, or the bounds at the drawing scale; never beyond what a reader shows.
+CXSize pageSizeFor(CXSize imageSize, const CXRect& bounds, float targetScale) {
+    if (imageSize.width <= 0.0f || imageSize.height <= 0.0f) {
+        // Model metres at the drawing scale, in points.
+        const float pointsPerMetre = 72.0f / 0.0254f * targetScale;
+        imageSize = CXSize(bounds.size.width * pointsPerMetre, bounds.size.height * pointsPerMetre);
+    }
+    const float fit = std::max({1.0f, imageSize.width / kMaxPageSide, imageSize.height / kMaxPageSide});
+    return CXSize(std::max(1.0f, std::ceil(imageSize.width / fit)), std::max(1.0f, std::ceil(imageSize.height / fit)));
+}
+
+std::shared_ptr<CXData> pdfOf(const CXSize& pageSize, const CXSize& resolution, const CXRect& bounds,
+                              const CXColor& background, bool centred,
+                              const std::function<void(CX2DContextNative&)>& draw) {
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSize.width, pageSize.height);
+    cairo_t* cr = cairo_create(surface);
+    // The core draws with y up from the bottom edge.
+    cairo_translate(cr, 0, pageSize.height);
+    cairo_scale(cr, 1, -1);
+    bool drawn = false;
+    CX2DContextNative::pushCurrentUIContext(cr);
+    {
+        CX2DContextNative page(pageSize, resolution, CX2DContextNative::kCurrentUIContext);
+        if (page.isValid())
+            drawn = drawFitted(page, pageSize, bounds, background, centred, draw);
+    }
+    CX2DContextNative::popCurrentUIContext();
+    cairo_show_page(cr);
+    drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!drawn || bytes.empty())
+        return nullptr;
+    return CXData::dataWithBytes(bytes.data(), bytes.size());
+}
 
 } // namespace
 
@@ -94,28 +168,11 @@ std::shared_ptr<CXImage> CWalkman2D::ImageForProducts(const std::vector<CObjPoin
     m_pProject->forceUpdateAllViewBoxes({&view});
     view.setVisibleRect(bounds);
 
-    CX2DContextNative bitmap(imageSize, CXSize(72, 72), CX2DContextNative::kBitmapContext);
-    if (!bitmap.isValid())
-        return nullptr;
-    const float scale = std::min(float(bitmap.getSize().width) / bounds.size.width,
-                                 float(bitmap.getSize().height) / bounds.size.height);
-    const float offsetX = (float(bitmap.getSize().width) - bounds.size.width * scale) / 2;
-    const float offsetY = (float(bitmap.getSize().height) - bounds.size.height * scale) / 2;
-    bitmap.fillRect(CXRect(0, 0, bitmap.getSize().width, bitmap.getSize().height), background);
-    bool drawn = false;
-    try {
-        bitmap.saveGraphicsStateAndClip();
-        bitmap.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale,
-                                                       offsetY - bounds.origin.y * scale));
+    return bitmapOf(imageSize, bounds, background, [&](CX2DContextNative& bitmap) {
         view.setUpdateRect(bounds);
         // The content alone: no background of the screen's, grid, camera cone or selection.
         view.drawContent(&bitmap, EDCT_Content);
-        bitmap.restoreGraphicsState();
-        drawn = true;
-    } catch (const std::exception& e) {
-        CXLogStdException(__FILE__, __LINE__, e.what());
-    }
-    return drawn ? bitmap.getCGImage() : nullptr;
+    });
 }
 
 std::shared_ptr<CXData> CWalkman2D::PDFDataForProducts(const std::vector<CObjPointer<CProduct>>& products,
@@ -149,53 +206,14 @@ std::shared_ptr<CXData> CWalkman2D::PDFDataForProducts(const std::vector<CObjPoi
         }
     if (bounds.isEmpty() || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
         return nullptr;
-    if (imageSize.width <= 0.0f || imageSize.height <= 0.0f) {
-        // Model metres at the drawing scale, in points.
-        const float pointsPerMetre = 72.0f / 0.0254f * context->getTargetScale();
-        imageSize = CXSize(bounds.size.width * pointsPerMetre, bounds.size.height * pointsPerMetre);
-    }
-    const float fit = std::max({1.0f, imageSize.width / kMaxPageSide, imageSize.height / kMaxPageSide});
-    imageSize = CXSize(std::max(1.0f, std::ceil(imageSize.width / fit)), std::max(1.0f, std::ceil(imageSize.height / fit)));
+    imageSize = pageSizeFor(imageSize, bounds, context->getTargetScale());
     view.setVisibleRect(bounds);
-
-    std::string bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, imageSize.width, imageSize.height);
-    cairo_t* cr = cairo_create(surface);
-    // The core draws with y up from the bottom edge.
-    cairo_translate(cr, 0, imageSize.height);
-    cairo_scale(cr, 1, -1);
-    bool drawn = false;
-    CX2DContextNative::pushCurrentUIContext(cr);
-    {
-        CX2DContextNative page(imageSize, resolution, CX2DContextNative::kCurrentUIContext);
-        if (page.isValid()) {
-            const float scale = std::min(imageSize.width / bounds.size.width, imageSize.height / bounds.size.height);
-            page.fillRect(CXRect(0, 0, imageSize.width, imageSize.height), background);
-            try {
-                page.saveGraphicsStateAndClip();
-                page.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, -bounds.origin.x * scale,
-                                                             -bounds.origin.y * scale));
-                view.setUpdateRect(bounds);
-                for (const CObjPointer<CProduct>& product : products)
-                    if (product && product->isVisible())
-                        product->draw(&page, &view);
-                page.restoreGraphicsState();
-                drawn = true;
-            } catch (const std::exception& e) {
-                CXLogStdException(__FILE__, __LINE__, e.what());
-            }
-        }
-    }
-    CX2DContextNative::popCurrentUIContext();
-    cairo_show_page(cr);
-    drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!drawn || bytes.empty())
-        return nullptr;
-    return CXData::dataWithBytes(bytes.data(), bytes.size());
+    return pdfOf(imageSize, resolution, bounds, background, false, [&](CX2DContextNative& page) {
+        view.setUpdateRect(bounds);
+        for (const CObjPointer<CProduct>& product : products)
+            if (product && product->isVisible())
+                product->draw(&page, &view);
+    });
 }
 
 namespace {
@@ -231,27 +249,10 @@ std::shared_ptr<CXImage> CWalkman2D::elevationImage(const CViewContext* context,
     if (!isDrawableBounds(bounds))
         return nullptr;
     view.setVisibleRect(bounds);
-    CX2DContextNative bitmap(imageSize, CXSize(72, 72), CX2DContextNative::kBitmapContext);
-    if (!bitmap.isValid())
-        return nullptr;
-    const float scale = std::min(float(bitmap.getSize().width) / bounds.size.width,
-                                 float(bitmap.getSize().height) / bounds.size.height);
-    const float offsetX = (float(bitmap.getSize().width) - bounds.size.width * scale) / 2;
-    const float offsetY = (float(bitmap.getSize().height) - bounds.size.height * scale) / 2;
-    bitmap.fillRect(CXRect(0, 0, bitmap.getSize().width, bitmap.getSize().height), background);
-    bool drawn = false;
-    try {
-        bitmap.saveGraphicsStateAndClip();
-        bitmap.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale,
-                                                       offsetY - bounds.origin.y * scale));
+    return bitmapOf(imageSize, bounds, background, [&](CX2DContextNative& bitmap) {
         view.setUpdateRect(bounds);
         view.drawContent(&bitmap, EDCT_All);
-        bitmap.restoreGraphicsState();
-        drawn = true;
-    } catch (const std::exception& e) {
-        CXLogStdException(__FILE__, __LINE__, e.what());
-    }
-    return drawn ? bitmap.getCGImage() : nullptr;
+    });
 }
 
 std::shared_ptr<CXData> CWalkman2D::elevationPDF(const CViewContext* context, CXRect bounds, CXSize imageSize,
@@ -267,50 +268,12 @@ std::shared_ptr<CXData> CWalkman2D::elevationPDF(const CViewContext* context, CX
         bounds = view.getContentRect(false);
     if (!isDrawableBounds(bounds))
         return nullptr;
-    if (imageSize.width <= 0.0f || imageSize.height <= 0.0f) {
-        const float pointsPerMetre = 72.0f / 0.0254f * context->getTargetScale();
-        imageSize = CXSize(bounds.size.width * pointsPerMetre, bounds.size.height * pointsPerMetre);
-    }
-    const float fit = std::max({1.0f, imageSize.width / kMaxPageSide, imageSize.height / kMaxPageSide});
-    imageSize = CXSize(std::max(1.0f, std::ceil(imageSize.width / fit)), std::max(1.0f, std::ceil(imageSize.height / fit)));
+    imageSize = pageSizeFor(imageSize, bounds, context->getTargetScale());
     view.setVisibleRect(bounds);
-    std::string bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, imageSize.width, imageSize.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, 0, imageSize.height);
-    cairo_scale(cr, 1, -1);
-    bool drawn = false;
-    CX2DContextNative::pushCurrentUIContext(cr);
-    {
-        CX2DContextNative page(imageSize, resolution, CX2DContextNative::kCurrentUIContext);
-        if (page.isValid()) {
-            const float scale = std::min(imageSize.width / bounds.size.width, imageSize.height / bounds.size.height);
-            const float offsetX = (imageSize.width - bounds.size.width * scale) / 2;
-            const float offsetY = (imageSize.height - bounds.size.height * scale) / 2;
-            page.fillRect(CXRect(0, 0, imageSize.width, imageSize.height), background);
-            try {
-                page.saveGraphicsStateAndClip();
-                page.concatTransform(CXAffineTransformStruct(scale, 0, 0, scale, offsetX - bounds.origin.x * scale,
-                                                             offsetY - bounds.origin.y * scale));
-                view.setUpdateRect(bounds);
-                view.drawContent(&page, EDCT_All);
-                page.restoreGraphicsState();
-                drawn = true;
-            } catch (const std::exception& e) {
-                CXLogStdException(__FILE__, __LINE__, e.what());
-            }
-        }
-    }
-    CX2DContextNative::popCurrentUIContext();
-    cairo_show_page(cr);
-    drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    drawn = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!drawn || bytes.empty())
-        return nullptr;
-    return CXData::dataWithBytes(bytes.data(), bytes.size());
+    return pdfOf(imageSize, resolution, bounds, background, true, [&](CX2DContextNative& page) {
+        view.setUpdateRect(bounds);
+        view.drawContent(&page, EDCT_All);
+    });
 }
 
 } // namespace zelkcore
