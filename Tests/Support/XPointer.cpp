@@ -1,7 +1,7 @@
 #include "Tests/Support/XPointer.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "Tests/Support/XWindowSearch.h"
+
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -11,32 +11,6 @@ namespace quillotest {
 namespace {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool titleContains(Display* display, Window window, const std::string& title) {
-    XTextProperty property;
-    if (!XGetWMName(display, window, &property) || !property.value)
-        return false;
-    const std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
-    XFree(property.value);
-    return name.find(title) != std::string::npos;
-}
-
-Window findShown(Display* display, const std::string& title) {
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            titleContains(display, children[i], title))
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 void moveTo(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
@@ -56,10 +30,7 @@ bool findXWindow(const std::string& title, int timeoutMs, XWindowFrame& frame) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    Window window = 0;
-    while (!(window = findShown(display, title)) && std::chrono::steady_clock::now() < deadline)
-        pause(100);
+    const Window window = waitForShownXWindow(display, title, timeoutMs);
     if (window) {
         // Above any other program's window, so that the pointer meets it.
         XRaiseWindow(display, window);
