@@ -2,6 +2,7 @@
 
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateMeasurement.h"
@@ -156,6 +157,48 @@ TEST_F(AnnotationToolsWindowTest, theHorizontalGuideDropsWhereReleasedAndNotOuts
     EXPECT_EQ(guides[0]->getType(), zelkcore::ELGT_Horizontal);
     EXPECT_EQ(undoTitle(*window), "Undo Insert Layout Guide");
     EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_Selection) << "one guide, then the selection tool";
+    const std::string after = saved(*window);
+    window->undoAction()->trigger();
+    const std::string undone = saved(*window);
+    EXPECT_TRUE(undone == before) << firstDifference(undone, before);
+    window->redoAction()->trigger();
+    const std::string redone = saved(*window);
+    EXPECT_TRUE(redone == after) << firstDifference(redone, after);
+}
+
+TEST_F(AnnotationToolsWindowTest, aClickPlacesATextOfTheDefaultSizeAndATinyBoxLeavesNothing) {
+    IMainWindow* window = openWindow();
+    m_origin = PlanWindowTest::middle(*window);
+    zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
+    const std::string before = saved(*window);
+
+    // A box dragged out to less than two points on screen: taken back, nothing to undo.
+    plan->setCurrent2DTool(zelkcore::E2DT_CreateTextOnce, true);
+    const QPointF from = at(*window, p(0, 0));
+    moveTo(*window, p(0, 0));
+    m_clock += 5000;
+    button(*window, QEvent::MouseButtonPress, p(0, 0));
+    // Beyond the tap reach along x, under a point along y.
+    const float perPixel = 1.0f / float(at(*window, p(1, 0)).x() - from.x());
+    moveTo(*window, p(12 * perPixel, 0.5f * perPixel), true);
+    button(*window, QEvent::MouseButtonRelease, p(12 * perPixel, 0.5f * perPixel));
+    EXPECT_TRUE(annotations<zelkcore::CText>(*window).empty());
+    window->validateEditItems();
+    EXPECT_FALSE(window->undoAction()->isEnabled());
+    EXPECT_FALSE(window->redoAction()->isEnabled());
+    const std::string tiny = saved(*window);
+    EXPECT_TRUE(tiny == before) << firstDifference(tiny, before);
+    EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_Selection) << "tool 33 is done after one text";
+
+    plan->setCurrent2DTool(zelkcore::E2DT_CreateText, true);
+    click(*window, p(1, 1));
+    const auto texts = annotations<zelkcore::CText>(*window);
+    ASSERT_EQ(texts.size(), 1u);
+    const float line = plan->getLineWidth();
+    EXPECT_NEAR(texts[0]->getRealSize().width, 150 * line, 1e-4f);
+    EXPECT_NEAR(texts[0]->getRealSize().height, 100 * line, 1e-4f);
+    EXPECT_EQ(undoTitle(*window), "Undo Insert Text Annotation");
+    EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_CreateText) << "tool 32 stays";
     const std::string after = saved(*window);
     window->undoAction()->trigger();
     const std::string undone = saved(*window);
