@@ -7,7 +7,7 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateWall.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
-#include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/PlanWindowFixture.h"
 #include "UI/Qt/I2DView.h"
 
 #include <QApplication>
@@ -22,82 +22,15 @@ namespace {
 
 using quillo::IMainWindow;
 
-// A new document's window whose plan is drawn on by synthetic mouse events, as the user would.
-class WallToolWindowTest : public ShellTest {
+// A new document's window whose plan is drawn on by synthetic mouse events.
+class WallToolWindowTest : public PlanWindowTest {
 protected:
-    IMainWindow* openWindow() {
-        quillo::MyDocument* document = m_delegate.newDocument();
-        IMainWindow* window = document->getMainWindowController();
-        window->resize(1200, 800);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        window->setMainWindowViewMode(2, false);
-        QApplication::processEvents();
-        return window;
-    }
     static size_t wallCount(IMainWindow& window) {
         size_t count = 0;
         for (const auto& product : window.getProject()->getCurrentBuildingStorey()->getProducts())
             count += dynamic_cast<zelkcore::CWall*>(product.get()) != nullptr;
         return count;
     }
-    // The model of the document as Save writes it, after the interface's refresh. The window's
-    // layout and the views' zoom, which it also stores, follow the window settling on screen and
-    // are left out.
-    static std::string saved(IMainWindow& window) {
-        window.getProject()->update(true, true, {});
-        const std::string xml = xmlOf(*window.getProject());
-        const size_t from = xml.find("<Site"), to = xml.rfind("</Site>");
-        EXPECT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
-        return from != std::string::npos && to != std::string::npos && from < to ? xml.substr(from, to - from) : xml;
-    }
-    // The first line where two documents differ, to tell what changed.
-    static std::string firstDifference(const std::string& a, const std::string& b) {
-        size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i])
-            ++i;
-        const size_t start = a.rfind('\n', i) == std::string::npos ? 0 : a.rfind('\n', i) + 1;
-        return a.substr(start, a.find('\n', i) - start) + " | " + b.substr(start, b.find('\n', i) - start);
-    }
-    static QPoint at(IMainWindow& window, zelkcore::CXPoint model) {
-        return window.get2DView()->widgetPointOf(model).toPoint();
-    }
-    // A move with no button held, as the pointer crosses the plan.
-    static void moveTo(IMainWindow& window, zelkcore::CXPoint model) {
-        quillo::I2DView* plan = window.get2DView();
-        const QPointF local = at(window, model);
-        QMouseEvent move(QEvent::MouseMove, local, plan->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                         Qt::ControlModifier);
-        QApplication::sendEvent(plan, &move);
-        QApplication::processEvents();
-    }
-    // One button event as the window system delivers it, 20 ms after the one before.
-    void button(IMainWindow& window, QEvent::Type type, zelkcore::CXPoint model) {
-        quillo::I2DView* plan = window.get2DView();
-        const QPointF local = at(window, model);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        // Command (Ctrl here) keeps the corners where the test puts them.
-        QMouseEvent event(type, local, plan->mapToGlobal(local), Qt::LeftButton, held, Qt::ControlModifier);
-        m_clock += 20;
-        event.setTimestamp(m_clock);
-        QApplication::sendEvent(plan, &event);
-        QApplication::processEvents();
-    }
-    void click(IMainWindow& window, zelkcore::CXPoint model) {
-        moveTo(window, model);
-        // Far apart in time from the click before: no double click.
-        m_clock += 5000;
-        button(window, QEvent::MouseButtonPress, model);
-        button(window, QEvent::MouseButtonRelease, model);
-    }
-    void doubleClick(IMainWindow& window, zelkcore::CXPoint model) {
-        m_clock += 5000;
-        button(window, QEvent::MouseButtonPress, model);
-        button(window, QEvent::MouseButtonRelease, model);
-        button(window, QEvent::MouseButtonPress, model);
-        button(window, QEvent::MouseButtonDblClick, model);
-        button(window, QEvent::MouseButtonRelease, model);
-    }
-    uint64_t m_clock = 1000000;
 };
 
 TEST_F(WallToolWindowTest, anLDrawnThroughThePlanUndoesAndRedoesFromTheEditMenu) {

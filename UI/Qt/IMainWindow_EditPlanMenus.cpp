@@ -73,6 +73,11 @@ void IMainWindow::buildPlanMenu() {
         zelkcore::E2DTool tool;
     } items[] = {
         {"toolStraightWall2D", "Straight Wall", zelkcore::E2DT_CreateWall},
+        {"toolRoom2D", "Room", zelkcore::E2DT_CreateRoom},
+        {"toolDimension2D", "Dimension", zelkcore::E2DT_CreateMeasurement},
+        {"toolText2D", "Text", zelkcore::E2DT_CreateText},
+        {"toolGuideHorizontal2D", "Horizontal Guide", zelkcore::E2DT_CreateLayoutGuideHorizontal},
+        {"toolGuideVertical2D", "Vertical Guide", zelkcore::E2DT_CreateLayoutGuideVertical},
         {"toolSelection", "Select", zelkcore::E2DT_Selection},
         {"toolPanHand2D", "Pan", zelkcore::E2DT_PanHand},
         {"toolZoomIn2D", "Zoom In", zelkcore::E2DT_ZoomIn},

@@ -1,0 +1,191 @@
+#include "UI/Qt/IMainWindow.h"
+
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Tools2D/CInputHandlerView2DCreateRoom.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CWall.h"
+#include "Tests/Shell/PlanWindowFixture.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using quillo::IMainWindow;
+using zelkcore::CXPoint;
+using zelkcore::CXRect;
+
+class RoomToolWindowTest : public PlanWindowTest {
+protected:
+    static std::vector<zelkcore::CWall*> walls(IMainWindow& window) {
+        std::vector<zelkcore::CWall*> found;
+        for (const auto& product : window.getProject()->getCurrentBuildingStorey()->getProducts())
+            if (auto* wall = dynamic_cast<zelkcore::CWall*>(product.get()))
+                found.push_back(wall);
+        return found;
+    }
+    zelkcore::CInputHandlerView2DCreateRoom* tool(IMainWindow& window) {
+        return dynamic_cast<zelkcore::CInputHandlerView2DCreateRoom*>(
+            window.getPlanController()->getNestedInputHandler());
+    }
+    // A point of the gestures, which start from a whole metre near the middle of the plan.
+    CXPoint p(float x, float y) const { return CXPoint(m_origin.x + x, m_origin.y + y); }
+    IMainWindow* openRoomWindow(float thickness) {
+        IMainWindow* window = openWindow();
+        window->getProject()->setDefaultWallThickness(thickness);
+        m_origin = middle(*window);
+        m_origin = CXPoint(m_origin.x - 2.0f, m_origin.y - 2.0f);
+        return window;
+    }
+    void expectRect(const CXRect& rect, float x, float y, float w, float h) const {
+        EXPECT_NEAR(rect.origin.x - m_origin.x, x, 1e-3f);
+        EXPECT_NEAR(rect.origin.y - m_origin.y, y, 1e-3f);
+        EXPECT_NEAR(rect.size.width, w, 1e-3f);
+        EXPECT_NEAR(rect.size.height, h, 1e-3f);
+    }
+    static void escape(IMainWindow& window) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window.get2DView(), &key);
+        }
+        QApplication::processEvents();
+    }
+    CXPoint m_origin;
+};
+
+TEST_F(RoomToolWindowTest, aDraggedSquareGivesFourJoinedWallsOnItsCentreLineAsOneStep) {
+    IMainWindow* window = openRoomWindow(0.2f);
+    ASSERT_NE(window->planToolAction("toolRoom2D"), nullptr);
+    window->planToolAction("toolRoom2D")->trigger();
+    zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
+    ASSERT_NE(tool(*window), nullptr);
+    const std::string before = saved(*window);
+
+    // Halfway: the band from the inner to the outer faces with its four live dimensions.
+    moveTo(*window, p(0, 0));
+    m_clock += 5000;
+    button(*window, QEvent::MouseButtonPress, p(0, 0));
+    moveTo(*window, p(2, 2), true);
+    moveTo(*window, p(4, 4), true);
+    ASSERT_EQ(tool(*window)->getState(), zelkcore::CInputHandlerView2DCreateRectToolBase::ES_Dragging);
+    expectRect(tool(*window)->getInnerRect(), 0.1f, 0.1f, 3.8f, 3.8f);
+    expectRect(tool(*window)->getOuterRect(), -0.1f, -0.1f, 4.2f, 4.2f);
+    ASSERT_EQ(plan->getOperMeasurements().size(), 4u);
+    std::vector<float> sizes;
+    for (const auto& dimension : plan->getOperMeasurements())
+        sizes.push_back(dimension->getSizeValue());
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_NEAR(sizes[0], 3.8f, 1e-3f);
+    EXPECT_NEAR(sizes[1], 3.8f, 1e-3f);
+    EXPECT_NEAR(sizes[2], 4.2f, 1e-3f);
+    EXPECT_NEAR(sizes[3], 4.2f, 1e-3f);
+    button(*window, QEvent::MouseButtonRelease, p(4, 4));
+
+    const std::vector<zelkcore::CWall*> made = walls(*window);
+    ASSERT_EQ(made.size(), 4u);
+    for (zelkcore::CWall* wall : made) {
+        EXPECT_NEAR(wall->getThickness(), 0.2f, 1e-5f);
+        EXPECT_NEAR(wall->getLength(), 4.0f, 0.25f);
+        for (int handle : {0, 2}) {
+            const CXPoint end(wall->getXYHandleLocation(handle).x - m_origin.x,
+                              wall->getXYHandleLocation(handle).y - m_origin.y);
+            const bool onSquare = std::fabs(end.x) < 1e-3f || std::fabs(end.x - 4) < 1e-3f;
+            const bool onSquareY = std::fabs(end.y) < 1e-3f || std::fabs(end.y - 4) < 1e-3f;
+            EXPECT_TRUE(onSquare && onSquareY) << end.x << ", " << end.y;
+        }
+    }
+    EXPECT_TRUE(plan->getOperMeasurements().empty());
+    zelkcore::CSelection* selection = plan->selection();
+    EXPECT_TRUE(selection->isRoomSelection());
+    for (zelkcore::CWall* wall : made)
+        EXPECT_TRUE(selection->isSelectedProduct(wall));
+    EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_CreateRoom) << "the continuous tool stays";
+    ASSERT_NE(tool(*window), nullptr);
+    EXPECT_EQ(tool(*window)->getState(), zelkcore::CInputHandlerView2DCreateRectToolBase::ES_Idle);
+
+    const std::string after = saved(*window);
+    window->validateEditItems();
+    ASSERT_TRUE(window->undoAction()->isEnabled());
+    EXPECT_EQ(window->undoAction()->text(), "Undo Create Room");
+    window->undoAction()->trigger();
+    EXPECT_TRUE(walls(*window).empty()) << "one undo takes the four walls";
+    const std::string undone = saved(*window);
+    EXPECT_TRUE(undone == before) << firstDifference(undone, before);
+    window->validateEditItems();
+    EXPECT_FALSE(window->undoAction()->isEnabled());
+    window->redoAction()->trigger();
+    EXPECT_EQ(walls(*window).size(), 4u);
+    const std::string redone = saved(*window);
+    EXPECT_TRUE(redone == after) << firstDifference(redone, after);
+}
+
+// Gestures that make nothing and leave no step, each in a fresh window.
+TEST_F(RoomToolWindowTest, narrowRectanglesEscapeAndABadThicknessMakeNothing) {
+    const struct {
+        const char* name;
+        float thickness;
+        bool escapeMidway;
+        CXPoint to;
+        size_t liveDimensions;
+    } cases[] = {
+        {"0.25 m wide: only the outer band", 0.2f, false, {0.25f, 3}, 2},
+        {"Escape while dragging", 0.2f, true, {4, 4}, 4},
+        {"no thickness", 0.0f, false, {4, 4}, 0},
+        {"negative thickness", -0.1f, false, {4, 4}, 0},
+        {"thickness not a number", std::nanf(""), false, {4, 4}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMainWindow* window = openRoomWindow(c.thickness);
+        window->planToolAction("toolRoom2D")->trigger();
+        zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
+        const std::string before = saved(*window);
+        moveTo(*window, p(0, 0));
+        m_clock += 5000;
+        button(*window, QEvent::MouseButtonPress, p(0, 0));
+        moveTo(*window, p(c.to.x / 2, c.to.y / 2), true);
+        moveTo(*window, p(c.to.x, c.to.y), true);
+        EXPECT_EQ(plan->getOperMeasurements().size(), c.liveDimensions);
+        if (auto* room = tool(*window); room && c.liveDimensions == 2) {
+            EXPECT_EQ(room->getInnerRect(), CXRect());
+            expectRect(room->getOuterRect(), -0.1f, -0.1f, 0.45f, 3.2f);
+        }
+        if (c.escapeMidway)
+            escape(*window);
+        button(*window, QEvent::MouseButtonRelease, p(c.to.x, c.to.y));
+        EXPECT_TRUE(walls(*window).empty());
+        EXPECT_TRUE(plan->getOperMeasurements().empty());
+        window->validateEditItems();
+        EXPECT_FALSE(window->undoAction()->isEnabled());
+        const std::string after = saved(*window);
+        EXPECT_TRUE(after == before) << firstDifference(after, before);
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(RoomToolWindowTest, aClickWithoutMovementStaysOpenAndTheOneShotToolReturnsToSelecting) {
+    IMainWindow* window = openRoomWindow(0.2f);
+    zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
+    plan->setCurrent2DTool(zelkcore::E2DT_CreateRoomOnce, true);
+    ASSERT_NE(tool(*window), nullptr);
+    click(*window, p(1, 1));
+    ASSERT_NE(tool(*window), nullptr);
+    EXPECT_TRUE(tool(*window)->isActive()) << "a click keeps the rectangle open";
+    moveTo(*window, p(3, 2), false);
+    moveTo(*window, p(5, 4), false);
+    EXPECT_EQ(plan->getOperMeasurements().size(), 4u);
+    click(*window, p(5, 4));
+    EXPECT_EQ(walls(*window).size(), 4u);
+    EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_Selection) << "one room, then the selection tool";
+}
+
+} // namespace
+} // namespace quillotest
