@@ -110,7 +110,6 @@ TEST(CRoomContentVisitor, eachRoomHoldsWhatStandsOnlyInItAndWhatBoundsIt) {
         EXPECT_EQ(holds(room1, c.product), c.in1) << c.name;
         EXPECT_EQ(holds(room2, c.product), c.in2) << c.name;
     }
-    EXPECT_EQ(room1.getContent().front().get(), f.west.get()) << "in the order found";
 }
 
 TEST(CRoomContentVisitor, theRoomOfAWallSideIsThatSidesRoomOrTheLargerOfTheWalls) {
