@@ -107,6 +107,7 @@ CObjPointer<CColumn> readColumn(const std::string& text, std::unique_ptr<CProjec
     EXPECT_TRUE(reader);
     project = std::make_unique<CProject>(nullptr);
     EXPECT_TRUE(reader && project->loadDocument(*reader));
+    project->afterLoadEvent(IfcGeometricProjectionEnum(0));
     if (CBuildingStorey* storey = project->getCurrentBuildingStorey())
         for (const auto& product : storey->getProducts())
             if (product && product->getClassId() == ECI_Column)
@@ -134,6 +135,7 @@ TEST_F(ColumnTest, theRecordKeepsTheHeightsAndMendsOldAndDamagedValues) {
     EXPECT_FLOAT_EQ(same->getBaseHeight(), 0.25f);
     EXPECT_FLOAT_EQ(same->getCapitalHeight(), 0.2f);
     EXPECT_FLOAT_EQ(same->getLocation().z, 0.5f);
+    EXPECT_NEAR(partBox(*same, CColumn::kCapitalItem).getMinimum().z, 2.8f, 1e-5) << "stacked again";
     EXPECT_TRUE(documentOf(*project) == text) << "written back the same";
 
     const auto withVersion = [&](const std::string& t, const char* version) {
@@ -171,8 +173,6 @@ TEST_F(ColumnTest, theRecordKeepsTheHeightsAndMendsOldAndDamagedValues) {
     EXPECT_FLOAT_EQ(mended->getBaseHeight(), 0.0f);
     CObjPointer<CColumn> inverted = readColumn(edited(text, "columnHeight=\"[^\"]*\"", "columnHeight=\"0.3\""), project);
     ASSERT_TRUE(inverted);
-    inverted->getRepresentations().loadExternalResources();
-    inverted->onHeightsChanged();
     const Ogre::AxisAlignedBox shaft = partBox(*inverted, CColumn::kShaftItem);
     EXPECT_NEAR(shaft.getSize().z, 0.001f, 1e-5);
     EXPECT_GT(shaft.getMaximum().z, shaft.getMinimum().z);
