@@ -20,6 +20,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CDoor.h"
@@ -69,13 +70,13 @@ void CFallbackVisitor::visit(CPathBasedBlock* product, Flags flags) { fallbackVi
 void CFallbackVisitor::visit(COpenFilling* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CDoor* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CWindow* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CColumn* product, Flags flags) { fallbackVisit(product, flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
 void CFallbackVisitor::visit(CStairs*, Flags) {}
-void CFallbackVisitor::visit(CColumn*, Flags) {}
 void CFallbackVisitor::visit(CPendingElement*, Flags) {}
 void CFallbackVisitor::visit(CMaterialRenderingElement*, Flags) {}
 
