@@ -76,6 +76,9 @@ bool CInputHandlerView3DMovingSelection::determineMainPlane(bool option) {
     uint16_t mask = kBottom;
     if (const auto* glueable = dynamic_cast<const CGlueableObject*>(product))
         mask = glueable->getGluedBy();
+    // The "glued by nothing" mark sets every bit; it names no face.
+    if (mask == EGBT_None)
+        mask = 0;
     if (option)
         mask = kMinusX | kPlusY;
     const bool xs = (mask & (kMinusX | kPlusX)) != 0, ys = (mask & (kPlusY | kMinusY)) != 0,

@@ -288,3 +288,55 @@ TEST_F(View3DSelection, TheEyedropperGivesNothingOverTheSkyOrAPlainMaterial) {
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+struct PlaneCase {
+    uint16_t glued;
+    bool found;
+    Ogre::Vector3 normal;
+    Ogre::Vector3 through;
+    int lock;
+};
+
+TEST_F(View3DSelection, TheMainPlaneFollowsTheGluedFace) {
+    const PlaneCase cases[] = {
+        {0, true, Ogre::Vector3::UNIT_Z, {2.0f, -2.8f, 0.0f}, 0},
+        {EGBT_None, true, Ogre::Vector3::UNIT_Z, {2.0f, -2.8f, 0.0f}, 0},
+        {EGBT_Bottom, true, Ogre::Vector3::UNIT_Z, {2.0f, -2.8f, 0.0f}, 0},
+        {EGBT_Top, true, Ogre::Vector3::NEGATIVE_UNIT_Z, {2.5f, -2.3f, 0.9f}, 0},
+        {EGBT_Left, true, Ogre::Vector3::UNIT_X, {2.0f, -2.8f, 0.0f}, 0},
+        {EGBT_Right, true, Ogre::Vector3::NEGATIVE_UNIT_X, {2.5f, -2.3f, 0.9f}, 0},
+        {EGBT_Back, true, Ogre::Vector3::NEGATIVE_UNIT_Y, {2.5f, -2.3f, 0.9f}, 0},
+        {EGBT_Front, true, Ogre::Vector3::UNIT_Y, {2.0f, -2.8f, 0.0f}, 0},
+        // A wall-floor corner seen along x: the wall side wins and the product slides along y.
+        {EGBT_Left | EGBT_Bottom, true, Ogre::Vector3::UNIT_X, {2.0f, -2.8f, 0.0f}, 2},
+        // Two faces of one group name none.
+        {EGBT_Left | EGBT_Right, true, Ogre::Vector3::UNIT_Z, {2.0f, -2.8f, 0.0f}, 0},
+        {EGBT_Left | EGBT_Back | EGBT_Bottom, false, Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, 0},
+    };
+    for (const PlaneCase& c : cases) {
+        SCOPED_TRACE(c.glued);
+        for (uint16_t bit = 2; bit <= 64; bit <<= 1)
+            chair->setGluedBy(EGluedByType(bit), (c.glued & bit) != 0 && c.glued != EGBT_None);
+        CInputHandlerView3DMovingSelection mover(view.get(), CObjPointer<CProduct>(chair.get()));
+        ASSERT_EQ(mover.determineMainPlane(false), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_LT((mover.getMainPlane().normal - c.normal).length(), 1e-5f);
+        EXPECT_NEAR(mover.getMainPlane().getDistance(c.through), 0.0f, 1e-5f);
+        EXPECT_EQ(mover.getAxisLock(), c.lock);
+        EXPECT_EQ(mover.isVerticalPlane(), std::fabs(c.normal.z) < 0.5f);
+    }
+    // Option asks for the vertical side facing the camera, which looks along x here.
+    for (uint16_t bit = 2; bit <= 64; bit <<= 1)
+        chair->setGluedBy(EGluedByType(bit), false);
+    CInputHandlerView3DMovingSelection mover(view.get(), CObjPointer<CProduct>(chair.get()));
+    ASSERT_TRUE(mover.determineMainPlane(true));
+    EXPECT_LT((mover.getMainPlane().normal - Ogre::Vector3::UNIT_X).length(), 1e-5f);
+    EXPECT_TRUE(mover.isVerticalPlane());
+}
+
+} // namespace
+} // namespace quillotest
