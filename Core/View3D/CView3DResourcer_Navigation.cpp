@@ -21,8 +21,10 @@
 #include "Core/View3D/CInputHandlerView3DCameraMovement.h"
 #include "Core/View3D/CInputHandlerView3DLookAndFlyAround.h"
 #include "Core/View3D/CInputHandlerView3DPanHand.h"
+#include "Core/View3D/CInputHandlerView3DPickMaterial.h"
 #include "Core/View3D/CInputHandlerView3DPointerWalk.h"
 #include "Core/View3D/CInputHandlerView3DPreview.h"
+#include "Core/View3D/CInputHandlerView3DSelection.h"
 #include "Core/View3D/CInputHandlerView3DZoom.h"
 #include "Core/View3D/CView3DKeyboardHandler.h"
 #include "Core/View3D/I3DHostView.h"
@@ -290,10 +292,9 @@ CInputHandler* CView3DResourcer::createInputHandler(E3DTool tool) {
     case E3DT_ZoomOut:
         return new CInputHandlerView3DZoom(this, tool);
     case E3DT_Selection:
+        return new CInputHandlerView3DSelection(this);
     case E3DT_PickMaterial:
-        // Selecting and picking materials in 3D are tools of their own still to come; meanwhile
-        // the view keeps a tool that leaves every event to the view.
-        return new CInputHandlerView3DBase(this);
+        return new CInputHandlerView3DPickMaterial(this);
     case E3DT_None:
         break;
     }
