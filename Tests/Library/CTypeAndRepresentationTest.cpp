@@ -1,5 +1,8 @@
 #include "Core/Library/CTypeAndRepresentation.h"
 
+#include "Core/Library/CCommonPreviewUtils.h"
+#include "Core/Model/Project/CProject.h"
+
 #include "Core/Commands/CSelection.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRotator.h"
@@ -17,6 +20,10 @@
 #include <pplx/pplxtasks.h>
 
 #include <cmath>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreSubMesh.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -227,6 +234,46 @@ TEST_F(TypeAndRepresentation, theDialogsProductOfASelection) {
     EXPECT_EQ(CTypeAndRepresentation::getControlsEnablingFlagsByProdType(twoFillings.get()), 3);
     EXPECT_EQ(CTypeAndRepresentation::getControlsEnablingFlagsByProdType(nullptr), 0);
     EXPECT_EQ(CTypeAndRepresentation::getControlsEnablingFlagsByProdType(m_project->ground), 1);
+}
+
+} // namespace
+
+namespace {
+
+class PreviewScene : public EngineSuite {};
+
+TEST_F(PreviewScene, aBackBoxIsSixPlanesBuiltOnceWithSegmentsByItsSize) {
+    struct Case {
+        float halfSize;
+        int segments;
+    };
+    for (const Case c : {Case{10.0f, 32}, Case{2.0f, 8}, Case{0.1f, 1}, Case{NAN, 1}})
+        EXPECT_EQ(CCommonPreviewUtils::boxPlaneSegments(c.halfSize), c.segments) << c.halfSize;
+    {
+        CXOgreLockGuard lock;
+        Ogre::MeshPtr small = CCommonPreviewUtils::createBoxPlane(0, 0.1f, Ogre::Quaternion::IDENTITY, "probe", "General");
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->sharedVertexData->vertexCount, 4u) << "one segment each way";
+        EXPECT_TRUE(small->getBounds().contains(Ogre::Vector3::ZERO));
+        Ogre::MeshManager::getSingleton().remove(small);
+    }
+
+    CProject project(nullptr);
+    Ogre::SceneNode* node = nullptr;
+    std::vector<Ogre::Entity*> planes;
+    ASSERT_TRUE(CCommonPreviewUtils::createBackBox(&project, node, planes, 2.0f, ""));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(planes.size(), 6u);
+    EXPECT_EQ(node->getName(), project.getGUIDstring() + "BackBoxNode");
+    Ogre::SceneNode* first = node;
+    EXPECT_FALSE(CCommonPreviewUtils::createBackBox(&project, node, planes, 2.0f, ""));
+    EXPECT_EQ(node, first);
+    EXPECT_EQ(planes.size(), 6u);
+    EXPECT_EQ(planes[0]->getMesh()->sharedVertexData->vertexCount, 81u) << "8 segments each way";
+    CCommonPreviewUtils::destroyBackBox(&project, node, planes);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_TRUE(planes.empty());
+    EXPECT_FALSE(CCommonPreviewUtils::createBackBox(nullptr, node, planes, 2.0f, ""));
 }
 
 } // namespace
