@@ -3,7 +3,9 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -25,6 +27,7 @@
 #include <pplx/pplxtasks.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace zelkcore {
 
@@ -421,6 +424,45 @@ CObjPointer<CProduct> CTypeAndRepresentation::createProduct(bool forApply) {
         made->moveBy(oldBox.getCenter() - newBox.getCenter());
     }
     return made;
+}
+
+void CTypeAndRepresentation::loadDefault2DRepresentations(std::vector<Representation2D>& list) {
+    list.clear();
+    const CGlobals* globals = CGlobals::getSingleton();
+    if (!globals)
+        return;
+    const bool development = CSettings::getSingleton() && CSettings::getSingleton()->APGetDevelopmentMode();
+    for (const auto& root : globals->getResourceRoots()) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(root.first + "/Images");
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::filesystem::path& path = it->path();
+            const std::string name = path.filename().string();
+            if (path.extension() != ".svg" || !it->is_regular_file(error))
+                continue;
+            if (!development && name.find("shared_") == std::string::npos)
+                continue;
+            Representation2D entry;
+            entry.m_name = name;
+            entry.m_vectorPath = path.string();
+            list.push_back(std::move(entry));
+        }
+    }
+}
+
+void CTypeAndRepresentation::loadAll2DRepresentations(std::vector<Representation2D>& list,
+                                                      const std::vector<Representation2D>& automatic) const {
+    if (!m_product || m_initial2DName.empty())
+        return;
+    loadDefault2DRepresentations(list);
+    size_t at = list.size();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].m_name == m_initial2DName) {
+            at = i + 1;
+            break;
+        }
+    for (const Representation2D& entry : automatic)
+        list.insert(list.begin() + std::ptrdiff_t(at), entry);
 }
 
 void CTypeAndRepresentation::apply() {

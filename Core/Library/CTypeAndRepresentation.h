@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pplx {
 class cancellation_token_source;
@@ -22,6 +23,7 @@ template <typename T> class task;
 namespace zelkcore {
 
 class CProduct;
+class CXData;
 class CProject;
 class CRepresentItem3D;
 
@@ -38,6 +40,25 @@ public:
     static constexpr int kControls3D = 0x2;
     // Sides of the mesh box by which the object glues.
     enum EGlueSide { GS_MinX = 1, GS_MaxX = 2, GS_MinY = 4, GS_MaxY = 8, GS_MinZ = 16, GS_MaxZ = 32 };
+
+    // One entry of the dialog's list of plan symbols.
+    struct Representation2D {
+        std::string m_imagePath;
+        std::shared_ptr<CXData> m_imageData;
+        std::string m_vectorPath;
+        std::string m_name;
+        int m_flips = 0;
+        int m_usage = 0; // 0 symbol file, 1 automatic picture, 2 automatic outline
+        bool m_extra = false;
+    };
+
+    // The ".svg" symbols of every resource root's images folder, roots in order; outside
+    // development mode only the shared ones (named "shared_...").
+    static void loadDefault2DRepresentations(std::vector<Representation2D>& list);
+    // The shared symbols with the automatic entries inserted in turn right after the current
+    // symbol (or at the end), so that the last of them comes first.
+    void loadAll2DRepresentations(std::vector<Representation2D>& list,
+                                  const std::vector<Representation2D>& automatic) const;
 
     // Reads the product's types, its model item with its mesh's reduction and its plan symbol.
     CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported = false);

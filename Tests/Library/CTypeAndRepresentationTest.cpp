@@ -277,3 +277,34 @@ TEST_F(PreviewScene, aBackBoxIsSixPlanesBuiltOnceWithSegmentsByItsSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypeAndRepresentation, theSymbolListPutsTheOutlineThenThePictureAfterTheCurrentSymbol) {
+    std::vector<CTypeAndRepresentation::Representation2D> shared;
+    CTypeAndRepresentation::loadDefault2DRepresentations(shared);
+    ASSERT_GE(shared.size(), 15u) << "the shipped furniture symbols";
+    for (const auto& entry : shared)
+        EXPECT_NE(entry.m_name.find("shared_"), std::string::npos) << entry.m_name;
+
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    ASSERT_EQ(model->m_initial2DName, "shared_square.svg");
+    CTypeAndRepresentation::Representation2D picture, outline;
+    picture.m_name = "auto.png";
+    picture.m_usage = 1;
+    outline.m_name = "auto.svg";
+    outline.m_usage = 2;
+    std::vector<CTypeAndRepresentation::Representation2D> list;
+    model->loadAll2DRepresentations(list, {picture, outline});
+    ASSERT_EQ(list.size(), shared.size() + 2);
+    size_t square = 0;
+    while (square < list.size() && list[square].m_name != "shared_square.svg")
+        ++square;
+    ASSERT_LT(square + 2, list.size());
+    EXPECT_EQ(list[square + 1].m_name, "auto.svg");
+    EXPECT_EQ(list[square + 2].m_name, "auto.png");
+}
+
+} // namespace
