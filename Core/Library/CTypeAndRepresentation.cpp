@@ -484,10 +484,14 @@ void CTypeAndRepresentation::apply() {
         return;
     // The reduction is the mesh file's, shared by every object that shows it: it is written only
     // now, once the user has chosen.
-    if (m_item3D && m_currentLod0 != m_initialLod0 && m_lodPending == 0) {
+    if (m_item3D && m_currentLod0 != m_initialLod0) {
         const std::string meshName = m_item3D->getName();
+        // A reduction still being made is not waited for: the reload makes it from the setting.
+        const bool previewReady = m_lodPending == 0;
+        m_cancellation->cancel();
+        m_lodPending = 0;
         CRepresentItem3D::setMeshLod0Value(meshName, m_currentLod0, false);
-        if (m_previewLodMesh) {
+        if (m_previewLodMesh && previewReady) {
             CXOgreLockGuard lock;
             CMeshUtils::storeMeshToPath(m_previewLodMesh.get(),
                                         CResourceLocator::getReadWriteLocationForResource(CResourceLocator::Meshes, meshName) +

@@ -6,6 +6,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRotator.h"
+#include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWindow.h"
@@ -305,6 +306,44 @@ TEST_F(TypeAndRepresentation, theSymbolListPutsTheOutlineThenThePictureAfterTheC
     ASSERT_LT(square + 2, list.size());
     EXPECT_EQ(list[square + 1].m_name, "auto.svg");
     EXPECT_EQ(list[square + 2].m_name, "auto.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CTypeAndRepresentationSprite, aSpriteChangesOnlyItsSymbolAsOneStep) {
+    CommandsTestProject p;
+    CObjPointer<CSprite> sprite(new CSprite(p.ground, true));
+    p.ground->addProduct(sprite.get());
+    sprite->createRepresentation(PLAN_VIEW, 1.0f);
+    sprite->change2DRepresentationImage(0, "shared_circle.svg", CXRect(0, 0, 1, 1));
+    p.select({sprite.get()});
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+
+    auto model = std::make_shared<CTypeAndRepresentation>(
+        p.project.get(), CTypeAndRepresentation::getProductForTypeAndRepresentationDialog(p.project.get()));
+    ASSERT_EQ(model->m_product.get(), sprite.get());
+    EXPECT_EQ(model->m_initialProductType, CTypeAndRepresentation::PT_Sprite);
+    EXPECT_FALSE(model->m_enable3DControls);
+    EXPECT_FALSE(model->flipAxis(1));
+    EXPECT_EQ(model->m_initial2DName, "shared_circle.svg");
+    model->apply();
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo()) << "nothing chosen, nothing changed";
+
+    model->m_edited2DName = "shared_square.svg";
+    model->apply();
+    p.endPass();
+    EXPECT_EQ(sprite->getParent(), p.ground) << "the sprite itself stays";
+    const CRepresentation* plan = sprite->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    ASSERT_TRUE(plan && plan->getItems().size() == 1);
+    EXPECT_EQ(plan->getItems()[0]->getName(), "shared_square.svg");
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(before, documentOf(*p.project)), "");
 }
 
 } // namespace
