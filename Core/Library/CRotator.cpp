@@ -2,9 +2,31 @@
 
 #include <OgreVector.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
+
+CRotator::CRotator(const Ogre::Vector3& direction) {
+    init(Ogre::Vector3::UNIT_Y.getRotationTo(direction, Ogre::Vector3::ZERO));
+}
+
+float CRotator::slider2radians(float position) {
+    if (!std::isfinite(position))
+        position = 0.5f;
+    const double x = std::clamp(double(position), 0.0, 1.0);
+    return roundSliderAngle(float(M_PI - 2.0 * M_PI * x));
+}
+
+float CRotator::roundSliderAngle(float angle) {
+    constexpr double kSnap = 0.034906586;
+    for (const double target : {0.0, M_PI / 2.0, M_PI, -M_PI / 2.0, -M_PI})
+        if (std::fabs(double(angle) - target) < kSnap)
+            return float(target);
+    return angle;
+}
+
+float CRotator::radians2slider(float angle) { return float((M_PI - double(angle)) / (2.0 * M_PI)); }
 
 void CRotator::init(const Ogre::Quaternion& q) {
     const double w = q.w, x = q.x, y = q.y, z = q.z;

@@ -763,6 +763,27 @@ std::vector<Symbol> symbols() {
     return {
         // The plan mark of a 3D picture standing in the model.
         {"shared_circle", "M 0 50 A 50 50 0 1 1 100 50 A 50 50 0 1 1 0 50 Z M 50 35 L 50 65 M 35 50 L 65 50"},
+        // Furniture symbols offered for any object's plan view, in a 100 x 100 box.
+        {"shared_square", "M 0 0 L 100 0 L 100 100 L 0 100 Z"},
+        {"shared_chair", "M 10 10 L 90 10 L 90 90 L 10 90 Z M 10 10 L 10 25 L 90 25 L 90 10"},
+        {"shared_armchair", "M 0 10 L 100 10 L 100 95 L 0 95 Z M 18 30 L 82 30 L 82 95 M 18 95 L 18 30"},
+        {"shared_sofa", "M 0 20 L 100 20 L 100 90 L 0 90 Z M 12 40 L 88 40 L 88 90 M 12 90 L 12 40 M 50 40 L 50 90"},
+        {"shared_table", "M 5 5 L 95 5 L 95 95 L 5 95 Z"},
+        {"shared_table_round", "M 5 50 A 45 45 0 1 1 95 50 A 45 45 0 1 1 5 50 Z"},
+        {"shared_bed", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 10 5 L 45 5 L 45 25 L 10 25 Z M 55 5 L 90 5 L 90 25 L 55 25 Z "
+                       "M 0 35 L 100 35"},
+        {"shared_wardrobe", "M 0 20 L 100 20 L 100 80 L 0 80 Z M 50 20 L 50 80 M 5 50 L 95 50"},
+        {"shared_bathtub", "M 0 10 L 100 10 L 100 90 L 0 90 Z M 25 22 L 88 22 A 10 10 0 0 1 88 78 L 25 78 A 28 28 0 0 1 25 22 Z"},
+        {"shared_shower", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 0 L 100 100 M 100 0 L 0 100 M 42 50 A 8 8 0 1 1 58 50 "
+                          "A 8 8 0 1 1 42 50 Z"},
+        {"shared_toilet", "M 20 0 L 80 0 L 80 25 L 20 25 Z M 25 25 L 75 25 L 75 55 A 25 35 0 0 1 25 55 Z"},
+        {"shared_sink", "M 0 10 L 100 10 L 100 90 L 0 90 Z M 20 50 A 30 25 0 1 1 80 50 A 30 25 0 1 1 20 50 Z"},
+        {"shared_stove", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 12 28 A 16 16 0 1 1 44 28 A 16 16 0 1 1 12 28 Z "
+                         "M 56 28 A 16 16 0 1 1 88 28 A 16 16 0 1 1 56 28 Z M 12 72 A 16 16 0 1 1 44 72 A 16 16 0 1 1 12 72 Z "
+                         "M 56 72 A 16 16 0 1 1 88 72 A 16 16 0 1 1 56 72 Z"},
+        {"shared_fridge", "M 5 0 L 95 0 L 95 100 L 5 100 Z M 5 85 L 95 85"},
+        {"shared_plant", "M 10 50 A 40 40 0 1 1 90 50 A 40 40 0 1 1 10 50 Z M 50 10 L 50 90 M 10 50 L 90 50 M 22 22 L 78 78 "
+                         "M 78 22 L 22 78"},
         // Shown in place of an object whose mesh cannot be found.
         {"_missing_object", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 0 L 100 100 M 100 0 L 0 100"},
     };
