@@ -20,6 +20,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -116,6 +117,8 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CRoomSlab(this, ERST_Floor, newGuid));
     case ECI_RoofSide:
         return CObjPointer<CProduct>(new CRoofSide(this, newGuid));
+    case ECI_Roof:
+        return CObjPointer<CProduct>(new CRoof(this, newGuid));
     default:
         // The classes of roofs, columns, stairs and pending imports are made by
         // their own code once it exists; the rest are never listed.
