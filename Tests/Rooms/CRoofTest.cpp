@@ -7,6 +7,7 @@
 #include "Core/Rooms/CRoofBuilderVisitor.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/EDeleteSelectionFlags.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 #include "Tests/Support/MemorySerializer.h"
 
@@ -236,6 +237,59 @@ TEST(Roof, aLoftStoreyCarriesTheOutlineBelowMinusItsWallsAndMinusCustomRoofs) {
     EXPECT_EQ(sidesOf(*automatic).size(), 6u) << "the automatic roof went round the corner";
     p.stack().undo();
     EXPECT_EQ(sidesOf(*automatic).size(), 4u);
+    p.stack().redo();
+
+    // Deleting both deletes the drawn roof; the automatic one belongs to the loft.
+    p.select({automatic, custom.get()});
+    p.gesture("Delete", [&] { p.commands->deleteSelection(EDSF_None); });
+    EXPECT_EQ(roofsOf(*loft), std::vector<CRoof*>{automatic});
+    p.commands->rebuildAllRoofs();
+    EXPECT_EQ(sidesOf(*automatic).size(), 4u) << "it grows back over the freed corner";
+}
+
+// The project's own refresh after a wall edit rebuilds the loft roof inside the edit's step.
+TEST(Roof, aWallEditUnderALoftRoofAndItsRebuildAreOneStep) {
+    RoofProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.square(0, 0, 6);
+    p.project->update(false, false, {});
+    p.settle();
+    CRoof* automatic = CRoof::getAutomaticRoof(loft);
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_EQ(sidesOf(*automatic).size(), 4u);
+    const std::vector<CRoofSide*> sides = sidesOf(*automatic);
+
+    // Three walls close a room beside the first: the outline below grows to 10 x 6.
+    p.gesture("Walls", [&] {
+        const CXPoint c[4] = {{6, 0}, {10, 0}, {10, 6}, {6, 6}};
+        for (int i = 0; i < 3; ++i) {
+            CObjPointer<CWall> wall = p.makeWall(c[i], c[i + 1]);
+            p.commands->setValueForKey(p.ground, wall.get(), 209, 1);
+        }
+        p.ground->invalidateWallConnections(EWT_StoreyWall);
+        p.project->update(false, false, {});
+    });
+    const std::vector<CRoofSide*> wider = sidesOf(*automatic);
+    EXPECT_GE(wider.size(), 4u);
+    float longest = 0;
+    for (CRoofSide* side : wider)
+        longest = std::max(longest, side->getBaseLength());
+    EXPECT_GT(longest, 9.0f) << "the roof spans both rooms";
+    // The joints undo and redo give the walls differ in the last digits, so the documents are
+    // not compared; the roof's sides are what this step is about.
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "the walls and the roof are one step";
+    p.project->update(false, false, {});
+    p.endPass();
+    EXPECT_EQ(sidesOf(*automatic), sides);
+    ASSERT_TRUE(p.stack().canRedo()) << "the refresh after the undo records nothing";
+    p.stack().redo();
+    p.project->update(false, false, {});
+    p.endPass();
+    EXPECT_EQ(sidesOf(*automatic).size(), wider.size());
 }
 
 using Values = std::map<std::string, std::string>;
