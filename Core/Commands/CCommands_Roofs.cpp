@@ -46,10 +46,6 @@ struct StoreysCollector : CVisitor {
     void visit(CBuildingStorey* storey, Flags) override { storeys.emplace_back(storey); }
 };
 
-float factorOf(double contour, double roof) {
-    const double f = std::abs(roof) <= 0.00001 ? 1.0 : contour / roof;
-    return std::abs(f) <= 0.00001 || !std::isfinite(f) ? 1.0f : float(f);
-}
 
 } // namespace
 
@@ -100,17 +96,8 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
     Ogre::Matrix4 transform = Ogre::Matrix4::IDENTITY;
     const bool transformed = roofTemplate && orientation;
     if (transformed) {
-        const CXRect b = roofTemplate->getLocal2DBound(PLAN_VIEW);
-        const CXRect c = contour->getBounds();
-        Ogre::Matrix4 toCentre = Ogre::Matrix4::IDENTITY;
-        toCentre.makeTrans(-(b.origin.x + b.size.width * 0.5f), -(b.origin.y + b.size.height * 0.5f), 0.0f);
-        const float sx = factorOf(c.size.width, b.size.width);
-        const float sy = factorOf(c.size.height, b.size.height);
-        const float sz = std::sqrt(0.25f * sx * sx + 0.25f * sy * sy);
-        Ogre::Matrix4 place;
-        place.makeTransform(Ogre::Vector3(c.origin.x + c.size.width * 0.5f, c.origin.y + c.size.height * 0.5f, 0.0f),
-                            Ogre::Vector3(sx, sy, sz), *orientation);
-        transform = place * toCentre;
+        transform = CRoofBuilder::getTemplateTransform(roofTemplate->getLocal2DBound(PLAN_VIEW), contour->getBounds(),
+                                                       *orientation);
     }
     const CRoof* shapeRoof = roof.get();
     if (attributes) {

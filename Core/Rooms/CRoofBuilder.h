@@ -20,6 +20,7 @@ class CPolyContour;
 class CProduct;
 class CRoof;
 class CRoofSide;
+struct CXRect;
 template <class T> class CObjPointer;
 
 // Raises the sides of a roof from one closed plan contour, each side rising with the segments of
@@ -195,6 +196,12 @@ public:
     std::vector<CObjPointer<CProduct>> getRoofProducts(CRoof* roof, bool keepExisting, CCommands* commands);
     CObjPointer<CRoofSide> createCRoofSide(CRoof* roof, CRoofSide* existing, const RoofSide& side, int roofIndex,
                                            CCommands* commands);
+
+    // Carries a template roof with plan bounds `templateBounds` onto a contour with bounds
+    // `contourBounds`: centre onto centre, scaled to its width and depth (a factor of a size near
+    // zero is 1) and in height by their mean, turned by `orientation`.
+    static Ogre::Matrix4 getTemplateTransform(const CXRect& templateBounds, const CXRect& contourBounds,
+                                              const Ogre::Quaternion& orientation);
 
     // The segments of an edge no roof side matches: one default slope.
     static const Attributes& fallbackAttributes();

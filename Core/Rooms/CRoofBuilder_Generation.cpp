@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
@@ -79,6 +80,27 @@ CRoofBuilder::AttributesMatcher::matchRoofSideAttributes(const Vector3& q0, cons
         }
     }
     return best;
+}
+
+namespace {
+
+float factorOf(double contour, double roof) {
+    const double f = std::abs(roof) <= 0.00001 ? 1.0 : contour / roof;
+    return std::abs(f) <= 0.00001 || !std::isfinite(f) ? 1.0f : float(f);
+}
+
+} // namespace
+
+Ogre::Matrix4 CRoofBuilder::getTemplateTransform(const CXRect& b, const CXRect& c, const Ogre::Quaternion& orientation) {
+    Ogre::Matrix4 toCentre = Ogre::Matrix4::IDENTITY;
+    toCentre.makeTrans(-(b.origin.x + b.size.width * 0.5f), -(b.origin.y + b.size.height * 0.5f), 0.0f);
+    const float sx = factorOf(c.size.width, b.size.width);
+    const float sy = factorOf(c.size.height, b.size.height);
+    const float sz = std::sqrt(0.25f * sx * sx + 0.25f * sy * sy);
+    Ogre::Matrix4 place;
+    place.makeTransform(Ogre::Vector3(c.origin.x + c.size.width * 0.5f, c.origin.y + c.size.height * 0.5f, 0.0f),
+                        Ogre::Vector3(sx, sy, sz), orientation);
+    return place * toCentre;
 }
 
 const CRoofBuilder::Attributes& CRoofBuilder::fallbackAttributes() {

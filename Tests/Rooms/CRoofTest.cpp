@@ -292,6 +292,32 @@ TEST(Roof, aWallEditUnderALoftRoofAndItsRebuildAreOneStep) {
     EXPECT_EQ(sidesOf(*automatic).size(), wider.size());
 }
 
+TEST(Roof, aTemplateIsScaledOntoTheContour) {
+    struct Case {
+        CXRect templateBounds, contourBounds;
+        float sx, sy;
+    };
+    const Case cases[] = {
+        {CXRect(0, 0, 20, 6), CXRect(-5, -3, 10, 6), 0.5f, 1.0f},  // twice as wide
+        {CXRect(0, 0, 0, 6), CXRect(-5, -3, 10, 6), 1.0f, 1.0f},   // no width
+        {CXRect(0, 0, 10, 6), CXRect(-5, -3, 10, 6), 1.0f, 1.0f},
+        {CXRect(0, 0, 10, 6), CXRect(-5, -3, 0, 12), 1.0f, 2.0f},  // a contour of no width
+    };
+    for (const Case& c : cases) {
+        const Ogre::Matrix4 m =
+            CRoofBuilder::getTemplateTransform(c.templateBounds, c.contourBounds, Ogre::Quaternion::IDENTITY);
+        EXPECT_NEAR(m[0][0], c.sx, 1e-6f);
+        EXPECT_NEAR(m[1][1], c.sy, 1e-6f);
+        EXPECT_NEAR(m[2][2], std::sqrt(0.25f * c.sx * c.sx + 0.25f * c.sy * c.sy), 1e-6f);
+        const Ogre::Vector3 centre = m * Ogre::Vector3(c.templateBounds.origin.x + c.templateBounds.size.width / 2,
+                                                       c.templateBounds.origin.y + c.templateBounds.size.height / 2, 0);
+        EXPECT_NEAR(centre.x, c.contourBounds.origin.x + c.contourBounds.size.width / 2, 1e-5f);
+        EXPECT_NEAR(centre.y, c.contourBounds.origin.y + c.contourBounds.size.height / 2, 1e-5f);
+    }
+    EXPECT_NEAR(CRoofBuilder::getTemplateTransform(CXRect(0, 0, 4, 4), CXRect(0, 0, 4, 4), Ogre::Quaternion::IDENTITY)[2][2],
+                std::sqrt(0.5f), 1e-6f);
+}
+
 using Values = std::map<std::string, std::string>;
 
 struct Reader : MemorySerializer {
