@@ -64,6 +64,8 @@ class COperationData;
 struct CMasterWallInfo;
 struct CProjectTreeItem;
 struct CRoofSideAttributes;
+struct CRoofSideShape;
+struct CRoofAttributes;
 struct EVDataInfo;
 struct MaterialContourSubset;
 
@@ -327,10 +329,16 @@ public:
     bool setRoofSegmentProperty(EPropertyKey key, int segment, int value);
     bool setRoofSegmentProperty(EPropertyKey key, int segment, float value);
     bool insertRoofSegment(const CObjPointer<CRoofSide>& side, unsigned index, const CRoofSideAttributes& attributes);
+    // Rebuilds every marked roof of every storey.
     void rebuildAllRoofs();
+    // Creates, removes or rebuilds one roof of the storey from a contour in the roof's plan,
+    // keeping the sides the builder reuses; `roof` may be null and receives a created roof.
     bool rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, CObjPointer<CRoof>& roof,
                                                 CPolyContour* contour, const CRoof* roofTemplate,
-                                                const Ogre::Quaternion* orientation);
+                                                const Ogre::Quaternion* orientation,
+                                                const CRoofAttributes* attributes);
+    // Gives a side a rebuilt shape; records nothing when it has that shape already.
+    void setRoofSideShape(const CObjPointer<CRoofSide>& side, const CRoofSideShape& shape);
     bool convertAutoRoofToCustom(const CObjPointer<CRoof>& roof);
 
     // --- Gluing and materials ---

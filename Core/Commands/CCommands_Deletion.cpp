@@ -10,6 +10,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -52,8 +53,9 @@ bool isProtected(const CProduct* product, unsigned flags) {
         return true;
     if (product->isKindOf(ECI_RoofSide) && parent->isKindOf(ECI_Roof))
         return true;
-    // Roofs are kept until they carry an outline of their own that tells a drawn roof from one
-    // raised over storeys.
+    // The automatic roof belongs to its loft storey; a drawn roof goes like any product.
+    if (product->getClassId() == ECI_Roof)
+        return !static_cast<const CRoof*>(product)->isCustom();
     return product->isKindOf(ECI_Roof);
 }
 

@@ -8,14 +8,25 @@
 
 #include <OgreMatrix4.h>
 
+#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace zelkcore {
 
-// Raises the sides of a roof and turns each into the faces of a solid slab. So far it holds the
-// rules that give every outline edge of a side's segment its profile through the slab.
-class CRoofBuilder {
+class CCommands;
+class CPolyContour;
+class CProduct;
+class CRoof;
+class CRoofSide;
+struct CXRect;
+template <class T> class CObjPointer;
+
+// Raises the sides of a roof from one closed plan contour, each side rising with the segments of
+// the side of the roof being rebuilt that lay along its edge, and turns each into the faces of a
+// solid slab; the finished sides become the roof's roof sides.
+class CRoofBuilder : public CBasePolyHedronBuilder {
 public:
     // Profile kinds of an outline edge.
     enum EEdgeKind : int32_t {
@@ -110,10 +121,19 @@ public:
                              const Ogre::Matrix4& segment) const;
     };
 
-    // One raised side of the roof sweep turned into the faces of its slab. So far for sides that
-    // keep one segment up to where they end (no crease).
-    class RoofSide {
+    // One side of the sweep: it rises with a list of segment attributes, owned elsewhere (by a
+    // binding, or one of the default lists), and remembers the roof side they came from.
+    class RoofSide : public CBasePolyHedronBuilder::SegmentedSide {
     public:
+        RoofSide(const Precise::Vector3& start, const Precise::Vector3& end, const Precise::Vector2& direction,
+                 const Attributes* attributes, CRoofSide* source, bool dormer);
+
+        const Attributes& getAttributes() const { return *m_edge.attributes; }
+        CRoofSide* getSource() const { return m_source; }
+        bool isDormerSide() const { return m_dormer; }
+
+        // The faces of one raised side turned into the faces of its slab. So far for sides that
+        // keep one segment up to where they end (no crease).
         // The faces of side `sideIndex` of the finished `sweep`, whose sides carry the segment
         // attributes `attributes` (one list per side, in the sweep's order); `toSide` carries
         // roof coordinates into the side's. False for a side that changes slope, or when a slab
@@ -124,7 +144,67 @@ public:
         // The transform from segment j's plane into roof coordinates.
         static Ogre::Matrix4 getSegmentTransform(const CBasePolyHedronBuilder::Side& side, const Attributes& attributes,
                                                  unsigned segment);
+
+    private:
+        // The side as the sweep's base edge: a gable or hole segment stands vertical.
+        struct Edge : CBasePolyHedronBuilder::BaseEdge {
+            const Attributes* attributes = nullptr;
+            bool dormer = false;
+            unsigned getBasicPriority() const override { return dormer ? 0u : 1u; }
+            unsigned getSegmentsCount() const override { return unsigned(attributes->size()); }
+            std::pair<double, double> getSegmentInverseSlopeAndHeight(unsigned segment) const override;
+        };
+        Edge m_edge;
+        CRoofSide* m_source;
+        bool m_dormer;
     };
+
+    // One roof side of the roof being rebuilt: its segments and its base line.
+    struct AttributesBinding {
+        CRoofSide* side = nullptr;
+        Attributes attributes;
+        Ogre::Vector3 start = Ogre::Vector3::ZERO;
+        Ogre::Vector3 end = Ogre::Vector3::ZERO;
+        void transform(const Ogre::Matrix4& matrix);
+    };
+
+    // What the builder knows of the roof being rebuilt.
+    class AttributesMatcher {
+    public:
+        AttributesMatcher(const CRoof* roof, const Ogre::Matrix4* transform);
+        void registerRoofSideAttributes(const CRoofSide* side);
+        // The binding the edge from p0 to p1 takes its segments from: the nearest, an edge
+        // running against a binding penalised; null without bindings.
+        const AttributesBinding* matchRoofSideAttributes(const Precise::Vector3& p0, const Precise::Vector3& p1) const;
+        const std::deque<AttributesBinding>& getBindings() const { return m_bindings; }
+
+    private:
+        std::deque<AttributesBinding> m_bindings;
+    };
+
+    // Raises every side of `contour` (in roof coordinates) from `baseElevation` up to
+    // `maxElevation`, taking segments from `sourceRoof`'s sides, whose plan `transform` carries
+    // onto the contour when given. `succeeded` tells whether the sweep finished.
+    CRoofBuilder(const CPolyContour* contour, float baseElevation, float maxElevation, const CRoof* sourceRoof,
+                 const Ogre::Matrix4* transform);
+    ~CRoofBuilder() override;
+    bool succeeded() const { return m_succeeded; }
+
+    // The products the roof holds afterwards, the sides in builder order. With `keepExisting`
+    // each source side is updated in place (once) through `commands`, recording only changes;
+    // other sides are new and not yet inserted.
+    std::vector<CObjPointer<CProduct>> getRoofProducts(CRoof* roof, bool keepExisting, CCommands* commands);
+    CObjPointer<CRoofSide> createCRoofSide(CRoof* roof, CRoofSide* existing, const RoofSide& side, int roofIndex,
+                                           CCommands* commands);
+
+    // Carries a template roof with plan bounds `templateBounds` onto a contour with bounds
+    // `contourBounds`: centre onto centre, scaled to its width and depth (a factor of a size near
+    // zero is 1) and in height by their mean, turned by `orientation`.
+    static Ogre::Matrix4 getTemplateTransform(const CXRect& templateBounds, const CXRect& contourBounds,
+                                              const Ogre::Quaternion& orientation);
+
+    // The segments of an edge no roof side matches: one default slope.
+    static const Attributes& fallbackAttributes();
 
     static EdgeBasicInfo getHipEdgeParameters(const CRoofAttributes& roof, const HipEdge& hip);
     static EdgeBasicInfo getTopSegmentEdgeParameters(const CRoofAttributes& roof, const Attributes& attributes,
@@ -138,6 +218,16 @@ public:
     static double getInverseSlopeForPlanesJoin(const Precise::Vector3& leftNormal, double leftThickness,
                                                const Precise::Vector3& rightNormal, double rightThickness,
                                                bool reversed, bool right);
+
+protected:
+    std::unique_ptr<Side> createNewSide(const Precise::Vector3& start, const Precise::Vector3& end,
+                                        const Precise::Vector2& direction, int tag, unsigned contour,
+                                        unsigned edge) override;
+
+private:
+    AttributesMatcher m_matcher;
+    CRoofAttributes m_roofAttributes;
+    bool m_succeeded = false;
 };
 
 } // namespace zelkcore

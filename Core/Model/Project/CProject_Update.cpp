@@ -32,8 +32,11 @@ void CProject::update(bool refreshInspector, bool refresh3D, const std::vector<C
             undoable->resetAllJustDuplicatedFlags();
         // The refresh that ends a command reads the storeys next: their stale wall joints are
         // rebuilt now, inside the pass that made them stale, so the rebuild joins its undo step.
-        if (undoable)
+        if (undoable) {
             undoable->updateAllRoomDatabasesIfRequired();
+            // Roofs follow the outlines the rooms just settled, in the same step.
+            undoable->rebuildAllRoofs();
+        }
         m_firstUpdatePending = false;
     }
     if (!m_site)

@@ -21,6 +21,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -119,8 +120,10 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CRoofSide(this, newGuid));
     case ECI_Column:
         return CObjPointer<CProduct>(new CColumn(this, newGuid));
+    case ECI_Roof:
+        return CObjPointer<CProduct>(new CRoof(this, newGuid));
     default:
-        // The classes of roofs, stairs and pending imports are made by
+        // The classes of stairs and pending imports are made by
         // their own code once it exists; the rest are never listed.
         return nullptr;
     }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoofAttributes.h"
+
+#include <memory>
+
+namespace zelkcore {
+
+class CBuildingStorey;
+class CPolyContour;
+class CRoofSide;
+class CXBezierPath;
+
+// The roof of a storey: its children are the roof sides and dormers the roof builder made. An
+// automatic roof covers a loft storey's outline below; a custom roof follows its own contour.
+// Sides are never edited by hand: a change marks the roof, and the next rebuild replaces them.
+class CRoof : public CSpatialStructure {
+public:
+    CRoof(CSpatialStructure* parent, bool newGuid);
+    ~CRoof() override;
+
+    // A custom roof at `position` whose contour is a move and two lines at the origin, for the
+    // drawing tool to place; the keep-proportions flag is cleared.
+    static CObjPointer<CRoof> createCustomRoof(CSpatialStructure* parent, const Ogre::Vector3& position);
+    // The first roof of the storey that has no custom contour; null when there is none.
+    static CRoof* getAutomaticRoof(const CBuildingStorey* storey);
+
+    bool isKindOf(EClassIdentification classId) const override;
+    EClassIdentification getClassId() const override;
+    void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    void serialize(CRootSerializer& serializer) override;
+    // Marks the roof for the next rebuild.
+    void invalidateModel() override;
+
+    const CRoofAttributes& getRoofAttributes() const { return m_attributes; }
+    void setRoofAttributes(const CRoofAttributes& attributes) { m_attributes = attributes; }
+    bool needsRebuild() const { return m_needsRebuild; }
+    void clearNeedsRebuild() { m_needsRebuild = false; }
+
+    bool isCustom() const { return m_customContour != nullptr; }
+    const std::shared_ptr<CXBezierPath>& getCustomContour() const { return m_customContour; }
+    void setCustomContour(std::shared_ptr<CXBezierPath> contour) { m_customContour = std::move(contour); }
+    // The area of the custom contour flattened to a polygon; 0 without one.
+    double getCustomRoofArea() const;
+    // The custom contour as one clean polygon in the roof's own plan; empty when there is no
+    // contour or it has no area.
+    CPolyContour getCustomPolygon() const;
+
+    // Whether the last rebuild started from this contour (in the roof's plan); remembered for the
+    // session only, so a document's first update compares its roofs afresh.
+    bool wasBuiltFrom(const CPolyContour* contour) const;
+    void setBuiltFrom(const CPolyContour* contour);
+
+    // The child roof side with that roof index, or null.
+    CRoofSide* getRoofSide(unsigned roofIndex) const;
+
+private:
+    CRoofAttributes m_attributes;
+    bool m_needsRebuild = false;
+    std::shared_ptr<CXBezierPath> m_customContour;
+    std::unique_ptr<CPolyContour> m_builtFrom;
+    bool m_built = false;
+};
+
+} // namespace zelkcore

@@ -1,0 +1,390 @@
+// Roofs rebuilt from their contours through the commands: sides reused, new and dropped, the
+// automatic roof of a loft storey, custom roofs cut out of it, records, and undo and redo.
+#include "Core/Rooms/CRoof.h"
+
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Rooms/CRoofBuilder.h"
+#include "Core/Rooms/CRoofBuilderVisitor.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/EDeleteSelectionFlags.h"
+#include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Support/MemorySerializer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace quillotest {
+namespace {
+
+std::shared_ptr<CXBezierPath> polygonPath(const std::vector<CXPoint>& points) {
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(points[0]);
+    for (size_t i = 1; i < points.size(); ++i)
+        path->lineToPoint(points[i]);
+    path->lineToPoint(points[0]);
+    return path;
+}
+
+std::shared_ptr<CXBezierPath> rectPath(float x, float y, float w, float h) {
+    return polygonPath({{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}});
+}
+
+std::vector<CRoofSide*> sidesOf(const CRoof& roof) {
+    std::vector<CRoofSide*> sides;
+    for (const auto& product : roof.getProducts())
+        if (product && product->getClassId() == ECI_RoofSide)
+            sides.push_back(static_cast<CRoofSide*>(product.get()));
+    return sides;
+}
+
+std::vector<CRoof*> roofsOf(const CBuildingStorey& storey) {
+    std::vector<CRoof*> roofs;
+    for (const auto& product : storey.getProducts())
+        if (product && product->getClassId() == ECI_Roof)
+            roofs.push_back(static_cast<CRoof*>(product.get()));
+    return roofs;
+}
+
+// Gives a roof a contour back and marks it, recording the contour it replaces; stands for the
+// handle edits of the plan, which record their own steps.
+class SetContour : public CUndoAction, public std::enable_shared_from_this<SetContour> {
+public:
+    SetContour(CUndoStack& stack, CRoof* roof, std::shared_ptr<CXBezierPath> contour)
+        : m_stack(stack), m_roof(roof), m_contour(std::move(contour)) {}
+    static void apply(CUndoStack& stack, CRoof* roof, std::shared_ptr<CXBezierPath> contour) {
+        stack.registerUndo(std::make_shared<SetContour>(stack, roof, roof->getCustomContour()));
+        roof->setCustomContour(std::move(contour));
+        roof->invalidateModel();
+    }
+    void Invoke() override { apply(m_stack, m_roof.get(), m_contour); }
+
+private:
+    CUndoStack& m_stack;
+    CObjPointer<CRoof> m_roof;
+    std::shared_ptr<CXBezierPath> m_contour;
+};
+
+struct RoofProject : RoomsProject {
+    // A custom roof at the origin over a 10 x 6 rectangle, rebuilt and settled.
+    CObjPointer<CRoof> customRoof(std::shared_ptr<CXBezierPath> contour = rectPath(-5, -3, 10, 6)) {
+        CObjPointer<CRoof> roof = CRoof::createCustomRoof(ground, Ogre::Vector3::ZERO);
+        roof->setCustomContour(std::move(contour));
+        roof->invalidateModel();
+        ground->addProduct(roof.get());
+        commands->rebuildAllRoofs();
+        settle();
+        return roof;
+    }
+    // Changes the roof's contour and rebuilds, as one gesture.
+    void reshape(CRoof& roof, std::shared_ptr<CXBezierPath> contour) {
+        gesture("Reshape Roof", [&] {
+            SetContour::apply(stack(), &roof, std::move(contour));
+            commands->rebuildAllRoofs();
+        });
+    }
+};
+
+TEST(Roof, anUnchangedOutlineKeepsEverySideAndRecordsNothing) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> sides = sidesOf(*roof);
+    ASSERT_EQ(sides.size(), 4u);
+    for (unsigned k = 0; k < 4; ++k) {
+        ASSERT_NE(roof->getRoofSide(k), nullptr);
+        EXPECT_FALSE(roof->getRoofSide(k)->getFaces().empty()) << "side " << k;
+    }
+    EXPECT_FALSE(roof->needsRebuild());
+    EXPECT_NEAR(roof->getCustomRoofArea(), 60.0, 1e-4);
+    const std::string before = documentOf(*p.project);
+    roof->invalidateModel();
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    EXPECT_EQ(sidesOf(*roof), sides);
+    EXPECT_FALSE(p.stack().canUndo()) << "nothing changed, nothing recorded";
+    // Nothing marked: nothing to do.
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_TRUE(documentOf(*p.project) == before);
+
+    // A side's own slope survives the rebuild, which moves the hips of its neighbours.
+    CRoofSide* first = roof->getRoofSide(1);
+    const std::string name = first->getGUIDstring();
+    first->setSegmentAngle(0, 30.0f);
+    const CRoofSide::Faces neighbour = roof->getRoofSide(0)->getFaces();
+    roof->invalidateModel();
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    EXPECT_EQ(sidesOf(*roof), sides);
+    EXPECT_EQ(roof->getRoofSide(1), first);
+    EXPECT_EQ(first->getGUIDstring(), name);
+    EXPECT_NEAR(first->getSegmentAngle(0), 30.0f, 1e-3f);
+    EXPECT_TRUE(p.stack().canUndo()) << "the neighbours' faces follow, and that is recorded";
+    p.stack().undo();
+    EXPECT_TRUE(roof->getRoofSide(0)->getFaces().size() == neighbour.size());
+}
+
+TEST(Roof, aWiderOutlineReusesTheSidesAndUndoAndRedoGiveBothDocuments) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> sides = sidesOf(*roof);
+    const std::string before = documentOf(*p.project);
+    p.reshape(*roof, rectPath(-5, -3, 14, 6));
+    EXPECT_EQ(sidesOf(*roof), sides) << "every edge keeps the side along it";
+    float longest = 0;
+    for (CRoofSide* side : sides)
+        longest = std::max(longest, side->getBaseLength());
+    EXPECT_NEAR(longest, 14.0f, 1e-4f);
+    const std::string after = documentOf(*p.project);
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "the reshape and its rebuild are one step";
+    EXPECT_TRUE(documentOf(*p.project) == before);
+    // The update after an undo rebuilds nothing and keeps the redo.
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    ASSERT_TRUE(p.stack().canRedo());
+    p.stack().redo();
+    EXPECT_TRUE(documentOf(*p.project) == after);
+}
+
+TEST(Roof, ofTwoEdgesAlongOneOldSideTheSecondIsNew) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> old = sidesOf(*roof);
+    // A notch splits the bottom edge into two pieces along the old bottom side.
+    p.reshape(*roof, polygonPath({{-5, -3}, {-5, 3}, {5, 3}, {5, -3}, {1, -3}, {1, -1}, {-1, -1}, {-1, -3}}));
+    const std::vector<CRoofSide*> now = sidesOf(*roof);
+    ASSERT_EQ(now.size(), 8u);
+    for (CRoofSide* side : old)
+        EXPECT_NE(std::find(now.begin(), now.end(), side), now.end()) << "every old side is reused once";
+    for (unsigned k = 0; k < 8; ++k)
+        EXPECT_NE(roof->getRoofSide(k), nullptr) << "roof index " << k;
+    // Back to the rectangle: the four new sides go, undo brings them back.
+    const std::string notched = documentOf(*p.project);
+    p.reshape(*roof, rectPath(-5, -3, 10, 6));
+    EXPECT_EQ(sidesOf(*roof).size(), 4u);
+    p.stack().undo();
+    EXPECT_TRUE(documentOf(*p.project) == notched);
+}
+
+TEST(Roof, anEmptyOrAreaLessContourIsNotRebuiltAndLosesNothing) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> sides = sidesOf(*roof);
+    p.reshape(*roof, polygonPath({{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(sidesOf(*roof), sides);
+    EXPECT_EQ(roof->getCustomRoofArea(), 0.0);
+    // The rebuild command with no contour removes the roof.
+    CObjPointer<CRoof> held(roof.get());
+    p.gesture("Remove Roof", [&] { p.commands->rebuildRoofInBuildingStoreyFromContour(p.ground, held, nullptr, nullptr, nullptr, nullptr); });
+    EXPECT_TRUE(roofsOf(*p.ground).empty());
+    p.stack().undo();
+    EXPECT_EQ(roofsOf(*p.ground).size(), 1u);
+}
+
+TEST(Roof, aFailingSweepKeepsTheOldSidesAndClearsTheMark) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> sides = sidesOf(*roof);
+    // A 1,200-gon needs more events in one stage than the sweep allows.
+    std::vector<CXPoint> ring;
+    for (int i = 0; i < 1200; ++i) {
+        const double a = -2.0 * M_PI * i / 1200.0;
+        ring.push_back({float(5.0 * std::cos(a)), float(5.0 * std::sin(a))});
+    }
+    p.reshape(*roof, polygonPath(ring));
+    EXPECT_EQ(sidesOf(*roof), sides);
+    EXPECT_FALSE(roof->needsRebuild()) << "no retry on every update";
+}
+
+TEST(Roof, aLoftStoreyCarriesTheOutlineBelowMinusItsWallsAndMinusCustomRoofs) {
+    RoofProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    ASSERT_NE(building, nullptr);
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    ASSERT_NE(loft, nullptr);
+    p.square(0, 0, 6);
+    p.commands->rebuildAllRoofs();
+    p.settle();
+    EXPECT_TRUE(roofsOf(*loft).empty()) << "no loft flag, no automatic roof";
+
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.gesture("Loft", [&] { p.commands->rebuildAllRoofs(); });
+    ASSERT_EQ(roofsOf(*loft).size(), 1u);
+    CRoof* automatic = CRoof::getAutomaticRoof(loft);
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_EQ(sidesOf(*automatic).size(), 4u);
+    CRoofBuilderVisitor outline(p.commands, loft, nullptr, nullptr, nullptr, false, true);
+    ASSERT_NE(outline.getAutomaticRoofContour(), nullptr);
+    const double full = areaOf(*outline.getAutomaticRoofContour());
+    EXPECT_NEAR(full, 36.0 + 4 * 6 * 0.1 + 4 * 0.01, 0.5) << "the walls' outer outline";
+
+    // A custom roof over a corner is cut out of the automatic roof.
+    CObjPointer<CRoof> custom = CRoof::createCustomRoof(loft, Ogre::Vector3(-1, -1, 0));
+    custom->setCustomContour(rectPath(0, 0, 3, 3));
+    custom->invalidateModel();
+    loft->addProduct(custom.get());
+    p.gesture("Custom Roof", [&] { p.commands->rebuildAllRoofs(); });
+    EXPECT_EQ(sidesOf(*custom).size(), 4u);
+    CRoofBuilderVisitor cut(p.commands, loft, nullptr, nullptr, nullptr, false, true);
+    ASSERT_NE(cut.getAutomaticRoofContour(), nullptr);
+    EXPECT_NEAR(areaOf(*cut.getAutomaticRoofContour()), full - 2.1 * 2.1, 0.05);
+    EXPECT_EQ(sidesOf(*automatic).size(), 6u) << "the automatic roof went round the corner";
+    p.stack().undo();
+    EXPECT_EQ(sidesOf(*automatic).size(), 4u);
+    p.stack().redo();
+
+    // Deleting both deletes the drawn roof; the automatic one belongs to the loft.
+    p.select({automatic, custom.get()});
+    p.gesture("Delete", [&] { p.commands->deleteSelection(EDSF_None); });
+    EXPECT_EQ(roofsOf(*loft), std::vector<CRoof*>{automatic});
+    p.commands->rebuildAllRoofs();
+    EXPECT_EQ(sidesOf(*automatic).size(), 4u) << "it grows back over the freed corner";
+}
+
+// The project's own refresh after a wall edit rebuilds the loft roof inside the edit's step.
+TEST(Roof, aWallEditUnderALoftRoofAndItsRebuildAreOneStep) {
+    RoofProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.square(0, 0, 6);
+    p.project->update(false, false, {});
+    p.settle();
+    CRoof* automatic = CRoof::getAutomaticRoof(loft);
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_EQ(sidesOf(*automatic).size(), 4u);
+    const std::vector<CRoofSide*> sides = sidesOf(*automatic);
+
+    // Three walls close a room beside the first: the outline below grows to 10 x 6.
+    p.gesture("Walls", [&] {
+        const CXPoint c[4] = {{6, 0}, {10, 0}, {10, 6}, {6, 6}};
+        for (int i = 0; i < 3; ++i) {
+            CObjPointer<CWall> wall = p.makeWall(c[i], c[i + 1]);
+            p.commands->setValueForKey(p.ground, wall.get(), 209, 1);
+        }
+        p.ground->invalidateWallConnections(EWT_StoreyWall);
+        p.project->update(false, false, {});
+    });
+    const std::vector<CRoofSide*> wider = sidesOf(*automatic);
+    EXPECT_GE(wider.size(), 4u);
+    float longest = 0;
+    for (CRoofSide* side : wider)
+        longest = std::max(longest, side->getBaseLength());
+    EXPECT_GT(longest, 9.0f) << "the roof spans both rooms";
+    // The joints undo and redo give the walls differ in the last digits, so the documents are
+    // not compared; the roof's sides are what this step is about.
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "the walls and the roof are one step";
+    p.project->update(false, false, {});
+    p.endPass();
+    EXPECT_EQ(sidesOf(*automatic), sides);
+    ASSERT_TRUE(p.stack().canRedo()) << "the refresh after the undo records nothing";
+    p.stack().redo();
+    p.project->update(false, false, {});
+    p.endPass();
+    EXPECT_EQ(sidesOf(*automatic).size(), wider.size());
+}
+
+TEST(Roof, aTemplateIsScaledOntoTheContour) {
+    struct Case {
+        CXRect templateBounds, contourBounds;
+        float sx, sy;
+    };
+    const Case cases[] = {
+        {CXRect(0, 0, 20, 6), CXRect(-5, -3, 10, 6), 0.5f, 1.0f},  // twice as wide
+        {CXRect(0, 0, 0, 6), CXRect(-5, -3, 10, 6), 1.0f, 1.0f},   // no width
+        {CXRect(0, 0, 10, 6), CXRect(-5, -3, 10, 6), 1.0f, 1.0f},
+        {CXRect(0, 0, 10, 6), CXRect(-5, -3, 0, 12), 1.0f, 2.0f},  // a contour of no width
+    };
+    for (const Case& c : cases) {
+        const Ogre::Matrix4 m =
+            CRoofBuilder::getTemplateTransform(c.templateBounds, c.contourBounds, Ogre::Quaternion::IDENTITY);
+        EXPECT_NEAR(m[0][0], c.sx, 1e-6f);
+        EXPECT_NEAR(m[1][1], c.sy, 1e-6f);
+        EXPECT_NEAR(m[2][2], std::sqrt(0.25f * c.sx * c.sx + 0.25f * c.sy * c.sy), 1e-6f);
+        const Ogre::Vector3 centre = m * Ogre::Vector3(c.templateBounds.origin.x + c.templateBounds.size.width / 2,
+                                                       c.templateBounds.origin.y + c.templateBounds.size.height / 2, 0);
+        EXPECT_NEAR(centre.x, c.contourBounds.origin.x + c.contourBounds.size.width / 2, 1e-5f);
+        EXPECT_NEAR(centre.y, c.contourBounds.origin.y + c.contourBounds.size.height / 2, 1e-5f);
+    }
+    EXPECT_NEAR(CRoofBuilder::getTemplateTransform(CXRect(0, 0, 4, 4), CXRect(0, 0, 4, 4), Ogre::Quaternion::IDENTITY)[2][2],
+                std::sqrt(0.5f), 1e-6f);
+}
+
+using Values = std::map<std::string, std::string>;
+
+struct Reader : MemorySerializer {
+    Reader(Values values, unsigned version) : MemorySerializer(SM_Reader, std::move(values)) {
+        m_serializeVersion = version;
+    }
+};
+
+TEST(Roof, theRecordKeepsAttributesAndContourAndMendsBadValues) {
+    RoomsProject p;
+    CObjPointer<CRoof> roof = CRoof::createCustomRoof(p.ground, Ogre::Vector3::ZERO);
+    roof->setCustomContour(rectPath(0, 0, 4, 3));
+    roof->setRoofAttributes({0.4f, EST_SoffitBasic});
+    roof->setOptionFlags(roof->getOptionFlags() | CProduct::OF_KeepProportions);
+    MemorySerializer writer(0);
+    roof->serialize(writer);
+    const Values values = writer.values();
+
+    struct Case {
+        unsigned version;
+        const char* key;
+        const char* value; // null: as written
+        bool keepsProportions;
+        float fascia;
+        ESoffitType soffit;
+        double area;
+    };
+    const Case cases[] = {
+        {250, nullptr, nullptr, true, 0.4f, EST_SoffitBasic, 12.0},
+        {249, nullptr, nullptr, false, 0.4f, EST_SoffitBasic, 12.0},
+        {250, "soffitType", "7", true, 0.4f, EST_SoffitSimple, 12.0},
+        {250, "soffitType", "-1", true, 0.4f, EST_SoffitSimple, 12.0},
+        {250, "fasciaHeight", "nan", true, 0.25f, EST_SoffitBasic, 12.0},
+        {250, "fasciaHeight", "-2", true, 0.25f, EST_SoffitBasic, 12.0},
+        {250, "customContour", "M 0 0 L nan 1 L 2 2 Z", true, 0.4f, EST_SoffitBasic, 0.0},
+        {250, "customContour", "garbage", true, 0.4f, EST_SoffitBasic, 0.0},
+    };
+    for (const Case& c : cases) {
+        Values v = values;
+        if (c.key) {
+            bool found = false;
+            for (auto& [key, value] : v)
+                if (key == c.key || key.ends_with(std::string("/") + c.key)) {
+                    value = c.value;
+                    found = true;
+                }
+            ASSERT_TRUE(found) << c.key;
+        }
+        CObjPointer<CRoof> read(new CRoof(p.ground, false));
+        Reader reader(v, c.version);
+        read->serialize(reader);
+        const std::string what = std::to_string(c.version) + " " + (c.key ? c.key : "") + "=" + (c.value ? c.value : "");
+        EXPECT_EQ((read->getOptionFlags() & CProduct::OF_KeepProportions) != 0, c.keepsProportions) << what;
+        EXPECT_FLOAT_EQ(read->getRoofAttributes().fasciaHeight, c.fascia) << what;
+        EXPECT_EQ(read->getRoofAttributes().soffitType, c.soffit) << what;
+        EXPECT_NEAR(read->getCustomRoofArea(), c.area, 1e-4) << what;
+        EXPECT_TRUE(read->isCustom()) << what << ": a damaged contour is empty, the roof stays custom";
+    }
+    // Without a contour the roof is automatic.
+    Values v = values;
+    for (auto it = v.begin(); it != v.end();)
+        it = it->first.ends_with("customContour") ? v.erase(it) : std::next(it);
+    CObjPointer<CRoof> automatic(new CRoof(p.ground, false));
+    Reader reader(v, 250);
+    automatic->serialize(reader);
+    EXPECT_FALSE(automatic->isCustom());
+}
+
+} // namespace
+} // namespace quillotest
