@@ -1,3 +1,5 @@
+#include <RenderSystems/GL/OgreGLContext.h>
+#include <OgreRenderWindow.h>
 #include "Core/Environment/CGlobals.h"
 
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
@@ -244,6 +246,14 @@ void CGlobals::ogreConfigure() {
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(uint32_t(m_DefaultMipmaps));
     Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(
         static_cast<Ogre::TextureFilterOptions>(m_TextureFilterOptions));
+    // GPU programs compile while their scripts are parsed, into the current GL context: the first
+    // window's context must be current then, whatever the start made current since.
+    if (Ogre::RenderWindow* window = CView3DResourcer::getFirst3DRenderWindow()) {
+        Ogre::GLContext* context = nullptr;
+        window->getCustomAttribute("GLCONTEXT", &context);
+        if (context)
+            context->setCurrent();
+    }
     try {
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);

@@ -13,6 +13,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
@@ -42,6 +43,14 @@ CMaterialOrganizer::CMaterialOrganizer()
     }
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         groups->addResourceGroupListener(this);
+    // The lighting schemes take the engine's scheme indices 1 to 5, so that an index names a scheme.
+    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr()) {
+        for (unsigned short i = 1; i < kSchemeCount; ++i) {
+            const unsigned short materialSchemeIndex = materials->_getSchemeIndex(m_saMaterialSchemeNames[i]);
+            CX_SOFT_ASSERT(materialSchemeIndex == i);
+        }
+        materials->addListener(this);
+    }
 }
 
 CMaterialOrganizer::~CMaterialOrganizer() {
@@ -50,6 +59,8 @@ CMaterialOrganizer::~CMaterialOrganizer() {
             compilers->setListener(nullptr);
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         groups->removeResourceGroupListener(this);
+    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
+        materials->removeListener(this);
     m_parsedMaterials.clear();
     m_deferredLegacyMaterials.clear();
     m_importedMaterials.clear();
@@ -193,15 +204,6 @@ bool CMaterialOrganizer::cloneMaterialWithNoCulling(const std::string& name, con
     return true;
 }
 
-bool CMaterialOrganizer::isMaterialStronglyTransparent(const Ogre::MaterialPtr& material, float threshold) {
-    if (!material || !material->isTransparent())
-        return false;
-    for (const Ogre::Technique* technique : material->getTechniques())
-        for (const Ogre::Pass* pass : technique->getPasses())
-            if (pass->isTransparent() && pass->getDiffuse().a < 1.0f - threshold)
-                return true;
-    return false;
-}
 
 std::string CMaterialOrganizer::addReflectionSuffix(const std::string& guid, int planeType) {
     return "/" + guid + "_" + std::to_string(planeType) + "/_reflection";
@@ -233,13 +235,6 @@ void CMaterialOrganizer::cutSuffix(std::string& text, const std::string& suffix)
         text.resize(text.size() - suffix.size());
 }
 
-void CMaterialOrganizer::removeMaterialAllSchemeTechniques(const Ogre::MaterialPtr& material) {
-    if (!material)
-        return;
-    for (unsigned short i = material->getNumTechniques(); i-- > 0;)
-        if (material->getTechnique(i)->getSchemeName() != Ogre::MaterialManager::DEFAULT_SCHEME_NAME)
-            material->removeTechnique(i);
-}
 
 void CMaterialOrganizer::destroyRemoveOgreMaterial(Ogre::MaterialPtr& material) {
     if (!material)
@@ -249,16 +244,6 @@ void CMaterialOrganizer::destroyRemoveOgreMaterial(Ogre::MaterialPtr& material) 
     material.reset();
 }
 
-const char* CMaterialOrganizer::getViewportSchemeName(int scheme) {
-    switch (scheme) {
-    case 2:
-        return "Reflection_HQ";
-    case 5:
-        return "Reflection";
-    default:
-        return Ogre::MaterialManager::DEFAULT_SCHEME_NAME.c_str();
-    }
-}
 
 bool CMaterialOrganizer::hasMaterialTextureAlpha(const Ogre::MaterialPtr& material) {
     if (!material)
@@ -276,8 +261,5 @@ bool CMaterialOrganizer::hasMaterialTextureAlpha(const Ogre::MaterialPtr& materi
     return false;
 }
 
-Ogre::MaterialPtr CMaterialOrganizer::createMaterialForSprite(const std::string&, const std::string&) {
-    return Ogre::MaterialPtr();
-}
 
 } // namespace zelkcore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
 #include <OgreMaterialSerializer.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreScriptCompiler.h>
@@ -31,8 +32,29 @@ class FileOperationProgressCallback;
 class CMaterialOrganizer : public CBaseOrganizer,
                            public Ogre::ScriptCompilerListener,
                            public Ogre::MaterialSerializer::Listener,
-                           public Ogre::ResourceGroupListener {
+                           public Ogre::ResourceGroupListener,
+                           public Ogre::MaterialManager::Listener {
 public:
+    // The 3D view's material schemes; the engine's scheme index equals the value.
+    enum EMaterialSchemeIndex {
+        kDefaultScheme = 0,
+        kLightingScheme = 1,
+        kLightingNoSpecularScheme = 2,
+        kShadowLightingScheme = 3,
+        kShadowLightingNoSpecularScheme = 4,
+        kSinglePassScheme = 5,
+        kSchemeCount = 6
+    };
+    static const char* const m_saMaterialSchemeNames[kSchemeCount];
+    // Per-light programs: three rows of six, indexed by row offset (0 plain, 6 alpha rejection with a
+    // texture matrix, 12 alpha rejection without) plus the scheme index.
+    static const char* const m_saPointLightingSchemeVSPrograms[18];
+    static const char* const m_saPointLightingSchemeFSPrograms[18];
+    static const char* const m_saDirLightingSchemeVSPrograms[18];
+    static const char* const m_saDirLightingSchemeFSPrograms[18];
+    static const char* const m_saSpotLightingSchemeVSPrograms[18];
+    static const char* const m_saSpotLightingSchemeFSPrograms[18];
+
     static const char* const m_saMaterialFileExtension;
     static const char* const m_saMaterialOldFileExt;
     static const char* const m_saNoCullSuffix;
@@ -95,10 +117,17 @@ public:
     static bool isMaterialStronglyTransparent(const Ogre::MaterialPtr& material, float threshold);
     // True when a technique's first pass with texture units starts with an alpha-only texture.
     static bool hasMaterialTextureAlpha(const Ogre::MaterialPtr& material);
-    // A material of its own for a 3D image of the texture, entered in the catalog under the
-    // display name; empty on failure. The catalog cannot take imported materials yet, so this
-    // always fails for now.
+    // The sprite template's copy for a picture standing in the model, under a new id, filed as
+    // "Imported/<display name>" with its script in the temporary scripts; it blends when the
+    // picture (read from the temporary textures) has transparent pixels. Empty on failure.
     Ogre::MaterialPtr createMaterialForSprite(const std::string& textureName, const std::string& displayName);
+    // A catalog material of an image file in the category. Images become materials through the
+    // import framework, which the catalog does not have yet: false for now.
+    bool createMaterialFromTexture(const std::string& texturePath, const std::string& category, std::string& id,
+                                   std::string& fullName, bool checkTemp, bool& restored, bool& reused);
+    // True when the image has a pixel of alpha below one half, or is compressed with alpha, a
+    // volume or a cube map. JPEG files (by their lower-case extension) are never read.
+    static bool isTextureTransparent(const std::string& path);
     // Parses script bytes named `name` (".material" read as ".zelk_material") into the catalog;
     // with `saveAsUser` the imported materials are written to the temporary user scripts, where
     // they stay until a project that needs them is saved. False for missing bytes, for a name
@@ -113,7 +142,27 @@ public:
     static std::string getMaterialIdWithoutReflectionSuffix(const std::string& name);
     // Removes the suffix once when the text ends with it.
     static void cutSuffix(std::string& text, const std::string& suffix);
+    // Drops the techniques built for the lighting schemes, so that the next render builds them anew.
     static void removeMaterialAllSchemeTechniques(const Ogre::MaterialPtr& material);
+    // The same for every material in the engine, after the 3D preferences change.
+    void removeAllSMMaterialSchemeTechniques();
+
+    // --- Lighting schemes ---
+    // The engine asks for a technique of a scheme the material lacks: built once per material and
+    // scheme. None for a material that runs its own programs, and none when the render system
+    // cannot run what was built (that pair is not built again).
+    Ogre::Technique* handleSchemeNotFound(unsigned short schemeIndex, const Ogre::String& schemeName,
+                                          Ogre::Material* material, unsigned short lodIndex,
+                                          const Ogre::Renderable* renderable) override;
+    // Replaces a pass's fixed-function state by the single-pass programs; false when the texture
+    // set-up is not supported (the plain modulate programs are used then).
+    static bool setFFPtoPass(Ogre::Pass* pass, const Ogre::Material* material, bool forceUnlit, bool decal);
+    static bool needsTextureMatrix(const Ogre::TextureUnitState* unit);
+    static void joinTechniquePasses(Ogre::Technique* technique, bool setDepthWrite, bool withReflection);
+    static void splitTechniquePassesOnCompatible(Ogre::Technique* technique, bool setLightPrograms, bool setDepthWrite,
+                                                 bool withReflection, unsigned short programIndex);
+    static void setReflectionValueToMaterial(const Ogre::MaterialPtr& material, int percent);
+    static bool isReflectedMaterial(const std::string& name);
     static void destroyRemoveOgreMaterial(Ogre::MaterialPtr& material);
     static const char* getViewportSchemeName(int scheme);
 
@@ -286,6 +335,8 @@ private:
     // The user material script that queued exports are appended to; empty while nothing is queued.
     std::string m_exportFileName;
     std::string m_contentGroupName;
+    // (material, scheme) pairs whose built technique the render system could not run.
+    std::set<std::pair<const Ogre::Material*, unsigned short>> m_unsupportedSchemeTechniques;
     bool m_isImporting = false;
     std::vector<Ogre::MaterialPtr> m_importedMaterials;
     // Collected while a script compiles, reported once it is done.

@@ -409,6 +409,8 @@ void CMaterialOrganizer::convertMaterialToCompatible(const Ogre::MaterialPtr& ma
         Ogre::Technique* technique = material->getTechnique(0);
         if (technique->_getSchemeIndex() != 0)
             technique->setSchemeName(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+        if (technique->getNumPasses() > 1)
+            joinTechniquePasses(technique, true, getMaterialIdWithoutReflectionSuffix(material->getName()) != material->getName());
         if (compile)
             material->compile(true);
     } catch (const Ogre::Exception& e) {

@@ -1,0 +1,136 @@
+// Materials made from pictures: the transparency test of image files, sprite materials and the
+// no-cull variants.
+#include <OgreImage.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Materials/CMaterialAttributes.h"
+#include "Core/Materials/CMaterialOrganizer.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace fs = std::filesystem;
+using zelkcore::CMaterialAttributes;
+using zelkcore::CMaterialOrganizer;
+using zelkcore::CResourceLocator;
+
+namespace {
+
+using SpriteMaterials = quillotest::EngineSuite;
+
+// A width x height RGBA picture, alpha 0.5 everywhere but `lowAlphaPixels`, saved as PNG.
+void writePng(const fs::path& path, uint32_t width, uint32_t height, int lowAlphaPixels, float alpha = 0.5f) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 200);
+    for (size_t i = 0; i < size_t(width) * height; ++i)
+        pixels[i * 4 + 3] = uint8_t(alpha * 255.0f + 0.5f);
+    for (int i = 0; i < lowAlphaPixels; ++i)
+        pixels[(size_t(width) * height - 1 - size_t(i)) * 4 + 3] = 124; // 0.486
+    Ogre::Image image(Ogre::PF_BYTE_RGBA, width, height, 1, pixels.data(), false);
+    image.save(path.string());
+}
+
+// A 4 x 4 DXT5 picture in a DDS file: one block, never decoded by the test.
+void writeDxt5(const fs::path& path) {
+    uint32_t header[32] = {};
+    std::memcpy(&header[0], "DDS ", 4);
+    header[1] = 124;
+    header[2] = 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000;
+    header[3] = 4;
+    header[4] = 4;
+    header[5] = 16;
+    header[19] = 32;
+    header[20] = 0x4;
+    std::memcpy(&header[21], "DXT5", 4);
+    header[27] = 0x1000;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    const char block[16] = {};
+    out.write(block, sizeof block);
+}
+
+} // namespace
+
+TEST_F(SpriteMaterials, aPictureIsTransparentByItsPixelsBelowOneHalf) {
+    quillotest::TemporaryFolder folder;
+    const fs::path half = folder.path() / "half.png";
+    const fs::path holed = folder.path() / "holed.png";
+    writePng(half, 16, 16, 0);
+    writePng(holed, 16, 16, 1);
+    fs::copy_file(holed, folder.path() / "photo.jpg");
+    fs::copy_file(holed, folder.path() / "photo.JPG");
+    std::ofstream(folder.path() / "truncated.png", std::ios::binary) << "\x89PNG\r\n";
+    writeDxt5(folder.path() / "block.dds");
+    writePng(folder.path() / "one.png", 1, 1, 1);
+    const struct {
+        fs::path path;
+        bool transparent;
+    } cases[] = {
+        {half, false},
+        {holed, true},
+        {folder.path() / "photo.jpg", false},  // never read
+        {folder.path() / "photo.JPG", true},   // read, whatever its name says
+        {folder.path() / "truncated.png", false},
+        {folder.path() / "missing.png", false},
+        {folder.path() / "noextension", false},
+        {folder.path() / "block.dds", true},
+        {folder.path() / "one.png", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMaterialOrganizer::isTextureTransparent(c.path.string()), c.transparent) << c.path;
+}
+
+TEST_F(SpriteMaterials, aSpriteBlendsOnlyWhenItsPictureHasTransparentPixels) {
+    CMaterialOrganizer* organizer = CMaterialOrganizer::getOrganizer();
+    ASSERT_TRUE(organizer);
+    const fs::path textures = CResourceLocator::constructTempUserPath(CResourceLocator::Textures, ".");
+    fs::create_directories(textures);
+    writePng(textures / "opaque_sprite.png", 8, 8, 0, 1.0f);
+    writePng(textures / "holed_sprite.png", 8, 8, 1, 1.0f);
+
+    const Ogre::MaterialPtr opaque = organizer->createMaterialForSprite("opaque_sprite.png", "Opaque");
+    ASSERT_TRUE(opaque);
+    const Ogre::Pass* pass = opaque->getTechnique(0)->getPass(0);
+    EXPECT_EQ(pass->getDestBlendFactor(), Ogre::SBF_ZERO);
+    EXPECT_TRUE(pass->getDepthWriteEnabled());
+    EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), "opaque_sprite.png");
+    EXPECT_FALSE(pass->getTextureUnitState(0)->getIsAlpha());
+    EXPECT_EQ(CMaterialAttributes::get(opaque.get()).m_fullNames, "\"Imported/Opaque\"");
+    EXPECT_EQ(opaque->getOrigin(), opaque->getName() + ".zelk_material");
+    EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts,
+                                                                   opaque->getName() + ".zelk_material")));
+
+    const Ogre::MaterialPtr holed = organizer->createMaterialForSprite("holed_sprite.png", "Holed");
+    ASSERT_TRUE(holed);
+    pass = holed->getTechnique(0)->getPass(0);
+    EXPECT_EQ(pass->getDestBlendFactor(), Ogre::SBF_ONE_MINUS_SOURCE_ALPHA);
+    EXPECT_FALSE(pass->getDepthWriteEnabled());
+    EXPECT_TRUE(pass->getTextureUnitState(0)->getIsAlpha());
+    EXPECT_TRUE(holed->getTransparencyCastsShadows());
+    EXPECT_NE(holed->getName(), opaque->getName());
+
+    EXPECT_FALSE(organizer->createMaterialForSprite("", "Nothing"));
+}
+
+TEST_F(SpriteMaterials, theNoCullVariantIsMadeOnceAndCullsNoPass) {
+    const Ogre::MaterialPtr base = Ogre::MaterialManager::getSingleton().create("SpriteMaterials/base", "Content");
+    base->getTechnique(0)->createPass();
+    ASSERT_TRUE(CMaterialOrganizer::cloneMaterialWithNoCulling("SpriteMaterials/base", "SpriteMaterials/base/no_cull"));
+    const Ogre::MaterialPtr variant = Ogre::MaterialManager::getSingleton().getByName("SpriteMaterials/base/no_cull", "Content");
+    ASSERT_TRUE(variant);
+    for (const Ogre::Pass* pass : variant->getTechnique(0)->getPasses())
+        EXPECT_EQ(pass->getCullingMode(), Ogre::CULL_NONE);
+    base->setAmbient(Ogre::ColourValue::Red);
+    EXPECT_TRUE(CMaterialOrganizer::cloneMaterialWithNoCulling("SpriteMaterials/base", "SpriteMaterials/base/no_cull"));
+    EXPECT_NE(variant->getTechnique(0)->getPass(0)->getAmbient(), Ogre::ColourValue::Red);
+    EXPECT_FALSE(CMaterialOrganizer::cloneMaterialWithNoCulling("SpriteMaterials/missing", "SpriteMaterials/missing/x"));
+}
