@@ -205,9 +205,13 @@ public:
 
     // --- Storeys ---
 
-    bool insertStoreyAndOrSlab(const CObjPointer<CBuildingStorey>& storey, const CObjPointer<CBuildingSlab>& slab,
-                               const CObjPointer<CBuilding>& building, CBuildingStorey* below, CBuildingStorey* above,
-                               bool makeCurrent);
+    // Puts the storey (a new one when null) and its slab (likewise) into the building between the
+    // given neighbours, just under the one above or just over the one below; the inserted storey,
+    // or null when refused.
+    CBuildingStorey* insertStoreyAndOrSlab(const CObjPointer<CBuildingStorey>& storey,
+                                           const CObjPointer<CBuildingSlab>& slab, const CObjPointer<CBuilding>& building,
+                                           CBuildingStorey* below, CBuildingStorey* above, bool makeCurrent,
+                                           bool markAsGround);
     bool insertStoreyAboveSpecified(CBuildingStorey* storey, bool checkOnly, bool withoutCopy);
     bool insertStoreyBelowSpecified(CBuildingStorey* storey, bool checkOnly);
     bool insertLoftStoreyAboveSpecified(CBuildingStorey* storey, bool checkOnly);

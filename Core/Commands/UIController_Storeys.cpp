@@ -1,25 +1,78 @@
 #include "Core/Commands/UIController.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
 
 #include <algorithm>
 
 namespace zelkcore {
 
-// The storey and roof edits run through the command layer's storey and roof commands, which the
-// core does not offer yet: each refuses and changes nothing. The storeys themselves can be read,
-// and the selected roof sides' segment chosen.
+namespace {
 
-bool UIController::canInsertStoreyAboveCurrent() { return false; }
-bool UIController::insertStoreyAboveCurrent() { return false; }
-bool UIController::canInsertStoreyBelowCurrent() { return false; }
-bool UIController::insertStoreyBelowCurrent() { return false; }
-bool UIController::canDeleteCurrentStorey() { return false; }
-bool UIController::deleteCurrentStorey() { return false; }
-bool UIController::canMarkCurrentStoreyAsGround() { return false; }
-bool UIController::markCurrentStoreyAsGround() { return false; }
+CCommands* commandsOf(const CProject* project) { return project ? project->getCommands(true) : nullptr; }
+
+} // namespace
+
+// The storey edits run the command layer's storey commands on the current storey; the forms
+// whose names begin with can ask them without changing anything. Loft storeys and roofs arrive
+// with the roofs themselves: until then those refuse and change nothing.
+
+bool UIController::canInsertStoreyAboveCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->insertStoreyAboveSpecified(getCurrentBuildingStorey(), true, false);
+}
+
+bool UIController::insertStoreyAboveCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->insertStoreyAboveSpecified(getCurrentBuildingStorey(), false, false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::canInsertStoreyBelowCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->insertStoreyBelowSpecified(getCurrentBuildingStorey(), true);
+}
+
+bool UIController::insertStoreyBelowCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->insertStoreyBelowSpecified(getCurrentBuildingStorey(), false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::canDeleteCurrentStorey() {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->deleteStorey(getCurrentBuildingStorey(), true);
+}
+
+bool UIController::deleteCurrentStorey() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->deleteStorey(getCurrentBuildingStorey(), false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::canMarkCurrentStoreyAsGround() {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->markStoreyAsGround(getCurrentBuildingStorey(), true);
+}
+
+bool UIController::markCurrentStoreyAsGround() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->markStoreyAsGround(getCurrentBuildingStorey(), false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
 bool UIController::canInsertLoftStoreyAboveCurrent() { return false; }
 bool UIController::insertLoftStoreyAboveCurrent() { return false; }
 bool UIController::markCurrentStoreyAsLoft(bool) { return false; }
@@ -28,10 +81,6 @@ bool UIController::canAddOrRemoveRoofOnCurrent(bool) { return false; }
 bool UIController::canAddOrRemoveRoofAbove(bool) { return false; }
 bool UIController::addOrRemoveRoofOnCurrent(bool) { return false; }
 bool UIController::addOrRemoveRoofAbove(bool) { return false; }
-bool UIController::setCurrentSpatialStructure(const CObjPointer<CProduct>&) { return false; }
-bool UIController::setCurrentBuildingStorey(int, int) { return false; }
-bool UIController::switchToStoreyAboveCurrent() { return false; }
-bool UIController::switchToStoreyBelowCurrent() { return false; }
 bool UIController::selectLeftRoofSide() { return false; }
 bool UIController::selectRightRoofSide() { return false; }
 bool UIController::performRoofSideSegmentOperation(ERoofSideSegmentOperation, int) { return false; }
@@ -46,6 +95,30 @@ bool UIController::selectRoofSideSegment(int index) {
         selection->setSelRoofSideSegment(side.get(), unsigned(std::max(index, 0)));
     updateUserInterface(true, true);
     return true;
+}
+
+bool UIController::setCurrentSpatialStructure(const CObjPointer<CProduct>& structure) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || !commands->setCurrentSpatialStructure(structure))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::setCurrentBuildingStorey(int building, int storey) {
+    CSite* site = m_pProject ? m_pProject->getSite() : nullptr;
+    CBuilding* found = site && building >= 0 ? site->findBuilding(size_t(building)) : nullptr;
+    if (!found)
+        return false;
+    return setCurrentSpatialStructure(CObjPointer<CProduct>(found->findStorey(storey)));
+}
+
+bool UIController::switchToStoreyAboveCurrent() {
+    return setCurrentSpatialStructure(CObjPointer<CProduct>(getBuildingStoreyAboveCurrent()));
+}
+
+bool UIController::switchToStoreyBelowCurrent() {
+    return setCurrentSpatialStructure(CObjPointer<CProduct>(getBuildingStoreyBelowCurrent()));
 }
 
 bool UIController::isStoreyLoft(const CBuildingStorey* storey) { return storey && storey->isLoft(); }

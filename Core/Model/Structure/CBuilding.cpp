@@ -1,6 +1,7 @@
 #include "Core/Model/Structure/CBuilding.h"
 
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -173,6 +174,49 @@ CBuildingStorey* CBuilding::findStoreyAboveStorey(const CBuildingStorey* storey)
 CBuildingStorey* CBuilding::findStoreyBelowStorey(const CBuildingStorey* storey) const {
     const CBuildingSlab* slab = findSlabBelowStorey(storey);
     return slab ? findStoreyBelowSlab(slab) : nullptr;
+}
+
+const CPolyContour* CBuilding::getContourAtHeight(float z) const {
+    if (!std::isfinite(z))
+        return nullptr;
+    z -= getElevation();
+    const Products& stack = getProducts();
+    if (stack.empty() || z < stack.front()->getElevation())
+        return nullptr;
+    for (const auto& entry : stack) {
+        if (entry->getElevation() + getHeightOfBuildingChild(entry.get()) < z)
+            continue;
+        if (auto* slab = dynamic_cast<const CBuildingSlab*>(entry.get()))
+            return slab->getContour();
+        if (auto* storey = dynamic_cast<CBuildingStorey*>(entry.get()))
+            return storey->getStoreyWallsExternalContour();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool CBuilding::intersects(const Ogre::Vector3& point) const {
+    const CPolyContour* contour = getContourAtHeight(point.z);
+    if (!contour || contour->isEmpty() || point.isNaN())
+        return false;
+    const Ogre::Vector3 local = get3DTransform(this, nullptr).inverse() * point;
+    constexpr float half = 0.01f;
+    const CXPoint square[] = {{local.x - half, local.y - half}, {local.x + half, local.y - half},
+                              {local.x + half, local.y + half}, {local.x - half, local.y + half}};
+    CPolyContour rest;
+    rest.add_contour(square, 4, 0);
+    if (rest.isEmpty() || !rest.polygon_oper(GPC_DIFF, *contour))
+        return false;
+    return rest.isEmpty();
+}
+
+bool CBuilding::areLevelPlansChanged() const {
+    for (const auto& entry : getProducts())
+        if (const auto* storey = dynamic_cast<const CBuildingStorey*>(entry.get()))
+            // A change drops both variants together; either one kept means nothing changed since.
+            if (!storey->hasCachedLevelPlan(false) && !storey->hasCachedLevelPlan(true))
+                return true;
+    return false;
 }
 
 float CBuilding::getHeightOfBuildingChild(const CProduct* product) {

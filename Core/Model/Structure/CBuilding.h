@@ -3,6 +3,8 @@
 #include "Core/Foundation/Geometry/CContourProvider.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 
+#include <OgreVector.h>
+
 #include <cstdint>
 
 namespace zelkcore {
@@ -62,6 +64,15 @@ public:
     bool repairBuilding();
     // Renumbers the storeys from the ground storey up: 0, 1, 2, …
     void updateLevelHintFromGroundStorey();
+    // The plan contour of the stack entry reaching up to the height (world elevation): a slab's
+    // outline or a storey's outer wall outline; null below the stack or above its top. Owned by
+    // that entry.
+    const CPolyContour* getContourAtHeight(float z) const;
+    // Whether the point lies well inside the contour at its height: a square of 0.02 around it
+    // must lie wholly inside, so a point on the outline does not count.
+    bool intersects(const Ogre::Vector3& point) const;
+    // Whether some storey's level plan has to be built again.
+    bool areLevelPlansChanged() const;
     // The wall panels and openings of the building hosted by walls of different storeys.
     void findMultiStoriedPanels(std::vector<CObjPointer<CProduct>>& panels);
 

@@ -2,10 +2,12 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CLevelPlanBuilder.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
@@ -313,8 +315,22 @@ float CBuildingStorey::getProductMaxElevation(const CProduct* product) const {
 }
 
 void CBuildingStorey::invalidateLevelPlanDueTo(const CProduct* product) {
+    if (!product || !product->isKindOf(ECI_WallPanel)) {
+        m_levelPlans[0].reset();
+        m_levelPlans[1].reset();
+    }
     if (CRoomDatabase::isRoomContourContributingNiche(product))
         m_roomDatabase->invalidateRoomContoursWithNiches();
+}
+
+std::shared_ptr<CXBezierPath> CBuildingStorey::getLevelPlan(bool thisStoreyOnly) {
+    std::shared_ptr<CXBezierPath>& cached = m_levelPlans[thisStoreyOnly ? 1 : 0];
+    if (!cached) {
+        CLevelPlanBuilder builder(thisStoreyOnly);
+        visitHierarchy(&builder, CVisitor::kBeforeChildren, -1);
+        cached = builder.getPath() ? builder.getPath() : std::make_shared<CXBezierPath>();
+    }
+    return cached;
 }
 
 void CBuildingStorey::serialize(CRootSerializer& serializer) {

@@ -12,6 +12,7 @@ class CBuilding;
 class CBuildingSlab;
 class CPolyContour;
 class CRoomDatabase;
+class CXBezierPath;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
 // that level. It knows its height, its level hint (0 the ground storey, positive above, negative
@@ -74,8 +75,13 @@ public:
     float getProductMinElevation(const CProduct* product) const;
     float getProductMaxElevation(const CProduct* product) const;
 
-    // Marks the storey's level plan for a rebuild because of that product.
+    // Drops both cached level plans because of that product (a wall panel changes none).
     void invalidateLevelPlanDueTo(const CProduct* product);
+    // The outline of what occupies the storey's floor level, built on first use and cached; unless
+    // `thisStoreyOnly`, the holes of the slab openings of the storey below are part of it. The two
+    // variants are cached apart.
+    std::shared_ptr<CXBezierPath> getLevelPlan(bool thisStoreyOnly);
+    bool hasCachedLevelPlan(bool thisStoreyOnly) const { return m_levelPlans[thisStoreyOnly ? 1 : 0] != nullptr; }
 
     // The joints of the storey's walls (of that wall type) are rebuilt at the next update.
     void invalidateWallConnections(int wallType);
@@ -101,6 +107,8 @@ private:
     int32_t m_levelHint = 0;
     std::string m_defaultLevelName;
     std::unique_ptr<CRoomDatabase> m_roomDatabase;
+    // Indexed by this-storey-only.
+    std::shared_ptr<CXBezierPath> m_levelPlans[2];
 };
 
 } // namespace zelkcore
