@@ -245,10 +245,7 @@ bool CInputHandlerView3DSelection::pointerPressed(const CPointerEventArgs& args)
     }
     if (m_state == ES_Pressed)
         return true;
-    setInternalHandlerIfNeeded();
-    const bool handled = m_subHandler && m_subHandler->pointerPressed(args);
-    resetInternalHandlerIfNeeded();
-    return handled;
+    return forwardToSubHandler(&CInputHandler::pointerPressed, args);
 }
 
 bool CInputHandlerView3DSelection::pointerMoved(const CPointerEventArgs& args) {
@@ -263,10 +260,7 @@ bool CInputHandlerView3DSelection::pointerMoved(const CPointerEventArgs& args) {
     }
     if (m_state == ES_Idle)
         return false;
-    setInternalHandlerIfNeeded();
-    const bool handled = m_subHandler && m_subHandler->pointerMoved(args);
-    resetInternalHandlerIfNeeded();
-    return handled;
+    return forwardToSubHandler(&CInputHandler::pointerMoved, args);
 }
 
 bool CInputHandlerView3DSelection::pointerReleased(const CPointerEventArgs& args) {
@@ -280,10 +274,7 @@ bool CInputHandlerView3DSelection::pointerReleased(const CPointerEventArgs& args
     }
     if (m_state == ES_Idle)
         return false;
-    setInternalHandlerIfNeeded();
-    const bool handled = m_subHandler && m_subHandler->pointerReleased(args);
-    resetInternalHandlerIfNeeded();
-    return handled;
+    return forwardToSubHandler(&CInputHandler::pointerReleased, args);
 }
 
 void CInputHandlerView3DSelection::pointerCanceled(const CPointerEventArgs&) { discardEditing(); }
@@ -350,10 +341,7 @@ bool CInputHandlerView3DSelection::manipulationStarted(const CManipulationEventA
     }
     if (m_state != ES_MovingSelection && m_state != ES_MovingPanel)
         return false;
-    setInternalHandlerIfNeeded();
-    const bool handled = m_subHandler && m_subHandler->manipulationStarted(args);
-    resetInternalHandlerIfNeeded();
-    return handled;
+    return forwardToSubHandler(&CInputHandler::manipulationStarted, args);
 }
 
 bool CInputHandlerView3DSelection::manipulationDelta(const CManipulationEventArgs& args) {

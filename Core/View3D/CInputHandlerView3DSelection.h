@@ -72,6 +72,14 @@ private:
     void setInternalHandlerIfNeeded();
     // Drops a mover that is done and returns to idle.
     void resetInternalHandlerIfNeeded();
+    // Hands an event to the mover, made first when needed and dropped afterwards when done;
+    // unhandled without one.
+    template <typename Args> bool forwardToSubHandler(bool (CInputHandler::*event)(const Args&), const Args& args) {
+        setInternalHandlerIfNeeded();
+        const bool handled = m_subHandler && (m_subHandler.get()->*event)(args);
+        resetInternalHandlerIfNeeded();
+        return handled;
+    }
     // Decides, for the operated product under the press, whether a drag moves the selection or
     // one panel, and trims the selection to what may move; `whileOperation` applies the rules of
     // a gesture. False when nothing may move.
