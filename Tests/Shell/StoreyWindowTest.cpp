@@ -105,25 +105,8 @@ protected:
         }
     }
     void expectOneStep(const std::function<bool()>& gesture, const char* title, const std::function<void()>& check) {
-        CUndoStack* stack = m_document->undoStack();
-        stack->closeImplicitGroup();
-        const std::string before = documentOf(*m_project);
-        ASSERT_TRUE(gesture());
-        refresh();
-        stack->closeImplicitGroup();
-        check();
-        const std::string after = documentOf(*m_project);
-        EXPECT_NE(after, before);
-        EXPECT_STREQ(stack->undoActionName(), title);
-        ASSERT_TRUE(stack->canUndo());
-        stack->undo();
-        refresh();
-        EXPECT_FALSE(stack->canUndo()) << "one step";
-        EXPECT_EQ(sameModel(documentOf(*m_project), before), "");
-        stack->redo();
-        refresh();
-        EXPECT_EQ(sameModel(documentOf(*m_project), after), "");
-        check();
+        expectOneUndoStep(*m_project, *m_document->undoStack(), gesture, title, check, [this] { refresh(); },
+                          sameModel);
     }
     std::vector<CWall*> wallsOf(const CBuildingStorey* storey) const {
         std::vector<CWall*> walls;

@@ -107,26 +107,8 @@ protected:
     // to the document before it and redone to the one after it.
     void expectOneStep(const std::function<bool()>& gesture, const char* title,
                        const std::function<void()>& checkAfter) {
-        CUndoStack* stack = m_document->undoStack();
-        stack->closeImplicitGroup();
-        const std::string before = documentOf(*m_project);
-        ASSERT_TRUE(gesture());
-        refresh();
-        stack->closeImplicitGroup();
-        checkAfter();
-        const std::string after = documentOf(*m_project);
-        EXPECT_NE(after, before);
-        EXPECT_STREQ(stack->undoActionName(), title);
-        ASSERT_TRUE(stack->canUndo());
-        stack->undo();
-        refresh();
-        EXPECT_FALSE(stack->canUndo()) << "one step";
-        EXPECT_EQ(differenceBeyondRounding(documentOf(*m_project), before), "");
-        stack->redo();
-        refresh();
-        EXPECT_EQ(differenceBeyondRounding(documentOf(*m_project), after), "");
-
-        checkAfter();
+        expectOneUndoStep(*m_project, *m_document->undoStack(), gesture, title, checkAfter, [this] { refresh(); },
+                          differenceBeyondRounding);
     }
 
     CObjPointer<CFurniture> addBox(const Ogre::Vector3& at, float width) {
