@@ -16,6 +16,7 @@
 #include "Core/View3D/CView3DKeyboardHandler.h"
 #include "Core/View3D/I3DHostView.h"
 #include "Tests/View3D/CollisionRoom.h"
+#include "Tests/View3D/View3DDoubles.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
@@ -30,45 +31,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-// The keys a test holds.
-class HeldKeys : public CXInputState {
-public:
-    HeldKeys() { CXInputState::setCurrent(this); }
-    ~HeldKeys() override { CXInputState::setCurrent(nullptr); }
-    bool isKeyPressed(uint32_t code) const override { return keys.count(code) != 0; }
-    uint32_t getKeyModifiers() const override { return modifiers; }
-    uint32_t getPressedMouseButtons() const override { return 0; }
-    float getDoubleClickInterval() const override { return 0.5f; }
-
-    std::set<uint32_t> keys;
-    uint32_t modifiers = 0;
-};
-
-// A shown host with the keyboard focus, 400 by 300 points, that cannot wait: walking ends at once.
-class FocusedHost : public I3DHostView {
-public:
-    void* getWindow() const override { return nullptr; }
-    bool isShownInWindow() const override { return true; }
-    void setKeyboardFocus() override {}
-    bool hasKeyboardFocus() const override { return focused; }
-    CXSize getSize() const override { return CXSize(400, 300); }
-    float getDevicePixelRatio() const override { return 1.0f; }
-    bool getPointerPosition(CXPoint&) const override { return false; }
-    void setTrackingOptions(uint32_t) override {}
-    void setCursor(ECursorType) override {}
-    void startPeriodicEvents(float, float) override {}
-    void stopPeriodicEvents() override {}
-    void beginEventTracking() override {}
-    void endEventTracking() override {}
-    uint64_t getNativeWindowId() const override { return 0; }
-    bool getBackgroundColour(CXColor&) const override { return false; }
-    void setNeedsDisplay() override {}
-    void after3DToolChanged() override {}
-    void updateCameraControls() override {}
-
-    bool focused = true;
-};
 
 class CountingController : public UIController {
 public:

@@ -13,6 +13,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/I3DHostView.h"
 #include "Tests/View3D/CollisionRoom.h"
+#include "Tests/View3D/View3DDoubles.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
@@ -25,40 +26,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-class Modifiers : public CXInputState {
-public:
-    Modifiers() { CXInputState::setCurrent(this); }
-    ~Modifiers() override { CXInputState::setCurrent(nullptr); }
-    bool isKeyPressed(uint32_t) const override { return false; }
-    uint32_t getKeyModifiers() const override { return modifiers; }
-    uint32_t getPressedMouseButtons() const override { return 0; }
-    float getDoubleClickInterval() const override { return 0.5f; }
-
-    uint32_t modifiers = 0;
-};
-
-class Host400 : public I3DHostView {
-public:
-    void* getWindow() const override { return nullptr; }
-    bool isShownInWindow() const override { return true; }
-    void setKeyboardFocus() override {}
-    bool hasKeyboardFocus() const override { return true; }
-    CXSize getSize() const override { return CXSize(400, 300); }
-    float getDevicePixelRatio() const override { return 1.0f; }
-    bool getPointerPosition(CXPoint&) const override { return false; }
-    void setTrackingOptions(uint32_t) override {}
-    void setCursor(ECursorType) override {}
-    void startPeriodicEvents(float, float) override {}
-    void stopPeriodicEvents() override {}
-    void beginEventTracking() override {}
-    void endEventTracking() override {}
-    uint64_t getNativeWindowId() const override { return 0; }
-    bool getBackgroundColour(CXColor&) const override { return false; }
-    void setNeedsDisplay() override {}
-    void after3DToolChanged() override {}
-    void updateCameraControls() override {}
-};
 
 // A document controller with a real undo stack.
 class UndoController : public UIController {
@@ -146,8 +113,8 @@ protected:
 
     CXSimpleRunLoop loop;
     UndoController* controller = nullptr;
-    Host400 host;
-    Modifiers keys;
+    FocusedHost host;
+    HeldKeys keys;
     std::shared_ptr<CView3DResourcer> view;
     CInputHandlerView3DSelection* tool = nullptr;
     CObjPointer<ElementAs> chair, table, wall;
