@@ -16,8 +16,8 @@ public:
     ~CView2DElevationRenderResourcer() override;
 
     // An empty list draws the whole elevation; the bounds frame the render.
-    virtual void setSubSceneDrawingProductsAndAABox(const std::vector<CObjPointer<CProduct>>& products,
-                                                    const CXRect& bounds);
+    void setSubSceneDrawingProductsAndAABox(const std::vector<CObjPointer<CProduct>>& products,
+                                            const CXRect& bounds) override;
     const std::vector<CObjPointer<CProduct>>& getSubSceneDrawingProducts() const override { return m_subScene; }
     void setPrinting(bool printing) override { m_printing = printing; }
     bool isPrinting() const override { return m_printing; }

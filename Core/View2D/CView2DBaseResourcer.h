@@ -28,6 +28,7 @@ class CProject;
 class CSpatialStructure;
 class CViewContext;
 class CX2DContext;
+class CX2DContextNative;
 class CXBezierPath;
 class CXColor;
 class CXText;
@@ -215,6 +216,19 @@ public:
     void drawScene(CX2DContext* context, const CXRect& rect, EDrawingContentType type);
     virtual void drawGrid(CX2DContext* context, const CXRect& rect);
     virtual void drawContent(CX2DContext* context, EDrawingContentType type);
+    // The products of the sub-scene alone, for drawing without a window: each storey among them
+    // draws the storeys below and above it, every other product itself, then all their labels.
+    virtual bool drawSubScene(CX2DContext* context, const CXRect& rect);
+    // The same; false also when the drawing threw.
+    bool drawSubSceneToContext(CX2DContextNative* context, const CXRect& rect);
+    // Off-screen renders draw a subset of products; the view itself has none.
+    virtual void setSubSceneDrawingProductsAndAABox(const std::vector<CObjPointer<CProduct>>& products,
+                                                    const CXRect& bounds);
+    virtual const std::vector<CObjPointer<CProduct>>& getSubSceneDrawingProducts() const;
+    // A sample of a hatch pattern in grey over the rectangle, as material previews show it: the
+    // pattern at `scale` of its paper size, its lines `size` points wide.
+    static void drawPattern(CX2DContext& context, const CXRect& rect, const std::string& patternName, float scale,
+                            float size);
     virtual void drawSelection(CX2DContext* context);
     virtual void drawFrustum(CX2DContext* context);
     virtual void drawGuides(CX2DContext* context);

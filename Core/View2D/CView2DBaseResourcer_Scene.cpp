@@ -2,12 +2,17 @@
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
+#include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Graphics/CXStrokeStyle.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Materials/AutoCadHatchPattern.h"
+#include "Core/Materials/CHatchPatternManager.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include <cmath>
@@ -111,6 +116,66 @@ void CView2DBaseResourcer::drawContent(CX2DContext* context, EDrawingContentType
     structure->drawLabels(context, this);
     m_drawingContentType = previousType;
     m_drawingContentActive = previousActive;
+}
+
+bool CView2DBaseResourcer::drawSubScene(CX2DContext* context, const CXRect& rect) {
+    if (!beginDrawScene(rect, context, EDCT_All))
+        return false;
+    // Copied: a product drawing itself may reach the renderer that owns the list.
+    const std::vector<CObjPointer<CProduct>> products = getSubSceneDrawingProducts();
+    for (const CObjPointer<CProduct>& product : products)
+        if (auto* storey = dynamic_cast<CBuildingStorey*>(product.get()))
+            storey->drawTopAndBottomStoreysPlans(context, this);
+    for (const CObjPointer<CProduct>& product : products)
+        if (product && !dynamic_cast<CBuildingStorey*>(product.get()))
+            product->draw(context, this);
+    for (const CObjPointer<CProduct>& product : products)
+        if (product)
+            product->drawLabels(context, this);
+    endDrawScene();
+    return true;
+}
+
+bool CView2DBaseResourcer::drawSubSceneToContext(CX2DContextNative* context, const CXRect& rect) {
+    try {
+        return drawSubScene(context, rect);
+    } catch (const std::exception& e) {
+        CXLogStdException(__FILE__, __LINE__, e.what());
+    } catch (...) {
+        CXLogStdException(__FILE__, __LINE__, "unknown exception");
+    }
+    return false;
+}
+
+void CView2DBaseResourcer::setSubSceneDrawingProductsAndAABox(const std::vector<CObjPointer<CProduct>>&,
+                                                              const CXRect&) {}
+
+const std::vector<CObjPointer<CProduct>>& CView2DBaseResourcer::getSubSceneDrawingProducts() const {
+    static const std::vector<CObjPointer<CProduct>> none;
+    return none;
+}
+
+void CView2DBaseResourcer::drawPattern(CX2DContext& context, const CXRect& rect, const std::string& patternName,
+                                       float scale, float size) {
+    if (!context.isValid() || rect.isEmpty() || !(scale > 0) || !std::isfinite(scale) || !(size > 0) ||
+        !std::isfinite(size))
+        return;
+    const std::shared_ptr<AutoCadHatchPattern> pattern =
+        CHatchPatternManager::getManager()->getHatchPattern(patternName);
+    if (!pattern)
+        return;
+    CXBezierPath shape;
+    shape.appendBezierPathWithRect(rect);
+    shape.ensureNativeGeometryValid();
+    // The sample is drawn in the context's own units, taken as points: a pattern inch is 72 of
+    // them at full scale.
+    const float unit = pattern->getScale() * 72.0f * scale;
+    const CXAffineTransformStruct toOutput = context.getTransform();
+    for (const AutoCadHatchPattern::Line& line : pattern->getLines())
+        context.fillShapeWithPattern(&shape, rect, CXAffineTransformStruct::IDENTITY, toOutput, CXColor::grayColor(),
+                                     size, 1.0f, unit, line.m_angle, line.m_originX, line.m_originY, line.m_deltaX,
+                                     line.m_deltaY, line.m_dashOffset, line.m_dashes.data(),
+                                     unsigned(line.m_dashes.size()));
 }
 
 void CView2DBaseResourcer::drawGrid(CX2DContext* context, const CXRect& rect) {

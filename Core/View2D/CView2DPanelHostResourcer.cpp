@@ -534,9 +534,4 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
     }
 }
 
-const std::vector<CObjPointer<CProduct>>& CView2DPanelHostResourcer::getSubSceneDrawingProducts() const {
-    static const std::vector<CObjPointer<CProduct>> none;
-    return none;
-}
-
 } // namespace zelkcore

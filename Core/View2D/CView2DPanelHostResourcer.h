@@ -97,7 +97,7 @@ public:
 
     // ---- Drawing ----
     void drawContent(CX2DContext* context, EDrawingContentType type) override;
-    bool drawSubScene(CX2DContext* context, const CXRect& rect);
+    bool drawSubScene(CX2DContext* context, const CXRect& rect) override;
     void drawOperMeasurements(CX2DContext* context);
     void drawSelection(CX2DContext* context) override;
     void drawGuides(CX2DContext* context) override;
@@ -118,9 +118,6 @@ public:
                               bool visibleOnly) const;
     CXRect getContentRectForPrinting() const;
     void scrollToContentRectCenter();
-
-    // Off-screen renders draw a subset of products.
-    virtual const std::vector<CObjPointer<CProduct>>& getSubSceneDrawingProducts() const;
 
 protected:
     // Re-fetches the face of a roof-side host for the context's side and index.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -208,6 +209,34 @@ TEST(CView2DBaseResourcer, patternsOnPaperScaleWithTheDrawingScaleAndModelPatter
     view.setUpdateRect(CXRect(0, 0, 64, 64));
     CX2DContextNative output(CXSize(8, 8), CXSize(72, 72), CX2DContextNative::kBitmapContext);
     view.fillShapeWithAcadPattern(&output, nullptr, CXAffineTransformStruct::IDENTITY, "MODEL", green, 0.5f);
+}
+
+// Material previews draw a pattern sample without a view: paper inches at the asked scale, grey.
+TEST(CView2DBaseResourcer, aPatternSampleIsDrawnInGreyAtItsScaleWithoutAView) {
+    auto paper = std::make_shared<AutoCadHatchPattern>("SAMPLE", "", 1.0f, false);
+    AutoCadHatchPattern::Line line;
+    line.m_originY = 0.25f;
+    line.m_deltaY = 1.0f;
+    paper->addLine(line);
+    ScopedHatchPatterns patterns({paper, nullptr});
+    const auto sample = [](const char* name, float scale, float size) {
+        CX2DContextNative output(CXSize(64, 64), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+        CView2DBaseResourcer::drawPattern(output, CXRect(0, 0, 64, 64), name, scale, size);
+        return output.getCGImage();
+    };
+    // Half an inch between lines is 36 points: lines through y = 9 and y = 45.
+    const auto half = sample("SAMPLE", 0.5f, 1.0f);
+    for (int y : {9, 45}) {
+        const uint32_t ink = pixel(half, 30, y);
+        EXPECT_NE(ink >> 24, 0u) << y;
+        EXPECT_EQ((ink >> 16) & 0xFF, ink & 0xFF) << "grey";
+        EXPECT_EQ((ink >> 8) & 0xFF, ink & 0xFF) << "grey";
+    }
+    EXPECT_EQ(pixel(half, 30, 27) >> 24, 0u) << "between the lines";
+    EXPECT_EQ(pixel(sample("SAMPLE", 1.0f, 1.0f), 30, 45) >> 24, 0u) << "a full inch apart";
+    for (const auto& [name, scale, size] : {std::tuple{"NONE", 0.5f, 1.0f}, std::tuple{"SAMPLE", NAN, 1.0f},
+                                           std::tuple{"SAMPLE", 0.5f, 0.0f}})
+        EXPECT_EQ(pixel(sample(name, scale, size), 30, 9) >> 24, 0u) << name << " " << scale << " " << size;
 }
 
 } // namespace

@@ -395,6 +395,9 @@ public:
     void setShowEVProductsInSlice(bool show);
     bool getShowBottomStoreyIn2D() const { return m_showBottomStoreyIn2D; }
     bool getShowTopStoreyIn2D() const { return m_showTopStoreyIn2D; }
+    // The window's switches; the plan redraws on its next pass.
+    void setShowBottomStoreyIn2D(bool show) { m_showBottomStoreyIn2D = show; }
+    void setShowTopStoreyIn2D(bool show) { m_showTopStoreyIn2D = show; }
     bool getScaleDependentFontSizes() const { return m_scaleDependentFontSizes; }
     // How storeys are numbered in their default names: 0 the ground storey is 0, 1 the storeys
     // above it count from 2, 2 the ground storey is 1. Setting it renames the storeys of the

@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CSlabOpening.h"
@@ -74,8 +75,34 @@ void CBuildingStorey::draw(CX2DContext* context, CView2DBaseResourcer* view) {
         return;
     // The filter decides on the storey's own drawing only: its children answer it themselves, so
     // a wall being moved still reaches the overlay pass, where the storey is never the one operated.
+    if (view->shouldDrawFilter(*this))
+        drawTopAndBottomStoreysPlans(context, view);
     CSpatialStructure::draw(context, view);
     drawExternal(context, view, false);
+}
+
+void CBuildingStorey::drawTopAndBottomStoreysPlans(CX2DContext* context, CView2DBaseResourcer* view) {
+    if (!context || !view)
+        return;
+    const CProject* project = getProject();
+    auto path = std::make_shared<CXBezierPath>();
+    if (CBuildingStorey* below = getBuildingStoreyBelowThis()) {
+        if (project && project->getShowBottomStoreyIn2D())
+            if (const std::shared_ptr<CXBezierPath> plan = below->getLevelPlan(true))
+                path->appendBezierPath(plan.get());
+        // Stairs rise through them, so the openings below show whatever the setting says.
+        const std::unique_ptr<CPolyContour> openings = below->createAllSlabOpeningsContour();
+        if (const std::shared_ptr<CXBezierPath> outline = createBezierPathFromContour(openings.get(), -1))
+            path->appendBezierPath(outline.get());
+    }
+    if (project && project->getShowTopStoreyIn2D())
+        if (CBuildingStorey* above = getBuildingStoreyAboveThis())
+            if (const std::shared_ptr<CXBezierPath> plan = above->getLevelPlan(true))
+                path->appendBezierPath(plan.get());
+    if (path->isEmpty())
+        return;
+    path->ensureNativeGeometryValid();
+    context->drawShapePt(*path, CXColor::silverColor(), view->getBuildingElementsLineWidthPt());
 }
 
 void CBuildingStorey::drawExternal(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass) {

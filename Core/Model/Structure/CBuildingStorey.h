@@ -38,6 +38,9 @@ public:
     // The site's compass, cameras and camera paths that stand in the storey's slice, drawn over
     // the storey's plan (or their selection, in the selection pass).
     void drawExternal(CX2DContext* context, CView2DBaseResourcer* view, bool selectionPass);
+    // The storeys below and above as thin silver outlines under this storey's plan, as far as the
+    // project shows them, and always the slab openings of the storey below.
+    void drawTopAndBottomStoreysPlans(CX2DContext* context, CView2DBaseResourcer* view);
     // A storey shows no selection of its own.
     void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
     CBuildingStorey* getMyBuildingStorey() const override;

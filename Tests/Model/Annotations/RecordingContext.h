@@ -46,8 +46,8 @@ public:
         m_calls.push_back({"strokeFillRect", rect, stroke});
     }
     void fillRect(const CXRect& rect, const CXColor& colour) override { m_calls.push_back({"fillRect", rect, colour}); }
-    void drawShapePt(const CXFastBezierPath&, const CXColor& colour, float, const CXStrokeStyle*) override {
-        m_calls.push_back({"strokeShape", CXRect(), colour});
+    void drawShapePt(const CXFastBezierPath& path, const CXColor& colour, float, const CXStrokeStyle*) override {
+        m_calls.push_back({"strokeShape", path.getBounds(), colour});
     }
     void drawAndFillShapePt(const CXFastBezierPath&, const CXColor& stroke, const CXColor&, float,
                             const CXStrokeStyle*) override {
