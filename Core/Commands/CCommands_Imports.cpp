@@ -12,6 +12,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CPanel.h"
 
@@ -205,6 +206,14 @@ void CCommands::adjustColumnParamsWhenAddedFromLibrary(const CObjPointer<CProduc
                                                        IfcGeometricProjectionEnum view) {
     if (!product || product->getClassId() != ECI_Column)
         return;
+    // Gluing on and off again sets the column onto what stands below it and leaves no link.
+    auto* column = static_cast<CColumn*>(product.get());
+    column->setCanBeGlued(true);
+    setValueForKey(column, nullptr, makePropertyKey(82), 1);
+    setValueForKey(column, nullptr, makePropertyKey(82, 2), 1);
+    setValueForKey(column, nullptr, makePropertyKey(82, 2), 0);
+    setValueForKey(column, nullptr, makePropertyKey(82), 0);
+    column->setCanBeGlued(false);
     if (view != PLAN_VIEW)
         insertProductIntoAppropriateBuildingStorey(product.get());
     setValueForKey(product.get(), EPropertyKey(86), product->getMyStoreyHeight());

@@ -38,14 +38,32 @@ public:
     void afterInsertEvent(CViewResourcer* view) override;
     void beforeRemoveEvent() override;
     bool hasAdditionalTransformForView(IfcGeometricProjectionEnum view) const override;
+    // Resizes the plan footprint; the side opposite the handle stays. Refused (-1) while the
+    // size is locked in either plan direction.
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
     bool canRotate() const override { return true; }
     CRepresentation* createRepresentation(IfcGeometricProjectionEnum view, float scale) override;
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
+    void draw(CX2DContext* context, CView2DBaseResourcer* view) override;
+    void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
+    void pickXYHandle(PickingParameterStruct& params) override;
+    CXPoint getXYHandleLocation(int handle) const override;
     bool canBeGrouped() const override { return true; }
-    // Columns stand on their own: they are never glued.
-    bool canBeGlued() const override { return false; }
+    // Columns stand on their own: they are never glued, except for the moment the library sets
+    // a new one onto what stands below it.
+    bool canBeGlued() const override { return m_canBeGlued; }
+    void setCanBeGlued(bool glueable) { m_canBeGlued = glueable; }
+    using CElement::getAdjusted3DMoveDelta;
+    // A horizontal move keeps the column on its floor: the correction is added in the plan and
+    // the vertical part dropped; otherwise the delta stands.
+    Ogre::Vector3 getAdjusted3DMoveDelta(const Ogre::Vector3& delta, const Ogre::Vector3& correction,
+                                         bool horizontal) const;
     Ogre::AxisAlignedBox getLocalAABB(unsigned flags) const override;
     bool canHatchShape() const override { return true; }
+    bool pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                                      float tolerance) override;
+    bool selectByBoundsInElevationView(const CXRect& rect, const CXPoint& point, CView2DBaseResourcer* view) override;
+    void flipAroundPt(const CXPoint& point, CView2DBaseResourcer* view) override;
     float getWidth() const override;
     float getHeight() const override { return m_height; }
     float getDepth() const override;
@@ -56,6 +74,7 @@ public:
     void setElevation(float elevation) override;
     void onPlacementChanged() override;
     bool hasHandles() const override { return true; }
+    bool get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const override;
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override { return view == PLAN_VIEW; }
     // The plan bound's four corners, then the model box's eight.
     int getMeasurementPointsCount() const override { return 12; }
@@ -64,8 +83,16 @@ public:
     Ogre::Vector3 getMeasurementPointAt(int index) const override;
     bool isEVProduct(int subType) const override;
     bool isProductDrawingInEV() const override { return true; }
+    // The elevation starts stroked in black and filled in white.
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+    int calculateResizedRect(int handle, const CXRect& rect, const CXPoint& point, CXRect& out) override;
     std::string generateAutoRepresentationImageName(int usage, IfcGeometricProjectionEnum view,
                                                     const Ogre::Vector3& direction, const CXSize& size) const override;
+    // The elevation outline drawn upright with the first drawing settings' colours, hatched while
+    // no operation runs on the column.
+    bool drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) override;
+    // Into an elevation's draw space the column only moves: it is always seen upright.
+    CXAffineTransformStruct localToEVDrawSpaceMatrix(const CView2DBaseResourcer* view) const;
 
     // Names and loads the model items; false without a shaft mesh. Unless forced, items that have
     // a mesh already keep it.
@@ -86,6 +113,7 @@ private:
     float m_capitalHeight = 0.0f;
     float m_height = 0.0f;
     float m_baseHeight = 0.0f;
+    bool m_canBeGlued = false;
 };
 
 } // namespace zelkcore

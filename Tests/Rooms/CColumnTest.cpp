@@ -2,17 +2,25 @@
 // and records, with meshes made by the test.
 #include "Core/Rooms/CColumn.h"
 
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemVectorImage.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/Products/CInspectorVisitors.h"
 #include "Tests/Geometry/MeshBuilders.h"
+#include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 #include "Tests/Support/OgreTestEnvironment.h"
+#include "Tests/Support/View2DDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <OgreMesh.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace quillotest {
@@ -204,6 +212,211 @@ TEST_F(ColumnTest, theElevationImageIsNamedAfterTheMeshesAndTheHeights) {
     const std::string name = c->generateAutoRepresentationImageName(2, ELEVATION_VIEW, Ogre::Vector3::UNIT_Y, CXSize(64, 64));
     EXPECT_EQ(name.rfind("capital_shaft_base_3_0.25_0.2", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".svg");
+}
+
+// A column at (2, 3) whose plan footprint is the 0.5 square of its widest part, the base.
+CObjPointer<CColumn> placedColumn(RoomsProject& p, CObjPointer<CColumn> c) {
+    c->moveTo(Ogre::Vector3(2.0f, 3.0f, 0.0f), false);
+    for (const auto& item : c->getRepresentations().getFirstRepresentation(PLAN_VIEW)->getItems())
+        item->set2DBounds(CXRect(-0.25f, -0.25f, 0.5f, 0.5f));
+    c->invalidateModel();
+    c->updateBoundBoxIfInvalid();
+    p.endPass();
+    return c;
+}
+
+int handleAt(CColumn& column, const CXPoint& point, float lineLength = 0.5f) {
+    CProduct::PickingParameterStruct params;
+    params.point = point;
+    params.radius = 0.05f;
+    params.rotatingDotLineLength = lineLength;
+    column.pickXYHandle(params);
+    return params.handle;
+}
+
+TEST_F(ColumnTest, theFootprintResizesFromItsHandlesKeepingTheOppositeCorner) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = placedColumn(p, column(p));
+    ASSERT_TRUE(c);
+    // Handle 2 is the corner at +x, -y.
+    const CXPoint corner = c->getXYHandleLocation(2);
+    EXPECT_NEAR(corner.x, 2.25f, 1e-5f);
+    EXPECT_NEAR(corner.y, 2.75f, 1e-5f);
+    EXPECT_EQ(handleAt(*c, corner), 2);
+    EXPECT_EQ(handleAt(*c, CXPoint(3.0f, 3.0f)), -1) << "outside the footprint";
+    ASSERT_EQ(c->moveXYControlTo(2, CXPoint(2.75f, 2.25f), nullptr), 2);
+    EXPECT_NEAR(c->getWidth(), 1.0f, 1e-4f);
+    EXPECT_NEAR(c->getDepth(), 1.0f, 1e-4f);
+    c->updateBoundBoxIfInvalid();
+    const CXRect bound = c->get2DBound();
+    EXPECT_NEAR(bound.origin.x, 1.75f, 1e-4f) << "the far corner stays";
+    EXPECT_NEAR(bound.origin.y + bound.size.height, 3.25f, 1e-4f);
+    EXPECT_NEAR(bound.origin.x + bound.size.width, 2.75f, 1e-4f);
+    EXPECT_NEAR(bound.origin.y, 2.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(c->getHeight(), p.ground->getHeight()) << "the height is not the footprint's";
+}
+
+TEST_F(ColumnTest, locksTakeTheHandlesAway) {
+    // A lock of the product hides every handle; a size lock of one plan direction leaves the
+    // handles to be seen but refuses the resize; of both it leaves only the rotation.
+    const struct {
+        bool locked;
+        unsigned sizeLock;
+        int picked, moved, rotation;
+    } cases[] = {{false, EAC_None, 2, 2, CProduct::H_Rotate},
+                 {false, EAC_Height, 2, 2, CProduct::H_Rotate},
+                 {false, EAC_Width, 2, -1, CProduct::H_Rotate},
+                 {false, EAC_Width | EAC_Depth, -1, -1, CProduct::H_Rotate},
+                 {true, EAC_None, -1, 2, -1}};
+    for (const auto& k : cases) {
+        RoomsProject p;
+        CObjPointer<CColumn> c = placedColumn(p, column(p));
+        ASSERT_TRUE(c);
+        c->setSizeLock(k.sizeLock);
+        c->setLocked(k.locked);
+        const std::string label = std::to_string(k.locked) + "/" + std::to_string(k.sizeLock);
+        EXPECT_EQ(handleAt(*c, c->getXYHandleLocation(2)), k.picked) << label;
+        CXPoint rotate;
+        ASSERT_TRUE(c->getRotateHandlePointPosition(0.5f, rotate));
+        EXPECT_EQ(handleAt(*c, rotate), k.rotation) << label;
+        if (k.locked)
+            continue; // the tools offer no handle to drag
+        EXPECT_EQ(c->moveXYControlTo(2, CXPoint(2.75f, 2.25f), nullptr), k.moved) << label;
+        EXPECT_NEAR(c->getWidth(), k.moved == -1 ? 0.5f : 1.0f, 1e-4f) << label;
+    }
+}
+
+TEST_F(ColumnTest, theSelectionShowsLocksInItsHandles) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = placedColumn(p, column(p));
+    ASSERT_TRUE(c);
+    TestViewResourcer plan(p.project.get(), p.project->getViewContext(PLAN_VIEW));
+    // Eight rectangle dots and the rotation dot; hollow ones mark what cannot be resized.
+    const struct {
+        unsigned sizeLock;
+        bool handles;
+        long filled, hollow;
+    } cases[] = {{EAC_None, true, 9, 0}, {EAC_Height, true, 9, 0}, {EAC_Depth, true, 1, 8}, {EAC_None, false, 0, 0}};
+    for (const auto& k : cases) {
+        c->setSizeLock(k.sizeLock);
+        RecordingContext recording;
+        c->drawSelection(&recording, &plan, k.handles);
+        const std::vector<std::string> kinds = recording.kinds();
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(recording.m_calls[0].rect, c->getLocal2DBound(PLAN_VIEW));
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "strokeFillRect"), k.filled) << k.sizeLock;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "strokeRect"), 1 + k.hollow) << k.sizeLock;
+    }
+}
+
+TEST_F(ColumnTest, theElevationOutlineIsDrawnInItsSettingsAndHatchedWhenAtRest) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = column(p);
+    ASSERT_TRUE(c);
+    CRepresentation* elevation = c->getRepresentations().getFirstRepresentation(ELEVATION_VIEW);
+    ASSERT_NE(elevation, nullptr);
+    CDrawingInfo* info = elevation->getFirstDrawingInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_flags & (CDrawingInfo::kStroke | CDrawingInfo::kFill), CDrawingInfo::kStroke | CDrawingInfo::kFill)
+        << "a new elevation is stroked and filled";
+    EXPECT_EQ(info->m_strokeColor, CXColor::blackColor());
+    EXPECT_EQ(info->m_fillColor, CXColor::whiteColor());
+
+    CObjPointer<CRepresentItem> outline = CRepresentItem::create(ERIT_VectorImage);
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->moveToPoint(CXPoint(-0.25f, 0.0f));
+    shape->lineToPoint(CXPoint(0.25f, 0.0f));
+    shape->lineToPoint(CXPoint(0.25f, 2.5f));
+    shape->lineToPoint(CXPoint(-0.25f, 2.5f));
+    shape->closePath();
+    outline->set2DShape(shape);
+    TestViewResourcer view(p.project.get(), p.project->getViewContext(ELEVATION_VIEW));
+    view.setUpdateRect(CXRect(-10, -10, 20, 20));
+    TestViewResourcer plan(p.project.get(), p.project->getViewContext(PLAN_VIEW));
+    ScopedHatchPatterns patterns({horizontalLines("LINES", 0.1f)});
+    const auto kindsDrawn = [&](CView2DBaseResourcer& in, bool& answer) {
+        RecordingContext recording;
+        answer = c->drawAutoReprItemImpl(&recording, &in, outline.get());
+        return recording.kinds();
+    };
+    bool drawn = false;
+    EXPECT_EQ(kindsDrawn(view, drawn), (std::vector<std::string>{"fillShape", "strokeShape"}));
+    EXPECT_TRUE(drawn);
+    kindsDrawn(plan, drawn);
+    EXPECT_FALSE(drawn) << "only the elevation draws it";
+
+    info->m_flags |= CDrawingInfo::kHatch;
+    info->m_hatchColor = CXColor::blackColor();
+    info->m_hatchPattern = "LINES";
+    info->m_flags &= uint16_t(~CDrawingInfo::kFill);
+    std::vector<std::string> kinds = kindsDrawn(view, drawn);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "fillShape"), 0) << "no fill without its flag";
+    EXPECT_GT(std::count(kinds.begin(), kinds.end(), "pattern"), 0);
+    c->beginOper(1, nullptr);
+    kinds = kindsDrawn(view, drawn);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "pattern"), 0) << "no hatch while the column is worked on";
+    c->endOper(nullptr);
+}
+
+// The document with the products' option words left out: the size keys' undo records do not
+// carry the bit that tells which axis changed last.
+std::string withoutOptionFlags(const std::string& text) {
+    return std::regex_replace(text, std::regex(" flags=\"[0-9]+\""), "");
+}
+
+TEST_F(ColumnTest, aHeightTypedInIsOneUndoStep) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = column(p);
+    ASSERT_TRUE(c);
+    p.settle();
+    const std::string before = withoutOptionFlags(documentOf(*p.project));
+    ASSERT_TRUE(p.commands->setValueForKey(c.get(), makePropertyKey(86), 3.2f));
+    p.endPass();
+    EXPECT_FLOAT_EQ(c->getHeight(), 3.2f);
+    EXPECT_NEAR(partBox(*c, CColumn::kCapitalItem).getMaximum().z, 3.2f, 1e-5) << "stacked anew";
+    const std::string after = withoutOptionFlags(documentOf(*p.project));
+    EXPECT_NE(after, before);
+    EXPECT_STREQ(p.stack().undoActionName(), "Set Height");
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+    EXPECT_TRUE(withoutOptionFlags(documentOf(*p.project)) == before);
+    EXPECT_NEAR(partBox(*c, CColumn::kCapitalItem).getMaximum().z, p.ground->getHeight(), 1e-5);
+    p.stack().redo();
+    EXPECT_TRUE(withoutOptionFlags(documentOf(*p.project)) == after);
+    EXPECT_FALSE(p.commands->setValueForKey(c.get(), makePropertyKey(86), 0.4f)) << "below base and capital";
+}
+
+TEST_F(ColumnTest, aColumnFromTheLibraryStandsOnTheFloorAsHighAsItsStorey) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = column(p);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->_setHeight(1.0f));
+    c->setElevation(0.7f);
+    p.settle();
+    p.commands->adjustColumnParamsWhenAddedFromLibrary(CObjPointer<CProduct>(c.get()), PLAN_VIEW);
+    p.endPass();
+    EXPECT_NEAR(c->getElevation(), 0.0f, 1e-5f) << "set onto the floor";
+    EXPECT_FLOAT_EQ(c->getHeight(), p.ground->getHeight());
+    EXPECT_FALSE(c->canBeGlued()) << "columns stay unglued";
+    EXPECT_EQ(c->getGluedBy(), 0u);
+}
+
+TEST_F(ColumnTest, theInspectorCollectsTheSelectedColumns) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = column(p);
+    CObjPointer<CColumn> other = column(p);
+    ASSERT_TRUE(c && other);
+    ASSERT_TRUE(other->_setHeight(p.ground->getHeight() + 0.5f));
+    other->setSizeLock(EAC_Depth);
+    p.select({c.get(), other.get()});
+    CColumnInfoCollectorVisitor collector;
+    collector.visitForInspector(p.project.get());
+    EXPECT_TRUE(collector.m_capitalHeight.isSingle());
+    EXPECT_FLOAT_EQ(collector.m_capitalHeight.getValue(), 0.2f);
+    EXPECT_FLOAT_EQ(collector.m_baseHeight.getValue(), 0.25f);
+    EXPECT_FALSE(collector.m_height.isSingle()) << "two heights";
+    EXPECT_FALSE(collector.m_sizeLocked.isSingle());
+    EXPECT_EQ(collector.pictureName(), "inspector_column_shadowed_pict");
 }
 
 } // namespace

@@ -24,8 +24,8 @@ struct CTextureTransform;
 // The inspector's collectors: each gathers, over what its pane shows (the selection unless said
 // otherwise), every property of the pane into a multi-value. A collector is built empty, filled
 // by one `visitForInspector` and read; a new selection needs a new (or reset) collector. The
-// collectors of columns and roofs gather from products of classes the model does not hold yet,
-// so they stay empty.
+// collector of roofs gathers from products of classes the model does not hold yet, so it stays
+// empty.
 
 // What the collectors share: the command object whose key rows read the values, so the pane shows
 // exactly what an edit of the same key would change.
@@ -163,6 +163,10 @@ public:
 // Columns.
 class CColumnInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
+    void visit(CColumn* column, Flags flags) override;
+
+    // "inspector_column_shadowed_pict" while every column casts shadows, else "inspector_column_pict".
+    std::string pictureName() const;
 
     CMultiValue<float> m_width, m_depth, m_height, m_capitalHeight, m_baseHeight, m_rotation, m_elevation;
     CMultiValue<bool> m_locked, m_sizeLocked, m_keepProportions, m_castsShadows, m_elevationLocked;

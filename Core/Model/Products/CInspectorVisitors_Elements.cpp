@@ -1,7 +1,9 @@
 // The collectors of the building elements that are cut from walls and slabs or laid on them:
-// wall panels, openings with their doors and windows, slab openings, floors and ceilings.
+// wall panels, openings with their doors and windows, slab openings, floors and ceilings; and of
+// the columns that stand on them.
 #include "Core/Model/Products/CInspectorVisitors.h"
 
+#include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CDoor.h"
 #include "Core/Walls/COpenFilling.h"
@@ -93,6 +95,26 @@ void CRoomSlabInfoCollectorVisitor::visit(CRoomSlab* slab, Flags) {
     m_cannotRotate.addValue(!slab->canRotate());
     m_isFloor.addValue(slab->getSlabType() == ERST_Floor);
     m_automatic.addValue(slab->isAutomatic());
+}
+
+void CColumnInfoCollectorVisitor::visit(CColumn* column, Flags) {
+    m_width.addValue(column->getWidth());
+    m_depth.addValue(column->getDepth());
+    m_height.addValue(column->getHeight());
+    m_capitalHeight.addValue(column->getCapitalHeight());
+    m_baseHeight.addValue(column->getBaseHeight());
+    m_rotation.addValue(inspectorRotationDegrees(column->getRoll()));
+    m_elevation.addValue(column->getElevation());
+    addLocks(column, m_locked, &m_sizeLocked, &m_keepProportions, nullptr);
+    int shadows = 0;
+    if (readInt(column, 56, shadows))
+        m_castsShadows.addValue(shadows != 0);
+    m_elevationLocked.addValue(column->isElevationLocked());
+}
+
+std::string CColumnInfoCollectorVisitor::pictureName() const {
+    const bool shadowed = m_castsShadows.isSingle() && m_castsShadows.getValue();
+    return shadowed ? "inspector_column_shadowed_pict" : "inspector_column_pict";
 }
 
 } // namespace zelkcore
