@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
@@ -138,5 +139,38 @@ CRoofSide* CRoof::getRoofSide(unsigned roofIndex) const {
             return static_cast<CRoofSide*>(product.get());
     return nullptr;
 }
+
+namespace {
+
+CRoofSide* neighbourSide(const CRoofSide* side, int step) {
+    const CSpatialStructure* parent = side ? side->getParent() : nullptr;
+    if (!parent || !(parent->getClassId() == ECI_Roof || parent->isKindOf(ECI_RoofDormer)))
+        return nullptr;
+    const bool wraps = parent->getClassId() == ECI_Roof;
+    std::vector<CRoofSide*> sides;
+    int at = -1;
+    for (const auto& product : parent->getProducts())
+        if (product && product->isKindOf(ECI_RoofSide)) {
+            if (product.get() == side)
+                at = int(sides.size());
+            sides.push_back(static_cast<CRoofSide*>(product.get()));
+        }
+    const int count = int(sides.size());
+    if (at < 0 || count < 2)
+        return nullptr;
+    int next = at + step;
+    if (next < 0 || next >= count) {
+        if (!wraps)
+            return nullptr;
+        next = (next + count) % count;
+    }
+    return sides[size_t(next)];
+}
+
+} // namespace
+
+CRoofSide* CRoof::getLeftSide(const CRoofSide* side) { return neighbourSide(side, -1); }
+
+CRoofSide* CRoof::getRightSide(const CRoofSide* side) { return neighbourSide(side, 1); }
 
 } // namespace zelkcore
