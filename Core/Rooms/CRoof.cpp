@@ -10,6 +10,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -147,14 +148,16 @@ CRoofSide* neighbourSide(const CRoofSide* side, int step) {
     if (!parent || !(parent->getClassId() == ECI_Roof || parent->isKindOf(ECI_RoofDormer)))
         return nullptr;
     const bool wraps = parent->getClassId() == ECI_Roof;
+    // The ring of sides goes along the outline, in the order of their roof indexes; the child
+    // list itself is ordered by GUID among equals.
     std::vector<CRoofSide*> sides;
-    int at = -1;
     for (const auto& product : parent->getProducts())
-        if (product && product->isKindOf(ECI_RoofSide)) {
-            if (product.get() == side)
-                at = int(sides.size());
+        if (product && product->isKindOf(ECI_RoofSide))
             sides.push_back(static_cast<CRoofSide*>(product.get()));
-        }
+    std::stable_sort(sides.begin(), sides.end(),
+                     [](const CRoofSide* a, const CRoofSide* b) { return a->getRoofIndex() < b->getRoofIndex(); });
+    const auto found = std::find(sides.begin(), sides.end(), side);
+    const int at = found == sides.end() ? -1 : int(found - sides.begin());
     const int count = int(sides.size());
     if (at < 0 || count < 2)
         return nullptr;
