@@ -1,5 +1,5 @@
 // Inserting a storey above one of 500 walls next to writing and reading the product document of
-// those walls alone; the level plan of a storey of 500 walls and 100 openings, built afresh next
+// those walls alone and to making the joints and room data of 500 walls alone; the level plan of a storey of 500 walls and 100 openings, built afresh next
 // to turning the walls contour into a path alone, and taken from the cache. Runs headless.
 #include "BenchStorey.h"
 
@@ -38,11 +38,12 @@ struct WallRows : quillobench::BenchStorey {
     }
 };
 
+// With the argument 1 nothing is copied: the storey and its slab alone.
 void BM_InsertStoreyAboveWalls(benchmark::State& state) {
     WallRows rows(0);
     CCommands* commands = rows.project.getCommands(true);
     for (auto _ : state) {
-        if (!commands->insertStoreyAboveSpecified(rows.storey, false, false)) {
+        if (!commands->insertStoreyAboveSpecified(rows.storey, false, state.range(0) != 0)) {
             state.SkipWithError("no storey inserted");
             return;
         }
@@ -50,6 +51,15 @@ void BM_InsertStoreyAboveWalls(benchmark::State& state) {
         commands->deleteStorey(rows.storey->getBuildingStoreyAboveThis(), false);
         commands->setCurrentSpatialStructure(CObjPointer<CProduct>(rows.storey));
         state.ResumeTiming();
+    }
+}
+
+// What a refresh after the insertion does for the copies: their joints and room data made anew.
+void BM_RoomDataOfTheWalls(benchmark::State& state) {
+    WallRows rows(0);
+    for (auto _ : state) {
+        rows.storey->invalidateWallConnections(EWT_StoreyWall);
+        benchmark::DoNotOptimize(rows.storey->getAllWallsContour());
     }
 }
 
@@ -95,7 +105,8 @@ void BM_LevelPlanCacheHit(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_InsertStoreyAboveWalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertStoreyAboveWalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomDataOfTheWalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndReadWallsDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelPlanFirstBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WallsContourToPath)->Unit(benchmark::kMicrosecond);
