@@ -185,10 +185,4 @@ bool CCommands::movieDeleteNode() {
     return true;
 }
 
-// A roof side's segment comes back through the roof commands, which cannot yet record it:
-// deleting one would leave no way back.
-bool CCommands::removeRoofSegment(const CObjPointer<CRoofSide>&, unsigned) {
-    return false;
-}
-
 } // namespace zelkcore

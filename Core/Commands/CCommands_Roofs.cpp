@@ -1,8 +1,13 @@
 #include "Core/Commands/CCommands.h"
 
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/CUndoAction.h"
 #include "Core/Commands/CUndoActionSetRoofSideShape.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
@@ -12,10 +17,14 @@
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofBuilderVisitor.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoofSideShape.h"
+#include "Core/Rooms/ESegmentType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace zelkcore {
 
@@ -26,16 +35,101 @@ bool CCommands::changeLightsForProduct(const CObjPointer<CProduct>& product, con
     return setDataForKey(product.get(), 143, document->bytes(), document->length());
 }
 
-// Roofs from contours: these commands arrive with the roofs they edit. Until then each one
-// changes nothing and answers its refusal.
-bool CCommands::setRoofSegmentProperty(EPropertyKey, int, int) {
-    return false;
+namespace {
+
+// Undoes an insertion of a segment: it goes again.
+class CUndoActionRemoveSegment final : public CUndoAction {
+public:
+    CUndoActionRemoveSegment(CProject* project, CRoofSide* side, unsigned index)
+        : m_project(project), m_side(side), m_index(index) {}
+    void Invoke() override {
+        if (CCommands* commands = m_project->getCommands(true))
+            commands->removeRoofSegment(m_side, m_index);
+    }
+
+private:
+    CProject* m_project;
+    CObjPointer<CRoofSide> m_side;
+    unsigned m_index;
+};
+
+// Undoes a removal of a segment: the same record goes back at its place.
+class CUndoActionInsertSegment final : public CUndoAction {
+public:
+    CUndoActionInsertSegment(CProject* project, CRoofSide* side, unsigned index, CRoofSideAttributes attributes,
+                             CRoofSide::SegmentMaterials materials)
+        : m_project(project), m_side(side), m_index(index), m_attributes(std::move(attributes)),
+          m_materials(std::move(materials)) {}
+    // The segment's own materials come back with it; removing it again copies them anew.
+    void Invoke() override {
+        if (CCommands* commands = m_project->getCommands(true))
+            if (commands->insertRoofSegment(m_side, m_index, m_attributes))
+                m_side->setSegmentMaterials(m_index, m_materials);
+    }
+
+private:
+    CProject* m_project;
+    CObjPointer<CRoofSide> m_side;
+    unsigned m_index;
+    CRoofSideAttributes m_attributes;
+    CRoofSide::SegmentMaterials m_materials;
+};
+
+EPropertyKey segmentKey(EPropertyKey key, int segment) { return EPropertyKey(unsigned(key) | (unsigned(segment) << 16)); }
+
+} // namespace
+
+bool CCommands::setRoofSegmentProperty(EPropertyKey key, int segment, int value) {
+    if (segment < 0)
+        return false;
+    return setValueForKeyForProducts(EMultiIdentification(ECI_RoofSide), segmentKey(key, segment), value);
 }
-bool CCommands::setRoofSegmentProperty(EPropertyKey, int, float) {
-    return false;
+
+bool CCommands::setRoofSegmentProperty(EPropertyKey key, int segment, float value) {
+    if (segment < 0 || !m_pProject)
+        return false;
+    const Products sides = m_pProject->getSelection()->getAllSelectedWithClassId(ECI_RoofSide, false);
+    if (sides.empty())
+        return false;
+    // The slope angle of a lone side decides whether the segment stands vertical: from 89.5
+    // degrees on a slope becomes a gable, below it any other kind becomes a slope again. The
+    // type change is its own record and stays when the angle itself is refused.
+    if ((unsigned(key) & 0xffff) == 123 && sides.size() == 1) {
+        auto* side = static_cast<CRoofSide*>(sides.front().get());
+        if (unsigned(segment) < side->getSegmentsCount()) {
+            const int type = side->getAttributes()[size_t(segment)].type;
+            if (type == EST_Slope && value >= 89.5f)
+                setValueForKey(side, nullptr, segmentKey(EPropertyKey(122), segment), int(EST_Gable));
+            else if (type != EST_Slope && value < 89.5f)
+                setValueForKey(side, nullptr, segmentKey(EPropertyKey(122), segment), int(EST_Slope));
+        }
+    }
+    bool changed = false;
+    for (const auto& side : sides)
+        changed = setValueForKey(side.get(), segmentKey(key, segment), value) || changed;
+    return changed;
 }
-bool CCommands::insertRoofSegment(const CObjPointer<CRoofSide>&, unsigned, const CRoofSideAttributes&) {
-    return false;
+
+bool CCommands::insertRoofSegment(const CObjPointer<CRoofSide>& side, unsigned index,
+                                  const CRoofSideAttributes& attributes) {
+    if (!side || side->isLocked() || !side->insertSegment(index, attributes))
+        return false;
+    registerUndo(std::make_shared<CUndoActionRemoveSegment>(m_pProject, side.get(), index));
+    setActionName("Insert Roof Segment");
+    return true;
+}
+
+bool CCommands::removeRoofSegment(const CObjPointer<CRoofSide>& side, unsigned index) {
+    if (!side || side->isLocked() || index >= side->getSegmentsCount())
+        return false;
+    CRoofSideAttributes removed = side->getAttributes()[index];
+    CRoofSide::SegmentMaterials materials = side->getSegmentMaterials(index);
+    if (!side->removeSegment(index))
+        return false;
+    registerUndo(std::make_shared<CUndoActionInsertSegment>(m_pProject, side.get(), index, std::move(removed),
+                                                            std::move(materials)));
+    setActionName("Remove Roof Segment");
+    return true;
 }
 
 namespace {
@@ -138,10 +232,67 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
             setActionName("");
     roof->resortProducts();
     roof->clearNeedsRebuild();
+    // The storey's level plan draws the sides.
+    roof->invalidateLevelPlan();
     return true;
 }
-bool CCommands::convertAutoRoofToCustom(const CObjPointer<CRoof>&) {
-    return false;
+bool CCommands::convertAutoRoofToCustom(const CObjPointer<CRoof>& roof) {
+    beginUndoGrouping();
+    CSpatialStructure* parent = roof ? roof->getParent() : nullptr;
+    CBuildingStorey* storey = parent && parent->isKindOf(ECI_BuildingStorey) ? static_cast<CBuildingStorey*>(parent)
+                                                                             : nullptr;
+    const auto refuse = [this] {
+        setActionName("Make Roof Editable");
+        endUndoGrouping(false);
+        return false;
+    };
+    if (!storey)
+        return refuse();
+    std::unique_ptr<CPolyContour> outline;
+    {
+        CRoofBuilderVisitor automatic(this, storey, nullptr, nullptr, nullptr, false, true);
+        if (automatic.getAutomaticRoofContour())
+            outline = std::make_unique<CPolyContour>(*automatic.getAutomaticRoofContour());
+    }
+    if (!outline)
+        return refuse();
+    const CObjPointer<CRoof> former(roof);
+    if (!setValueForKey(storey, roof.get(), 209, 0)) {
+        endUndoGrouping(false);
+        return false;
+    }
+    setActionName("");
+    if (!markStoreyAsLoft(storey, false, false)) {
+        endUndoGrouping(false);
+        return false;
+    }
+    const float elevation = former->getElevation();
+    const Ogre::Quaternion orientation = former->getDirection();
+    bool made = false;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < outline->getContourCount(); ++i) {
+        if (outline->getContourTypeAndPoints(i, points) == 1 || points.size() < 3)
+            continue;
+        if (std::fabs(CPolyContour::getClockWiseArea(points)) < 0.0001)
+            continue;
+        CObjPointer<CRoof> custom = CRoof::createCustomRoof(storey, Ogre::Vector3(points[0].x, points[0].y, elevation));
+        CPolyContour local;
+        local.add_contour(points.data(), int(points.size()), 0);
+        local.apply_transform(CXAffineTransformStruct(1, 0, 0, 1, -points[0].x, -points[0].y));
+        std::shared_ptr<CXBezierPath> path = createBezierPathFromContour(&local, 0);
+        if (!custom || !path || !setValueForKey(storey, custom.get(), 209, 1)) {
+            endUndoGrouping(false);
+            return false;
+        }
+        setActionName("");
+        custom->setCustomContour(std::move(path));
+        custom->invalidateModel();
+        rebuildRoofInBuildingStoreyFromContour(storey, custom, &local, former.get(), &orientation, nullptr);
+        made = true;
+    }
+    setActionName("Make Roof Editable");
+    endUndoGrouping(made);
+    return made;
 }
 
 } // namespace zelkcore

@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofBuilderVisitor.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -79,6 +81,22 @@ private:
     CObjPointer<CBuildingStorey> m_formerGround;
 };
 
+// Undoes a change of the loft mark: the storey gets the mark it had.
+class CUndoActionMarkAsLoft final : public CUndoAction {
+public:
+    CUndoActionMarkAsLoft(CProject* project, CBuildingStorey* storey, bool loft)
+        : m_project(project), m_storey(storey), m_loft(loft) {}
+    void Invoke() override {
+        if (CCommands* commands = m_project->getCommands(true))
+            commands->markStoreyAsLoft(m_storey.get(), m_loft, false);
+    }
+
+private:
+    CProject* m_project;
+    CObjPointer<CBuildingStorey> m_storey;
+    bool m_loft;
+};
+
 // Panels that span several storeys leave every host while the stack changes under them and are
 // snapped back afterwards.
 class MultiStoriedPanels {
@@ -127,6 +145,9 @@ bool isStoreyOfUsableBuilding(const CBuildingStorey* storey) {
     return building && !building->isLocked();
 }
 
+// Written so that NaN fails too.
+bool isUsableStoreyHeight(float height) { return height >= 0.0095f && height <= 100.0f; }
+
 bool isChildOf(const CProduct* product, const CBuilding* building) {
     return !product || product->getParent() == building;
 }
@@ -139,6 +160,9 @@ CBuildingStorey* CCommands::insertStoreyAndOrSlab(const CObjPointer<CBuildingSto
                                                   CBuildingStorey* above, bool makeCurrent, bool markAsGround) {
     if (!building || building->isLocked() || (!below && !above) || !isChildOf(below, building.get()) ||
         !isChildOf(above, building.get()))
+        return nullptr;
+    // A neighbour of no usable height or elevation (a damaged document) gives no storey.
+    if (!above && !isUsableStoreyHeight(below->getHeight()))
         return nullptr;
     const float base = above ? above->getElevation() : below->getElevation() + below->getHeight();
     if (!std::isfinite(base))
@@ -302,6 +326,10 @@ bool CCommands::markStoreyAsGround(CBuildingStorey* storey, bool checkOnly) {
             formerGround = static_cast<CBuildingStorey*>(product.get());
     if (!formerGround)
         return false;
+    // Shifting an item of no finite elevation would leave it nowhere.
+    for (const auto& product : building->getProducts())
+        if (product && !std::isfinite(product->getElevation()))
+            return false;
     if (checkOnly)
         return true;
     const CObjPointer<CBuildingStorey> formerHolder(formerGround);
@@ -323,9 +351,27 @@ bool CCommands::markStoreyAsGround(CBuildingStorey* storey, bool checkOnly) {
     return true;
 }
 
-// Loft storeys arrive with the roofs they carry.
-bool CCommands::markStoreyAsLoft(CBuildingStorey*, bool, bool) {
-    return false;
+bool CCommands::markStoreyAsLoft(CBuildingStorey* storey, bool loft, bool checkOnly) {
+    if (!storey || storey->isLocked() || !storey->getMyBuilding())
+        return false;
+    if (!loft && storey->hasLockedRoof())
+        return false;
+    if (storey->isLoft() == loft)
+        return true;
+    if (checkOnly)
+        return true;
+    const uint64_t flags = storey->getOptionFlags();
+    storey->setOptionFlags(loft ? flags | CBuildingStorey::OF_LoftStorey : flags & ~CBuildingStorey::OF_LoftStorey);
+    storey->setProjectChangedFlags(0x4);
+    if (m_pProject)
+        m_pProject->addChangedFlags(kBuildingStructureChanged);
+    // The automatic roof comes and goes with the mark in the same step, so the caller can select
+    // it at once. Undo and redo bring back the roof through its own records.
+    if (!isUndoingOrRedoing())
+        CRoofBuilderVisitor(this, storey, nullptr, nullptr, nullptr, false, false);
+    registerUndo(std::make_shared<CUndoActionMarkAsLoft>(m_pProject, storey, !loft));
+    setActionName(loft ? "Mark Storey As Loft" : "Remove AutoRoof");
+    return true;
 }
 
 std::shared_ptr<CXData> CCommands::serializeProductsToCopyToNewStorey(CBuildingStorey* storey) {

@@ -353,6 +353,11 @@ protected:
     pplx::task<void> m_activityTail;
 
 private:
+    // The roof rows' shared steps.
+    bool handOverNewRoof(CBuildingStorey* storey, bool makeCurrent);
+    void closeRoofGroup(bool groupOpen, bool result);
+    bool selectNeighbourRoofSide(bool left);
+
     CProject* m_pProject = nullptr;
     int m_inspectorMouldingSlot = 2;
     bool m_dormerAnglesLinked = true;

@@ -6,8 +6,11 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofSide.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -18,8 +21,7 @@ CCommands* commandsOf(const CProject* project) { return project ? project->getCo
 } // namespace
 
 // The storey edits run the command layer's storey commands on the current storey; the forms
-// whose names begin with can ask them without changing anything. Loft storeys and roofs arrive
-// with the roofs themselves: until then those refuse and change nothing.
+// whose names begin with can ask them without changing anything.
 
 bool UIController::canInsertStoreyAboveCurrent() {
     CCommands* commands = commandsOf(m_pProject);
@@ -73,19 +75,148 @@ bool UIController::markCurrentStoreyAsGround() {
     return true;
 }
 
-bool UIController::canInsertLoftStoreyAboveCurrent() { return false; }
-bool UIController::insertLoftStoreyAboveCurrent() { return false; }
-bool UIController::markCurrentStoreyAsLoft(bool) { return false; }
-bool UIController::markStoreyAboveCurrentAsLoft(bool) { return false; }
-bool UIController::canAddOrRemoveRoofOnCurrent(bool) { return false; }
-bool UIController::canAddOrRemoveRoofAbove(bool) { return false; }
-bool UIController::addOrRemoveRoofOnCurrent(bool) { return false; }
-bool UIController::addOrRemoveRoofAbove(bool) { return false; }
-bool UIController::selectLeftRoofSide() { return false; }
-bool UIController::selectRightRoofSide() { return false; }
-bool UIController::performRoofSideSegmentOperation(ERoofSideSegmentOperation, int) { return false; }
-bool UIController::convertAutoRoofToCustom() { return false; }
-bool UIController::changeRoofType() { return false; }
+bool UIController::canInsertLoftStoreyAboveCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), true);
+}
+
+bool UIController::insertLoftStoreyAboveCurrent() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::markCurrentStoreyAsLoft(bool loft) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->markStoreyAsLoft(getCurrentBuildingStorey(), loft, false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::markStoreyAboveCurrentAsLoft(bool loft) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly() || !commands->markStoreyAsLoft(getBuildingStoreyAboveCurrent(), loft, false))
+        return false;
+    updateUserInterface(true, true);
+    return true;
+}
+
+bool UIController::canAddOrRemoveRoofOnCurrent(bool add) {
+    CCommands* commands = commandsOf(m_pProject);
+    return commands && !isReadOnly() && commands->markStoreyAsLoft(getCurrentBuildingStorey(), add, true);
+}
+
+bool UIController::canAddOrRemoveRoofAbove(bool add) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    if (CBuildingStorey* above = getBuildingStoreyAboveCurrent())
+        return commands->markStoreyAsLoft(above, add, true);
+    return add && canInsertLoftStoreyAboveCurrent();
+}
+
+// After a roof was added: the roof of `storey` becomes the selection and the roof assistant is
+// offered the open group. Answers whether the assistant took the group over.
+bool UIController::handOverNewRoof(CBuildingStorey* storey, bool makeCurrent) {
+    CRoof* roof = storey ? storey->getRoof() : nullptr;
+    if (!roof)
+        return false;
+    CCommands* commands = commandsOf(m_pProject);
+    if (makeCurrent)
+        commands->setCurrentSpatialStructure(CObjPointer<CProduct>(storey));
+    CSelection* selection = m_pProject->getSelection();
+    selection->deselectAll();
+    selection->selectProduct(CObjPointer<CProduct>(roof));
+    return showRoofAssistantAndCloseUndoGroup(false);
+}
+
+// Closes the group a roof addition opened, unless the assistant took it over; the refresh that
+// follows records nothing, so it never becomes a step of its own.
+void UIController::closeRoofGroup(bool groupOpen, bool result) {
+    if (!groupOpen)
+        return;
+    CCommands* commands = commandsOf(m_pProject);
+    commands->endUndoGrouping(result);
+    commands->disableUndoRegistration();
+    updateUserInterface(true, true);
+    commands->enableUndoRegistration();
+}
+
+bool UIController::addOrRemoveRoofAbove(bool add) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    bool groupOpen = false;
+    if (add) {
+        commands->beginUndoGrouping();
+        groupOpen = true;
+    }
+    bool result = false;
+    const bool inserting = !getBuildingStoreyAboveCurrent();
+    if (!inserting)
+        result = markStoreyAboveCurrentAsLoft(add);
+    else if (add)
+        result = insertLoftStoreyAboveCurrent();
+    if (add && result) {
+        if (handOverNewRoof(getBuildingStoreyAboveCurrent(), true))
+            groupOpen = false;
+        else // The step is named after the roof, not after the change of storey that followed it.
+            commands->setActionName(inserting ? "Insert Loft Storey" : "Mark Storey As Loft");
+    }
+    closeRoofGroup(groupOpen, result);
+    return result;
+}
+
+bool UIController::addOrRemoveRoofOnCurrent(bool add) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    bool groupOpen = false;
+    if (add) {
+        commands->beginUndoGrouping();
+        groupOpen = true;
+    }
+    bool result = false;
+    if (getCurrentBuildingStorey())
+        result = markCurrentStoreyAsLoft(add);
+    if (add && result && handOverNewRoof(getCurrentBuildingStorey(), false))
+        groupOpen = false;
+    closeRoofGroup(groupOpen, result);
+    return result;
+}
+
+namespace {
+
+CRoofSide* singleSelectedRoofSide(const CProject* project) {
+    if (!project)
+        return nullptr;
+    return static_cast<CRoofSide*>(project->getSelection()->getSingleSelectedWithClassId(ECI_RoofSide).get());
+}
+
+} // namespace
+
+// The neighbour of the selected roof side becomes the selection, with the same part selected.
+bool UIController::selectNeighbourRoofSide(bool left) {
+    if (!m_pProject)
+        return false;
+    CRoofSide* side = singleSelectedRoofSide(m_pProject);
+    CRoofSide* neighbour = left ? CRoof::getLeftSide(side) : CRoof::getRightSide(side);
+    if (side && neighbour) {
+        CSelection* selection = m_pProject->getSelection();
+        const int part = selection->getSelProductPart(side);
+        selection->deselectAll();
+        selection->selectProduct(CObjPointer<CProduct>(neighbour));
+        selection->setSelProductPart(neighbour, part);
+    }
+    updateUserInterface(true, true);
+    return side && neighbour;
+}
+
+bool UIController::selectLeftRoofSide() { return selectNeighbourRoofSide(true); }
+bool UIController::selectRightRoofSide() { return selectNeighbourRoofSide(false); }
 
 bool UIController::selectRoofSideSegment(int index) {
     if (!m_pProject)
@@ -95,6 +226,100 @@ bool UIController::selectRoofSideSegment(int index) {
         selection->setSelRoofSideSegment(side.get(), unsigned(std::max(index, 0)));
     updateUserInterface(true, true);
     return true;
+}
+
+bool UIController::performRoofSideSegmentOperation(ERoofSideSegmentOperation operation, int index) {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    CRoofSide* side = singleSelectedRoofSide(m_pProject);
+    if (!side || side->isLocked() || index < 0 || unsigned(index) >= side->getSegmentsCount())
+        return false;
+    const CObjPointer<CRoofSide> held(side);
+    const unsigned at = unsigned(index);
+    CRoofSideAttributes copy = side->getAttributes()[at];
+    const auto segmentKey = [](unsigned key, unsigned segment) { return EPropertyKey(key + segment * 65536u); };
+    CSelection* selection = m_pProject->getSelection();
+
+    if (operation == ERSSO_Remove) {
+        if (!commands->removeRoofSegment(held, at))
+            return false;
+        // The segment that moved down into the gap takes over the removed one's height and
+        // overhang. A refused removal merges nothing: the heights would grow for nothing.
+        if (at < side->getSegmentsCount()) {
+            float height = 0.0f;
+            if (commands->getValueForKey(side, segmentKey(124, at), &height))
+                commands->setValueForKey(side, segmentKey(124, at), height + copy.height);
+            commands->setValueForKey(side, segmentKey(126, at), copy.overhang);
+        }
+        selection->setSelRoofSideSegment(side, std::min(at, side->getSegmentsCount() - 1));
+        updateUserInterface(true, true);
+        return true;
+    }
+
+    const float half = side->getSegmentEffectiveHeight(at) * 0.5f;
+    if (half >= 0.0095f && half <= 100.0f)
+        copy.height = half;
+    if (std::fabs(copy.height) <= 1.1920929e-7f)
+        return false;
+    commands->setValueForKey(side, segmentKey(124, at), copy.height);
+    if (operation == ERSSO_SplitNewBelow) {
+        // The new part lies below and keeps the overhang, which the upper part gives up.
+        commands->setValueForKey(side, segmentKey(126, at), 0.0f);
+        if (!commands->insertRoofSegment(held, at, copy))
+            return false;
+        updateUserInterface(true, true);
+        return true;
+    }
+    if (operation == ERSSO_SplitNewAbove) {
+        copy.overhang = 0.0f;
+        if (!commands->insertRoofSegment(held, at + 1, copy))
+            return false;
+        selection->setSelRoofSideSegment(side, at + 1);
+        updateUserInterface(true, true);
+        return true;
+    }
+    return false;
+}
+
+bool UIController::convertAutoRoofToCustom() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    CSelection* selection = m_pProject->getSelection();
+    if (!selection->isConvertAutoRoofToCustomAllowed())
+        return false;
+    CObjPointer<CProduct> selected(selection->getMainProduct());
+    if (selected && selected->isKindOf(ECI_RoofSide) && selected->getParent()) {
+        selected = CObjPointer<CProduct>(selected->getParent());
+        selection->deselectAll();
+        selection->selectProduct(selected);
+    }
+    CObjPointer<CRoof> roof(selected && selected->getClassId() == ECI_Roof ? static_cast<CRoof*>(selected.get())
+                                                                           : nullptr);
+    const bool converted = commands->convertAutoRoofToCustom(roof);
+    updateUserInterface(true, true);
+    return converted;
+}
+
+bool UIController::changeRoofType() {
+    CCommands* commands = commandsOf(m_pProject);
+    if (!commands || isReadOnly())
+        return false;
+    CSelection* selection = m_pProject->getSelection();
+    CObjPointer<CProduct> selected(selection->getMainProduct());
+    if (selected && selected->isKindOf(ECI_RoofSide) && selected->getParent())
+        selected = CObjPointer<CProduct>(selected->getParent());
+    commands->beginUndoGrouping();
+    commands->setActionName("Change Roof Type");
+    selection->deselectAll();
+    if (selected)
+        selection->selectProduct(selected);
+    // The assistant closes the group on every way out once it is open.
+    if (showRoofAssistantAndCloseUndoGroup(true))
+        return true;
+    commands->endUndoGrouping(false);
+    return false;
 }
 
 bool UIController::setCurrentSpatialStructure(const CObjPointer<CProduct>& structure) {

@@ -10,9 +10,11 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
@@ -138,5 +140,40 @@ CRoofSide* CRoof::getRoofSide(unsigned roofIndex) const {
             return static_cast<CRoofSide*>(product.get());
     return nullptr;
 }
+
+namespace {
+
+CRoofSide* neighbourSide(const CRoofSide* side, int step) {
+    const CSpatialStructure* parent = side ? side->getParent() : nullptr;
+    if (!parent || !(parent->getClassId() == ECI_Roof || parent->isKindOf(ECI_RoofDormer)))
+        return nullptr;
+    const bool wraps = parent->getClassId() == ECI_Roof;
+    // The ring of sides goes along the outline, in the order of their roof indexes; the child
+    // list itself is ordered by GUID among equals.
+    std::vector<CRoofSide*> sides;
+    for (const auto& product : parent->getProducts())
+        if (product && product->isKindOf(ECI_RoofSide))
+            sides.push_back(static_cast<CRoofSide*>(product.get()));
+    std::stable_sort(sides.begin(), sides.end(),
+                     [](const CRoofSide* a, const CRoofSide* b) { return a->getRoofIndex() < b->getRoofIndex(); });
+    const auto found = std::find(sides.begin(), sides.end(), side);
+    const int at = found == sides.end() ? -1 : int(found - sides.begin());
+    const int count = int(sides.size());
+    if (at < 0 || count < 2)
+        return nullptr;
+    int next = at + step;
+    if (next < 0 || next >= count) {
+        if (!wraps)
+            return nullptr;
+        next = (next + count) % count;
+    }
+    return sides[size_t(next)];
+}
+
+} // namespace
+
+CRoofSide* CRoof::getLeftSide(const CRoofSide* side) { return neighbourSide(side, -1); }
+
+CRoofSide* CRoof::getRightSide(const CRoofSide* side) { return neighbourSide(side, 1); }
 
 } // namespace zelkcore

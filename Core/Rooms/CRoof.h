@@ -54,6 +54,11 @@ public:
 
     // The child roof side with that roof index, or null.
     CRoofSide* getRoofSide(unsigned roofIndex) const;
+    // The roof side before (left) or after (right) `side` among its parent's roof sides, going
+    // round the roof's ring of sides; a dormer's sides do not go round. Null when the side's
+    // parent is neither a roof nor a dormer, or it has no other side.
+    static CRoofSide* getLeftSide(const CRoofSide* side);
+    static CRoofSide* getRightSide(const CRoofSide* side);
 
 private:
     CRoofAttributes m_attributes;

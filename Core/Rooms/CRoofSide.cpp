@@ -226,9 +226,23 @@ void CRoofSide::onPlacementChanged() {
 
 // ---- segments ----
 
+namespace {
+
+const char* defaultMaterial(unsigned kind, bool slope) {
+    if (kind == CRoofSideAttributes::EMK_Outer)
+        return slope ? kSlopeOuterMaterial : kPlainMaterial;
+    return kind == CRoofSideAttributes::EMK_Inner ? kPlainMaterial : kEdgeMaterial;
+}
+
+} // namespace
+
 bool CRoofSide::insertSegment(unsigned index, const CRoofSideAttributes& attributes) {
     if (index > m_attributes.size() || m_attributes.size() >= kMaxSegments)
         return false;
+    const unsigned first = index * CRoofSideAttributes::EMK_Count;
+    if (getMaterialNamesCount() >= first)
+        for (unsigned kind = CRoofSideAttributes::EMK_Count; kind-- > 0;)
+            insertMaterialNameAt(first, defaultMaterial(kind, attributes.type == EST_Slope), nullptr);
     Attributes copy = m_attributes;
     copy.insert(copy.begin() + std::ptrdiff_t(index), attributes);
     setAttributes(std::move(copy));
@@ -239,11 +253,38 @@ bool CRoofSide::insertSegment(unsigned index, const CRoofSideAttributes& attribu
 bool CRoofSide::removeSegment(unsigned index) {
     if (index >= m_attributes.size() || m_attributes.size() <= 1)
         return false;
+    const unsigned first = index * CRoofSideAttributes::EMK_Count;
+    if (getMaterialNamesCount() >= first + CRoofSideAttributes::EMK_Count)
+        for (unsigned kind = 0; kind < CRoofSideAttributes::EMK_Count; ++kind)
+            removeMaterialNameAt(first);
     Attributes copy = m_attributes;
     copy.erase(copy.begin() + std::ptrdiff_t(index));
     setAttributes(std::move(copy));
     invalidateModel();
     return true;
+}
+
+CRoofSide::SegmentMaterials CRoofSide::getSegmentMaterials(unsigned index) const {
+    SegmentMaterials materials;
+    const unsigned first = index * CRoofSideAttributes::EMK_Count;
+    if (index >= m_attributes.size() || getMaterialNamesCount() < first + CRoofSideAttributes::EMK_Count)
+        return materials;
+    for (unsigned slot = first; slot < first + CRoofSideAttributes::EMK_Count; ++slot) {
+        materials.names.push_back(getMaterialNameAt(slot));
+        materials.transforms.push_back(getMaterialTransform(slot));
+    }
+    return materials;
+}
+
+void CRoofSide::setSegmentMaterials(unsigned index, const SegmentMaterials& materials) {
+    const unsigned first = index * CRoofSideAttributes::EMK_Count;
+    for (unsigned k = 0; k < materials.names.size() && k < CRoofSideAttributes::EMK_Count; ++k) {
+        if (first + k >= getMaterialNamesCount())
+            return;
+        setMaterialNameAt(first + k, materials.names[k]);
+        if (k < materials.transforms.size())
+            setMaterialTransform(first + k, materials.transforms[k]);
+    }
 }
 
 bool CRoofSide::setSegmentAngle(unsigned index, float degrees) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zelkcore {
@@ -76,9 +77,20 @@ public:
     void updatePlacementFromBaseInfo();
     void onPlacementChanged() override;
 
-    // Segment editing; each refuses (false) an index out of range and the rules' limits.
+    // The five material slots of one segment, as they travel with it.
+    struct SegmentMaterials {
+        std::vector<std::string> names;
+        std::vector<CTextureTransform> transforms;
+    };
+
+    // Segment editing; each refuses (false) an index out of range and the rules' limits. The
+    // segment's material slots come and go with it, so the segments above keep theirs; an
+    // inserted segment starts with the default materials.
     bool insertSegment(unsigned index, const CRoofSideAttributes& attributes);
     bool removeSegment(unsigned index);
+    // Empty for a segment without its slots.
+    SegmentMaterials getSegmentMaterials(unsigned index) const;
+    void setSegmentMaterials(unsigned index, const SegmentMaterials& materials);
     // Degrees, rounded to a tenth and clamped to 3 ... 89; refused for a segment that is no slope
     // or a value that is not finite.
     bool setSegmentAngle(unsigned index, float degrees);

@@ -5,15 +5,23 @@
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CLightOwnerVisitor.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Library/CRepresentItemBezierPath.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -187,6 +195,275 @@ TEST(BuildingPlan, aPointCountsInsideOnlyWellWithinTheOutlineAtItsHeight) {
     EXPECT_FALSE(p.building()->intersects(Ogre::Vector3(20.0f, 2.0f, 1.0f)));
     EXPECT_FALSE(p.building()->intersects(Ogre::Vector3(1.5f, 2.0f, 50.0f))) << "above the building";
     EXPECT_FALSE(p.building()->intersects(Ogre::Vector3(nan, 2.0f, 1.0f)));
+}
+
+// The roof builder reads the project's materials: an environment comes first.
+struct LoftGlobals {
+    GlobalsWithRoots globals;
+};
+
+struct LoftProject : LoftGlobals, StoreyProject {
+    // An empty storey over the ground storey, there as an opened document has it.
+    CBuildingStorey* upperStorey() {
+        CBuildingStorey* upper = building()->createNewStorey(ground->getHeight() + 0.2f);
+        endPass();
+        stack().removeAllActions();
+        return upper;
+    }
+    static size_t sidesOf(const CRoof* roof) {
+        size_t sides = 0;
+        for (const auto& product : roof->getProducts())
+            sides += product->isKindOf(ECI_RoofSide);
+        return sides;
+    }
+};
+
+TEST(LoftStoreys, theLoftMarkBringsTheAutomaticRoofInItsStepAndUndoTakesBothAway) {
+    LoftProject p;
+    CBuildingStorey* upper = p.upperStorey();
+    const std::string before = documentOf(*p.project);
+    EXPECT_TRUE(p.commands->markStoreyAsLoft(upper, true, true));
+    EXPECT_TRUE(p.commands->markStoreyAsLoft(upper, false, false)) << "not a loft: nothing to do";
+    p.endPass();
+    EXPECT_FALSE(upper->isLoft()) << "asking changes nothing";
+    EXPECT_FALSE(p.stack().canUndo());
+
+    ASSERT_TRUE(p.commands->markStoreyAsLoft(upper, true, false));
+    p.endPass();
+    EXPECT_TRUE(upper->isLoft());
+    ASSERT_NE(upper->getRoof(), nullptr) << "the roof is there at once";
+    EXPECT_EQ(LoftProject::sidesOf(upper->getRoof()), 4u) << "a hipped roof over the 6 by 4 outline";
+    EXPECT_STREQ(p.stack().undoActionName(), "Mark Storey As Loft");
+    const std::string loft = documentOf(*p.project);
+    EXPECT_TRUE(p.commands->markStoreyAsLoft(upper, true, false)) << "already a loft";
+    p.endPass();
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "the second mark recorded nothing";
+    EXPECT_FALSE(upper->isLoft());
+    EXPECT_EQ(upper->getRoof(), nullptr);
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+    p.stack().redo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), loft), "");
+
+    // A locked roof keeps its mark; unlocked, the mark and the roof go together.
+    upper->getRoof()->setLocked(true);
+    EXPECT_FALSE(p.commands->markStoreyAsLoft(upper, false, true));
+    upper->getRoof()->setLocked(false);
+    ASSERT_TRUE(p.commands->markStoreyAsLoft(upper, false, false));
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Remove AutoRoof");
+    EXPECT_EQ(upper->getRoof(), nullptr);
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), loft), "");
+}
+
+TEST(LoftStoreys, aLoftStoreyInsertedOverTheTopKeepsTheCurrentStoreyAndUndoGivesTheDocumentBack) {
+    LoftProject p;
+    const std::string before = documentOf(*p.project);
+    ASSERT_TRUE(p.commands->insertLoftStoreyAboveSpecified(p.ground, false));
+    p.endPass();
+    CBuildingStorey* loft = p.ground->getBuildingStoreyAboveThis();
+    ASSERT_NE(loft, nullptr);
+    EXPECT_TRUE(loft->isLoft());
+    EXPECT_TRUE(loft->isVisible());
+    EXPECT_EQ(p.project->getCurrentBuildingStorey(), p.ground);
+    EXPECT_NE(loft->getRoof(), nullptr);
+    EXPECT_EQ(p.wallsOf(loft), 0u) << "nothing is copied into a loft";
+    EXPECT_STREQ(p.stack().undoActionName(), "Insert Loft Storey");
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(p.building()->getStoreysCount(), 1);
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+}
+
+TEST(StoreyCommands, aStoreyOutsideItsBuildingIsRefusedWithoutAStep) {
+    StoreyProject p;
+    CObjPointer<CBuildingStorey> loose(new CBuildingStorey(nullptr, true, 0.0f));
+    CBuildingStorey* upper = p.building()->createNewStorey(p.ground->getHeight() + 0.2f);
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+    struct Case {
+        const char* what;
+        std::function<bool()> command;
+    };
+    const Case outside[] = {
+        {"insert above", [&] { return p.commands->insertStoreyAboveSpecified(loose.get(), false, false); }},
+        {"insert below", [&] { return p.commands->insertStoreyBelowSpecified(loose.get(), false); }},
+        {"insert loft", [&] { return p.commands->insertLoftStoreyAboveSpecified(loose.get(), false); }},
+        {"delete", [&] { return p.commands->deleteStorey(loose.get(), false); }},
+        {"ground", [&] { return p.commands->markStoreyAsGround(loose.get(), false); }},
+        {"loft", [&] { return p.commands->markStoreyAsLoft(loose.get(), true, false); }},
+        {"a neighbour of another building",
+         [&] {
+             return p.commands->insertStoreyAndOrSlab(nullptr, nullptr, CObjPointer<CBuilding>(p.building()),
+                                                      loose.get(), nullptr, false, false) != nullptr;
+         }},
+        {"a locked storey's loft mark",
+         [&] {
+             upper->setLocked(true);
+             const bool done = p.commands->markStoreyAsLoft(upper, true, true);
+             upper->setLocked(false);
+             return done;
+         }},
+    };
+    for (const Case& c : outside)
+        EXPECT_FALSE(c.command()) << c.what;
+
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(p.building()->getStoreysCount(), 2);
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+}
+
+TEST(StoreyCommands, aBuildingOf65535StoreysTakesNoFurtherStorey) {
+    StoreyProject p;
+    CBuilding* building = p.building();
+    // Storeys stacked straight into the building's list over the ground storey.
+    for (int i = 1; i < 65535; ++i) {
+        CObjPointer<CBuildingStorey> storey(new CBuildingStorey(building, true, float(i) * 3.0f));
+        building->insertProduct(storey.get(), nullptr);
+    }
+    EXPECT_FALSE(p.commands->insertStoreyAboveSpecified(p.ground, true, false));
+    EXPECT_FALSE(p.commands->insertStoreyBelowSpecified(p.ground, false));
+    EXPECT_FALSE(p.commands->insertLoftStoreyAboveSpecified(p.ground, false));
+    EXPECT_EQ(building->getStoreysCount(), 65535);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
+TEST(LevelPlan, columnsShowAsEllipsesInTheirBoundsAndOnlyVisibleRoofSidesAreDrawn) {
+    LoftProject p;
+    CBuildingStorey* upper = p.upperStorey();
+    ASSERT_TRUE(p.commands->markStoreyAsLoft(upper, true, false));
+    p.endPass();
+    ASSERT_NE(upper->getRoof(), nullptr);
+    const std::shared_ptr<CXBezierPath> withRoof = upper->getLevelPlan(true);
+    ASSERT_FALSE(withRoof->isEmpty()) << "the roof sides are drawn";
+    EXPECT_GT(withRoof->getBounds().size.width, 5.0f);
+    for (const auto& product : upper->getRoof()->getProducts())
+        product->setVisible(false);
+    upper->invalidateLevelPlanDueTo(upper);
+    EXPECT_TRUE(upper->getLevelPlan(true)->isEmpty()) << "hidden sides are left out";
+
+    // A column whose plan picture is a 2 by 1 rectangle off the walls.
+    CObjPointer<CColumn> column(new CColumn(p.ground, true));
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(10.0f, 10.0f, 2.0f, 1.0f));
+    CObjPointer<CRepresentItem> item = CRepresentItem::create(ERIT_BezierPath);
+    static_cast<CRepresentItemBezierPath*>(item.get())->setShape(shape);
+    item->set2DBounds(shape->getBounds());
+    column->createRepresentation(PLAN_VIEW, 1.0f)->insertItemAt(item, 0);
+    column->invalidate2DBoundBox();
+    p.ground->addProduct(column.get());
+    p.ground->invalidateLevelPlanDueTo(column.get());
+    const CXRect bound = column->get2DBound();
+    ASSERT_NEAR(bound.size.width, 2.0f, 1e-4f);
+    const std::shared_ptr<CXBezierPath> plan = p.ground->getLevelPlan(true);
+    const CXRect all = plan->getBounds();
+    EXPECT_NEAR(all.origin.x + all.size.width, bound.origin.x + bound.size.width, 1e-3f);
+    EXPECT_NEAR(all.origin.y + all.size.height, bound.origin.y + bound.size.height, 1e-3f);
+    // The ellipse bulges: the bound's corner is outside it, the centre of its right edge on it.
+    const CXPoint corner(bound.origin.x + bound.size.width * 0.98f, bound.origin.y + bound.size.height * 0.98f);
+    EXPECT_FALSE(plan->containsPoint(corner));
+    EXPECT_TRUE(plan->containsPoint(CXPoint(bound.origin.x + bound.size.width * 0.5f,
+                                            bound.origin.y + bound.size.height * 0.5f)));
+}
+
+
+TEST(LoftStoreys, aRoofAddedAboveTheTopStoreyIsOneStepWithTheLoftCurrentAndItsRoofSelected) {
+    LoftProject p;
+    EXPECT_TRUE(p.controller->canAddOrRemoveRoofAbove(true));
+    EXPECT_FALSE(p.controller->canAddOrRemoveRoofAbove(false)) << "no storey above to take a roof from";
+    EXPECT_FALSE(p.controller->addOrRemoveRoofAbove(false));
+    EXPECT_EQ(p.stack().groupingLevel(), 0u) << "no group opened";
+    p.controller->m_readOnly = true;
+    EXPECT_FALSE(p.controller->canAddOrRemoveRoofAbove(true));
+    EXPECT_FALSE(p.controller->addOrRemoveRoofAbove(true));
+    p.controller->m_readOnly = false;
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+
+    const std::string before = documentOf(*p.project);
+    ASSERT_TRUE(p.controller->addOrRemoveRoofAbove(true));
+    EXPECT_EQ(p.stack().groupingLevel(), 0u) << "without an assistant the group is closed, the refresh unrecorded";
+    CBuildingStorey* loft = p.ground->getBuildingStoreyAboveThis();
+    ASSERT_NE(loft, nullptr);
+    EXPECT_TRUE(loft->isLoft());
+    EXPECT_EQ(p.project->getCurrentBuildingStorey(), loft);
+    ASSERT_NE(loft->getRoof(), nullptr);
+    EXPECT_EQ(p.project->getSelection()->selectionCount(), 1);
+    EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(loft->getRoof()));
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Insert Loft Storey");
+    const std::string after = documentOf(*p.project);
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+    EXPECT_EQ(p.project->getCurrentBuildingStorey(), p.ground);
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+    p.stack().redo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), after), "");
+
+    // The roof type needs the assistant: without one the roof is only selected, nothing recorded.
+    p.project->getSelection()->deselectAll();
+    CProduct* side = loft->getRoof()->getProducts().front().get();
+    p.project->getSelection()->selectProduct(CObjPointer<CProduct>(side));
+    p.stack().removeAllActions();
+    EXPECT_FALSE(p.controller->changeRoofType());
+    EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(loft->getRoof()));
+    EXPECT_EQ(p.stack().groupingLevel(), 0u);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+
+    // From the storey below, the roof above goes again with its mark, without a group of its own.
+    ASSERT_TRUE(p.controller->setCurrentSpatialStructure(CObjPointer<CProduct>(p.ground)));
+    p.endPass();
+    EXPECT_TRUE(p.controller->canAddOrRemoveRoofAbove(false));
+    ASSERT_TRUE(p.controller->addOrRemoveRoofAbove(false));
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Remove AutoRoof");
+    EXPECT_FALSE(loft->isLoft());
+    EXPECT_EQ(loft->getRoof(), nullptr);
+}
+
+TEST(LoftStoreys, makingTheAutomaticRoofEditableGivesACustomRoofInOneStepThatUndoTakesBack) {
+    LoftProject p;
+    CBuildingStorey* upper = p.upperStorey();
+    ASSERT_TRUE(p.commands->markStoreyAsLoft(upper, true, false));
+    p.endPass();
+    p.stack().removeAllActions();
+    CRoof* automatic = upper->getRoof();
+    ASSERT_NE(automatic, nullptr);
+    const float slope = static_cast<CRoofSide*>(automatic->getProducts().front().get())->getSegmentAngle(0);
+    const std::string before = documentOf(*p.project);
+
+    // Asked through a side, the conversion takes the side's roof.
+    p.project->getSelection()->selectProduct(automatic->getProducts().front());
+    const CProduct* side = automatic->getProducts().front().get();
+    ASSERT_TRUE(p.controller->convertAutoRoofToCustom());
+    EXPECT_FALSE(p.project->getSelection()->isSelectedProduct(side));
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Make Roof Editable");
+    EXPECT_FALSE(upper->isLoft());
+    EXPECT_EQ(upper->getRoof(), nullptr);
+    std::vector<CRoof*> custom;
+    for (const auto& product : upper->getProducts())
+        if (product->getClassId() == ECI_Roof)
+            custom.push_back(static_cast<CRoof*>(product.get()));
+    ASSERT_EQ(custom.size(), 1u) << "one outline, one custom roof";
+    EXPECT_TRUE(custom.front()->isCustom());
+    EXPECT_EQ(LoftProject::sidesOf(custom.front()), 4u);
+    EXPECT_NEAR(static_cast<CRoofSide*>(custom.front()->getProducts().front().get())->getSegmentAngle(0), slope, 0.1f)
+        << "the slopes of the automatic roof";
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+
+    // A roof without a storey to stand in gives nothing and leaves no step.
+    CObjPointer<CRoof> loose(new CRoof(nullptr, true));
+    EXPECT_FALSE(p.commands->convertAutoRoofToCustom(loose));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
 }
 
 } // namespace

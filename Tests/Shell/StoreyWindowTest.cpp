@@ -10,6 +10,8 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -132,16 +134,17 @@ protected:
             }
         return false;
     }
-    // The height of the foot of a wall's meshes in the 3D scene, or NaN when it is not shown.
-    static float shownHeight(const CWall* wall) {
-        Ogre::SceneNode* node = wall->getSceneNode();
+    // The height of the foot of a product's meshes in the 3D scene (of their top with `top`), or
+    // NaN when it is not shown.
+    static float shownHeight(const CElement* product, bool top = false) {
+        Ogre::SceneNode* node = product->getSceneNode();
         if (!node || !node->isInSceneGraph())
             return std::numeric_limits<float>::quiet_NaN();
         node->_update(true, true);
         const Ogre::AxisAlignedBox box = node->_getWorldAABB();
         if (box.isNull())
             return std::numeric_limits<float>::quiet_NaN();
-        return box.getMinimum().z;
+        return top ? box.getMaximum().z : box.getMinimum().z;
     }
 
     quillo::MyDocument* m_document = nullptr;
@@ -238,6 +241,34 @@ TEST_F(StoreyWindow, markingTheUpperStoreyAsGroundShiftsTheStackDownAndUndoMarks
     m_document->undoStack()->undo();
     refresh();
     EXPECT_FLOAT_EQ(m_ground->getElevation(), 0.0f);
+}
+
+TEST_F(StoreyWindow, aRoofAddedAboveTheTopStoreyGivesALoftWhoseAutomaticRoofShowsIn3D) {
+    open();
+    EXPECT_TRUE(m_controller->canAddOrRemoveRoofAbove(true));
+    CBuildingStorey* loft = nullptr;
+    expectOneStep([&] { return m_controller->addOrRemoveRoofAbove(true); }, "Insert Loft Storey", [&] {
+        loft = m_ground->getBuildingStoreyAboveThis();
+        ASSERT_NE(loft, nullptr);
+        EXPECT_TRUE(loft->isLoft());
+        EXPECT_EQ(m_project->getCurrentBuildingStorey(), loft);
+        const CRoof* roof = loft->getRoof();
+        ASSERT_NE(roof, nullptr);
+        // A hipped roof over the 6 by 4 outline at 45 degrees: its ridge 2 above the loft floor.
+        int sides = 0;
+        for (const auto& product : roof->getProducts()) {
+            if (!product->isKindOf(ECI_RoofSide))
+                continue;
+            ++sides;
+            const auto* side = static_cast<const CRoofSide*>(product.get());
+            const float foot = shownHeight(side), top = shownHeight(side, true);
+            ASSERT_TRUE(std::isfinite(top)) << "roof side " << sides << " is in the 3D scene";
+            EXPECT_GT(foot, m_ground->getElevation() + 1.5f) << "on top of the storey below";
+            EXPECT_NEAR(top - loft->getElevation(), 2.0f, 0.4f);
+        }
+        EXPECT_EQ(sides, 4);
+    });
+    ASSERT_NE(loft, nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CLevelPlanBuilder.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoof.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Rooms/CRoomDatabase.h"
@@ -293,6 +294,13 @@ std::string CBuildingStorey::getDefaultLevelName() const {
         return loft;
     }
     return m_defaultLevelName;
+}
+
+CRoof* CBuildingStorey::getRoof() const { return CRoof::getAutomaticRoof(this); }
+
+bool CBuildingStorey::hasLockedRoof() const {
+    const CRoof* roof = getRoof();
+    return roof && roof->isLocked();
 }
 
 CBuilding* CBuildingStorey::getMyBuilding() const {

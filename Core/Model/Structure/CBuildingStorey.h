@@ -11,6 +11,7 @@ namespace zelkcore {
 class CBuilding;
 class CBuildingSlab;
 class CPolyContour;
+class CRoof;
 class CRoomDatabase;
 class CXBezierPath;
 
@@ -55,6 +56,10 @@ public:
     int removeProduct(CProduct* product) override;
 
     bool isLoft() const { return (getOptionFlags() & OF_LoftStorey) != 0; }
+    // The storey's automatic roof (the first roof without a contour of its own); null for none.
+    CRoof* getRoof() const;
+    // Whether that roof exists and is locked.
+    bool hasLockedRoof() const;
 
     // Stores the level and names the storey after it, in the project's storey naming mode.
     void setLevelHint(int level);

@@ -4,6 +4,8 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/COpening.h"
 
@@ -47,6 +49,22 @@ void CLevelPlanBuilder::visit(CRoomSlab* slab, Flags) {
 
 void CLevelPlanBuilder::visit(COpening* opening, Flags) {
     append(opening->getGlobalShape(PLAN_VIEW));
+}
+
+void CLevelPlanBuilder::visit(CColumn* column, Flags) {
+    const CXRect bound = column->get2DBound();
+    if (!(bound.size.width > 0.0f && bound.size.height > 0.0f))
+        return;
+    auto ellipse = std::make_shared<CXBezierPath>();
+    ellipse->appendBezierPathWithOvalInRect(bound);
+    append(ellipse);
+}
+
+void CLevelPlanBuilder::visit(CRoofSide* side, Flags) {
+    if (!side->isVisible())
+        return;
+    const Ogre::Matrix4 toStorey = side->getLocalToStoreyTransform();
+    append(side->getLocalPlanViewShape(-1, &toStorey));
 }
 
 } // namespace zelkcore
