@@ -261,6 +261,13 @@ bool CCommands::removePanelFromHost(const CObjPointer<CPanel>& panel, const CObj
     if (!holder || !panelHost || !panelHost->setPanelLinked(holder.get(), false))
         return false;
     registerUndo(std::make_shared<CPanelLinkUndo>(*this, holder.get(), host.get(), true, index));
+    // A panel that leaves a roof's side goes back to its storey, where the plan keeps it; it came
+    // into the roof with the side.
+    CSpatialStructure* parent = holder->getParent();
+    CBuildingStorey* storey = holder->getMyBuildingStorey();
+    if (storey && parent && parent != storey && (parent->isKindOf(ECI_Roof) || parent->isKindOf(ECI_RoofDormer)) &&
+        !isUndoingOrRedoing())
+        changeProductParent(holder.get(), CObjPointer<CSpatialStructure>(storey), true);
     return true;
 }
 

@@ -225,15 +225,18 @@ TEST(RoofSidePanelHost, aSideLeavingItsRoofUnlinksItsWindowsWithUndo) {
     CObjPointer<COpening> window = p.window(Ogre::Vector3(0.0f, -1.0f, 1.5f));
     ASSERT_TRUE(p.commands->snapAndInsertPanelIntoHost(window, false));
     p.settle();
+    ASSERT_EQ(window->getParent(), p.roof.get()) << "hosted, it lives with its side";
     const CObjPointer<CRoofSide> held(south);
     ASSERT_TRUE(p.commands->removeProductFromSpatialStructure(south, false));
     p.endPass();
     EXPECT_TRUE(window->getPanelHosts().empty());
     EXPECT_FALSE(held->isPanelLinked(window.get()));
+    EXPECT_EQ(window->getParent(), p.ground) << "back in its storey, out of the roof";
     p.stack().undo();
     EXPECT_TRUE(held->isPanelLinked(window.get()));
     ASSERT_EQ(window->getPanelHosts().size(), 1u);
     EXPECT_EQ(window->getPanelHosts().front().get(), held.get());
+    EXPECT_EQ(window->getParent(), p.roof.get());
 }
 
 TEST(RoofSidePanelHost, aWindowAcrossAGablesEdgeNeedsTheSolidKernel) {
