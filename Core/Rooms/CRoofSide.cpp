@@ -330,6 +330,9 @@ void CRoofSide::setBaseInfo(const BaseInfo& info) {
     m_baseLength = std::isfinite(info.baseLength) ? info.baseLength : 1.0f;
     m_roofIndex = info.roofIndex;
     onPlacementChanged();
+    // The roof keeps its sides in the order of their roof indices.
+    if (CSpatialStructure* parent = getParent())
+        parent->resortProducts();
 }
 
 void CRoofSide::updatePlacementFromBaseInfo() {

@@ -76,6 +76,8 @@ public:
     // Moves and turns of a side act on its roof.
     CProduct* getOperationRoot() override;
     const CProduct* getOperationRoot() const override;
+    // Sides sort by their place in the roof.
+    int getInstanceSortingWeight() const override { return -m_roofIndex; }
     // The mesh's box; before there is a mesh, the box of the base line.
     Ogre::AxisAlignedBox getLocalAABB(unsigned flags) const override;
     // Marks the elevation's contours, the bounds and the mesh, and the roof for its rebuild; the
