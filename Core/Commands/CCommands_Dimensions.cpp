@@ -8,7 +8,10 @@
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Elevation/CElevationIntersectionVisitor.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
@@ -236,6 +239,50 @@ bool isNearZero(const Ogre::Vector3& v) {
 
 } // namespace
 
+namespace {
+
+// An elevation dimension picks, in the elevation's draw space, among what the plane of the shown
+// host cuts or holds in its slice.
+void findElevationDependentProducts(CMeasurement& dimension, const UIController& controller,
+                                    CCommands::Products& firstSide, CCommands::Products& secondSide,
+                                    CCommands::Products& resized) {
+    auto* view = dynamic_cast<CView2DPanelHostResourcer*>(controller.getView2DPanelHostResourcer());
+    const CViewContext* context = view ? view->getViewContext() : nullptr;
+    CProduct* host = context ? context->getInspectedProduct() : nullptr;
+    Ogre::Vector3 a, b;
+    if (!host || !limitPoints(dimension, a, b))
+        return;
+    const float tolerance = 4.0f * view->getOnePointLineWidth();
+    const Ogre::Matrix4 toDrawSpace = view->productToDrawSpace(dimension.getParent());
+    const Ogre::Vector3 d1 = toDrawSpace * a, d2 = toDrawSpace * b;
+    const CXPoint p1(d1.x, d1.y), p2(d2.x, d2.y);
+    std::vector<CObjPointer<CProduct>> candidates;
+    CElevationIntersectionVisitor(host, context->getDrawMatrix(), context->getCurrentSide(),
+                                  CElevationIntersectionVisitor::EWorkingMode(13), candidates);
+    const auto pick = [&](const CObjPointer<CProduct>& candidate, const CXPoint& point) {
+        CObjPointer<CProduct> picked;
+        if (!candidate->pickXYProductInElevationView(point, picked, view, tolerance) || !picked ||
+            !picked->isMovedOrResizedByMeasurement())
+            return CObjPointer<CProduct>();
+        return picked;
+    };
+    for (const auto& candidate : candidates) {
+        if (!candidate || candidate.get() == &dimension)
+            continue;
+        const CObjPointer<CProduct> atFirst = pick(candidate, p1), atSecond = pick(candidate, p2);
+        if (atFirst) {
+            if (atFirst == atSecond)
+                resized.push_back(atFirst);
+            else
+                firstSide.push_back(atFirst);
+        }
+        if (atSecond && atSecond != atFirst)
+            secondSide.push_back(atSecond);
+    }
+}
+
+} // namespace
+
 void CCommands::findMeasurementDependentProducts(const CObjPointer<CMeasurement>& dimension, Products& firstSide,
                                                  Products& secondSide, Products& resized) {
     firstSide.clear();
@@ -245,9 +292,12 @@ void CCommands::findMeasurementDependentProducts(const CObjPointer<CMeasurement>
     UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
     if (!parent || !controller)
         return;
-    // Elevation dimensions pick among the products the elevation plane cuts, which its view
-    // collects; until it does, they carry nothing with them.
-    if (dimension->getViewBinding().m_viewType != PLAN_VIEW)
+    const IfcGeometricProjectionEnum kind = dimension->getViewBinding().m_viewType;
+    if (kind == ELEVATION_VIEW) {
+        findElevationDependentProducts(*dimension, *controller, firstSide, secondSide, resized);
+        return;
+    }
+    if (kind != PLAN_VIEW)
         return;
     CView2DBaseResourcer* view = controller->getView2DPlanResourcer();
     Ogre::Vector3 a, b;

@@ -22,6 +22,9 @@
 #include "Core/Commands/COperationData.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Elevation/CAllPanelHostsFinderVisitor.h"
+#include "Core/Elevation/CElevationIntersectionVisitor.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Project/CProject.h"
 
@@ -154,6 +157,23 @@ void reapplyThickness(CCommands& commands, CPanel* panel) {
     panel->setThickness(panel->getThickness());
 }
 
+// The thickness set again, recorded only when the hosts change it: a roof rebuilt from an
+// unchanged contour must not record a step (it would drop the redo of an undone edit).
+void reapplyThicknessIfChanged(CCommands& commands, CPanel* panel) {
+    if (!panel || panel->isLocked())
+        return;
+    const float before = panel->getThickness();
+    auto undo = std::make_shared<CThicknessUndo>(commands, panel);
+    panel->setThickness(before);
+    if (panel->getThickness() != before)
+        commands.registerUndo(undo);
+}
+
+bool samePlacement(const CProduct* product, const Ogre::Vector3& location, const Ogre::Quaternion& orientation) {
+    return product->getLocation().positionEquals(location, 1e-5f) &&
+           product->getDirection().equals(orientation, Ogre::Radian(1e-5f));
+}
+
 // The hosts of the building that list the panel.
 struct CHostsOfPanelCollector : CFallbackVisitor {
     explicit CHostsOfPanelCollector(const CPanel* panel) : m_panel(panel) {}
@@ -172,8 +192,9 @@ CXPoint apply2D(const Ogre::Matrix3& m, const CXPoint& p) {
     return out;
 }
 
-// The walls of the panel's storey whose body the panel's base crosses and that run along it: the
-// panel lies in their side plane. Roof sides take panels through the 3D search.
+// The walls of the panel's storey whose body the panel's base crosses and that run along it (the
+// panel lies in their side plane), then the roof sides of the building in whose face plane the
+// panel lies and whose body it meets.
 std::vector<CObjPointer<CProduct>> findAllPanelHosts(const CPanel* panel) {
     std::vector<CObjPointer<CProduct>> hosts;
     CBuildingStorey* storey = panel ? panel->getMyBuildingStorey() : nullptr;
@@ -210,6 +231,10 @@ std::vector<CObjPointer<CProduct>> findAllPanelHosts(const CPanel* panel) {
             }
         }
     }
+    const CAllPanelHostsFinderVisitor finder{CObjPointer<CProduct>(const_cast<CPanel*>(panel))};
+    for (const auto& found : finder.getFoundHosts())
+        if (found && found->getClassId() == ECI_RoofSide)
+            hosts.push_back(found);
     return hosts;
 }
 
@@ -236,6 +261,13 @@ bool CCommands::removePanelFromHost(const CObjPointer<CPanel>& panel, const CObj
     if (!holder || !panelHost || !panelHost->setPanelLinked(holder.get(), false))
         return false;
     registerUndo(std::make_shared<CPanelLinkUndo>(*this, holder.get(), host.get(), true, index));
+    // A panel that leaves a roof's side goes back to its storey, where the plan keeps it; it came
+    // into the roof with the side.
+    CSpatialStructure* parent = holder->getParent();
+    CBuildingStorey* storey = holder->getMyBuildingStorey();
+    if (storey && parent && parent != storey && (parent->isKindOf(ECI_Roof) || parent->isKindOf(ECI_RoofDormer)) &&
+        !isUndoingOrRedoing())
+        changeProductParent(holder.get(), CObjPointer<CSpatialStructure>(storey), true);
     return true;
 }
 
@@ -291,19 +323,58 @@ bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, boo
 }
 
 bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, const CView2DPanelHostResourcer* view) {
-    if (!panel || !view)
+    if (!view || !isSnappablePanel(panel))
         return false;
-    const EClassIdentification classId = panel->getClassId();
-    CSpatialStructure* parent = panel->getParent();
-    if ((classId != ECI_Opening && classId != ECI_WallPanel) || !parent || parent->getProducts().size() < 2)
+    const CViewContext* context = view->getViewContext();
+    CProduct* inspected = context ? context->getInspectedProduct() : nullptr;
+    // The panel leaves every host of the building, then finds the ones it now lies in.
+    bool wasOnShown = false;
+    if (CBuilding* building = m_pProject ? m_pProject->getCurrentBuilding() : nullptr) {
+        CHostsOfPanelCollector collect(panel.get());
+        building->visitHierarchy(&collect, kHostBehaviour, -1);
+        for (const auto& host : collect.m_hosts) {
+            wasOnShown = wasOnShown || host.get() == inspected;
+            removePanelFromHost(panel, host);
+        }
+    }
+    insertPanelIntoAppropriateBuildingStorey(panel);
+    CObjPointer<CProduct> host;
+    bool intoAll = false;
+    const CBuildingStorey* storey = panel->getMyBuildingStorey();
+    const CAllPanelHostsFinderVisitor finder{CObjPointer<CProduct>(panel.get())};
+    for (const auto& candidate : finder.getFoundHosts())
+        if (candidate && candidate->getMyBuildingStorey() == storey) {
+            host = candidate;
+            break;
+        }
+    if (!host) {
+        Ogre::Vector3 position;
+        Ogre::Quaternion orientation;
+        host = CPanelHost::findNearestPanelHostIn3D(panel, CPanelHost::ETRZT_Top, position, orientation);
+        intoAll = host && host->isKindOf(ECI_Wall);
+    }
+    // Without a 3D view to search in, a panel the shown host held stays on it.
+    if (!host && wasOnShown && inspected->asPanelHost())
+        host = CObjPointer<CProduct>(inspected);
+    if (!host || !host->asPanelHost())
         return false;
-    // A panel edited in the elevation view stays on the face shown there: it goes back into the
-    // host the view shows, or, when that is no host, into the one the plan search finds.
-    const CObjPointer<CProduct> shown(view->getCurrentPanelHost());
-    CPanelHost* panelHost = shown ? shown->asPanelHost() : nullptr;
-    if (!panelHost)
-        return snapAndInsertPanelIntoHost(panel, false);
-    return insertPanelIntoHost(panel, shown) || panelHost->isPanelLinked(panel.get());
+    // Only a host in the elevation's slice takes the panel.
+    if (host.get() != inspected) {
+        std::vector<CObjPointer<CProduct>> sliced;
+        if (inspected && context)
+            CElevationIntersectionVisitor(inspected, context->getDrawMatrix(), context->getCurrentSide(),
+                                          CElevationIntersectionVisitor::EWM_MainProductAndPanels, sliced);
+        if (std::find(sliced.begin(), sliced.end(), host) == sliced.end())
+            return false;
+    }
+    CPanelHost::PanelSnapInfo snap = host->asPanelHost()->getPanelSnapInfo(panel.get(), nullptr);
+    snap.position.z = panel->getElevation();
+    setPlacementKey(*this, panel.get(), snap.position, snap.orientation);
+    if (!(intoAll ? insertPanelIntoAllPanelHosts(panel, host) : insertPanelIntoHosts(panel, host)))
+        return false;
+    const bool thickness = setValueForKey(panel.get(), 88, panel->getThickness());
+    adjustPanelPosition(panel);
+    return thickness;
 }
 
 void CCommands::findAndInsertPanelsIntoWall(const CObjPointer<CWall>& wall) {
@@ -406,7 +477,8 @@ void CCommands::adjustPanelPosition(const CObjPointer<CPanel>& panel) {
         y = (toPanel * Ogre::Vector3::ZERO).y;
     }
     const Ogre::Vector3 location = panel->getPlacement().LVtoGV(Ogre::Vector3(0.0f, y, 0.0f));
-    setPlacementKey(*this, panel.get(), location, panel->getDirection());
+    if (!samePlacement(panel.get(), location, panel->getDirection()))
+        setPlacementKey(*this, panel.get(), location, panel->getDirection());
 }
 
 bool CCommands::insertProductIntoAppropriateBuildingStorey(CProduct* product) {
@@ -444,10 +516,11 @@ void CCommands::resnapAllPanelsIntoHosts(const CObjPointer<CProduct>& structure)
         for (const auto& panel : panels) {
             if (!panel)
                 continue;
-            reapplyThickness(*this, panel.get());
+            reapplyThicknessIfChanged(*this, panel.get());
             if (panel->getPanelHosts().size() < 2) {
                 const CPanelHost::PanelSnapInfo snap = host->asPanelHost()->getPanelSnapInfo(panel.get(), nullptr);
-                setPlacementKey(*this, panel.get(), snap.position, snap.orientation);
+                if (!samePlacement(panel.get(), snap.position, snap.orientation))
+                    setPlacementKey(*this, panel.get(), snap.position, snap.orientation);
             } else {
                 adjustPanelPosition(panel);
                 panel->invalidateModel();

@@ -231,6 +231,8 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
         if (setValueForKey(roof.get(), product.get(), 209, 1))
             setActionName("");
     roof->resortProducts();
+    // The roof windows and panels follow the rebuilt sides.
+    resnapAllPanelsIntoHosts(CObjPointer<CProduct>(roof.get()));
     roof->clearNeedsRebuild();
     // The storey's level plan draws the sides.
     roof->invalidateLevelPlan();

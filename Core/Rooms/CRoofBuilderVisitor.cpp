@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -30,8 +31,18 @@ CRoofBuilderVisitor::CRoofBuilderVisitor(CCommands* commands, CBuildingStorey* s
     if (!building)
         return;
     CRoof* automatic = CRoof::getAutomaticRoof(storey);
+    const CSpatialStructure::Products children(storey->getProducts());
     if (storey->isLoft()) {
         const CBuildingSlab* slab = building->findSlabBelowStorey(storey);
+        // In the middle of a deletion or storey insertion the outline below is not traced: the
+        // custom roofs are rebuilt, the automatic roof waits for the next update.
+        const CProject* project = storey->getProject();
+        if (project && project->isOperationInProgress() && slab && !slab->hasCachedContour()) {
+            for (const auto& product : children)
+                if (product && product->getClassId() == ECI_Roof)
+                    visit(static_cast<CRoof*>(product.get()), kVisitAlone);
+            return;
+        }
         const CPolyContour* outline = slab ? slab->getContour() : nullptr;
         if (outline && !outline->isEmpty()) {
             auto contour = std::make_unique<CPolyContour>(*outline);
@@ -42,7 +53,6 @@ CRoofBuilderVisitor::CRoofBuilderVisitor(CCommands* commands, CBuildingStorey* s
                 m_contour = std::move(contour);
         }
     }
-    const CSpatialStructure::Products children(storey->getProducts());
     for (const auto& product : children)
         if (product && product->getClassId() == ECI_Roof)
             visit(static_cast<CRoof*>(product.get()), kVisitAlone);

@@ -4,8 +4,13 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Model/Products/EAABBFlags.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -147,23 +152,69 @@ void CRoofSide::loadResource(Ogre::Resource* resource) {
         CMeshGenerator::createRoofSideMesh(mesh, this, CMeshGenerator::MT_Display);
 }
 
-bool CRoofSide::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>&, int) const {
-    return false;
+const char* CRoofSideAttributes::getDefaultMaterialName(ESegmentType type, int kind) {
+    if (kind == EMK_Outer)
+        return type == EST_Slope ? kSlopeOuterMaterial : kPlainMaterial;
+    return kind == EMK_Inner ? kPlainMaterial : kEdgeMaterial;
 }
 
-void CRoofSide::setAttributes(Attributes attributes) {
+void CRoofSideAttributes::setMaterialNameAndTransform(int kind, const std::string& name,
+                                                      const CTextureTransform& transform) {
+    if (kind < 0 || kind >= EMK_Count)
+        return;
+    materialNames[kind] = name == getDefaultMaterialName(type, kind) ? std::string() : name;
+    textureTransforms[kind] = transform;
+    hasTextureTransform[kind] = true;
+}
+
+std::string CRoofSideAttributes::getMaterialName(int kind) const {
+    if (kind < 0 || kind >= EMK_Count)
+        return std::string();
+    return materialNames[kind].empty() ? std::string(getDefaultMaterialName(type, kind)) : materialNames[kind];
+}
+
+const CRoofSide::Attributes& CRoofSide::getAttributes() const {
+    // The slots are where materials are edited: the segments take them back first.
+    const unsigned slots = getMaterialNamesCount();
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        for (int k = 0; k < CRoofSideAttributes::EMK_Count; ++k) {
+            const unsigned slot = unsigned(i) * CRoofSideAttributes::EMK_Count + unsigned(k);
+            if (slot >= slots)
+                continue;
+            m_attributes[i].setMaterialNameAndTransform(k, getMaterialNameAt(slot), getMaterialTransform(slot));
+            // A slot without a placement of its own keeps taking its material's default size.
+            m_attributes[i].hasTextureTransform[k] = slot < m_materialTransforms.size();
+        }
+    return m_attributes;
+}
+
+void CRoofSide::setAttributes(Attributes attributes, const Faces* faces) {
     m_attributes = std::move(attributes);
-    const unsigned wanted = unsigned(m_attributes.size()) * CRoofSideAttributes::EMK_Count;
-    while (getMaterialNamesCount() < wanted) {
-        const unsigned slot = getMaterialNamesCount();
-        const unsigned segment = slot / CRoofSideAttributes::EMK_Count;
-        const unsigned kind = slot % CRoofSideAttributes::EMK_Count;
-        const bool slope = m_attributes[segment].type == EST_Slope;
-        addMaterialName(kind == CRoofSideAttributes::EMK_Outer ? (slope ? kSlopeOuterMaterial : kPlainMaterial)
-                        : kind == CRoofSideAttributes::EMK_Inner ? kPlainMaterial
-                                                                 : kEdgeMaterial);
+    // Every slot is written again from its segment, so materials move with inserted and removed
+    // segments and a segment of another type takes its own defaults.
+    removeAllMaterialNames();
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        for (int k = 0; k < CRoofSideAttributes::EMK_Count; ++k) {
+            const CRoofSideAttributes& a = m_attributes[i];
+            const unsigned slot = getMaterialNamesCount();
+            if (a.hasTextureTransform[k])
+                insertMaterialNameAt(slot, a.getMaterialName(k), &a.textureTransforms[k]);
+            else
+                addMaterialName(a.getMaterialName(k));
+        }
+    if (faces) {
+        setFaces(*faces);
+        invalidate2DBoundBox();
+    } else {
+        invalidateModel();
     }
-    setStateFlags(SF_3DRepresentationInvalid);
+    // The selected segment stays one the side has.
+    if (CProject* project = getProject())
+        if (CSelection* selection = project->getSelection(); selection && hasStateFlags(SF_Selected)) {
+            const int segment = selection->getSelRoofSideSegment(this, -1);
+            if (segment >= int(m_attributes.size()))
+                selection->setSelRoofSideSegment(this, m_attributes.size() > 1 ? int(m_attributes.size()) - 1 : 0);
+        }
 }
 
 void CRoofSide::setFaces(Faces faces) {
@@ -185,8 +236,6 @@ const CRoofFace* CRoofSide::getFace(int side, unsigned segment) const {
     return nullptr;
 }
 
-CPolyContour CRoofSide::getPanelsContourInFaceSpace(const CRoofFace&) const { return CPolyContour(); }
-
 CObjPointer<CRoofSide> CRoofSide::create(CSpatialStructure* parent, bool gable) {
     CObjPointer<CRoofSide> side(new CRoofSide(parent, true));
     CRoofSideAttributes attributes;
@@ -201,7 +250,76 @@ CObjPointer<CRoofSide> CRoofSide::create(CSpatialStructure* parent, bool gable) 
 void CRoofSide::afterLoadEvent(IfcGeometricProjectionEnum view) {
     addEmptyRepresentation(PLAN_VIEW);
     addEmptyRepresentation(ELEVATION_VIEW);
+    CPanelHost::afterLoadEvent();
     CBuildingElement::afterLoadEvent(view);
+}
+
+void CRoofSide::deleteRootEvent(CRoot* root) {
+    if (!root)
+        return;
+    // The panels survive their host: each drops the side from its own list when told.
+    if (root == this)
+        clearPanels();
+    if (root == this || root == getParent())
+        if (CProject* project = getProject())
+            project->replaceInspectingProductInEV(this, project->getCurrentBuildingStorey());
+    CPanelHost::deleteRootEvent(root);
+    CBuildingElement::deleteRootEvent(root);
+}
+
+void CRoofSide::deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) {
+    CPanelHost::deleteRootsEvent(roots);
+    CBuildingElement::deleteRootsEvent(roots);
+}
+
+void CRoofSide::beforeRemoveEvent() {
+    CBuildingElement::beforeRemoveEvent();
+    // Undo and redo restore the links through their own records.
+    CCommands* commands = getCommands(true);
+    if (commands && !commands->isUndoingOrRedoing())
+        commands->removeAllPanelsFromPanelHost(this);
+    invalidateEVDrawingContoursList(true, false);
+}
+
+CProduct* CRoofSide::getOperationRoot() {
+    CSpatialStructure* parent = getParent();
+    return parent && parent->isKindOf(ECI_Roof) ? static_cast<CProduct*>(parent) : this;
+}
+
+const CProduct* CRoofSide::getOperationRoot() const { return const_cast<CRoofSide*>(this)->getOperationRoot(); }
+
+Ogre::AxisAlignedBox CRoofSide::getLocalAABB(unsigned flags) const {
+    if ((flags & EAABB_SkipExcludedProducts) && (getOptionFlags() & OF_ExcludedFromWorldBoxes))
+        return Ogre::AxisAlignedBox();
+    Ogre::AxisAlignedBox box = CBuildingElement::getLocalAABB(flags);
+    if (!box.isNull())
+        return box;
+    // No mesh yet: the base line, from the side's origin along its own x axis, and the faces the
+    // mesh will be made of, so that the body is found before it is first shown.
+    box.setExtents(std::min(0.0f, m_baseLength), 0.0f, 0.0f, std::max(0.0f, m_baseLength), 0.0f, 0.0f);
+    std::vector<CXPoint> points;
+    for (const CRoofFace& face : m_faces)
+        for (int i = 0; i < face.contour.getContourCount(); ++i) {
+            face.contour.getContourTypeAndPoints(i, points);
+            for (const CXPoint& p : points)
+                box.merge(face.transform * Ogre::Vector3(p.x, p.y, 0.0f));
+        }
+    return box;
+}
+
+void CRoofSide::invalidateModel() {
+    if (CProject* project = getProject()) {
+        const CViewContext* elevation = project->getViewContext(ELEVATION_VIEW);
+        if (elevation && elevation->getInspectedProduct() == this)
+            setProjectChangedFlags(0x10000);
+    }
+    invalidateEVDrawingContoursList(true, true);
+    CBuildingElement::invalidateModel();
+}
+
+void CRoofSide::invalidateDependentModels() {
+    if (CSpatialStructure* roof = getParent(); roof && roof->isKindOf(ECI_Roof))
+        roof->invalidateModel();
 }
 
 // ---- base line ----
@@ -212,6 +330,9 @@ void CRoofSide::setBaseInfo(const BaseInfo& info) {
     m_baseLength = std::isfinite(info.baseLength) ? info.baseLength : 1.0f;
     m_roofIndex = info.roofIndex;
     onPlacementChanged();
+    // The roof keeps its sides in the order of their roof indices.
+    if (CSpatialStructure* parent = getParent())
+        parent->resortProducts();
 }
 
 void CRoofSide::updatePlacementFromBaseInfo() {
@@ -226,41 +347,21 @@ void CRoofSide::onPlacementChanged() {
 
 // ---- segments ----
 
-namespace {
-
-const char* defaultMaterial(unsigned kind, bool slope) {
-    if (kind == CRoofSideAttributes::EMK_Outer)
-        return slope ? kSlopeOuterMaterial : kPlainMaterial;
-    return kind == CRoofSideAttributes::EMK_Inner ? kPlainMaterial : kEdgeMaterial;
-}
-
-} // namespace
-
 bool CRoofSide::insertSegment(unsigned index, const CRoofSideAttributes& attributes) {
     if (index > m_attributes.size() || m_attributes.size() >= kMaxSegments)
         return false;
-    const unsigned first = index * CRoofSideAttributes::EMK_Count;
-    if (getMaterialNamesCount() >= first)
-        for (unsigned kind = CRoofSideAttributes::EMK_Count; kind-- > 0;)
-            insertMaterialNameAt(first, defaultMaterial(kind, attributes.type == EST_Slope), nullptr);
-    Attributes copy = m_attributes;
+    Attributes copy = getAttributes();
     copy.insert(copy.begin() + std::ptrdiff_t(index), attributes);
     setAttributes(std::move(copy));
-    invalidateModel();
     return true;
 }
 
 bool CRoofSide::removeSegment(unsigned index) {
     if (index >= m_attributes.size() || m_attributes.size() <= 1)
         return false;
-    const unsigned first = index * CRoofSideAttributes::EMK_Count;
-    if (getMaterialNamesCount() >= first + CRoofSideAttributes::EMK_Count)
-        for (unsigned kind = 0; kind < CRoofSideAttributes::EMK_Count; ++kind)
-            removeMaterialNameAt(first);
-    Attributes copy = m_attributes;
+    Attributes copy = getAttributes();
     copy.erase(copy.begin() + std::ptrdiff_t(index));
     setAttributes(std::move(copy));
-    invalidateModel();
     return true;
 }
 
@@ -454,6 +555,7 @@ void CRoofSide::serialize(CRootSerializer& serializer) {
             }
             serializer.endGroup(key_roofFaces);
         }
+        serializePanelReferences(serializer, panelsForSerialization());
         return;
     }
 
@@ -551,6 +653,7 @@ void CRoofSide::serialize(CRootSerializer& serializer) {
     }
     m_attributes = std::move(attributes);
     m_faces = std::move(faces);
+    serializePanelReferences(serializer, panelsForSerialization());
     updatePlacementFromBaseInfo();
     setStateFlags(SF_3DRepresentationInvalid);
 }

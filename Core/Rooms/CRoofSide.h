@@ -3,6 +3,7 @@
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Rooms/CRoofFace.h"
 #include "Core/Rooms/CRoofSideAttributes.h"
+#include "Core/Walls/CPanelHost.h"
 
 #include <OgreVector2.h>
 #include <OgreVector3.h>
@@ -15,12 +16,14 @@
 namespace zelkcore {
 
 class CPolyContour;
+class CView2DPanelHostResourcer;
 class CXBezierPath;
 
 // One side of a roof: a vertical stack of segments (slopes, gables or holes), bottom first, and
 // the faces the roof builder computed for them in the side's local space. The side builds its
-// mesh segment by segment, each of its five materials in slot 5 x segment + material kind.
-class CRoofSide : public CBuildingElement {
+// mesh segment by segment, each of its five materials in slot 5 x segment + material kind. Roof
+// windows and wall panels sit on its faces as on a wall's.
+class CRoofSide : public CBuildingElement, public CPanelHost {
 public:
     using Faces = std::vector<CRoofFace>;
     using Attributes = std::vector<CRoofSideAttributes>;
@@ -54,8 +57,8 @@ public:
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
     void loadResource(Ogre::Resource* resource) override;
-    // A gable segment whose hosted openings or wall panels cross its edge needs the solid kernel;
-    // sides host no panels yet, so that never happens.
+    // A gable segment whose hosted openings or wall panels cross the edge where its outer and
+    // inner faces stop overlapping needs the solid kernel.
     bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
                                            int segment) const override;
 
@@ -65,6 +68,26 @@ public:
 
     void serialize(CRootSerializer& serializer) override;
     void afterLoadEvent(IfcGeometricProjectionEnum view) override;
+    // The side's own panels let go of it when it goes; the elevation view leaves a side that goes
+    // or whose roof goes for the current storey.
+    void deleteRootEvent(CRoot* root) override;
+    void deleteRootsEvent(const std::unordered_set<const CRoot*>& roots) override;
+    // The hosted panels are unlinked with undo before the side leaves its roof.
+    void beforeRemoveEvent() override;
+    // Moves and turns of a side act on its roof.
+    CProduct* getOperationRoot() override;
+    const CProduct* getOperationRoot() const override;
+    // Sides sort by their place in the roof.
+    int getInstanceSortingWeight() const override { return -m_roofIndex; }
+    // The mesh's box; before there is a mesh, the box of the base line.
+    Ogre::AxisAlignedBox getLocalAABB(unsigned flags) const override;
+    // Marks the elevation's contours, the bounds and the mesh, and the roof for its rebuild; the
+    // elevation view is told to fit its host again when it shows this side.
+    void invalidateModel() override;
+    void invalidateDependentModels() override;
+    bool isProductDrawingInEV() const override { return true; }
+    // A dimension never carries a roof side: the roof rebuilds it.
+    bool isMovedOrResizedByMeasurement() const override { return false; }
 
     const Ogre::Vector3& getBasePoint() const { return m_basePoint; }
     const Ogre::Vector2& getBaseDirection() const { return m_baseDirection; }
@@ -123,26 +146,68 @@ public:
                        CProduct* excluded, bool pickLocked) override;
     void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
 
+    // The elevation view: the faces it shows of this side (or of the host it inspects) in its
+    // draw space, and hits near the outline of the face it edits.
+    bool get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const override;
+    bool pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                                      float tolerance) override;
+
+    // ---- The side as the host of roof windows and wall panels ----
+    CPanelHost* asPanelHost() override { return this; }
+    const CPanelHost* asPanelHost() const override { return this; }
+    CProduct* asProduct() override { return this; }
+    // 0 outside the side's plan shape, 4 on a gable's footprint, 2 elsewhere on the side.
+    int getPanelHostPriority(const CXPoint* points, unsigned count, float tolerance) const override;
+    PanelSnapInfo getPanelSnapInfo(const CPanel* panel, const CXPoint* point) const override;
+    // The segment whose height band the panel's location lies in.
+    int getSegmentForPanelWithElevation(const CPanel* panel) const override;
+    float getThicknessForPanelWithElevation(const CPanel* panel) const override;
+    std::shared_ptr<CXBezierPath> getCurrentWorkingPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    float getRealPanelHostWidth(const CView2DPanelHostResourcer* view) const override;
+    std::shared_ptr<CXBezierPath> getMinPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    std::shared_ptr<CXBezierPath> getMaxPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    bool getPanelTransformStructInFaceSpace(const CPanel* panel, CXAffineTransformStruct& transform) const override;
+    float getCurrentPanelHostThickness(const CView2DPanelHostResourcer* view) const override;
+    bool snapPanelIntoPanelHostIn3D(const CObjPointer<CPanel>& panel, Panel3DSnapInfo& info) const override;
+    bool snapPanelIntoPanelHostIn2D(const CObjPointer<CPanel>& panel, const CXPoint& point,
+                                    CPlacement& placement) const override;
+    void afterPanelLinked(const CPanel* panel) override;
+    void beforePanelUnlinked(const CPanel* panel) override;
+    // The face the elevation view edits, mirrored so that it is seen from the front.
+    std::shared_ptr<CXBezierPath> getRealPanelHostContour(const CView2DPanelHostResourcer* view) const;
+    // Where panels may move on a face: the face cut just above its eave line.
+    bool getPanelMovingContour(const CRoofFace& face, CPolyContour& contour) const;
+    // Where openings may move on a segment: what its outer and inner faces share, above the eave.
+    bool getOpeningMovingContour(unsigned segment, CPolyContour& contour) const;
+
     unsigned getSegmentsCount() const { return unsigned(m_attributes.size()); }
-    const Attributes& getAttributes() const { return m_attributes; }
-    // One material slot per segment and material kind are kept in step with the segments.
-    void setAttributes(Attributes attributes);
+    // The segments, each with the materials and texture placements its slots hold now.
+    const Attributes& getAttributes() const;
+    // Replaces the segments and writes every material slot again from them. With faces, the faces
+    // are replaced too; without, the side and its roof are marked for a rebuild.
+    void setAttributes(Attributes attributes, const Faces* faces = nullptr);
     const Faces& getFaces() const { return m_faces; }
     void setFaces(Faces faces);
     // The first outer (side 0: kind 2 or 4) or inner (side 1: kind 3 or 5) face of the segment;
     // null for another side or a segment out of range.
     const CRoofFace* getFace(int side, unsigned segment) const;
-    // The outlines of the panels the face hosts, in the face's plane; empty while sides host none.
+    // The outlines of the visible panels the face hosts on its side of the roof, in the face's
+    // plane; empty when the side hosts none.
     CPolyContour getPanelsContourInFaceSpace(const CRoofFace& face) const;
 
 private:
     unsigned overhangOwner(unsigned index) const;
+    // The face the elevation view edits on this side, with its side and segment; null when the
+    // view shows another product.
+    const CRoofFace* shownFace(int* side, int* segment) const;
+    float segmentThickness(int segment) const;
 
     Ogre::Vector3 m_basePoint = Ogre::Vector3::ZERO;
     Ogre::Vector2 m_baseDirection = Ogre::Vector2::UNIT_X;
     float m_baseLength = 1.0f;
     int32_t m_roofIndex = 0;
-    Attributes m_attributes;
+    // Refreshed from the material slots by getAttributes.
+    mutable Attributes m_attributes;
     Faces m_faces;
 };
 

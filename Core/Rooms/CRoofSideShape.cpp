@@ -54,9 +54,8 @@ bool CRoofSideShape::operator==(const CRoofSideShape& other) const {
 }
 
 void CRoofSideShape::applyTo(CRoofSide& side) const {
-    side.setAttributes(attributes);
     side.setBaseInfo(base);
-    side.setFaces(faces);
+    side.setAttributes(attributes, &faces);
 }
 
 } // namespace zelkcore

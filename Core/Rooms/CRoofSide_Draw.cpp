@@ -9,6 +9,8 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
@@ -119,8 +121,40 @@ void CRoofSide::draw(CX2DContext* context, CView2DBaseResourcer* view) {
     context->restoreGraphicsState();
 }
 
+namespace {
+
+// The elevation view edits this side: every face of the side it shows, outlined in draw space.
+void drawSelectionInElevation(const CRoofSide& roofSide, CX2DContext* context, const CView2DPanelHostResourcer& view) {
+    const CViewContext* viewContext = view.getViewContext();
+    const int side = viewContext ? viewContext->getCurrentSide() : -1;
+    if (view.getCurrentPanelHost() != &roofSide || (side != 0 && side != 1))
+        return;
+    const Ogre::Matrix4 toDrawSpace = view.productToDrawSpace(&roofSide);
+    CXBezierPath outline;
+    for (const CRoofFace& face : roofSide.getFaces()) {
+        const bool shown = side == 0 ? face.kind == 2 || face.kind == 4 : face.kind == 3 || face.kind == 5;
+        if (shown)
+            CRoofSide::appendFaceLocal2DShape(outline, face, &toDrawSpace);
+    }
+    if (outline.isEmpty())
+        return;
+    outline.ensureNativeGeometryValid();
+    context->saveGraphicsStateAndClip();
+    context->drawShapePt(outline, CXColor::selectionShapeColor(), view.getBuildingElementsLineWidthPt());
+    context->restoreGraphicsState();
+}
+
+} // namespace
+
 void CRoofSide::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool) {
-    if (!context || !view || view->getViewKind() != PLAN_VIEW)
+    if (!context || !view)
+        return;
+    if (view->getViewKind() == ELEVATION_VIEW) {
+        if (const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view))
+            drawSelectionInElevation(*this, context, *elevation);
+        return;
+    }
+    if (view->getViewKind() != PLAN_VIEW)
         return;
     const CProject* project = getProject();
     const CSelection* selection = project ? project->getSelection() : nullptr;

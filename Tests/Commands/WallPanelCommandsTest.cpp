@@ -5,6 +5,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CMasterWallInfo.h"
 #include "Core/Model/Structure/CBuilding.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -383,6 +385,38 @@ TEST(WallPanelCommands, anAutomaticDimensionToAHostThePanelLeftIsRemovedOnePerCa
     EXPECT_FALSE(present(first) || present(second));
     EXPECT_FALSE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts));
     EXPECT_TRUE(present(byUser));
+}
+
+// A dimension bound to a window measures the window (here its depth across the wall): the wall
+// around it is no product it stretches, though the same dimension left unbound stretches the wall.
+TEST(WallPanelCommands, aDimensionOfAWindowLeavesTheWallAroundItOut) {
+    WallsProject p;
+    CObjPointer<CWall> wall = p.addWall({0, 0}, {6, 0});
+    // Drawn in the plan as the wall tool leaves it, so that it is picked there.
+    wall->createRepresentation(PLAN_VIEW, 0.01f);
+    wall->updatePlanViewRepresentation();
+    CObjPointer<COpening> window = p.addWindow(wall, 2.0f);
+    p.settle();
+    CObjPointer<CMeasurement> bound =
+        CMeasurement::createEmptyMeasurement(p.ground, Ogre::Vector3::ZERO, 1.0f, PLAN_VIEW);
+    bound->getLimit(0)->setProductBinding(window.get(), 0);
+    bound->getLimit(1)->setProductBinding(window.get(), 1);
+    p.ground->addProduct(bound.get());
+    const Ogre::Vector3 a = bound->getLimit(0)->getProjectedGlobalPoint(bound.get(), true);
+    const Ogre::Vector3 b = bound->getLimit(1)->getProjectedGlobalPoint(bound.get(), true);
+    ASSERT_GT(a.distance(b), 0.1f);
+    CObjPointer<CMeasurement> free = CMeasurement::createEmptyMeasurement(p.ground, a, 1.0f, PLAN_VIEW);
+    free->moveXYControlTo(1, b);
+    p.ground->addProduct(free.get());
+    const auto contains = [](const CCommands::Products& list, const CProduct* product) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& each) { return each.get() == product; });
+    };
+    CCommands::Products first, second, resized;
+    p.commands->findMeasurementDependentProducts(free, first, second, resized);
+    ASSERT_TRUE(contains(resized, wall.get())) << "both ends lie on the wall";
+    p.commands->findMeasurementDependentProducts(bound, first, second, resized);
+    EXPECT_FALSE(contains(resized, wall.get()));
+    EXPECT_FALSE(contains(first, wall.get()) || contains(second, wall.get()));
 }
 
 TEST(WallPanelCommands, scalingByAFactorIsUndoneByItsInverseAndBadFactorsAreRefused) {

@@ -311,6 +311,34 @@ TEST_F(PanelMeshes, aRoofSideBuildsEachSegmentsFacesInItsSlots) {
     EXPECT_FALSE(CMeshGenerator::createRoofSideMesh(none.get(), bare.get(), CMeshGenerator::MT_Display));
 }
 
+// A roof window hosted by a side cuts its outline out of the slope's outer and inner surfaces.
+TEST_F(PanelMeshes, aRoofWindowCutsItsOutlineOutOfTheSlope) {
+    CObjPointer<CRoofSide> side(new CRoofSide(fixture.storey, true));
+    side->setAttributes({CRoofSideAttributes()});
+    CRoofSide::Faces faces(2);
+    const CXPoint rect[4] = {{0, 0}, {0, 2}, {4, 2}, {4, 0}};
+    for (CRoofFace& face : faces)
+        face.contour.add_contour(rect, 4, 0);
+    faces[0].kind = 2;
+    faces[1].kind = 3;
+    faces[1].transform.makeTrans(0, 0, -0.15f);
+    side->setFaces(faces);
+    fixture.storey->addProduct(side.get());
+    // Its outline (x along its width, up its height) lies flat on the face, 1 by 1 from (1, 0.5).
+    CObjPointer<COpening> window = addOpening(fixture.storey, Ogre::Vector3(1.0f, 0.5f, -0.075f), 0.15f);
+    setElevationRect(*window, 1.0f, 1.0f);
+    window->orientTo(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_X));
+    ASSERT_TRUE(side->setPanelLinked(window.get(), true));
+    const std::vector<SubMeshContents> subs =
+        meshOf([&](Ogre::Mesh* m) { return CMeshGenerator::createRoofSideMesh(m, side.get(), CMeshGenerator::MT_Display); });
+    for (const char* name : {"0", "1"}) {
+        const SubMeshContents* surface = findSubMesh(subs, name);
+        ASSERT_NE(surface, nullptr) << name;
+        EXPECT_FALSE(covers(*surface, 0, 1, 1.5f, 1.0f)) << name << ": the window's hole";
+        EXPECT_TRUE(covers(*surface, 0, 1, 3.0f, 1.0f)) << name;
+    }
+}
+
 TEST_F(PanelMeshes, aSlabOpeningIsLinedDownThroughTheSlabAboveItsStorey) {
     CObjPointer<CSlabOpening> opening = addSlabOpening(fixture.storey, Ogre::Vector3(1, 1, 0), 2, 1);
     const float depth = std::fabs(opening->getSignedThicknessFromTopSlab());

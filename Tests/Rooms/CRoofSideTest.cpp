@@ -331,6 +331,36 @@ TEST_F(RoofSideTest, gablesTakeTheProjectsWallMaterials) {
     EXPECT_FLOAT_EQ(side->getMaterialTransform(6).m_tileSizeV, 1.0f);
 }
 
+// The slots follow their segments: a segment inserted below moves the materials up with theirs,
+// a removed one takes its own along, and a segment of another type takes that type's defaults.
+TEST_F(RoofSideTest, materialSlotsMoveWithTheirSegmentsAndDefaultsFollowTheType) {
+    side->setAttributes({segment(EST_Slope), segment(EST_Slope)});
+    const std::string roofing = side->getMaterialNameAt(0), plain = side->getMaterialNameAt(1);
+    EXPECT_NE(roofing, plain) << "a slope's outer surface wears roofing";
+    CTextureTransform tiles;
+    tiles.m_tileSizeU = 0.3f;
+    side->setMaterialNameAt(5, "slate");
+    side->setMaterialTransform(5, tiles);
+    EXPECT_EQ(side->getAttributes()[1].getMaterialName(CRoofSideAttributes::EMK_Outer), "slate");
+    EXPECT_TRUE(side->getAttributes()[0].materialNames[0].empty()) << "a default is stored as none";
+
+    ASSERT_TRUE(side->insertSegment(0, segment(EST_Gable)));
+    EXPECT_EQ(side->getMaterialNamesCount(), 15u);
+    EXPECT_EQ(side->getMaterialNameAt(0), plain) << "a gable's outside is plain";
+    EXPECT_EQ(side->getMaterialNameAt(5), roofing);
+    EXPECT_EQ(side->getMaterialNameAt(10), "slate") << "segment 1 is now segment 2";
+    EXPECT_FLOAT_EQ(side->getMaterialTransform(10).m_tileSizeU, 0.3f);
+
+    ASSERT_TRUE(side->removeSegment(1));
+    EXPECT_EQ(side->getMaterialNameAt(5), "slate");
+    // Typed into a slope, the gable takes the roofing it now defaults to.
+    CRoofSide::Attributes attributes = side->getAttributes();
+    attributes[0].type = EST_Slope;
+    side->setAttributes(attributes);
+    EXPECT_EQ(side->getMaterialNameAt(0), roofing);
+    EXPECT_EQ(side->getMaterialNameAt(5), "slate");
+}
+
 TEST(RoofSidePlan, segmentShapesPickingAndDrawingSettings) {
     ProjectWithStorey f;
     CObjPointer<CRoofSide> side = CRoofSide::create(f.storey.get(), false);

@@ -2,6 +2,8 @@
 // automatic roof of a loft storey, custom roofs cut out of it, records, and undo and redo.
 #include "Core/Rooms/CRoof.h"
 
+#include "Core/Rooms/CBuildingSlab.h"
+
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofBuilderVisitor.h"
@@ -245,6 +247,39 @@ TEST(Roof, aLoftStoreyCarriesTheOutlineBelowMinusItsWallsAndMinusCustomRoofs) {
     EXPECT_EQ(roofsOf(*loft), std::vector<CRoof*>{automatic});
     p.commands->rebuildAllRoofs();
     EXPECT_EQ(sidesOf(*automatic).size(), 4u) << "it grows back over the freed corner";
+}
+
+// While a deletion or a storey insertion runs and the outline below is not traced yet, only the
+// custom roofs are rebuilt; the automatic roof keeps its mark for the next update.
+TEST(Roof, duringAStructuralChangeTheAutomaticRoofWaitsForTheOutlineBelow) {
+    RoofProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.square(0, 0, 6);
+    p.commands->rebuildAllRoofs();
+    p.settle();
+    CRoof* automatic = CRoof::getAutomaticRoof(loft);
+    ASSERT_NE(automatic, nullptr);
+    CObjPointer<CRoof> custom = CRoof::createCustomRoof(loft, Ogre::Vector3::ZERO);
+    custom->setCustomContour(rectPath(10, 0, 3, 3));
+    custom->invalidateModel();
+    loft->addProduct(custom.get());
+    CBuildingSlab* below = building->findSlabBelowStorey(loft);
+    ASSERT_NE(below, nullptr);
+    automatic->invalidateModel();
+    below->invalidateContour();
+
+    p.project->setOperationInProgress(true);
+    p.commands->rebuildAllRoofs();
+    EXPECT_TRUE(automatic->needsRebuild()) << "its outline is not traced in the middle of the change";
+    EXPECT_FALSE(custom->needsRebuild());
+    EXPECT_EQ(sidesOf(*custom).size(), 4u);
+    p.project->setOperationInProgress(false);
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    EXPECT_FALSE(automatic->needsRebuild());
+    EXPECT_EQ(sidesOf(*automatic).size(), 4u);
 }
 
 // The project's own refresh after a wall edit rebuilds the loft roof inside the edit's step.

@@ -376,6 +376,36 @@ TEST_F(WallPanelDimensionWindow, aNewWallThicknessKeepsTheFaceItsResizeTypeKeeps
     }
 }
 
+// Two rooms side by side, 3 and 7 wide, share a wall at x = 3: thickened from 0.2 to 0.4 in the
+// inspector, it grows into the smaller room whichever way it was drawn, so the larger room keeps
+// its size.
+TEST_F(WallPanelDimensionWindow, aSharedWallThickenedGrowsIntoTheSmallerRoom) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "drawn downwards" : "drawn upwards");
+        open();
+        addWall({0, 0}, {3, 0});
+        addWall({3, 0}, {10, 0});
+        addWall({10, 0}, {10, 4});
+        addWall({10, 4}, {3, 4});
+        addWall({3, 4}, {0, 4});
+        addWall({0, 4}, {0, 0});
+        CObjPointer<CWall> shared = reversed ? addWall({3, 4}, {3, 0}) : addWall({3, 0}, {3, 4});
+        shared->setThicknessResizeType(EThicknessResizeType(1));
+        settle();
+        ASSERT_GT(shared->getRoomHint(0), 0);
+        ASSERT_GT(shared->getRoomHint(1), 0) << "a room on either side";
+        selectOnly({shared.get()});
+        expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Wall), 88, 0.4f); },
+                      "Set Wall Thickness", [&] {
+                          EXPECT_NEAR(shared->getThickness(), 0.4f, 1e-5f);
+                          const float axis = shared->getLocation().x;
+                          EXPECT_NEAR(axis + 0.2f, 3.1f, 1e-4f) << "the larger room's face stays";
+                          EXPECT_NEAR(axis - 0.2f, 2.7f, 1e-4f);
+                      });
+        m_document->close();
+    }
+}
+
 // A wall drawn against the middle of another wall, whichever way that wall was drawn, splits it:
 // the window at 0.5 to 1.5 stays in the piece from 0 to 2 that holds it.
 TEST_F(WallPanelDimensionWindow, aTDrawnIntoAWallLeavesItsWindowInThePieceHoldingIt) {

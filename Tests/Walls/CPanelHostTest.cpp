@@ -218,5 +218,48 @@ TEST_F(PanelHostIn3D, aRayThroughTheOpeningFindsTheWallItStandsInAndSnapsItThere
     }
 }
 
+// The 3D snap of the commands tries the bottom ray, then the floor ray, then the top ray: a wall
+// met by the bottom ray leaves the caller's into-all choice alone, a wall only the top ray meets
+// (the wall stands higher than the opening's foot) asks for every host the opening reaches.
+TEST_F(PanelHostIn3D, theCommandsTryTheBottomFloorAndTopRaysInTurn) {
+    using V = Ogre::Vector3;
+    const struct {
+        const char* name;
+        float wallElevation;
+        bool intoAllBefore;
+        bool intoAllAfter;
+    } cases[] = {
+        {"bottom ray, into-all kept off", 0.0f, false, false},
+        {"bottom ray, into-all kept on", 0.0f, true, true},
+        {"only the top ray", 1.0f, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = std::make_unique<CProject>(nullptr);
+        CBuildingStorey* storey = project->getCurrentBuildingStorey();
+        ASSERT_TRUE(storey);
+        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, V::ZERO, 2.5f, 0.2f);
+        storey->addProduct(wall.get());
+        wall->moveXYControlTo(2, CXPoint(4, 0), false);
+        if (c.wallElevation != 0.0f) {
+            ASSERT_TRUE(wall->setWallType(EWT_FreeWall));
+            wall->setElevation(c.wallElevation);
+        }
+        wall->updateRepresentation(MODEL_VIEW);
+        project->getViewContext(MODEL_VIEW)->setCameraPosition(V(2, 10, 1.5f));
+        CObjPointer<COpening> opening = addOpening(storey, V(1, 0.04f, 0.2f), 0.2f);
+
+        bool intoAll = c.intoAllBefore;
+        const CObjPointer<CProduct> host =
+            project->getCommands(false)->snapPanelIntoHostIn3D(CObjPointer<CPanel>(opening.get()), intoAll);
+        EXPECT_EQ(host.get(), wall.get());
+        EXPECT_EQ(intoAll, c.intoAllAfter);
+        EXPECT_NEAR(opening->getLocation().y, 0.0f, 1e-4f) << "snapped onto the wall's axis";
+        opening.reset();
+        wall.reset();
+        project.reset();
+    }
+}
+
 } // namespace
 } // namespace quillotest

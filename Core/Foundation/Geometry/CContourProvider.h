@@ -20,6 +20,8 @@ public:
 
     // The cached contour, built first when there is none; null when the element yields none.
     const CPolyContour* getContour() const;
+    // Whether the contour is built and kept; asking for it may take long while it is not.
+    bool hasCachedContour() const { return m_pContour != nullptr; }
     void invalidateContour();
     // The contour's area as its plain triangulation covers it; 0 without a contour.
     double getContourTriangulatedArea() const;
