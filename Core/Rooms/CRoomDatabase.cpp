@@ -6,6 +6,7 @@
 #include "Core/Geometry/CBodyIntersectionBaseVisitor.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -469,10 +470,16 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
                 const std::string material = column ? column->getMaterialNameAt(0) : defaultMaterial;
                 if (!material.empty())
                     slab->setMaterialNameAt(0, material);
-                if (column)
+                if (column) {
                     slab->setMaterialTransform(0, column->getMaterialTransform(0));
-                else
+                } else if (const CProject* project = m_pStorey->getProject()) {
+                    // The project's tile size for floors and ceilings, unshifted and unturned.
+                    const CXSize& size = project->getDefSurfaceMaterialSize();
+                    slab->setMaterialTransform(0, CTextureTransform::getDefault());
+                    slab->setMaterialSize(0, Ogre::Vector2(size.width, size.height));
+                } else {
                     slab->setDefaultMaterialSize(0);
+                }
                 commands->addProductToSpatialStructure(slab.get(), m_pStorey, false);
             }
             commands->rebuildSlabFromShape(slab, shape, position);
