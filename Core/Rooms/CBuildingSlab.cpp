@@ -1,6 +1,10 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
@@ -11,15 +15,43 @@
 #include "Core/Rooms/ERoomSlabType.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include <OgreMesh.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zelkcore {
 
+namespace {
+
+constexpr const char* kTopMaterial = "{9c16d0bc-deb6-2b47-8a82-61dc8ba46a59}";
+constexpr const char* kEdgeMaterial = "{7aab4d66-75f4-6743-bfdb-e7d72898935b}";
+constexpr const char* kBottomMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";
+constexpr const char* kLastMaterial = "{91555e03-18f6-0547-a158-02eb21792b28}";
+
+} // namespace
+
 CBuildingSlab::CBuildingSlab(CSpatialStructure* parent, bool create, EBuildingSlabType type, float elevation)
     : CBuildingElement(parent, create), m_slabType(type) {
+    // Top, edge and bottom in the project's floor, wall and ceiling materials.
+    if (const CProject* project = getProject()) {
+        const float thickness = project->getDefaultSlabThickness();
+        if (std::isfinite(thickness) && thickness > 0.0f)
+            m_thickness = thickness;
+        const std::string wall = project->getDefWallMaterialName(0);
+        addMaterialName(project->getDefFloorMaterial());
+        addMaterialName(wall.empty() ? project->getDefFloorMaterial() : wall);
+        addMaterialName(project->getDefCeilingMaterial());
+    } else {
+        addMaterialName(kTopMaterial);
+        addMaterialName(kEdgeMaterial);
+        addMaterialName(kBottomMaterial);
+    }
+    addMaterialName(kLastMaterial);
     setElevation(elevation);
 }
 
@@ -36,6 +68,31 @@ void CBuildingSlab::visit(CVisitor* visitor, CVisitor::Flags flags) {
         visitor->visit(this, flags);
 }
 
+bool CBuildingSlab::skipWhileExport() const { return isSemiTransparentSlab(); }
+
+void CBuildingSlab::beforeRemoveEvent() {
+    CBuildingElement::beforeRemoveEvent();
+    invalidateEVDrawingContoursList(true, false);
+}
+
+void CBuildingSlab::updateRepresentation(IfcGeometricProjectionEnum view) {
+    if (view == MODEL_VIEW)
+        rebuild3DMeshImpl(true);
+}
+
+void CBuildingSlab::invalidateAllSlabOpening3DModels() {
+    CBuildingStorey* below = getBuildingStoreyBelowThis();
+    if (!below)
+        return;
+    const CSpatialStructure::Products products(below->getProducts());
+    for (const auto& product : products)
+        if (product && product->getClassId() == ECI_SlabOpening) {
+            auto* opening = static_cast<CSlabOpening*>(product.get());
+            opening->setStateFlags(SF_3DRepresentationInvalid);
+            opening->updateFillingsPlacement();
+        }
+}
+
 float CBuildingSlab::getThickness() const { return m_thickness; }
 
 void CBuildingSlab::serialize(CRootSerializer& serializer) {
@@ -47,6 +104,8 @@ void CBuildingSlab::serialize(CRootSerializer& serializer) {
     float thickness = m_thickness;
     if (serializer.loadValue(key_slabThickness, thickness) && std::isfinite(thickness) && thickness > 0.0f)
         m_thickness = thickness;
+    if (serializer.getSerializeVersion() <= 244)
+        addEmptyRepresentation(ELEVATION_VIEW);
 }
 
 bool CBuildingSlab::setThickness(float thickness) {
@@ -59,6 +118,7 @@ bool CBuildingSlab::setThickness(float thickness) {
     }
     if (getParent() && getParent()->isKindOf(ECI_Building))
         static_cast<CBuilding*>(getParent())->repairBuilding();
+    invalidateAllSlabOpening3DModels();
     CProject* project = getProject();
     if (!project)
         return true;
@@ -228,6 +288,71 @@ void CBuildingSlab::loadResource(Ogre::Resource* resource) {
         CMeshGenerator::createBuildingSlabMesh(mesh, this);
 }
 
+bool CBuildingSlab::get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const {
+    rect = CXRect::ZERO;
+    const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view);
+    CProduct* host = elevation ? elevation->getCurrentPanelHost() : nullptr;
+    // Seen from inside a room the slab lies behind the floor and the walls.
+    if (!host || isSemiTransparentSlab() || elevation->getViewMode() == 1)
+        return false;
+    getContour();
+    if (!m_totalAreaContour || m_totalAreaContour->isEmpty())
+        return false;
+    const CBasePlaneIntersectionHelper plane(host, elevation->getDrawSpaceMatrix(), elevation->getCurrentSide(), 0.01f);
+    if (!plane.isValid())
+        return false;
+    CPolyContour area(*m_totalAreaContour);
+    area.apply_transform(getPlacement().getAffineInverseTransform());
+    const Ogre::Matrix4 toDrawSpace = elevation->productToDrawSpace(this);
+    const Ogre::Matrix4 upright(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1); // a quarter turn about x
+    bool any = false;
+    std::vector<CXPoint> points;
+    for (int ring = 0; ring < area.getContourCount(); ++ring) {
+        if (area.getContourTypeAndPoints(ring, points) != 0)
+            continue;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const CXPoint& p = points[i];
+            const CXPoint& q = points[(i + 1) % points.size()];
+            const float dx = q.x - p.x, dy = q.y - p.y;
+            const float length = std::hypot(dx, dy);
+            if (!(length > 0.0f))
+                continue;
+            const Ogre::Vector3 outward(-dy / length, dx / length, 0.0f);
+            if (!plane.doesProductFaceHasVisibleOrientation(this, Ogre::Matrix4::IDENTITY, outward))
+                continue;
+            // The edge's face, (0, 0)-(length, thickness) standing on the edge from p.
+            Ogre::Matrix4 face = Ogre::Matrix4::IDENTITY;
+            face.makeTransform(Ogre::Vector3(p.x, p.y, 0.0f), Ogre::Vector3::UNIT_SCALE,
+                               Ogre::Quaternion(Ogre::Radian(std::atan2(dy, dx)), Ogre::Vector3::UNIT_Z));
+            const Ogre::Matrix4 toDraw = toDrawSpace * face * upright;
+            const Ogre::Vector3 corners[4] = {toDraw * Ogre::Vector3(0, 0, 0), toDraw * Ogre::Vector3(length, 0, 0),
+                                              toDraw * Ogre::Vector3(length, m_thickness, 0),
+                                              toDraw * Ogre::Vector3(0, m_thickness, 0)};
+            float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+            for (const Ogre::Vector3& c : corners) {
+                x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+                y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+            }
+            const CXRect faceRect(x0, y0, x1 - x0, y1 - y0);
+            rect = any ? rect.unionRect(faceRect, false) : faceRect;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void CBuildingSlab::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
+    if (view != ELEVATION_VIEW)
+        return;
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(ELEVATION_VIEW);
+    if (!representation)
+        return;
+    if (CDrawingInfo* info = representation->getDrawingInfo(0))
+        info->m_flags = uint16_t(info->m_flags | CDrawingInfo::kHatch);
+    representation->setHatchColor(CXColor::lightGrayColor(), 0);
+    setStateFlags(SF_PlanDrawingChanged);
+}
+
 bool CBuildingSlab::isSemiTransparentSlab() const {
     if (!getBuildingStoreyBelowThis())
         return false;
@@ -247,6 +372,7 @@ void CBuildingSlab::setSlabType(EBuildingSlabType type) {
         return;
     m_slabType = type;
     setStateFlags(SF_3DRepresentationInvalid);
+    invalidateAllSlabOpening3DModels();
 }
 
 CBuildingStorey* CBuildingSlab::getBuildingStoreyAboveThis() const {

@@ -21,8 +21,14 @@ public:
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
     // The building element record and the thickness; the slab's place comes with the record.
+    // Slabs of older documents get the elevation representation they lacked.
     void serialize(CRootSerializer& serializer) override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // A slab drawn as glass stays out of exports.
+    bool skipWhileExport() const override;
+    // The elevation drops what it drew of the slab.
+    void beforeRemoveEvent() override;
+    void updateRepresentation(IfcGeometricProjectionEnum view) override;
     float getThickness() const override;
     // False for a thickness that is not a finite number above 0.
     bool setThickness(float thickness) override;
@@ -47,9 +53,20 @@ public:
     // Edge regions from slot 1; the bottom is the second slot from the end.
     std::pair<int32_t, int32_t> getMaterialFrontBackOffset() const override { return {1, 2}; }
 
+    // The elevation view draws the slab's edges: the faces of the total area's outline that turn
+    // towards the viewer, in draw space. False without a host, for a slab drawn as glass, in a view
+    // from inside a room and without an area.
+    bool get2DBoundInEV(CXRect& rect, CView2DBaseResourcer* view) const override;
+    bool isProductDrawingInEV() const override { return true; }
+    // The elevation cuts through the slab hatched in light grey.
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
+
     EBuildingSlabType getSlabType() const { return m_slabType; }
-    // Marks the mesh for a rebuild when the type changes.
+    // Marks the mesh and the slab openings below for a rebuild when the type changes.
     void setSlabType(EBuildingSlabType type);
+    // The slab openings of the storey below cut through this slab: their meshes are rebuilt and
+    // their fillings placed again.
+    void invalidateAllSlabOpening3DModels();
 
     // The storeys next to the slab in its building; null outside a building.
     CBuildingStorey* getBuildingStoreyAboveThis() const;

@@ -3,7 +3,10 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CBodyIntersectionBaseVisitor.h"
 #include "Core/Geometry/ContourPathConversion.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -20,6 +23,9 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallAndSide.h"
 #include "Core/Walls/CWallConnector.h"
+
+#include <OgreMatrix4.h>
+#include <OgrePlane.h>
 
 #include <algorithm>
 #include <cmath>
@@ -464,10 +470,16 @@ void CRoomDatabase::updateAutoSlabs(ERoomSlabType type, const CPolyContour& comb
                 const std::string material = column ? column->getMaterialNameAt(0) : defaultMaterial;
                 if (!material.empty())
                     slab->setMaterialNameAt(0, material);
-                if (column)
+                if (column) {
                     slab->setMaterialTransform(0, column->getMaterialTransform(0));
-                else
+                } else if (const CProject* project = m_pStorey->getProject()) {
+                    // The project's tile size for floors and ceilings, unshifted and unturned.
+                    const CXSize& size = project->getDefSurfaceMaterialSize();
+                    slab->setMaterialTransform(0, CTextureTransform::getDefault());
+                    slab->setMaterialSize(0, Ogre::Vector2(size.width, size.height));
+                } else {
                     slab->setDefaultMaterialSize(0);
+                }
                 commands->addProductToSpatialStructure(slab.get(), m_pStorey, false);
             }
             commands->rebuildSlabFromShape(slab, shape, position);
@@ -568,7 +580,13 @@ ERoomHint CRoomDatabase::getRoomIdx(const CWall* wall) {
         const CPolyContour* contour = wall->getContour();
         return contour ? getRoomIdx(*contour, false, nullptr) : ERH_Ambiguous;
     }
-    const Ogre::AxisAlignedBox box = wall->getWorldAABB(0);
+    Ogre::AxisAlignedBox box = wall->getWorldAABB(0);
+    // A wall no 3D view has shown yet has no mesh to measure: its body gives the box.
+    if (box.isNull()) {
+        box = CBodyIntersectionBaseVisitor::makeProductLocalAABox(wall, 0.0f, -1);
+        if (box.isFinite())
+            box.transform(CProduct::get3DTransform(wall, nullptr));
+    }
     if (box.isNull() || box.isInfinite())
         return ERH_Ambiguous;
     const Ogre::Vector3 lo = box.getMinimum(), hi = box.getMaximum();
@@ -592,7 +610,30 @@ ERoomHint CRoomDatabase::getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject
 }
 
 ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
-    return getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+    const ERoomHint around = getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+    CPanel* panel = nullptr;
+    if (!CLightVisibilityDatabase::isPosInsideConcaveOrConvexPanel(point, m_pStorey, panel) || !panel)
+        return around;
+    // Inside solid material: no room.
+    if (!panel->isKindOf(ECI_SlabOpening) && panel->getThickness() > 0.0f)
+        return ERH_Ambiguous;
+    if (around >= 0)
+        return around;
+    // In a hole through the walls or slabs: the room the hole opens to.
+    switch (panel->getClassId()) {
+    case ECI_RoomSlab:
+        return panel->getRoomHintForSide(0);
+    case ECI_WallPanel:
+        return panel->getRoomHintForSide(1);
+    case ECI_Opening: {
+        // The opening's own plane, facing its local -y.
+        const Ogre::Plane portal =
+            CProduct::get3DTransform(panel, nullptr) * Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f);
+        return panel->getRoomHintForSide(portal.getSide(point) == Ogre::Plane::POSITIVE_SIDE ? 1 : 0);
+    }
+    default:
+        return around;
+    }
 }
 
 void CRoomDatabase::invalidateOneRoomObjectRegistration(CProduct* product) {
@@ -604,11 +645,13 @@ void CRoomDatabase::updateRoomHints(CProduct* product) {
     CRoomObject* object = product ? product->asRoomObject() : nullptr;
     if (!object)
         return;
-    const Ogre::AxisAlignedBox box = product->getWorldAABB(0);
+    Ogre::AxisAlignedBox box = product->getWorldAABB(0);
     if (box.isNull()) {
         object->clearRoomHints();
         return;
     }
+    // The engine pads mesh bounds; a table against a wall must not reach into the next room.
+    CRepresentItem3D::removePadFromBounds(box);
     getRoomIdx(box, object);
 }
 

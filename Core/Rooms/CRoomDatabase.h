@@ -85,6 +85,8 @@ public:
     ERoomHint getRoomIdx(const CXRect& rect, bool withNiches, CRoomObject* object);
     ERoomHint getRoomIdx(const CWall* wall);
     ERoomHint getRoomIdx(const Ogre::AxisAlignedBox& box, CRoomObject* object);
+    // A point inside a floor, wall panel or opening with no room around it (a niche, a reveal)
+    // takes the room the panel faces; one inside solid slab or panel material is ambiguous.
     ERoomHint getRoomIdx(const Ogre::Vector3& point);
 
     // Matches the automatic slabs of the type to the regions of `combined`: each region keeps the

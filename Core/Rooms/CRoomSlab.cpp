@@ -8,6 +8,7 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/EAxesCombination.h"
 #include "Core/Model/Products/EOper.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Geometry/ContourPathConversion.h"
@@ -34,6 +35,11 @@ namespace {
 
 constexpr const char* kFloorMaterial = "{9c16d0bc-deb6-2b47-8a82-61dc8ba46a59}";
 constexpr const char* kCeilingMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";
+// What the floor and ceiling tools lay in a slab they start drawing.
+constexpr const char* kDrawnFloorMaterial = "{f432ed18-2d94-1547-b6ac-1288fc1b07ae}";
+constexpr const char* kDrawnCeilingMaterial = "{25950c93-ee9f-9741-b5d1-31d1deaca3a8}";
+// A product flag a drawn slab starts without.
+constexpr uint64_t kDrawnSlabClearedFlag = 0x100;
 constexpr char16_t kPlaceholder = u'\uFFFC';
 // Points per model unit.
 constexpr double kPointsPerMetre = 2834.645669291339;
@@ -101,6 +107,32 @@ CObjPointer<CRoomSlab> CRoomSlab::createAutoSlabFromShape(CSpatialStructure* par
     if (shape && !shape->isEmpty())
         slab->rebuildSlabFromShape(shape);
     slab->setCaptionScale(captionScale);
+    return slab;
+}
+
+CObjPointer<CRoomSlab> CRoomSlab::createEmptySlab(CSpatialStructure* parent, ERoomSlabType type, float captionScale,
+                                                  const Ogre::Vector3& position, bool planAutoRepresentation) {
+    CObjPointer<CRoomSlab> slab(new CRoomSlab(parent, type, true));
+    slab->moveTo(position, false);
+    slab->createRepresentation(PLAN_VIEW, captionScale);
+    if (planAutoRepresentation)
+        slab->setAutoRepresentationUsage(PLAN_VIEW, 1);
+    if (slab->isAutomatic()) {
+        slab->setOptionFlags(slab->getOptionFlags() & ~OF_AutomaticSlab);
+        slab->setProjectChangedFlags(0x4);
+    }
+    slab->setOptionFlags(slab->getOptionFlags() & ~kDrawnSlabClearedFlag);
+    slab->setCaptionScale(captionScale);
+    const std::shared_ptr<CXBezierPath> shape = slab->getShape(PLAN_VIEW);
+    if (!shape)
+        return nullptr;
+    shape->moveToPoint(CXPoint(0, 0));
+    shape->lineToPoint(CXPoint(0, 0));
+    shape->lineToPoint(CXPoint(0, 0));
+    if (shape->getElementCount() != 3)
+        return nullptr;
+    slab->setMaterialNameAt(0, type == ERST_Ceiling ? kDrawnCeilingMaterial : kDrawnFloorMaterial);
+    slab->setMaterialSize(0, Ogre::Vector2(64.0f, 64.0f));
     return slab;
 }
 
@@ -325,6 +357,9 @@ void CRoomSlab::invalidateDependentModels() {
     if (CBuildingSlab* slab = m_slabType == ERST_Floor ? storey->getBuildingSlabBelowThis()
                                                         : storey->getBuildingSlabAboveThis())
         slab->invalidateModel();
+    // A slab with a body blocks the light between the rooms above and below.
+    if (std::fabs(getThickness()) > 1e-4f)
+        invalidateAllVisibilityVolumes();
 }
 
 bool CRoomSlab::isKindOf(EClassIdentification classId) const {
@@ -748,6 +783,7 @@ bool CRoomSlab::flipX() {
         return false;
     const CXRect b = shape->getBounds();
     shape->transformUsingAffineTransform(CXAffineTransformStruct(-1, 0, 0, 1, 2 * b.origin.x + b.size.width, 0));
+    flipMaterialContour(EAC_Width);
     outlineChanged(*this);
     return true;
 }
@@ -758,6 +794,7 @@ bool CRoomSlab::flipY() {
         return false;
     const CXRect b = shape->getBounds();
     shape->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, -1, 0, 2 * b.origin.y + b.size.height));
+    flipMaterialContour(EAC_Depth);
     outlineChanged(*this);
     return true;
 }
@@ -779,6 +816,8 @@ bool CRoomSlab::flipSides() {
     const Ogre::Vector3 location = getLocation() + q * across;
     const Ogre::Quaternion turned(-q.z, q.y, -q.x, q.w);
     setPlacementData(CPlacement(location, turned, getScale()));
+    if (CSpatialStructure* parent = getParent())
+        parent->updateBoundMeasurementsPointIndexes(CObjPointer<CProduct>(this));
     onPlacementChanged();
     invalidateModel();
     return true;
@@ -796,6 +835,20 @@ bool CRoomSlab::doesProductHaveContourDots(IfcGeometricProjectionEnum view) cons
 
 bool CRoomSlab::isMovedOrResizedByMeasurement() const {
     return !isAutomatic() && CPanel::isMovedOrResizedByMeasurement();
+}
+
+int CRoomSlab::getMeasurementBind(CObjPointer<CProduct>& product, float tolerance, const Ogre::Vector3& point,
+                                  CMeasurement* measurement, float& distance) {
+    return isAutomatic() ? -1 : CPanel::getMeasurementBind(product, tolerance, point, measurement, distance);
+}
+
+void CRoomSlab::redefineInitialDrawSettings(IfcGeometricProjectionEnum view) {
+    CPanel::redefineInitialDrawSettings(view);
+    CRepresentation* representation = getRepresentations().getFirstRepresentation(view);
+    if (!representation)
+        return;
+    representation->setStrokeColor(CXColor::grayColor(), 0);
+    setStateFlags(SF_PlanDrawingChanged);
 }
 
 bool CRoomSlab::canUseAutoRepresentation(IfcGeometricProjectionEnum, int usage) const {

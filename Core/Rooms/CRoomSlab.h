@@ -46,6 +46,10 @@ public:
                                                           float captionScale, const Ogre::Vector3& position,
                                                           const std::shared_ptr<CXBezierPath>& shape,
                                                           bool planAutoRepresentation);
+    // A user slab of the type at the position whose shape is three points at its origin, for a
+    // drawing tool to move and extend; null when the shape does not take them.
+    static CObjPointer<CRoomSlab> createEmptySlab(CSpatialStructure* parent, ERoomSlabType type, float captionScale,
+                                                  const Ogre::Vector3& position, bool planAutoRepresentation);
     // Takes the shape, given in the storey's plan; false when the panel refuses it.
     bool rebuildSlabFromShape(const std::shared_ptr<CXBezierPath>& shape);
 
@@ -88,6 +92,11 @@ public:
     bool doesProductHaveRectDots(IfcGeometricProjectionEnum view) const override;
     bool doesProductHaveContourDots(IfcGeometricProjectionEnum view) const override;
     bool isMovedOrResizedByMeasurement() const override;
+    // Dimensions do not bind to automatic slabs: their points move with the walls.
+    int getMeasurementBind(CObjPointer<CProduct>& product, float tolerance, const Ogre::Vector3& point,
+                           CMeasurement* measurement, float& distance) override;
+    // A new representation draws its outline in grey.
+    void redefineInitialDrawSettings(IfcGeometricProjectionEnum view) override;
     // Only floors show a rendered picture of themselves in the plan.
     bool canUseAutoRepresentation(IfcGeometricProjectionEnum view, int usage) const override;
     // The outline's bound size at the placement's scale; 0 without an outline.
@@ -97,12 +106,14 @@ public:
     // without an outline.
     bool _setWidth(float width) override;
     bool _setDepth(float depth) override;
-    // Mirror the outline about its bound's middle; false without an outline.
+    // Mirror the outline and the material regions about their bound's middle; false without an
+    // outline.
     bool flipX() override;
     bool flipY() override;
     // A slab just drawn shows its plan picture as the project's setting says.
     void endOper(COperationData* data) override;
-    // A half-turn about the middle of the outline's bound: the slab covers the same ground.
+    // A half-turn about the middle of the outline's bound: the slab covers the same ground, and the
+    // dimensions bound to its points follow them.
     bool flipSides() override;
     // The rotate handle and centre go by the outline's bound, without the caption.
     bool getRotateHandlePointPosition(float offset, CXPoint& point) const override;

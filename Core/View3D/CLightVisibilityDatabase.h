@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <OgreVector3.h>
+
 namespace Ogre {
 class MovableObject;
 class PlaneBoundedVolume;
@@ -11,6 +13,8 @@ class PlaneBoundedVolume;
 
 namespace zelkcore {
 
+class CBuildingStorey;
+class CPanel;
 class CProduct;
 class CProject;
 
@@ -35,6 +39,12 @@ public:
     void buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float* rect);
     // True when the product has no storey or the caster no volumes.
     bool isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const;
+
+    // Whether a world point lies in a floor, ceiling, opening, slab opening or wall panel of the
+    // storey: inside the panel's box, then inside its plan shape (slabs and slab openings) or its
+    // face (openings and wall panels). The first such panel comes back in `panel`.
+    static bool isPosInsideConcaveOrConvexPanel(const Ogre::Vector3& point, const CBuildingStorey* storey,
+                                                CPanel*& panel);
 
     bool areRoomsValid() const { return m_roomsValid; }
     bool hasVolumesForCaster(const Ogre::MovableObject* caster) const { return m_volumes.count(caster) != 0; }

@@ -2,6 +2,7 @@
 // edit with its slabs is one step, and undo and redo give the documents before and after it.
 #include "Core/Rooms/CRoomSlab.h"
 
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 
@@ -55,6 +56,12 @@ TEST(AutoSlabs, aRoomGetsOneFloorAtTheStoreyBottomAndOneCeilingAtItsTop) {
     EXPECT_NEAR(contourArea(*ceilings[0]), 3.8 * 3.8, 1e-3);
     EXPECT_FLOAT_EQ(floors[0]->getLocation().z, 0.0f);
     EXPECT_FLOAT_EQ(ceilings[0]->getLocation().z, p.ground->getHeight());
+    // With no slab to copy from, the project's floor and ceiling tile size.
+    const CXSize& tile = p.project->getDefSurfaceMaterialSize();
+    for (const CRoomSlab* slab : {floors[0].get(), ceilings[0].get()}) {
+        EXPECT_FLOAT_EQ(slab->getMaterialTransform(0).m_tileSizeU, tile.width * 0.01f);
+        EXPECT_FLOAT_EQ(slab->getMaterialTransform(0).m_tileSizeV, tile.height * 0.01f);
+    }
     // Another update changes nothing.
     p.ground->invalidateAutoSlabs();
     p.commands->updateAllRoomDatabasesIfRequired();

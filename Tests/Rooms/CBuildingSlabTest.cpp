@@ -1,14 +1,22 @@
 // The building slab's thickness: refused unless a finite positive number, taken as the project's,
-// and followed by the floors that reach down into it.
+// and followed by the floors that reach down into it; its contours, its edges in the elevation
+// view and its record.
 #include "Core/Rooms/CBuildingSlab.h"
 
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Products/CProductRepresentation.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <regex>
 
 namespace quillotest {
 namespace {
@@ -24,6 +32,13 @@ TEST(CBuildingSlab, aNewThicknessBecomesTheProjectsAndReclampsTheFloorsAbove) {
 
     ASSERT_TRUE(foundation->setThickness(0.3f));
     EXPECT_FLOAT_EQ(p.project->getDefaultSlabThickness(), 0.3f);
+    // A slab made later takes it, and the project's floor, wall and ceiling materials.
+    CObjPointer<CBuildingSlab> later(new CBuildingSlab(p.ground->getMyBuilding(), true, EBST_Storey, 10.0f));
+    EXPECT_FLOAT_EQ(later->getThickness(), 0.3f);
+    ASSERT_EQ(later->getMaterialNamesCount(), 4u);
+    EXPECT_EQ(later->getMaterialNameAt(0), p.project->getDefFloorMaterial());
+    EXPECT_EQ(later->getMaterialNameAt(2), p.project->getDefCeilingMaterial());
+    EXPECT_EQ(later->getMaterialNameAt(3), "{91555e03-18f6-0547-a158-02eb21792b28}");
     ASSERT_TRUE(floor->setThickness(-0.3f));
     EXPECT_FLOAT_EQ(floor->getThickness(), -0.3f) << "as deep as the slab it rests on";
 
@@ -83,6 +98,97 @@ TEST(CBuildingSlab, theContourFollowsTheWallsBesideItAndFloorsAboveWidenOnlyTheT
     EXPECT_FALSE(between->doesMeshHaveToGenerateUsingSgCore({CObjPointer<CProduct>(inside.get())}, -1));
     EXPECT_TRUE(between->doesMeshHaveToGenerateUsingSgCore({CObjPointer<CProduct>(across.get())}, -1));
     EXPECT_FALSE(between->doesMeshHaveToGenerateUsingSgCore({}, -1));
+}
+
+// The foundation under a 4 m square of walls, seen in the elevation of the south wall's outer
+// side: its edge shows as a band of its thickness along the wall, where the slab lies.
+TEST(CBuildingSlab, theElevationShowsTheEdgeTurnedTowardsTheViewer) {
+    RoomsProject p;
+    const auto walls = p.square(0, 0, 4);
+    p.rooms();
+    CBuildingSlab* foundation = p.ground->getBuildingSlabBelowThis();
+    ASSERT_NE(foundation, nullptr);
+    EXPECT_TRUE(foundation->isProductDrawingInEV());
+    ASSERT_NE(foundation->getContour(), nullptr);
+    const CXRect plan = foundation->getTotalAreaContour()->getBounds();
+
+    CViewContext* context = p.project->getViewContext(ELEVATION_VIEW);
+    ASSERT_NE(context, nullptr);
+    CView2DPanelHostResourcer view(p.project.get(), context);
+    CXRect rect;
+    EXPECT_FALSE(foundation->get2DBoundInEV(rect, &view)) << "no host";
+    EXPECT_FALSE(foundation->get2DBoundInEV(rect, nullptr));
+
+    const CWall& south = *walls[0];
+    const int outer = south.getRoomHint(0) == 0 ? 0 : 1;
+    view.setPanelHost(walls[0].get(), outer, -1);
+    context->setViewMode(0);
+    ASSERT_TRUE(foundation->get2DBoundInEV(rect, &view));
+    // Draw space runs along the wall from its start, up from its foot.
+    EXPECT_NEAR(rect.size.width, plan.size.width, 1e-3f);
+    EXPECT_NEAR(std::min(std::fabs(rect.origin.x - plan.origin.x), std::fabs(rect.origin.x + rect.size.width - plan.origin.x - plan.size.width)), 0.0f, 1e-3f);
+    EXPECT_NEAR(rect.size.height, foundation->getThickness(), 1e-4f);
+    EXPECT_NEAR(rect.origin.y, foundation->getElevation() - p.ground->getElevation(), 1e-4f);
+
+    context->setViewMode(1);
+    EXPECT_FALSE(foundation->get2DBoundInEV(rect, &view)) << "seen from inside a room the slab stays hidden";
+    context->setViewMode(0);
+    CBuildingSlab* roof = p.ground->getBuildingSlabAboveThis();
+    ASSERT_NE(roof, nullptr);
+    ASSERT_TRUE(roof->isSemiTransparentSlab());
+    EXPECT_FALSE(roof->get2DBoundInEV(rect, &view)) << "a slab drawn as glass";
+}
+
+TEST(CBuildingSlab, theRecordKeepsTheThicknessAndOlderDocumentsGetAnElevationRepresentation) {
+    RoomsProject p;
+    CBuildingSlab* foundation = p.ground->getBuildingSlabBelowThis();
+    ASSERT_NE(foundation, nullptr);
+    ASSERT_TRUE(foundation->setThickness(0.35f));
+    // A new elevation representation hatches the cut in light grey.
+    const CRepresentation* elevation = foundation->getRepresentations().getFirstRepresentation(ELEVATION_VIEW);
+    ASSERT_NE(elevation, nullptr);
+    ASSERT_NE(elevation->getDrawingInfo(0), nullptr);
+    EXPECT_TRUE(elevation->getDrawingInfo(0)->m_flags & CDrawingInfo::kHatch);
+    EXPECT_EQ(elevation->getDrawingInfo(0)->m_hatchColor, CXColor::lightGrayColor());
+
+    const auto read = [](const std::string& document) {
+        auto project = std::make_unique<CProject>(nullptr);
+        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+            CXData::dataWithBytes(document.data(), document.size()), CRootSerializer::SM_Reader);
+        EXPECT_TRUE(reader && project->loadDocument(*reader));
+        return project;
+    };
+    const auto foundationOf = [](CProject& project) {
+        CBuildingStorey* storey = project.getCurrentBuildingStorey();
+        return storey ? storey->getBuildingSlabBelowThis() : nullptr;
+    };
+    const auto withVersion = [](const std::string& text, const std::string& version) {
+        return std::regex_replace(text, std::regex("serializeVersion=\"[0-9]+\""),
+                                  "serializeVersion=\"" + version + "\"");
+    };
+
+    // Slabs were written without an elevation representation before they had one.
+    foundation->getRepresentations().copyFromRepresentations(CProductRepresentation());
+    const std::string text = documentOf(*p.project);
+    const struct {
+        const char* version;
+        bool representation;
+    } cases[] = {{"244", true}, {"245", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::unique_ptr<CProject> read244 = read(withVersion(text, c.version));
+        CBuildingSlab* slab = foundationOf(*read244);
+        ASSERT_NE(slab, nullptr);
+        EXPECT_FLOAT_EQ(slab->getThickness(), 0.35f);
+        EXPECT_EQ(slab->getRepresentations().getFirstRepresentation(ELEVATION_VIEW) != nullptr, c.representation);
+    }
+
+    const std::string damaged = std::regex_replace(text, std::regex("slabThickness=\"0.35\""), "slabThickness=\"nan\"");
+    ASSERT_NE(damaged, text);
+    std::unique_ptr<CProject> mended = read(damaged);
+    ASSERT_NE(foundationOf(*mended), nullptr);
+    const float thickness = foundationOf(*mended)->getThickness();
+    EXPECT_TRUE(std::isfinite(thickness) && thickness > 0.0f) << "a thickness that is no number keeps the slab's";
 }
 
 } // namespace

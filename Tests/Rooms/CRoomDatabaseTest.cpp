@@ -3,6 +3,8 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
 #include "Core/Rooms/CRoomObject.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 #include "Tests/Walls/OpeningFixtures.h"
 
@@ -83,6 +85,9 @@ TEST(CRoomDatabase, wallsThatBoundNoRoomTakeTheHintOfWhereTheyStand) {
         {"a loft wall outside", {6, 0}, {8, 0}, EWT_LoftWall, false, 0},
         {"a loft wall inside the room", {1, 2}, {3, 2}, EWT_LoftWall, false, 1},
         {"a just-duplicated storey wall", {1, 1}, {3, 1}, EWT_StoreyWall, true, ERH_Unassigned},
+        // A free wall no 3D view has shown has no mesh yet: its body tells where it stands.
+        {"a free wall inside the room", {1, 2}, {3, 2}, EWT_FreeWall, false, 1},
+        {"a free wall outside", {6, 0}, {8, 0}, EWT_FreeWall, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +172,43 @@ TEST(CRoomDatabase, anOpeningsRevealWidensTheRoomItFacesWithoutCuttingIt) {
     // The reveal runs 0.15 to either side of the wall's middle line, 0.25 of it beyond the room.
     EXPECT_NEAR(areaOf(*widened), kInner + 0.25, 1e-3);
     EXPECT_NEAR(p.roomArea(1), kInner, 1e-3) << "the plain contour stays";
+}
+
+// A point in a niche or an opening's reveal, inside the walls, takes the room the panel opens to;
+// one inside solid floor material belongs to no room.
+TEST(CRoomDatabase, aPointInANicheOrARevealTakesTheRoomThePanelOpensTo) {
+    RoomsProject p;
+    p.square(0, 0, 4);
+    CObjPointer<COpening> opening = addOpening(p.ground, Ogre::Vector3(0.5f, 0, 0));
+    opening->setRoomHintForSide(0, 0);
+    opening->setRoomHintForSide(1, 1);
+    CObjPointer<CWallPanel> niche = CWallPanel::createEmptyWallPanel(p.ground, 1.0f, Ogre::Vector3(2.5f, 0, 0.5f), -0.1f);
+    setElevationRect(*niche, 1.0f, 1.0f);
+    p.ground->addProduct(niche.get());
+    niche->setRoomHintForSide(1, 1);
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(1, 1, 2, 2));
+    CObjPointer<CRoomSlab> floor = CRoomSlab::createSlabFromShape(p.ground, ERST_Floor, Ogre::Vector3::ZERO, shape);
+    p.ground->addProduct(floor.get());
+    ASSERT_TRUE(floor->setThickness(0.2f));
+
+    const struct {
+        const char* name;
+        Ogre::Vector3 point;
+        ERoomHint expected;
+    } cases[] = {
+        {"in the room", {2, 2, 1}, 1},
+        {"in the wall", {1.8f, 0, 1}, ERH_InsideWalls},
+        {"in the niche", {3, 0.05f, 1}, 1},
+        {"in the reveal, on the side of its side 1", {1, -0.05f, 1}, 1},
+        {"in the reveal, on the side of its side 0", {1, 0.05f, 1}, 0},
+        {"in the floor's material", {2, 2, 0.1f}, ERH_Ambiguous},
+    };
+    CRoomDatabase& rooms = p.rooms();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rooms.getRoomIdx(c.point), c.expected);
+    }
 }
 
 // The rooms follow the walls through a gesture, its undo and its redo, with no step of their own.

@@ -6,10 +6,12 @@
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Model/Structure/StructureFixtures.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 
@@ -189,6 +191,38 @@ TEST(CRoomSlabCaption, theCaptionHandleYieldsToTheOutlinesAndIsTheOnlyOneOfAnAut
     EXPECT_NEAR(automatic->getXYHandleLocation(CRoomSlab::kCaptionHandle).x, 11.0f, 1e-3f) << "but its caption moves";
 }
 
+// A click on a floor's caption takes the floor although a table stands over it, and the next click
+// there the table; off the caption the table is on top.
+TEST(CRoomSlabCaption, aClickOnTheCaptionPicksTheFloorBeforeWhatStandsOnIt) {
+    RoomsProject p;
+    CObjPointer<CRoomSlab> floor = userFloor(p, CXRect(0, 0, 6, 4));
+    floor->updateCaptionText();
+    const CXPoint caption = floor->getXYHandleLocation(CRoomSlab::kCaptionHandle);
+    ASSERT_NEAR(caption.x, 3.0f, 1e-4f);
+    ASSERT_TRUE(floor->pickTextLabel(caption, 0.01f));
+    CObjPointer<PickableProduct> table(new PickableProduct(p.ground, CXRect(1, 1, 4, 2)));
+    p.ground->addProduct(table.get());
+
+    CObjPointer<CProduct> picked;
+    ASSERT_TRUE(p.ground->pickXYProduct(caption, 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), floor.get());
+    ASSERT_TRUE(p.ground->pickXYProduct(caption, 0.01f, picked, nullptr, floor.get(), false));
+    EXPECT_EQ(picked.get(), table.get()) << "the next click goes below the floor";
+    const CXPoint offCaption(4.9f, 2.9f);
+    ASSERT_FALSE(floor->pickTextLabel(offCaption, 0.01f));
+    ASSERT_TRUE(p.ground->pickXYProduct(offCaption, 0.01f, picked, nullptr, nullptr, false));
+    EXPECT_EQ(picked.get(), table.get());
+}
+
+bool hasPoint(const CXBezierPath& path, const CXPoint& point) {
+    for (int i = 0; i < path.getElementCount(); ++i) {
+        CXPoint p;
+        if (path.getElementEndPoint(i, p) && std::hypot(p.x - point.x, p.y - point.y) < 1e-4f)
+            return true;
+    }
+    return false;
+}
+
 TEST(CRoomSlabCaption, aUserFloorMirrorsItsOutlineInPlace) {
     RoomsProject p;
     auto triangle = std::make_shared<CXBezierPath>();
@@ -199,14 +233,22 @@ TEST(CRoomSlabCaption, aUserFloorMirrorsItsOutlineInPlace) {
     CObjPointer<CRoomSlab> floor = CRoomSlab::createSlabFromShape(p.ground, ERST_Floor, Ogre::Vector3(0, 0, 0), triangle);
     ASSERT_TRUE(floor);
     p.ground->addProduct(floor.get());
+    // A material region laid over the floor goes with it.
+    floor->setMaterialContour(std::make_shared<CXBezierPath>(*triangle));
     ASSERT_TRUE(floor->flipX());
     CXPoint corner;
     ASSERT_TRUE(floor->getShape(PLAN_VIEW)->getElementEndPoint(2, corner));
     EXPECT_FLOAT_EQ(corner.x, 4.0f) << "the right angle moves to the other side";
     EXPECT_FLOAT_EQ(corner.y, 2.0f);
+    EXPECT_TRUE(hasPoint(*floor->getMaterialContour(), CXPoint(4, 2)) &&
+                !hasPoint(*floor->getMaterialContour(), CXPoint(0, 2)))
+        << floor->getMaterialContour()->getText(false);
     ASSERT_TRUE(floor->flipY());
     ASSERT_TRUE(floor->getShape(PLAN_VIEW)->getElementEndPoint(2, corner));
     EXPECT_FLOAT_EQ(corner.y, 0.0f);
+    EXPECT_TRUE(hasPoint(*floor->getMaterialContour(), CXPoint(0, 2)) &&
+                !hasPoint(*floor->getMaterialContour(), CXPoint(0, 0)))
+        << floor->getMaterialContour()->getText(false);
     EXPECT_FLOAT_EQ(floor->getWidth(), 4.0f);
     EXPECT_FLOAT_EQ(floor->getDepth(), 2.0f);
 

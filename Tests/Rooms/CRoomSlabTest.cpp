@@ -3,6 +3,10 @@
 #include "Core/Rooms/CRoomSlab.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Products/EOper.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -93,6 +97,78 @@ TEST(CRoomSlab, aJustDrawnFloorShowsItsPictureAsTheProjectSays) {
         floor->endOper(nullptr);
         EXPECT_EQ(floor->getAutoRepresentationUsage(PLAN_VIEW) & 1, setting);
     }
+}
+
+// Dimensions bind to the corners of a drawn floor, and after a half-turn their ends stay on the
+// same ground, bound to the corner now there; an automatic floor's corners move with the walls and
+// bind nothing.
+TEST(CRoomSlab, dimensionsBindToUserSlabsAndFollowTheirCornersThroughAHalfTurn) {
+    RoomsProject p;
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 4, 2));
+    CObjPointer<CRoomSlab> floor = CRoomSlab::createSlabFromShape(p.ground, ERST_Floor, Ogre::Vector3(1, 1, 0), shape);
+    p.ground->addProduct(floor.get());
+    CObjPointer<CRoomSlab> automatic = CRoomSlab::createAutoSlabFromShape(p.ground, ERST_Floor, 0.01f,
+                                                                          Ogre::Vector3(10, 0, 0), shape, false);
+    p.ground->addProduct(automatic.get());
+
+    CObjPointer<CProduct> bound;
+    float distance = 0.0f;
+    CXPoint first;
+    ASSERT_TRUE(automatic->getGlobalShape(PLAN_VIEW)->getElementEndPoint(0, first));
+    const Ogre::Vector3 corner(first.x, first.y, 0.0f);
+    EXPECT_EQ(automatic->getMeasurementBind(bound, 0.05f, corner, nullptr, distance), -1);
+    EXPECT_FALSE(automatic->isMovedOrResizedByMeasurement());
+    EXPECT_EQ(floor->getMeasurementBind(bound, 0.05f, Ogre::Vector3(5, 1, 0), nullptr, distance), 1);
+    EXPECT_EQ(bound.get(), floor.get());
+
+    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(), 0.01f, PLAN_VIEW);
+    dimension->getLimit(0)->setProductBinding(floor.get(), 0);
+    dimension->getLimit(1)->setProductBinding(floor.get(), 1);
+    p.ground->insertProduct(dimension.get(), nullptr);
+    for (size_t i = 0; i < 2; ++i)
+        dimension->getLimit(i)->updateSpatialPoint(p.ground);
+    ASSERT_TRUE(floor->flipSides());
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CMeasurementLimit* limit = dimension->getLimit(i);
+        const Ogre::Vector3 at = CProduct::get3DTransform(floor.get(), p.ground) *
+                                 floor->getMeasurementPointAt(limit->getBindingIndex());
+        EXPECT_TRUE(at.positionEquals(i == 0 ? Ogre::Vector3(1, 1, 0) : Ogre::Vector3(5, 1, 0), 1e-4f)) << at;
+    }
+}
+
+// The floor and ceiling tools start from a slab of three points at its origin, in the material
+// of drawn slabs.
+TEST(CRoomSlab, anEmptySlabStartsAsThreePointsInTheDrawnMaterial) {
+    RoomsProject p;
+    const struct {
+        ERoomSlabType type;
+        const char* material;
+    } cases[] = {{ERST_Floor, "{f432ed18-2d94-1547-b6ac-1288fc1b07ae}"},
+                 {ERST_Ceiling, "{25950c93-ee9f-9741-b5d1-31d1deaca3a8}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        CObjPointer<CRoomSlab> slab = CRoomSlab::createEmptySlab(p.ground, c.type, 0.02f, Ogre::Vector3(1, 2, 0), true);
+        ASSERT_TRUE(slab);
+        EXPECT_FALSE(slab->isAutomatic());
+        EXPECT_EQ(slab->getSlabType(), c.type);
+        EXPECT_EQ(slab->getShape(PLAN_VIEW)->getElementCount(), 3);
+        EXPECT_EQ(slab->getMaterialNameAt(0), c.material);
+        EXPECT_FLOAT_EQ(slab->getMaterialTransform(0).m_tileSizeU, 0.64f);
+        EXPECT_FLOAT_EQ(slab->getCaptionScale(), 0.02f);
+        EXPECT_EQ(slab->getAutoRepresentationUsage(PLAN_VIEW) & 1, c.type == ERST_Floor ? 1 : 0)
+            << "only floors show a rendered picture";
+    }
+}
+
+TEST(CRoomSlab, newRepresentationsDrawTheOutlineInGrey) {
+    RoomsProject p;
+    CObjPointer<CRoomSlab> floor = userSlab(p, ERST_Floor, 0.0f);
+    const CRepresentation* plan = floor->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_NE(plan->getDrawingInfo(0), nullptr);
+    EXPECT_EQ(plan->getDrawingInfo(0)->m_strokeColor, CXColor::grayColor());
 }
 
 // A project's slabs after its document is read back, with the document text edited first.

@@ -5,6 +5,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -30,14 +31,26 @@ const CXColor kFloorColour(0.9f, 0.75f, 0.47f, 1.0f);
 // A document with plan and 3D view side by side; with walls, four of them round the square of
 // side 4 about the origin, joined, with the room's floor and ceiling the room database made for
 // them, the floor filled in the plan.
-std::string writeDocument(const TemporaryFolder& folder, const char* name, bool walls) {
+// Without a camera the 3D view starts from the default view; with one (only the 3D view shows
+// then) from that eye, looking as turned from east.
+struct Camera {
+    Ogre::Vector3 eye;
+    Ogre::Quaternion look;
+};
+
+std::string writeDocument(const TemporaryFolder& folder, const char* name, bool walls,
+                          const Camera* camera = nullptr) {
     const std::string path = (folder.path() / name).string();
     CommandsTestProject test;
     CProject& project = *test.project;
     CInterfaceSettings settings = project.getInterfaceSettings();
-    settings.m_viewsMode = 3;
+    settings.m_viewsMode = camera ? 1 : 3;
     project.setInterfaceSettings(settings);
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    if (camera) {
+        if (CViewContext* context = project.getViewContext(MODEL_VIEW))
+            context->setCameraPositionAndOrientation(camera->eye, camera->look);
+    }
     if (walls) {
         const CXPoint corners[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
         for (int i = 0; i < 4; ++i) {
@@ -89,7 +102,9 @@ Shot grab(const TemporaryFolder& folder, const std::string& document, const char
     EXPECT_EQ(status, 0) << output.toStdString();
     Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
     EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
-    EXPECT_TRUE(shot.image.rect().contains(shot.plan) && shot.image.rect().contains(shot.view3D))
+    // A document that shows only the 3D view has no plan frame.
+    EXPECT_TRUE((frameOf(output, "plan").isNull() || shot.image.rect().contains(shot.plan)) &&
+                shot.image.rect().contains(shot.view3D))
         << output.toStdString();
     return shot;
 }
@@ -151,6 +166,36 @@ TEST(QuilloRoomPlan, fourJoinedWallsShowTheFloorWithItsAreaInThePlanAndTheSlabsI
 
     // In 3D the room's slabs and walls stand where the empty document shows sky and ground.
     EXPECT_GT(changedShare(with.image, without.image, with.view3D), 0.05) << "nothing new in 3D";
+}
+
+// Two eyes inside the room that each see one slab of it, and nothing of it in the empty document:
+// looking down, the floor; looking up, the ceiling.
+TEST(QuilloRoomPlan, theFloorAndTheCeilingShowIn3D) {
+    TemporaryFolder folder;
+    const Ogre::Quaternion down(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    const Ogre::Quaternion up(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y);
+    const struct {
+        const char* name;
+        Camera camera;
+    } cases[] = {
+        {"floor", {Ogre::Vector3(0, 0, 1.5f), down}},
+        {"ceiling", {Ogre::Vector3(0, 0, 1.0f), up}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name(c.name);
+        const std::string room = writeDocument(folder, (name + "-room.qlzd").c_str(), true, &c.camera);
+        const std::string empty = writeDocument(folder, (name + "-empty.qlzd").c_str(), false, &c.camera);
+        ASSERT_FALSE(room.empty() || empty.empty());
+        const Shot with = grab(folder, room, (name + "-room.png").c_str());
+        const Shot without = grab(folder, empty, (name + "-empty.png").c_str());
+        ASSERT_FALSE(with.image.isNull() || without.image.isNull());
+        ASSERT_EQ(with.view3D, without.view3D);
+        // The middle of the view, where the slab lies under or over the eye.
+        const QRect middle = with.view3D.adjusted(with.view3D.width() / 3, with.view3D.height() / 3,
+                                                  -with.view3D.width() / 3, -with.view3D.height() / 3);
+        EXPECT_GT(changedShare(with.image, without.image, middle), 0.9) << "the " << name << " does not show";
+    }
 }
 
 } // namespace

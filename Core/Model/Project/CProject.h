@@ -359,6 +359,8 @@ public:
     const std::string& getDefPanelMaterial() const { return m_panelMaterial; }
     const std::string& getDefFloorMaterial() const { return m_floorMaterial; }
     const std::string& getDefCeilingMaterial() const { return m_ceilingMaterial; }
+    // The tile size, in centimetres, of the default panel, floor and ceiling materials.
+    const CXSize& getDefSurfaceMaterialSize() const { return m_surfaceMaterialSize; }
     float getContourFlatness() const { return m_contourFlatness; }
     // The plan scale new projects start with.
     float getPlanScale() const { return m_planScale; }
