@@ -8,7 +8,10 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Commands/CSelection.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Library/CDrawingInfo.h"
@@ -255,6 +258,33 @@ TEST(CElevationDrawingContours, blocksShowTheSidesTurnedToTheViewer) {
             << c.what << ": the side facing -y";
         EXPECT_TRUE(entriesOf(fixture.view->getActiveDrawingContoursList(), block.get()).empty()) << c.what;
     }
+}
+
+// A piece of furniture's body, a 0.4 m cube, without a mesh or a 3D view showing it.
+class BoxItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 0.4f, 0.4f, 0.4f); }
+};
+
+// Furniture that no 3D view shows yet is measured by its own box: the piece in the visible slice in
+// front of the selected host wall joins the active layer, the one beyond the slice does not.
+TEST(CElevationDrawingContours, furnitureWithoutASceneIsTakenByItsBoxInTheSlice) {
+    ThreeWallsInElevation fixture;
+    const auto place = [&](float y) {
+        CObjPointer<CFurniture> box(new CFurniture(fixture.storey, true));
+        box->createRepresentation(MODEL_VIEW, 1.0f)->insertItemAt(CObjPointer<CRepresentItem>(new BoxItem), 0);
+        box->moveTo(Ogre::Vector3(1.0f, y, 0.0f), false);
+        fixture.storey->addProduct(box.get());
+        return box;
+    };
+    CObjPointer<CFurniture> near = place(-0.7f), beyond = place(-2.5f);
+    fixture.project.setShowEVProductsInSlice(true);
+    fixture.project.getSelection()->selectProduct(CObjPointer<CProduct>(fixture.middle.get()));
+    fixture.show(1);
+    const List& active = fixture.view->getActiveDrawingContoursList();
+    ASSERT_EQ(entriesOf(active, near.get()).size(), 1u);
+    EXPECT_FALSE(entriesOf(active, near.get())[0]->path) << "drawn from its own picture";
+    EXPECT_TRUE(entriesOf(active, beyond.get()).empty());
 }
 
 // ---- Pictures ----
