@@ -1,10 +1,15 @@
-// The elevation view on a wall side of a storey with 500 walls and 300 openings in front of it:
+// The elevation view on a wall side of a storey with 500 walls and 300 openings in front of it
+// and 200 furniture items in its visible slice:
 // rebuilding the active outline list after one edit, and both lists plus one draw into a
 // 1280 x 1024 raster, next to the same outlines filled and stroked with cairo called directly.
 #include "BenchStorey.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/COpening.h"
@@ -20,6 +25,12 @@ namespace {
 using namespace zelkcore;
 
 constexpr int kWidth = 1280, kHeight = 1024;
+
+// A piece of furniture's body: a 0.4 m cube.
+class BoxItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 0.4f, 0.4f, 0.4f); }
+};
 
 // The host along x from 0 to 100 at y = 0 with 100 openings; 499 walls of 3 m in 25 rows in
 // front of it, each row 0.5 m further, one opening in each of the first 200.
@@ -53,6 +64,16 @@ struct Elevation : quillobench::BenchStorey {
                 ++openings;
             }
         }
+        // 200 boxes half a metre in front of the host's side 1, within the visible slice.
+        for (int i = 0; i < 200; ++i) {
+            CObjPointer<CFurniture> box(new CFurniture(storey, true));
+            box->createRepresentation(MODEL_VIEW, 1.0f)->insertItemAt(CObjPointer<CRepresentItem>(new BoxItem), 0);
+            box->moveTo(Ogre::Vector3(float(i) * 0.5f, -0.7f, 0.0f), false);
+            storey->addProduct(box.get());
+        }
+        project.setShowEVProductsInSlice(true);
+        // The slice shows while the host is the selected wall.
+        project.getSelection()->selectProduct(CObjPointer<CProduct>(host.get()));
         view.setPanelHost(host.get(), 1, -1);
         context->setViewMode(0);
         project.forceUpdateAllViewBoxes({&view});
@@ -73,7 +94,7 @@ void BM_ActiveListRebuild(benchmark::State& state) {
         e.view.updateActiveDrawingContoursList();
         benchmark::DoNotOptimize(e.view.getActiveDrawingContoursList().size());
     }
-    state.counters["entries"] = double(e.view.getActiveDrawingContoursList().size());
+    state.counters["active"] = double(e.view.getActiveDrawingContoursList().size());
 }
 BENCHMARK(BM_ActiveListRebuild)->Unit(benchmark::kMillisecond);
 

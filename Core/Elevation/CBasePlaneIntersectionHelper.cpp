@@ -73,7 +73,8 @@ Ogre::AxisAlignedBox CBasePlaneIntersectionHelper::worldBoxOf(const CProduct* pr
     Ogre::AxisAlignedBox box = product->_getWorldAABB(0);
     if (!box.isNull())
         return box;
-    box = CBodyIntersectionBaseVisitor::makeProductLocalAABox(product, 0.0f, -1);
+    // Without a scene node (no 3D view shows the product) its own box is carried into the world.
+    box = localBoxOf(product);
     if (box.isFinite())
         box.transform(CProduct::get3DTransform(product, nullptr));
     return box;

@@ -9,7 +9,10 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoomObject.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
@@ -115,6 +118,8 @@ CElevationDrawingContoursFinderVisitor::CElevationDrawingContoursFinderVisitor(C
         insertPanels();
         if (m_inspected->getClassId() == ECI_Wall && m_inspected->isVisible())
             addWallHostContours(static_cast<CWall*>(m_inspected.get()));
+        else if (m_inspected->getClassId() == ECI_RoofSide && m_inspected->isVisible())
+            addRoofSideHostContours(static_cast<CRoofSide*>(m_inspected.get()));
     } else {
         m_result.splice(m_result.end(), m_activePanels);
     }
@@ -375,11 +380,359 @@ void CElevationDrawingContoursFinderVisitor::visit(CFurniture* furniture, Flags)
     m_slice.push_back(entry);
 }
 
-// Slabs, roof sides and blocks draw their faces once their outlines are taken here; until then the
-// elevation leaves them out.
-void CElevationDrawingContoursFinderVisitor::visit(CBuildingSlab*, Flags) {}
-void CElevationDrawingContoursFinderVisitor::visit(CRoofSide*, Flags) {}
-void CElevationDrawingContoursFinderVisitor::visit(CPathBasedBlock*, Flags) {}
-void CElevationDrawingContoursFinderVisitor::visit(CColumn*, Flags) {}
+// ---- Roof sides ----
+
+namespace {
+
+// Face kinds whose outline can carry panels: the surfaces of slopes and gables.
+bool isMainFaceKind(unsigned kind) { return kind >= 2 && kind <= 5; }
+
+// Plain cuts and strips are never drawn; an outside view skips the inner surfaces, an inside view
+// the outer ones.
+bool skipsFaceKind(unsigned kind, int mode) {
+    if (kind == 1 || kind == 14)
+        return true;
+    if (mode == 0)
+        return kind == 3 || kind == 5;
+    if (mode == 1)
+        return kind == 2 || kind == 4;
+    return false;
+}
+
+Ogre::Vector3 faceNormalOf(unsigned kind) {
+    return kind == 3 || kind == 5 || kind == 10 || kind == 12 ? Ogre::Vector3::NEGATIVE_UNIT_Z : Ogre::Vector3::UNIT_Z;
+}
+
+// Each outer contour of a face with three points or more, as a closed outline in the face's plane.
+std::vector<CXBezierPath> outerContoursOf(const CRoofFace& face, bool mirrored) {
+    std::vector<CXBezierPath> paths;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < face.contour.getContourCount(); ++i) {
+        if (face.contour.getContourTypeAndPoints(i, points) != 0 || points.size() < 3)
+            continue;
+        if (mirrored)
+            for (CXPoint& point : points)
+                point.x = -point.x;
+        CXBezierPath path;
+        path.appendBezierPathWithPoints(points.data(), int(points.size()));
+        path.closePath();
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+} // namespace
+
+float CElevationDrawingContoursFinderVisitor::cornerDistance(const CProduct* product, const Ogre::Matrix4& frame,
+                                                             const CXRect& bounds) const {
+    float distance = -std::numeric_limits<float>::max();
+    const float xs[2] = {bounds.origin.x, bounds.getMaxX()}, ys[2] = {bounds.origin.y, bounds.getMaxY()};
+    for (float x : xs)
+        for (float y : ys)
+            distance = std::max(distance, distanceOf(product, frame, Ogre::Vector3(x, y, 0.0f)));
+    return distance;
+}
+
+void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
+    if (m_mode != LM_Passive || !roofSide->isVisible() || roofSide == m_inspected.get())
+        return;
+    if (m_viewMode == 1 && (!doesProductIntersectWithPlane(roofSide) ||
+                            !doesProductHasPlaneOrientation(roofSide, Ogre::Vector3::UNIT_Y)))
+        return;
+    // Dormers do not exist yet: a dormer's faces would be kept apart here and slotted in after
+    // the faces of the roof side hosting it.
+    for (const CRoofFace& face : roofSide->getFaces()) {
+        if (skipsFaceKind(face.kind, m_viewMode))
+            continue;
+        const Ogre::Vector3 normal = faceNormalOf(face.kind);
+        if (m_viewMode == 0 && !doesProductFaceHasVisibleOrientation(roofSide, face.transform, normal))
+            continue;
+        if (m_viewMode == 1 && !doesProductFaceHasPlaneDirection(roofSide, face.transform, normal))
+            continue;
+        const bool main = isMainFaceKind(face.kind);
+        for (const CXBezierPath& outline : outerContoursOf(face, false)) {
+            std::shared_ptr<CXBezierPath> path = toDrawSpace(outline, roofSide, face.transform, false);
+            if (!path)
+                continue;
+            ElevationDrawingStruct entry;
+            entry.product = CObjPointer<CProduct>(roofSide);
+            entry.path = path;
+            entry.isHostSide = main ? 1 : 0;
+            entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
+            entry.drawingInfoIndex = m_viewMode;
+            entry.segmentIndex = int(face.segment);
+            entry.flags = main ? 0x1F : 0x13;
+            m_result.push_back(entry);
+        }
+    }
+}
+
+void CElevationDrawingContoursFinderVisitor::addRoofSideHostContours(CRoofSide* roofSide) {
+    if (unsigned(m_side) > 1 || m_roofFaceIndex < 0)
+        return;
+    const CRoofFace* current = roofSide->getFace(m_side, unsigned(m_roofFaceIndex));
+    const CRoofFace* opposite = roofSide->getFace(1 - m_side, unsigned(m_roofFaceIndex));
+    if (!current || !opposite)
+        return;
+    // The other faces of the side as the shown face sees them, farthest first.
+    List others;
+    for (const CRoofFace& face : roofSide->getFaces()) {
+        if (&face == current || &face == opposite || skipsFaceKind(face.kind, m_side))
+            continue;
+        if (!doesProductFaceHasVisibleOrientation(roofSide, face.transform, faceNormalOf(face.kind)))
+            continue;
+        const bool main = isMainFaceKind(face.kind);
+        for (const CXBezierPath& outline : outerContoursOf(face, false)) {
+            std::shared_ptr<CXBezierPath> path = toDrawSpace(outline, roofSide, face.transform, false);
+            if (!path)
+                continue;
+            ElevationDrawingStruct entry;
+            entry.product = CObjPointer<CProduct>(roofSide);
+            entry.path = path;
+            entry.isHostSide = main ? 1 : 0;
+            entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
+            entry.drawingInfoIndex = m_side;
+            entry.segmentIndex = int(face.segment);
+            entry.flags = main ? 0x1F : 0x13;
+            others.push_back(entry);
+        }
+    }
+    others.sort(compareDistance);
+    m_result.splice(m_result.end(), others);
+    // The shown face lies in draw space as its own outline turned half about y: x mirrored.
+    const auto outlineOf = [](const CRoofFace& face) -> std::shared_ptr<CXBezierPath> {
+        auto path = std::make_shared<CXBezierPath>();
+        for (const CXBezierPath& outline : outerContoursOf(face, true))
+            path->appendBezierPath(&outline);
+        if (!isDrawable(path))
+            return nullptr;
+        path->ensureNativeGeometryValid();
+        return path;
+    };
+    const std::shared_ptr<CXBezierPath> shown = outlineOf(*current);
+    const std::shared_ptr<CXBezierPath> behind = outlineOf(*opposite);
+    const auto add = [&](const std::shared_ptr<CXBezierPath>& path, uint16_t flags) {
+        if (!path)
+            return;
+        ElevationDrawingStruct entry;
+        entry.product = CObjPointer<CProduct>(roofSide);
+        entry.path = path;
+        entry.isHostSide = 1;
+        entry.drawingInfoIndex = m_side;
+        entry.segmentIndex = m_roofFaceIndex;
+        entry.flags = flags;
+        m_result.push_back(entry);
+    };
+    add(shown, 0x02);
+    add(behind, 0x33);
+    add(shown, 0x05);
+}
+
+// ---- Building slabs ----
+
+void CElevationDrawingContoursFinderVisitor::visit(CBuildingSlab* slab, Flags) {
+    if (m_mode != LM_Passive || m_viewMode == 1 || !slab->isVisible() || slab == m_inspected.get() ||
+        slab->isSemiTransparentSlab())
+        return;
+    const CPolyContour* plan = slab->getContour();
+    if (!plan)
+        return;
+    CPolyContour local(*plan);
+    local.apply_transform(slab->getPlacement().getAffineInverseTransform());
+    const float thickness = slab->getThickness();
+    std::vector<CXPoint> points;
+    for (int c = 0; c < local.getContourCount(); ++c) {
+        if (local.getContourTypeAndPoints(c, points) != 0 || points.size() < 3)
+            continue;
+        for (size_t j = 0; j < points.size(); ++j) {
+            const CXPoint& p0 = points[j];
+            const CXPoint& p1 = points[(j + 1) % points.size()];
+            const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            if (!(length > 1e-5f))
+                continue;
+            // The edge face stands on the edge; its frame's -Z is the edge's normal (-dy, dx).
+            const Ogre::Matrix4 frame = translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) *
+                                        rotationZ(std::atan2(dy, dx)) * rotationX(kQuarterTurn);
+            if (!doesProductFaceHasVisibleOrientation(slab, frame, Ogre::Vector3::NEGATIVE_UNIT_Z))
+                continue;
+            CXBezierPath face;
+            face.appendBezierPathWithRect(CXRect(0.0f, 0.0f, length, thickness));
+            std::shared_ptr<CXBezierPath> path = toDrawSpace(face, slab, frame, false);
+            if (!path)
+                continue;
+            ElevationDrawingStruct entry;
+            entry.product = CObjPointer<CProduct>(slab);
+            entry.path = path;
+            entry.distance = distanceOf(slab, frame, Ogre::Vector3(length / 2, thickness / 2, -0.01f));
+            entry.drawingInfoIndex = 0;
+            entry.flags = 0x1F;
+            m_result.push_back(entry);
+        }
+    }
+}
+
+// ---- Columns and blocks ----
+
+bool CElevationDrawingContoursFinderVisitor::takeFreeProduct(CProduct* product, bool isColumn, List*& into) {
+    into = nullptr;
+    if (!product->getParent() || !product->isVisible() || !m_controller)
+        return false;
+    const bool panelHost = m_inspected && m_inspected->asPanelHost();
+    if (const CGroup* root = CGroup::findRootGroup(product)) {
+        if (m_mode != LM_Active || !m_controller->canProductsInSliceBeShown(false) ||
+            !doesProductIntersectWithSlice(root, getVisibleSliceThickness()))
+            return false;
+        into = &m_slice;
+        return true;
+    }
+    if (panelHost && !m_controller->isPanelHostVertical())
+        return false;
+    if (isColumn && !panelHost && !isPlaneVertical())
+        return false;
+    const bool roomCase = m_viewMode == 0 && !panelHost;
+    if (roomCase) {
+        if (isColumn) {
+            // A column standing in one room is that room's content, not the building's outside.
+            const CRoomObject* roomObject = product->asRoomObject();
+            if (roomObject && roomObject->getRoomHints().size() == 1 && int(roomObject->getRoomHints()[0]) > 0)
+                return false;
+        }
+        if (m_mode != LM_Passive)
+            return false;
+        into = &m_result;
+        return true;
+    }
+    if (m_mode != LM_Active || !doesProductIntersectWithSlice(product, getVisibleSliceThickness()))
+        return false;
+    into = &m_slice;
+    return true;
+}
+
+void CElevationDrawingContoursFinderVisitor::visit(CColumn* column, Flags) {
+    List* into = nullptr;
+    if (!takeFreeProduct(column, true, into))
+        return;
+    addSelfDrawn(column, *into);
+}
+
+void CElevationDrawingContoursFinderVisitor::addSelfDrawn(CProduct* product, List& into) {
+    const Ogre::AxisAlignedBox box = localBoxOf(product);
+    if (!box.isFinite())
+        return;
+    product->invalidateAutoRepresentation(true);
+    const Ogre::Matrix4 toMain = CProduct::get3DTransform(product, m_mainProduct.get());
+    float distance = -std::numeric_limits<float>::max();
+    for (const Ogre::Vector3& corner : box.getAllCorners())
+        distance = std::max(distance, m_plane.getDistance(toMain * corner));
+    ElevationDrawingStruct entry;
+    entry.product = CObjPointer<CProduct>(product);
+    entry.distance = distance;
+    into.push_back(entry);
+}
+
+void CElevationDrawingContoursFinderVisitor::visit(CPathBasedBlock* block, Flags) {
+    List* into = nullptr;
+    if (!takeFreeProduct(block, false, into))
+        return;
+    const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
+    if (!shape)
+        return;
+    // The outline with its arcs made into short lines, one point list per closed part.
+    const std::shared_ptr<CXBezierPath> flat = shape->getFlattenedPath(0.005f, 0.0872665f);
+    if (!flat)
+        return;
+    std::vector<std::vector<CXPoint>> subpaths;
+    std::vector<CXPoint> all;
+    for (int i = 0; i < flat->getElementCount(); ++i) {
+        CXPoint pts[3];
+        const CXBezierPathElement code = flat->elementAtIndex(i, pts);
+        if (code == CXBezierMoveTo)
+            subpaths.push_back({pts[0]});
+        else if (code == CXBezierLineTo && !subpaths.empty())
+            subpaths.back().push_back(pts[0]);
+        else if (code == CXBezierClosePath && !subpaths.empty() && subpaths.back().size() > 2)
+            subpaths.back().push_back(subpaths.back().front());
+        if (code == CXBezierMoveTo || code == CXBezierLineTo)
+            all.push_back(pts[0]);
+    }
+    if (all.size() < 2)
+        return;
+    const float height = block->getThickness();
+    // Counter-clockwise outlines have their outside on the right of each side.
+    const bool counterClockwise = all.size() > 2 && CPolyContour::getClockWiseArea(all) < 0.0;
+    const uint16_t flags = m_inspected && m_inspected->asPanelHost() ? 0x07 : 0x1F;
+    const Ogre::Matrix4 toDraw = m_drawMatrix * CProduct::get3DTransform(block, m_mainProduct.get());
+    const auto add = [&](const std::shared_ptr<CXBezierPath>& path, float distance) {
+        if (!path)
+            return;
+        ElevationDrawingStruct entry;
+        entry.product = CObjPointer<CProduct>(block);
+        entry.path = path;
+        entry.distance = distance;
+        entry.drawingInfoIndex = 0;
+        entry.flags = flags;
+        into->push_back(entry);
+    };
+    // Top and bottom, seen from above or below.
+    for (int top = 0; top < 2; ++top) {
+        const Ogre::Matrix4 frame = translation(Ogre::Vector3(0.0f, 0.0f, top ? height : 0.0f));
+        if (!doesProductFaceHasVisibleOrientation(block, frame, top ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z))
+            continue;
+        const CXRect b = shape->getBounds();
+        add(toDrawSpace(*shape, block, frame, false),
+            distanceOf(block, frame, Ogre::Vector3(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2, 0.0f)));
+    }
+    // The sides: each run of visible pieces that turn gently (a straight side, or the visible part
+    // of a curved one) drawn as one outline from the bottom to the top.
+    const auto flush = [&](std::vector<CXPoint>& run) {
+        if (run.size() >= 2) {
+            auto path = std::make_shared<CXBezierPath>();
+            const auto at = [&](const CXPoint& p, float z) {
+                const Ogre::Vector3 v = toDraw * Ogre::Vector3(p.x, p.y, z);
+                return CXPoint(v.x, v.y);
+            };
+            path->moveToPoint(at(run.front(), 0.0f));
+            for (size_t k = 1; k < run.size(); ++k)
+                path->lineToPoint(at(run[k], 0.0f));
+            for (size_t k = run.size(); k-- > 0;)
+                path->lineToPoint(at(run[k], height));
+            path->closePath();
+            if (isDrawable(path)) {
+                path->ensureNativeGeometryValid();
+                const CXPoint& mid = run[run.size() / 2];
+                add(path, distanceOf(block, Ogre::Matrix4::IDENTITY, Ogre::Vector3(mid.x, mid.y, height / 2)));
+            }
+        }
+        run.clear();
+    };
+    for (const std::vector<CXPoint>& points : subpaths) {
+        std::vector<CXPoint> run;
+        float lastAngle = 0.0f;
+        for (size_t k = 0; k + 1 < points.size(); ++k) {
+            const CXPoint& p0 = points[k];
+            const CXPoint& p1 = points[k + 1];
+            const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+            if (!(dx * dx + dy * dy > 1e-10f))
+                continue;
+            const float angle = std::atan2(dy, dx);
+            const Ogre::Matrix4 frame =
+                translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) * rotationZ(angle) * rotationX(kQuarterTurn);
+            const bool visible = doesProductFaceHasVisibleOrientation(
+                block, frame, counterClockwise ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z);
+            float turn = std::fabs(angle - lastAngle);
+            turn = std::min(turn, float(2 * M_PI) - turn);
+            if (!visible || (!run.empty() && turn > 0.35f))
+                flush(run);
+            if (visible) {
+                if (run.empty())
+                    run.push_back(p0);
+                run.push_back(p1);
+            }
+            lastAngle = angle;
+        }
+        flush(run);
+    }
+}
 
 } // namespace zelkcore

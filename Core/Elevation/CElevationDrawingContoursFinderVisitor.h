@@ -13,7 +13,10 @@
 namespace zelkcore {
 
 class CProduct;
+class CRoofSide;
 class CView2DPanelHostResourcer;
+class CWall;
+struct CXRect;
 class CXBezierPath;
 
 // One outline the elevation view draws, in draw space.
@@ -76,6 +79,14 @@ private:
     void visitPanel(CProduct* panel);
     void insertPanels();
     void addWallHostContours(CWall* wall);
+    // The shown roof face on top of the side's other faces.
+    void addRoofSideHostContours(CRoofSide* roofSide);
+    // Whether a column or block is drawn in this layer, and into which list.
+    bool takeFreeProduct(CProduct* product, bool isColumn, List*& into);
+    // An entry without outline: the product draws itself from its elevation picture.
+    void addSelfDrawn(CProduct* product, List& into);
+    // The largest plane distance of a face-plane rectangle's corners.
+    float cornerDistance(const CProduct* product, const Ogre::Matrix4& frame, const CXRect& bounds) const;
     // A path given in a face frame's plane (XZ when `xz`, else XY) carried into draw space.
     std::shared_ptr<CXBezierPath> toDrawSpace(const CXBezierPath& path, const CProduct* product,
                                               const Ogre::Matrix4& frame, bool xz) const;

@@ -185,6 +185,13 @@ public:
     virtual CXRect getContentRect(bool withSite) const;
     // The rectangle the document must not grow beyond; zero for no limit.
     virtual CXRect getBorderRect() const;
+    // After the view's bounds changed: the shown structure's layout guides follow the visible
+    // rectangle.
+    virtual void updateBoundDependedProperties();
+    // Adding and deleting points of a contour at the context-menu point; the base view offers
+    // neither.
+    virtual bool canAddContourPoint() { return false; }
+    virtual bool canDeleteContourPoint() { return false; }
     // The model rectangle the document covers.
     const CXRect& getViewRect() const { return m_viewRect; }
     // Model units of one point on screen.

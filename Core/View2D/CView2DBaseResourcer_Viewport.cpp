@@ -9,6 +9,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
@@ -252,6 +253,13 @@ CXRect CView2DBaseResourcer::getContentRect(bool withSite) const {
 
 CXRect CView2DBaseResourcer::getBorderRect() const {
     return CXRect::ZERO;
+}
+
+void CView2DBaseResourcer::updateBoundDependedProperties() {
+    if (const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure()) {
+        CLayoutGuidesViewRectChangedVisitor visitor(this);
+        structure->visitHierarchy(&visitor, CVisitor::kAfterChildren, 1);
+    }
 }
 
 void CView2DBaseResourcer::afterZoomChanged() {

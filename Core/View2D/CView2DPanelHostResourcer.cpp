@@ -8,25 +8,49 @@
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Model/Annotations/CAuxProdViewBinding.h"
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
+#include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CRoofSide.h"
+#include "Core/Model/Products/CNotificationVisitors.h"
+#include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Core/Tools2D/CInputHandlerView2DPanHand.h"
+#include "Core/View2D/CContourAddRemovePointHelper.h"
 #include "Core/Tools2D/CInputHandlerView2DZoom.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 
 #include <cmath>
+#include <memory>
 
 namespace zelkcore {
 
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
+
+Ogre::Matrix4 translation(const Ogre::Vector3& v) {
+    Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
+    m.setTrans(v);
+    return m;
+}
+
+// A turn by `angle` about +Z.
+Ogre::Matrix4 rotationZ(float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return Ogre::Matrix4(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
 
 // A turn by `angle` about +X.
 Ogre::Matrix4 rotationX(float angle) {
@@ -52,6 +76,156 @@ const CRoofFace* faceOf(const CProduct* host, int side, int index) {
         return nullptr;
     return static_cast<const CRoofSide*>(host)->getFace(side, unsigned(index));
 }
+
+// The outer contours of a roof face as a closed outline in the face's plane.
+std::shared_ptr<CXBezierPath> faceOutline(const CRoofFace& face) {
+    auto path = std::make_shared<CXBezierPath>();
+    std::vector<CXPoint> points;
+    for (int i = 0; i < face.contour.getContourCount(); ++i)
+        if (face.contour.getContourTypeAndPoints(i, points) == 0 && points.size() >= 3) {
+            path->appendBezierPathWithPoints(points.data(), int(points.size()));
+            path->closePath();
+        }
+    return path->getElementCount() ? path : nullptr;
+}
+
+bool areParallel(const Ogre::Vector3& a, const Ogre::Vector3& b) {
+    const float la = a.length(), lb = b.length();
+    return la > 1e-6f && lb > 1e-6f && std::fabs(std::fabs(a.dotProduct(b)) / (la * lb) - 1.0f) <= 0.001f;
+}
+
+// Looks through a storey or a site for the panel host whose side holds a plane. Two searches:
+// - an annotation's: the wall side or roof face on which the annotation's points lie, preferring
+//   one whose outline holds a point (a layout guide takes the first side of its plane);
+// - a plane's (the storey changed): the first wall or roof side lying in the plane, seen from the
+//   side the plane looks from.
+class CPanelHostFinder : public CVisitor {
+public:
+    // The annotation search; the plane is in the annotation's space.
+    CPanelHostFinder(CProduct* aux, const Ogre::Plane& plane, float lineWidth)
+        : m_helper(aux, plane, 0.01f), m_aux(aux), m_lineWidth(lineWidth) {
+        m_auxParent = aux ? aux->getParent() : nullptr;
+        if (const auto* measurement = dynamic_cast<CMeasurement*>(aux)) {
+            for (const CMeasurementLimit& limit : measurement->getMeasurementLimits())
+                m_points.push_back(const_cast<CMeasurementLimit&>(limit).getProjectedGlobalPoint(measurement, true));
+        } else if (aux) {
+            m_points.push_back(aux->getLocation());
+        }
+    }
+    // The plane search; the plane is in the tested product's space.
+    CPanelHostFinder(CProduct* tested, const Ogre::Plane& plane) : m_helper(tested, plane, 0.01f) {}
+
+    bool isValid() const { return m_helper.isValid(); }
+    CProduct* getHost() const { return m_host.get(); }
+    int getSide() const { return m_side; }
+    int getIndex() const { return m_index; }
+
+    void visit(CWall* wall, Flags) override {
+        if (m_done || !m_helper.doesProductIntersectWithPlane(wall) ||
+            !m_helper.doesProductHasPlaneOrientation(wall, Ogre::Vector3::NEGATIVE_UNIT_Y))
+            return;
+        const float t = wall->getThickness();
+        if (!m_aux) {
+            const Ogre::Matrix4 face = translation(Ogre::Vector3(0.0f, -t * 0.5f, 0.0f));
+            take(wall, m_helper.doesProductFaceHasPlaneDirection(wall, face, Ogre::Vector3::NEGATIVE_UNIT_Y) ? 1 : 0,
+                 -1, true);
+            return;
+        }
+        std::shared_ptr<CXBezierPath> shapes[2];
+        wall->getSidesShapes(ELEVATION_VIEW, shapes[0], shapes[1]);
+        const Ogre::Matrix4 toWall = CProduct::get3DTransform(m_auxParent, wall);
+        for (int i = 0; i < 2 && !m_done; ++i) {
+            const Ogre::Vector3 normal = i == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y;
+            const Ogre::Plane side(normal, normal * (t * 0.5f));
+            std::vector<CXPoint> projected;
+            if (!carry(toWall, side, projected, true))
+                continue;
+            if (shapes[i])
+                consider(wall, i, -1, *shapes[i], projected);
+        }
+    }
+
+    void visit(CRoofSide* roofSide, Flags) override {
+        if (m_done || !m_helper.doesProductIntersectWithPlane(roofSide))
+            return;
+        if (!m_aux) {
+            // A roof side lies in the plane when its roof looks the way of its plan direction.
+            const Ogre::Vector2& d = roofSide->getBaseDirection();
+            const Ogre::Vector3 normal(d.y, -d.x, 0.0f);
+            const CProduct* roof = roofSide->getParent();
+            if (!roof || !m_helper.doesProductHasPlaneOrientation(roof, normal))
+                return;
+            const Ogre::Matrix4 face = translation(roofSide->getBasePoint());
+            take(roofSide, m_helper.doesProductFaceHasPlaneDirection(roof, face, normal) ? 1 : 0, 0, true);
+            return;
+        }
+        const Ogre::Matrix4 toSide = CProduct::get3DTransform(m_auxParent, roofSide);
+        const Ogre::Matrix4 sideToAux = CProduct::get3DTransform(roofSide, m_aux);
+        for (unsigned segment = 0; segment < roofSide->getSegmentsCount() && !m_done; ++segment)
+            for (int i = 0; i < 2 && !m_done; ++i) {
+                const CRoofFace* face = roofSide->getFace(i, segment);
+                if (!face || !CoreMath::isInvertible(face->transform))
+                    continue;
+                const Ogre::Vector3 faceNormal = face->transform.linear() * Ogre::Vector3::UNIT_Z;
+                if (!areParallel(sideToAux.linear() * faceNormal, m_helper.getPlane().normal))
+                    continue;
+                const Ogre::Plane plane(i == 0 ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z, 0.0f);
+                std::vector<CXPoint> projected;
+                if (!carry(face->transform.inverse() * toSide, plane, projected, false))
+                    continue;
+                if (const std::shared_ptr<CXBezierPath> outline = faceOutline(*face))
+                    consider(roofSide, i, int(segment), *outline, projected);
+            }
+    }
+
+private:
+    // The annotation's points in a face's space, kept in the face's plane coordinates (x and z of a
+    // wall, x and y of a roof face); false unless the first lies on the face's plane.
+    bool carry(const Ogre::Matrix4& toFace, const Ogre::Plane& plane, std::vector<CXPoint>& projected,
+               bool xz) const {
+        if (m_points.empty())
+            return false;
+        for (const Ogre::Vector3& point : m_points) {
+            const Ogre::Vector3 p = toFace * point;
+            projected.emplace_back(p.x, xz ? p.z : p.y);
+            if (projected.size() == 1 && !(std::fabs(plane.getDistance(p)) <= 0.001f))
+                return false;
+        }
+        return true;
+    }
+
+    void consider(CProduct* host, int side, int index, const CXBezierPath& outline,
+                  const std::vector<CXPoint>& projected) {
+        if (!m_host)
+            take(host, side, index, false);
+        if (m_aux->getClassId() == ECI_LayoutGuide) {
+            m_done = true;
+            return;
+        }
+        for (const CXPoint& point : projected)
+            if (outline.containsPoint(point) || outline.isPointNearStroke(point, 0.001f, m_lineWidth)) {
+                take(host, side, index, true);
+                return;
+            }
+    }
+
+    void take(CProduct* host, int side, int index, bool done) {
+        m_host = CObjPointer<CProduct>(host);
+        m_side = side;
+        m_index = index;
+        m_done = done;
+    }
+
+    CBasePlaneIntersectionHelper m_helper;
+    CProduct* m_aux = nullptr;
+    const CProduct* m_auxParent = nullptr;
+    float m_lineWidth = 0.0f;
+    std::vector<Ogre::Vector3> m_points;
+    CObjPointer<CProduct> m_host;
+    int m_side = -1;
+    int m_index = -1;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -157,18 +331,50 @@ void CView2DPanelHostResourcer::setCurrentSide(int side) {
 }
 
 void CView2DPanelHostResourcer::setDefaultPanelHost(bool fromSelectedCamera) {
-    // The site's default elevation cameras are not kept yet: the free elevation looks along the
-    // storey's +y whatever camera is selected.
-    (void)fromSelectedCamera;
     setPanelHost(nullptr, -1, -1);
     CViewContext* context = getViewContext();
     CProject* project = getProject();
     if (!context)
         return;
-    context->setInspectedProduct(project ? project->getCurrentBuildingStorey() : nullptr);
+    CBuildingStorey* storey = project ? project->getCurrentBuildingStorey() : nullptr;
+    context->setInspectedProduct(storey);
     context->setCurrentSide(1);
     context->setViewMode(0);
     context->setDrawMatrix(rotationX(-kQuarterTurn));
+    if (CSite* site = project ? project->getSite() : nullptr) {
+        site->updateDefCameras(nullptr);
+        // The elevation looks through one of the four predefined side cameras: the selected one
+        // when asked for and there is one, else the first.
+        int kind = CCamera::ECDT_North;
+        bool selectedCamera = false;
+        const CSelection* sel = selection();
+        if (fromSelectedCamera && sel && sel->selectionCount() == 1)
+            if (const auto* camera = dynamic_cast<const CCamera*>(sel->getMainProduct())) {
+                kind = camera->getCameraDefType();
+                selectedCamera = true;
+            }
+        const CCamera* camera = nullptr;
+        if (kind >= CCamera::ECDT_North && kind <= CCamera::ECDT_West)
+            for (const CCamera* each : site->getCameras())
+                if (each->getCameraDefType() == kind) {
+                    camera = each;
+                    break;
+                }
+        if (camera && storey) {
+            const Ogre::Matrix4 turn = rotationX(-kQuarterTurn) * rotationZ(kQuarterTurn);
+            Ogre::Matrix4 draw = turn * CProduct::get3DTransform(storey, camera);
+            if (!selectedCamera) {
+                // The camera stands far off: the plane goes through the model instead, at the depth
+                // the camera looks at.
+                const Ogre::Matrix4 storeyToWorld = CProduct::get3DTransform(storey, nullptr);
+                if (CoreMath::isInvertible(storeyToWorld))
+                    draw.setTrans(storeyToWorld.inverse() *
+                                  Ogre::Vector3(0.0f, 0.0f, camera->getViewPointValue(1)));
+            }
+            if (isFiniteMatrix(draw) && CoreMath::isInvertible(draw))
+                context->setDrawMatrix(draw);
+        }
+    }
     refetchCurrentFace();
 }
 
@@ -183,6 +389,8 @@ void CView2DPanelHostResourcer::setPanelHostFromSelection(bool keepZoom) {
     const CObjPointer<CProduct> p = sel->isEditWallPanelAllowed();
     if (!p)
         return;
+    // A camera frames the whole elevation, an annotation its content with the annotations.
+    enum class Zoom { IfChanged, Fit, Content } zoom = Zoom::IfChanged;
     if (isWall(p.get())) {
         setPanelHost(p.get(), sel->getSelProductSide(p.get()) != 0 ? 1 : 0, -1);
     } else if (isRoofSide(p.get())) {
@@ -216,6 +424,12 @@ void CView2DPanelHostResourcer::setPanelHostFromSelection(bool keepZoom) {
             // Brings view mode and face in line with the side, as a side switch would.
             context->setViewMode(int16_t(determineElevationViewMode(context->getInspectedProduct(), side)));
         }
+    } else if (dynamic_cast<const CCamera*>(p.get())) {
+        setDefaultPanelHost(true);
+        zoom = Zoom::Fit;
+    } else if (p->isEVAuxProduct()) {
+        setPanelHostFromAuxSelection(p);
+        zoom = Zoom::Content;
     } else {
         return;
     }
@@ -227,12 +441,79 @@ void CView2DPanelHostResourcer::setPanelHostFromSelection(bool keepZoom) {
     if (UIController* controller = project->getUIController())
         if (structure)
             controller->setCurrentSpatialStructure(CObjPointer<CProduct>(structure.get()));
+    // The product stays selected alone, with the side or segment it was chosen by.
+    const int part = sel->getSelProductPart(p.get());
+    const int64_t option = sel->getSelProductOpt(p.get());
     sel->deselectAll();
     sel->selectProduct(p);
+    sel->setSelProductOpt(p.get(), option);
+    sel->setSelProductPart(p.get(), part);
     project->forceUpdateAllViewBoxes({this});
-    if (!keepZoom && (oldHost.get() != context->getInspectedProduct() || oldSide != context->getCurrentSide() ||
-                      oldIndex != context->getCurrentRoofSideIndex()))
+    if (keepZoom)
+        return;
+    if (zoom == Zoom::Content)
+        setZoomToRect(getContentRect(true));
+    else if (zoom == Zoom::Fit || oldHost.get() != context->getInspectedProduct() ||
+             oldSide != context->getCurrentSide() || oldIndex != context->getCurrentRoofSideIndex())
         setZoomToFit(1);
+}
+
+void CView2DPanelHostResourcer::applyFoundHost(CProduct* host, int side, int index, const Ogre::Matrix4& storeyDrawMatrix) {
+    CViewContext* context = getViewContext();
+    CProject* project = getProject();
+    if (!context || !project)
+        return;
+    const int16_t mode = context->getViewMode();
+    setPanelHost(nullptr, -1, -1);
+    if (isHostClass(host)) {
+        setPanelHost(host, side, index);
+        context->setViewMode(int16_t(determineElevationViewMode(context->getInspectedProduct(), side)));
+    } else if (host) {
+        context->setInspectedProduct(host);
+        context->setCurrentSide(side);
+        context->setViewMode(mode);
+        context->setDrawMatrix(storeyDrawMatrix);
+    }
+    project->forceUpdateAllViewBoxes({this});
+    if (UIController* controller = project->getUIController())
+        controller->reinitElevationViewUI(0);
+}
+
+void CView2DPanelHostResourcer::setPanelHostFromAuxSelection(CObjPointer<CProduct> aux) {
+    CProject* project = getProject();
+    CBuildingStorey* storey = project ? project->getCurrentBuildingStorey() : nullptr;
+    CSpatialStructure* parent = aux ? aux->getParent() : nullptr;
+    if (!aux || !aux->isEVAuxProduct() || !storey || !parent || parent->getClassId() != ECI_Site)
+        return;
+    const CAuxProdViewBinding* binding = nullptr;
+    if (const auto* guide = dynamic_cast<const CLayoutGuide*>(aux.get()))
+        binding = &guide->getViewBinding();
+    else if (const auto* text = dynamic_cast<const CText*>(aux.get()))
+        binding = &text->getViewBinding();
+    else if (const auto* measurement = dynamic_cast<const CMeasurement*>(aux.get()))
+        binding = &measurement->getViewBinding();
+    if (!binding)
+        return;
+    // The binding keeps its plane in the annotation's own space.
+    CPanelHostFinder finder(aux.get(), binding->m_viewPlane, getLineWidth());
+    if (!finder.isValid())
+        return;
+    parent->visitHierarchy(&finder, CVisitor::Behaviour(58), -1);
+    if (finder.getHost()) {
+        applyFoundHost(finder.getHost(), finder.getSide(), finder.getIndex(), Ogre::Matrix4::IDENTITY);
+        return;
+    }
+    // No host holds it: a free elevation through the annotation's plane, turned as it was drawn.
+    Ogre::Matrix4 camera(binding->m_viewOrientation);
+    camera.setTrans(-binding->m_viewPlane.d * binding->m_viewPlane.normal);
+    if (!isFiniteMatrix(camera) || !CoreMath::isInvertible(camera))
+        return;
+    const Ogre::Matrix4 draw = camera.inverse() * CProduct::get3DTransform(storey, aux.get());
+    if (!isFiniteMatrix(draw) || !CoreMath::isInvertible(draw))
+        return;
+    if (CViewContext* context = getViewContext())
+        context->setViewMode(0);
+    applyFoundHost(storey, binding->m_flipped ? 0 : 1, -1, draw);
 }
 
 bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
@@ -254,9 +535,16 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
     Ogre::Vector3 origin = Ogre::Vector3::ZERO;
     if (isWall(inspected)) {
         plane = Ogre::Plane(side == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f);
-    } else if (isHostClass(inspected)) {
-        // Roof sides keep their plane by their roof once roofs take part in the search.
-        return false;
+    } else if (isRoofSide(inspected)) {
+        // A roof side is searched for by its roof, through its base line.
+        const auto* roofSide = static_cast<const CRoofSide*>(inspected);
+        tested = roofSide->getParent();
+        if (!tested)
+            return false;
+        const Ogre::Vector2& d = roofSide->getBaseDirection();
+        const Ogre::Vector3 normal = side == 1 ? Ogre::Vector3(d.y, -d.x, 0.0f) : Ogre::Vector3(-d.y, d.x, 0.0f);
+        origin = roofSide->getBasePoint();
+        plane = Ogre::Plane(normal, origin);
     } else {
         const Ogre::Matrix4 draw = context->getDrawMatrix();
         if (!CoreMath::isInvertible(draw))
@@ -267,28 +555,12 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
         plane = helper.getPlane();
         origin = draw.inverse() * Ogre::Vector3::ZERO;
     }
-    // The first wall of the storey in that plane takes over, on the side looking the same way.
-    struct Finder : CVisitor {
-        CBasePlaneIntersectionHelper helper;
-        CObjPointer<CProduct> found;
-        int foundSide = -1;
-        Finder(CProduct* product, const Ogre::Plane& p) : helper(product, p, 0.01f) {}
-        void visit(CWall* wall, Flags) override {
-            if (found || !helper.doesProductIntersectWithPlane(wall) ||
-                !helper.doesProductHasPlaneOrientation(wall, Ogre::Vector3::NEGATIVE_UNIT_Y))
-                return;
-            Ogre::Matrix4 face = Ogre::Matrix4::IDENTITY;
-            face.setTrans(Ogre::Vector3(0.0f, -wall->getThickness() * 0.5f, 0.0f));
-            foundSide = helper.doesProductFaceHasPlaneDirection(wall, face, Ogre::Vector3::NEGATIVE_UNIT_Y) ? 1 : 0;
-            found = CObjPointer<CProduct>(wall);
-        }
-    } finder(tested, plane);
-    if (!finder.helper.isValid())
+    CPanelHostFinder finder(tested, plane);
+    if (!finder.isValid())
         return false;
     storey->visitHierarchy(&finder, CVisitor::Behaviour(58), -1);
-    if (finder.found) {
-        setPanelHost(finder.found.get(), finder.foundSide, -1);
-        context->setViewMode(int16_t(determineElevationViewMode(finder.found.get(), finder.foundSide)));
+    if (finder.getHost()) {
+        applyFoundHost(finder.getHost(), finder.getSide(), finder.getIndex(), Ogre::Matrix4::IDENTITY);
     } else {
         const Ogre::Matrix4 toStorey = CProduct::get3DTransform(tested, storey);
         Ogre::Vector3 n = side == 0 ? -plane.normal : plane.normal;
@@ -305,16 +577,8 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
                              0, 0, 0, 1);
         if (!CoreMath::isInvertible(camera))
             return false;
-        const int16_t mode = context->getViewMode();
-        setPanelHost(nullptr, -1, -1);
-        context->setInspectedProduct(storey);
-        context->setCurrentSide(side);
-        context->setViewMode(mode);
-        context->setDrawMatrix(camera.inverse());
+        applyFoundHost(storey, side, -1, camera.inverse());
     }
-    project->forceUpdateAllViewBoxes({this});
-    if (UIController* controller = project->getUIController())
-        controller->reinitElevationViewUI(0);
     setZoomToFit(1);
     return true;
 }
@@ -532,6 +796,47 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
         // The elevation's own selection, annotation and panel tools answer their numbers.
         return nullptr;
     }
+}
+
+void CView2DPanelHostResourcer::updateViewRectForLayoutGuides() {
+    CProject* project = getProject();
+    if (CSite* site = project ? project->getSite() : nullptr) {
+        CLayoutGuidesViewRectChangedVisitor visitor(this);
+        site->visitHierarchy(&visitor, CVisitor::kAfterChildren, 1);
+    }
+}
+
+void CView2DPanelHostResourcer::updateBoundDependedProperties() { updateViewRectForLayoutGuides(); }
+
+bool CView2DPanelHostResourcer::canAddRemoveContourPoint(bool adding) {
+    const CSelection* sel = selection();
+    if (!sel || sel->selectionCount() != 1 || sel->getSelectionKind() != CSelection::ESK_ContourProduct)
+        return false;
+    auto* panel = dynamic_cast<CPanel*>(sel->getMainProduct());
+    // Bit 15 of the options keeps an outline's geometry as it is.
+    constexpr uint64_t kGeometryLocked = 0x8000;
+    if (!panel || !panel->doesProductHaveContourDots(ELEVATION_VIEW) || panel->isLocked() ||
+        (panel->getOptionFlags() & kGeometryLocked))
+        return false;
+    const std::shared_ptr<CXBezierPath> shape = panel->getShape(ELEVATION_VIEW);
+    if (!shape)
+        return false;
+    CXPoint point = getContextMenuPoint();
+    if (isBackSide())
+        point.x = -point.x;
+    const float precision = CInputHandlerView2DBase::getPickPrecision(this, getContextMenuDevice());
+    CProduct::PickingParameterStruct params;
+    params.point = point;
+    params.radius = precision;
+    params.pickingMode = CProduct::PM_ContourVertices;
+    params.handleOffset = getViewSpaceResizeHandleSize();
+    const int handle = panel->pickXYHandleInElevationView(params, this);
+    const int index = handle - CProduct::H_FirstContourVertex;
+    std::vector<CXPoint> points;
+    shape->collectPoints(points);
+    if (handle >= CProduct::H_FirstContourVertex && index < int(points.size()))
+        return adding || CContourAddRemovePointHelper::canRemoveHandle(shape, index);
+    return adding && panel->pickXYContourNearestHandle(point, precision, this) > CProduct::H_FirstContourVertex - 1;
 }
 
 } // namespace zelkcore

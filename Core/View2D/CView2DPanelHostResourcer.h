@@ -49,6 +49,9 @@ public:
     void setDefaultPanelHost(bool fromSelectedCamera);
     // The host of the selection: a wall or roof side, a panel's host, else nothing changes.
     void setPanelHostFromSelection(bool keepZoom);
+    // The wall side or roof face an annotation (measurement, text, layout guide) of the site was
+    // placed on; a free elevation through its plane when no host holds it.
+    void setPanelHostFromAuxSelection(CObjPointer<CProduct> aux);
     // Keeps the elevation plane when the current storey changes; true when the host changed.
     bool setMostSuitablePanelHost(bool force);
     // After the host changed geometry or the document was read: the face and the draw matrix of a
@@ -119,7 +122,18 @@ public:
     CXRect getContentRectForPrinting() const;
     void scrollToContentRectCenter();
 
+    // Layout guides of the shown face follow the view rectangle.
+    void updateViewRectForLayoutGuides();
+    void updateBoundDependedProperties() override;
+    // Points of the selected panel's elevation outline, at the context-menu point.
+    bool canAddContourPoint() override { return canAddRemoveContourPoint(true); }
+    bool canDeleteContourPoint() override { return canAddRemoveContourPoint(false); }
+    bool canAddRemoveContourPoint(bool adding);
+
 protected:
+    // Shows a panel host, or a free elevation of the storey with that draw matrix, then rebuilds
+    // the lists and the pane.
+    void applyFoundHost(CProduct* host, int side, int index, const Ogre::Matrix4& storeyDrawMatrix);
     // Re-fetches the face of a roof-side host for the context's side and index.
     void refetchCurrentFace();
     // Mirror of x on side 0.

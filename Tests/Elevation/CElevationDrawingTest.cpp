@@ -6,7 +6,14 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/View2D/CWalkman2D.h"
@@ -83,13 +90,15 @@ TEST(CElevationDrawingContours, panelsWhoseHostsShowNoSideAreDroppedAndSubScenes
     ThreeWallsInElevation fixture;
     // A wall in front whose both sides face rooms is not drawn outside; its panel goes with it.
     CObjPointer<CWall> inner = fixture.add(CXPoint(1, -2), CXPoint(3, -2));
-    inner->setRoomHintForWallSide(0, 1);
-    inner->setRoomHintForWallSide(1, 2);
     CObjPointer<CWallPanel> panel =
         CWallPanel::createEmptyWallPanel(fixture.storey, 1.0f, Ogre::Vector3(1.5f, -2.1f, 0.5f), 0.02f);
     setElevationRect(*panel, 0.5f, 0.5f);
     fixture.storey->addProduct(panel.get());
     inner->setPanelLinked(panel.get(), true);
+    // The building's slabs bring the room database up to date once: the hints are set after it.
+    fixture.show(1);
+    inner->setRoomHintForWallSide(0, 1);
+    inner->setRoomHintForWallSide(1, 2);
     fixture.show(1);
     EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), inner.get()).empty());
     EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), panel.get()).empty());
@@ -104,6 +113,178 @@ TEST(CElevationDrawingContours, panelsWhoseHostsShowNoSideAreDroppedAndSubScenes
     EXPECT_TRUE(passive.empty());
     ASSERT_EQ(active.size(), 1u);
     EXPECT_EQ(active.front().product.get(), fixture.window.get());
+}
+
+// A roof face standing upright at plan y, its outline's x along +x and y up, its +Z towards -y.
+CRoofFace standingFace(unsigned kind, float y, const CXRect& outline) {
+    CRoofFace face;
+    face.segment = 0;
+    face.kind = kind;
+    face.transform = Ogre::Matrix4(1, 0, 0, 0, 0, 0, -1, y, 0, 1, 0, 0, 0, 0, 0, 1);
+    const CXPoint points[] = {outline.origin, {outline.getMaxX(), outline.origin.y},
+                              {outline.getMaxX(), outline.getMaxY()}, {outline.origin.x, outline.getMaxY()}};
+    face.contour.add_contour(points, 4, 0);
+    return face;
+}
+
+// A roof side in front of the middle wall: the outer surface of its slope and a fascia at y = -2,
+// the inner surface just behind, and a plain cut.
+CObjPointer<CRoofSide> addRoofSide(ThreeWallsInElevation& fixture) {
+    CObjPointer<CRoofSide> roof(new CRoofSide(fixture.storey, true));
+    fixture.storey->addProduct(roof.get());
+    roof->setAttributes(CRoofSide::Attributes(1));
+    roof->setFaces({standingFace(2, -2.0f, CXRect(1, 0, 2, 1)), standingFace(3, -2.1f, CXRect(1, 0, 2, 1)),
+                    standingFace(6, -2.0f, CXRect(4, 0, 1, 0.2f)), standingFace(1, -2.0f, CXRect(0, 0, 1, 1))});
+    return roof;
+}
+
+void expectBounds(const CXRect& r, float x, float y, float w, float h, const char* what) {
+    EXPECT_NEAR(r.origin.x, x, 1e-3f) << what;
+    EXPECT_NEAR(r.origin.y, y, 1e-3f) << what;
+    EXPECT_NEAR(r.size.width, w, 1e-3f) << what;
+    EXPECT_NEAR(r.size.height, h, 1e-3f) << what;
+}
+
+// Seen from outside, a roof side shows the faces turned to the viewer: its slope's outer surface
+// as a face that can carry panels, a fascia greyed without hatch, never the inner surface or cuts.
+TEST(CElevationDrawingContours, roofSidesShowTheirOuterFacesToAnOutsideView) {
+    ThreeWallsInElevation fixture;
+    CObjPointer<CRoofSide> roof = addRoofSide(fixture);
+    fixture.show(1);
+    ASSERT_EQ(fixture.context->getViewMode(), 0);
+    const auto entries = entriesOf(fixture.view->getPassiveDrawingContoursList(), roof.get());
+    ASSERT_EQ(entries.size(), 2u);
+    const ElevationDrawingStruct* slope = entries[0]->isHostSide ? entries[0] : entries[1];
+    const ElevationDrawingStruct* fascia = entries[0]->isHostSide ? entries[1] : entries[0];
+    EXPECT_EQ(slope->flags, 0x1F);
+    EXPECT_EQ(slope->segmentIndex, 0);
+    EXPECT_EQ(slope->drawingInfoIndex, 0);
+    EXPECT_NEAR(slope->distance, 1.9f, 1e-3f);
+    expectBounds(slope->path->getBounds(), 1, 0, 2, 1, "the slope");
+    EXPECT_EQ(fascia->isHostSide, 0);
+    EXPECT_EQ(fascia->flags, 0x13);
+    expectBounds(fascia->path->getBounds(), 4, 0, 1, 0.2f, "the fascia");
+    EXPECT_TRUE(entriesOf(fixture.view->getActiveDrawingContoursList(), roof.get()).empty());
+}
+
+// A roof face as the host: its own outline (mirrored, as its draw space turns it half about y)
+// white, the face behind it dashed and greyed, then the face hatched, last of all.
+TEST(CElevationDrawingContours, aRoofFaceHostIsDrawnOnTopFilledDashedBehindAndHatched) {
+    ThreeWallsInElevation fixture;
+    CObjPointer<CRoofSide> roof = addRoofSide(fixture);
+    fixture.view->setPanelHost(roof.get(), 1, 0);
+    ASSERT_EQ(fixture.context->getInspectedProduct(), roof.get());
+    fixture.context->setViewMode(int16_t(CView2DPanelHostResourcer::determineElevationViewMode(roof.get(), 1)));
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    const List& passive = fixture.view->getPassiveDrawingContoursList();
+    ASSERT_GE(passive.size(), 3u);
+    auto last = passive.end();
+    for (uint16_t flags : {uint16_t(0x05), uint16_t(0x33), uint16_t(0x02)}) {
+        --last;
+        EXPECT_EQ(last->product.get(), roof.get());
+        EXPECT_EQ(last->flags, flags);
+        EXPECT_EQ(last->isHostSide, 1);
+        EXPECT_EQ(last->segmentIndex, 0);
+        EXPECT_EQ(last->drawingInfoIndex, 1);
+        expectBounds(last->path->getBounds(), -3, 0, 2, 1, "a host outline");
+    }
+    // The fascia looks away from the inner surface's viewer.
+    EXPECT_EQ(entriesOf(passive, roof.get()).size(), 3u);
+}
+
+// The building's slabs show their edge faces, a slab thick, to an outside view; a slab drawn as
+// glass and every slab of an inside view are left out.
+TEST(CElevationDrawingContours, buildingSlabsShowTheirEdgesToOutsideViewsOnly) {
+    ThreeWallsInElevation fixture;
+    fixture.view->setDefaultPanelHost(false);
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    std::vector<const ElevationDrawingStruct*> slabs;
+    for (const ElevationDrawingStruct& entry : fixture.view->getPassiveDrawingContoursList())
+        if (entry.product && entry.product->getClassId() == ECI_BuildingSlab)
+            slabs.push_back(&entry);
+    ASSERT_FALSE(slabs.empty());
+    for (const ElevationDrawingStruct* slab : slabs) {
+        EXPECT_FALSE(static_cast<const CBuildingSlab*>(slab->product.get())->isSemiTransparentSlab());
+        EXPECT_EQ(slab->flags, 0x1F);
+        EXPECT_EQ(slab->isHostSide, 0);
+        EXPECT_EQ(slab->drawingInfoIndex, 0);
+        EXPECT_NEAR(slab->path->getBounds().size.height, slab->product->getThickness(), 1e-4f);
+    }
+    fixture.show(1);
+    fixture.context->setViewMode(1);
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    for (const ElevationDrawingStruct& entry : fixture.view->getPassiveDrawingContoursList())
+        EXPECT_NE(entry.product->getClassId(), ECI_BuildingSlab);
+}
+
+// A free block outside, seen from the default elevation: one outline per side turned to the
+// viewer, from its foot to its top; a round block shows the visible half of its curved side as
+// one outline.
+TEST(CElevationDrawingContours, blocksShowTheSidesTurnedToTheViewer) {
+    struct Case {
+        const char* what;
+        bool round;
+    } cases[] = {{"a square block", false}, {"a round block", true}};
+    for (const Case& c : cases) {
+        ThreeWallsInElevation fixture;
+        CObjPointer<CPathBasedBlock> block =
+            CPathBasedBlock::createEmptyBlock(fixture.storey, 1.0f, Ogre::Vector3(1.0f, -2.0f, 0.0f), false);
+        ASSERT_TRUE(block);
+        fixture.storey->insertProduct(block.get(), nullptr);
+        auto path = std::make_shared<CXBezierPath>();
+        if (c.round) {
+            path->moveToPoint(CXPoint(2.0f, -1.5f));
+            for (const CXPoint& p : {CXPoint(1.5f, -1.0f), CXPoint(1.0f, -1.5f), CXPoint(1.5f, -2.0f), CXPoint(2.0f, -1.5f)})
+                path->arcToPoint(0.5f, 0.5f, 0.0f, false, true, p);
+        } else {
+            path->moveToPoint(CXPoint(1, -2));
+            for (const CXPoint& p : {CXPoint(2, -2), CXPoint(2, -1), CXPoint(1, -1)})
+                path->lineToPoint(p);
+        }
+        path->closePath();
+        ASSERT_TRUE(block->rebuildShapeFromGShape(path)) << c.what;
+        fixture.view->setDefaultPanelHost(false);
+        fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+        const auto entries = entriesOf(fixture.view->getPassiveDrawingContoursList(), block.get());
+        ASSERT_EQ(entries.size(), 1u) << c.what;
+        EXPECT_EQ(entries[0]->flags, 0x1F) << c.what;
+        EXPECT_EQ(entries[0]->isHostSide, 0) << c.what;
+        const CXRect bounds = entries[0]->path->getBounds();
+        EXPECT_NEAR(bounds.size.width, 1.0f, 0.01f) << c.what;
+        EXPECT_NEAR(bounds.size.height, block->getThickness(), 1e-4f) << c.what;
+        const CBasePlaneIntersectionHelper plane(fixture.storey, fixture.context->getDrawMatrix(), 1, 0.01f);
+        EXPECT_NEAR(entries[0]->distance, plane.getPlane().getDistance(Ogre::Vector3(1.5f, -2.0f, block->getThickness() / 2)),
+                    0.02f)
+            << c.what << ": the side facing -y";
+        EXPECT_TRUE(entriesOf(fixture.view->getActiveDrawingContoursList(), block.get()).empty()) << c.what;
+    }
+}
+
+// A piece of furniture's body, a 0.4 m cube, without a mesh or a 3D view showing it.
+class BoxItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 0.4f, 0.4f, 0.4f); }
+};
+
+// Furniture that no 3D view shows yet is measured by its own box: the piece in the visible slice in
+// front of the selected host wall joins the active layer, the one beyond the slice does not.
+TEST(CElevationDrawingContours, furnitureWithoutASceneIsTakenByItsBoxInTheSlice) {
+    ThreeWallsInElevation fixture;
+    const auto place = [&](float y) {
+        CObjPointer<CFurniture> box(new CFurniture(fixture.storey, true));
+        box->createRepresentation(MODEL_VIEW, 1.0f)->insertItemAt(CObjPointer<CRepresentItem>(new BoxItem), 0);
+        box->moveTo(Ogre::Vector3(1.0f, y, 0.0f), false);
+        fixture.storey->addProduct(box.get());
+        return box;
+    };
+    CObjPointer<CFurniture> near = place(-0.7f), beyond = place(-2.5f);
+    fixture.project.setShowEVProductsInSlice(true);
+    fixture.project.getSelection()->selectProduct(CObjPointer<CProduct>(fixture.middle.get()));
+    fixture.show(1);
+    const List& active = fixture.view->getActiveDrawingContoursList();
+    ASSERT_EQ(entriesOf(active, near.get()).size(), 1u);
+    EXPECT_FALSE(entriesOf(active, near.get())[0]->path) << "drawn from its own picture";
+    EXPECT_TRUE(entriesOf(active, beyond.get()).empty());
 }
 
 // ---- Pictures ----

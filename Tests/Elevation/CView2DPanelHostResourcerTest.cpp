@@ -3,6 +3,12 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Annotations/CAuxProdViewBinding.h"
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Elevation/ElevationFixture.h"
@@ -138,6 +144,114 @@ TEST(CView2DPanelHostResourcer, theDefaultHostIsTheStoreySeenAlongY) {
     EXPECT_NEAR((m * Ogre::Vector3::UNIT_X).x, 1.0f, 1e-6f);
     EXPECT_EQ(fixture.view->getInspectedPanelHost(), nullptr);
     EXPECT_EQ(fixture.view->getCurrentSpatialStructure().get(), fixture.storey);
+}
+
+const CCamera* predefinedCamera(CProject& project, CCamera::ECameraDefType kind) {
+    for (const CCamera* camera : project.getSite()->getCameras())
+        if (camera->getCameraDefType() == kind)
+            return camera;
+    return nullptr;
+}
+
+// The free elevation looks through a predefined side camera: with none selected the first one
+// (looking along +y), its plane moved into the model to the depth the camera looks at; a selected
+// side camera as it stands; a selected top camera gives the bare turn.
+TEST(CView2DPanelHostResourcer, theDefaultElevationLooksThroughAPredefinedSideCamera) {
+    ThreeWallsInElevation fixture;
+    CSelection* selection = fixture.project.getSelection();
+    fixture.view->setDefaultPanelHost(false);
+    const CCamera* north = predefinedCamera(fixture.project, CCamera::ECDT_North);
+    ASSERT_NE(north, nullptr);
+    const float depth = north->getViewPointValue(1);
+    EXPECT_GT(depth, -3.2f) << "the model lies between y = -3.1 and 0.1";
+    EXPECT_LT(depth, 0.2f);
+    Ogre::Matrix4 m = fixture.context->getDrawMatrix();
+    EXPECT_NEAR((m * Ogre::Vector3(4.0f, depth, 2.0f)).z, 0.0f, 1e-4f);
+    EXPECT_NEAR((m * Ogre::Vector3(1.0f, -1.0f, 0.0f)).z, (m * Ogre::Vector3(1.0f, 0.0f, 0.0f)).z + 1.0f, 1e-4f)
+        << "the viewer stands at -y";
+    EXPECT_NEAR((m.linear() * Ogre::Vector3::UNIT_X).x, 1.0f, 1e-5f);
+    EXPECT_NEAR((m.linear() * Ogre::Vector3::UNIT_Z).y, 1.0f, 1e-5f);
+
+    const CCamera* south = predefinedCamera(fixture.project, CCamera::ECDT_South);
+    ASSERT_NE(south, nullptr);
+    selection->selectProduct(CObjPointer<CProduct>(const_cast<CCamera*>(south)));
+    fixture.view->setDefaultPanelHost(true);
+    m = fixture.context->getDrawMatrix();
+    EXPECT_NEAR((m.linear() * Ogre::Vector3::UNIT_X).x, -1.0f, 1e-5f) << "seen from +y, x runs to the left";
+    EXPECT_NEAR((m.linear() * Ogre::Vector3::UNIT_Z).y, 1.0f, 1e-5f);
+    const Ogre::Vector3 eye = m * (CProduct::get3DTransform(south, fixture.storey) * Ogre::Vector3::ZERO);
+    EXPECT_NEAR(eye.length(), 0.0f, 1e-3f) << "a selected camera keeps its own place";
+    EXPECT_EQ(fixture.context->getInspectedProduct(), fixture.storey);
+    EXPECT_EQ(fixture.context->getCurrentSide(), 1);
+    EXPECT_EQ(fixture.context->getViewMode(), 0);
+
+    selection->deselectAll();
+    selection->selectProduct(CObjPointer<CProduct>(const_cast<CCamera*>(predefinedCamera(fixture.project, CCamera::ECDT_Top))));
+    fixture.view->setDefaultPanelHost(true);
+    m = fixture.context->getDrawMatrix();
+    EXPECT_TRUE(CoreMath::areMatricesEqual(m, Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1), 1e-6f));
+}
+
+// An annotation of the site opens the face it was placed on, through the selection. A second wall
+// stands in the plane of the middle wall's side 1, beyond its end: a text on that wall's face opens
+// it whichever wall the search meets first; a layout guide or a text in the plane outside both
+// outlines opens a side of that plane. In no wall's plane, a free elevation of the storey goes
+// through the annotation's plane, on the side its binding names.
+TEST(CView2DPanelHostResourcer, anAnnotationOpensTheFaceItWasPlacedOn) {
+    // Draw space in the annotation's space: x along +x, y up, z towards the viewer at -y.
+    const Ogre::Quaternion drawn(Ogre::Matrix3(1, 0, 0, 0, 0, -1, 0, 1, 0));
+    enum Opens { Far, EitherWall, Storey };
+    struct Case {
+        const char* what;
+        bool guide;
+        Ogre::Vector3 at;
+        bool flipped;
+        Opens opens;
+        int side;
+    } cases[] = {
+        {"a text on the far wall's face", false, {12.0f, -0.1f, 1.5f}, false, Far, 1},
+        {"a guide beyond both walls", true, {20.0f, -0.1f, 1.0f}, false, EitherWall, 1},
+        {"a text beyond both walls", false, {20.0f, -0.1f, 1.0f}, false, EitherWall, 1},
+        {"a text in front of every wall", false, {3.0f, -5.0f, 1.5f}, false, Storey, 1},
+        {"a text seen from behind", false, {3.0f, -5.0f, 1.5f}, true, Storey, 0},
+    };
+    for (const Case& c : cases) {
+        ThreeWallsInElevation fixture;
+        CObjPointer<CWall> far = fixture.add(CXPoint(10, 0), CXPoint(14, 0));
+        far->addEmptyRepresentation(ELEVATION_VIEW);
+        rebuild(fixture);
+        CSite* site = fixture.project.getSite();
+        CAuxProdViewBinding binding;
+        binding.m_viewType = ELEVATION_VIEW;
+        binding.m_viewPlane = Ogre::Plane(c.flipped ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f);
+        binding.m_viewOrientation = drawn;
+        binding.m_flipped = c.flipped;
+        CObjPointer<CProduct> aux;
+        if (c.guide) {
+            aux = CLayoutGuide::createLayoutGuide(site, c.at, binding.m_viewPlane, ELGT_Vertical);
+        } else {
+            CObjPointer<CText> text = CText::createEmptyText(site, c.at, binding.m_viewPlane, 1.0f);
+            text->setViewBinding(binding);
+            aux = text;
+        }
+        site->insertProduct(aux.get(), nullptr);
+        fixture.project.getSelection()->selectProduct(aux);
+        fixture.view->setPanelHostFromSelection(true);
+        const CProduct* shown = fixture.context->getInspectedProduct();
+        if (c.opens == EitherWall)
+            EXPECT_TRUE(shown == fixture.middle.get() || shown == far.get()) << c.what;
+        else
+            EXPECT_EQ(shown, c.opens == Far ? static_cast<CProduct*>(far.get()) : fixture.storey) << c.what;
+        EXPECT_EQ(fixture.context->getCurrentSide(), c.side) << c.what;
+        if (c.opens == Storey) {
+            const Ogre::Matrix4 m = fixture.context->getDrawMatrix();
+            const Ogre::Vector3 at = m * (CProduct::get3DTransform(aux.get(), fixture.storey) * Ogre::Vector3::ZERO);
+            EXPECT_NEAR(at.z, 0.0f, 1e-4f) << c.what << ": the plane goes through the text";
+            EXPECT_NEAR((m.linear() * Ogre::Vector3::UNIT_Z).y, 1.0f, 1e-5f) << c.what;
+        }
+        EXPECT_EQ(fixture.project.getSelection()->getMainProduct(), aux.get()) << c.what;
+        site->removeProduct(aux.get());
+    }
 }
 
 TEST(CView2DPanelHostResourcer, viewModesFollowTheRoomHintsOfTheShownSide) {

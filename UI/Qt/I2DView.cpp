@@ -65,12 +65,7 @@ void I2DView::viewBoundsDidChange() {
     CView2DBaseResourcer* controller = getViewResourcer();
     if (!controller)
         return;
-    callQtHandler("layout guides follow the plan", [controller] {
-        if (const CObjPointer<CSpatialStructure> structure = controller->getCurrentSpatialStructure()) {
-            CLayoutGuidesViewRectChangedVisitor visitor(controller);
-            structure->visitHierarchy(&visitor, CVisitor::kAfterChildren, 1);
-        }
-    });
+    callQtHandler("layout guides follow the plan", [controller] { controller->updateBoundDependedProperties(); });
 }
 
 void I2DView::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,10 @@ protected:
             if (controller->getProject() && controller->getViewContext())
                 controller->reapplyZoomToFit(true);
         CPlanWidgetQt::resizeEvent(event);
+        // The layout guides of the shown face follow the new view rectangle.
+        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
+            if (controller->getProject() && controller->getViewContext())
+                controller->updateBoundDependedProperties();
     }
 
 private:

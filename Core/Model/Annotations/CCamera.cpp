@@ -61,6 +61,8 @@ void CCamera::eq(const CProduct* other) {
     if (const auto* camera = dynamic_cast<const CCamera*>(other)) {
         m_defType = camera->m_defType;
         m_parameters = camera->m_parameters;
+        m_viewPoint[0] = camera->m_viewPoint[0];
+        m_viewPoint[1] = camera->m_viewPoint[1];
     }
 }
 

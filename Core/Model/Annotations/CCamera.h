@@ -53,12 +53,22 @@ public:
     // structure or when every number up to 999 is taken.
     static CObjPointer<CUserCamera> createUserCamera(CSpatialStructure* structure, const Ogre::Vector3& position);
 
+    // Where a predefined camera looks at the model, as the site last placed it: its distance from
+    // the model's centre, then the depth of that centre along the view direction. An elevation
+    // through the camera's view passes through that depth.
+    float getViewPointValue(unsigned index) const { return index < 2 ? m_viewPoint[index] : 0.0f; }
+    void setViewPointValues(float distance, float depth) {
+        m_viewPoint[0] = distance;
+        m_viewPoint[1] = depth;
+    }
+
     const AdditionalCameraParameters& getCameraParameters() const { return m_parameters; }
     void setCameraParameters(const AdditionalCameraParameters& parameters) { m_parameters = parameters; }
 
 private:
     ECameraDefType m_defType = ECDT_None;
     AdditionalCameraParameters m_parameters;
+    float m_viewPoint[2] = {0.0f, 0.0f};
 };
 
 } // namespace zelkcore

@@ -248,10 +248,12 @@ void CSite::updateDefCameras(const Ogre::Camera* camera) {
     for (CCamera* each : getCameras()) {
         if (!each->isPredefined())
             continue;
-        Ogre::Vector3 position = centre - distance * each->getViewDirection();
+        const Ogre::Vector3 direction = each->getViewDirection();
+        Ogre::Vector3 position = centre - distance * direction;
         if (position.isNaN())
             position = Ogre::Vector3(0.0f, 0.0f, 1.0f);
         each->moveTo(position, false);
+        each->setViewPointValues(distance, centre.dotProduct(direction));
     }
 }
 

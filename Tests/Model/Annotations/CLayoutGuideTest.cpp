@@ -255,4 +255,11 @@ TEST_F(CLayoutGuideOnAPanel, theElevationFitsOnlyTheGuidesOfItsFace) {
     site->removeProduct(behind.get());
 }
 
+// The elevation's bounds changing walks the site's guides itself.
+TEST_F(CLayoutGuideOnAPanel, theElevationsNewBoundsReachItsGuides) {
+    m_view->setVisibleRect(CXRect(-5.0f, -3.0f, 20.0f, 9.0f));
+    m_view->updateBoundDependedProperties();
+    expectRect(m_guide->getCached2DBound(), CXRect(1.9995f, -3.0f, 0.001f, 9.0f));
+}
+
 } // namespace
