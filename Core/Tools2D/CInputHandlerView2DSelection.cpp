@@ -12,6 +12,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/Tools2D/CInputHandler2DMovingVirtualDot.h"
 #include "Core/Tools2D/CInputHandlerMovingSelection.h"
 #include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
@@ -493,7 +494,7 @@ bool CInputHandlerView2DSelection::isDoubleTappedSupported(const CProduct* produ
                        product->isKindOf(ECI_PathBasedBlock));
 }
 
-bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&) {
+bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs& args) {
     CSelection* selection = m_view->selection();
     CProduct* product = m_pickedProduct.get();
     if (!selection || !isDoubleTappedSupported(product)) {
@@ -505,8 +506,8 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&)
     selection->setSelectedProducts({m_pickedProduct});
     bool acted = false;
     if (product->isKindOf(ECI_Text)) {
-        // In-place text editing opens here once the view offers it.
-        acted = false;
+        m_view->startEditText(m_pickedProduct);
+        acted = m_view->isTextEditInProgress() != 0;
     } else if (!product->isKindOf(ECI_RoomSlab)) {
         if ((product->isKindOf(ECI_SlabOpening) || product->isKindOf(ECI_Roof) ||
              product->isKindOf(ECI_PathBasedBlock)) &&
@@ -518,6 +519,11 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&)
                 controller->showEnvironmentWindow();
             acted = true;
         }
+    } else if (const auto* room = dynamic_cast<const CRoomSlab*>(product);
+               selection->getSelectionKind() == CSelection::ESK_Ordinary && room && room->isCaptionShown() &&
+               room->pickTextLabel(args.position, m_pickPrecision)) {
+        m_view->startEditText(m_pickedProduct);
+        acted = m_view->isTextEditInProgress() != 0;
     } else if (wasOrdinarySelected && m_view->canEditContourGeometryForProduct(product) &&
                isContourUserEditable(product)) {
         selection->setSelectedProductAsContourProductSelection(m_pickedProduct);
