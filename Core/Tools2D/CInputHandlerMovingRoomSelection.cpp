@@ -213,6 +213,10 @@ void CInputHandlerMovingRoomSelection::endMovingRoomSelectionOperation() {
                     commands->bindMeasurement(product, m_view->getSnapSens(), -1);
             data->endOperation();
         }
+        // The walls' joints and the automatic slabs settle within the step, so that its redo gives
+        // the same document.
+        if (rooms)
+            rooms->updateIfRequired(true);
         m_project->setOperationInProgress(false);
         if (controller)
             controller->updateUserInterface(true, true);

@@ -222,6 +222,10 @@ void CInputHandlerMovingRoomSelectionDot::endMovingRoomSelectionDotOperation() {
         stopSmoothScrolling();
     if (COperationData* data = m_view->operationData())
         data->endOperation();
+    // The walls' joints and the automatic slabs settle within the step, so that its redo gives the
+    // same document.
+    if (CRoomDatabase* rooms = roomDatabase())
+        rooms->updateIfRequired(true);
     m_project->setOperationInProgress(false);
     UIController* controller = m_project->getUIController();
     if (controller)
