@@ -2,15 +2,20 @@
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateContourBase.h"
+#include "Core/Tools2D/CInputHandlerView2DCreateLayoutGuide.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateMeasurement.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/View2DDoubles.h"
+#include "Tests/View2D/PlanViewFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace quillotest {
@@ -50,14 +55,14 @@ struct ContourProject : WithGlobals, CommandsTestProject {
     }
 
     static CPointerEventArgs pointer(CXPoint at, uint32_t kind, EPointerDevice device = EPD_Mouse,
-                                     bool primary = true) {
+                                     bool primary = true, uint32_t modifiers = EKM_Command) {
         CPointerEventArgs args;
         args.device = device;
         args.primary = primary;
         args.position = at;
         args.updateKind = kind;
         // Command keeps the points where the test puts them.
-        args.modifiers = EKM_Command;
+        args.modifiers = modifiers;
         return args;
     }
     void click(CXPoint at, uint32_t press = CPointerEventArgs::UK_LeftPressed) {
@@ -161,6 +166,42 @@ TEST(CInputHandlerView2DCreateMeasurementBase, aTouchTapMakesNothingAndLeavesThe
     EXPECT_TRUE(f.ground->getAuxiliaryProducts().empty());
     f.endPass();
     EXPECT_FALSE(f.stack().canUndo());
+}
+
+TEST(CInputHandlerView2DCreateLayoutGuide, theGridSnapsOnlyTheFreeAxisAndCommandFollowsThePointer) {
+    const struct {
+        const char* name;
+        E2DTool tool;
+        uint32_t modifiers;
+        CXPoint pointed;
+        CXPoint expected;
+    } cases[] = {
+        {"horizontal: y to the grid, x as pointed", E2DT_CreateLayoutGuideHorizontal, EKM_None, {0.37f, 1.08f}, {0.37f, 1.0f}},
+        {"vertical: x to the grid, y as pointed", E2DT_CreateLayoutGuideVertical, EKM_None, {1.92f, 1.08f}, {2.0f, 1.08f}},
+        {"Command: exactly at the pointer", E2DT_CreateLayoutGuideHorizontal, EKM_Command, {0.37f, 1.08f}, {0.37f, 1.08f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanView plan;
+        plan.open();
+        plan.project.setShowGrid(true);
+        plan.view->setGridDescription({1.0f, 1, 0});
+        plan.view->setSnapSens(0.2f);
+        plan.view->setCurrent2DTool(c.tool, false);
+        // Whole metres near the middle of what the view shows.
+        const CXRect visible = plan.view->getVisibleRect();
+        const CXPoint base(std::round(visible.origin.x + visible.size.width / 2), std::round(visible.origin.y + visible.size.height / 2));
+        const CXPoint at(base.x + c.pointed.x, base.y + c.pointed.y);
+        CInputHandlerView2DCreateLayoutGuide tool(plan.view.get(), c.tool);
+        tool.pointerMoved(ContourProject::pointer(at, CPointerEventArgs::UK_None, EPD_Mouse, true, c.modifiers));
+        tool.pointerReleased(ContourProject::pointer(at, CPointerEventArgs::UK_LeftReleased, EPD_Mouse, true, c.modifiers));
+        EXPECT_TRUE(tool.isDone());
+        ASSERT_EQ(plan.storey->getAuxiliaryProducts().size(), 1u);
+        const auto* guide = dynamic_cast<const CLayoutGuide*>(plan.storey->getAuxiliaryProducts().front().get());
+        ASSERT_NE(guide, nullptr);
+        EXPECT_NEAR(guide->getLocation().x - base.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(guide->getLocation().y - base.y, c.expected.y, 1e-4f);
+    }
 }
 
 } // namespace
