@@ -90,10 +90,13 @@ protected:
                    (watched == m_editor->m_overlay || watched == m_editor->m_overlay->viewport())) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                // The edit ends after this event, as the overlay goes with it.
-                const std::function<void()> cancel = m_editor->m_callbacks.cancel;
-                if (cancel)
-                    QTimer::singleShot(0, qApp, cancel);
+                // The edit ends after this event, as the overlay goes with it; by then the view may
+                // have gone and taken its callbacks along.
+                CInPlaceTextEditorQt* editor = m_editor;
+                QTimer::singleShot(0, qApp, [editor] {
+                    if (editor->m_callbacks.cancel)
+                        editor->m_callbacks.cancel();
+                });
                 return true;
             }
         }
