@@ -1,5 +1,6 @@
 #include "Core/Qt/CPlanWidgetQt.h"
 
+#include "Core/Qt/CInPlaceTextEditorQt.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/IDrawLayer.h"
@@ -14,6 +15,8 @@ namespace zelkcore {
 
 CPlanWidgetQt::CPlanWidgetQt(QWidget* parent) : QWidget(parent), m_host(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!IInPlaceTextEditor::hasFactory())
+        CInPlaceTextEditorQt::install();
 }
 
 CPlanWidgetQt::~CPlanWidgetQt() = default;
@@ -29,6 +32,8 @@ void CPlanWidgetQt::scrollBy(double dx, double dy) {
         controller->adjustToScrollViewer();
     update();
     viewBoundsDidChange();
+    if (m_overlayFollower)
+        m_overlayFollower();
 }
 
 QPointF CPlanWidgetQt::widgetPointOf(const CXPoint& model) const {
@@ -90,8 +95,11 @@ void CPlanWidgetQt::setDocument(const CXRect& document, const CXPoint& visibleOr
     m_origin = visibleOrigin;
     m_unitsPerPoint = scale;
     update();
-    if (moved)
+    if (moved) {
         viewBoundsDidChange();
+        if (m_overlayFollower)
+            m_overlayFollower();
+    }
 }
 
 void CPlanWidgetQt::addLayer(const std::shared_ptr<IDrawLayer>& layer) {
@@ -146,6 +154,8 @@ void CPlanWidgetQt::resizeEvent(QResizeEvent* event) {
     if (std::shared_ptr<CView2DBaseResourcer> controller = m_controller.lock())
         callQtHandler("plan resize", [&] { controller->adjustViewToViewport(false, false); });
     viewBoundsDidChange();
+    if (m_overlayFollower)
+        m_overlayFollower();
 }
 
 void CPlanWidgetQt::showEvent(QShowEvent* event) {

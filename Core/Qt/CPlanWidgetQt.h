@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     double getUnitsPerPoint() const { return m_unitsPerPoint; }
     // The widget point of a model point, y down from the top-left corner.
     QPointF widgetPointOf(const CXPoint& model) const;
+    // Called after the visible part of the document moved, changed scale or size: overlays that
+    // sit on the model (the text edited in place) follow it. One at a time; empty clears it.
+    void setOverlayFollower(std::function<void()> follower) { m_overlayFollower = std::move(follower); }
 
     // IHostView, through the event adapter.
     void* getWindow() const override;
@@ -84,6 +88,7 @@ private:
     double m_unitsPerPoint = 1.0;
     std::string m_rulerUnits;
     std::string m_rulerText;
+    std::function<void()> m_overlayFollower;
 };
 
 } // namespace zelkcore

@@ -45,7 +45,10 @@ void CInputHandlerView2DCreateMeasurementBase::endCreateMeasurement() {
     m_lastPoint = CXPoint(0.0f, 0.0f);
     m_measurement.reset();
     m_discarded = false;
-    if (m_state != ES_Finished)
+    // A touch that never began a dimension does not use up a one-shot tool.
+    if (m_state == ES_TouchPressed)
+        m_state = ES_Idle;
+    else if (m_state != ES_Finished)
         m_state = CView2DBaseResourcer::isAutoResetTool(m_view->getCurrent2DTool()) ? ES_Finished : ES_Idle;
     notifyHelpContextChanged();
 }

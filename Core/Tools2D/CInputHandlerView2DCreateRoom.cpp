@@ -9,8 +9,8 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoomContentVisitor.h"
 #include "Core/Rooms/CRoomDatabase.h"
-#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
 
@@ -190,17 +190,11 @@ bool CInputHandlerView2DCreateRoom::createRoomWalls(const CXRect& rect) {
     const ERoomHint room = rooms->getRoomIdx(CXRect(centre.x - 0.01f, centre.y - 0.01f, 0.02f, 0.02f), false, nullptr);
     if (room <= 0)
         return true;
-    // The room's content: its walls and the automatic floor and ceiling standing in it.
-    std::vector<CObjPointer<CProduct>> content(walls.begin(), walls.end());
-    for (const CObjPointer<CProduct>& product : structure->getProducts()) {
-        const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
-        if (!slab || !slab->isAutomatic())
-            continue;
-        const CXRect bounds = m_view->getAABoundsInViewSpace(slab, false);
-        const CXPoint middle(bounds.origin.x + bounds.size.width / 2.0f, bounds.origin.y + bounds.size.height / 2.0f);
-        if (rooms->getRoomIdx(CXRect(middle.x - 0.01f, middle.y - 0.01f, 0.02f, 0.02f), false, nullptr) == room)
-            content.push_back(product);
-    }
+    // The room's content: its walls, the automatic floor and ceiling standing in it and what else
+    // belongs to it.
+    const std::vector<CObjPointer<CProduct>> content = CRoomContentVisitor(structure.get(), room).getContent();
+    if (content.empty())
+        return true;
     if (CSelection* selection = m_view->selection())
         selection->setSelectedProductsAsRoomSelection(content, room);
     return true;

@@ -94,6 +94,9 @@ void CInputHandlerView2DCreateTextAnnotation::endCreateTextAnnotation() {
         CCommands* commands = m_project->getCommands(true);
         commands->setActionName("Insert Text Annotation");
         commands->endUndoGrouping(valid);
+        // The new text opens at once for typing.
+        if (valid && m_text)
+            m_view->startEditText(m_text);
         if (UIController* controller = m_project->getUIController())
             controller->updateUserInterface(true, false);
     }

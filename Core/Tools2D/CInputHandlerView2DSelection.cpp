@@ -11,8 +11,12 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoomContentVisitor.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Tools2D/CInputHandler2DMovingVirtualDot.h"
+#include "Core/Tools2D/CInputHandlerMovingRoomSelection.h"
+#include "Core/Tools2D/CInputHandlerMovingRoomSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerMovingSelection.h"
 #include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerRotatingSelectionDot.h"
@@ -214,10 +218,54 @@ int CInputHandlerView2DSelection::getPickedSide(const CXPoint& point, const CObj
 
 // ---- Rooms and arc walls ----
 
-bool CInputHandlerView2DSelection::updateSelectionAsRoomImpl(CView2DBaseResourcer*, const CXPoint&,
-                                                             const CObjPointer<CProduct>&, bool) {
-    // Walls pick as walls until the rooms' content can be collected from a wall's side.
-    return false;
+bool CInputHandlerView2DSelection::updateSelectionAsRoomImpl(CView2DBaseResourcer* view, const CXPoint& point,
+                                                             const CObjPointer<CProduct>& product, bool select) {
+    CSelection* selection = view ? view->selection() : nullptr;
+    auto* wall = dynamic_cast<CWall*>(product.get());
+    const CObjPointer<CSpatialStructure> structure = view ? view->getCurrentSpatialStructure() : nullptr;
+    if (!selection || !wall || !structure)
+        return false;
+    if (!selection->isSelectionEmpty()) {
+        const bool roomWithout = selection->getSelectionKind() == CSelection::ESK_Room && !selection->isSelectedProduct(wall);
+        const bool ordinaryWithoutWalls = selection->getSelectionKind() == CSelection::ESK_Ordinary &&
+                                          !selection->isSelectionHasAnyOf(ECI_Wall);
+        if (!roomWithout && !ordinaryWithoutWalls)
+            return false;
+    }
+    if (wall->getRoomHint(0) <= 0 && wall->getRoomHint(1) <= 0)
+        return false;
+    // Side 1 faces the wall's non-positive local Y.
+    CXAffineTransformStruct toLocal = view->get2DTransformToViewSpace(wall);
+    if (!toLocal.invert())
+        return false;
+    const unsigned side = toLocal.transformPoint(point).y <= 0.0f ? 1 : 0;
+    CRoomContentVisitor content(structure.get(), CObjPointer<CWall>(wall), side);
+    if (content.getContent().empty() || content.getRoomIndex() <= 0)
+        return false;
+    if (select)
+        selection->setSelectedProductsAsRoomSelection(content.getContent(), content.getRoomIndex());
+    return true;
+}
+
+int CInputHandlerView2DSelection::roomIndexAt(CView2DBaseResourcer* view, const CXPoint& point) {
+    const CObjPointer<CSpatialStructure> structure = view ? view->getCurrentSpatialStructure() : nullptr;
+    CBuildingStorey* storey = structure ? structure->getMyBuildingStorey() : nullptr;
+    CRoomDatabase* rooms = storey ? storey->getRoomDatabase() : nullptr;
+    if (!rooms)
+        return ERH_Unassigned;
+    rooms->updateIfRequired(false);
+    return rooms->getRoomIdx(CXRect(point.x - 0.01f, point.y - 0.01f, 0.02f, 0.02f), false, nullptr);
+}
+
+bool CInputHandlerView2DSelection::isProductOrPointPartOfAlreadySelectedRoom(CView2DBaseResourcer* view,
+                                                                            const CXPoint& point,
+                                                                            const CObjPointer<CProduct>& product) {
+    CSelection* selection = view ? view->selection() : nullptr;
+    if (!selection || selection->getSelectionKind() != CSelection::ESK_Room)
+        return false;
+    if (product && selection->isSelectedProduct(product.get()))
+        return true;
+    return roomIndexAt(view, point) == selection->getRoomHint();
 }
 
 bool CInputHandlerView2DSelection::updateSelectionAsArcWallsImpl(CView2DBaseResourcer* view,
@@ -249,12 +297,12 @@ bool CInputHandlerView2DSelection::isProductPartOfAlreadySelectedArcWalls(CView2
            selection->isSelectedProduct(product.get());
 }
 
-bool CInputHandlerView2DSelection::updateStateAccordingToSelectedVirtualGroup(const CXPoint&) {
+bool CInputHandlerView2DSelection::updateStateAccordingToSelectedVirtualGroup(const CXPoint& point) {
     CSelection* selection = m_view->selection();
     const int kind = selection->getSelectionKind();
     if (kind != CSelection::ESK_Room && kind != CSelection::ESK_ArcWall)
         return false;
-    if (kind == CSelection::ESK_Room && m_pickedProduct && selection->isSelectedProduct(m_pickedProduct.get())) {
+    if (kind == CSelection::ESK_Room && isProductOrPointPartOfAlreadySelectedRoom(m_view, point, m_pickedProduct)) {
         m_wasSelected = true;
         m_pickState = EPS_TouchHandleOfOne;
         return true;
@@ -331,8 +379,10 @@ void CInputHandlerView2DSelection::beginPick(const CPointerEventArgs& args) {
             return;
         }
         // A press in the empty area of the selected room keeps it; elsewhere it starts a band.
-        m_pickState = EPS_RubberBand;
-        return;
+        if (roomIndexAt(m_view, m_pressPoint) != selection->getRoomHint()) {
+            m_pickState = EPS_RubberBand;
+            return;
+        }
     }
     UIController* controller = m_project->getUIController();
     if (updateSelectionAsRoomImpl(m_view, m_pressPoint, m_pickedProduct, true)) {
@@ -384,6 +434,8 @@ bool CInputHandlerView2DSelection::isCyclicPickAllowedForSingleProduct(const CPr
     const auto* wall = dynamic_cast<const CWall*>(product);
     if (!wall)
         return false;
+    if (wall->getRoomHint(0) > 0 || wall->getRoomHint(1) > 0)
+        return true;
     std::vector<CObjPointer<CProduct>> chain;
     return CalculateArcWall::findArcWalls(CObjPointer<CWall>(const_cast<CWall*>(wall)), chain, false, nullptr);
 }
@@ -493,7 +545,7 @@ bool CInputHandlerView2DSelection::isDoubleTappedSupported(const CProduct* produ
                        product->isKindOf(ECI_PathBasedBlock));
 }
 
-bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&) {
+bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs& args) {
     CSelection* selection = m_view->selection();
     CProduct* product = m_pickedProduct.get();
     if (!selection || !isDoubleTappedSupported(product)) {
@@ -505,8 +557,8 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&)
     selection->setSelectedProducts({m_pickedProduct});
     bool acted = false;
     if (product->isKindOf(ECI_Text)) {
-        // In-place text editing opens here once the view offers it.
-        acted = false;
+        m_view->startEditText(m_pickedProduct);
+        acted = m_view->isTextEditInProgress() != 0;
     } else if (!product->isKindOf(ECI_RoomSlab)) {
         if ((product->isKindOf(ECI_SlabOpening) || product->isKindOf(ECI_Roof) ||
              product->isKindOf(ECI_PathBasedBlock)) &&
@@ -518,6 +570,11 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs&)
                 controller->showEnvironmentWindow();
             acted = true;
         }
+    } else if (const auto* room = dynamic_cast<const CRoomSlab*>(product);
+               selection->getSelectionKind() == CSelection::ESK_Ordinary && room && room->isCaptionShown() &&
+               room->pickTextLabel(args.position, m_pickPrecision)) {
+        m_view->startEditText(m_pickedProduct);
+        acted = m_view->isTextEditInProgress() != 0;
     } else if (wasOrdinarySelected && m_view->canEditContourGeometryForProduct(product) &&
                isContourUserEditable(product)) {
         selection->setSelectedProductAsContourProductSelection(m_pickedProduct);
@@ -551,8 +608,15 @@ void CInputHandlerView2DSelection::setInternalHandlerIfNeeded() {
     case EPS_Rotate:
         m_internalHandler = std::make_unique<CInputHandlerRotatingSelectionDot>(m_view, m_pickedProduct);
         break;
+    case EPS_WallHandle:
+        m_internalHandler =
+            std::make_unique<CInputHandlerMovingRoomSelectionDot>(m_view, m_pickedProduct, m_pickedHandle, m_pressPoint);
+        break;
+    case EPS_RoomOrFailedHandle:
+        m_internalHandler = std::make_unique<CInputHandlerMovingRoomSelection>(m_view, m_pressPoint);
+        break;
     default:
-        // The room sub-handlers and the camera-path continuation come with their own tools.
+        // The camera-path continuation comes with its own tool.
         if (isSubHandlerState())
             m_pickState = EPS_Idle;
         break;

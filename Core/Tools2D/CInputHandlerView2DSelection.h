@@ -35,9 +35,15 @@ public:
     bool pickInProduct(const CXPoint& point, CObjPointer<CProduct>& product, int& handle) override;
     int getPickedSide(const CXPoint& point, const CObjPointer<CProduct>& product) const override;
 
-    // A click on a wall as a room selection; false until rooms can be collected from walls.
+    // A click on a wall that borders a room selects the room on the clicked side: its walls,
+    // slabs and content.
     static bool updateSelectionAsRoomImpl(CView2DBaseResourcer* view, const CXPoint& point,
                                           const CObjPointer<CProduct>& product, bool select);
+    // The product is in the selected room, or the point lies in it.
+    static bool isProductOrPointPartOfAlreadySelectedRoom(CView2DBaseResourcer* view, const CXPoint& point,
+                                                          const CObjPointer<CProduct>& product);
+    // The room of the current storey under a 0.02 square around the point.
+    static int roomIndexAt(CView2DBaseResourcer* view, const CXPoint& point);
     // A click on a segment of an arc wall selects all its segments.
     static bool updateSelectionAsArcWallsImpl(CView2DBaseResourcer* view, const CObjPointer<CProduct>& product,
                                               bool select);

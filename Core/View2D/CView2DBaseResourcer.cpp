@@ -9,6 +9,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View2D/IInPlaceTextEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,15 @@ CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* view
     setupViewContextAndProject(viewContext, project);
 }
 
-CView2DBaseResourcer::~CView2DBaseResourcer() = default;
+CView2DBaseResourcer::~CView2DBaseResourcer() {
+    // The shared editor outlives every view: it must not call back into this one.
+    if (m_editedTextProduct) {
+        if (IInPlaceTextEditor* editor = getSharedTextEditor()) {
+            editor->setCallbacks({});
+            editor->hide();
+        }
+    }
+}
 
 // Products draw one item per view; the view edits its first drawing settings.
 int CView2DBaseResourcer::getDrawingProductSideIndex(const CProduct* product) const {

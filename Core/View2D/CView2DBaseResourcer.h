@@ -35,6 +35,7 @@ class CXText;
 class I2DHostView;
 class I2DViewCALayersDelegate;
 class IDrawLayer;
+class IInPlaceTextEditor;
 
 // The core controller behind a 2D view: it maps model space (metres) to the view through the zoom
 // and scale of the project's view context, and gives the products it draws what they ask while
@@ -149,6 +150,25 @@ public:
     // view takes a camera path's selected node rather than the whole path.
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
+
+    // ---- Text edited in place ----
+    // 0 while no edit is open, 1 while a room's caption is edited, 2 while another text is.
+    int isTextEditInProgress() const;
+    const CObjPointer<CProduct>& getEditedTextProduct() const { return m_editedTextProduct; }
+    // The one editor of the process, made on first use by the platform's factory; null where the
+    // platform gave none.
+    static IInPlaceTextEditor* getSharedTextEditor();
+    // Opens the editor over the product's text; nothing for a product without text or for the
+    // product already edited. An edit open elsewhere is committed first.
+    void startEditText(CObjPointer<CProduct> product);
+    // Closes the editor; a changed text becomes one undoable change of the product's rich text.
+    void endEditText();
+    // The editor's callbacks: a room's caption is laid out again as it is typed, and the
+    // inspector follows the caret.
+    void editedTextChanged();
+    void editedTextSelectionChanged();
+    // A press in the view ends an edit in place before the tool sees it.
+    bool pointerPressed(const CPointerEventArgs& args) override;
 
     // ---- The host view, the viewport, zoom and scrolling ----
     I2DHostView* get2DHostView() const { return m_pHost2D; }
@@ -530,6 +550,11 @@ protected:
 
     CXPoint m_contextMenuPoint;
     EPointerDevice m_contextMenuDevice = EPD_Mouse;
+
+    CObjPointer<CProduct> m_editedTextProduct;
+    // Where the editor sits in view space, and the points per model unit it draws at.
+    CXRect m_editRect;
+    float m_editFactor = 1.0f;
 };
 
 } // namespace zelkcore

@@ -90,6 +90,11 @@ int CView2DBaseResourcer::pickXYSelectedProductHandle(const CXPoint& point, floa
         }
         handle = params.handle;
         if (handle >= 0) {
+            // A room's walls keep their own handles: the middle drags a side, an end a corner.
+            if (mode == 1) {
+                product = candidate;
+                return handle;
+            }
             // The whole joined group is selected: its middle dots move the group, so the pick
             // goes on to the product itself.
             if (wall && handle == kMiddleHandle && !forceMiddleHandle && allJoinedSelected) {

@@ -28,6 +28,7 @@
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
 #include "Core/Tools2D/CInputHandlerView2DZoom.h"
 #include "Core/View2D/I2DHostView.h"
+#include "Core/View2D/IInPlaceTextEditor.h"
 #include "Core/Walls/CWall.h"
 
 #include <cmath>
@@ -160,6 +161,11 @@ void CView2DBaseResourcer::resetNestedInputHandler() {
 void CView2DBaseResourcer::inputHandlerChanged() {
     CViewResourcer::inputHandlerChanged();
     removeAllMeasurementsAndGuides();
+    // A one-shot text tool returns to selecting right after it opened its text for typing: the
+    // keys stay with the text.
+    if (m_editedTextProduct)
+        if (IInPlaceTextEditor* editor = getSharedTextEditor())
+            editor->setKeyboardFocus();
 }
 
 void CView2DBaseResourcer::updateTempPan() {

@@ -33,7 +33,8 @@ double reduceAngle(double angle) {
     angle = std::fmod(angle, kTwoPi);
     if (angle < 0.0)
         angle += kTwoPi;
-    return angle;
+    // No negative zero: a joint computed again after an undo and redo is written as before.
+    return angle + 0.0;
 }
 
 bool neighbourNames(const CWall* neighbour, const CWall* wall, bool asRight) {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -185,6 +186,156 @@ TEST_F(RoomToolWindowTest, aClickWithoutMovementStaysOpenAndTheOneShotToolReturn
     click(*window, p(5, 4));
     EXPECT_EQ(walls(*window).size(), 4u);
     EXPECT_EQ(plan->getCurrent2DTool(), zelkcore::E2DT_Selection) << "one room, then the selection tool";
+}
+
+// A 4 m square room, drawn and then picked again by a click on its right wall.
+class RoomEditingWindowTest : public RoomToolWindowTest {
+protected:
+    IMainWindow* openSelectedRoom() {
+        IMainWindow* window = openRoomWindow(0.2f);
+        window->planToolAction("toolRoom2D")->trigger();
+        drag(*window, p(0, 0), p(4, 4));
+        window->planToolAction("toolSelection")->trigger();
+        zelkcore::CSelection* selection = window->getPlanController()->selection();
+        selection->deselectAll();
+        click(*window, p(4, 2));
+        EXPECT_TRUE(selection->isRoomSelection()) << "a click on a wall selects its room";
+        EXPECT_GT(selection->getRoomHint(), 0);
+        for (zelkcore::CWall* wall : walls(*window))
+            EXPECT_TRUE(selection->isSelectedProduct(wall));
+        return window;
+    }
+    // The wall's ends relative to the origin, the start first.
+    std::pair<CXPoint, CXPoint> ends(zelkcore::CWall* wall) const {
+        const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+        return {CXPoint(a.x - m_origin.x, a.y - m_origin.y), CXPoint(b.x - m_origin.x, b.y - m_origin.y)};
+    }
+    static const zelkcore::CProduct* floorOf(IMainWindow& window) {
+        for (const auto& product : window.getProject()->getCurrentBuildingStorey()->getProducts())
+            if (product && product->isKindOf(zelkcore::ECI_RoomSlab) && product->getLocal2DBound(zelkcore::PLAN_VIEW).size.width > 0)
+                return product.get();
+        return nullptr;
+    }
+    // The gesture's one step undoes to `before` and, unless `redoAsSaved` is off, redoes to what it
+    // made.
+    void expectUndoAndRedo(IMainWindow& window, const std::string& before, const char* title, bool redoAsSaved = true) {
+        const std::string after = saved(window);
+        EXPECT_NE(after, before);
+        window.validateEditItems();
+        EXPECT_EQ(window.undoAction()->text().toStdString(), std::string("Undo ") + title);
+        window.undoAction()->trigger();
+        const std::string undone = saved(window);
+        EXPECT_TRUE(undone == before) << firstDifference(undone, before);
+        window.redoAction()->trigger();
+        const std::string redone = saved(window);
+        if (redoAsSaved)
+            EXPECT_TRUE(redone == after) << firstDifference(redone, after);
+    }
+};
+
+TEST_F(RoomEditingWindowTest, draggingASideMovesItParallelAndTheRoomStaysSelected) {
+    IMainWindow* window = openSelectedRoom();
+    const std::string before = saved(*window);
+    drag(*window, p(4, 2), p(5, 2.3f));
+    int atFive = 0;
+    for (zelkcore::CWall* wall : walls(*window)) {
+        const auto [a, b] = ends(wall);
+        if (std::fabs(a.x - 5) < 1e-3f && std::fabs(b.x - 5) < 1e-3f)
+            ++atFive;
+        // The top and bottom sides reach the moved side; the left one stays.
+        EXPECT_TRUE(std::fabs(a.x) < 1e-3f || std::fabs(a.x - 5) < 1e-3f) << a.x;
+        EXPECT_TRUE(std::fabs(a.y) < 1e-3f || std::fabs(a.y - 4) < 1e-3f) << a.y << ": only sideways";
+    }
+    EXPECT_EQ(atFive, 1) << "the dragged side, parallel to itself";
+    EXPECT_TRUE(window->getPlanController()->selection()->isRoomSelection());
+    expectUndoAndRedo(*window, before, "Reshape room");
+}
+
+TEST_F(RoomEditingWindowTest, draggingACornerMovesBothWallsMeetingThere) {
+    IMainWindow* window = openSelectedRoom();
+    const std::string before = saved(*window);
+    drag(*window, p(4, 4), p(5, 4.5f));
+    int moved = 0;
+    for (zelkcore::CWall* wall : walls(*window)) {
+        const auto [a, b] = ends(wall);
+        for (const CXPoint& end : {a, b})
+            if (std::fabs(end.x - 5) < 1e-3f && std::fabs(end.y - 4.5f) < 1e-3f)
+                ++moved;
+    }
+    EXPECT_EQ(moved, 2) << "the corner follows the pointer";
+    expectUndoAndRedo(*window, before, "Reshape room");
+}
+
+TEST_F(RoomEditingWindowTest, draggingInsideMovesTheRoomWithItsFloor) {
+    IMainWindow* window = openSelectedRoom();
+    const zelkcore::CProduct* floor = floorOf(*window);
+    ASSERT_NE(floor, nullptr);
+    const zelkcore::CXRect floorBefore = window->getPlanController()->getAABoundsInViewSpace(floor, false);
+    const std::string before = saved(*window);
+    drag(*window, p(2, 2), p(3, 1));
+    for (zelkcore::CWall* wall : walls(*window)) {
+        const auto [a, b] = ends(wall);
+        for (const CXPoint& end : {a, b}) {
+            EXPECT_TRUE(std::fabs(end.x - 1) < 1e-3f || std::fabs(end.x - 5) < 1e-3f) << end.x;
+            EXPECT_TRUE(std::fabs(end.y + 1) < 1e-3f || std::fabs(end.y - 3) < 1e-3f) << end.y;
+        }
+    }
+    EXPECT_EQ(walls(*window).size(), 4u);
+    floor = floorOf(*window);
+    ASSERT_NE(floor, nullptr);
+    const zelkcore::CXRect floorAfter = window->getPlanController()->getAABoundsInViewSpace(floor, false);
+    EXPECT_NEAR(floorAfter.origin.x - floorBefore.origin.x, 1.0f, 1e-2f);
+    EXPECT_NEAR(floorAfter.origin.y - floorBefore.origin.y, -1.0f, 1e-2f);
+    zelkcore::CSelection* selection = window->getPlanController()->selection();
+    EXPECT_TRUE(selection->isRoomSelection()) << "released inside the moved room";
+    expectUndoAndRedo(*window, before, "Move Room");
+}
+
+TEST_F(RoomEditingWindowTest, aWallSharedWithANeighbourStaysForItAndACopyMovesWithTheRoom) {
+    IMainWindow* window = openRoomWindow(0.2f);
+    window->planToolAction("toolRoom2D")->trigger();
+    drag(*window, p(0, 0), p(6, 3));
+    // A wall across the middle parts two rooms.
+    window->planToolAction("toolStraightWall2D")->trigger();
+    click(*window, p(3, 0));
+    moveTo(*window, p(3, 3));
+    doubleClick(*window, p(3, 3));
+    window->planToolAction("toolSelection")->trigger();
+    zelkcore::CSelection* selection = window->getPlanController()->selection();
+    selection->deselectAll();
+    click(*window, p(0, 1.5f));
+    ASSERT_TRUE(selection->isRoomSelection());
+    const auto atMiddle = [&] {
+        std::vector<std::pair<CXPoint, CXPoint>> found;
+        for (zelkcore::CWall* wall : walls(*window)) {
+            const auto [a, b] = ends(wall);
+            // Upright between the outer sides, where the wall tool put it.
+            if (std::fabs(a.x - b.x) < 1e-3f && a.x > 1 && a.x < 5)
+                found.emplace_back(a, b);
+        }
+        return found;
+    };
+    ASSERT_EQ(atMiddle().size(), 1u);
+    const float x = atMiddle().front().first.x;
+    const std::string before = saved(*window);
+    drag(*window, p(1.5f, 1.5f), p(1.5f, 0.5f));
+    // The moved room's side now runs from -1 to 2 and the neighbour's still from 0 to 3: the join
+    // pass cuts the upright where the sides overlap and where other walls meet it.
+    float low = 10, high = -10;
+    for (const auto& [a, b] : atMiddle()) {
+        EXPECT_NEAR(a.x, x, 1e-3f) << "moved straight down";
+        low = std::min({low, a.y, b.y});
+        high = std::max({high, a.y, b.y});
+    }
+    EXPECT_NEAR(low, -1.0f, 1e-3f) << "the copy moved with the room";
+    EXPECT_NEAR(high, 3.0f, 1e-3f) << "the neighbour keeps its wall";
+    EXPECT_GE(atMiddle().size(), 2u);
+    // The redo computes the automatic floors again, and their outline sometimes keeps a vertex in
+    // the middle of a straight side where another wall meets it: the walls are compared instead.
+    expectUndoAndRedo(*window, before, "Move Room", false);
+    for (const auto& [a, b] : atMiddle())
+        EXPECT_NEAR(a.x, x, 1e-3f);
+    EXPECT_GE(atMiddle().size(), 2u);
 }
 
 } // namespace

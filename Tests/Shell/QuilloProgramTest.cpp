@@ -21,11 +21,13 @@
 #include <filesystem>
 #include <map>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -437,6 +439,88 @@ TEST(QuilloProgram, aWallDraggedWithThePointerIsMovedAndSaved) {
     EXPECT_GT(moved->getXYHandleLocation(0).x, 21.0f);
     EXPECT_NEAR(moved->getXYHandleLocation(0).x, moved->getXYHandleLocation(2).x, 1e-3f);
     EXPECT_NEAR(moved->getXYHandleLocation(2).y - moved->getXYHandleLocation(0).y, 80.0f, 1e-2f);
+}
+
+// The room tool worked with the real pointer through the X server: Plan ▸ Room chosen from the
+// menu bar, a square dragged out in the plan, then Ctrl+S and Ctrl+Q; the saved document holds
+// the room's four walls, joined in a ring.
+TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "pointerroom.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        project.setDefaultWallThickness(0.2f);
+        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
+        ASSERT_NE(plan, nullptr);
+        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+        plan->setZoom(1.0f);
+        plan->setLocation(zelkcore::CXPoint(20, 0));
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun probe =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(probe.status, 0) << probe.output.toStdString();
+    const QRect planFrame = printedFrame(probe.output, "plan");
+    const QRect menuTitle = printedFrame(probe.output, "menu");
+    const QRect roomItem = printedFrame(probe.output, "menuitem");
+    ASSERT_GT(planFrame.width(), 200) << probe.output.toStdString();
+    ASSERT_FALSE(menuTitle.isNull()) << probe.output.toStdString();
+    ASSERT_FALSE(roomItem.isNull()) << probe.output.toStdString();
+
+    const std::string before = contentsOf(path);
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    XWindowFrame window;
+    ASSERT_TRUE(findXWindow("pointerroom", 60000, window)) << "no window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(findXWindow("pointerroom", 1000, window));
+    ASSERT_TRUE(clickXPointer(window.x + menuTitle.center().x(), window.y + menuTitle.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(clickXPointer(window.x + roomItem.center().x(), window.y + roomItem.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int x = window.x + planFrame.center().x() - 80, y = window.y + planFrame.center().y() + 80;
+    ASSERT_TRUE(dragXPointer(x, y, x + 160, y - 160, 16));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointerroom", 's', 10000));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointerroom", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+
+    zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
+        zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    zelkcore::CProject saved(nullptr);
+    ASSERT_TRUE(saved.loadDocument(*reader));
+    std::vector<const zelkcore::CWall*> walls;
+    for (const auto& product : saved.getCurrentBuildingStorey()->getProducts())
+        if (auto* wall = dynamic_cast<const zelkcore::CWall*>(product.get()))
+            walls.push_back(wall);
+    ASSERT_EQ(walls.size(), 4u);
+    // Each wall ends where another one begins: a ring around the square.
+    for (const zelkcore::CWall* wall : walls) {
+        EXPECT_NEAR(wall->getThickness(), 0.2f, 1e-4f);
+        const zelkcore::CXPoint end = wall->getXYHandleLocation(2);
+        const bool joined = std::any_of(walls.begin(), walls.end(), [&](const zelkcore::CWall* other) {
+            const zelkcore::CXPoint start = other->getXYHandleLocation(0);
+            return other != wall && std::hypot(start.x - end.x, start.y - end.y) < 1e-3f;
+        });
+        EXPECT_TRUE(joined);
+    }
 }
 
 } // namespace

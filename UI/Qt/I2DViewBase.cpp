@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
-#include <QTextEdit>
 #include <QThread>
 
 #include <cmath>
@@ -46,7 +45,7 @@ CProject* I2DViewBase::getProject() const {
 }
 
 bool I2DViewBase::isEditingText() const {
-    return findChild<QTextEdit*>() != nullptr;
+    return m_viewResourcer && m_viewResourcer->isTextEditInProgress() != 0;
 }
 
 // ---- Zoom ----

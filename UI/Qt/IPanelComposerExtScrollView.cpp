@@ -1,6 +1,7 @@
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 
 #include "Core/Qt/CQtHandlerGuard.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/I2DViewBase.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IRulerView.h"
@@ -31,6 +32,11 @@ IPanelComposerExtScrollView::IPanelComposerExtScrollView(I2DViewBase* view, QWid
         m_unitButton->setUnitName(view->getRulerUnits());
         m_zoomView->updateZoom(view->getZoom());
     }
+    // The unit button ends a text edited in place, as any press outside the text does.
+    connect(m_unitButton, &QToolButton::pressed, this, [this] {
+        if (CView2DBaseResourcer* controller = m_view ? m_view->getViewResourcer() : nullptr)
+            controller->endEditText();
+    });
     tile();
     syncScrollBars();
 }

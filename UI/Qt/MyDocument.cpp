@@ -10,7 +10,9 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/I2DViewBase.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
@@ -209,6 +211,12 @@ void MyDocument::onUpdateAll2DViews(bool update2D, bool update3D) {
         m_window->onUpdateUserInterface2D(update2D, update3D);
 }
 
+void MyDocument::endTextEditing() {
+    I2DViewBase* view = m_window ? m_window->getVisible2DView() : nullptr;
+    if (CView2DBaseResourcer* controller = view ? view->getViewResourcer() : nullptr)
+        controller->endEditText();
+}
+
 void MyDocument::storeInterfaceEnvironment() {
     if (!m_pProject)
         return;
@@ -371,6 +379,9 @@ CObjPointer<CRootSerializer> MyDocument::createDocumentWriter(const std::string&
 }
 
 void MyDocument::saveToPath(const std::string& path, SaveOperation operation, Completion completion) {
+    // A text being edited in place is part of what the user saves; an autosave leaves the edit open.
+    if (operation != SaveOperation::Autosave)
+        endTextEditing();
     // What a running activity has half done is not written; the save is taken when it has ended.
     if (m_activityRunning && !m_inQueuedActivity) {
         performActivity([this, path, operation, completion = std::move(completion)](ActivityDone done) mutable {

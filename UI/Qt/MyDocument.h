@@ -103,6 +103,8 @@ public:
 
     void undo();
     void redo();
+    // Commits a text being edited in place in the window's 2D view.
+    void endTextEditing();
     // Refreshes the project's views: plan and 3D, the plan only, the 3D views only.
     void updateUserInterface();
     void updateUserInterface2DOnly();

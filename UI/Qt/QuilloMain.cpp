@@ -2,6 +2,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
@@ -24,6 +25,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,6 +45,28 @@ void printFrame(const char* name, QWidget* view, QWidget* window) {
         return;
     const QPoint origin = view->mapTo(window, QPoint(0, 0));
     std::printf("%s %d %d %d %d\n", name, origin.x(), origin.y(), view->width(), view->height());
+}
+
+// Where a menu's title lies and where one of its items shows once the title is clicked, for the
+// tests that work the window through the display server.
+void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString& itemTitle) {
+    QMenuBar* bar = window->menuBar();
+    for (QAction* action : bar->actions()) {
+        QMenu* menu = action->menu();
+        if (!menu || action->text() != menuTitle)
+            continue;
+        const QRect title = bar->actionGeometry(action);
+        const QPoint origin = bar->mapTo(window, title.topLeft());
+        std::printf("menu %d %d %d %d\n", origin.x(), origin.y(), title.width(), title.height());
+        menu->ensurePolished();
+        menu->adjustSize();
+        for (QAction* item : menu->actions())
+            if (item->text() == itemTitle) {
+                const QRect r = menu->actionGeometry(item);
+                std::printf("menuitem %d %d %d %d\n", origin.x() + r.x(), origin.y() + title.height() + r.y(),
+                            r.width(), r.height());
+            }
+    }
 }
 
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
@@ -80,6 +105,8 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("unit", scroll->unitButton(), window);
         printFrame("zoom", scroll->zoomView(), window);
     }
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
+                  QString::fromStdString(CXLocalizedString("Room")));
     std::fflush(stdout);
 }
 
