@@ -14,6 +14,7 @@
 #include <OgreMovableObject.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zelkcore {
@@ -165,7 +166,8 @@ bool CVisibilityCaster::getPortalBoundRect(const CProduct* element, Ogre::Vector
             from = plan.origin.x;
             to = plan.origin.x + plan.size.width;
         }
-        bounds = CXRect(from, 0.0f, to - from, wall->getHeight());
+        // The higher end: a sloping wall's portal covers all of it.
+        bounds = CXRect(from, 0.0f, to - from, std::max(wall->getStartHeight(), wall->getEndHeight()));
         upright = true;
     } else if (element->isKindOf(ECI_BuildingSlab)) {
         const CPolyContour* contour = clip ? clip : static_cast<const CBuildingSlab*>(element)->getContour();

@@ -171,6 +171,21 @@ TEST_F(RoomVisibility, aLightReachesTheRoomsBehindOpenDoorsAndWindowsOnly) {
         f.window->setVisible(true);
     }
 
+    // The wall between the rooms spans its length and height in its plane, which faces the south
+    // room, its side 1; the door spans its face.
+    Ogre::Vector3 corners[4];
+    ASSERT_TRUE(CVisibilityCaster::getPortalBoundRect(f.middle.get(), corners));
+    EXPECT_NEAR(corners[0].y, 4.0f, 1e-5);
+    EXPECT_NEAR(corners[2].y, 4.0f, 1e-5);
+    ASSERT_GT(f.middle->getStartHeight(), 2.0f);
+    EXPECT_NEAR(corners[2].z, f.middle->getStartHeight(), 1e-5) << "as high as the wall";
+    EXPECT_GE(corners[1].x - corners[0].x, 4.0f - 1e-5);
+    expectPlane(CVisibilityCaster::getPortalPlane(f.middle.get()), {0, -1, 0}, 4, "the wall's plane");
+    ASSERT_TRUE(CVisibilityCaster::getPortalBoundRect(f.door.get(), corners));
+    EXPECT_NEAR(corners[0].x, 1.0f, 1e-5);
+    EXPECT_NEAR(corners[2].x, 2.0f, 1e-5);
+    EXPECT_NEAR(corners[2].z, 2.0f, 1e-5);
+
     // Through the open door the north room's volume starts at the door's plane and holds what the
     // light sees through it.
     f.openDoor(*f.door, true);
