@@ -2,6 +2,11 @@
 
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CRoomDatabase.h"
 
 #include <OgreCamera.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -14,13 +19,35 @@
 
 namespace zelkcore {
 
+namespace {
+
+// The room databases of every storey of the project; none while the site is being taken down.
+template <class Action> void forEachRoomDatabase(const CProject* project, Action&& action) {
+    const CSite* site = project ? project->getSite() : nullptr;
+    if (!site)
+        return;
+    for (size_t i = 0; i < site->getBuildingsCount(); ++i)
+        if (const CBuilding* building = site->findBuilding(i))
+            for (const auto& product : building->getProducts())
+                if (auto* storey = dynamic_cast<CBuildingStorey*>(product.get()))
+                    if (CRoomDatabase* rooms = storey->getRoomDatabase())
+                        action(*rooms);
+}
+
+} // namespace
+
 CLightVisibilityDatabase::CLightVisibilityDatabase(CProject* project) : m_pProject(project) {}
 
 CLightVisibilityDatabase::~CLightVisibilityDatabase() = default;
 
-void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() { m_volumes.clear(); }
+void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() {
+    // The rooms hold the per-room halves of the volumes.
+    forEachRoomDatabase(m_pProject, [](CRoomDatabase& rooms) { rooms.invalidateAllVisibilityVolumes(); });
+    m_volumes.clear();
+}
 
 void CLightVisibilityDatabase::invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster) {
+    forEachRoomDatabase(m_pProject, [caster](CRoomDatabase& rooms) { rooms.invalidateVisibilityVolumesForCaster(caster); });
     m_volumes.erase(caster);
 }
 

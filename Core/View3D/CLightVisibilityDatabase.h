@@ -31,9 +31,10 @@ public:
     CLightVisibilityDatabase(const CLightVisibilityDatabase&) = delete;
     CLightVisibilityDatabase& operator=(const CLightVisibilityDatabase&) = delete;
 
-    // Forgets the volumes of every caster, as after a change of walls, portals or materials.
+    // Forgets the volumes of every caster, as after a change of walls, portals or materials, in
+    // every room of the project too.
     void invalidateAllVisibilityVolumes();
-    // Forgets the volumes of one light or camera.
+    // Forgets the volumes of one light or camera, in every room too.
     void invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster);
     // Builds the caster's volumes, limited to the normalised screen rectangle (left, top, right,
     // bottom) when one is given; nothing while the room data are not up to date or when the caster

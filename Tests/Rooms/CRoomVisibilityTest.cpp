@@ -216,6 +216,13 @@ TEST_F(RoomVisibility, aLightReachesTheRoomsBehindOpenDoorsAndWindowsOnly) {
     EXPECT_EQ(f.volumesIn(f.southRoom, other), 1u);
     f.rooms().invalidateAllVisibilityVolumes();
     EXPECT_EQ(f.volumesIn(f.southRoom, other), 0u);
+
+    // Closing the door drops every volume through the project: they would still pass through it.
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, f.southRoom);
+    ASSERT_EQ(f.volumesIn(f.northRoom, light), 1u);
+    f.openDoor(*f.door, false);
+    EXPECT_EQ(f.volumesIn(f.northRoom, light), 0u);
+    EXPECT_EQ(f.volumesIn(f.southRoom, light), 0u);
 }
 
 TEST_F(RoomVisibility, twoOpenDoorsDoNotLoopAndALightOutsideComesInThroughTheWindow) {
