@@ -637,8 +637,11 @@ ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
 }
 
 void CRoomDatabase::invalidateOneRoomObjectRegistration(CProduct* product) {
-    if (CRoomObject* object = product ? product->asRoomObject() : nullptr)
+    if (CRoomObject* object = product ? product->asRoomObject() : nullptr) {
         object->clearRoomHints();
+        // Its lights reached the rooms from where it stood.
+        invalidateVisibilityVolumesForLightOwner(product->asLightOwner());
+    }
 }
 
 void CRoomDatabase::updateRoomHints(CProduct* product) {

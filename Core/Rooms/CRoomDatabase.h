@@ -3,9 +3,11 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Rooms/ERoomHint.h"
 #include "Core/Rooms/ERoomSlabType.h"
+#include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/Walls/EWallType.h"
 
 #include <OgrePrerequisites.h>
+#include <OgreVector.h>
 
 #include <vector>
 
@@ -13,8 +15,10 @@ namespace zelkcore {
 
 class CBuildingStorey;
 class CCommands;
+class CLightOwner;
 class CProduct;
 class CRoomObject;
+class CVisibilityCaster;
 class CWall;
 struct CXRect;
 
@@ -34,9 +38,26 @@ public:
         // the exterior: cut back by them); built on first use.
         const CPolyContour& getContourWithNiches(const CBuildingStorey* storey, int index);
         void dropNicheCache() { m_withNiches.clear(); }
+        // Appends to the caster's volumes, the entry made with a copy when there is none. Copies
+        // of a room share their lists.
+        void registerVisibilityVolumes(const Ogre::MovableObject* caster,
+                                       const CLightVisibilityDatabase::VolumeList& volumes);
+
+        // Per light or camera, the convex volumes through which it reaches into the room.
+        CLightVisibilityDatabase::VolumeMap visibilityVolumes;
 
     private:
         CPolyContour m_withNiches;
+    };
+
+    // An element through which a caster sees from one room into another: a wall, an opening of a
+    // wall, a slab opening or a building slab, with its four world corners in order around it and
+    // the room on the far side (0 the exterior, -1 beyond the storeys).
+    class CPortal {
+    public:
+        CProduct* element = nullptr;
+        Ogre::Vector3 corners[4];
+        int farRoom = 0;
     };
 
     explicit CRoomDatabase(CBuildingStorey* storey);
@@ -113,6 +134,39 @@ public:
     // the islands standing in them cut out.
     static void getSubRoomContoursFromCombinedWallContour(std::vector<CPolyContour>& rooms,
                                                           const CPolyContour& combined);
+
+    // Visibility volumes of lights and cameras, per room.
+    void invalidateAllVisibilityVolumes();
+    void invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner);
+    void invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster);
+    void appendVisibilityVolumesToList(int room, const Ogre::MovableObject* caster,
+                                       CLightVisibilityDatabase::VolumeList& list) const;
+    // Below 0 every room takes the volumes; otherwise they spread from that room through the open
+    // portals.
+    void buildVisibilityVolumesForCaster(const CVisibilityCaster& caster, const CLightVisibilityDatabase::VolumeList& volumes,
+                                         int room);
+    // Registers the volumes in the room and extends them through every portal not yet on the
+    // chain of `visited` elements; chains longer than 20 stop with a warning.
+    void registerVisibilityVolumesRecursive(int room, const CVisibilityCaster& caster,
+                                            const CLightVisibilityDatabase::VolumeList& volumes,
+                                            std::vector<const CProduct*>& visited);
+    // The open portals of the room's walls that face the caster, in product order.
+    void collectVisiblePortals(int room, const CVisibilityCaster& caster, std::vector<CPortal>& portals);
+    // The part of the volume seen from the position through the portal, beyond it; false when the
+    // volume misses the portal, the position lies in its plane, or the portal has no plane.
+    static bool appendVolumeExtrusionToList(const Ogre::Vector3& position, const Ogre::PlaneBoundedVolume& volume,
+                                            const Ogre::Vector3 corners[4], CLightVisibilityDatabase::VolumeList& list);
+    // Carries the volumes from the storey of `source` to that of `target`, upwards or downwards,
+    // through the slab openings between them or the slab itself; either database is null at the
+    // ends of the building. With `collect` what has no target storey is appended to the volumes.
+    static void extrudeVisibilityVolumes(const CVisibilityCaster& caster, bool upward, CRoomDatabase* source,
+                                         CRoomDatabase* target, CLightVisibilityDatabase::VolumeList& volumes,
+                                         bool collect);
+    // False while the rooms are not known.
+    bool isLightVisible(const Ogre::Camera* camera, const Ogre::Light* light) const;
+    // The product meets the caster's volumes in the room; true, after a soft assertion, for the
+    // exterior or an index outside the rooms.
+    bool isProductVisibleToCaster(int room, const CProduct* product, const Ogre::MovableObject* caster) const;
 
 private:
     CCommands* undoableCommands() const;

@@ -7,6 +7,8 @@
 #include <OgreVector3.h>
 
 namespace Ogre {
+class Camera;
+class Light;
 class MovableObject;
 class PlaneBoundedVolume;
 } // namespace Ogre
@@ -24,14 +26,19 @@ class CProject;
 // built, and every product counts as visible.
 class CLightVisibilityDatabase {
 public:
+    using VolumeList = std::vector<Ogre::PlaneBoundedVolume>;
+    // Per caster, compared by address, the volumes through which it sees.
+    using VolumeMap = std::map<const Ogre::MovableObject*, std::shared_ptr<VolumeList>>;
+
     explicit CLightVisibilityDatabase(CProject* project);
     ~CLightVisibilityDatabase();
     CLightVisibilityDatabase(const CLightVisibilityDatabase&) = delete;
     CLightVisibilityDatabase& operator=(const CLightVisibilityDatabase&) = delete;
 
-    // Forgets the volumes of every caster, as after a change of walls, portals or materials.
+    // Forgets the volumes of every caster, as after a change of walls, portals or materials, in
+    // every room of the project too.
     void invalidateAllVisibilityVolumes();
-    // Forgets the volumes of one light or camera.
+    // Forgets the volumes of one light or camera, in every room too.
     void invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster);
     // Builds the caster's volumes, limited to the normalised screen rectangle (left, top, right,
     // bottom) when one is given; nothing while the room data are not up to date or when the caster
@@ -49,9 +56,17 @@ public:
     bool areRoomsValid() const { return m_roomsValid; }
     bool hasVolumesForCaster(const Ogre::MovableObject* caster) const { return m_volumes.count(caster) != 0; }
 
-private:
-    using VolumeList = std::vector<Ogre::PlaneBoundedVolume>;
+    static void appendVisibilityVolumes(VolumeList& list, const VolumeList& more);
+    // Lights, and the cameras the scene manager renders shadow maps with.
+    static bool isLightOrShadowMapCamera(const Ogre::MovableObject* object);
+    // Both have volumes in the map, and neither list is empty.
+    static bool isLightVisible(const VolumeMap& volumes, const Ogre::Camera* camera, const Ogre::Light* light);
+    // The product's world box meets the caster's volumes in the map; false when the caster has
+    // none there.
+    static bool isProductVisibleToCaster(const VolumeMap& volumes, const CProduct* product,
+                                         const Ogre::MovableObject* caster);
 
+private:
     CProject* m_pProject;
     std::map<const Ogre::MovableObject*, std::shared_ptr<VolumeList>> m_volumes;
     bool m_roomsValid = false;

@@ -175,12 +175,13 @@ TEST(COpening, anOpeningMadeWithItsFillingHasTheViewsOfAWallOpeningOrASlabOpenin
     EXPECT_TRUE(window->getRepresentations().getFirstRepresentation(ELEVATION_VIEW));
     window->deleteRootEvent(window.get());
 
-    // Stairs make a slab opening; while there are no stairs it stays empty.
+    // Stairs make a slab opening holding them, without an elevation drawing.
     CObjPointer<CSlabOpening> stairs = CSlabOpening::createOpeningWithFilling(
         f.storey, ECI_Stairs, std::string(), CPlacement(), std::string(), 1.0f, false);
     ASSERT_TRUE(stairs);
     EXPECT_EQ(stairs->getClassId(), ECI_SlabOpening);
-    EXPECT_TRUE(stairs->getFillings().empty());
+    ASSERT_EQ(stairs->getFillings().size(), 1u);
+    EXPECT_EQ(stairs->getFillings()[0]->getClassId(), ECI_Stairs);
     EXPECT_FALSE(stairs->getRepresentations().getFirstRepresentation(ELEVATION_VIEW));
     EXPECT_FALSE(CSlabOpening::createOpeningWithFilling(nullptr, ECI_Door, std::string(), CPlacement(), std::string(),
                                                         1.0f, false));

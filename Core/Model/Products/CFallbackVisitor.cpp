@@ -23,6 +23,7 @@
 #include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Rooms/CStairs.h"
 #include "Core/Walls/CDoor.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/COpenFilling.h"
@@ -71,12 +72,12 @@ void CFallbackVisitor::visit(COpenFilling* product, Flags flags) { fallbackVisit
 void CFallbackVisitor::visit(CDoor* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CWindow* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CColumn* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CStairs* product, Flags flags) { fallbackVisit(product, flags); }
 
 // Unreachable while these classes are not defined: no object of them can exist, and handing one on
 // as its base needs its definition.
 void CFallbackVisitor::visit(CRoof*, Flags) {}
 void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
-void CFallbackVisitor::visit(CStairs*, Flags) {}
 void CFallbackVisitor::visit(CPendingElement*, Flags) {}
 void CFallbackVisitor::visit(CMaterialRenderingElement*, Flags) {}
 

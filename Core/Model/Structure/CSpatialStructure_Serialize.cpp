@@ -24,6 +24,7 @@
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/Rooms/CStairs.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/DocumentKeys.h"
@@ -122,9 +123,11 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CColumn(this, newGuid));
     case ECI_Roof:
         return CObjPointer<CProduct>(new CRoof(this, newGuid));
+    case ECI_Stairs:
+        return CObjPointer<CProduct>(new CStairs(this, newGuid));
     default:
-        // The classes of stairs and pending imports are made by
-        // their own code once it exists; the rest are never listed.
+        // The class of pending imports is made by its own code once it
+        // exists; the rest are never listed.
         return nullptr;
     }
 }

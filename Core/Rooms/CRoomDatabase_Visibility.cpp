@@ -1,0 +1,284 @@
+// The visibility volumes of lights and cameras kept per room, and their tracing through open
+// portals from room to room and from storey to storey.
+#include "Core/Rooms/CRoomDatabase.h"
+
+#include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CVisibilityCaster.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
+
+#include <OgreCamera.h>
+#include <OgreLight.h>
+#include <OgrePlaneBoundedVolume.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace zelkcore {
+
+namespace {
+
+using VolumeList = CLightVisibilityDatabase::VolumeList;
+
+// Longer chains of portals stop: the rooms beyond them get nothing more.
+constexpr size_t kPortalChainLimit = 20;
+// Below this a cross product spans no plane.
+constexpr float kFlatPlane = 1e-12f;
+
+// The plane through three points, false when they do not span one: its normal would be zero and
+// every point would lie on no side of it.
+bool planeThrough(const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Vector3& c, Ogre::Plane& plane) {
+    const Ogre::Vector3 normal = (b - a).crossProduct(c - a);
+    if (!(normal.squaredLength() > kFlatPlane))
+        return false;
+    plane = Ogre::Plane(a, b, c);
+    return true;
+}
+
+// The normal and constant given one by one: the engine's (normal, constant) constructor negates the
+// constant.
+Ogre::Plane negated(const Ogre::Plane& plane) {
+    return Ogre::Plane(-plane.normal.x, -plane.normal.y, -plane.normal.z, -plane.d);
+}
+
+} // namespace
+
+void CRoomDatabase::CRoom::registerVisibilityVolumes(const Ogre::MovableObject* caster, const VolumeList& volumes) {
+    std::shared_ptr<VolumeList>& entry = visibilityVolumes[caster];
+    if (!entry)
+        entry = std::make_shared<VolumeList>(volumes);
+    else
+        CLightVisibilityDatabase::appendVisibilityVolumes(*entry, volumes);
+}
+
+void CRoomDatabase::invalidateAllVisibilityVolumes() {
+    for (CRoom& room : m_rooms)
+        room.visibilityVolumes.clear();
+}
+
+void CRoomDatabase::invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner) {
+    if (!owner)
+        return;
+    for (size_t i = 0; i < owner->getLightsCount(); ++i)
+        if (const CLight* light = owner->getLightAt(i))
+            invalidateVisibilityVolumesForCaster(light->getOgreLight());
+}
+
+void CRoomDatabase::invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster) {
+    if (!CVisibilityCaster::isVisibilityCaster(caster))
+        return;
+    for (CRoom& room : m_rooms)
+        room.visibilityVolumes.erase(caster);
+}
+
+void CRoomDatabase::appendVisibilityVolumesToList(int room, const Ogre::MovableObject* caster, VolumeList& list) const {
+    if (room < 0 || room >= getRoomsCount())
+        return;
+    const auto& volumes = m_rooms[room].visibilityVolumes;
+    const auto found = volumes.find(caster);
+    if (found != volumes.end() && found->second)
+        CLightVisibilityDatabase::appendVisibilityVolumes(list, *found->second);
+}
+
+void CRoomDatabase::buildVisibilityVolumesForCaster(const CVisibilityCaster& caster, const VolumeList& volumes, int room) {
+    if (room < 0) {
+        for (CRoom& each : m_rooms)
+            each.registerVisibilityVolumes(caster.getCaster(), volumes);
+        return;
+    }
+    std::vector<const CProduct*> visited;
+    visited.reserve(kPortalChainLimit);
+    registerVisibilityVolumesRecursive(room, caster, volumes, visited);
+}
+
+void CRoomDatabase::registerVisibilityVolumesRecursive(int room, const CVisibilityCaster& caster, const VolumeList& volumes,
+                                                       std::vector<const CProduct*>& visited) {
+    if (room < 0 || room >= getRoomsCount() || volumes.empty())
+        return;
+    m_rooms[room].registerVisibilityVolumes(caster.getCaster(), volumes);
+    if (visited.size() > kPortalChainLimit) {
+        CXLogMessage(CXLogTypeMessage, "WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)");
+        return;
+    }
+    std::vector<CPortal> portals;
+    collectVisiblePortals(room, caster, portals);
+    for (const CPortal& portal : portals) {
+        if (std::find(visited.begin(), visited.end(), portal.element) != visited.end())
+            continue;
+        VolumeList extruded;
+        for (const Ogre::PlaneBoundedVolume& volume : volumes)
+            appendVolumeExtrusionToList(caster.getPosition(), volume, portal.corners, extruded);
+        if (extruded.empty())
+            continue;
+        visited.push_back(portal.element);
+        registerVisibilityVolumesRecursive(portal.farRoom, caster, extruded, visited);
+        visited.pop_back();
+    }
+}
+
+void CRoomDatabase::collectVisiblePortals(int room, const CVisibilityCaster& caster, std::vector<CPortal>& portals) {
+    if (!m_pStorey)
+        return;
+    const int count = getRoomsCount();
+    for (const auto& product : m_pStorey->getProducts()) {
+        if (!product || !product->isKindOf(ECI_Wall) || product->isJustDuplicated())
+            continue;
+        auto* wall = static_cast<CWall*>(product.get());
+        if (wall->getWallType() != EWT_StoreyWall)
+            continue;
+        const int h0 = wall->getRoomHint(0), h1 = wall->getRoomHint(1);
+        if ((room != h0 && room != h1) || h0 == h1 || h0 < 0 || h1 < 0 || h0 >= count || h1 >= count)
+            continue;
+        // Side 1 lies on the positive side of the wall's plane, side 0 on the negative side.
+        const Ogre::Plane::Side side = CVisibilityCaster::getPortalPlane(wall).getSide(caster.getPosition());
+        if (side != (room == h1 ? Ogre::Plane::POSITIVE_SIDE : Ogre::Plane::NEGATIVE_SIDE))
+            continue;
+        CPortal portal;
+        portal.farRoom = room == h1 ? h0 : h1;
+        if (caster.isOpenPortal(wall) && CVisibilityCaster::getPortalBoundRect(wall, portal.corners)) {
+            portal.element = wall;
+            portals.push_back(portal);
+            continue;
+        }
+        for (const auto& panel : wall->getPanels())
+            if (panel && caster.isOpenPortal(panel.get()) &&
+                CVisibilityCaster::getPortalBoundRect(panel.get(), portal.corners)) {
+                portal.element = panel.get();
+                portals.push_back(portal);
+            }
+    }
+}
+
+bool CRoomDatabase::appendVolumeExtrusionToList(const Ogre::Vector3& position, const Ogre::PlaneBoundedVolume& volume,
+                                                const Ogre::Vector3 corners[4], VolumeList& list) {
+    if (!CoreMath::intersects(volume, corners))
+        return false;
+    Ogre::Plane planes[5];
+    // A portal whose corners span no plane, or a caster on the line of one of its edges, bounds
+    // nothing: such planes would take every point as on neither side.
+    if (!planeThrough(corners[0], corners[1], corners[2], planes[0]))
+        return false;
+    const Ogre::Plane::Side side = planes[0].getSide(position);
+    if (side != Ogre::Plane::POSITIVE_SIDE && side != Ogre::Plane::NEGATIVE_SIDE)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!planeThrough(corners[i], corners[(i + 1) % 4], position, planes[i + 1]))
+            return false;
+    Ogre::PlaneBoundedVolume extruded(volume.outside);
+    extruded.planes.reserve(5 + volume.planes.size());
+    for (const Ogre::Plane& plane : planes)
+        extruded.planes.push_back(side != volume.outside ? negated(plane) : plane);
+    extruded.planes.insert(extruded.planes.end(), volume.planes.begin(), volume.planes.end());
+    list.push_back(std::move(extruded));
+    return true;
+}
+
+void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bool upward, CRoomDatabase* source,
+                                             CRoomDatabase* target, VolumeList& volumes, bool collect) {
+    CBuildingStorey* from = source ? source->m_pStorey : nullptr;
+    CBuildingStorey* to = target ? target->m_pStorey : nullptr;
+    CBuildingStorey* lower = upward ? from : to;
+    CBuildingStorey* upper = upward ? to : from;
+    CBuildingSlab* slab = lower ? lower->getBuildingSlabAboveThis() : upper ? upper->getBuildingSlabBelowThis() : nullptr;
+
+    const bool sourcePortals = from && caster.hasStoreyVisibilityPortalsOfType(from, upward ? ERST_Ceiling : ERST_Floor);
+    const bool openSlab = slab && caster.isOpenPortal(slab);
+    std::vector<CPortal> portals;
+    if (!sourcePortals && !openSlab &&
+        (upward || !slab || !slab->isSemiTransparentSlab() || CLightVisibilityDatabase::isLightOrShadowMapCamera(caster.getCaster()))) {
+        // Only the open slab openings of the lower storey lead through.
+        if (lower)
+            for (const auto& product : lower->getProducts()) {
+                if (!product || product->getClassId() != ECI_SlabOpening || !caster.isOpenPortal(product.get()))
+                    continue;
+                const auto* opening = static_cast<const CSlabOpening*>(product.get());
+                CPortal portal;
+                if (!CVisibilityCaster::getPortalBoundRect(opening, portal.corners))
+                    continue;
+                const int h0 = opening->getRoomHintForSide(0), h1 = opening->getRoomHintForSide(1);
+                if (h0 == 0 && h1 == 0)
+                    continue;
+                const int sourceRoom = upward ? h0 : h1;
+                bool counts;
+                if (source && sourceRoom > 0) {
+                    VolumeList stored;
+                    source->appendVisibilityVolumesToList(sourceRoom, caster.getCaster(), stored);
+                    counts = CoreMath::intersects(stored, portal.corners);
+                } else {
+                    counts = sourceRoom != 0 || CoreMath::intersects(volumes, portal.corners);
+                }
+                if (!counts)
+                    continue;
+                portal.element = product.get();
+                portal.farRoom = upward ? h1 : h0;
+                portals.push_back(portal);
+            }
+    } else if (slab) {
+        CPortal portal;
+        portal.element = slab;
+        if (target) {
+            for (int i = 1; i < target->getRoomsCount(); ++i) {
+                const CPolyContour* contour = target->getRoomContour(i, false);
+                if (contour && CVisibilityCaster::getPortalBoundRect(slab, portal.corners, contour) &&
+                    CoreMath::intersects(caster.getVolumes(), portal.corners)) {
+                    portal.farRoom = i;
+                    portals.push_back(portal);
+                }
+            }
+            if (CVisibilityCaster::getPortalBoundRect(slab, portal.corners) && CoreMath::intersects(caster.getVolumes(), portal.corners)) {
+                portal.farRoom = 0;
+                portals.push_back(portal);
+            }
+        } else if (CVisibilityCaster::getPortalBoundRect(slab, portal.corners) &&
+                   CoreMath::intersects(caster.getVolumes(), portal.corners)) {
+            portal.farRoom = -1;
+            portals.push_back(portal);
+        }
+    }
+
+    if (!caster.getVolumes().empty())
+        for (const CPortal& portal : portals) {
+            VolumeList extruded;
+            appendVolumeExtrusionToList(caster.getPosition(), caster.getVolumes().front(), portal.corners, extruded);
+            if (extruded.empty())
+                continue;
+            if (target)
+                target->buildVisibilityVolumesForCaster(caster, extruded, portal.farRoom);
+            else if (collect)
+                CLightVisibilityDatabase::appendVisibilityVolumes(volumes, extruded);
+        }
+
+    if (!target)
+        return;
+    if (collect) {
+        const VolumeList copy = volumes;
+        target->appendVisibilityVolumesToList(0, caster.getCaster(), volumes);
+        target->buildVisibilityVolumesForCaster(caster, copy, 0);
+    } else {
+        target->buildVisibilityVolumesForCaster(caster, volumes, 0);
+    }
+}
+
+bool CRoomDatabase::isLightVisible(const Ogre::Camera* camera, const Ogre::Light* light) const {
+    if (!m_roomsValid)
+        return false;
+    return std::any_of(m_rooms.begin(), m_rooms.end(), [&](const CRoom& room) {
+        return CLightVisibilityDatabase::isLightVisible(room.visibilityVolumes, camera, light);
+    });
+}
+
+bool CRoomDatabase::isProductVisibleToCaster(int room, const CProduct* product, const Ogre::MovableObject* caster) const {
+    if (!(room >= 1 && room < getRoomsCount())) {
+        CX_soft_assert("b", __FILE__, __LINE__);
+        CXLogMessage(CXLogTypeMessage, "CRoomDatabase::isProductVisibleToCaster() : !(roomIdx >= 1 && roomIdx < rooms.size())");
+        return true;
+    }
+    return CLightVisibilityDatabase::isProductVisibleToCaster(m_rooms[room].visibilityVolumes, product, caster);
+}
+
+} // namespace zelkcore

@@ -1,0 +1,368 @@
+// What a light reaches room by room: the volumes extruded through a portal against planes worked
+// out by hand, and their spread through open doors, windows and slab openings.
+#include "Core/Rooms/CRoomDatabase.h"
+
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View3D/CVisibilityCaster.h"
+#include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Support/OgreTestEnvironment.h"
+#include "Tests/Walls/OpeningFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgrePlaneBoundedVolume.h>
+
+#include <cmath>
+
+namespace quillotest {
+namespace {
+
+using VolumeList = CLightVisibilityDatabase::VolumeList;
+
+// A point light: one volume without bounds.
+CVisibilityCaster pointLight(const Ogre::Light& light, const Ogre::Vector3& at) {
+    return CVisibilityCaster(&light, at, {Ogre::PlaneBoundedVolume()});
+}
+
+// Without a material catalog no material of the model is found, and a material that is not found
+// lets light through: every element of the structure gets one opaque material.
+void makeOpaque(CSpatialStructure* structure) {
+    const std::string opaque = "visibility test opaque";
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(opaque, Ogre::RGN_DEFAULT))
+        materials.create(opaque, Ogre::RGN_DEFAULT);
+    for (const auto& product : structure->getProducts())
+        if (auto* element = dynamic_cast<CElement*>(product.get()))
+            for (unsigned v = 0; v < element->getVirtualMaterialNamesCount(); ++v)
+                element->setMaterialNameAt(element->getRealMaterialIndexFromVirtual(v), opaque);
+}
+
+class RoomVisibility : public OgreHeadlessTest {};
+
+void expectPlane(const Ogre::Plane& plane, const Ogre::Vector3& normal, float d, const char* name) {
+    const Ogre::Vector3 n = normal.normalisedCopy();
+    const float scale = normal.length();
+    EXPECT_NEAR(plane.normal.x, n.x, 1e-5) << name;
+    EXPECT_NEAR(plane.normal.y, n.y, 1e-5) << name;
+    EXPECT_NEAR(plane.normal.z, n.z, 1e-5) << name;
+    EXPECT_NEAR(plane.d, d / scale, 1e-5) << name;
+}
+
+TEST_F(RoomVisibility, aVolumeThroughAPortalIsBoundedByThePortalAndThePlanesThroughTheCaster) {
+    // A 2 by 2 portal upright in y = 4, seen from (1, 2, 1) in front of its middle.
+    const Ogre::Vector3 corners[4] = {{0, 4, 0}, {2, 4, 0}, {2, 4, 2}, {0, 4, 2}};
+    const Ogre::Vector3 caster(1, 2, 1);
+    Ogre::PlaneBoundedVolume base;
+    base.planes.push_back(Ogre::Plane(0, 0, 1, 100)); // z above -100
+    VolumeList out;
+    ASSERT_TRUE(CRoomDatabase::appendVolumeExtrusionToList(caster, base, corners, out));
+    ASSERT_EQ(out.size(), 1u);
+    const Ogre::PlaneBoundedVolume& v = out.front();
+    EXPECT_EQ(v.outside, Ogre::Plane::NEGATIVE_SIDE);
+    ASSERT_EQ(v.planes.size(), 6u);
+    // The caster stands on the positive side of the portal's own plane, the volume's outside is
+    // negative: every plane is turned so that the inside lies beyond the portal.
+    const struct {
+        const char* name;
+        Ogre::Vector3 normal;
+        float d;
+    } planes[] = {
+        {"the portal: y beyond 4", {0, 1, 0}, -4},
+        {"through the bottom edge: y + 2z = 4", {0, 1, 2}, -4},
+        {"through the right edge: y = 2x", {-2, 1, 0}, 0},
+        {"through the top edge: y = 2z", {0, 1, -2}, 0},
+        {"through the left edge: y + 2x = 4", {2, 1, 0}, -4},
+        {"the volume's own plane", {0, 0, 1}, 100},
+    };
+    for (size_t i = 0; i < 6; ++i)
+        expectPlane(v.planes[i], planes[i].normal, planes[i].d, planes[i].name);
+    EXPECT_TRUE(v.intersects(Ogre::AxisAlignedBox(0.9f, 5.9f, 0.9f, 1.1f, 6.1f, 1.1f))) << "beyond the portal";
+    EXPECT_FALSE(v.intersects(Ogre::AxisAlignedBox(0.9f, 2.9f, 0.9f, 1.1f, 3.1f, 1.1f))) << "between caster and portal";
+    EXPECT_FALSE(v.intersects(Ogre::AxisAlignedBox(5.9f, 5.9f, 0.9f, 6.1f, 6.1f, 1.1f))) << "beside the cone";
+
+    // With the outside on the positive side nothing is turned.
+    Ogre::PlaneBoundedVolume positive(Ogre::Plane::POSITIVE_SIDE);
+    out.clear();
+    ASSERT_TRUE(CRoomDatabase::appendVolumeExtrusionToList(caster, positive, corners, out));
+    expectPlane(out.front().planes[0], {0, -1, 0}, 4, "the portal unturned");
+
+    // Nothing is added for a volume that misses the portal, a caster in the portal's plane, corners
+    // that span no plane, or two corners in one place (a plane through the caster and a point).
+    Ogre::PlaneBoundedVolume missing;
+    missing.planes.push_back(Ogre::Plane(1, 0, 0, -10)); // x beyond 10
+    const Ogre::Vector3 inLine[4] = {{0, 4, 0}, {1, 4, 0}, {2, 4, 0}, {0, 4, 2}};
+    const Ogre::Vector3 triangle[4] = {{0, 4, 0}, {2, 4, 0}, {2, 4, 2}, {2, 4, 2}};
+    out.clear();
+    EXPECT_FALSE(CRoomDatabase::appendVolumeExtrusionToList(caster, missing, corners, out));
+    EXPECT_FALSE(CRoomDatabase::appendVolumeExtrusionToList({1, 4, 1}, base, corners, out));
+    EXPECT_FALSE(CRoomDatabase::appendVolumeExtrusionToList(caster, base, inLine, out));
+    EXPECT_FALSE(CRoomDatabase::appendVolumeExtrusionToList(caster, base, triangle, out));
+    EXPECT_TRUE(out.empty());
+}
+
+// Two rooms 4 m square: south (y 0 to 4) and north (y 4 to 8), a door in the wall between them
+// at x 1 to 2 and a window at x 1.5 to 2.5 in the south room's outer wall.
+struct TwoRooms : RoomsProject {
+    TwoRooms() {
+        south = existing({0, 0}, {4, 0});
+        existing({4, 0}, {4, 4});
+        existing({4, 4}, {4, 8});
+        existing({4, 8}, {0, 8});
+        existing({0, 8}, {0, 4});
+        existing({0, 4}, {0, 0});
+        middle = existing({0, 4}, {4, 4});
+        door = addOpeningWithFilling(ground, ECI_Door, Ogre::Vector3(1, 4, 0));
+        EXPECT_TRUE(middle->setPanelLinked(door.get(), true));
+        window = addOpeningWithFilling(ground, ECI_Window, Ogre::Vector3(1.5f, 0, 0.3f));
+        EXPECT_TRUE(south->setPanelLinked(window.get(), true));
+        settle();
+        makeOpaque(ground);
+        southRoom = rooms().getRoomIdx(Ogre::Vector3(2, 2, 0));
+        northRoom = rooms().getRoomIdx(Ogre::Vector3(2, 6, 0));
+    }
+    void openDoor(COpening& opening, bool open) {
+        ASSERT_FALSE(opening.getFillings().empty());
+        opening.getFillings().front()->setOpenedOrTransparent(open);
+    }
+    size_t volumesIn(int room, const Ogre::Light& light) {
+        VolumeList list;
+        rooms().appendVisibilityVolumesToList(room, &light, list);
+        return list.size();
+    }
+    VolumeList listIn(int room, const Ogre::Light& light) {
+        VolumeList list;
+        rooms().appendVisibilityVolumesToList(room, &light, list);
+        return list;
+    }
+
+    CObjPointer<CWall> south, middle;
+    CObjPointer<COpening> door, window;
+    int southRoom = -1, northRoom = -1;
+};
+
+TEST_F(RoomVisibility, aLightReachesTheRoomsBehindOpenDoorsAndWindowsOnly) {
+    TwoRooms f;
+    ASSERT_GT(f.southRoom, 0);
+    ASSERT_GT(f.northRoom, 0);
+    ASSERT_NE(f.southRoom, f.northRoom);
+    const struct {
+        const char* name;
+        bool doorOpen, withWindow;
+        size_t south, north, exterior;
+    } cases[] = {
+        {"a closed room", false, false, 1, 0, 0},
+        {"an open door", true, false, 1, 1, 0},
+        {"a window", false, true, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        // The lights of the cases may share an address.
+        f.rooms().invalidateAllVisibilityVolumes();
+        f.openDoor(*f.door, c.doorOpen);
+        if (!c.withWindow)
+            f.window->setVisible(false);
+        Ogre::Light light(c.name);
+        f.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, f.southRoom);
+        EXPECT_EQ(f.volumesIn(f.southRoom, light), c.south) << c.name;
+        EXPECT_EQ(f.volumesIn(f.northRoom, light), c.north) << c.name;
+        EXPECT_EQ(f.volumesIn(0, light), c.exterior) << c.name;
+        f.window->setVisible(true);
+    }
+
+    // The wall between the rooms spans its length and height in its plane, which faces the south
+    // room, its side 1; the door spans its face.
+    Ogre::Vector3 corners[4];
+    ASSERT_TRUE(CVisibilityCaster::getPortalBoundRect(f.middle.get(), corners));
+    EXPECT_NEAR(corners[0].y, 4.0f, 1e-5);
+    EXPECT_NEAR(corners[2].y, 4.0f, 1e-5);
+    ASSERT_GT(f.middle->getStartHeight(), 2.0f);
+    EXPECT_NEAR(corners[2].z, f.middle->getStartHeight(), 1e-5) << "as high as the wall";
+    EXPECT_GE(corners[1].x - corners[0].x, 4.0f - 1e-5);
+    expectPlane(CVisibilityCaster::getPortalPlane(f.middle.get()), {0, -1, 0}, 4, "the wall's plane");
+    ASSERT_TRUE(CVisibilityCaster::getPortalBoundRect(f.door.get(), corners));
+    EXPECT_NEAR(corners[0].x, 1.0f, 1e-5);
+    EXPECT_NEAR(corners[2].x, 2.0f, 1e-5);
+    EXPECT_NEAR(corners[2].z, 2.0f, 1e-5);
+
+    // Through the open door the north room's volume starts at the door's plane and holds what the
+    // light sees through it.
+    f.openDoor(*f.door, true);
+    f.rooms().invalidateAllVisibilityVolumes();
+    Ogre::Light light("open door");
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, f.southRoom);
+    const VolumeList north = f.listIn(f.northRoom, light);
+    ASSERT_EQ(north.size(), 1u);
+    ASSERT_EQ(north.front().planes.size(), 5u);
+    expectPlane(north.front().planes[0], {0, 1, 0}, -4, "the door's plane, facing north");
+    EXPECT_TRUE(north.front().intersects(Ogre::AxisAlignedBox(0.4f, 5.9f, 0.5f, 0.6f, 6.1f, 0.6f)));
+    EXPECT_FALSE(north.front().intersects(Ogre::AxisAlignedBox(3.4f, 5.9f, 0.5f, 3.6f, 6.1f, 0.6f)));
+    // A product in the north room is seen where the volume reaches it; bad indexes see everything.
+    CObjPointer<CFurniture> chair = f.addFurniture();
+    chair->moveTo(Ogre::Vector3(0.2f, 5.5f, 0), false);
+    EXPECT_TRUE(f.rooms().isProductVisibleToCaster(f.northRoom, chair.get(), &light));
+    chair->moveTo(Ogre::Vector3(3.2f, 5.5f, 0), false);
+    EXPECT_FALSE(f.rooms().isProductVisibleToCaster(f.northRoom, chair.get(), &light));
+    EXPECT_TRUE(f.rooms().isProductVisibleToCaster(0, chair.get(), &light));
+    EXPECT_TRUE(f.rooms().isProductVisibleToCaster(99, chair.get(), &light));
+
+    // Invalidation drops the caster's volumes in every room, or all of them.
+    Ogre::Light other("other");
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(other, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, -1);
+    EXPECT_EQ(f.volumesIn(f.northRoom, other), 1u) << "index -1: every room takes the volumes";
+    f.rooms().invalidateVisibilityVolumesForCaster(&light);
+    EXPECT_EQ(f.volumesIn(f.southRoom, light), 0u);
+    EXPECT_EQ(f.volumesIn(f.southRoom, other), 1u);
+    f.rooms().invalidateAllVisibilityVolumes();
+    EXPECT_EQ(f.volumesIn(f.southRoom, other), 0u);
+
+    // Closing the door drops every volume through the project: they would still pass through it.
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, f.southRoom);
+    ASSERT_EQ(f.volumesIn(f.northRoom, light), 1u);
+    f.openDoor(*f.door, false);
+    EXPECT_EQ(f.volumesIn(f.northRoom, light), 0u);
+    EXPECT_EQ(f.volumesIn(f.southRoom, light), 0u);
+}
+
+TEST_F(RoomVisibility, twoOpenDoorsDoNotLoopAndALightOutsideComesInThroughTheWindow) {
+    TwoRooms f;
+    CObjPointer<COpening> second = addOpeningWithFilling(f.ground, ECI_Door, Ogre::Vector3(2.5f, 4, 0));
+    ASSERT_TRUE(f.middle->setPanelLinked(second.get(), true));
+    f.settle();
+    makeOpaque(f.ground);
+    f.openDoor(*f.door, true);
+    f.openDoor(*second, true);
+    Ogre::Light inside("inside");
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(inside, {2, 2, 1.5f}), {Ogre::PlaneBoundedVolume()}, f.southRoom);
+    EXPECT_EQ(f.volumesIn(f.southRoom, inside), 1u);
+    EXPECT_EQ(f.volumesIn(f.northRoom, inside), 2u) << "one through each door";
+
+    // From outside: in through the window, and on through the open door behind it.
+    Ogre::Light outside("outside");
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(outside, {2, -3, 1.5f}), {Ogre::PlaneBoundedVolume()}, 0);
+    EXPECT_EQ(f.volumesIn(0, outside), 1u);
+    EXPECT_EQ(f.volumesIn(f.southRoom, outside), 1u);
+    EXPECT_GE(f.volumesIn(f.northRoom, outside), 1u);
+    f.window->setVisible(false);
+    Ogre::Light shut("shut");
+    f.rooms().buildVisibilityVolumesForCaster(pointLight(shut, {2, -3, 1.5f}), {Ogre::PlaneBoundedVolume()}, 0);
+    EXPECT_EQ(f.volumesIn(f.southRoom, shut), 0u) << "a hidden window is closed";
+}
+
+TEST_F(RoomVisibility, aChainOfMoreThanTwentyPortalsStopsWithAWarning) {
+    // 23 rooms 4 m deep in a row along y, each with an open door into the next one, all in line.
+    RoomsProject p;
+    constexpr int kRooms = 23;
+    p.existing({0, 0}, {0, 4.0f * kRooms});
+    p.existing({4, 0}, {4, 4.0f * kRooms});
+    std::vector<CObjPointer<CWall>> walls;
+    for (int k = 0; k <= kRooms; ++k)
+        walls.push_back(p.existing({0, 4.0f * k}, {4, 4.0f * k}));
+    for (int k = 1; k < kRooms; ++k) {
+        CObjPointer<COpening> door = addOpeningWithFilling(p.ground, ECI_Door, Ogre::Vector3(1.5f, 4.0f * k, 0));
+        ASSERT_TRUE(walls[k]->setPanelLinked(door.get(), true));
+        door->getFillings().front()->setOpenedOrTransparent(true);
+    }
+    p.settle();
+    makeOpaque(p.ground);
+    ASSERT_EQ(p.rooms().getRoomsCount(), kRooms + 1);
+    Ogre::Light light("chain");
+    testing::internal::CaptureStderr();
+    const int first = p.rooms().getRoomIdx(Ogre::Vector3(2, 1, 0));
+    p.rooms().buildVisibilityVolumesForCaster(pointLight(light, {2, 1, 1}), {Ogre::PlaneBoundedVolume()}, first);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("WARNING: CRoomDatabase::registerVisibilityVolumesRecursive recursion limit exceeded (20)"),
+              std::string::npos);
+    const auto reached = [&](int k) {
+        VolumeList list;
+        p.rooms().appendVisibilityVolumesToList(p.rooms().getRoomIdx(Ogre::Vector3(2, 4.0f * k + 2, 0)), &light, list);
+        return !list.empty();
+    };
+    EXPECT_TRUE(reached(20));
+    EXPECT_TRUE(reached(21)) << "21 doors deep, registered before the chain stops";
+    EXPECT_FALSE(reached(22));
+}
+
+// The ground storey's room and one room of the storey above, with a slab opening between them.
+struct TwoStoreys : RoomsProject {
+    TwoStoreys() {
+        square(0, 0, 4);
+        upper = ground->getMyBuilding()->createNewStorey(ground->getElevation() + ground->getHeight() + 0.2f);
+        const CXPoint c[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (int i = 0; i < 4; ++i) {
+            CObjPointer<CWall> wall = CWall::createEmptyWall(upper, Ogre::Vector3(c[i].x, c[i].y, 0.0f), 2.5f, 0.2f);
+            wall->moveXYControlTo(2, c[(i + 1) % 4], false);
+            upper->addProduct(wall.get());
+        }
+        upper->invalidateWallConnections(EWT_StoreyWall);
+        hole = addSlabOpening(ground, Ogre::Vector3(1, 1, ground->getHeight()), 1, 1);
+        settle();
+        upper->getRoomDatabase()->updateIfRequired(false);
+        makeOpaque(ground);
+        makeOpaque(upper);
+        makeOpaque(ground->getMyBuilding());
+        below = rooms().getRoomIdx(Ogre::Vector3(2, 2, 0));
+        above = upper->getRoomDatabase()->getRoomIdx(Ogre::Vector3(2, 2, 0));
+        hole->setRoomHintForSide(0, below);
+        hole->setRoomHintForSide(1, above);
+    }
+    size_t volumesAbove(const Ogre::Light& light) {
+        VolumeList list;
+        upper->getRoomDatabase()->appendVisibilityVolumesToList(above, &light, list);
+        return list.size();
+    }
+    // The light under the hole lights its room, then is carried up.
+    size_t carriedUp(const char* name) {
+        // Hiding a slab or an opening rebuilds the slabs around it.
+        rooms();
+        upper->getRoomDatabase()->updateIfRequired(false);
+        for (CSpatialStructure* structure : {static_cast<CSpatialStructure*>(ground), static_cast<CSpatialStructure*>(upper),
+                                             static_cast<CSpatialStructure*>(ground->getMyBuilding())})
+            makeOpaque(structure);
+        // The lights of the calls may share an address.
+        rooms().invalidateAllVisibilityVolumes();
+        upper->getRoomDatabase()->invalidateAllVisibilityVolumes();
+        Ogre::Light light(name);
+        const CVisibilityCaster caster = pointLight(light, {1.5f, 1.5f, 1.0f});
+        rooms().buildVisibilityVolumesForCaster(caster, caster.getVolumes(), below);
+        VolumeList volumes;
+        CRoomDatabase::extrudeVisibilityVolumes(caster, true, &rooms(), upper->getRoomDatabase(), volumes, false);
+        return volumesAbove(light);
+    }
+
+    CBuildingStorey* upper = nullptr;
+    CObjPointer<CSlabOpening> hole;
+    int below = -1, above = -1;
+};
+
+TEST_F(RoomVisibility, aLightGoesUpAStoreyOnlyThroughAnOpenSlabOpeningOrAnOpenSlab) {
+    TwoStoreys f;
+    ASSERT_NE(f.upper, nullptr);
+    ASSERT_GT(f.below, 0);
+    ASSERT_GT(f.above, 0);
+    CBuildingSlab* slab = f.ground->getBuildingSlabAboveThis();
+    ASSERT_NE(slab, nullptr);
+    ASSERT_FALSE(CVisibilityCaster(nullptr, Ogre::Vector3::ZERO, {}).hasStoreyVisibilityPortalsOfType(f.ground, ERST_Ceiling))
+        << "the fixture's ceilings are closed";
+
+    EXPECT_EQ(f.carriedUp("open hole"), 1u);
+    Ogre::Light light("plane");
+    const CVisibilityCaster caster = pointLight(light, {1.5f, 1.5f, 1.0f});
+    f.rooms().buildVisibilityVolumesForCaster(caster, caster.getVolumes(), f.below);
+    VolumeList none;
+    CRoomDatabase::extrudeVisibilityVolumes(caster, true, &f.rooms(), f.upper->getRoomDatabase(), none, false);
+    VolumeList up;
+    f.upper->getRoomDatabase()->appendVisibilityVolumesToList(f.above, &light, up);
+    ASSERT_EQ(up.size(), 1u);
+    expectPlane(up.front().planes[0], {0, 0, 1}, -f.ground->getHeight(), "the hole's plane, facing up");
+
+    f.hole->setVisible(false);
+    EXPECT_EQ(f.carriedUp("hidden hole"), 0u) << "a hidden slab opening is closed";
+    // A hidden slab lets the light through over the whole room.
+    slab->setVisible(false);
+    EXPECT_EQ(f.carriedUp("hidden slab"), 1u);
+}
+
+} // namespace
+} // namespace quillotest
