@@ -1,4 +1,3 @@
-#include "Core/Rooms/CRoofSide.h"
 #include "Core/Commands/CPropertyKeyTable.h"
 
 #include "Core/Commands/CCommands.h"
@@ -6,6 +5,9 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CStairs.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/COpenFilling.h"
@@ -179,9 +181,40 @@ const CPropertyKeyRow kRows[] = {
                  title = "Mark as Closed and Opaque";
              return true;
          }},
-    {.number = 98, .kind = EPropertyKind::Float, .applies = isColumn, .title = "Set Column Base Height"},
-    {.number = 99, .kind = EPropertyKind::Float, .applies = isColumn, .title = "Set Column Capital Height"},
-    {.number = 100, .kind = EPropertyKind::Float, .applies = isStairs, .title = "Set Stairs Handrail Height"},
+    // The base and the capital must leave the shaft some of the column's height.
+    {.number = 98,
+     .kind = EPropertyKind::Float,
+     .applies = isColumn,
+     .title = "Set Column Base Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = static_cast<const CColumn*>(a.product)->getBaseHeight();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v,
+                      const char*&) { return static_cast<CColumn*>(a.product)->setBaseHeight(v); }},
+    {.number = 99,
+     .kind = EPropertyKind::Float,
+     .applies = isColumn,
+     .title = "Set Column Capital Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = static_cast<const CColumn*>(a.product)->getCapitalHeight();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v,
+                      const char*&) { return static_cast<CColumn*>(a.product)->setCapitalHeight(v); }},
+    {.number = 100,
+     .kind = EPropertyKind::Float,
+     .applies = isStairs,
+     .title = "Set Stairs Handrail Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = static_cast<const CStairs*>(a.product)->getHandrailHeight();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v,
+                      const char*&) { return static_cast<CStairs*>(a.product)->setHandrailHeight(v); }},
     // Where the reveal is split across the opening's depth; the fillings stand at the split.
     {.number = 101,
      .kind = EPropertyKind::Float,

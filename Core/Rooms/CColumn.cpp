@@ -354,6 +354,22 @@ bool CColumn::_setHeight(float height) {
     return true;
 }
 
+bool CColumn::setBaseHeight(float height) {
+    if (!std::isfinite(height) || height < 0.0f || !(m_height > m_capitalHeight + height))
+        return false;
+    m_baseHeight = height;
+    onHeightsChanged();
+    return true;
+}
+
+bool CColumn::setCapitalHeight(float height) {
+    if (!std::isfinite(height) || height < 0.0f || !(m_height > m_baseHeight + height))
+        return false;
+    m_capitalHeight = height;
+    onHeightsChanged();
+    return true;
+}
+
 void CColumn::setElevation(float elevation) { moveBy(Ogre::Vector3(0.0f, 0.0f, elevation - getElevation())); }
 
 void CColumn::onPlacementChanged() {

@@ -108,6 +108,10 @@ public:
 
     float getBaseHeight() const { return m_baseHeight; }
     float getCapitalHeight() const { return m_capitalHeight; }
+    // Refused unless finite, not negative, and the shaft keeps some height between base and
+    // capital; the parts are stacked again.
+    bool setBaseHeight(float height);
+    bool setCapitalHeight(float height);
 
 private:
     float m_capitalHeight = 0.0f;

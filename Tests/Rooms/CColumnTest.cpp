@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <OgreMesh.h>
 
 #include <algorithm>
@@ -384,6 +386,41 @@ TEST_F(ColumnTest, aHeightTypedInIsOneUndoStep) {
     p.stack().redo();
     EXPECT_TRUE(withoutOptionFlags(documentOf(*p.project)) == after);
     EXPECT_FALSE(p.commands->setValueForKey(c.get(), makePropertyKey(86), 0.4f)) << "below base and capital";
+}
+
+// The base and the capital are typed in as keys of their own; each must leave the shaft some height.
+TEST_F(ColumnTest, theBaseAndCapitalHeightsAreOneStepEachAndLeaveTheShaftSomeHeight) {
+    RoomsProject p;
+    CObjPointer<CColumn> c = column(p);
+    ASSERT_TRUE(c);
+    p.settle();
+    const float height = c->getHeight();
+    struct Case {
+        int key;
+        const char* title;
+        float (CColumn::*get)() const;
+        float (CColumn::*other)() const;
+    } cases[] = {{98, "Set Column Base Height", &CColumn::getBaseHeight, &CColumn::getCapitalHeight},
+                 {99, "Set Column Capital Height", &CColumn::getCapitalHeight, &CColumn::getBaseHeight}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        const float old = (c.get()->*k.get)();
+        const float room = height - (c.get()->*k.other)();
+        float read = -1.0f;
+        ASSERT_TRUE(p.commands->getValueForKey(c.get(), makePropertyKey(k.key), &read));
+        EXPECT_FLOAT_EQ(read, old);
+        const std::string before = withoutOptionFlags(documentOf(*p.project));
+        ASSERT_TRUE(p.commands->setValueForKey(c.get(), makePropertyKey(k.key), room / 2));
+        p.endPass();
+        EXPECT_FLOAT_EQ((c.get()->*k.get)(), room / 2);
+        EXPECT_STREQ(p.stack().undoActionName(), k.title);
+        p.stack().undo();
+        EXPECT_FLOAT_EQ((c.get()->*k.get)(), old);
+        EXPECT_TRUE(withoutOptionFlags(documentOf(*p.project)) == before);
+        for (float refused : {room, room + 1.0f, -0.1f, NAN})
+            EXPECT_FALSE(p.commands->setValueForKey(c.get(), makePropertyKey(k.key), refused)) << refused;
+        EXPECT_FLOAT_EQ((c.get()->*k.get)(), old);
+    }
 }
 
 TEST_F(ColumnTest, aColumnFromTheLibraryStandsOnTheFloorAsHighAsItsStorey) {

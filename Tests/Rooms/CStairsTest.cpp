@@ -2,6 +2,7 @@
 // opening, and their record, with meshes made by the test.
 #include "Core/Rooms/CStairs.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Structure/CBuilding.h"
@@ -96,6 +97,25 @@ TEST_F(StairsTest, theHeightStaysWhileHandrailAndElevationChange) {
     s->setElevation(std::nanf(""));
     EXPECT_FLOAT_EQ(s->getElevation(), 0.2f);
     EXPECT_FLOAT_EQ(s->getScale().z, scale);
+}
+
+// The handrail is typed in as its own key: one step, undone whole.
+TEST_F(StairsTest, aHandrailHeightTypedInIsOneUndoStep) {
+    RoomsProject p;
+    CObjPointer<CStairs> s = stairsIn(p);
+    ASSERT_TRUE(s);
+    p.settle();
+    const float old = s->getHandrailHeight();
+    float read = -1.0f;
+    ASSERT_TRUE(p.commands->getValueForKey(s.get(), makePropertyKey(100), &read));
+    EXPECT_FLOAT_EQ(read, old);
+    ASSERT_TRUE(p.commands->setValueForKey(s.get(), makePropertyKey(100), old + 0.4f));
+    p.endPass();
+    EXPECT_FLOAT_EQ(s->getHandrailHeight(), old + 0.4f);
+    EXPECT_STREQ(p.stack().undoActionName(), "Set Stairs Handrail Height");
+    p.stack().undo();
+    EXPECT_FLOAT_EQ(s->getHandrailHeight(), old);
+    EXPECT_FALSE(p.commands->setValueForKey(s.get(), makePropertyKey(100), std::nanf("")));
 }
 
 TEST_F(StairsTest, aFlatMeshOrNoMeshRefusesAHeight) {
