@@ -9,6 +9,9 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CAllPanelHostsFinderVisitor.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Geometry/CBodyIntersectionVisitor.h"
+#include "Core/Geometry/CMeshModeSetterVisitor.h"
+#include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -108,9 +111,29 @@ bool CInputHandlerView3DMovingPanelSelection::startOperation() {
     }
     commands->createUndoForProductThickness(m_panel.get());
     m_linkedHosts.clear();
+    m_invalidationCollection.clear();
+    if (CProject* owner = project(); owner && owner->getMeshGenerationMode() == 1) {
+        CMeshModeSetterVisitor fast(CBuildingElement::EMGM_Fast);
+        owner->visitAll(&fast, CVisitor::kBeforeChildren, -1);
+        addProductsToInvalidationCollection();
+    }
     m_pView->setWalking(true, true);
     m_state = ES_Moving;
     return true;
+}
+
+void CInputHandlerView3DMovingPanelSelection::addProductsToInvalidationCollection() {
+    CProject* owner = project();
+    if (!owner || owner->getMeshGenerationMode() != 1 || !m_panel)
+        return;
+    const CBodyIntersectionVisitor bodies(m_panel.get(), -1);
+    for (const auto& dependent : bodies.getDependentProducts()) {
+        auto* element = dynamic_cast<CBuildingElement*>(dependent.product.get());
+        if (!element || element->getMeshGenerationMode() != CBuildingElement::EMGM_Fast)
+            continue;
+        if (element->isKindOf(ECI_Wall) || element->getClassId() == ECI_BuildingSlab || element->isKindOf(ECI_RoomSlab))
+            m_invalidationCollection.emplace(element, CObjPointer<CProduct>(element));
+    }
 }
 
 void CInputHandlerView3DMovingPanelSelection::unlinkCurrentHosts() {
@@ -197,6 +220,7 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
     for (const CObjPointer<CProduct>& host : finder.getFoundHosts())
         if (commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1))
             m_linkedHosts.push_back(host);
+    addProductsToInvalidationCollection();
     for (const CObjPointer<CProduct>& product : data->getOperatedProducts()) {
         if (!product || product.get() == m_panel.get())
             continue;
@@ -297,6 +321,14 @@ void CInputHandlerView3DMovingPanelSelection::endOperation() {
     const bool keep = m_state == ES_Moving;
     if (m_pView)
         m_pView->setWalking(false, false);
+    if (CProject* owner = project(); owner && owner->getMeshGenerationMode() == 1) {
+        CMeshModeSetterVisitor precise(CBuildingElement::EMGM_Solid);
+        owner->visitAll(&precise, CVisitor::kBeforeChildren, -1);
+        for (const auto& [key, product] : m_invalidationCollection)
+            if (product)
+                product->invalidateModel();
+    }
+    m_invalidationCollection.clear();
     // The links made without undo go; the panel's own end of operation links it through the
     // undoable commands into the hosts it lies in now, or the rollback restores the start links.
     unlinkCurrentHosts();
