@@ -169,6 +169,7 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
     const Ogre::Vector3 delta = m_planeToWorld * Ogre::Vector3(translation.x, translation.y, 0.0f) - m_origin;
     if (delta.squaredLength() < 1e-12f)
         return false;
+    const std::vector<CObjPointer<CProduct>> previousHosts = m_linkedHosts;
     unlinkCurrentHosts();
     const Ogre::Matrix4 toWorld = CProduct::get3DTransform(m_panel.get(), nullptr);
     const Ogre::Vector3 target = toWorld * m_reference + delta;
@@ -180,6 +181,28 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
         int face = -1;
         Ogre::Vector3 point, normal;
         CProduct* host = owner->getFirstPanelHostPickedByRay(view, ray, distance, face, point, &normal);
+        // An opening cuts the walls it lies in, so the ray through it passes the hole it made in
+        // a wall it has begun to enter: those walls are met by the planes of their sides.
+        if (!host || host->getClassId() != ECI_Wall || (face != 0 && face != 1))
+            for (const CObjPointer<CProduct>& previous : previousHosts) {
+                if (!previous || previous->getClassId() != ECI_Wall)
+                    continue;
+                const float w = static_cast<const CWall*>(previous.get())->getThickness();
+                const Ogre::Matrix4 wallToWorld = CProduct::get3DTransform(previous.get(), nullptr);
+                for (int side = 0; side < 2; ++side) {
+                    const Ogre::Vector3 n = (wallToWorld.linear().inverse().transpose() *
+                                             (side == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y))
+                                                .normalisedCopy();
+                    const Ogre::Plane plane(n, wallToWorld * Ogre::Vector3(0, side == 0 ? 0.5f * w : -0.5f * w, 0));
+                    const std::pair<bool, Ogre::Real> meets = ray.intersects(plane);
+                    if (n.dotProduct(ray.getDirection()) >= 0.0f || !meets.first || meets.second >= distance)
+                        continue;
+                    host = previous.get();
+                    face = side;
+                    normal = n;
+                    distance = meets.second;
+                }
+            }
         const CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
         if (panelHost && host->getClassId() == ECI_Wall && (face == 0 || face == 1) && normal.squaredLength() > 0) {
             const auto* wall = static_cast<const CWall*>(host);

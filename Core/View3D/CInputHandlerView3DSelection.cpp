@@ -324,6 +324,10 @@ bool CInputHandlerView3DSelection::commitEditing() {
 }
 
 bool CInputHandlerView3DSelection::tapped(const CTappingEventArgs& args) {
+    // A mouse click has already selected through its press: its tap would toggle a Shift-click
+    // a second time.
+    if (isMouseLike(args.device, args.gestureSource))
+        return false;
     if (CKeyEventArgs::getKeyModifiers() & EKM_Shift)
         return secondaryTapped(args);
     if (m_state != ES_Idle)
@@ -332,6 +336,8 @@ bool CInputHandlerView3DSelection::tapped(const CTappingEventArgs& args) {
 }
 
 bool CInputHandlerView3DSelection::secondaryTapped(const CTappingEventArgs& args) {
+    if (isMouseLike(args.device, args.gestureSource))
+        return false;
     const bool picked = pickAndAdjustSelection(args.position, args.device, true);
     const bool handled = m_subHandler && m_subHandler->secondaryTapped(args);
     resetInternalHandlerIfNeeded();
