@@ -12,6 +12,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CInputHandlerView3DLookAndFlyAround.h"
+#include "Core/View3D/CInputHandlerView3DSelection.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include <OgreCamera.h>
@@ -185,10 +186,12 @@ void CInputHandlerView3DCameraMovement::finish() {
 }
 
 bool CInputHandlerView3DCameraMovement::secondaryTapped(const CTappingEventArgs& args) {
-    // Toggling a product in the selection by a tap belongs to the 3D selection tool, which is
-    // not part of the view yet: the tap is left to others.
-    (void)args;
-    return false;
+    if (CInputHandlerView3DBase::isMouseLike(args.device, args.gestureSource) ||
+        !CInputHandlerView3DSelection::toggleInSelection(m_pView, args.position))
+        return false;
+    if (UIController* controller = ui())
+        controller->updateUserInterface(true, true);
+    return true;
 }
 
 } // namespace zelkcore

@@ -9,6 +9,9 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CAllPanelHostsFinderVisitor.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Geometry/CBodyIntersectionVisitor.h"
+#include "Core/Geometry/CMeshModeSetterVisitor.h"
+#include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -108,9 +111,29 @@ bool CInputHandlerView3DMovingPanelSelection::startOperation() {
     }
     commands->createUndoForProductThickness(m_panel.get());
     m_linkedHosts.clear();
+    m_invalidationCollection.clear();
+    if (CProject* owner = project(); owner && owner->getMeshGenerationMode() == 1) {
+        CMeshModeSetterVisitor fast(CBuildingElement::EMGM_Fast);
+        owner->visitAll(&fast, CVisitor::kBeforeChildren, -1);
+        addProductsToInvalidationCollection();
+    }
     m_pView->setWalking(true, true);
     m_state = ES_Moving;
     return true;
+}
+
+void CInputHandlerView3DMovingPanelSelection::addProductsToInvalidationCollection() {
+    CProject* owner = project();
+    if (!owner || owner->getMeshGenerationMode() != 1 || !m_panel)
+        return;
+    const CBodyIntersectionVisitor bodies(m_panel.get(), -1);
+    for (const auto& dependent : bodies.getDependentProducts()) {
+        auto* element = dynamic_cast<CBuildingElement*>(dependent.product.get());
+        if (!element || element->getMeshGenerationMode() != CBuildingElement::EMGM_Fast)
+            continue;
+        if (element->isKindOf(ECI_Wall) || element->getClassId() == ECI_BuildingSlab || element->isKindOf(ECI_RoomSlab))
+            m_invalidationCollection.emplace(element, CObjPointer<CProduct>(element));
+    }
 }
 
 void CInputHandlerView3DMovingPanelSelection::unlinkCurrentHosts() {
@@ -146,6 +169,7 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
     const Ogre::Vector3 delta = m_planeToWorld * Ogre::Vector3(translation.x, translation.y, 0.0f) - m_origin;
     if (delta.squaredLength() < 1e-12f)
         return false;
+    const std::vector<CObjPointer<CProduct>> previousHosts = m_linkedHosts;
     unlinkCurrentHosts();
     const Ogre::Matrix4 toWorld = CProduct::get3DTransform(m_panel.get(), nullptr);
     const Ogre::Vector3 target = toWorld * m_reference + delta;
@@ -157,6 +181,28 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
         int face = -1;
         Ogre::Vector3 point, normal;
         CProduct* host = owner->getFirstPanelHostPickedByRay(view, ray, distance, face, point, &normal);
+        // An opening cuts the walls it lies in, so the ray through it passes the hole it made in
+        // a wall it has begun to enter: those walls are met by the planes of their sides.
+        if (!host || host->getClassId() != ECI_Wall || (face != 0 && face != 1))
+            for (const CObjPointer<CProduct>& previous : previousHosts) {
+                if (!previous || previous->getClassId() != ECI_Wall)
+                    continue;
+                const float w = static_cast<const CWall*>(previous.get())->getThickness();
+                const Ogre::Matrix4 wallToWorld = CProduct::get3DTransform(previous.get(), nullptr);
+                for (int side = 0; side < 2; ++side) {
+                    const Ogre::Vector3 n = (wallToWorld.linear().inverse().transpose() *
+                                             (side == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y))
+                                                .normalisedCopy();
+                    const Ogre::Plane plane(n, wallToWorld * Ogre::Vector3(0, side == 0 ? 0.5f * w : -0.5f * w, 0));
+                    const std::pair<bool, Ogre::Real> meets = ray.intersects(plane);
+                    if (n.dotProduct(ray.getDirection()) >= 0.0f || !meets.first || meets.second >= distance)
+                        continue;
+                    host = previous.get();
+                    face = side;
+                    normal = n;
+                    distance = meets.second;
+                }
+            }
         const CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
         if (panelHost && host->getClassId() == ECI_Wall && (face == 0 || face == 1) && normal.squaredLength() > 0) {
             const auto* wall = static_cast<const CWall*>(host);
@@ -197,6 +243,7 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
     for (const CObjPointer<CProduct>& host : finder.getFoundHosts())
         if (commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1))
             m_linkedHosts.push_back(host);
+    addProductsToInvalidationCollection();
     for (const CObjPointer<CProduct>& product : data->getOperatedProducts()) {
         if (!product || product.get() == m_panel.get())
             continue;
@@ -297,6 +344,14 @@ void CInputHandlerView3DMovingPanelSelection::endOperation() {
     const bool keep = m_state == ES_Moving;
     if (m_pView)
         m_pView->setWalking(false, false);
+    if (CProject* owner = project(); owner && owner->getMeshGenerationMode() == 1) {
+        CMeshModeSetterVisitor precise(CBuildingElement::EMGM_Solid);
+        owner->visitAll(&precise, CVisitor::kBeforeChildren, -1);
+        for (const auto& [key, product] : m_invalidationCollection)
+            if (product)
+                product->invalidateModel();
+    }
+    m_invalidationCollection.clear();
     // The links made without undo go; the panel's own end of operation links it through the
     // undoable commands into the hosts it lies in now, or the rollback restores the start links.
     unlinkCurrentHosts();

@@ -8,6 +8,7 @@
 #include <OgrePlane.h>
 #include <OgreVector.h>
 
+#include <map>
 #include <vector>
 
 namespace zelkcore {
@@ -56,12 +57,16 @@ private:
     void endOperation();
     void determineMainPlaneData();
     void unlinkCurrentHosts();
+    // In precise mesh mode, the walls and slabs the panel's body meets while they build fast
+    // meshes: their precise meshes are rebuilt when the drag ends.
+    void addProductsToInvalidationCollection();
 
     int m_state = ES_Created;
     CObjPointer<CPanel> m_panel;
     Ogre::Vector3 m_reference = Ogre::Vector3::ZERO;
     bool m_cameraBehind = false;
     std::vector<CObjPointer<CProduct>> m_linkedHosts;
+    std::map<const CProduct*, CObjPointer<CProduct>> m_invalidationCollection;
     Ogre::Plane m_hostPlane;
     Ogre::Vector3 m_origin = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_u = Ogre::Vector3::UNIT_X;

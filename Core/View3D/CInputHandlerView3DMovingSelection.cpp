@@ -121,6 +121,8 @@ bool CInputHandlerView3DMovingSelection::determineMainPlane(bool option) {
     }
     Ogre::Vector3 normal = Ogre::Vector3::UNIT_Z, point = box.getMinimum();
     switch (face) {
+    // The floor's face is the default plane, and it keeps the sliding line of a corner.
+    case kBottom: break;
     case kTop: normal = Ogre::Vector3::NEGATIVE_UNIT_Z; point = box.getMaximum(); break;
     case kMinusX: normal = Ogre::Vector3::UNIT_X; break;
     case kPlusX: normal = Ogre::Vector3::NEGATIVE_UNIT_X; point = box.getMaximum(); break;

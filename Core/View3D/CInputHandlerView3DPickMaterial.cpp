@@ -53,9 +53,14 @@ CInputHandlerView3DPickMaterial::materialPickedByPoint(const CView3DResourcer* v
     if (!project->getFirstProductPickedByRay(camera, ray, picked, false) || !picked.m_product)
         return {};
     auto* element = dynamic_cast<CElement*>(picked.m_product.get());
-    if (!element || !element->isKindOf(ECI_Element) || !element->isVisible() || picked.m_part < 0)
+    if (!element || !element->isKindOf(ECI_Element) || !element->isVisible())
         return {};
-    const unsigned slot = unsigned(picked.m_part);
+    // A building element names its material slots by part (a wall's side); any other element has
+    // a slot for each sub-mesh.
+    const int hit = element->isKindOf(ECI_BuildingElement) ? picked.m_part : picked.m_subMesh;
+    if (hit < 0)
+        return {};
+    const unsigned slot = unsigned(hit);
     const unsigned real = element->getRealMaterialIndexFromVirtual(slot);
     if (real >= element->getMaterialNamesCount())
         return {};

@@ -131,15 +131,7 @@ bool CInputHandlerView3DSelection::pickAndAdjustSelection(const CXPoint& positio
     if (extend) {
         if (!canProductBeMovedWhileOperation(picked))
             return false;
-        const bool selected = selection->isSelectedProduct(picked);
-        const int selectedPart = selected ? selection->getSelProductPart(picked) : -1;
-        if (selected && (selectedPart == -1 || selectedPart == part)) {
-            selection->deselectProduct(product);
-        } else if (selected || selectable) {
-            selection->selectProduct(product);
-            if (keepsPart(picked))
-                selection->setSelProductPart(picked, part);
-        }
+        toggle(*selection, picked, part);
     } else if (!selectable) {
         selection->deselectAll();
     } else {
@@ -153,6 +145,29 @@ bool CInputHandlerView3DSelection::pickAndAdjustSelection(const CXPoint& positio
         }
     }
     updateInterface();
+    return true;
+}
+
+void CInputHandlerView3DSelection::toggle(CSelection& selection, CProduct* picked, int part) {
+    const CObjPointer<CProduct> product(picked);
+    const bool selected = selection.isSelectedProduct(picked);
+    const int selectedPart = selected ? selection.getSelProductPart(picked) : -1;
+    if (selected && (selectedPart == -1 || selectedPart == part)) {
+        selection.deselectProduct(product);
+    } else if (selected || isSelectable(picked)) {
+        selection.selectProduct(product);
+        if (keepsPart(picked))
+            selection.setSelProductPart(picked, part);
+    }
+}
+
+bool CInputHandlerView3DSelection::toggleInSelection(const CView3DResourcer* view, const CXPoint& position) {
+    CSelection* selection = view ? view->selection() : nullptr;
+    int part = -1;
+    CProduct* picked = selection ? pickInProduct(view, position, part) : nullptr;
+    if (!picked)
+        return false;
+    toggle(*selection, picked, part);
     return true;
 }
 
@@ -309,6 +324,10 @@ bool CInputHandlerView3DSelection::commitEditing() {
 }
 
 bool CInputHandlerView3DSelection::tapped(const CTappingEventArgs& args) {
+    // A mouse click has already selected through its press: its tap would toggle a Shift-click
+    // a second time.
+    if (isMouseLike(args.device, args.gestureSource))
+        return false;
     if (CKeyEventArgs::getKeyModifiers() & EKM_Shift)
         return secondaryTapped(args);
     if (m_state != ES_Idle)
@@ -317,6 +336,8 @@ bool CInputHandlerView3DSelection::tapped(const CTappingEventArgs& args) {
 }
 
 bool CInputHandlerView3DSelection::secondaryTapped(const CTappingEventArgs& args) {
+    if (isMouseLike(args.device, args.gestureSource))
+        return false;
     const bool picked = pickAndAdjustSelection(args.position, args.device, true);
     const bool handled = m_subHandler && m_subHandler->secondaryTapped(args);
     resetInternalHandlerIfNeeded();

@@ -9,6 +9,7 @@
 namespace zelkcore {
 
 class CProduct;
+class CSelection;
 
 // Tool 2, the default tool of the 3D view: a click selects the product under the pointer (one
 // side of a wall, roof side or opening), Shift-click toggles it, Escape clears the selection, and
@@ -32,6 +33,10 @@ public:
     static bool canProductBeMoved(const CProduct* product);
     // Within a tap's tolerance: 1/8 inch for touch, 1/18 inch for pen and mouse.
     static bool arePointsEqual(const CView3DResourcer* view, EPointerDevice device, const CXPoint& a, const CXPoint& b);
+    // What a Shift-click does to the product under the position, whether it may move or not: a
+    // selected one (or its selected part) leaves the selection, another visible unlocked one
+    // joins it. False when nothing is under the position.
+    static bool toggleInSelection(const CView3DResourcer* view, const CXPoint& position);
 
     bool pickAndAdjustSelection(const CXPoint& position, EPointerDevice device, bool extend);
     void adjustSelectionForContextMenu(const CXPoint& position, EPointerDevice device) override;
@@ -68,6 +73,7 @@ public:
     bool pointerReleasedWhileManipulation(PointerDescription& pointer) override;
 
 private:
+    static void toggle(CSelection& selection, CProduct* picked, int part);
     // Makes the mover of states 2 and 3 when there is none yet.
     void setInternalHandlerIfNeeded();
     // Drops a mover that is done and returns to idle.

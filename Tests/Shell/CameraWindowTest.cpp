@@ -7,6 +7,7 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -251,6 +252,77 @@ TEST_F(CameraWindow, theItemsOfThe3DMenuChooseTheToolsAndSwitchCollisions) {
     EXPECT_NE(detection->isEnabled(), before);
     collisions->trigger();
     EXPECT_EQ(detection->isEnabled(), before);
+}
+
+// Each camera tool of the 3D menu, chosen from the menu and used with the pointer in the view,
+// moves the camera its own way; the saved document's 3D view context holds where it ended.
+TEST_F(CameraWindow, theCameraToolsOfThe3DMenuMoveTheCameraAndTheSavedViewKeepsIt) {
+    IMainWindow* window = openWindow();
+    window->setMainWindowViewMode(IMainWindow::kView3D, false);
+    settle(window);
+    quillo::I3DView* view = window->get3DView();
+    ASSERT_NE(view, nullptr);
+    Ogre::Camera* camera = view->camera();
+    Ogre::SceneNode* node = camera->getParentSceneNode();
+    window->activateWindow();
+    view->setFocus();
+    const QPoint middle(view->width() / 2, view->height() / 2);
+    struct Case {
+        const char* action;
+        QPoint press;
+        QPoint to;
+        int holdMs;
+        bool turns;
+        bool moves;
+        float forward; // the least move along the start direction, negative for backward
+    };
+    const int w = view->width(), h = view->height();
+    const Case cases[] = {
+        {"tool3DLookAround", middle, middle + QPoint(w / 8, 0), 200, true, false, 0.0f},
+        {"tool3DFlyAround", middle, middle + QPoint(w / 8, 0), 200, true, true, 0.0f},
+        // Pressed in the upper middle third the walk goes forward.
+        {"tool3DWalk", QPoint(w / 2, h / 8), QPoint(w / 2, h / 8), 400, false, true, 0.05f},
+        {"tool3DPan", middle, middle + QPoint(w / 8, h / 8), 0, false, true, 0.0f},
+        {"tool3DZoomIn", middle, middle, 0, false, true, 0.5f},
+        {"tool3DZoomOut", middle, middle, 0, false, true, -0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        // A fresh start for each tool: standing away from the origin, looking at it.
+        node->setPosition(12, -12, 6);
+        node->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
+        settle(window);
+        QAction* action = window->view3DAction(c.action);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        settle(window);
+        const Ogre::Vector3 start = camera->getDerivedPosition(), direction = camera->getDerivedDirection();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, c.press);
+        QApplication::processEvents();
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(view, c.press + (c.to - c.press) * step / 4);
+            QTest::qWait(20);
+        }
+        QTest::qWait(c.holdMs);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, c.to);
+        settle(window);
+        const Ogre::Vector3 end = camera->getDerivedPosition();
+        EXPECT_EQ(camera->getDerivedDirection().angleBetween(direction).valueDegrees() > 0.5f, c.turns);
+        EXPECT_EQ(end.distance(start) > 0.02f, c.moves) << start << " " << end;
+        if (c.forward > 0.0f)
+            EXPECT_GT((end - start).dotProduct(direction), c.forward);
+        else if (c.forward < 0.0f)
+            EXPECT_LT((end - start).dotProduct(direction), c.forward);
+
+        const std::string path = file(std::string(c.action) + ".qlzd");
+        ASSERT_TRUE(saveAndWait(*window->getDocument(), path));
+        quillo::MyDocument reread;
+        std::string error;
+        ASSERT_TRUE(reread.readFromPath(path, error)) << error;
+        const CViewContext* context = reread.getProject()->getViewContext(MODEL_VIEW);
+        ASSERT_NE(context, nullptr);
+        EXPECT_TRUE(context->getCameraPosition().positionEquals(end, 1e-3f)) << context->getCameraPosition() << end;
+    }
 }
 
 TEST_F(CameraWindow, activitiesRunOneAfterAnotherEachInOneGroupAlsoWhenOneFails) {

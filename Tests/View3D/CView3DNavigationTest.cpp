@@ -15,6 +15,10 @@
 #include "Core/View3D/CInputHandlerView3DZoom.h"
 #include "Core/View3D/CView3DKeyboardHandler.h"
 #include "Core/View3D/I3DHostView.h"
+#include "Core/View3D/CUserCamera.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Tests/View3D/CollisionRoom.h"
 #include "Tests/View3D/View3DDoubles.h"
 
@@ -441,6 +445,73 @@ TEST_F(View3DNavigation, theOrbitCentreIsTheWallPointUnderThePointerOrTheSiteMid
     ASSERT_TRUE(CInputHandlerView3DLookAndFlyAround::getFlyAroundCenter(view.get(), CXPoint(0.5f, 0.5f), centre));
     const Ogre::AxisAlignedBox site = project->getSite()->getWorldAABB(0);
     EXPECT_TRUE(centre.positionEquals(site.getCenter(), 1e-3f)) << centre << " " << site.getCenter();
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A 2 m cube framed at 60 degrees stands sqrt(3) x 1.1 / tan(30 degrees) plus the near clip from
+// its middle, along the preview direction: straight from the front, or from the front, side and
+// above turned with the product. Closer stops two steps out.
+TEST_F(View3DNavigation, aTwoMetreCubeIsFramedAtItsDistanceAlongThePreviewDirection) {
+    CObjPointer<ElementAs> cube = add(ECI_Furniture, {-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 2.0f});
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Z);
+    cube->setPlacementData(CPlacement(Ogre::Vector3(20, 0, 0), turn, Ogre::Vector3::UNIT_SCALE));
+    const Ogre::Vector3 middle(20, 0, 1);
+    const float distance = 0.1f + std::sqrt(3.0f) * 1.1f / std::tan(0.5235988f);
+    const struct {
+        EPreviewAngle angle;
+        Ogre::Vector3 direction;
+    } cases[] = {
+        {EPA_Front, turn * Ogre::Vector3::NEGATIVE_UNIT_Y},
+        {EPreviewAngle(1), (turn * Ogre::Vector3(0.75f, -1.0f, 0.5f)).normalisedCopy()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.angle));
+        view->setPreviewSceneBoxAndCameraPosDir(CObjPointer<CProduct>(cube.get()), c.angle);
+        view->resetPreviewCamera();
+        EXPECT_TRUE(eye().positionEquals(middle + c.direction * distance, 1e-3f)) << eye();
+        EXPECT_TRUE(camera().getDerivedDirection().positionEquals(-c.direction, 1e-4f));
+    }
+    // Steps of a tenth of half the diagonal: closer goes on while more than two are left.
+    const float step = 0.1f * std::sqrt(3.0f);
+    for (int i = 0; i < 100; ++i)
+        view->previewCameraCloser();
+    EXPECT_GT(eye().distance(middle), step - 1e-4f);
+    EXPECT_LE(eye().distance(middle), 2.0f * step + 1e-4f);
+    const float before = eye().distance(middle);
+    view->previewCameraFarther();
+    EXPECT_NEAR(eye().distance(middle), before + step, 1e-4f);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// With a user camera selected, a preview drag turns the view camera where it stands: a sideways
+// half width is a quarter turn, an upward drag tilts it but never beyond straight up.
+TEST_F(View3DNavigation, aPreviewDragWithACameraSelectedTurnsItInPlace) {
+    CObjPointer<CUserCamera> user = CCamera::createUserCamera(project->getSite(), Ogre::Vector3(3, -4, 1.7f));
+    ASSERT_TRUE(user);
+    project->getSite()->insertProduct(user.get(), nullptr);
+    project->getSelection()->setSelectedProducts({CObjPointer<CProduct>(user.get())});
+    CInputHandlerView3DPreview preview(view.get());
+    const Ogre::Vector3 start = eye();
+    preview.rotateWithDelta(CXPoint(0.5f, 0.0f));
+    EXPECT_TRUE(eye().positionEquals(start, 1e-5f)) << eye();
+    EXPECT_NEAR(camera().getDerivedDirection().angleBetween(Ogre::Vector3::UNIT_X).valueDegrees(), 90.0f, 0.1f);
+    EXPECT_NEAR(camera().getDerivedDirection().z, 0.0f, 1e-4f);
+    for (int i = 0; i < 4; ++i)
+        preview.rotateWithDelta(CXPoint(0.0f, 0.5f));
+    EXPECT_TRUE(eye().positionEquals(start, 1e-5f));
+    EXPECT_GT(std::fabs(camera().getDerivedDirection().z), 0.999f) << camera().getDerivedDirection();
+    project->getSelection()->deselectAll();
+    project->getSite()->removeProduct(user.get());
 }
 
 } // namespace

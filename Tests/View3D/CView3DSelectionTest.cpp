@@ -8,10 +8,13 @@
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Foundation/System/CXInputState.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Commands/CTappingEventArgs.h"
+#include "Core/View3D/CInputHandlerView3DCameraMovement.h"
 #include "Core/View3D/CInputHandlerView3DMovingSelection.h"
 #include "Core/View3D/CInputHandlerView3DPickMaterial.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/I3DHostView.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/View3D/CollisionRoom.h"
 #include "Tests/View3D/View3DDoubles.h"
 
@@ -21,6 +24,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -34,9 +38,16 @@ public:
     CUndoManager* getUndoManager() const override { return &stack; }
     void onUpdateUserInterface(bool, bool) override {}
     bool isReadOnly() const override { return readOnly; }
+    void displayHoveredOverMaterial(const std::string& material, const CTextureTransform&) override {
+        heard.push_back("hover " + material);
+    }
+    void pickHoveredOverMaterial(const std::string& material, const CTextureTransform&) override {
+        heard.push_back("pick " + material);
+    }
 
     mutable CUndoStack stack;
     bool readOnly = false;
+    std::vector<std::string> heard;
 };
 
 CPointerEventArgs mouse(const CXPoint& at, uint32_t update = CPointerEventArgs::UK_None, uint32_t modifiers = 0) {
@@ -247,9 +258,30 @@ TEST_F(View3DSelection, TheEyedropperGivesNothingOverTheSkyOrAPlainMaterial) {
     EXPECT_TRUE(sky.first.empty());
     EXPECT_EQ(sky.second, nullptr);
     // The chair's material is not a catalog one.
+    const CXPoint onChair = at({2.25f, -2.55f, 0.5f});
+    chair->addMaterialName("oak");
     const CInputHandlerView3DPickMaterial::PickedMaterial plain =
-        CInputHandlerView3DPickMaterial::materialPickedByPoint(view.get(), at({2.25f, -2.55f, 0.5f}));
+        CInputHandlerView3DPickMaterial::materialPickedByPoint(view.get(), onChair);
     EXPECT_TRUE(plain.first.empty());
+    // A catalog material, named by its braced identifier: furniture has no texture transform.
+    const std::string catalog = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+    chair->setMaterialNameAt(0, catalog);
+    const CInputHandlerView3DPickMaterial::PickedMaterial picked =
+        CInputHandlerView3DPickMaterial::materialPickedByPoint(view.get(), onChair);
+    EXPECT_EQ(picked.first, catalog);
+    EXPECT_EQ(picked.second, nullptr);
+    chair->setVisible(false);
+    EXPECT_EQ(CInputHandlerView3DPickMaterial::materialPickedByPoint(view.get(), onChair).first, "");
+    chair->setVisible(true);
+
+    // The tool: leaving the view while pressed keeps what is shown until the release picks.
+    CInputHandlerView3DPickMaterial dropper(view.get());
+    EXPECT_FALSE(dropper.pointerEntered(mouse(onChair)));
+    EXPECT_TRUE(dropper.pointerPressed(mouse(onChair, CPointerEventArgs::UK_LeftPressed)));
+    EXPECT_FALSE(dropper.pointerExited(mouse(CXPoint(1.2f, 0.5f))));
+    EXPECT_TRUE(dropper.pointerReleased(mouse(onChair, CPointerEventArgs::UK_LeftReleased)));
+    EXPECT_FALSE(dropper.pointerExited(mouse(CXPoint(1.2f, 0.5f))));
+    EXPECT_EQ(controller->heard, (std::vector<std::string>{"hover " + catalog, "pick " + catalog, "hover "}));
     EXPECT_EQ(CInputHandlerView3DPickMaterial::materialPickedByPoint(nullptr, CXPoint(0.5f, 0.5f)).first, "");
 }
 
@@ -303,6 +335,128 @@ TEST_F(View3DSelection, TheMainPlaneFollowsTheGluedFace) {
     ASSERT_TRUE(mover.determineMainPlane(true));
     EXPECT_LT((mover.getMainPlane().normal - Ogre::Vector3::UNIT_X).length(), 1e-5f);
     EXPECT_TRUE(mover.isVerticalPlane());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A chair turned 30 degrees about z into the corner of a turned wall and the floor: seen from
+// above, its motion keeps to the corner line, whatever the pointer does across it.
+TEST_F(View3DSelection, ATurnedCornerProductMovesOnlyAlongTheCornerLine) {
+    const Ogre::Quaternion turn(Ogre::Degree(30), Ogre::Vector3::UNIT_Z);
+    const Ogre::Vector3 corner(2.0f, -2.5f, 0.0f);
+    const CPlacement placement(corner, turn, Ogre::Vector3::UNIT_SCALE);
+    CObjPointer<ElementAs> turnedWall(new WallLike(storey.get()));
+    giveModelItems(*turnedWall, {makeBoxMesh("turnedWall.mesh", {-0.2f, -1.0f, 0.0f}, {0.0f, 1.5f, 2.5f})});
+    turnedWall->setPlacementData(placement);
+    storey->insertProduct(turnedWall.get(), nullptr);
+    // Not glueable: its gluing sides choose the plane, nothing else holds it to the line.
+    CObjPointer<ElementAs> turned(new ElementAs(storey.get(), ECI_Furniture, false));
+    giveModelItems(*turned, {makeBoxMesh("turnedChair.mesh", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.9f})});
+    turned->setPlacementData(placement);
+    storey->insertProduct(turned.get(), nullptr);
+    turned->setGluedBy(EGBT_Left, true);
+    turned->setGluedBy(EGBT_Bottom, true);
+    chair->setVisible(false);
+    project->updateSceneGraph();
+
+    const Ogre::Vector3 top = corner + turn * Ogre::Vector3(0.25f, 0.25f, 0.9f);
+    Ogre::SceneNode* node = view->getViewCamera()->getParentSceneNode();
+    // Above, in front and away from the wall, which is higher than the chair.
+    node->setPosition(top + turn * Ogre::Vector3(0.8f, -1.2f, 0.0f) + Ogre::Vector3(0.0f, 0.0f, 4.0f));
+    node->lookAt(top, Ogre::Node::TS_WORLD);
+    click(at(top));
+    ASSERT_TRUE(selection().isSelectedProduct(turned.get()));
+
+    const Ogre::Vector3 line = turn * Ogre::Vector3::UNIT_Y, across = turn * Ogre::Vector3::UNIT_X;
+    const Ogre::Vector3 end = top + line * 0.4f + across * 0.3f;
+    // The first move leaves the click's tolerance and starts the drag from where it is.
+    drag(top, top + line * 0.1f, end);
+    EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_MovingSelection);
+    release(at(end));
+    const Ogre::Vector3 moved = turned->getLocation() - corner;
+    EXPECT_NEAR(moved.dotProduct(line), 0.3f, 2e-3f) << moved;
+    EXPECT_NEAR(moved.dotProduct(across), 0.0f, 1e-4f) << moved;
+    EXPECT_NEAR(moved.z, 0.0f, 1e-5f);
+    EXPECT_GT((turned->getDirection() * Ogre::Vector3::UNIT_X).dotProduct(across), 0.9999f) << "still turned";
+
+    controller->stack.removeAllActions();
+    storey->removeProduct(turned.get());
+    storey->removeProduct(turnedWall.get());
+    turned = CObjPointer<ElementAs>();
+    turnedWall = CObjPointer<ElementAs>();
+    Ogre::MeshManager::getSingleton().remove("turnedChair.mesh", "General");
+    Ogre::MeshManager::getSingleton().remove("turnedWall.mesh", "General");
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A room slab dragged with the chair: while it moves, the walls build fast meshes, and precise
+// ones again once it is put down.
+TEST_F(View3DSelection, MovingARoomSlabSwitchesWallsToFastMeshesForTheDrag) {
+    project->setMeshGenerationMode(1);
+    CObjPointer<CWall> real = CWall::createEmptyWall(storey.get(), Ogre::Vector3(-3, 3, 0), 2.5f, 0.2f);
+    storey->addProduct(real.get());
+    real->moveXYControlTo(2, CXPoint(-1, 3), false);
+    ASSERT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Solid);
+    CObjPointer<ElementAs> slab = add(ECI_RoomSlab, {1.0f, -3.5f, 0.0f}, {1.8f, -3.0f, 0.05f});
+    click(at({2.25f, -2.55f, 0.5f}));
+    selection().selectProduct(CObjPointer<CProduct>(slab.get()));
+    ASSERT_EQ(selection().selectionCount(), 2);
+
+    const Ogre::Vector3 grip(2.25f, -2.55f, 0.9f);
+    drag(grip, grip + Ogre::Vector3(0, 0.1f, 0), grip + Ogre::Vector3(0, 0.5f, 0));
+    ASSERT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_MovingSelection);
+    EXPECT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Fast);
+    release(at(grip + Ogre::Vector3(0, 0.5f, 0)));
+    EXPECT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Solid);
+    EXPECT_NEAR(slab->getLocation().y, 0.4f, 1e-3f) << "the slab moved with the chair";
+
+    // Without a slab in the selection nothing switches.
+    selection().deselectProduct(CObjPointer<CProduct>(slab.get()));
+    ASSERT_EQ(selection().selectionCount(), 1);
+    const Ogre::Vector3 from = grip + Ogre::Vector3(0, 0.4f, 0);
+    drag(from, from + Ogre::Vector3(0.1f, 0, 0), from + Ogre::Vector3(0.4f, 0, 0));
+    EXPECT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Solid);
+    release(at(from + Ogre::Vector3(0.4f, 0, 0)));
+    controller->stack.removeAllActions();
+    storey->removeProduct(real.get());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A touch secondary tap during a camera gesture toggles what lies under it, a wall as well,
+// which could never be moved; a mouse-like tap or one on the sky is left to others.
+TEST_F(View3DSelection, ASecondaryTapOfTheCameraGestureTogglesTheProductUnderIt) {
+    CInputHandlerView3DCameraMovement movement(view.get());
+    const auto tap = [](const CXPoint& where, EPointerDevice device) {
+        CTappingEventArgs args;
+        args.position = where;
+        args.device = device;
+        return args;
+    };
+    const CXPoint onWall = at({4.0f, 1.0f, 1.5f}), onChair = at({2.25f, -2.55f, 0.5f});
+    EXPECT_TRUE(movement.secondaryTapped(tap(onWall, EPD_Touch)));
+    EXPECT_TRUE(selection().isSelectedProduct(wall.get()));
+    EXPECT_TRUE(movement.secondaryTapped(tap(onChair, EPD_Touch)));
+    EXPECT_EQ(selection().selectionCount(), 2);
+    EXPECT_TRUE(movement.secondaryTapped(tap(onWall, EPD_Touch)));
+    EXPECT_FALSE(selection().isSelectedProduct(wall.get()));
+    EXPECT_FALSE(movement.secondaryTapped(tap(onChair, EPD_Mouse)));
+    EXPECT_FALSE(movement.secondaryTapped(tap(CXPoint(0.5f, 0.98f), EPD_Touch)));
+    EXPECT_EQ(selection().selectionCount(), 1);
+    EXPECT_FALSE(controller->stack.canUndo());
 }
 
 } // namespace

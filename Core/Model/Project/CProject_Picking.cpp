@@ -139,6 +139,7 @@ bool CProject::getFirstProductPickedByRay(const Ogre::Camera* camera, const Ogre
     info.m_distance = distance;
     info.m_part = part;
     info.m_point = ray.getPoint(distance);
+    info.m_subMesh = subMesh;
     return true;
 }
 
@@ -153,7 +154,7 @@ bool CProject::getProductsPickedByRay(const Ogre::Camera* camera, const Ogre::Ra
         int part = -1;
         if (CProduct* product = productOfHit(hit.m_object, hit.m_subMesh, raw, part))
             products.push_back(PickedProductInfo{CObjPointer<CProduct>(product), hit.m_distance, part,
-                                                 ray.getPoint(hit.m_distance)});
+                                                 ray.getPoint(hit.m_distance), hit.m_subMesh});
     }
     return true;
 }
