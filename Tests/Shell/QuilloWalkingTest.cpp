@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -61,7 +63,7 @@ std::string writeRoom(const TemporaryFolder& folder) {
 }
 
 // The eye the saved document's 3D view context holds.
-bool savedEye(const std::string& path, Ogre::Vector3& eye) {
+bool savedEye(const std::string& path, Ogre::Vector3& eye, Ogre::Quaternion* orientation = nullptr) {
     auto reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     if (!reader)
         return false;
@@ -72,6 +74,8 @@ bool savedEye(const std::string& path, Ogre::Vector3& eye) {
     if (!context)
         return false;
     eye = context->getCameraPosition();
+    if (orientation)
+        *orientation = context->getCameraOrientation();
     return true;
 }
 
@@ -120,14 +124,24 @@ TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongW
     EXPECT_NEAR(walked.z, 1.65f, 0.02f) << "at its height";
 
     // Turned to the left (towards the north-east, by less than a quarter turn at one degree a step),
-    // walking slides north along the wall.
-    steps = hold("Left", 700);
-    for (const InputStep& step : hold("w", 3000))
-        steps.push_back(step);
-    ASSERT_TRUE(playInWindow("walkroom", steps, 10000));
-    ASSERT_TRUE(saveAndWait(path));
-    Ogre::Vector3 slid;
-    ASSERT_TRUE(savedEye(path, slid));
+    // walking slides north along the wall. Turning and walking step with the display's frames,
+    // which a busy machine draws slowly, so each goes on in short holds until it has gone far
+    // enough, read back from the saved view each time, instead of for a fixed time.
+    Ogre::Vector3 slid = walked;
+    Ogre::Quaternion turned = Ogre::Quaternion::IDENTITY;
+    const auto turnedDegrees = [&] { return 2.0f * std::acos(std::min(1.0f, std::abs(turned.w))) * 180.0f / 3.14159265f; };
+    for (int hold300 = 0; hold300 < 20 && turnedDegrees() < 5.0f; ++hold300) {
+        ASSERT_TRUE(playInWindow("walkroom", hold("Left", 300), 10000));
+        ASSERT_TRUE(saveAndWait(path));
+        ASSERT_TRUE(savedEye(path, slid, &turned));
+    }
+    ASSERT_GE(turnedDegrees(), 5.0f);
+    ASSERT_LT(turnedDegrees(), 45.0f);
+    for (int hold3000 = 0; hold3000 < 8 && slid.y <= 0.3f; ++hold3000) {
+        ASSERT_TRUE(playInWindow("walkroom", hold("w", 3000), 10000));
+        ASSERT_TRUE(saveAndWait(path));
+        ASSERT_TRUE(savedEye(path, slid));
+    }
     EXPECT_NEAR(slid.x, walked.x, 0.05f);
     EXPECT_GT(slid.y, 0.3f);
     EXPECT_NEAR(slid.z, 1.65f, 0.02f);
