@@ -4,11 +4,17 @@
 
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace quillotest {
 
@@ -49,6 +55,35 @@ inline QRect frameOf(const QString& output, const QString& name) {
             return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
     }
     return QRect();
+}
+
+// The program's window grabbed at start-up, with the frames of its plan and 3D view two pixels
+// inside their borders.
+struct ProgramShot {
+    QImage image;
+    QRect plan, view3D;
+};
+
+// Opens the document in the program and grabs the window into `name` in the folder. A document that
+// shows only the 3D view has no plan frame.
+inline ProgramShot grabProgram(const TemporaryFolder& folder, const std::string& document, const char* name) {
+    TemporaryFolder home;
+    const QString path = QString::fromStdString((folder.path() / name).string());
+    int status = -1;
+    const QString output = runQuitAfterStart({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
+    EXPECT_EQ(status, 0) << output.toStdString();
+    ProgramShot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2),
+                     frameOf(output, "3d").adjusted(2, 2, -2, -2)};
+    EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
+    EXPECT_TRUE((frameOf(output, "plan").isNull() || shot.image.rect().contains(shot.plan)) &&
+                shot.image.rect().contains(shot.view3D))
+        << output.toStdString();
+    return shot;
+}
+
+// Two pixels differ by more than antialiasing and the software renderer's noise.
+inline bool pixelsDiffer(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
 }
 
 } // namespace quillotest

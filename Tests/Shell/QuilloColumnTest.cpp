@@ -144,23 +144,7 @@ struct ColumnDocuments : ::testing::Test {
     }
 };
 
-struct Shot {
-    QImage image;
-    QRect plan, view3D;
-};
-
-Shot grab(const TemporaryFolder& folder, const std::string& document, const char* name) {
-    TemporaryFolder home;
-    const QString path = QString::fromStdString((folder.path() / name).string());
-    int status = -1;
-    const QString output = runQuitAfterStart({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
-    EXPECT_EQ(status, 0) << output.toStdString();
-    Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
-    EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
-    EXPECT_TRUE(shot.image.rect().contains(shot.plan) && shot.image.rect().contains(shot.view3D))
-        << output.toStdString();
-    return shot;
-}
+using Shot = ProgramShot;
 
 int countIn(const QImage& image, const QRect& rect, bool (*test)(QRgb)) {
     int count = 0;
@@ -170,18 +154,14 @@ int countIn(const QImage& image, const QRect& rect, bool (*test)(QRgb)) {
     return count;
 }
 
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-}
-
 TEST_F(ColumnDocuments, aColumnInARoomShowsInThePlanAndIn3D) {
     ASSERT_TRUE(shellEngineStarted());
     TemporaryFolder folder;
     const std::string withColumn = write(folder, "column.qlzd", true);
     const std::string without = write(folder, "room.qlzd", false);
     ASSERT_FALSE(withColumn.empty() || without.empty());
-    const Shot shot = grab(folder, withColumn, "column.png");
-    const Shot room = grab(folder, without, "room.png");
+    const Shot shot = grabProgram(folder, withColumn, "column.png");
+    const Shot room = grabProgram(folder, without, "room.png");
     ASSERT_FALSE(shot.image.isNull() || room.image.isNull());
     ASSERT_EQ(shot.plan, room.plan);
     ASSERT_EQ(shot.view3D, room.view3D);
@@ -200,7 +180,7 @@ TEST_F(ColumnDocuments, aColumnInARoomShowsInThePlanAndIn3D) {
     int changed = 0;
     for (int y = shot.view3D.top(); y <= shot.view3D.bottom(); ++y)
         for (int x = shot.view3D.left(); x <= shot.view3D.right(); ++x)
-            changed += differs(shot.image.pixel(x, y), room.image.pixel(x, y));
+            changed += pixelsDiffer(shot.image.pixel(x, y), room.image.pixel(x, y));
     EXPECT_GT(changed, shot.view3D.width() * shot.view3D.height() / 500) << "no column in 3D";
 }
 

@@ -93,19 +93,7 @@ std::string writeHippedRoof(const TemporaryFolder& folder, bool withSides) {
 bool isFill(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qGreen(p) < 235 && qBlue(p) < 140; }
 bool isDark(QRgb p) { return std::max({qRed(p), qGreen(p), qBlue(p)}) < 110; }
 
-struct Shot {
-    QImage image;
-    QRect plan, view3d;
-};
-
-Shot grab(const std::string& document, const TemporaryFolder& folder, const char* name) {
-    TemporaryFolder home;
-    const QString shot = QString::fromStdString((folder.path() / name).string());
-    int status = -1;
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
-    EXPECT_EQ(status, 0) << output.toStdString();
-    return {QImage(shot), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
-}
+using Shot = ProgramShot;
 
 TEST(QuilloRoofSides, hippedSidesAreFilledHatchedAndOutlinedInThePlanAndMeshedIn3D) {
     TemporaryFolder folder;
@@ -113,12 +101,12 @@ TEST(QuilloRoofSides, hippedSidesAreFilledHatchedAndOutlinedInThePlanAndMeshedIn
     const std::string empty = writeHippedRoof(folder, false);
     ASSERT_FALSE(roof.empty());
     ASSERT_FALSE(empty.empty());
-    const Shot with = grab(roof, folder, "roof.png");
-    const Shot without = grab(empty, folder, "empty.png");
+    const Shot with = grabProgram(folder, roof, "roof.png");
+    const Shot without = grabProgram(folder, empty, "empty.png");
     ASSERT_FALSE(with.image.isNull());
     ASSERT_FALSE(without.image.isNull());
     ASSERT_TRUE(with.image.rect().contains(with.plan));
-    ASSERT_TRUE(with.image.rect().contains(with.view3d));
+    ASSERT_TRUE(with.image.rect().contains(with.view3D));
 
     // In the plan: the fill colour inside, hatch lines over it, the outline around.
     int fill = 0, dark = 0, area = 0;
@@ -154,12 +142,12 @@ TEST(QuilloRoofSides, hippedSidesAreFilledHatchedAndOutlinedInThePlanAndMeshedIn
 
     // In 3D: the sides change a good part of the view.
     int changed = 0;
-    for (int y = with.view3d.top(); y <= with.view3d.bottom(); y += 2)
-        for (int x = with.view3d.left(); x <= with.view3d.right(); x += 2) {
+    for (int y = with.view3D.top(); y <= with.view3D.bottom(); y += 2)
+        for (int x = with.view3D.left(); x <= with.view3D.right(); x += 2) {
             const QRgb a = with.image.pixel(x, y), b = without.image.pixel(x, y);
             changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 30;
         }
-    EXPECT_GT(changed, with.view3d.width() * with.view3d.height() / 4 / 100) << "no roof meshed in the 3D view";
+    EXPECT_GT(changed, with.view3D.width() * with.view3D.height() / 4 / 100) << "no roof meshed in the 3D view";
 }
 
 } // namespace

@@ -89,29 +89,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
 // camera's magenta are not.
 bool isFloor(QRgb pixel) { return qRed(pixel) > 150 && qRed(pixel) - qBlue(pixel) > 30 && qGreen(pixel) > qBlue(pixel); }
 
-struct Shot {
-    QImage image;
-    QRect plan, view3D;
-};
-
-Shot grab(const TemporaryFolder& folder, const std::string& document, const char* name) {
-    TemporaryFolder home;
-    const QString path = QString::fromStdString((folder.path() / name).string());
-    int status = -1;
-    const QString output = runQuitAfterStart({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
-    EXPECT_EQ(status, 0) << output.toStdString();
-    Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
-    EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
-    // A document that shows only the 3D view has no plan frame.
-    EXPECT_TRUE((frameOf(output, "plan").isNull() || shot.image.rect().contains(shot.plan)) &&
-                shot.image.rect().contains(shot.view3D))
-        << output.toStdString();
-    return shot;
-}
-
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-}
+using Shot = ProgramShot;
 
 bool isDark(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 110; }
 
@@ -120,7 +98,7 @@ double changedShare(const QImage& a, const QImage& b, const QRect& rect) {
     int changed = 0, all = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x, ++all)
-            changed += differs(a.pixel(x, y), b.pixel(x, y));
+            changed += pixelsDiffer(a.pixel(x, y), b.pixel(x, y));
     return all ? double(changed) / all : 0.0;
 }
 
@@ -129,8 +107,8 @@ TEST(QuilloRoomPlan, fourJoinedWallsShowTheFloorWithItsAreaInThePlanAndTheSlabsI
     const std::string roomDocument = writeDocument(folder, "room.qlzd", true);
     const std::string empty = writeDocument(folder, "empty.qlzd", false);
     ASSERT_FALSE(roomDocument.empty() || empty.empty());
-    const Shot with = grab(folder, roomDocument, "room.png");
-    const Shot without = grab(folder, empty, "empty.png");
+    const Shot with = grabProgram(folder, roomDocument, "room.png");
+    const Shot without = grabProgram(folder, empty, "empty.png");
     ASSERT_FALSE(with.image.isNull() || without.image.isNull());
     ASSERT_EQ(with.plan, without.plan);
     ASSERT_EQ(with.view3D, without.view3D);
@@ -187,8 +165,8 @@ TEST(QuilloRoomPlan, theFloorAndTheCeilingShowIn3D) {
         const std::string room = writeDocument(folder, (name + "-room.qlzd").c_str(), true, &c.camera);
         const std::string empty = writeDocument(folder, (name + "-empty.qlzd").c_str(), false, &c.camera);
         ASSERT_FALSE(room.empty() || empty.empty());
-        const Shot with = grab(folder, room, (name + "-room.png").c_str());
-        const Shot without = grab(folder, empty, (name + "-empty.png").c_str());
+        const Shot with = grabProgram(folder, room, (name + "-room.png").c_str());
+        const Shot without = grabProgram(folder, empty, (name + "-empty.png").c_str());
         ASSERT_FALSE(with.image.isNull() || without.image.isNull());
         ASSERT_EQ(with.view3D, without.view3D);
         // The middle of the view, where the slab lies under or over the eye.

@@ -106,26 +106,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, unsig
     return path;
 }
 
-struct Shot {
-    QImage image;
-    QRect plan, view3D;
-};
-
-Shot grab(const TemporaryFolder& folder, const std::string& document, const char* name) {
-    TemporaryFolder home;
-    const QString path = QString::fromStdString((folder.path() / name).string());
-    int status = -1;
-    const QString output = runQuitAfterStart({"--grab-after-start", path, QString::fromStdString(document)}, home, status);
-    EXPECT_EQ(status, 0) << output.toStdString();
-    Shot shot{QImage(path), frameOf(output, "plan").adjusted(2, 2, -2, -2), frameOf(output, "3d").adjusted(2, 2, -2, -2)};
-    EXPECT_FALSE(shot.image.isNull()) << output.toStdString();
-    EXPECT_TRUE(shot.image.rect().contains(shot.plan) && shot.image.rect().contains(shot.view3D)) << output.toStdString();
-    return shot;
-}
-
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-}
+using Shot = ProgramShot;
 
 // The pixels of the rectangle that differ from every pixel of the other picture a pixel round
 // them, and their bounds: the fitted plan may come out a pixel apart.
@@ -136,7 +117,7 @@ int changedIn(const QImage& a, const QImage& b, const QRect& rect, QRect* bounds
             bool alike = false;
             for (int dy = -1; dy <= 1 && !alike; ++dy)
                 for (int dx = -1; dx <= 1 && !alike; ++dx)
-                    alike = !differs(a.pixel(x, y), b.pixel(x + dx, y + dy));
+                    alike = !pixelsDiffer(a.pixel(x, y), b.pixel(x + dx, y + dy));
             if (!alike) {
                 ++changed;
                 if (bounds)
@@ -154,9 +135,9 @@ TEST(QuilloStairsAndColumn, theStairsShowInThePlanAndIn3DAndTheColumnIn3D) {
     const std::string stairs = writeDocument(folder, "stairs.qlzd", kStairs);
     const std::string column = writeDocument(folder, "column.qlzd", kColumn);
     ASSERT_FALSE(room.empty() || stairs.empty() || column.empty());
-    const Shot empty = grab(folder, room, "room.png");
-    const Shot withStairs = grab(folder, stairs, "stairs.png");
-    const Shot withColumn = grab(folder, column, "column.png");
+    const Shot empty = grabProgram(folder, room, "room.png");
+    const Shot withStairs = grabProgram(folder, stairs, "stairs.png");
+    const Shot withColumn = grabProgram(folder, column, "column.png");
     ASSERT_FALSE(empty.image.isNull() || withStairs.image.isNull() || withColumn.image.isNull());
     ASSERT_EQ(withStairs.plan, empty.plan);
     ASSERT_EQ(withStairs.view3D, empty.view3D);
