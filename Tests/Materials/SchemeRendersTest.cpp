@@ -1,12 +1,15 @@
 // Renders under the lighting schemes on the real driver: the per-light passes light a sphere from
-// the lamp's side.
+// the lamp's side, and alpha rejection survives the conversion into programs.
 #include <OgreEntity.h>
+#include <OgreImage.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgrePass.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +30,10 @@ using namespace zelkcore;
 namespace {
 
 constexpr unsigned kSide = 128;
-// A black background; the forced-lighting bit picks the per-light scheme.
+// A black background; the forced-lighting bit picks the per-light scheme, all effects off the
+// single-pass one.
 constexpr uint32_t kPerLight = CRenderingParameters::kForcedLighting | 6;
+constexpr uint32_t kSinglePass = CRenderingParameters::kAllEffectsOff | 6;
 
 class SchemeRenders : public quillotest::EngineSuite {
 protected:
@@ -106,4 +111,46 @@ TEST_F(SchemeRenders, aPointLampLightsTheSphereOnItsSideOnly) {
     ASSERT_EQ(grey->getNumTechniques(), 2u) << "a technique of the per-light scheme was built";
     EXPECT_EQ(grey->getTechnique(1)->getSchemeName(), "pp_lighting");
     EXPECT_EQ(grey->getTechnique(1)->getNumPasses(), 4u) << "ambient, point, directional, spot; no texture, no decal";
+}
+
+TEST_F(SchemeRenders, anAlphaRejectedQuadKeepsItsHolesUnderEveryScheme) {
+    // Opaque white with a transparent left half.
+    std::vector<unsigned char> texels(16 * 16 * 4, 255);
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            texels[(y * 16 + x) * 4 + 3] = 0;
+    Ogre::Image image(Ogre::PF_BYTE_RGBA, 16, 16, 1, texels.data(), false);
+    {
+        // Textures are made in the engine's context, which the engine lock makes current.
+        CXOgreLockGuard lock;
+        Ogre::TextureManager::getSingleton().loadImage("SchemeRenders/holes", CGlobals::getContentGroupName(), image);
+    }
+
+    Ogre::MaterialPtr holed =
+        Ogre::MaterialManager::getSingleton().create("SchemeRenders/holed", CGlobals::getContentGroupName());
+    Ogre::Pass* pass = holed->getTechnique(0)->getPass(0);
+    pass->setLightingEnabled(false);
+    pass->setCullingMode(Ogre::CULL_NONE);
+    pass->setAlphaRejectSettings(Ogre::CMPF_GREATER, 128);
+    pass->createTextureUnitState("SchemeRenders/holes");
+    {
+        CXOgreLockGuard lock;
+        const Ogre::MeshPtr quad = Ogre::MeshManager::getSingleton().createPlane(
+            "SchemeRenders/quad", CGlobals::getContentGroupName(), Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f), 2,
+            2, 1, 1, true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
+        Ogre::Entity* entity = project->getSceneManager()->createEntity(quad);
+        entity->setMaterial(holed);
+        node->attachObject(entity);
+    }
+    for (uint32_t state : {kPerLight, kSinglePass}) {
+        const std::vector<unsigned char> pixels = render(state);
+        ASSERT_EQ(pixels.size(), size_t(kSide) * kSide * 4);
+        EXPECT_LT(brightness(pixels, 44, 64), 30.0f) << "the hole shows the background, state " << state;
+        EXPECT_GT(brightness(pixels, 84, 64), 200.0f) << "the opaque half draws, state " << state;
+    }
+    EXPECT_GE(holed->getNumTechniques(), 3u) << "both schemes built their technique";
+    {
+        CXOgreLockGuard lock;
+        Ogre::MeshManager::getSingleton().remove("SchemeRenders/quad", CGlobals::getContentGroupName());
+    }
 }
