@@ -263,3 +263,21 @@ TEST_F(MaterialPreviews, everyPreviewTypeShowsTheMaterialInTheMiddle) {
     EXPECT_FALSE(CMaterialOrganizer::setupMaterialPreviewScene(nullptr, zelkcore::MPT_Flat));
     EXPECT_FALSE(CMaterialOrganizer::generatePreviewForMaterial(nullptr, red));
 }
+
+// The base materials that images and colours become materials from ship with the effects: an
+// opaque one with a texture unit for the image, and a blending one.
+TEST_F(MaterialPreviews, theOpaqueAndTheTransparentBaseMaterialsShipWithTheEffects) {
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    const Ogre::MaterialPtr opaque =
+        materials.getByName("fx/PreviewMaterial", Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    ASSERT_TRUE(opaque);
+    const Ogre::Pass* pass = opaque->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(pass->getLightingEnabled());
+    EXPECT_TRUE(pass->getDepthWriteEnabled());
+    EXPECT_FALSE(pass->isTransparent());
+    EXPECT_EQ(pass->getNumTextureUnitStates(), 1u);
+    const Ogre::MaterialPtr transparent =
+        materials.getByName("fx/MaterialWithTransparency", Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    ASSERT_TRUE(transparent);
+    EXPECT_TRUE(transparent->getTechnique(0)->getPass(0)->isTransparent());
+}
