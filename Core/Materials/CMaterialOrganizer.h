@@ -141,6 +141,11 @@ public:
     // "Material Preview Generated" when the file was written, and drops it from the queue.
     void generateFirstQueuedPreview();
     static bool setupMaterialPreviewScene(CProject* project, EMaterialPreviewType type);
+    // The material editor's scratch copy, "preview/mat01"; empty while there is none.
+    Ogre::MaterialPtr getPreviewMaterial() const;
+    // Replaces the scratch copy by a clone of the named material (any group) that carries its full
+    // and legacy names; false, leaving the old copy, when there is no such material.
+    bool initPreviewMaterialFromMaterial(const std::string& name);
     // Renders the material on the scene's object into its preview file, 256 pixels square.
     static bool generatePreviewForMaterial(CProject* project, const Ogre::MaterialPtr& material);
 

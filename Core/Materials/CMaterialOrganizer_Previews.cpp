@@ -11,6 +11,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialRenderingElement.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -255,6 +256,25 @@ bool CMaterialOrganizer::setupMaterialPreviewScene(CProject* project, EMaterialP
     structure->removeAllProducts();
     structure->insertProduct(object.get(), nullptr);
     object->updateRepresentation(MODEL_VIEW);
+    return true;
+}
+
+Ogre::MaterialPtr CMaterialOrganizer::getPreviewMaterial() const { return getMaterialByName(m_saPreviewMaterialName); }
+
+bool CMaterialOrganizer::initPreviewMaterialFromMaterial(const std::string& name) {
+    const Ogre::MaterialPtr source = findMaterialAnywhere(name);
+    if (!source)
+        return false;
+    CXOgreLockGuard lock;
+    removePreviewMaterial();
+    const Ogre::MaterialPtr clone = source->clone(m_saPreviewMaterialName);
+    if (!clone)
+        return false;
+    const CMaterialAttributes names = CMaterialAttributes::get(source.get());
+    CMaterialAttributes attributes = CMaterialAttributes::get(clone.get());
+    attributes.m_fullNames = names.m_fullNames;
+    attributes.m_legacyNames = names.m_legacyNames;
+    CMaterialAttributes::set(clone.get(), attributes);
     return true;
 }
 

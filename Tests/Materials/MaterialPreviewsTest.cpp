@@ -20,6 +20,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialRenderingElement.h"
 #include "Core/Model/Project/CProject.h"
@@ -280,4 +281,36 @@ TEST_F(MaterialPreviews, theOpaqueAndTheTransparentBaseMaterialsShipWithTheEffec
         materials.getByName("fx/MaterialWithTransparency", Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     ASSERT_TRUE(transparent);
     EXPECT_TRUE(transparent->getTechnique(0)->getPass(0)->isTransparent());
+}
+
+// The editors' scratch copy: a clone of the chosen material with its names, replaced by the next
+// choice, kept when the choice does not exist.
+TEST_F(MaterialPreviews, theScratchCopyClonesTheChosenMaterialWithItsNames) {
+    const Ogre::MaterialPtr red = colour("MaterialPreviews/scratchRed", Ogre::ColourValue::Red);
+    const Ogre::MaterialPtr blue = colour("MaterialPreviews/scratchBlue", Ogre::ColourValue::Blue);
+    zelkcore::CMaterialAttributes names;
+    names.m_fullNames = "\"Paint/Red\"";
+    names.m_legacyNames = "\"Red paint\"";
+    names.m_flags = zelkcore::CMaterialAttributes::kReadOnly;
+    zelkcore::CMaterialAttributes::set(red.get(), names);
+
+    ASSERT_TRUE(organizer->initPreviewMaterialFromMaterial(red->getName()));
+    Ogre::MaterialPtr scratch = organizer->getPreviewMaterial();
+    ASSERT_TRUE(scratch);
+    EXPECT_EQ(scratch->getName(), "preview/mat01");
+    EXPECT_NE(scratch, red);
+    EXPECT_EQ(scratch->getTechnique(0)->getPass(0)->getAmbient(), Ogre::ColourValue::Red);
+    EXPECT_EQ(zelkcore::CMaterialAttributes::get(scratch.get()).m_fullNames, "\"Paint/Red\"");
+    EXPECT_EQ(zelkcore::CMaterialAttributes::get(scratch.get()).m_legacyNames, "\"Red paint\"");
+
+    ASSERT_TRUE(organizer->initPreviewMaterialFromMaterial(blue->getName()));
+    scratch = organizer->getPreviewMaterial();
+    ASSERT_TRUE(scratch);
+    EXPECT_EQ(scratch->getTechnique(0)->getPass(0)->getAmbient(), Ogre::ColourValue::Blue);
+    EXPECT_TRUE(zelkcore::CMaterialAttributes::get(scratch.get()).m_fullNames.empty()) << "no names of the earlier one";
+
+    EXPECT_FALSE(organizer->initPreviewMaterialFromMaterial("MaterialPreviews/none"));
+    EXPECT_EQ(organizer->getPreviewMaterial(), scratch);
+    organizer->removePreviewMaterial();
+    EXPECT_FALSE(organizer->getPreviewMaterial());
 }
