@@ -52,3 +52,14 @@ add_custom_command(OUTPUT ${_quillo_pending_mesh}
     DEPENDS quillo_pending_mesh)
 add_custom_target(QuilloPendingMesh DEPENDS ${_quillo_pending_mesh})
 add_dependencies(QuilloResources QuilloPendingMesh)
+
+# The sphere and the turned cube that the material previews show materials on.
+add_executable(quillo_preview_meshes ${CMAKE_SOURCE_DIR}/scripts/content/PreviewMeshes.cpp)
+target_link_libraries(quillo_preview_meshes PRIVATE OgreMain)
+set(_quillo_preview_meshes ${QUILLO_RESOURCES_DIR}/Meshes/sphere.mesh ${QUILLO_RESOURCES_DIR}/Meshes/cube_45.mesh)
+add_custom_command(OUTPUT ${_quillo_preview_meshes}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Meshes
+    COMMAND quillo_preview_meshes ${QUILLO_RESOURCES_DIR}/Meshes
+    DEPENDS quillo_preview_meshes)
+add_custom_target(QuilloPreviewMeshes DEPENDS ${_quillo_preview_meshes})
+add_dependencies(QuilloResources QuilloPreviewMeshes)

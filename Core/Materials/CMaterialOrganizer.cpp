@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <OgrePass.h>
+#include <OgrePixelFormat.h>
+#include <OgreTexture.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
@@ -21,6 +23,11 @@ namespace zelkcore {
 CMaterialOrganizer::CMaterialOrganizer()
     : m_serializer(std::make_unique<Ogre::MaterialSerializer>()), m_contentGroupName(CGlobals::getContentGroupName()) {
     m_serializer->addListener(this);
+    if (const CGlobals* globals = CGlobals::getSingleton()) {
+        const int type = globals->APGetMaterialPreviewType();
+        if (type >= MPT_Sphere && type <= MPT_Flat)
+            m_previewType = EMaterialPreviewType(type);
+    }
     // The legacy names that an earlier start wrote to the user's scripts: content of those old
     // names must not be converted again before the user's scripts are read.
     std::vector<std::string> names;
@@ -61,6 +68,10 @@ CMaterialOrganizer::~CMaterialOrganizer() {
         groups->removeResourceGroupListener(this);
     if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
         materials->removeListener(this);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_previewQueue.clear();
+    }
     m_parsedMaterials.clear();
     m_deferredLegacyMaterials.clear();
     m_importedMaterials.clear();
@@ -205,8 +216,9 @@ bool CMaterialOrganizer::cloneMaterialWithNoCulling(const std::string& name, con
 }
 
 
-std::string CMaterialOrganizer::addReflectionSuffix(const std::string& guid, int planeType) {
-    return "/" + guid + "_" + std::to_string(planeType) + "/_reflection";
+std::string CMaterialOrganizer::addReflectionSuffix(const std::string& identifier, const std::string& guid,
+                                                    int planeType) {
+    return identifier + "/" + guid + "_" + std::to_string(planeType) + "/_reflection";
 }
 
 
@@ -252,9 +264,16 @@ bool CMaterialOrganizer::hasMaterialTextureAlpha(const Ogre::MaterialPtr& materi
         for (const Ogre::Pass* pass : technique->getPasses()) {
             if (pass->getNumTextureUnitStates() == 0)
                 continue;
-            // An alpha-only texture is one loaded in the single-channel alpha format.
-            if (pass->getTextureUnitState(0)->getDesiredFormat() == Ogre::PF_A8)
+            // Marked as an alpha texture (sprites of transparent pictures), asked for in a format
+            // with alpha, or loaded in one.
+            const Ogre::TextureUnitState* unit = pass->getTextureUnitState(0);
+            if (unit->getIsAlpha() || Ogre::PixelUtil::hasAlpha(unit->getDesiredFormat()))
                 return true;
+            if (unit->getNumFrames() > 0) {
+                const Ogre::TexturePtr texture = unit->_getTexturePtr();
+                if (texture && texture->isLoaded() && Ogre::PixelUtil::hasAlpha(texture->getFormat()))
+                    return true;
+            }
             break;
         }
     }

@@ -7,6 +7,8 @@
 #include <OgreScriptCompiler.h>
 #include <OgreVector.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,10 +22,15 @@
 
 namespace zelkcore {
 
+class CProject;
 class CUndoStack;
 class CXData;
+class CXImage;
 class CMaterialInfo;
 class FileOperationProgressCallback;
+
+// The shape the material previews show a material on.
+enum EMaterialPreviewType : int32_t { MPT_Sphere = 0, MPT_Cube = 1, MPT_Flat = 2 };
 
 // The material catalog. The global environment creates the one instance once the engine root
 // exists and starts it when the engine is configured. It hooks the engine's script reading, so
@@ -107,6 +114,41 @@ public:
     // "Materials Previews".
     static std::string getPreviewsPath();
 
+    // --- Previews ---
+    // The preview file of a material name: the name without its no-cull and reflection suffixes,
+    // below the previews folder, with ".png". Empty (and logged) for a name that would leave the
+    // folder or is no portable path: "..", an absolute name, "\\" or a control character.
+    static std::string getPreviewPathName(const std::string& name);
+    static bool isMaterialPreviewExist(const Ogre::MaterialPtr& material);
+    // The stored preview image; when there is none and `generate` is set, the material is queued
+    // with force. None for a missing material or an image without pixels.
+    std::shared_ptr<CXImage> getMaterialPreview(const Ogre::MaterialPtr& material, bool generate, bool allowDuplicate);
+    // The same by name in any group, falling back to the base of a reflection material name.
+    std::shared_ptr<CXImage> getPreview(const std::string& name, bool generate, bool allowDuplicate);
+    // Without `force`, nothing when the preview file exists.
+    void queueMaterialForPreviewGeneration(const Ogre::MaterialPtr& material, bool force, bool allowDuplicate);
+    // Queues the material (once by name unless `allowDuplicate`); the first entry starts the chain.
+    void pushToPreviewQueue(const Ogre::MaterialPtr& material, bool allowDuplicate);
+    Ogre::MaterialPtr frontOfPreviewQueue() const;
+    void popFromPreviewQueue();
+    size_t getPreviewQueueSize() const;
+    EMaterialPreviewType getPreviewType() const { return m_previewType; }
+    // A new type empties the queue and the previews folder and is written to the settings.
+    void setPreviewType(EMaterialPreviewType type);
+    // Starts one chain on the main loop that renders the queue one material a pass.
+    void schedulePreviewsGeneration();
+    // One pass of the chain: renders the first queued material in a fresh project, notifies
+    // "Material Preview Generated" when the file was written, and drops it from the queue.
+    void generateFirstQueuedPreview();
+    static bool setupMaterialPreviewScene(CProject* project, EMaterialPreviewType type);
+    // The material editor's scratch copy, "preview/mat01"; empty while there is none.
+    Ogre::MaterialPtr getPreviewMaterial() const;
+    // Replaces the scratch copy by a clone of the named material (any group) that carries its full
+    // and legacy names; false, leaving the old copy, when there is no such material.
+    bool initPreviewMaterialFromMaterial(const std::string& name);
+    // Renders the material on the scene's object into its preview file, 256 pixels square.
+    static bool generatePreviewForMaterial(CProject* project, const Ogre::MaterialPtr& material);
+
     // The size of one texture repeat in the scale of texture placements (metres times 0.01): the
     // stored tile size when both parts are at least 0.001, else the first texture that loads at
     // 100 pixels a metre, else one metre.
@@ -133,8 +175,9 @@ public:
     // they stay until a project that needs them is saved. False for missing bytes, for a name
     // that is no plain file name and when the engine fails; broken materials are logged.
     bool importMaterialsFromData(const std::shared_ptr<CXData>& data, const std::string& name, bool saveAsUser);
-    // The suffix of an element's own reflective copy: "/", the GUID, "_", the plane and "/_reflection".
-    static std::string addReflectionSuffix(const std::string& guid, int planeType);
+    // The name of an element's own reflective copy of `identifier`: "/", the GUID's 22-character
+    // text, "_", the plane and "/_reflection" appended.
+    static std::string addReflectionSuffix(const std::string& identifier, const std::string& guid, int planeType);
     // Cuts a reflection suffix, with the plane part before it, off the name; false and no change
     // for a name without one.
     static bool cutReflectionSuffix(std::string& name);
@@ -348,6 +391,9 @@ private:
     std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
     Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
     std::unique_ptr<CUndoStack> m_undoManager;
+    // Materials waiting for a preview, guarded by the base's recursive mutex.
+    std::deque<Ogre::MaterialPtr> m_previewQueue;
+    EMaterialPreviewType m_previewType = MPT_Sphere;
 };
 
 } // namespace zelkcore

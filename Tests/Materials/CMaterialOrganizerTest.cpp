@@ -27,7 +27,7 @@ TEST(CMaterialOrganizer, cutsReflectionSuffixesWithTheirPlanePart) {
         bool cut;
         std::string out;
     } cases[] = {
-        {"{6ea97e2d-867d-714d-80b5-b8885ce48512}" + CMaterialOrganizer::addReflectionSuffix("0123456789abcdefghijkl", 3),
+        {CMaterialOrganizer::addReflectionSuffix("{6ea97e2d-867d-714d-80b5-b8885ce48512}", "0123456789abcdefghijkl", 3),
          true, "{6ea97e2d-867d-714d-80b5-b8885ce48512}"},
         {"Bricks/Red/0/_reflection", true, "Bricks/Red"},
         {"/_reflection", true, ""},
@@ -41,6 +41,8 @@ TEST(CMaterialOrganizer, cutsReflectionSuffixesWithTheirPlanePart) {
         EXPECT_EQ(name, c.out) << c.in;
         EXPECT_EQ(CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(c.in), c.out) << c.in;
     }
+    EXPECT_EQ(CMaterialOrganizer::addReflectionSuffix("Oak", "0123456789abcdefghijkl", 2),
+              "Oak/0123456789abcdefghijkl_2/_reflection");
     std::string text = "Oak/no_cull/no_cull";
     CMaterialOrganizer::cutSuffix(text, "/no_cull");
     EXPECT_EQ(text, "Oak/no_cull");

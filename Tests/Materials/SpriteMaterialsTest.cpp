@@ -4,6 +4,7 @@
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
 #include <gtest/gtest.h>
@@ -133,4 +134,45 @@ TEST_F(SpriteMaterials, theNoCullVariantIsMadeOnceAndCullsNoPass) {
     EXPECT_TRUE(CMaterialOrganizer::cloneMaterialWithNoCulling("SpriteMaterials/base", "SpriteMaterials/base/no_cull"));
     EXPECT_NE(variant->getTechnique(0)->getPass(0)->getAmbient(), Ogre::ColourValue::Red);
     EXPECT_FALSE(CMaterialOrganizer::cloneMaterialWithNoCulling("SpriteMaterials/missing", "SpriteMaterials/missing/x"));
+}
+
+// What sprites and shadows ask of a material: whether its first textured pass starts with an
+// alpha texture, marked so, asked for in a format with alpha, or loaded in one.
+TEST_F(SpriteMaterials, aTextureWithAlphaIsFoundInAnyFormatThatCarriesIt) {
+    std::vector<uint8_t> texels(4 * 4 * 4, 255);
+    Ogre::Image picture(Ogre::PF_BYTE_RGBA, 4, 4, 1, texels.data(), false);
+    const Ogre::TexturePtr rgba = Ogre::TextureManager::getSingleton().loadImage("SpriteMaterials/rgba", "Content", picture);
+
+    const struct {
+        const char* label;
+        Ogre::PixelFormat desired;
+        bool markAlpha;
+        bool loadRgba;
+        bool expected;
+    } cases[] = {
+        {"no alpha anywhere", Ogre::PF_R8G8B8, false, false, false},
+        {"marked as alpha", Ogre::PF_UNKNOWN, true, false, true},
+        {"alpha only", Ogre::PF_A8, false, false, true},
+        {"luminance and alpha", Ogre::PF_BYTE_LA, false, false, true},
+        {"colour and alpha", Ogre::PF_A8R8G8B8, false, false, true},
+        {"half-float RGBA", Ogre::PF_FLOAT16_RGBA, false, false, true},
+        {"DXT5", Ogre::PF_DXT5, false, false, true},
+        {"loaded RGBA picture", Ogre::PF_UNKNOWN, false, true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().create("SpriteMaterials/alpha" + std::to_string(++n), "Content");
+        Ogre::Pass* first = material->getTechnique(0)->getPass(0);
+        Ogre::Pass* textured = material->getTechnique(0)->createPass(); // the untextured pass does not decide
+        Ogre::TextureUnitState* unit = textured->createTextureUnitState("alpha_probe.png");
+        unit->setDesiredFormat(c.desired);
+        unit->setIsAlpha(c.markAlpha);
+        if (c.loadRgba) {
+            unit->_setTexturePtr(rgba);
+        }
+        EXPECT_EQ(CMaterialOrganizer::hasMaterialTextureAlpha(material), c.expected) << c.label;
+        EXPECT_EQ(first->getNumTextureUnitStates(), 0u);
+    }
+    EXPECT_FALSE(CMaterialOrganizer::hasMaterialTextureAlpha(Ogre::MaterialPtr()));
 }

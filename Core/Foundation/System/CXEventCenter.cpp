@@ -56,4 +56,24 @@ void CXEventCenter::postNotification(const std::string& name, const void* sender
         center->postNotification(name, sender, nullptr);
 }
 
+void CXEventCenter::addUserInfoObserver(const void* observer, std::function<void(const UserInfo&)> callback,
+                                        const std::string& name, const void* sender) {
+    if (!callback)
+        return;
+    if (CX::event_center* center = processCenter()) {
+        center->addObserver(
+            observer,
+            [callback = std::move(callback)](const std::string&, const void*, std::shared_ptr<void> data) {
+                static const UserInfo empty;
+                callback(data ? *static_cast<const UserInfo*>(data.get()) : empty);
+            },
+            name, sender);
+    }
+}
+
+void CXEventCenter::postNotification(const std::string& name, const void* sender, const UserInfo& userInfo) {
+    if (CX::event_center* center = processCenter())
+        center->postNotification(name, sender, std::make_shared<UserInfo>(userInfo));
+}
+
 } // namespace zelkcore

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace zelkcore {
@@ -18,6 +20,13 @@ public:
     static void removeObserver(const void* observer);
     static void postNotification(const std::string& name);
     static void postNotification(const std::string& name, const void* sender);
+
+    // Notifications that carry user information: text keys to text values.
+    using UserInfo = std::map<std::string, std::string>;
+    static void addUserInfoObserver(const void* observer, std::function<void(const UserInfo&)> callback,
+                                    const std::string& name, const void* sender = nullptr);
+    // Observers registered without user information are called too.
+    static void postNotification(const std::string& name, const void* sender, const UserInfo& userInfo);
 };
 
 } // namespace zelkcore

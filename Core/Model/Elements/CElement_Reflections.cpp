@@ -139,8 +139,8 @@ Ogre::MaterialPtr CElement::createUniqueMaterialWithReflection(const Ogre::Mater
     if (!base)
         return Ogre::MaterialPtr();
     CXOgreLockGuard lock;
-    const std::string name = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(base->getName()) +
-                             CMaterialOrganizer::addReflectionSuffix(guid, planeType);
+    const std::string name = CMaterialOrganizer::addReflectionSuffix(
+        CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(base->getName()), guid, planeType);
     Ogre::MaterialPtr copy = findMaterial(name);
     const bool made = !copy;
     if (made) {
