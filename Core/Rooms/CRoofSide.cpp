@@ -1,8 +1,10 @@
 #include "Core/Rooms/CRoofSide.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
@@ -10,6 +12,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <OgreMath.h>
@@ -23,6 +26,9 @@
 namespace zelkcore {
 
 namespace {
+
+// The command key that stores the base line as one block, with undo.
+constexpr EPropertyKey kBaseInfoKey = 110;
 
 constexpr const char* kSlopeOuterMaterial = "{0f31b085-982e-784c-82b3-76dc5c55bf67}";
 constexpr const char* kPlainMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";
@@ -147,7 +153,37 @@ void CRoofSide::loadResource(Ogre::Resource* resource) {
         CMeshGenerator::createRoofSideMesh(mesh, this, CMeshGenerator::MT_Display);
 }
 
-bool CRoofSide::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>&, int) const {
+bool CRoofSide::doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
+                                                   int segment) const {
+    if (dependents.empty() || segment < 0 || unsigned(segment) >= m_attributes.size() ||
+        m_attributes[size_t(segment)].type != EST_Gable)
+        return false;
+    const CRoofFace* outer = getFace(0, unsigned(segment));
+    const CRoofFace* inner = getFace(1, unsigned(segment));
+    if (!outer || !inner)
+        return false;
+    CPolyContour common;
+    if (!outer->contour.polygon_oper(GPC_INT, inner->contour, common) || common.isEmpty())
+        return false;
+    const Ogre::Matrix4 toInner = inner->transform.inverse();
+    for (const CObjPointer<CProduct>& dependent : dependents) {
+        const EClassIdentification id = dependent ? dependent->getClassId() : ECI_Root;
+        const auto* panel = id == ECI_Opening || id == ECI_WallPanel ? dynamic_cast<const CPanel*>(dependent.get()) : nullptr;
+        const CPolyContour* own = panel ? panel->getContour() : nullptr;
+        if (!own || std::none_of(panel->getPanelHosts().begin(), panel->getPanelHosts().end(),
+                                 [this](const auto& host) { return host.get() == this; }))
+            continue;
+        // The panel's outline lies in its own x-z plane; carry it into the inner face's plane.
+        const Ogre::Matrix4 m = toInner * CProduct::get3DTransform(panel, this);
+        CPolyContour mapped(*own);
+        mapped.apply_transform({m[0][0], m[1][0], m[0][2], m[1][2], m[0][3], m[1][3]});
+        CPolyContour outside;
+        mapped.polygon_oper(GPC_DIFF, common, outside);
+        outside.simplify(CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+        // Only a panel across the gable's edge needs the kernel.
+        if (!outside.isEmpty() && mapped.intersects(common))
+            return true;
+    }
     return false;
 }
 
@@ -206,12 +242,20 @@ void CRoofSide::afterLoadEvent(IfcGeometricProjectionEnum view) {
 
 // ---- base line ----
 
-void CRoofSide::setBaseInfo(const BaseInfo& info) {
+bool CRoofSide::setBaseInfo(const BaseInfo& info, CCommands* commands) {
+    if (commands) {
+        unsigned char block[BaseInfo::kBytes];
+        info.toBytes(block);
+        return commands->setDataForKey(this, kBaseInfoKey, block, sizeof block);
+    }
     m_basePoint = finite(info.basePoint) ? info.basePoint : Ogre::Vector3::ZERO;
     m_baseDirection = unitDirection(info.baseDirection);
     m_baseLength = std::isfinite(info.baseLength) ? info.baseLength : 1.0f;
     m_roofIndex = info.roofIndex;
     onPlacementChanged();
+    if (CSpatialStructure* parent = getParent())
+        parent->resortProducts();
+    return true;
 }
 
 void CRoofSide::updatePlacementFromBaseInfo() {

@@ -14,6 +14,7 @@
 
 namespace zelkcore {
 
+class CCommands;
 class CPolyContour;
 class CXBezierPath;
 
@@ -54,8 +55,8 @@ public:
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
     void updateRepresentation(IfcGeometricProjectionEnum view) override;
     void loadResource(Ogre::Resource* resource) override;
-    // A gable segment whose hosted openings or wall panels cross its edge needs the solid kernel;
-    // sides host no panels yet, so that never happens.
+    // A gable segment needs the solid kernel when an opening or wall panel it hosts lies partly
+    // on its face and partly beyond its edge.
     bool doesMeshHaveToGenerateUsingSgCore(const std::vector<CObjPointer<CProduct>>& dependents,
                                            int segment) const override;
 
@@ -71,8 +72,10 @@ public:
     float getBaseLength() const { return m_baseLength; }
     int getRoofIndex() const { return m_roofIndex; }
     BaseInfo getBaseInfo() const { return {m_basePoint, m_baseDirection, m_baseLength, m_roofIndex}; }
-    // Copies the values and moves the side's placement with them.
-    void setBaseInfo(const BaseInfo& info);
+    // With `commands`, through the undoable base-line key (false when it refuses the value);
+    // without, copies the values, moves the side's placement with them and lets the parent
+    // re-sort its products.
+    bool setBaseInfo(const BaseInfo& info, CCommands* commands = nullptr);
     // Location at the base point, turned about Z to the base direction.
     void updatePlacementFromBaseInfo();
     void onPlacementChanged() override;
