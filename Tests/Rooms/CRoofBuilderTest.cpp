@@ -185,7 +185,9 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     ASSERT_TRUE(hipRoofSide(EST_Slope, EST_SoffitBoxEnd).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
     const auto boxEnd = kindsOf(faces);
     EXPECT_EQ(boxEnd.front(), 2u);
-    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 10u) != boxEnd.end()) << "split at F + 1.5";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 13u) != boxEnd.end()) << "split at F + 1.5: a level soffit";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 8u) != boxEnd.end()) << "with closed ends";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 10u) == boxEnd.end());
     EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 3u) != boxEnd.end()) << "and at F + 2";
 
     faces.clear();
@@ -196,6 +198,74 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     faces.clear();
     ASSERT_TRUE(hipRoofSide(EST_Hole, EST_SoffitSimple).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
     EXPECT_TRUE(faces.empty());
+}
+
+// A level soffit box under a 26.6 degree slope (inverse slope 2), seen in the side's space where
+// the base line runs along y = 0 at the outer surface and the wall stands in the plane y = 0.
+TEST(CRoofBuilder, levelSoffitsCloseTheOverhangWithALevelFaceAndAPlumbWallSide) {
+    const double x = 2.0;
+    Ogre::Matrix4 toSide;
+    toSide.makeTransform(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_SCALE,
+                         Ogre::Quaternion(Ogre::Radian(float(std::atan2(1.0, x))), Ogre::Vector3::UNIT_X));
+    const struct {
+        ESoffitType soffit;
+        std::vector<unsigned> soffitKinds; // sorted: the level face, the wall side and two ends
+    } cases[] = {{EST_SoffitHorizontal, {11, 13, 13, 13}}, {EST_SoffitBoxEnd, {8, 8, 11, 13}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.soffit));
+        const CRoofAttributes roof{0.1f, c.soffit};
+        const CRoofSideAttributes own = slope(float(x));
+        CRoofBuilder::RoofSideSegment segment;
+        segment.soffitType = c.soffit;
+        segment.inverseSlope = x;
+        segment.thickness = own.thickness;
+        const CRoofBuilder::EdgeBasicInfo cut{CRoofBuilder::EEK_Cut, 0.0, 0.0, own.thickness, -1.0};
+        auto& edges = segment.addContour();
+        edges.emplace_back(cut, 0, Precise::Vector3(0, 0, 0));
+        edges.emplace_back(cut, 0, Precise::Vector3(0, 4, 0));
+        edges.emplace_back(cut, 0, Precise::Vector3(10, 4, 0));
+        edges.emplace_back(CRoofBuilder::getEaveEdgeParameters(roof, {own}, 0), 0, Precise::Vector3(10, 0, 0));
+        std::vector<CRoofFace> faces;
+        ASSERT_TRUE(segment.getRoofSegmentFaces(faces, 0, true, toSide));
+        std::vector<unsigned> soffitKinds;
+        bool level = false, wall = false;
+        for (const CRoofFace& face : faces) {
+            if (face.kind != 8 && face.kind != 11 && face.kind != 13)
+                continue;
+            soffitKinds.push_back(face.kind);
+            std::vector<CXPoint> points;
+            face.contour.getContourTypeAndPoints(0, points);
+            ASSERT_GE(points.size(), 3u);
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+            for (const CXPoint& p : points) {
+                const Ogre::Vector3 v = face.transform * Ogre::Vector3(p.x, p.y, 0.0f);
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+                minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+            }
+            if (face.kind == 11) {
+                wall = true;
+                EXPECT_NEAR(minY, 0.0f, 2e-3f) << "plumb in the wall's plane";
+                EXPECT_NEAR(maxY, 0.0f, 2e-3f);
+                EXPECT_LT(maxZ, 0.0f) << "under the slab";
+            } else if (face.kind == 13 && maxZ - minZ < 2e-3f) {
+                // Level at the fascia's foot, 0.25 + 0.1 below the base line, from the wall out to
+                // where the eave's level cut meets the inner surface (rising 1 in 2 from 0.1677
+                // below the base line at the wall).
+                EXPECT_FALSE(level) << "one level face";
+                level = true;
+                EXPECT_NEAR(minZ, -0.35f, 2e-3f);
+                EXPECT_NEAR(maxY, 0.0f, 2e-3f) << "from the wall";
+                EXPECT_NEAR(minY, 2.0 * (-0.35 + 0.15 * std::sqrt(5.0) / 2.0), 2e-3) << "to the level cut";
+            } else {
+                EXPECT_NEAR(maxX - minX, 0.0f, 2e-3f) << "the ends stand plumb across the eave";
+            }
+        }
+        EXPECT_TRUE(level);
+        EXPECT_TRUE(wall);
+        std::sort(soffitKinds.begin(), soffitKinds.end());
+        EXPECT_EQ(soffitKinds, c.soffitKinds);
+    }
 }
 
 // A rectangle's four hipped sides, raised by the sweep, turned into slab faces.
@@ -241,6 +311,68 @@ TEST(CRoofBuilder, aRectanglesHippedSidesGetTheirSlabFaces) {
         EXPECT_NEAR(top, 3.0f, 1e-4f);
         EXPECT_NEAR(low, -0.5f, 1e-4f);
     }
+}
+
+// A 10 x 6 rectangle whose sides rise at 45 degrees for 1 m, then at 63.4 degrees (inverse slope
+// 0.5) to the ridge: each side's faces come segment by segment, meeting at the crease.
+TEST(CRoofBuilder, aSideThatChangesSlopeGetsTheFacesOfEachSegment) {
+    struct Outline : CBasePolyHedronBuilder::BaseContour, CBasePolyHedronBuilder::BaseEdge {
+        std::vector<Precise::Vector2> ring{{0, 0}, {0, 6}, {10, 6}, {10, 0}};
+        unsigned getContoursCount() const override { return 1; }
+        unsigned getContourEdgeCount(unsigned) const override { return 4; }
+        Precise::Vector2 getContourEdgePt0(unsigned, unsigned edge) const override { return ring[edge]; }
+        bool areContourEdgeSidesSegmented() const override { return true; }
+        const BaseEdge* getContourEdge(unsigned, unsigned) const override { return this; }
+        unsigned getSegmentsCount() const override { return 2; }
+        std::pair<double, double> getSegmentInverseSlopeAndHeight(unsigned segment) const override {
+            return segment == 0 ? std::pair(1.0, 1.0) : std::pair(0.5, 100.0);
+        }
+    } outline;
+    CSimplePolyHedronBuilder sweep(outline, 0.0);
+    sweep.addBaseContour(0.0, 0);
+    ASSERT_TRUE(sweep.buildUpSegmentedSidesToElevation(100.0, true));
+    CRoofSideAttributes lower = slope(1.0f), upper = slope(0.5f);
+    lower.height = 1.0f;
+    upper.height = 100.0f;
+    const std::vector<CRoofBuilder::Attributes> attributes(4, CRoofBuilder::Attributes{lower, upper});
+    std::vector<CRoofFace> faces;
+    // Side 3 runs along the long bottom edge.
+    ASSERT_TRUE(CRoofBuilder::RoofSide::getRoofFaces(faces, {}, sweep, attributes, 3, Ogre::Matrix4::IDENTITY));
+    struct Extent {
+        double area = 0.0;
+        float low = 1e9f, high = -1e9f;
+        unsigned outer = 0;
+    } extent[2];
+    bool soffitBelowTheLowerOnly = true;
+    for (const CRoofFace& face : faces) {
+        ASSERT_LT(face.segment, 2u);
+        if (face.kind == 10 && face.segment != 0)
+            soffitBelowTheLowerOnly = false;
+        if (face.kind != 2)
+            continue;
+        Extent& e = extent[face.segment];
+        ++e.outer;
+        e.area += areaOf(face.contour);
+        std::vector<CXPoint> points;
+        face.contour.getContourTypeAndPoints(0, points);
+        for (const CXPoint& p : points) {
+            const float z = (face.transform * Ogre::Vector3(p.x, p.y, 0.0f)).z;
+            e.low = std::min(e.low, z);
+            e.high = std::max(e.high, z);
+        }
+    }
+    ASSERT_EQ(extent[0].outer, 1u);
+    ASSERT_EQ(extent[1].outer, 1u);
+    EXPECT_TRUE(soffitBelowTheLowerOnly) << "the steeper slope above joins without an eave";
+    // The lower band: 11 m at the eave, 0.5 m out, 8 m at the crease, sqrt(2) up the slope.
+    const double a = std::sqrt(0.5);
+    EXPECT_NEAR(extent[0].area, (11.0 + 8.0) / 2.0 * (std::sqrt(2.0) + a), 1e-3);
+    EXPECT_NEAR(extent[0].low, -0.5f, 1e-4f);
+    EXPECT_NEAR(extent[0].high, 1.0f, 1e-4f);
+    // The upper one: from 8 m at the crease to the 4 m ridge 4 m higher, sqrt(20) up the slope.
+    EXPECT_NEAR(extent[1].area, (8.0 + 4.0) / 2.0 * std::sqrt(20.0), 1e-3);
+    EXPECT_NEAR(extent[1].low, 1.0f, 1e-4f) << "from the crease";
+    EXPECT_NEAR(extent[1].high, 5.0f, 1e-4f);
 }
 
 } // namespace
