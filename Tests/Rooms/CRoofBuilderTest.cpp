@@ -375,4 +375,61 @@ TEST(CRoofBuilder, aSideThatChangesSlopeGetsTheFacesOfEachSegment) {
     EXPECT_NEAR(extent[1].high, 5.0f, 1e-4f);
 }
 
+// A side that touches itself: its face is a 10 x 2 band along the base and a 2 x 2 square above
+// it, joined only by a hip of the side with itself from (5, 2) to (5, 3). The band and the square
+// become two outlines of one segment and the hip between them gets no face.
+TEST(CRoofBuilder, aSideTouchingItselfAlongAHipGetsTwoOutlines) {
+    using Side = CBasePolyHedronBuilder::Side;
+    using Vector3 = Precise::Vector3;
+    struct ChainSide : Side {
+        using Side::Side;
+        CBasePolyHedronBuilder::Chain& chain() { return m_chain; }
+    };
+    struct Boundary : CBasePolyHedronBuilder {
+        Boundary() : CBasePolyHedronBuilder(0.0) {
+            // The side runs from (10, 0) back to (0, 0) and rises into +y at 45 degrees; its chain
+            // starts at the base end.
+            m_sides.push_back(std::make_unique<ChainSide>(nullptr, Vector3(10, 0, 0), Vector3(0, 0, 0),
+                                                          Precise::Vector2(-1, 0), 1.0));
+            m_sides.push_back(std::make_unique<ChainSide>(nullptr, Vector3(0, 0, 0), Vector3(0, 10, 0),
+                                                          Precise::Vector2(0, 1), 1.0));
+            auto* own = static_cast<ChainSide*>(m_sides[0].get());
+            auto* other = static_cast<ChainSide*>(m_sides[1].get());
+            const double path[][2] = {{0, 0}, {0, 2}, {5, 2}, {5, 3}, {4, 3}, {4, 5},
+                                      {6, 5}, {6, 3}, {5, 3}, {5, 2}, {10, 2}, {10, 0}};
+            Hip* self = nullptr;
+            for (size_t i = 0; i + 1 < std::size(path); ++i) {
+                const Vector3 a(path[i][0], path[i][1], path[i][1]), b(path[i + 1][0], path[i + 1][1], path[i + 1][1]);
+                if (i == 8) { // back down the hip from (5, 3) to (5, 2)
+                    self->itemL = own->chain().insert(own->chain().end(), SideEdge{3, self, nullptr, nullptr});
+                    continue;
+                }
+                auto hip = std::make_unique<Hip>();
+                hip->sideL = i == 2 ? own : other;
+                hip->sideR = own;
+                hip->origin = a;
+                hip->direction = b - a;
+                hip->length = 1.0;
+                hip->itemR = own->chain().insert(own->chain().end(), SideEdge{2, hip.get(), nullptr, nullptr});
+                if (i == 2)
+                    self = hip.get();
+                m_hips.push_back(std::move(hip));
+            }
+        }
+        std::unique_ptr<Side> createNewSide(const Vector3&, const Vector3&, const Precise::Vector2&, int, unsigned,
+                                            unsigned) override {
+            return nullptr;
+        }
+    } boundary;
+    const std::vector<CRoofBuilder::Attributes> attributes(2, CRoofBuilder::Attributes{slope(1.0f)});
+    std::vector<CRoofFace> faces;
+    ASSERT_TRUE(CRoofBuilder::RoofSide::getRoofFaces(faces, {}, boundary, attributes, 0, Ogre::Matrix4::IDENTITY));
+    ASSERT_FALSE(faces.empty());
+    ASSERT_EQ(faces[0].kind, 2u);
+    EXPECT_EQ(faces[0].contour.getContourCount(), 2);
+    // Along the slope: the band 2 x sqrt(2) deep with the eave 0.5 m out, and the square.
+    const double r = std::sqrt(2.0), a = std::sqrt(0.5);
+    EXPECT_NEAR(areaOf(faces[0].contour), 10.0 * (2.0 * r + a) + 2.0 * 2.0 * r, 1e-3);
+}
+
 } // namespace
