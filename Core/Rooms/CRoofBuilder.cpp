@@ -229,6 +229,28 @@ CPolyContour operated(const CPolyContour& a, gpc_op op, const CPolyContour& b) {
 
 double lowestY(const CPolyContour& contour) { return contour.getBounds().origin.y; }
 
+// The plane of a sweep side's part of inverse slope `s` rising from `origin` (x, y in the plane, z
+// the sweep's elevation) along a side of direction `d`: X against the edge, Y up the part. Fills
+// `toFrame` (sweep space into the plane's) and answers the plane's frame in the coordinates
+// where the sweep's elevation e lies at z = zAtStart - e.
+Ogre::Matrix4 partFrame(const Precise::Vector2& d, const Vector3& origin, double s, double zAtStart, float* toFrame) {
+    const Precise::Vector2 inward(d.y, -d.x);
+    const double k = 1.0 / std::sqrt(1.0 + s * s);
+    const Vector3 X(-d.x, -d.y, 0.0);
+    const Vector3 Y(inward.x * s * k, inward.y * s * k, k);
+    const float m[16] = {float(X.x), float(X.y), float(X.z), float(-origin.dotProduct(X)),
+                         float(Y.x), float(Y.y), float(Y.z), float(-origin.dotProduct(Y)),
+                         0, 0, 1, 0, 0, 0, 0, 1};
+    std::copy(m, m + 16, toFrame);
+    const Vector3 o(origin.x, origin.y, zAtStart - origin.z);
+    const Vector3 y(Y.x, Y.y, -Y.z);
+    const Vector3 z = X.crossProduct(y);
+    return Ogre::Matrix4(float(X.x), float(y.x), float(z.x), float(o.x),
+                         float(X.y), float(y.y), float(z.y), float(o.y),
+                         float(X.z), float(y.z), float(z.z), float(o.z),
+                         0, 0, 0, 1);
+}
+
 } // namespace
 
 bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex,
@@ -303,7 +325,14 @@ bool CRoofBuilder::RoofSideSegment::getRoofSegmentFaces(std::vector<CRoofFace>& 
     }
     add(vertical ? 5 : 3, inner, X);
     add(12, inner, Y);
-    add(10, inner, Z);
+    if (!Z.isEmpty() && (soffitType == EST_SoffitHorizontal || soffitType == EST_SoffitBoxEnd)) {
+        const CPolyContourAdaptor region(Z);
+        SoffitBuilder soffit(region, x, soffitType);
+        if (!soffit.getSoffitFaces(faces, segmentIndex, inner))
+            return false;
+    } else {
+        add(10, inner, Z);
+    }
     appendEdgeFaces(slab, faces, segmentIndex, segment);
     return true;
 }
@@ -334,27 +363,13 @@ void CRoofBuilder::RoofSideSegment::appendEdgeFaces(const CSimplePolyHedronBuild
                 case EEK_EaveBoxEnd: kind = i == 1 ? 6 : 9; break;
                 default: break;
                 }
-                // The part's plane in the slab's space (x, y in the segment plane, z the depth):
-                // X against the edge, Y down through the slab along the part.
                 const Vector3 origin(start.x + inward.x * run, start.y + inward.y * run, depth);
-                const double k = 1.0 / std::sqrt(1.0 + s * s);
-                const Vector3 X(-d.x, -d.y, 0.0);
-                const Vector3 Y(inward.x * s * k, inward.y * s * k, k);
-                const float toFrame[16] = {float(X.x), float(X.y), float(X.z), float(-origin.dotProduct(X)),
-                                           float(Y.x), float(Y.y), float(Y.z), float(-origin.dotProduct(Y)),
-                                           0, 0, 1, 0, 0, 0, 0, 1};
+                float toFrame[16];
+                const Ogre::Matrix4 frame = partFrame(d, origin, s, 1.0, toFrame);
                 CRoofFace face;
                 face.segment = segmentIndex;
                 face.kind = kind;
                 if (slab.getSideSegmentContourProjection(n, int(i), toFrame, face.contour) && !face.contour.isEmpty()) {
-                    // The frame in segment coordinates, where z = 1 - depth.
-                    const Vector3 o(origin.x, origin.y, 1.0 - origin.z);
-                    const Vector3 y(Y.x, Y.y, -Y.z);
-                    const Vector3 z = X.crossProduct(y);
-                    const Ogre::Matrix4 frame(float(X.x), float(y.x), float(z.x), float(o.x),
-                                              float(X.y), float(y.y), float(z.y), float(o.y),
-                                              float(X.z), float(y.z), float(z.z), float(o.z),
-                                              0, 0, 0, 1);
                     face.transform = segment * frame;
                     faces.push_back(std::move(face));
                 }
@@ -363,6 +378,66 @@ void CRoofBuilder::RoofSideSegment::appendEdgeFaces(const CSimplePolyHedronBuild
             depth += h;
         }
     }
+}
+
+// ---- level soffits ----
+
+CRoofBuilder::SoffitBuilder::SoffitBuilder(const BaseContour& region, double inverseSlope, ESoffitType soffitType)
+    : CSimplePolyHedronBuilder(region, 0.0), m_inverseSlope(inverseSlope), m_soffitType(soffitType) {}
+
+std::unique_ptr<CBasePolyHedronBuilder::Side>
+CRoofBuilder::SoffitBuilder::createNewSide(const Vector3& start, const Vector3& end, const Precise::Vector2& direction,
+                                           int, unsigned, unsigned) {
+    const double x = m_inverseSlope;
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    double inverseSlope = 0.0;
+    uint32_t kind = 13;
+    if (std::abs(dy) < 0.001) {
+        // Along the eave. The region runs clockwise, so the edge heading along +x is the one at
+        // the wall line: leaning in by 1/x it stands plumb, the box's wall side. The edge at the
+        // eave leans in by x and lies level: the soffit itself.
+        if (std::abs(dx) >= 0.001) {
+            inverseSlope = dx > 0.0 ? 1.0 / x : x;
+            kind = dx > 0.0 ? 11 : 13;
+        }
+    } else {
+        // Across the eave: a plumb end.
+        const double a = dy * std::abs(x / std::sqrt(1.0 + x * x));
+        inverseSlope = dx / std::sqrt(a * a + x * x * (dx * dx + a * a));
+        kind = m_soffitType == EST_SoffitBoxEnd ? 8 : 13;
+    }
+    return std::make_unique<SoffitSide>(start, end, direction, inverseSlope, kind);
+}
+
+bool CRoofBuilder::SoffitBuilder::getSoffitFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex,
+                                                 const Ogre::Matrix4& inner) {
+    if (!(m_inverseSlope > 0.0))
+        return false;
+    addBaseContour(0.0, 0);
+    const CXRect bounds = [this] {
+        CPolyContour outline;
+        getContourForTargetElevation(outline);
+        return outline.getBounds();
+    }();
+    if (!buildUpSegmentedSidesToElevation(std::max(double(bounds.size.width), 1e-3), false))
+        return false;
+    const auto& sides = getSides();
+    for (unsigned n = 0; n < sides.size(); ++n) {
+        const auto* side = dynamic_cast<const SoffitSide*>(sides[n].get());
+        if (!side)
+            continue;
+        float toFrame[16];
+        const Ogre::Matrix4 frame =
+            partFrame(side->getDirection(), side->getBaseStart(), side->getCurrentInverseSlope(), 0.0, toFrame);
+        CRoofFace face;
+        face.segment = segmentIndex;
+        face.kind = side->getFaceKind();
+        if (getSideSegmentContourProjection(n, 0, toFrame, face.contour) && !face.contour.isEmpty()) {
+            face.transform = inner * frame;
+            faces.push_back(std::move(face));
+        }
+    }
+    return true;
 }
 
 // ---- a raised side ----
@@ -410,34 +485,45 @@ bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const C
         return a[std::min<size_t>(size_t(std::max(segment, 0)), a.size() - 1)];
     };
 
-    RoofSideSegment segment;
-    segment.soffitType = roof.soffitType;
-    segment.segmentType = own[0].type;
-    segment.inverseSlope = inverseSlopeOf(own[0]);
-    segment.thickness = own[0].thickness;
-    segment.transform = getSegmentTransform(side, own, 0);
-    segment.inverseTransform = segment.transform.inverse();
-    auto& edges = segment.addContour();
+    // One slab base per segment, in that segment's plane.
+    std::vector<RoofSideSegment> segments(own.size());
+    for (unsigned j = 0; j < own.size(); ++j) {
+        RoofSideSegment& segment = segments[j];
+        segment.soffitType = roof.soffitType;
+        segment.segmentType = own[j].type;
+        segment.inverseSlope = inverseSlopeOf(own[j]);
+        segment.thickness = own[j].thickness;
+        segment.transform = getSegmentTransform(side, own, j);
+        segment.inverseTransform = segment.transform.inverse();
+    }
+
+    using Item = CBasePolyHedronBuilder::Chain::const_iterator;
     const auto& chain = side.getChain();
-    for (auto item = chain.begin(); item != chain.end(); ++item) {
-        if (item->kind == 4 || item->kind == 5)
-            return false; // a crease: the walk over segments is still to come
-        const Vector3 start = side.itemPt0(item);
-        if (item->kind == 1) {
-            edges.emplace_back(EdgeBasicInfo{EEK_Cut, 0.0, 0.0, 1.0, -1.0}, 0, start);
-            continue;
-        }
-        if (item->kind != 2 && item->kind != 3)
-            continue;
-        const CBasePolyHedronBuilder::Hip& hip = *item->hip;
-        if (hip.direction.squaredLength() * hip.length * hip.length <= 1e-12)
-            continue; // a hip of no length
+    // An outline still to be walked: from `first` until `stop`, a join's upper half (walked as
+    // the segment's bottom edge) or the other hand of a hip the side touches itself along (not
+    // walked); the main walk runs to the chain's end and closes with the eave.
+    struct SubContour {
+        unsigned segment;
+        Item first;
+        Item stop;
+    };
+    std::deque<SubContour> pending{{0, chain.begin(), chain.end()}};
+    auto dropPending = [&pending](unsigned segment, Item first, Item stop) {
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            if (it->segment == segment && it->first == first && it->stop == stop) {
+                pending.erase(it);
+                return true;
+            }
+        return false;
+    };
+    auto hipEdge = [&](const CBasePolyHedronBuilder::SideEdge& item) {
+        const CBasePolyHedronBuilder::Hip& hip = *item.hip;
         const CRoofSideAttributes& left = segmentOf(hip.sideL, hip.segmentL);
         const CRoofSideAttributes& right = segmentOf(hip.sideR, hip.segmentR);
         HipEdge h;
         h.hasLength = hip.direction.squaredLength() * hip.length * hip.length > 1e-6;
         h.reversed = hip.reversed;
-        h.ownIsRight = item->kind == 2;
+        h.ownIsRight = item.kind == 2;
         h.normalL = hip.sideL->getNormalForInverseSlope(inverseSlopeOf(left));
         h.normalR = hip.sideR->getNormalForInverseSlope(inverseSlopeOf(right));
         h.typeL = left.type;
@@ -446,13 +532,81 @@ bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const C
         h.thicknessR = right.thickness;
         const CBasePolyHedronBuilder::Side* other = h.ownIsRight ? hip.sideL : hip.sideR;
         const Attributes& otherAttributes = attributes[indexOf(other)];
-        h.otherOverhang = chainedOverhang(otherAttributes,
-                                          unsigned(std::min<size_t>(size_t(std::max(h.ownIsRight ? hip.segmentL : hip.segmentR, 0)),
-                                                                    otherAttributes.size() - 1)));
-        edges.emplace_back(getHipEdgeParameters(roof, h), 0, start);
+        const int otherSegment = h.ownIsRight ? hip.segmentL : hip.segmentR;
+        h.otherOverhang = chainedOverhang(
+            otherAttributes, unsigned(std::min<size_t>(size_t(std::max(otherSegment, 0)), otherAttributes.size() - 1)));
+        return getHipEdgeParameters(roof, h);
+    };
+    // Every item is walked a bounded number of times; a chain the rules cannot close fails.
+    size_t budget = 4 * (chain.size() + 1) * (own.size() + 1);
+    while (!pending.empty()) {
+        const SubContour sub = pending.front();
+        pending.pop_front();
+        if (sub.segment >= segments.size())
+            return false;
+        const unsigned j = sub.segment;
+        auto& edges = segments[j].addContour();
+        Item item = sub.first;
+        for (;;) {
+            if (budget-- == 0)
+                return false;
+            if (item == chain.end()) {
+                if (sub.stop != chain.end())
+                    return false;
+                // The main walk closes along the eave, from the last item's end to its start.
+                edges.emplace_back(getEaveEdgeParameters(roof, own, 0), 0, side.getBaseStart());
+                break;
+            }
+            const bool atStop = item == sub.stop;
+            if (atStop && item->kind != 5)
+                break; // the other hand of a self-touching hip closes the ring
+            const Vector3 start = side.itemPt0(item);
+            if (item->kind == 1) {
+                edges.emplace_back(EdgeBasicInfo{EEK_Cut, 0.0, 0.0, 1.0, -1.0}, int32_t(j), start);
+            } else if (item->kind == 2 || item->kind == 3) {
+                const CBasePolyHedronBuilder::Hip& hip = *item->hip;
+                if (hip.sideL == hip.sideR && hip.segmentL == hip.segmentR) {
+                    // The side touches itself along this hip: the part beyond it is an outline of
+                    // its own, unless that outline was already set aside from the other hand.
+                    const Item partner = item->kind == 2 ? Item(hip.itemL) : Item(hip.itemR);
+                    if (!dropPending(j, std::next(partner), item))
+                        pending.push_back({j, std::next(item), partner});
+                    item = std::next(partner);
+                    continue;
+                }
+                if (hip.direction.squaredLength() * hip.length * hip.length > 1e-12)
+                    edges.emplace_back(hipEdge(*item), int32_t(j), start);
+            } else if (item->kind == 4) {
+                // Leaving the segment at a crease: its top edge; the part above is the next
+                // segment's, and this walk goes on past the join's upper half.
+                edges.emplace_back(getTopSegmentEdgeParameters(roof, own, j), int32_t(j), start);
+                const Item upper = item->join->upper;
+                pending.push_back({j + 1, std::next(item), upper});
+                item = std::next(upper);
+                continue;
+            } else if (item->kind == 5) {
+                // Entering the segment from below: its bottom edge.
+                edges.emplace_back(getBottomSegmentEdgeParameters(roof, own, j), int32_t(j), start);
+                if (atStop)
+                    break;
+                // A ring of this segment reaching down to another crease: the outline that join
+                // set aside is this one.
+                const Item lower = item->join->lower;
+                dropPending(j, std::next(lower), item);
+                item = std::next(lower);
+                continue;
+            }
+            ++item;
+        }
     }
-    edges.emplace_back(getEaveEdgeParameters(roof, own, 0), 0, side.getBaseStart());
-    return segment.getRoofSegmentFaces(faces, 0, true, toSide);
+    for (unsigned j = 0; j < segments.size(); ++j) {
+        if (segments[j].contours.empty())
+            continue;
+        const bool first = j == 0 || !isSlope(own[j - 1]);
+        if (!segments[j].getRoofSegmentFaces(faces, j, first, toSide))
+            return false;
+    }
+    return true;
 }
 
 } // namespace zelkcore

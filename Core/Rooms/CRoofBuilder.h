@@ -121,6 +121,37 @@ public:
                              const Ogre::Matrix4& segment) const;
     };
 
+    // A level soffit box under the overhang: a sweep over one soffit region of a segment, in the
+    // segment's plane, away from the slab. Edges along the eave become the soffit's level face
+    // and the box's wall-side face; the others its ends.
+    class SoffitBuilder : public CSimplePolyHedronBuilder {
+    public:
+        class SoffitSide : public CBasePolyHedronBuilder::Side {
+        public:
+            SoffitSide(const Precise::Vector3& start, const Precise::Vector3& end, const Precise::Vector2& direction,
+                       double inverseSlope, uint32_t faceKind)
+                : Side(nullptr, start, end, direction, inverseSlope), m_faceKind(faceKind) {}
+            uint32_t getFaceKind() const { return m_faceKind; }
+
+        private:
+            uint32_t m_faceKind;
+        };
+
+        SoffitBuilder(const BaseContour& region, double inverseSlope, ESoffitType soffitType);
+        // Raises the region and appends a face for every side, `inner` carrying the inner
+        // surface's frame into the side's. False when the sweep failed.
+        bool getSoffitFaces(std::vector<CRoofFace>& faces, unsigned segmentIndex, const Ogre::Matrix4& inner);
+
+    protected:
+        std::unique_ptr<Side> createNewSide(const Precise::Vector3& start, const Precise::Vector3& end,
+                                            const Precise::Vector2& direction, int tag, unsigned contour,
+                                            unsigned edge) override;
+
+    private:
+        double m_inverseSlope;
+        ESoffitType m_soffitType;
+    };
+
     // One side of the sweep: it rises with a list of segment attributes, owned elsewhere (by a
     // binding, or one of the default lists), and remembers the roof side they came from.
     class RoofSide : public CBasePolyHedronBuilder::SegmentedSide {
@@ -132,12 +163,10 @@ public:
         CRoofSide* getSource() const { return m_source; }
         bool isDormerSide() const { return m_dormer; }
 
-        // The faces of one raised side turned into the faces of its slab. So far for sides that
-        // keep one segment up to where they end (no crease).
         // The faces of side `sideIndex` of the finished `sweep`, whose sides carry the segment
         // attributes `attributes` (one list per side, in the sweep's order); `toSide` carries
-        // roof coordinates into the side's. False for a side that changes slope, or when a slab
-        // sweep fails.
+        // roof coordinates into the side's. The side's boundary is walked segment by segment,
+        // across its creases. False when the boundary cannot be walked or a slab sweep fails.
         static bool getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
                                  const CBasePolyHedronBuilder& sweep, const std::vector<Attributes>& attributes,
                                  unsigned sideIndex, const Ogre::Matrix4& toSide);

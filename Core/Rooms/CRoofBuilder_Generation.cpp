@@ -170,7 +170,7 @@ CObjPointer<CRoofSide> CRoofBuilder::createCRoofSide(CRoof* roof, CRoofSide* exi
                             Ogre::Quaternion(Ogre::Radian(std::atan2(base.baseDirection.y, base.baseDirection.x)),
                                              Ogre::Vector3::UNIT_Z));
     std::vector<CRoofFace> faces;
-    // A side the face rules do not cover yet keeps its segments and stands without faces.
+    // A side whose boundary the face rules cannot walk keeps its segments and stands without faces.
     if (!RoofSide::getRoofFaces(faces, m_roofAttributes, *this, attributes, unsigned(roofIndex), placement.inverse()))
         faces.clear();
 

@@ -1,8 +1,10 @@
 #include "Core/Rooms/CRoofSide.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
@@ -15,6 +17,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <OgreMath.h>
@@ -28,6 +31,9 @@
 namespace zelkcore {
 
 namespace {
+
+// The command key that stores the base line as one block, with undo.
+constexpr EPropertyKey kBaseInfoKey = 110;
 
 constexpr const char* kSlopeOuterMaterial = "{0f31b085-982e-784c-82b3-76dc5c55bf67}";
 constexpr const char* kPlainMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}";
@@ -324,15 +330,20 @@ void CRoofSide::invalidateDependentModels() {
 
 // ---- base line ----
 
-void CRoofSide::setBaseInfo(const BaseInfo& info) {
+bool CRoofSide::setBaseInfo(const BaseInfo& info, CCommands* commands) {
+    if (commands) {
+        unsigned char block[BaseInfo::kBytes];
+        info.toBytes(block);
+        return commands->setDataForKey(this, kBaseInfoKey, block, sizeof block);
+    }
     m_basePoint = finite(info.basePoint) ? info.basePoint : Ogre::Vector3::ZERO;
     m_baseDirection = unitDirection(info.baseDirection);
     m_baseLength = std::isfinite(info.baseLength) ? info.baseLength : 1.0f;
     m_roofIndex = info.roofIndex;
     onPlacementChanged();
-    // The roof keeps its sides in the order of their roof indices.
     if (CSpatialStructure* parent = getParent())
         parent->resortProducts();
+    return true;
 }
 
 void CRoofSide::updatePlacementFromBaseInfo() {

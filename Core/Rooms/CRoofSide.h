@@ -15,6 +15,7 @@
 
 namespace zelkcore {
 
+class CCommands;
 class CPolyContour;
 class CView2DPanelHostResourcer;
 class CXBezierPath;
@@ -94,8 +95,10 @@ public:
     float getBaseLength() const { return m_baseLength; }
     int getRoofIndex() const { return m_roofIndex; }
     BaseInfo getBaseInfo() const { return {m_basePoint, m_baseDirection, m_baseLength, m_roofIndex}; }
-    // Copies the values and moves the side's placement with them.
-    void setBaseInfo(const BaseInfo& info);
+    // With `commands`, through the undoable base-line key (false when it refuses the value);
+    // without, copies the values, moves the side's placement with them and lets the parent
+    // re-sort its products.
+    bool setBaseInfo(const BaseInfo& info, CCommands* commands = nullptr);
     // Location at the base point, turned about Z to the base direction.
     void updatePlacementFromBaseInfo();
     void onPlacementChanged() override;

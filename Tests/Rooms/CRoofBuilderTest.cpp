@@ -185,7 +185,9 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     ASSERT_TRUE(hipRoofSide(EST_Slope, EST_SoffitBoxEnd).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
     const auto boxEnd = kindsOf(faces);
     EXPECT_EQ(boxEnd.front(), 2u);
-    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 10u) != boxEnd.end()) << "split at F + 1.5";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 13u) != boxEnd.end()) << "split at F + 1.5: a level soffit";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 8u) != boxEnd.end()) << "with closed ends";
+    EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 10u) == boxEnd.end());
     EXPECT_TRUE(std::find(boxEnd.begin(), boxEnd.end(), 3u) != boxEnd.end()) << "and at F + 2";
 
     faces.clear();
@@ -196,6 +198,74 @@ TEST(CRoofBuilder, aSegmentSlabHasItsOuterInnerAndSoffitFaces) {
     faces.clear();
     ASSERT_TRUE(hipRoofSide(EST_Hole, EST_SoffitSimple).getRoofSegmentFaces(faces, 0, true, Ogre::Matrix4::IDENTITY));
     EXPECT_TRUE(faces.empty());
+}
+
+// A level soffit box under a 26.6 degree slope (inverse slope 2), seen in the side's space where
+// the base line runs along y = 0 at the outer surface and the wall stands in the plane y = 0.
+TEST(CRoofBuilder, levelSoffitsCloseTheOverhangWithALevelFaceAndAPlumbWallSide) {
+    const double x = 2.0;
+    Ogre::Matrix4 toSide;
+    toSide.makeTransform(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_SCALE,
+                         Ogre::Quaternion(Ogre::Radian(float(std::atan2(1.0, x))), Ogre::Vector3::UNIT_X));
+    const struct {
+        ESoffitType soffit;
+        std::vector<unsigned> soffitKinds; // sorted: the level face, the wall side and two ends
+    } cases[] = {{EST_SoffitHorizontal, {11, 13, 13, 13}}, {EST_SoffitBoxEnd, {8, 8, 11, 13}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.soffit));
+        const CRoofAttributes roof{0.1f, c.soffit};
+        const CRoofSideAttributes own = slope(float(x));
+        CRoofBuilder::RoofSideSegment segment;
+        segment.soffitType = c.soffit;
+        segment.inverseSlope = x;
+        segment.thickness = own.thickness;
+        const CRoofBuilder::EdgeBasicInfo cut{CRoofBuilder::EEK_Cut, 0.0, 0.0, own.thickness, -1.0};
+        auto& edges = segment.addContour();
+        edges.emplace_back(cut, 0, Precise::Vector3(0, 0, 0));
+        edges.emplace_back(cut, 0, Precise::Vector3(0, 4, 0));
+        edges.emplace_back(cut, 0, Precise::Vector3(10, 4, 0));
+        edges.emplace_back(CRoofBuilder::getEaveEdgeParameters(roof, {own}, 0), 0, Precise::Vector3(10, 0, 0));
+        std::vector<CRoofFace> faces;
+        ASSERT_TRUE(segment.getRoofSegmentFaces(faces, 0, true, toSide));
+        std::vector<unsigned> soffitKinds;
+        bool level = false, wall = false;
+        for (const CRoofFace& face : faces) {
+            if (face.kind != 8 && face.kind != 11 && face.kind != 13)
+                continue;
+            soffitKinds.push_back(face.kind);
+            std::vector<CXPoint> points;
+            face.contour.getContourTypeAndPoints(0, points);
+            ASSERT_GE(points.size(), 3u);
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+            for (const CXPoint& p : points) {
+                const Ogre::Vector3 v = face.transform * Ogre::Vector3(p.x, p.y, 0.0f);
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+                minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+            }
+            if (face.kind == 11) {
+                wall = true;
+                EXPECT_NEAR(minY, 0.0f, 2e-3f) << "plumb in the wall's plane";
+                EXPECT_NEAR(maxY, 0.0f, 2e-3f);
+                EXPECT_LT(maxZ, 0.0f) << "under the slab";
+            } else if (face.kind == 13 && maxZ - minZ < 2e-3f) {
+                // Level at the fascia's foot, 0.25 + 0.1 below the base line, from the wall out to
+                // where the eave's level cut meets the inner surface (rising 1 in 2 from 0.1677
+                // below the base line at the wall).
+                EXPECT_FALSE(level) << "one level face";
+                level = true;
+                EXPECT_NEAR(minZ, -0.35f, 2e-3f);
+                EXPECT_NEAR(maxY, 0.0f, 2e-3f) << "from the wall";
+                EXPECT_NEAR(minY, 2.0 * (-0.35 + 0.15 * std::sqrt(5.0) / 2.0), 2e-3) << "to the level cut";
+            } else {
+                EXPECT_NEAR(maxX - minX, 0.0f, 2e-3f) << "the ends stand plumb across the eave";
+            }
+        }
+        EXPECT_TRUE(level);
+        EXPECT_TRUE(wall);
+        std::sort(soffitKinds.begin(), soffitKinds.end());
+        EXPECT_EQ(soffitKinds, c.soffitKinds);
+    }
 }
 
 // A rectangle's four hipped sides, raised by the sweep, turned into slab faces.
@@ -241,6 +311,125 @@ TEST(CRoofBuilder, aRectanglesHippedSidesGetTheirSlabFaces) {
         EXPECT_NEAR(top, 3.0f, 1e-4f);
         EXPECT_NEAR(low, -0.5f, 1e-4f);
     }
+}
+
+// A 10 x 6 rectangle whose sides rise at 45 degrees for 1 m, then at 63.4 degrees (inverse slope
+// 0.5) to the ridge: each side's faces come segment by segment, meeting at the crease.
+TEST(CRoofBuilder, aSideThatChangesSlopeGetsTheFacesOfEachSegment) {
+    struct Outline : CBasePolyHedronBuilder::BaseContour, CBasePolyHedronBuilder::BaseEdge {
+        std::vector<Precise::Vector2> ring{{0, 0}, {0, 6}, {10, 6}, {10, 0}};
+        unsigned getContoursCount() const override { return 1; }
+        unsigned getContourEdgeCount(unsigned) const override { return 4; }
+        Precise::Vector2 getContourEdgePt0(unsigned, unsigned edge) const override { return ring[edge]; }
+        bool areContourEdgeSidesSegmented() const override { return true; }
+        const BaseEdge* getContourEdge(unsigned, unsigned) const override { return this; }
+        unsigned getSegmentsCount() const override { return 2; }
+        std::pair<double, double> getSegmentInverseSlopeAndHeight(unsigned segment) const override {
+            return segment == 0 ? std::pair(1.0, 1.0) : std::pair(0.5, 100.0);
+        }
+    } outline;
+    CSimplePolyHedronBuilder sweep(outline, 0.0);
+    sweep.addBaseContour(0.0, 0);
+    ASSERT_TRUE(sweep.buildUpSegmentedSidesToElevation(100.0, true));
+    CRoofSideAttributes lower = slope(1.0f), upper = slope(0.5f);
+    lower.height = 1.0f;
+    upper.height = 100.0f;
+    const std::vector<CRoofBuilder::Attributes> attributes(4, CRoofBuilder::Attributes{lower, upper});
+    std::vector<CRoofFace> faces;
+    // Side 3 runs along the long bottom edge.
+    ASSERT_TRUE(CRoofBuilder::RoofSide::getRoofFaces(faces, {}, sweep, attributes, 3, Ogre::Matrix4::IDENTITY));
+    struct Extent {
+        double area = 0.0;
+        float low = 1e9f, high = -1e9f;
+        unsigned outer = 0;
+    } extent[2];
+    bool soffitBelowTheLowerOnly = true;
+    for (const CRoofFace& face : faces) {
+        ASSERT_LT(face.segment, 2u);
+        if (face.kind == 10 && face.segment != 0)
+            soffitBelowTheLowerOnly = false;
+        if (face.kind != 2)
+            continue;
+        Extent& e = extent[face.segment];
+        ++e.outer;
+        e.area += areaOf(face.contour);
+        std::vector<CXPoint> points;
+        face.contour.getContourTypeAndPoints(0, points);
+        for (const CXPoint& p : points) {
+            const float z = (face.transform * Ogre::Vector3(p.x, p.y, 0.0f)).z;
+            e.low = std::min(e.low, z);
+            e.high = std::max(e.high, z);
+        }
+    }
+    ASSERT_EQ(extent[0].outer, 1u);
+    ASSERT_EQ(extent[1].outer, 1u);
+    EXPECT_TRUE(soffitBelowTheLowerOnly) << "the steeper slope above joins without an eave";
+    // The lower band: 11 m at the eave, 0.5 m out, 8 m at the crease, sqrt(2) up the slope.
+    const double a = std::sqrt(0.5);
+    EXPECT_NEAR(extent[0].area, (11.0 + 8.0) / 2.0 * (std::sqrt(2.0) + a), 1e-3);
+    EXPECT_NEAR(extent[0].low, -0.5f, 1e-4f);
+    EXPECT_NEAR(extent[0].high, 1.0f, 1e-4f);
+    // The upper one: from 8 m at the crease to the 4 m ridge 4 m higher, sqrt(20) up the slope.
+    EXPECT_NEAR(extent[1].area, (8.0 + 4.0) / 2.0 * std::sqrt(20.0), 1e-3);
+    EXPECT_NEAR(extent[1].low, 1.0f, 1e-4f) << "from the crease";
+    EXPECT_NEAR(extent[1].high, 5.0f, 1e-4f);
+}
+
+// A side that touches itself: its face is a 10 x 2 band along the base and a 2 x 2 square above
+// it, joined only by a hip of the side with itself from (5, 2) to (5, 3). The band and the square
+// become two outlines of one segment and the hip between them gets no face.
+TEST(CRoofBuilder, aSideTouchingItselfAlongAHipGetsTwoOutlines) {
+    using Side = CBasePolyHedronBuilder::Side;
+    using Vector3 = Precise::Vector3;
+    struct ChainSide : Side {
+        using Side::Side;
+        CBasePolyHedronBuilder::Chain& chain() { return m_chain; }
+    };
+    struct Boundary : CBasePolyHedronBuilder {
+        Boundary() : CBasePolyHedronBuilder(0.0) {
+            // The side runs from (10, 0) back to (0, 0) and rises into +y at 45 degrees; its chain
+            // starts at the base end.
+            m_sides.push_back(std::make_unique<ChainSide>(nullptr, Vector3(10, 0, 0), Vector3(0, 0, 0),
+                                                          Precise::Vector2(-1, 0), 1.0));
+            m_sides.push_back(std::make_unique<ChainSide>(nullptr, Vector3(0, 0, 0), Vector3(0, 10, 0),
+                                                          Precise::Vector2(0, 1), 1.0));
+            auto* own = static_cast<ChainSide*>(m_sides[0].get());
+            auto* other = static_cast<ChainSide*>(m_sides[1].get());
+            const double path[][2] = {{0, 0}, {0, 2}, {5, 2}, {5, 3}, {4, 3}, {4, 5},
+                                      {6, 5}, {6, 3}, {5, 3}, {5, 2}, {10, 2}, {10, 0}};
+            Hip* self = nullptr;
+            for (size_t i = 0; i + 1 < std::size(path); ++i) {
+                const Vector3 a(path[i][0], path[i][1], path[i][1]), b(path[i + 1][0], path[i + 1][1], path[i + 1][1]);
+                if (i == 8) { // back down the hip from (5, 3) to (5, 2)
+                    self->itemL = own->chain().insert(own->chain().end(), SideEdge{3, self, nullptr, nullptr});
+                    continue;
+                }
+                auto hip = std::make_unique<Hip>();
+                hip->sideL = i == 2 ? own : other;
+                hip->sideR = own;
+                hip->origin = a;
+                hip->direction = b - a;
+                hip->length = 1.0;
+                hip->itemR = own->chain().insert(own->chain().end(), SideEdge{2, hip.get(), nullptr, nullptr});
+                if (i == 2)
+                    self = hip.get();
+                m_hips.push_back(std::move(hip));
+            }
+        }
+        std::unique_ptr<Side> createNewSide(const Vector3&, const Vector3&, const Precise::Vector2&, int, unsigned,
+                                            unsigned) override {
+            return nullptr;
+        }
+    } boundary;
+    const std::vector<CRoofBuilder::Attributes> attributes(2, CRoofBuilder::Attributes{slope(1.0f)});
+    std::vector<CRoofFace> faces;
+    ASSERT_TRUE(CRoofBuilder::RoofSide::getRoofFaces(faces, {}, boundary, attributes, 0, Ogre::Matrix4::IDENTITY));
+    ASSERT_FALSE(faces.empty());
+    ASSERT_EQ(faces[0].kind, 2u);
+    EXPECT_EQ(faces[0].contour.getContourCount(), 2);
+    // Along the slope: the band 2 x sqrt(2) deep with the eave 0.5 m out, and the square.
+    const double r = std::sqrt(2.0), a = std::sqrt(0.5);
+    EXPECT_NEAR(areaOf(faces[0].contour), 10.0 * (2.0 * r + a) + 2.0 * 2.0 * r, 1e-3);
 }
 
 } // namespace

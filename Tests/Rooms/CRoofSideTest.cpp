@@ -314,6 +314,48 @@ TEST_F(RoofSideTest, theBaseLineAndSegmentValuesAreEditedByCommand) {
     EXPECT_NEAR(side->getSegmentAngle(1), 45.0f, 1e-4f);
     commands.undo(); // the base line
     EXPECT_EQ(side->getBasePoint(), Ogre::Vector3::ZERO);
+
+    // The side's own setter goes through the same key when handed the commands.
+    EXPECT_TRUE(step([&] { return side->setBaseInfo({Ogre::Vector3(4, 0, 1), Ogre::Vector2(-1, 0), 3.0f, 2}, &commands); }));
+    EXPECT_EQ(side->getBasePoint(), Ogre::Vector3(4, 0, 1));
+    EXPECT_EQ(side->getRoofIndex(), 2);
+    EXPECT_FALSE(step([&] { return side->setBaseInfo({Ogre::Vector3(4, 0, 1), Ogre::Vector2::ZERO, 3.0f, 2}, &commands); }));
+    commands.undo();
+    EXPECT_EQ(side->getBasePoint(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(side->getRoofIndex(), 0);
+}
+
+// A gable of 4 x 2 in the side's own x-y plane, and 1 x 1 panels standing in it.
+TEST_F(RoofSideTest, aGableNeedsTheSolidKernelOnlyForAHostedPanelAcrossItsEdge) {
+    side->setAttributes({segment(EST_Gable), segment(EST_Slope)});
+    side->setFaces({planFace(4, 0, 4, 2), planFace(5, 0, 4, 2), planFace(2, 1, 4, 2)});
+    // The panel's x-z plane laid into the side's x-y plane.
+    auto panelAt = [&](float x, bool hosted) {
+        CObjPointer<TestPanel> panel = f.add<TestPanel>(1.0f, 1.0f, ECI_Opening);
+        panel->setPlacementData(CPlacement(Ogre::Vector3(x, -0.5f, 0.0f),
+                                           Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_X),
+                                           Ogre::Vector3::UNIT_SCALE));
+        if (hosted)
+            EXPECT_TRUE(side->setPanelLinked(panel.get(), true));
+        return CObjPointer<CProduct>(panel);
+    };
+    const struct {
+        const char* what;
+        float x;
+        bool hosted;
+        int segment;
+        bool solid;
+    } cases[] = {{"across the edge", 3.5f, true, 0, true},
+                 {"wholly on the face", 1.0f, true, 0, false},
+                 {"wholly beyond it", 10.0f, true, 0, false},
+                 {"hosted elsewhere", 3.5f, false, 0, false},
+                 {"on a slope segment", 3.5f, true, 1, false},
+                 {"a segment out of range", 3.5f, true, 2, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(side->doesMeshHaveToGenerateUsingSgCore({panelAt(c.x, c.hosted)}, c.segment), c.solid) << c.what;
+    EXPECT_FALSE(side->doesMeshHaveToGenerateUsingSgCore({}, 0)) << "no dependents";
+    side->setFaces({planFace(4, 0, 4, 2)});
+    EXPECT_FALSE(side->doesMeshHaveToGenerateUsingSgCore({panelAt(3.5f, true)}, 0)) << "no inner face";
 }
 
 TEST_F(RoofSideTest, gablesTakeTheProjectsWallMaterials) {

@@ -130,6 +130,32 @@ TEST(Roof, anUnchangedOutlineKeepsEverySideAndRecordsNothing) {
     EXPECT_TRUE(roof->getRoofSide(0)->getFaces().size() == neighbour.size());
 }
 
+// Sides of two segments, 45 degrees for 1 m and then steeper, get the faces of both on rebuild.
+TEST(Roof, sidesThatChangeSlopeGetTheFacesOfEverySegment) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    for (CRoofSide* side : sidesOf(*roof)) {
+        CRoofSideAttributes lower = side->getAttributes()[0], upper = lower;
+        lower.height = 1.0f;
+        upper.slope = 0.5f;
+        side->setAttributes({lower, upper});
+    }
+    roof->invalidateModel();
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    for (CRoofSide* side : sidesOf(*roof)) {
+        SCOPED_TRACE(side->getRoofIndex());
+        ASSERT_EQ(side->getSegmentsCount(), 2u);
+        const CRoofFace* lower = side->getFace(0, 0);
+        const CRoofFace* upper = side->getFace(0, 1);
+        ASSERT_NE(lower, nullptr);
+        ASSERT_NE(upper, nullptr);
+        EXPECT_NEAR(lower->height, 1.0f, 1e-3f) << "up to the crease";
+        EXPECT_NEAR(side->getSegmentEffectiveHeight(1), 4.0f, 1e-3f) << "the steeper slope to the ridge";
+        EXPECT_NE(side->getFace(1, 1), nullptr) << "an inner face above the crease";
+    }
+}
+
 TEST(Roof, aWiderOutlineReusesTheSidesAndUndoAndRedoGiveBothDocuments) {
     RoofProject p;
     CObjPointer<CRoof> roof = p.customRoof();
