@@ -352,6 +352,93 @@ void CView2DBaseResourcer::snapPointToBaseMetric(CXPoint& point, CProduct* produ
     }
 }
 
+void CView2DBaseResourcer::snapRectResizedProduct(CXPoint& point, CProduct* product,
+                                                  const CXAffineTransformStruct& transform, int handle,
+                                                  float tolerance) {
+    if (!product || handle < 0 || handle > 7 || !finitePoint(point))
+        return;
+    CXPoint dragged, opposite;
+    CXRect resized;
+    // The side that stays put, in the parent's space.
+    if (product->calculatePredictedResizedRectPoints(point, handle, transform, PLAN_VIEW, dragged, opposite,
+                                                     resized) < 0)
+        return;
+    const CXRect rect = product->getLocal2DBound(PLAN_VIEW);
+    // Edge handles, and corners of a product that keeps its proportions, move along one line.
+    const bool proportional = handle >= 4 || (product->getOptionFlags() & CProduct::OF_KeepProportions) != 0;
+    tolerance = std::max(getSnapSens(), tolerance);
+    m_selectionBounds = transform.transformRect(rect);
+    const std::vector<CXPoint> points{point};
+    collectNearGuides(points, tolerance);
+    CDistGuide first, second;
+    CXPoint delta;
+    CXPoint stepped;
+    const auto toSteps = [&] {
+        if (product->calculateResizedRectPointSnappedToBaseIncrement(handle, rect, point, transform, this, stepped))
+            point = stepped;
+    };
+    if (proportional) {
+        CDistGuide along(CGuide(opposite, point));
+        const bool usable = along.isSet();
+        if (usable)
+            m_guides.push_back(along);
+        const bool caught = snapPointsToGuides(points, tolerance, delta, &first, &second);
+        if (usable)
+            m_guides.pop_back();
+        if (caught) {
+            point = point + delta;
+            if (!second.isSet())
+                toSteps();
+        } else {
+            toSteps();
+        }
+        invalidateGuides();
+        return;
+    }
+    if (snapPointsToGuides(points, tolerance, delta, &first, &second))
+        point = point + delta;
+    else
+        toSteps();
+}
+
+void CView2DBaseResourcer::snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* dimension, int handle,
+                                                            float tolerance) {
+    if (!dimension || (handle != 3 && handle != 4) || !finitePoint(point))
+        return;
+    const CGuide line(dimension->getXYHandleLocation(3), dimension->getXYHandleLocation(4));
+    std::vector<CXPoint> bases;
+    if (!line.isSet() || !dimension->collectStartPointsForSnapingToBaseMetric(handle, this, bases) || bases.empty())
+        return;
+    point = line.snapPoint(point);
+    tolerance = std::max(getSnapSens(), tolerance);
+    const CXRect square = onePointSquare(point, getOnePointLineWidth());
+    CSelection* sel = selection();
+    if (!sel || sel->isSelectionEmpty()) {
+        m_selectionBounds = square;
+    } else {
+        calcSelectionAABBox();
+        m_selectionBounds = m_selectionBounds.unionRect(square, true);
+    }
+    collectNearGuides({point}, tolerance);
+    const double limit = double(tolerance) * tolerance;
+    double best = std::numeric_limits<float>::max();
+    bool found = false;
+    CXPoint onGuide;
+    for (const CDistGuide& guide : m_guides) {
+        CXPoint crossing;
+        if (guide.isNearEnough(line, limit) || !guide.getIntersectionWithGuide(line, crossing))
+            continue;
+        const double dx = double(crossing.x) - point.x, dy = double(crossing.y) - point.y;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= limit && d2 < best) {
+            best = d2;
+            onGuide = crossing;
+            found = true;
+        }
+    }
+    point = found ? onGuide : getNearestPointSnapedToBaseMetric(bases.front(), point);
+}
+
 void CView2DBaseResourcer::snapRectToolPointToBaseMetric(CXPoint& point, const CXPoint* anchor, float tolerance) {
     if (!finitePoint(point))
         return;
