@@ -128,9 +128,6 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
             const Ogre::Matrix3 m = CProduct::get2DTransform(m_product.get(), m_product->getParent());
             const CXAffineTransformStruct placement(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
             m_view->snapRectResizedProduct(target, m_product.get(), placement, m_handle, reach);
-        } else if (auto* dimension = dynamic_cast<CMeasurement*>(m_product.get());
-                   dimension && (m_handle == 3 || m_handle == 4)) {
-            m_view->snapMeasurementPointToBaseMetric(target, dimension, m_handle, reach);
         } else {
             m_view->snapPointToBaseMetric(target, m_product.get(), m_handle, reach);
         }

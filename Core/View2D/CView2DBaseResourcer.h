@@ -362,9 +362,6 @@ public:
     // from the product's own space): onto guides, else to whole steps of the product's sizes.
     void snapRectResizedProduct(CXPoint& point, CProduct* product, const CXAffineTransformStruct& transform,
                                 int handle, float tolerance);
-    // A dimension's end (handle 3 or 4) slides along the dimension's line: onto a guide crossing
-    // it, else to a round length from the other end.
-    void snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* dimension, int handle, float tolerance);
     // Snaps a handle of a product being edited to guides and round distances from its base points.
     void snapPointToBaseMetric(CXPoint& point, CProduct* product, int handle, float tolerance);
     // The moving corner of a rectangle tool; for the room tools the sides are measured inside the

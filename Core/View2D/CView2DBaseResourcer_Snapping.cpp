@@ -401,44 +401,6 @@ void CView2DBaseResourcer::snapRectResizedProduct(CXPoint& point, CProduct* prod
         toSteps();
 }
 
-void CView2DBaseResourcer::snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* dimension, int handle,
-                                                            float tolerance) {
-    if (!dimension || (handle != 3 && handle != 4) || !finitePoint(point))
-        return;
-    const CGuide line(dimension->getXYHandleLocation(3), dimension->getXYHandleLocation(4));
-    std::vector<CXPoint> bases;
-    if (!line.isSet() || !dimension->collectStartPointsForSnapingToBaseMetric(handle, this, bases) || bases.empty())
-        return;
-    point = line.snapPoint(point);
-    tolerance = std::max(getSnapSens(), tolerance);
-    const CXRect square = onePointSquare(point, getOnePointLineWidth());
-    CSelection* sel = selection();
-    if (!sel || sel->isSelectionEmpty()) {
-        m_selectionBounds = square;
-    } else {
-        calcSelectionAABBox();
-        m_selectionBounds = m_selectionBounds.unionRect(square, true);
-    }
-    collectNearGuides({point}, tolerance);
-    const double limit = double(tolerance) * tolerance;
-    double best = std::numeric_limits<float>::max();
-    bool found = false;
-    CXPoint onGuide;
-    for (const CDistGuide& guide : m_guides) {
-        CXPoint crossing;
-        if (guide.isNearEnough(line, limit) || !guide.getIntersectionWithGuide(line, crossing))
-            continue;
-        const double dx = double(crossing.x) - point.x, dy = double(crossing.y) - point.y;
-        const double d2 = dx * dx + dy * dy;
-        if (d2 <= limit && d2 < best) {
-            best = d2;
-            onGuide = crossing;
-            found = true;
-        }
-    }
-    point = found ? onGuide : getNearestPointSnapedToBaseMetric(bases.front(), point);
-}
-
 void CView2DBaseResourcer::snapRectToolPointToBaseMetric(CXPoint& point, const CXPoint* anchor, float tolerance) {
     if (!finitePoint(point))
         return;
