@@ -44,6 +44,8 @@ public:
 
     int getState() const { return m_state; }
     bool hasChanged() const { return m_changed; }
+    // Where the bend's angle label is drawn, in view space.
+    const CXAffineTransformStruct& getAnglePlacement() const { return m_anglePlacement; }
 
 protected:
     bool startMovingVirtualDotOperation(const CPointerEventArgs& args);

@@ -13,9 +13,11 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallMoveController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -49,6 +51,12 @@ void keepGluedSides(CProject* project, const std::vector<CObjPointer<CProduct>>&
 }
 
 namespace {
+
+CXPoint selectionCentre(CView2DBaseResourcer* view) {
+    view->calcSelectionAABBox();
+    const CXRect& box = view->getSelectionBounds();
+    return CXPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+}
 
 Ogre::Matrix4 translation(float x, float y) {
     Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
@@ -88,6 +96,7 @@ bool CInputHandlerMovingSelection::startCommon(EPointerDevice device) {
     m_worldCumulativeDeltaWithoutRotation = Ogre::Matrix4::IDENTITY;
     m_view->removeAllMeasurementsAndGuides();
     m_view->removeAllGuides();
+    m_startCentre = selectionCentre(m_view);
     m_project->getCommands(true)->beginUndoGrouping();
     m_groupOpen = true;
     m_project->setOperationInProgress(true);
@@ -142,17 +151,24 @@ void CInputHandlerMovingSelection::operatedProductsMovementWillBeStarted() {
 }
 
 void CInputHandlerMovingSelection::glueAndSnap(PanelHostPairs& pairs) {
-    (void)pairs;
     if (!m_view->isSnapEnabled())
         return;
-    // Openings and wall panels snap into their hosts through the panel commands; until those
-    // exist they move like other products.
-    for (const CObjPointer<CProduct>& product : m_view->operationData()->getOperatedProducts())
+    // Placements the step computes are not steps of their own: the move's undo restores them.
+    CCommands* commands = m_project->getCommands(false);
+    for (const CObjPointer<CProduct>& product : m_view->operationData()->getOperatedProducts()) {
+        if (m_panelsOnly && isPanelLike(product.get()) && commands) {
+            const CObjPointer<CPanel> panel(static_cast<CPanel*>(product.get()));
+            const CObjPointer<CProduct> host =
+                commands->snapPanelIntoHost(panel, m_state == ES_Pointer ? &m_currentPoint : nullptr, false);
+            if (host)
+                pairs.emplace_back(product, host);
+        }
         if (product->getCurrentOper() != EOper_Dependent)
             product->gluingSnapToElement(m_view->getSnapSens(), false, nullptr);
+    }
 }
 
-void CInputHandlerMovingSelection::moveSelectionByOffset(const CXPoint& offset, const PanelHostPairs&) {
+void CInputHandlerMovingSelection::moveSelectionByOffset(const CXPoint& offset, const PanelHostPairs& pairs) {
     COperationData* data = m_view->operationData();
     const auto& products = data->getOperatedProducts();
     const auto& records = data->getStartRecords();
@@ -181,6 +197,13 @@ void CInputHandlerMovingSelection::moveSelectionByOffset(const CXPoint& offset, 
         }
         if (!zero)
             product->moveBy(vector);
+        if (m_view->isSnapEnabled() && m_panelsOnly && isPanelLike(product)) {
+            for (const auto& [panel, host] : pairs)
+                if (panel.get() == product) {
+                    static_cast<CPanel*>(product)->updateOperMeasureWithPanelHost(host, m_view);
+                    break;
+                }
+        }
     }
     if ((m_state == ES_Pointer || m_state == ES_Gesture) && m_view->isSnapEnabled())
         m_view->invalidateGuides();
@@ -299,6 +322,25 @@ void CInputHandlerMovingSelection::manipulationMovingSelection(const CManipulati
         controller->updateUserInterface(true, false);
 }
 
+// A panel dragged by the pointer goes into the host under the pointer; one moved by keys or a
+// gesture into the host it now lies in. A panel that changed hosts leaves the ones it was in, so
+// that no wall keeps a hole for a door that is gone.
+void CInputHandlerMovingSelection::insertIntoHost(const CObjPointer<CPanel>& panel) {
+    CCommands* commands = m_project->getCommands(true);
+    if (m_state != ES_Pointer) {
+        commands->snapAndInsertPanelIntoHost(panel, false);
+        return;
+    }
+    const std::vector<CObjPointer<CProduct>> before(panel->getPanelHosts());
+    const CObjPointer<CProduct> host = commands->snapPanelIntoHost(panel, &m_lastPoint, false);
+    if (!host)
+        return;
+    if (std::find(before.begin(), before.end(), host) == before.end())
+        for (const CObjPointer<CProduct>& old : before)
+            commands->removePanelFromHost(panel, old);
+    commands->insertPanelIntoHosts(panel, host);
+}
+
 void CInputHandlerMovingSelection::operatedProductsMovementWillBeEnded() {
     COperationData* data = m_view->operationData();
     CCommands* commands = m_project->getCommands(true);
@@ -306,6 +348,10 @@ void CInputHandlerMovingSelection::operatedProductsMovementWillBeEnded() {
         return;
     if (m_view->isSnapEnabled() && m_panelsOnly) {
         for (const CObjPointer<CProduct>& product : data->getOperatedProducts()) {
+            if (isPanelLike(product.get())) {
+                insertIntoHost(CObjPointer<CPanel>(static_cast<CPanel*>(product.get())));
+                continue;
+            }
             CPlacement placement;
             if (data->calculatePlacementForDependentProduct(product, placement))
                 m_project->getCommands(false)->changePlacement(product.get(), placement, false);
@@ -338,6 +384,23 @@ void CInputHandlerMovingSelection::operatedProductsMovementWillBeEnded() {
             commands->bindMeasurement(product, m_view->getSnapSens(), -1);
 }
 
+// A copy just made by Duplicate and moved from where Duplicate put it tells where the user wants
+// copies: the next duplicate lands at the same offset from its source. Any other selection moved
+// leaves the record alone.
+void CInputHandlerMovingSelection::learnDuplicateOffset() {
+    CView2DBaseResourcer::DuplicatePlacement record = m_view->getDuplicatePlacement();
+    if (!record.justDuplicated)
+        return;
+    const float tolerance = 1e-3f * std::max(1.0f, std::fabs(record.offset.x) + std::fabs(record.offset.y));
+    if (std::fabs(m_startCentre.x - record.centre.x - record.offset.x) > tolerance ||
+        std::fabs(m_startCentre.y - record.centre.y - record.offset.y) > tolerance)
+        return;
+    const CXPoint now = selectionCentre(m_view);
+    record.offset = CXPoint(now.x - record.centre.x, now.y - record.centre.y);
+    record.offsetKnown = true;
+    m_view->setDuplicatePlacement(record);
+}
+
 void CInputHandlerMovingSelection::endMovingSelectionOperation() {
     if (m_state == ES_Done)
         return;
@@ -350,6 +413,8 @@ void CInputHandlerMovingSelection::endMovingSelectionOperation() {
                 data->endOperation();
         }
         m_project->setOperationInProgress(false);
+        if (m_keep)
+            learnDuplicateOffset();
         UIController* controller = m_project->getUIController();
         if (controller)
             controller->updateUserInterface(true, true);

@@ -9,6 +9,7 @@
 
 namespace zelkcore {
 
+class CPanel;
 class CProduct;
 class CProject;
 class CSpatialStructure;
@@ -44,6 +45,8 @@ public:
     void operatedProductsMovementWillBeStarted();
     void operatedProductsMovementWillBeEnded();
     void glueAndSnap(PanelHostPairs& pairs);
+    void insertIntoHost(const CObjPointer<CPanel>& panel);
+    void learnDuplicateOffset();
     void moveSelectionByOffset(const CXPoint& offset, const PanelHostPairs& pairs);
 
 protected:
@@ -62,6 +65,8 @@ protected:
     EPointerDevice m_device = EPD_Mouse;
     CXPoint m_lastPoint;
     CXPoint m_currentPoint;
+    // The selection box's centre when the move began, in view space.
+    CXPoint m_startCentre;
     CObjPointer<CSpatialStructure> m_root;
 };
 

@@ -123,7 +123,14 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
         float reach = 0.0f;
         if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && (args.modifiers & EKM_Shift))
             reach = 0.26f * std::fabs(wall->getXYHandleLocation(2).x - wall->getXYHandleLocation(0).x);
-        m_view->snapPointToBaseMetric(target, m_product.get(), m_handle, reach);
+        if (m_product->doesProductHaveRectDots(PLAN_VIEW) && m_handle >= 0 && m_handle <= 7 &&
+            !m_product->isKindOf(ECI_Wall)) {
+            const Ogre::Matrix3 m = CProduct::get2DTransform(m_product.get(), m_product->getParent());
+            const CXAffineTransformStruct placement(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
+            m_view->snapRectResizedProduct(target, m_product.get(), placement, m_handle, reach);
+        } else {
+            m_view->snapPointToBaseMetric(target, m_product.get(), m_handle, reach);
+        }
     }
     const bool optionNow = m_product->isKindOf(ECI_MovieTrack) || m_product->isKindOf(ECI_Image)
                                ? (args.modifiers & EKM_Option) != 0

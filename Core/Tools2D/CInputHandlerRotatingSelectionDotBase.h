@@ -43,6 +43,8 @@ public:
 
     int getState() const { return m_state; }
     bool hasChanged() const { return m_changed; }
+    // Where the protractor's angle label is drawn, in view space.
+    const CXAffineTransformStruct& getTextPlacement() const { return m_textPlacement; }
 
 protected:
     bool isDragging() const { return m_state >= ES_Mouse && m_state <= ES_Touch; }

@@ -4,6 +4,8 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zelkcore {
 
@@ -23,6 +25,37 @@ CBasicNearGuidesCollector::CBasicNearGuidesCollector(const std::vector<CXPoint>&
       m_snapDistance(snapDistance), m_singlePoint(points.size() == 1 && view && view->isSinglePointSnapping()),
       m_fewPoints(points.size() < kFewPoints) {
     m_guides.reserve(kMaxGuides + 1);
+    if (!m_fewPoints) {
+        m_sortedX.reserve(points.size());
+        m_sortedY.reserve(points.size());
+        for (const CXPoint& p : points)
+            if (std::isfinite(p.x) && std::isfinite(p.y)) {
+                m_sortedX.push_back(p.x);
+                m_sortedY.push_back(p.y);
+            }
+        std::sort(m_sortedX.begin(), m_sortedX.end());
+        std::sort(m_sortedY.begin(), m_sortedY.end());
+    }
+}
+
+bool CBasicNearGuidesCollector::measure(CDistGuide& guide) {
+    const CXPoint direction = guide.getDirection();
+    const bool horizontal = direction.y == 0.0f && direction.x != 0.0f;
+    const bool vertical = direction.x == 0.0f && direction.y != 0.0f;
+    if (m_fewPoints || m_sortedX.empty() || !(horizontal || vertical))
+        return guide.isAnyPointNearGuide(m_points, m_searchDistance, guide.m_distance);
+    const std::vector<float>& sorted = horizontal ? m_sortedY : m_sortedX;
+    const float at = horizontal ? guide.getPoint().y : guide.getPoint().x;
+    const auto above = std::lower_bound(sorted.begin(), sorted.end(), at);
+    double best = std::numeric_limits<double>::max();
+    if (above != sorted.end())
+        best = std::fabs(double(*above) - at);
+    if (above != sorted.begin())
+        best = std::min(best, std::fabs(double(*(above - 1)) - at));
+    if (!(best <= m_searchDistance))
+        return false;
+    guide.m_distance = best;
+    return true;
 }
 
 void CBasicNearGuidesCollector::addGuide(const CDistGuide& guide) {
@@ -49,7 +82,7 @@ void CBasicNearGuidesCollector::addGuide(const CDistGuide& guide) {
 void CBasicNearGuidesCollector::addGuideWithChecks(CDistGuide& guide) {
     if (!m_fewPoints && !guide.isBoundNearGuide(m_selectionBounds, m_searchDistance))
         return;
-    if (guide.arePointsNearGuide(m_points, m_searchDistance, &guide.m_distance) < 0)
+    if (!measure(guide))
         return;
     addGuide(guide);
 }
@@ -68,7 +101,7 @@ void CBasicNearGuidesCollector::addWellKnownAngleGuide(CProduct* product, const 
     guide.initWithWellKnownAngle(p1, p2);
     if (guide.getLength() <= CGuide::kDegenerateNorm)
         return;
-    if (guide.arePointsNearGuide(m_points, m_searchDistance, &guide.m_distance) < 0)
+    if (!measure(guide))
         return;
     guide.m_product = product;
     guide.m_type = CDistGuide::EGT_Other;

@@ -50,6 +50,14 @@ protected:
     float m_snapDistance;
     bool m_singlePoint;
     bool m_fewPoints;
+
+private:
+    // The distance from the points to the guide; false when it is farther than the search.
+    bool measure(CDistGuide& guide);
+
+    // For many points, their abscissas and ordinates sorted: a line along an axis finds its
+    // nearest point by a binary search instead of measuring them all.
+    std::vector<float> m_sortedX, m_sortedY;
 };
 
 } // namespace zelkcore

@@ -63,6 +63,22 @@ int CGuide::arePointsNearGuide(const std::vector<CXPoint>& points, double distan
     return best;
 }
 
+bool CGuide::isAnyPointNearGuide(const std::vector<CXPoint>& points, double distance, double& outDistance) const {
+    if (points.empty() || m_length == 0.0)
+        return false;
+    const double a = m_a, b = m_b, c = m_c;
+    double best = std::numeric_limits<double>::max();
+    for (const CXPoint& p : points) {
+        const double d = std::fabs(a * p.x + b * p.y + c);
+        best = d < best ? d : best;
+    }
+    best /= m_length;
+    if (!(best <= distance))
+        return false;
+    outDistance = best;
+    return true;
+}
+
 double CGuide::getInitPointsDistanceToPoints(const std::vector<CXPoint>& points) const {
     if (points.empty())
         return 0.0;

@@ -46,6 +46,9 @@ public:
     // The index of the point nearest to the line (the first of equals) when it lies within
     // `distance`, with that distance written to `outDistance`; -1 otherwise or for no points.
     int arePointsNearGuide(const std::vector<CXPoint>& points, double distance, double* outDistance = nullptr) const;
+    // The same test without the index, in one pass the compiler can vectorize: collecting guides
+    // for a large selection measures every line against every point.
+    bool isAnyPointNearGuide(const std::vector<CXPoint>& points, double distance, double& outDistance) const;
     // The smallest distance between either init point and any of the points; 0 for none.
     double getInitPointsDistanceToPoints(const std::vector<CXPoint>& points) const;
 

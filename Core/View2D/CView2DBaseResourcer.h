@@ -326,6 +326,16 @@ public:
     // The union of the selected products' view-space bounds.
     virtual void calcSelectionAABBox();
     const CXRect& getSelectionBounds() const { return m_selectionBounds; }
+    // Where the next duplicate of the selection goes: right after a duplicate, moving the copy
+    // teaches the offset from the source's centre, and the next duplicate repeats it.
+    struct DuplicatePlacement {
+        bool justDuplicated = false;
+        bool offsetKnown = false;
+        CXPoint centre{0.0f, 0.0f};
+        CXPoint offset{1.0f, -1.0f};
+    };
+    const DuplicatePlacement& getDuplicatePlacement() const { return m_duplicatePlacement; }
+    void setDuplicatePlacement(const DuplicatePlacement& record) { m_duplicatePlacement = record; }
     // Guides found for the running operation, drawn in the overlay while snapping is on.
     void setGuides(const std::vector<CDistGuide>& guides);
     const std::vector<CDistGuide>& getGuides() const { return m_guides; }
@@ -375,6 +385,10 @@ public:
     // The point moved along the ray from the base to a round distance of the unit system at the
     // current zoom; unchanged when there is no such distance or the point is the base.
     CXPoint getNearestPointSnapedToBaseMetric(const CXPoint& base, const CXPoint& point) const;
+    // A rectangle handle (0-7) dragged to `point` (in the product's parent space, `transform`
+    // from the product's own space): onto guides, else to whole steps of the product's sizes.
+    void snapRectResizedProduct(CXPoint& point, CProduct* product, const CXAffineTransformStruct& transform,
+                                int handle, float tolerance);
     // Snaps a handle of a product being edited to guides and round distances from its base points.
     void snapPointToBaseMetric(CXPoint& point, CProduct* product, int handle, float tolerance);
     // The moving corner of a rectangle tool; for the room tools the sides are measured inside the
@@ -508,6 +522,7 @@ protected:
     CXRect m_updateRect;
     CXRect m_visibleRect;
     float m_snapSens = 0.0f;
+    DuplicatePlacement m_duplicatePlacement;
 
     I2DHostView* m_pHost2D = nullptr;
     CXRect m_viewRect;

@@ -14,6 +14,9 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Tools2D/CInputHandler2DMovingVirtualDotBase.h"
+#include "Core/Tools2D/CInputHandlerRotatingSelectionDotBase.h"
+#include "Core/Tools2D/CInputHandlerView2DSelectionBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,6 +402,19 @@ void CView2DBaseResourcer::drawOperatedFeedback(CX2DContext* context) {
         }
         if (isRectangleBandTool(m_current2DTool)) {
             drawContourProductBand(context, m_operatedPath, m_operatedText, m_current2DTool);
+            return;
+        }
+    }
+    // A selection tool's running sub-tool draws its own feedback.
+    if (const auto* selection = dynamic_cast<const CInputHandlerView2DSelectionBase*>(tool);
+        selection && selection->isActive()) {
+        const CInputHandler* running = selection->getInternalHandler();
+        if (const auto* rotating = dynamic_cast<const CInputHandlerRotatingSelectionDotBase*>(running)) {
+            drawRotatingTool(context, m_operatedPath, m_operatedText, rotating->getTextPlacement());
+            return;
+        }
+        if (const auto* dot = dynamic_cast<const CInputHandler2DMovingVirtualDotBase*>(running)) {
+            drawMovingVirtualDotTool(context, m_operatedText, dot->getAnglePlacement());
             return;
         }
     }

@@ -352,6 +352,55 @@ void CView2DBaseResourcer::snapPointToBaseMetric(CXPoint& point, CProduct* produ
     }
 }
 
+void CView2DBaseResourcer::snapRectResizedProduct(CXPoint& point, CProduct* product,
+                                                  const CXAffineTransformStruct& transform, int handle,
+                                                  float tolerance) {
+    if (!product || handle < 0 || handle > 7 || !finitePoint(point))
+        return;
+    CXPoint dragged, opposite;
+    CXRect resized;
+    // The side that stays put, in the parent's space.
+    if (product->calculatePredictedResizedRectPoints(point, handle, transform, PLAN_VIEW, dragged, opposite,
+                                                     resized) < 0)
+        return;
+    const CXRect rect = product->getLocal2DBound(PLAN_VIEW);
+    // Edge handles, and corners of a product that keeps its proportions, move along one line.
+    const bool proportional = handle >= 4 || (product->getOptionFlags() & CProduct::OF_KeepProportions) != 0;
+    tolerance = std::max(getSnapSens(), tolerance);
+    m_selectionBounds = transform.transformRect(rect);
+    const std::vector<CXPoint> points{point};
+    collectNearGuides(points, tolerance);
+    CDistGuide first, second;
+    CXPoint delta;
+    CXPoint stepped;
+    const auto toSteps = [&] {
+        if (product->calculateResizedRectPointSnappedToBaseIncrement(handle, rect, point, transform, this, stepped))
+            point = stepped;
+    };
+    if (proportional) {
+        CDistGuide along(CGuide(opposite, point));
+        const bool usable = along.isSet();
+        if (usable)
+            m_guides.push_back(along);
+        const bool caught = snapPointsToGuides(points, tolerance, delta, &first, &second);
+        if (usable)
+            m_guides.pop_back();
+        if (caught) {
+            point = point + delta;
+            if (!second.isSet())
+                toSteps();
+        } else {
+            toSteps();
+        }
+        invalidateGuides();
+        return;
+    }
+    if (snapPointsToGuides(points, tolerance, delta, &first, &second))
+        point = point + delta;
+    else
+        toSteps();
+}
+
 void CView2DBaseResourcer::snapRectToolPointToBaseMetric(CXPoint& point, const CXPoint* anchor, float tolerance) {
     if (!finitePoint(point))
         return;

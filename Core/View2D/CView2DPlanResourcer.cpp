@@ -59,6 +59,8 @@ bool CView2DPlanResourcer::execute(const std::string& command) {
         setCurrent2DTool(guide, true);
         return true;
     }
+    if (command == "Duplicate")
+        return duplicateSelectionCommand();
     if (command == "FlattenArcSegment") {
         if (!getProject())
             return false;
@@ -69,6 +71,24 @@ bool CView2DPlanResourcer::execute(const std::string& command) {
         return flattened;
     }
     return CView2DBaseResourcer::execute(command);
+}
+
+bool CView2DPlanResourcer::duplicateSelectionCommand() {
+    CProject* project = getProject();
+    CCommands* commands = project ? project->getCommands(true) : nullptr;
+    if (!commands)
+        return false;
+    calcSelectionAABBox();
+    const CXRect box = getSelectionBounds();
+    DuplicatePlacement record = getDuplicatePlacement();
+    record.justDuplicated = true;
+    record.centre = CXPoint(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+    if (!commands->duplicateSelection(&record.offset))
+        return false;
+    if (UIController* ui = project->getUIController())
+        ui->updateUserInterface(true, true);
+    setDuplicatePlacement(record);
+    return true;
 }
 
 std::shared_ptr<CXBezierPath> CView2DPlanResourcer::getFlattenableShape(CProduct* product) {

@@ -27,6 +27,8 @@ public:
     // Turns the arc segment nearest to the context-menu point into straight pieces, one undo step;
     // false when nothing changed.
     bool flattenArcSegment();
+    // Copies the selection into the shown structure at the remembered duplicate offset.
+    bool duplicateSelectionCommand();
 
     // The plan outline of a panel or a path-based block, which arc flattening edits; null for
     // other products.

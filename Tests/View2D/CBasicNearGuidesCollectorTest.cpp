@@ -110,3 +110,33 @@ TEST(CBasicNearGuidesCollector, snapsSinglePointsOnlyWhereTheViewAsks) {
 }
 
 } // namespace
+
+// A whole selection's points are measured against lines along the axes by a sorted search and
+// against other lines one by one: both give the nearest point's distance, and a far line none.
+TEST(CBasicNearGuidesCollector, manyPointsGiveTheNearestPointsDistanceForEveryLine) {
+    std::vector<CXPoint> points;
+    for (int i = 0; i < 20; ++i)
+        points.emplace_back(0.37f * i - 2.0f, 0.53f * float(i * i % 7) - 1.0f);
+    struct Case {
+        const char* name;
+        CXPoint from, towards;
+        bool kept;
+    } cases[] = {{"along x", {0, 1.3f}, {1, 1.3f}, true},
+                 {"along y", {2.05f, 0}, {2.05f, 1}, true},
+                 {"slanted", {0, 0.2f}, {1, 1.2f}, true},
+                 {"far along x", {0, 40}, {1, 40}, false},
+                 {"far along y", {-40, 0}, {-40, 1}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CDistGuide> found;
+        CBasicNearGuidesCollector collector(points, 1.0f, found, nullptr);
+        ASSERT_FALSE(collector.hasFewPoints());
+        collector.addWellKnownAngleGuide(nullptr, c.from, c.towards);
+        ASSERT_EQ(found.size(), c.kept ? 1u : 0u);
+        if (!c.kept)
+            continue;
+        double nearest = 0.0;
+        ASSERT_GE(found[0].arePointsNearGuide(points, 100.0, &nearest), 0);
+        EXPECT_NEAR(found[0].m_distance, nearest, 1e-5);
+    }
+}

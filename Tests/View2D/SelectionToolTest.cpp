@@ -4,6 +4,9 @@
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
+#include "Core/Model/Annotations/CCompass.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -11,8 +14,11 @@
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
 #include "Core/View2D/CContourHelper.h"
 #include "Core/View2D/CView2DPlanResourcer.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/SavedDocuments.h"
 #include "Tests/View2D/PlanChair.h"
@@ -33,6 +39,11 @@ class FocusedPlanView : public CView2DPlanResourcer {
 public:
     using CView2DPlanResourcer::CView2DPlanResourcer;
     bool hasKeyboardFocus() const override { return true; }
+    // The tool the overlay asks for; the fixture keeps owning it.
+    CInputHandler* getNestedInputHandler() const override {
+        return m_shown ? m_shown : CView2DPlanResourcer::getNestedInputHandler();
+    }
+    CInputHandler* m_shown = nullptr;
 };
 
 struct WithGlobals {
@@ -274,11 +285,61 @@ TEST(SelectionTool, theRotateDotTurnsInDegreesFifteenWithShiftFreelyWithCommand)
         f.moveTo(rotatePoint(f, dot, 0.0f, 3.0f), c.modifiers);
         EXPECT_NEAR(f.first->getRoll(), 0.0f, 1e-3f) << c.modifiers;
         f.moveTo(rotatePoint(f, dot, c.pointer), c.modifiers);
+        // While the dot is held the overlay shows the protractor and its angle.
+        f.view.m_shown = f.tool.get();
+        RecordingContext overlay;
+        f.view.drawOperatedFeedback(&overlay);
+        ASSERT_EQ(overlay.kinds(), (std::vector<std::string>{"strokeShape", "text"})) << c.modifiers;
+        EXPECT_EQ(overlay.m_calls[0].colour, CXColor::selectionShapeColor());
         f.release(rotatePoint(f, dot, c.pointer), c.modifiers);
         f.endPass();
         EXPECT_NEAR(f.first->getRoll(), c.expected * kDegree, 2e-3f) << c.modifiers;
         f.expectOneStep(before, "Rotate");
     }
+}
+
+// The compass's rotate dot turns north, not the compass: it stays where it is, nothing else turns,
+// and the step undoes to the earlier north.
+TEST(SelectionTool, theCompassRotateDotSetsNorthOnly) {
+    SelectionToolProject f;
+    // A square picture of 100 points gives the compass its size and its rotate dot.
+    f.globals.put(1, std::string("Images/") + CCompass::kShapeName,
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                  R"(<path d="M 0 0 L 100 0 L 100 100 L 0 100 Z"/></svg>)");
+    CXNamedBezierPathes::releaseUnreferenced();
+    CSite* site = f.project->getSite();
+    if (CCompass* made = site->getCompass())
+        site->removeAuxiliaryProduct(made);
+    CCompass* compass = site->createNewCompass(f.context.get());
+    ASSERT_TRUE(compass && compass->getShape());
+    compass->moveTo(Ogre::Vector3(-10, -10, 0), false);
+    compass->updateBoundBoxIfInvalid();
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+    const CXRect bound = compass->get2DBound();
+    const CXPoint middle(bound.origin.x + bound.size.width / 2, bound.origin.y + bound.size.height / 2);
+    f.click(middle);
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(compass));
+    f.endPass();
+    const std::string before = f.saved();
+    const Ogre::Vector3 place = compass->getLocation();
+
+    CXPoint dot, centre;
+    ASSERT_TRUE(compass->getRotateHandlePointPosition(f.view.getRotatingDotLineLength(compass), dot));
+    ASSERT_TRUE(compass->getRotatingCenterPosition(centre));
+    const float turn = std::atan2(dot.y - centre.y, dot.x - centre.x) + 40 * kDegree;
+    const CXPoint to(centre.x + 3 * std::cos(turn), centre.y + 3 * std::sin(turn));
+    f.press(dot, EKM_None);
+    f.moveTo(to, EKM_None);
+    f.release(to, EKM_None);
+    f.endPass();
+    EXPECT_NEAR(f.project->getWorldOrientationAngle(), 40 * kDegree, 2e-3f);
+    EXPECT_NEAR(compass->getRoll(), 40 * kDegree, 2e-3f) << "the compass shows north";
+    EXPECT_TRUE(compass->getLocation().positionEquals(place, 1e-5f)) << "it does not move";
+    EXPECT_NEAR(f.first->getRoll(), 0.0f, 1e-6f);
+    f.expectOneStep(before, "Set North Direction");
+    EXPECT_NEAR(f.project->getWorldOrientationAngle(), 40 * kDegree, 2e-3f) << "redone";
 }
 
 TEST(SelectionTool, escapeInTheIdleToolDeselectsAll) {
@@ -323,6 +384,41 @@ TEST(SelectionTool, aCornerHandleStretchesTheChairAsOneReshapeStep) {
     f.expectOneStep(before, "Reshape");
 }
 
+// With snapping a dragged corner or side of a free rectangle gives sizes of whole steps of the
+// view's increment; a side changes its own size only.
+TEST(SelectionTool, aSnappedRectangleHandleGivesWholeSteps) {
+    SelectionToolProject probe;
+    probe.view.updateSnapSensitivity();
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(probe.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x -
+                      guess) < 1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    const float s = float(step);
+    const float wide = std::round(2.3f / s) * s, deep = std::round(1.7f / s) * s;
+    struct Case {
+        const char* name;
+        CXPoint grab, to;
+        float width, depth;
+    } cases[] = {{"a corner", {1, 1}, {wide + 0.3f * s, deep + 0.6f * s}, wide, deep + s},
+                 {"a side", {1, 0.5f}, {wide + 0.3f * s, 0.7f}, wide, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionToolProject f;
+        f.view.updateSnapSensitivity();
+        f.first->setOptionFlags(f.first->getOptionFlags() & ~uint64_t(CProduct::OF_KeepProportions));
+        f.click({0.5f, 0.5f});
+        f.endPass();
+        f.drag({c.grab, {(c.grab.x + c.to.x) / 2, (c.grab.y + c.to.y) / 2}, c.to}, EKM_None);
+        EXPECT_NEAR(f.first->getWidth(), c.width, 1e-3f * s);
+        EXPECT_NEAR(f.first->getDepth(), c.depth, 1e-3f * s);
+        EXPECT_NEAR(f.location(f.first).x, 0.0f, 1e-4f) << "the opposite side stays";
+    }
+}
+
 TEST(SelectionTool, aFreeWallIsMovedByItsBodyAsOneMoveStep) {
     SelectionToolProject f;
     CObjPointer<CWall> wall = CWall::createEmptyWall(f.ground, Ogre::Vector3(6, -4, 0), 2.5f, 0.5f);
@@ -340,6 +436,83 @@ TEST(SelectionTool, aFreeWallIsMovedByItsBodyAsOneMoveStep) {
     f.drag({{6, 2}, {7, 2}, {8, 2.5f}});
     EXPECT_NEAR(wall->getXYHandleLocation(0).x, 8.0f, 1e-4f);
     EXPECT_NEAR(wall->getXYHandleLocation(2).y, 4.5f, 1e-4f);
+    f.expectOneStep(before, "Move");
+}
+
+// The first duplicate goes to (1, -1); moving that copy teaches the offset, which the next
+// duplicate repeats from the moved copy. Moving anything else teaches nothing.
+TEST(SelectionTool, movingAJustDuplicatedCopySetsWhereTheNextDuplicateGoes) {
+    SelectionToolProject f;
+    const auto selectedOne = [&] { return CObjPointer<CProduct>(f.project->getSelection()->getMainProduct()); };
+    const auto at = [](const CObjPointer<CProduct>& product) {
+        return CXPoint(product->getLocation().x, product->getLocation().y);
+    };
+    f.click({0.5f, 0.5f});
+    f.endPass();
+    ASSERT_TRUE(f.view.execute("Duplicate"));
+    f.endPass();
+    f.project->update(true, true, {});
+    const CObjPointer<CProduct> copy = selectedOne();
+    ASSERT_TRUE(copy && copy.get() != f.first.get());
+    // The plan symbol the fixture gives its chairs is not one a document keeps.
+    givePlanSymbol(static_cast<CFurniture&>(*copy));
+    EXPECT_NEAR(at(copy).x, 1.0f, 1e-4f);
+    EXPECT_NEAR(at(copy).y, -1.0f, 1e-4f);
+    EXPECT_TRUE(f.view.getDuplicatePlacement().justDuplicated);
+
+    f.click({3.5f, 0.5f});
+    f.drag({{3.5f, 0.5f}, {3.5f, 1.5f}, {3.5f, 2.5f}});
+    EXPECT_FALSE(f.view.getDuplicatePlacement().offsetKnown) << "another chair moved";
+
+    f.click({1.5f, -0.5f});
+    ASSERT_EQ(selectedOne(), copy);
+    f.drag({{1.5f, -0.5f}, {2, -1.5f}, {2.5f, -2.5f}});
+    EXPECT_TRUE(f.view.getDuplicatePlacement().offsetKnown);
+    ASSERT_TRUE(f.view.execute("Duplicate"));
+    f.endPass();
+    const CObjPointer<CProduct> next = selectedOne();
+    ASSERT_TRUE(next && next != copy);
+    EXPECT_NEAR(at(next).x, 4.0f, 1e-4f);
+    EXPECT_NEAR(at(next).y, -6.0f, 1e-4f);
+}
+
+// A window dragged from one wall and dropped near another goes into that wall and leaves the
+// first; the whole drop is one "Move".
+TEST(SelectionTool, aWindowDroppedNearAnotherWallMovesIntoThatWall) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    ASSERT_TRUE(f.view.isSnapEnabled());
+    const auto addWall = [&](float y) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(f.ground, Ogre::Vector3(6, y, 0), 2.5f, 0.2f);
+        f.ground->addProduct(wall.get());
+        wall->moveXYControlTo(2, CXPoint(14, y), nullptr);
+        return wall;
+    };
+    CObjPointer<CWall> from = addWall(-8), to = addWall(-4);
+    CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(f.ground, ECI_Window, "missing.mesh",
+                                                                            CPlacement(), "window.svg", 1.0f, true);
+    CObjPointer<COpening> window(static_cast<COpening*>(made.get()));
+    window->moveTo(Ogre::Vector3(8, -8, 0), false);
+    window->orientTo(from->getDirection());
+    std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 1.0f, 1.5f));
+    window->updateRepresentation(PLAN_VIEW);
+    window->invalidateModel();
+    f.ground->addProduct(window.get());
+    from->setPanelLinked(window.get(), true);
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+    f.project->getSelection()->selectProduct(CObjPointer<CProduct>(window.get()));
+    f.endPass();
+    const std::string before = f.saved();
+
+    f.drag({{8.5f, -8}, {8.6f, -6}, {9.5f, -4.05f}});
+    EXPECT_EQ(window->getPanelHosts(), std::vector<CObjPointer<CProduct>>{CObjPointer<CProduct>(to.get())});
+    EXPECT_FALSE(from->isPanelLinked(window.get())) << "the first wall keeps no hole";
+    EXPECT_NEAR(window->getLocation().y, -4.0f, 1e-3f) << "on the wall's axis";
+    EXPECT_NEAR(window->getLocation().x, 9.0f, 1e-3f);
     f.expectOneStep(before, "Move");
 }
 
@@ -373,7 +546,16 @@ TEST(SelectionTool, afterADoubleClickABlocksMiddleDotBendsItsSideAndBackOnTheCho
 
     // The right side's middle dot pulled out bends the side.
     const std::string before = f.saved();
-    f.drag({{10, 7.5f}, {10.5f, 7.5f}, {11, 7.5f}});
+    f.press({10, 7.5f});
+    f.moveTo({10.5f, 7.5f});
+    f.moveTo({11, 7.5f});
+    // The bend's angle shows in the overlay while the dot is held.
+    f.view.m_shown = f.tool.get();
+    RecordingContext overlay;
+    f.view.drawOperatedFeedback(&overlay);
+    EXPECT_EQ(overlay.kinds(), std::vector<std::string>{"text"});
+    f.release({11, 7.5f});
+    f.endPass();
     const std::string bent = block->getShape(PLAN_VIEW)->getText(false);
     EXPECT_NE(bent.find('A'), std::string::npos) << bent;
     f.expectOneStep(before, "Edit Arc Segment");
