@@ -39,12 +39,13 @@ CRoof::~CRoof() = default;
 CObjPointer<CRoof> CRoof::createCustomRoof(CSpatialStructure* parent, const Ogre::Vector3& position) {
     CObjPointer<CRoof> roof(new CRoof(parent, true));
     roof->setOptionFlags(roof->getOptionFlags() & ~uint64_t(OF_KeepProportions));
-    roof->moveTo(position, false);
     auto contour = std::make_shared<CXBezierPath>();
     contour->moveToPoint(CXPoint(0, 0));
     contour->lineToPoint(CXPoint(0, 0));
     contour->lineToPoint(CXPoint(0, 0));
     roof->m_customContour = std::move(contour);
+    // Custom before it moves: an automatic roof would stay at the origin.
+    roof->moveTo(position, false);
     return roof;
 }
 
@@ -102,7 +103,49 @@ void CRoof::serialize(CRootSerializer& serializer) {
 }
 
 void CRoof::invalidateModel() {
+    if (isCustom())
+        invalidate2DBoundBox();
     m_needsRebuild = true;
+    invalidateDependentModels();
+}
+
+void CRoof::invalidateDependentModels() {
+    if (CSpatialStructure* parent = getParent())
+        parent->invalidateWall3DModels();
+}
+
+void CRoof::onPlacementChanged() {
+    if (m_forcingPlacement)
+        return;
+    if (getClassId() == ECI_Roof && !isCustom()) {
+        // The automatic roof follows the storey's outline, which is in the storey's own plan.
+        m_forcingPlacement = true;
+        setPlacementData(CPlacement(Ogre::Vector3(0.0f, 0.0f, getLocation().z), Ogre::Quaternion::IDENTITY,
+                                    Ogre::Vector3::UNIT_SCALE));
+        m_forcingPlacement = false;
+    }
+    setStateFlags(SF_PlacementChanged);
+    invalidate2DBoundBox();
+    updateSceneNodePlacement();
+    onHandleMoved();
+    invalidateDependentModels();
+    invalidateLevelPlan();
+}
+
+void CRoof::endOper(COperationData* data) {
+    CSpatialStructure::endOper(data);
+    if (isCustom())
+        invalidateModel();
+}
+
+void CRoof::beforeRemoveEvent() {
+    invalidateLevelPlan();
+    CSpatialStructure::beforeRemoveEvent();
+    CSpatialStructure* parent = getParent();
+    if (!isCustom() || !parent || parent->getClassId() != ECI_BuildingStorey)
+        return;
+    if (CRoof* automatic = getAutomaticRoof(static_cast<CBuildingStorey*>(parent)); automatic && automatic != this)
+        automatic->invalidateModel();
 }
 
 double CRoof::getCustomRoofArea() const {

@@ -12,6 +12,8 @@
 #include "Core/Commands/EDeleteSelectionFlags.h"
 #include "Tests/Rooms/RoomsTestProject.h"
 #include "Tests/Support/MemorySerializer.h"
+#include "Tests/Model/Annotations/RecordingContext.h"
+#include "Tests/Support/View2DDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -445,6 +447,210 @@ TEST(Roof, theRecordKeepsAttributesAndContourAndMendsBadValues) {
     Reader reader(v, 250);
     automatic->serialize(reader);
     EXPECT_FALSE(automatic->isCustom());
+}
+
+CXPoint pointAt(const CXBezierPath& path, int element) {
+    CXPoint p;
+    EXPECT_TRUE(path.getElementEndPoint(element, p));
+    return p;
+}
+
+// A loft over a 6 x 6 square of walls on the ground, with its automatic roof built.
+struct LoftProject : RoofProject {
+    CBuildingStorey* loft = nullptr;
+    CRoof* automatic = nullptr;
+    LoftProject() {
+        loft = ground->getMyBuilding()->createNewStorey(ground->getElevation() + ground->getHeight() + 0.2f);
+        loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+        square(0, 0, 6);
+        commands->rebuildAllRoofs();
+        settle();
+        automatic = CRoof::getAutomaticRoof(loft);
+    }
+};
+
+TEST(RoofHandles, aCustomRoofIsSizedAndReshapedThroughItsContour) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    EXPECT_TRUE(roof->hasHandles());
+    EXPECT_TRUE(roof->canRotate());
+    EXPECT_NEAR(roof->getWidth(), 10.0f, 1e-5f);
+    EXPECT_NEAR(roof->getDepth(), 6.0f, 1e-5f);
+    roof->setPlacementData(CPlacement(roof->getLocation(), roof->getDirection(), Ogre::Vector3(2, 1, 1)));
+    EXPECT_NEAR(roof->getWidth(), 20.0f, 1e-5f) << "the placement's scale counts";
+    ASSERT_TRUE(roof->_setWidth(8.0f));
+    EXPECT_FLOAT_EQ(roof->getScale().x, 1.0f);
+    EXPECT_NEAR(roof->getCustomContour()->getBounds().size.width, 8.0f, 1e-5f);
+    EXPECT_TRUE(roof->needsRebuild());
+    EXPECT_FALSE(roof->_setDepth(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_NEAR(roof->getDepth(), 6.0f, 1e-5f);
+
+    // Measurement points: the four corners of the contour, then three corners of its bounds.
+    roof->setCustomContour(rectPath(-5, -3, 10, 6));
+    const CXBezierPath& contour = *roof->getCustomContour();
+    ASSERT_EQ(contour.getElementCount(), 5);
+    EXPECT_EQ(roof->getMeasurementPointsCount(), 7);
+    EXPECT_EQ(roof->getFirstBindingIndex(PLAN_VIEW), 0);
+    EXPECT_EQ(roof->getLastBindingIndex(PLAN_VIEW), 3);
+    EXPECT_EQ(roof->getLastBindingIndex(ELEVATION_VIEW), -1);
+    EXPECT_EQ(roof->getMeasurementPointAt(2), Ogre::Vector3(5, 3, 0));
+    EXPECT_EQ(roof->getMeasurementPointAt(4), Ogre::Vector3(-5, -3, 0));
+    EXPECT_EQ(roof->getMeasurementPointAt(5), Ogre::Vector3(-5, 3, 0));
+    EXPECT_EQ(roof->getMeasurementPointAt(6), Ogre::Vector3(5, 3, 0));
+
+    // Point 0 takes the closing point with it; the other points move alone.
+    roof->clearNeedsRebuild();
+    EXPECT_EQ(roof->moveXYControlTo(10, CXPoint(-6, -4), nullptr), 10);
+    EXPECT_EQ(pointAt(contour, 0), CXPoint(-6, -4));
+    EXPECT_EQ(pointAt(contour, 4), CXPoint(-6, -4)) << "the contour stays closed";
+    EXPECT_EQ(roof->getCurrentHandle(), 10);
+    EXPECT_TRUE(roof->needsRebuild());
+    EXPECT_EQ(roof->moveXYControlTo(12, CXPoint(6, 4), nullptr), 12);
+    EXPECT_EQ(pointAt(contour, 2), CXPoint(6, 4));
+    EXPECT_EQ(pointAt(contour, 4), CXPoint(-6, -4));
+    EXPECT_EQ(roof->moveXYControlTo(14, CXPoint(0, 0), nullptr), CProduct::H_None) << "the closing point is no handle";
+
+    // A bounds handle scales the contour into the dragged rectangle.
+    int corner = -1;
+    for (int h = 0; h < 8; ++h)
+        if (roof->getXYHandleLocation(h) == CXPoint(6, 4))
+            corner = h;
+    ASSERT_NE(corner, -1);
+    EXPECT_EQ(roof->moveXYControlTo(corner, CXPoint(8, 6), nullptr), corner);
+    EXPECT_NEAR(contour.getBounds().getMaxX(), 8.0f, 1e-4f);
+    EXPECT_NEAR(contour.getBounds().getMaxY(), 6.0f, 1e-4f);
+    EXPECT_NEAR(contour.getBounds().origin.x, -6.0f, 1e-4f) << "the opposite corner stays";
+    EXPECT_EQ(roof->getCurrentHandle(), -1);
+
+    // The nearest contour element: 9 + its index, 8 away from the contour.
+    const CXPoint a = pointAt(contour, 0), b = pointAt(contour, 1);
+    EXPECT_EQ(roof->pickXYContourNearestHandle(CXPoint((a.x + b.x) / 2, (a.y + b.y) / 2), 0.05f, nullptr), 10);
+    EXPECT_EQ(roof->pickXYContourNearestHandle(CXPoint(0, 0), 0.05f, nullptr), 8);
+
+    // Rebuilding a contour from a path in the storey's plan or in the roof's own.
+    roof->setPlacementData(CPlacement(Ogre::Vector3(2, 1, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+    roof->clearNeedsRebuild();
+    roof->rebuildShapeFromGShape(rectPath(2, 1, 4, 4));
+    EXPECT_EQ(roof->getCustomContour()->getBounds().origin, CXPoint(0, 0));
+    roof->rebuildShapeFromLShape(rectPath(0, 0, 3, 3));
+    EXPECT_NEAR(roof->getCustomRoofArea(), 9.0, 1e-4);
+    EXPECT_TRUE(roof->needsRebuild());
+    roof->rebuildShapeFromLShape(nullptr);
+    EXPECT_NEAR(roof->getCustomRoofArea(), 9.0, 1e-4) << "no path, no change";
+}
+
+TEST(RoofHandles, theAutomaticRoofStaysAtTheStoreysOriginAndHasNoHandles) {
+    LoftProject p;
+    ASSERT_NE(p.automatic, nullptr);
+    CRoof& roof = *p.automatic;
+    const float z = roof.getLocation().z;
+    roof.setPlacementData(CPlacement(Ogre::Vector3(3, 4, z + 1), Ogre::Quaternion(Ogre::Radian(0.5f), Ogre::Vector3::UNIT_Z),
+                                     Ogre::Vector3(2, 2, 1)));
+    EXPECT_EQ(roof.getLocation(), Ogre::Vector3(0, 0, z + 1)) << "only its elevation moves";
+    EXPECT_EQ(roof.getDirection(), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(roof.getScale(), Ogre::Vector3::UNIT_SCALE);
+
+    EXPECT_FALSE(roof.hasHandles());
+    EXPECT_FALSE(roof.canRotate());
+    EXPECT_FALSE(roof.doesProductHaveRectDots(PLAN_VIEW));
+    EXPECT_EQ(roof.getWidth(), 0.0f);
+    EXPECT_FALSE(roof._setWidth(5.0f));
+    EXPECT_EQ(roof.getMeasurementPointsCount(), 0);
+    EXPECT_EQ(roof.getFirstBindingIndex(PLAN_VIEW), -1);
+    roof.clearNeedsRebuild();
+    for (int handle : {0, 7, 10, 11})
+        EXPECT_EQ(roof.moveXYControlTo(handle, CXPoint(1, 1), nullptr), CProduct::H_None) << handle;
+    EXPECT_EQ(roof.insertXYControlTo(11, CXPoint(1, 1)), CProduct::H_None);
+    EXPECT_EQ(roof.pickXYContourNearestHandle(CXPoint(0, 0), 10.0f, nullptr), CProduct::H_None);
+    CProduct::PickingParameterStruct params;
+    params.point = CXPoint(0, 0);
+    params.radius = 100.0f;
+    params.pickingMode = CProduct::PM_RectHandles | CProduct::PM_ContourVertices;
+    roof.pickXYHandle(params);
+    EXPECT_EQ(params.handle, CProduct::H_None);
+    roof.rebuildShapeFromLShape(rectPath(0, 0, 1, 1));
+    EXPECT_FALSE(roof.isCustom());
+    EXPECT_FALSE(roof.needsRebuild()) << "nothing changed";
+}
+
+TEST(RoofLifecycle, endingAnEditOrRemovingACustomRoofMarksWhatItCovers) {
+    LoftProject p;
+    ASSERT_NE(p.automatic, nullptr);
+    CObjPointer<CRoof> custom = CRoof::createCustomRoof(p.loft, Ogre::Vector3(-1, -1, 0));
+    custom->setCustomContour(rectPath(0, 0, 3, 3));
+    custom->invalidateModel();
+    p.loft->addProduct(custom.get());
+    p.commands->rebuildAllRoofs();
+    p.settle();
+    ASSERT_FALSE(custom->needsRebuild());
+    ASSERT_FALSE(p.automatic->needsRebuild());
+
+    custom->beginOper(EOper_Handle, nullptr);
+    custom->endOper(nullptr);
+    EXPECT_TRUE(custom->needsRebuild()) << "a finished edit of a custom roof rebuilds it";
+    p.commands->rebuildAllRoofs();
+    p.settle();
+
+    p.loft->removeProduct(custom.get());
+    EXPECT_TRUE(p.automatic->needsRebuild()) << "the automatic roof grows back over the freed area";
+}
+
+TEST(RoofPlan, theRoofDrawsPicksAndSelectsAsOneProduct) {
+    RoofProject p;
+    CObjPointer<CRoof> roof = p.customRoof();
+    const std::vector<CRoofSide*> sides = sidesOf(*roof);
+    ASSERT_EQ(sides.size(), 4u);
+    auto context = planContext();
+    CView2DBaseResourcer view(nullptr, context.get());
+
+    // The bound holds the contour, and a contour without depth still some.
+    const CXRect bound = roof->getLocal2DBound(PLAN_VIEW);
+    EXPECT_LE(bound.origin.x, -5.0f);
+    EXPECT_GE(bound.getMaxX(), 5.0f);
+    CObjPointer<CRoof> line = CRoof::createCustomRoof(p.ground, Ogre::Vector3::ZERO);
+    line->setCustomContour(polygonPath({{0, 0}, {4, 0}}));
+    EXPECT_NEAR(line->getLocal2DBound(PLAN_VIEW).size.height, 0.001f, 1e-6f);
+
+    // A click on a side's plan shape or on the contour picks the roof, not the side.
+    const struct {
+        CXPoint point;
+        bool hits;
+    } clicks[] = {{{0.0f, -2.5f}, true}, {{-5.0f, 0.0f}, true}, {{0.3f, 0.2f}, true}, {{8.0f, 0.0f}, false}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+        CObjPointer<CProduct> picked;
+        EXPECT_EQ(roof->pickXYProduct(c.point, 0.05f, picked, &view, nullptr, false), c.hits);
+        if (c.hits)
+            EXPECT_EQ(picked.get(), roof.get());
+    }
+    // With a side current the click goes down to the sides.
+    CObjPointer<CProduct> picked;
+    ASSERT_TRUE(roof->pickXYProduct(CXPoint(-5.0f, 0.0f), 0.05f, picked, &view, sides[0], false));
+    EXPECT_TRUE(picked && picked->isKindOf(ECI_RoofSide));
+    EXPECT_FALSE(roof->pickXYProduct(CXPoint(-5.0f, 0.0f), 0.05f, picked, &view, roof.get(), false))
+        << "passed over";
+    roof->setLocked(true);
+    EXPECT_FALSE(roof->pickXYProduct(CXPoint(-5.0f, 0.0f), 0.05f, picked, &view, nullptr, false));
+    EXPECT_TRUE(roof->pickXYProduct(CXPoint(-5.0f, 0.0f), 0.05f, picked, &view, nullptr, true)) << "forced";
+    roof->setLocked(false);
+
+    // The drawing: the sides, then the contour stroked in black in the roof's plan.
+    RecordingContext drawing;
+    roof->draw(&drawing, &view);
+    ASSERT_FALSE(drawing.m_calls.empty());
+    const RecordingContext::Call& last = drawing.m_calls.back();
+    EXPECT_EQ(last.what, "strokeShape");
+    EXPECT_TRUE(last.colour == CXColor::blackColor());
+    EXPECT_NEAR(last.rect.size.width, 10.0f, 1e-4f);
+
+    // The selection fills every side and frames the contour's bounds.
+    RecordingContext selection;
+    roof->drawSelection(&selection, &view, true);
+    int fills = 0;
+    for (const auto& call : selection.m_calls)
+        fills += call.what == "fillShape" && call.colour == CXColor::selectionShapeFillColor();
+    EXPECT_EQ(fills, 4);
+    EXPECT_GT(selection.m_calls.size(), 4u) << "and the rectangle of the contour";
 }
 
 } // namespace
