@@ -16,6 +16,7 @@
 #include "Core/Rooms/CRoomObject.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
+#include "Core/View3D/CVisibilityCaster.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanel.h"
@@ -626,9 +627,7 @@ ERoomHint CRoomDatabase::getRoomIdx(const Ogre::Vector3& point) {
     case ECI_WallPanel:
         return panel->getRoomHintForSide(1);
     case ECI_Opening: {
-        // The opening's own plane, facing its local -y.
-        const Ogre::Plane portal =
-            CProduct::get3DTransform(panel, nullptr) * Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f);
+        const Ogre::Plane portal = CVisibilityCaster::getPortalPlane(panel);
         return panel->getRoomHintForSide(portal.getSide(point) == Ogre::Plane::POSITIVE_SIDE ? 1 : 0);
     }
     default:
