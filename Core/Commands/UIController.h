@@ -237,6 +237,9 @@ public:
     void adjustCameraElevation();
     // The primary and the secondary panel the 3D view shows for the selection.
     std::pair<E3DOverlayAreaIcon, E3DOverlayAreaIcon> getOverlayIcons() const;
+    // Collision detection is on but does not act: suppressed, or the eye already stands inside
+    // geometry.
+    bool isCollisionSuppressedOrStuck() const;
     void moveJustImportedObjectToVisibleArea(const CObjPointer<CProduct>& product);
 
     // --- What the refresh asks of the view controllers once the model is up to date ---

@@ -1,6 +1,10 @@
 #include "Core/Commands/UIController.h"
 
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/EPropertyKey.h"
+#include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -8,6 +12,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include <OgreCamera.h>
@@ -26,6 +31,8 @@ const Ogre::Quaternion kEngineToModel(Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vect
 
 constexpr float kDefaultFieldOfView = 1.0471976f;
 constexpr float kStandingHeight = 1.65f;
+// A product's outline locked against editing (option bit 15, property key 81).
+constexpr uint64_t kGeometryLockFlag = 0x8000;
 
 bool isUsableFieldOfView(float fieldOfView) {
     return fieldOfView > 0.0f && fieldOfView < float(M_PI);
@@ -94,7 +101,27 @@ bool UIController::jumpToSelection() {
     return true;
 }
 
-bool UIController::editContourGeometry() { return false; }
+bool UIController::editContourGeometry() {
+    CCommands* commands = m_pProject && !isReadOnly() ? m_pProject->getCommands(true) : nullptr;
+    if (!commands)
+        return false;
+    CView2DBaseResourcer* view = is2DPlanViewVisible()        ? getView2DPlanResourcer()
+                                 : is2DElevationViewVisible() ? getView2DPanelHostResourcer()
+                                                              : nullptr;
+    if (!view)
+        return false;
+    CObjPointer<CProduct> product;
+    const IfcGeometricProjectionEnum kind = view->getViewKind();
+    if (kind == PLAN_VIEW || kind == ELEVATION_VIEW)
+        product = m_pProject->getSelection()->getSingleSelectedWithClassId(ECI_Product);
+    if (!view->canEditContourGeometryForProduct(product.get()))
+        return false;
+    if (product->getOptionFlags() & kGeometryLockFlag)
+        commands->setValueForKey(product.get(), nullptr, makePropertyKey(81), 0);
+    m_pProject->getSelection()->setSelectedProductAsContourProductSelection(product);
+    updateUserInterface(true, false);
+    return true;
+}
 
 void UIController::sync2DFrustumWith3DContext() {
     CView2DBaseResourcer* plan = getView2DPlanResourcer();
@@ -199,7 +226,13 @@ void UIController::moveJustImportedObjectToVisibleArea(const CObjPointer<CProduc
     }
 }
 
-void UIController::pickHoveredOverMaterial(const std::string&, const CTextureTransform&) {}
+void UIController::pickHoveredOverMaterial(const std::string& material, const CTextureTransform& transform) {
+    if (!m_pProject)
+        return;
+    const std::string id = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(material);
+    if (getInspectorCollector<CMaterialSelectionCollector>().applyMaterialToSelection(m_pProject, id, transform))
+        updateUserInterface(true, true);
+}
 
 bool UIController::addSelectionToLibrary() { return false; }
 
@@ -212,9 +245,23 @@ std::pair<E3DOverlayAreaIcon, E3DOverlayAreaIcon> UIController::getOverlayIcons(
         else if (const auto track = selection->getSingleSelectedWithClassId(ECI_MovieTrack); track && !track->isLocked())
             primary = selection->isMovieNodeSelected() ? E3DOAI_MovieTrackNode : E3DOAI_MovieTrack;
     }
-    // The collision indicator needs the walk collision detector, which the project does not have
-    // yet.
-    return {primary, E3DOAI_None};
+    return {primary, isCollisionSuppressedOrStuck() ? E3DOAI_CollisionIndicator : E3DOAI_None};
+}
+
+bool UIController::isCollisionSuppressedOrStuck() const {
+    CCollisionDetection* collision = m_pProject ? m_pProject->getCollisionDetection() : nullptr;
+    if (!collision || !collision->isEnabled())
+        return false;
+    if (collision->isForceSuppressCollision() || collision->isSuppressedDueSelectedCamera())
+        return true;
+    // The eye already inside geometry: walking cannot collide its way out, so the user is told.
+    CView3DResourcer* view = getView3DResourcer();
+    const Ogre::Camera* camera = view ? view->getViewCamera() : nullptr;
+    if (!camera)
+        return false;
+    Ogre::Vector3 centre = camera->getDerivedPosition();
+    centre.z -= collision->getRadii().z - 0.1f;
+    return collision->isCollideInInitialPos(centre);
 }
 
 } // namespace zelkcore

@@ -529,5 +529,25 @@ TEST(InspectorSummaries, theMaterialTableListsTheSelectionsEntriesAndGivesThemAM
     EXPECT_EQ(wall->getMaterialNameAt(side1), "Plaster");
 }
 
+TEST(InspectorSummaries, aPickedMaterialGoesToTheSelectionWithoutItsReflectionSuffix) {
+    InspectedProject p;
+    CWall* wall = p.addWall(0.2f);
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, "Plaster");
+    p.select({wall});
+    p.endPass();
+    p.stack().removeAllActions();
+
+    const CTextureTransform plain{1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    p.controller->pickHoveredOverMaterial("brick/_reflection", plain);
+    p.endPass();
+    for (unsigned side = 0; side < 2; ++side)
+        EXPECT_EQ(wall->getMaterialNameAt(wall->getRealMaterialIndexFromVirtual(side)), "brick") << side;
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_EQ(wall->getMaterialNameAt(wall->getRealMaterialIndexFromVirtual(0)), "Plaster");
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+}
+
 } // namespace
 } // namespace quillotest

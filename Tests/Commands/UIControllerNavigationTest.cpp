@@ -1,6 +1,8 @@
 #include "Core/Commands/UIController.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/View3D/CCollisionDetection.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -147,6 +149,66 @@ TEST_F(Navigation, anImportedObjectLandsInSightAsIfItWereAtLeastStandingHeight) 
         EXPECT_NEAR(box.getCenter().x, 0.0f, 1e-3f) << fieldOfView;
         EXPECT_NEAR(box.getCenter().y, distance, 1e-3f) << fieldOfView;
         EXPECT_NEAR(box.getMinimum().z, 0.0f, 1e-3f) << fieldOfView;
+    }
+}
+
+TEST_F(Navigation, editingTheOutlineOfTheSelectedBlockUnlocksItsGeometryFirst) {
+    NavigationProject p;
+    CObjPointer<CPathBasedBlock> block =
+        CPathBasedBlock::createEmptyBlock(p.ground, 1.0f, Ogre::Vector3(2.0f, 1.0f, 0.0f), false);
+    ASSERT_TRUE(block);
+    p.ground->insertProduct(block.get(), nullptr);
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(2, 1));
+    for (const CXPoint& point : {CXPoint(6, 1), CXPoint(6, 4), CXPoint(2, 4)})
+        path->lineToPoint(point);
+    path->closePath();
+    block->rebuildShapeFromGShape(path);
+    CSelection& selection = *p.project->getSelection();
+
+    EXPECT_FALSE(p.controller->editContourGeometry()) << "nothing selected";
+    p.selectOnly(block.get());
+    p.controller->m_readOnly = true;
+    EXPECT_FALSE(p.controller->editContourGeometry());
+    EXPECT_EQ(selection.getSelectionKind(), CSelection::ESK_Ordinary);
+    p.controller->m_readOnly = false;
+
+    block->setOptionFlags(block->getOptionFlags() | 0x8000);
+    p.stack().removeAllActions();
+    ASSERT_TRUE(p.controller->execute("EditContourGeometry"));
+    EXPECT_EQ(selection.getSelectionKind(), CSelection::ESK_ContourProduct);
+    EXPECT_FALSE(block->getOptionFlags() & 0x8000) << "an outline locked against editing is unlocked to edit it";
+    p.endPass();
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_TRUE(block->getOptionFlags() & 0x8000);
+    EXPECT_FALSE(p.stack().canUndo()) << "the unlock is the one step";
+
+    // Without a plan or elevation view to edit in, nothing.
+    CInterfaceSettings settings = p.project->getInterfaceSettings();
+    settings.m_viewsMode = 0;
+    p.project->setInterfaceSettings(settings);
+    p.selectOnly(block.get());
+    EXPECT_FALSE(p.controller->editContourGeometry());
+}
+
+TEST_F(Navigation, theOverlayTellsWhenCollisionDetectionIsOnButDoesNotAct) {
+    NavigationProject p;
+    ASSERT_NE(p.view3D->getViewCamera(), nullptr);
+    CCollisionDetection* collision = p.project->getCollisionDetection();
+    ASSERT_NE(collision, nullptr);
+    p.view3D->resetCameraTo(Ogre::Vector3(0, 0, 1.65f), Ogre::Quaternion::IDENTITY, AdditionalCameraParameters(), true);
+    const struct {
+        bool enabled, forced;
+        E3DOverlayAreaIcon secondary;
+    } cases[] = {{false, false, E3DOAI_None},
+                 {false, true, E3DOAI_None},
+                 {true, false, E3DOAI_None},
+                 {true, true, E3DOAI_CollisionIndicator}};
+    for (const auto& c : cases) {
+        collision->setEnabled(c.enabled);
+        collision->setForceSuppress(c.forced);
+        EXPECT_EQ(p.controller->getOverlayIcons().second, c.secondary) << c.enabled << c.forced;
     }
 }
 
