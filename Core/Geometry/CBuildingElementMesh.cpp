@@ -162,13 +162,15 @@ bool CMeshGenerator::createBuildingSlabMeshSgCoreImpl(Ogre::Mesh* mesh, CBuildin
     if (!slab->doesMeshHaveToGenerateUsingSgCore({}, -1))
         return false;
     CMeshGenerator generator(slab, MT_Display);
-    if (slab->isSemiTransparentSlab()) {
+    const std::vector<MaterialContourSubset> regions = CMaterialContourSubsets(slab).getSubsets();
+    if (slab->isSemiTransparentSlab() || regions.empty()) {
+        // A slab without a material contour yet has one edge run round its outline.
         CPolyContour local(*outline);
         local.simplify(3 * CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
         local.apply_transform(slab->getPlacement().getAffineInverseTransform());
         generator.appendContourSide(local, 0);
     } else {
-        generator.appendMaterialContourSubsets(CMaterialContourSubsets(slab).getSubsets());
+        generator.appendMaterialContourSubsets(regions);
     }
     CGeometryLibraryManager::Segments segments;
     for (size_t k = 0; k < generator.getSegments().size(); ++k) {
@@ -221,14 +223,25 @@ bool CMeshGenerator::createBuildingSlabMeshFastImpl(Ogre::Mesh* mesh, CBuildingS
         generator.triangulateLid(local, t, false, 0.0f, true);
         generator.createSubMeshImpl(mesh, semi ? count : "0", &top);
     }
-    if (!semi) {
-        const std::vector<MaterialContourSubset> regions = CMaterialContourSubsets(slab).getSubsets();
+    const std::vector<MaterialContourSubset> regions =
+        semi ? std::vector<MaterialContourSubset>() : CMaterialContourSubsets(slab).getSubsets();
+    if (!regions.empty()) {
         generator.appendMaterialContourSubsets(regions);
         for (size_t i = 0; i < regions.size(); ++i) {
             const Ogre::Matrix3 edge = slotMatrix(slab, unsigned(1 + i));
             generator.triangulateSide(0.0f, t, vOffset, int(i), true);
             generator.createSubMeshImpl(mesh, std::to_string(1 + i), &edge);
         }
+    } else if (!semi) {
+        // Until the slab has a material contour its edge is one run round the outline in slot 1,
+        // as the contour it will get first spells it out; without it the slab had no edge at all.
+        CPolyContour local(*outline);
+        local.simplify(3 * CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);
+        local.apply_transform(toLocal);
+        generator.appendContourSide(local, 0);
+        const Ogre::Matrix3 edge = slotMatrix(slab, 1);
+        generator.triangulateSide(0.0f, t, vOffset, 0, true);
+        generator.createSubMeshImpl(mesh, "1", &edge);
     } else {
         CPolyContour local(*outline);
         local.simplify(3 * CGeometryLibraryManager::SG_CORE_PRECISION, CGeometryLibraryManager::SG_CORE_SIN_PRECISION);

@@ -233,6 +233,30 @@ TEST_F(ElementMeshes, aBuildingSlabHasItsTopEdgesAndBottom) {
     EXPECT_EQ(none->getNumSubMeshes(), 0u);
 }
 
+// A slab that has no material contour yet, as every slab before its first material edit, still
+// has its edge: one run round the outline in slot 1, facing out.
+TEST_F(ElementMeshes, aBuildingSlabWithoutAMaterialContourHasOneEdgeRoundItsOutline) {
+    CSpatialStructure* building = fixture.storey->getParent();
+    CObjPointer<GivenSlab> slab(new GivenSlab(building));
+    ASSERT_EQ(slab->getMaterialContour(), nullptr);
+    Ogre::MeshPtr mesh = makeEmptyMesh("plainSlab");
+    ASSERT_TRUE(CMeshGenerator::createBuildingSlabMeshFastImpl(mesh.get(), slab.get()));
+    const std::vector<SubMeshContents> subs = readSubMeshes(*mesh);
+    const SubMeshContents* edge = findSubMesh(subs, "1");
+    ASSERT_NE(edge, nullptr) << "the edge";
+    EXPECT_TRUE(edge->low().positionEquals({0, 0, 0}, 1e-4f));
+    EXPECT_TRUE(edge->high().positionEquals({4, 3, 0.2f}, 1e-4f));
+    EXPECT_TRUE(trianglesFaceTheirNormals(*edge));
+    // Every normal lies flat and points away from the middle.
+    for (size_t i = 0; i < edge->positions.size(); ++i) {
+        EXPECT_NEAR(edge->normals[i].z, 0.0f, 1e-4f);
+        const Ogre::Vector3 out = edge->positions[i] - Ogre::Vector3(2, 1.5f, edge->positions[i].z);
+        EXPECT_GT(edge->normals[i].dotProduct(out), 0.0f) << i;
+    }
+    EXPECT_NE(findSubMesh(subs, "0"), nullptr);
+    EXPECT_NE(findSubMesh(subs, "2"), nullptr);
+}
+
 bool covers(const std::vector<SubMeshContents>& subs, float x, float y) {
     for (const SubMeshContents& sub : subs)
         for (size_t t = 0; t + 2 < sub.indices.size(); t += 3) {

@@ -191,5 +191,33 @@ TEST(CBuildingSlab, theRecordKeepsTheThicknessAndOlderDocumentsGetAnElevationRep
     EXPECT_TRUE(std::isfinite(thickness) && thickness > 0.0f) << "a thickness that is no number keeps the slab's";
 }
 
+// A slab's type is not stored: an opened document's stack is repaired, so its foundation is one
+// again and takes its outline and faces from the walls (they showed nowhere before).
+TEST(CBuildingSlab, anOpenedDocumentsSlabsAreStackedAndTakeTheirOutlines) {
+    RoomsProject p;
+    p.square(-2, -2, 4);
+    std::unique_ptr<CProject> read = std::make_unique<CProject>(nullptr);
+    const std::string document = documentOf(*p.project);
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(document.data(), document.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader && read->loadDocument(*reader));
+    read->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    CBuildingStorey* ground = read->getCurrentBuildingStorey();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(ground->getMyBuilding(), nullptr);
+    EXPECT_TRUE(ground->getMyBuilding()->isBuildingValid());
+    CBuildingSlab* foundation = ground->getBuildingSlabBelowThis();
+    CBuildingSlab* top = ground->getBuildingSlabAboveThis();
+    ASSERT_TRUE(foundation && top);
+    EXPECT_EQ(foundation->getSlabType(), EBST_Foundation);
+    EXPECT_EQ(top->getSlabType(), EBST_Storey);
+    const CPolyContour* outline = foundation->getContour();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_NEAR(areaOf(*outline), 4.2 * 4.2, 1e-3);
+    ASSERT_NE(foundation->getVisibleBottomContour(), nullptr) << "seen from below";
+    EXPECT_NEAR(areaOf(*foundation->getVisibleBottomContour()), 4.2 * 4.2, 1e-3);
+    EXPECT_NE(top->getContour(), nullptr);
+}
+
 } // namespace
 } // namespace quillotest

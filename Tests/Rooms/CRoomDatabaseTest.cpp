@@ -53,6 +53,26 @@ TEST(CRoomDatabase, fourJoinedWallsMakeTheExteriorAndOneRoomWithTheirSidesFacing
     EXPECT_NEAR(areaOf(*p.ground->getAllWallsContour()), kOuter - kInner, 1e-3);
 }
 
+// A damaged joint that names its neighbour only one way ends the walk round the room instead of
+// looping or crashing; joining the walls again brings the room back.
+TEST(CRoomDatabase, aOneWayJointEndsTheWalkAndRejoiningBringsTheRoomBack) {
+    RoomsProject p;
+    const auto walls = p.square(0, 0, 4);
+    ASSERT_EQ(p.rooms().getRoomsCount(), 2);
+    // The second wall forgets the first; the first still names the second at its end.
+    walls[1]->getConnection(false).disconnectAll();
+    ASSERT_TRUE(walls[0]->getConnection(true).hasNeighbour());
+    CRoomDatabase* database = p.ground->getRoomDatabase();
+    database->invalidateRooms();
+    database->updateIfRequired(false);
+    ASSERT_GE(database->getRoomsCount(), 1);
+    ASSERT_NE(database->getRoomContour(0, false), nullptr);
+    p.ground->invalidateWallConnections(EWT_StoreyWall);
+    p.settle();
+    ASSERT_EQ(p.rooms().getRoomsCount(), 2);
+    EXPECT_NEAR(p.roomArea(1), kInner, 1e-3);
+}
+
 TEST(CRoomDatabase, aClosedGroupInsideARoomCutsAHoleAndMakesARoomOfItsOwn) {
     RoomsProject p;
     p.square(0, 0, 10);

@@ -1,12 +1,14 @@
 // The program opens a document with four joined walls: the room they close gets its floor, drawn
-// filled in the plan with its area caption inside, and its floor, ceiling and building slab in 3D.
-// Each picture is compared with the same document without walls.
+// filled in the plan with its area caption inside, and its floor, ceiling and building slab in 3D,
+// each told apart by its colour from eyes saved in the document. Each picture is compared with the
+// same document without walls.
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
@@ -38,8 +40,29 @@ struct Camera {
     Ogre::Quaternion look;
 };
 
+// The slabs in plain colours of the catalog, so that each tells itself apart on screen: the floor
+// blue, the ceiling red, the foundation's underside green and its edge yellow.
+const char* const kBlue = "{e8c2340a-c535-48c4-a652-28ed34cd5c87}";
+const char* const kRed = "{07cca836-666b-48e8-9f06-35a092c780ae}";
+const char* const kGreen = "{9d6d4278-f234-4256-b63c-bcd3660802ae}";
+const char* const kYellow = "{5398952f-6045-45c6-ba9c-6e0b6c59d51d}";
+
+void paintSlabs(CBuildingStorey* storey) {
+    for (const auto& product : storey->getProducts())
+        if (product && product->isKindOf(ECI_RoomSlab)) {
+            auto* slab = static_cast<CRoomSlab*>(product.get());
+            for (unsigned i = 0; i < slab->getMaterialNamesCount(); ++i)
+                slab->setMaterialNameAt(i, slab->getSlabType() == ERST_Floor ? kBlue : kRed);
+        }
+    if (CBuildingSlab* foundation = storey->getBuildingSlabBelowThis()) {
+        foundation->setMaterialNameAt(0, kBlue);
+        foundation->setMaterialNameAt(1, kYellow);
+        foundation->setMaterialNameAt(2, kGreen);
+    }
+}
+
 std::string writeDocument(const TemporaryFolder& folder, const char* name, bool walls,
-                          const Camera* camera = nullptr) {
+                          const Camera* camera = nullptr, bool painted = false) {
     const std::string path = (folder.path() / name).string();
     CommandsTestProject test;
     CProject& project = *test.project;
@@ -77,6 +100,8 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
                 info->m_fillColor = kFloorColour;
             }
     }
+    if (painted)
+        paintSlabs(storey);
     auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
     if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
         ADD_FAILURE() << "the document was not written";
@@ -146,33 +171,62 @@ TEST(QuilloRoomPlan, fourJoinedWallsShowTheFloorWithItsAreaInThePlanAndTheSlabsI
     EXPECT_GT(changedShare(with.image, without.image, with.view3D), 0.05) << "nothing new in 3D";
 }
 
-// Two eyes inside the room that each see one slab of it, and nothing of it in the empty document:
-// looking down, the floor; looking up, the ceiling.
-TEST(QuilloRoomPlan, theFloorAndTheCeilingShowIn3D) {
+enum class Hue { Red, Green, Blue, Yellow };
+
+// The pixel's strongest channel clearly above the others, however the light shades it; yellow is
+// red and green together above blue.
+bool hasHue(QRgb pixel, Hue hue) {
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    switch (hue) {
+    case Hue::Red: return r > 60 && r > 2 * g && r > 2 * b;
+    case Hue::Green: return g > 50 && g > r * 3 / 2 && g > b * 3 / 2;
+    case Hue::Blue: return b > 60 && b > r * 3 / 2 && b > g * 3 / 2;
+    case Hue::Yellow: return r > 90 && g > 70 && r + g > 4 * b;
+    }
+    return false;
+}
+
+double hueShare(const QImage& image, const QRect& rect, Hue hue) {
+    int hits = 0, all = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++all)
+            hits += hasHue(image.pixel(x, y), hue);
+    return all ? double(hits) / all : 0.0;
+}
+
+// Eyes that each see one slab of the room, and none of it in the empty document: inside the room
+// looking down the floor, looking up the ceiling; below the ground looking up the foundation's
+// underside, and beside it at its own height its edge.
+TEST(QuilloRoomPlan, theFloorTheCeilingAndTheBuildingSlabAreToldApartIn3D) {
     TemporaryFolder folder;
     const Ogre::Quaternion down(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
     const Ogre::Quaternion up(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y);
     const struct {
         const char* name;
         Camera camera;
+        Hue hue;
     } cases[] = {
-        {"floor", {Ogre::Vector3(0, 0, 1.5f), down}},
-        {"ceiling", {Ogre::Vector3(0, 0, 1.0f), up}},
+        {"floor", {Ogre::Vector3(0, 0, 1.5f), down}, Hue::Blue},
+        {"ceiling", {Ogre::Vector3(0, 0, 1.0f), up}, Hue::Red},
+        {"foundation", {Ogre::Vector3(0, 0, -3.0f), up}, Hue::Green},
+        {"edge", {Ogre::Vector3(-2.6f, 0, -0.1f), Ogre::Quaternion::IDENTITY}, Hue::Yellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name(c.name);
-        const std::string room = writeDocument(folder, (name + "-room.qlzd").c_str(), true, &c.camera);
-        const std::string empty = writeDocument(folder, (name + "-empty.qlzd").c_str(), false, &c.camera);
+        const std::string room = writeDocument(folder, (name + "-room.qlzd").c_str(), true, &c.camera, true);
+        const std::string empty = writeDocument(folder, (name + "-empty.qlzd").c_str(), false, &c.camera, true);
         ASSERT_FALSE(room.empty() || empty.empty());
         const Shot with = grabProgram(folder, room, (name + "-room.png").c_str());
         const Shot without = grabProgram(folder, empty, (name + "-empty.png").c_str());
         ASSERT_FALSE(with.image.isNull() || without.image.isNull());
         ASSERT_EQ(with.view3D, without.view3D);
-        // The middle of the view, where the slab lies under or over the eye.
+        // The middle of the view, where the slab lies before the eye.
         const QRect middle = with.view3D.adjusted(with.view3D.width() / 3, with.view3D.height() / 3,
                                                   -with.view3D.width() / 3, -with.view3D.height() / 3);
         EXPECT_GT(changedShare(with.image, without.image, middle), 0.9) << "the " << name << " does not show";
+        EXPECT_GT(hueShare(with.image, middle, c.hue), 0.8) << "the " << name << " shows in the wrong colour";
+        EXPECT_EQ(hueShare(without.image, middle, c.hue), 0.0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWallPanel.h"
 
@@ -68,6 +69,19 @@ CPolyContour* CBuilding::getContourImpl() const {
                 outline.polygon_oper(GPC_UNION, *storeyOutline);
     // A building without walls covers nothing.
     return outline.isEmpty() ? nullptr : new CPolyContour(std::move(outline));
+}
+
+void CBuilding::serialize(CRootSerializer& serializer) {
+    if (!serializer.isReading()) {
+        repairBuilding();
+        CSpatialStructure::serialize(serializer);
+        return;
+    }
+    CSpatialStructure::serialize(serializer);
+    // A read without building slabs leaves the stack to the reader that asked for less.
+    const CRootSerializerContext* context = serializer.getContext().get();
+    if (!context || context->passesClassFilter(ECI_BuildingSlab))
+        repairBuilding();
 }
 
 CBuildingStorey* CBuilding::createNewStorey(float elevation) {

@@ -24,6 +24,9 @@ public:
     bool isKindOf(EClassIdentification classId) const override;
     EClassIdentification getClassId() const override;
     void visit(CVisitor* visitor, CVisitor::Flags flags) override;
+    // Written after a repair; read back repaired, since the slabs' types are not stored and a
+    // building that is not valid gives its slabs no outline.
+    void serialize(CRootSerializer& serializer) override;
     // A building shows no selection of its own.
     void drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) override;
     CBuildingStorey* getMyBuildingStorey() const override;
