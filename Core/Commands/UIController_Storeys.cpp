@@ -16,7 +16,21 @@ namespace zelkcore {
 
 namespace {
 
-CCommands* commandsOf(const CProject* project) { return project ? project->getCommands(true) : nullptr; }
+CCommands* commandsOf(const CProject* project) {
+    return project ? project->getCommands(true) : nullptr;
+}
+
+// Runs one storey command while the document may change; an edit (not a question) refreshes the
+// views after it succeeded.
+template <class Command>
+bool runStoreyCommand(UIController& controller, CProject* project, bool edit, Command command) {
+    CCommands* commands = commandsOf(project);
+    if (!commands || controller.isReadOnly() || !command(*commands))
+        return false;
+    if (edit)
+        controller.updateUserInterface(true, true);
+    return true;
+}
 
 } // namespace
 
@@ -24,89 +38,75 @@ CCommands* commandsOf(const CProject* project) { return project ? project->getCo
 // whose names begin with can ask them without changing anything.
 
 bool UIController::canInsertStoreyAboveCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->insertStoreyAboveSpecified(getCurrentBuildingStorey(), true, false);
+    return runStoreyCommand(*this, m_pProject, false, [&](CCommands& c) {
+        return c.insertStoreyAboveSpecified(getCurrentBuildingStorey(), true, false);
+    });
 }
 
 bool UIController::insertStoreyAboveCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->insertStoreyAboveSpecified(getCurrentBuildingStorey(), false, false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true, [&](CCommands& c) {
+        return c.insertStoreyAboveSpecified(getCurrentBuildingStorey(), false, false);
+    });
 }
 
 bool UIController::canInsertStoreyBelowCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->insertStoreyBelowSpecified(getCurrentBuildingStorey(), true);
+    return runStoreyCommand(*this, m_pProject, false, [&](CCommands& c) {
+        return c.insertStoreyBelowSpecified(getCurrentBuildingStorey(), true);
+    });
 }
 
 bool UIController::insertStoreyBelowCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->insertStoreyBelowSpecified(getCurrentBuildingStorey(), false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true, [&](CCommands& c) {
+        return c.insertStoreyBelowSpecified(getCurrentBuildingStorey(), false);
+    });
 }
 
 bool UIController::canDeleteCurrentStorey() {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->deleteStorey(getCurrentBuildingStorey(), true);
+    return runStoreyCommand(*this, m_pProject, false,
+                            [&](CCommands& c) { return c.deleteStorey(getCurrentBuildingStorey(), true); });
 }
 
 bool UIController::deleteCurrentStorey() {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->deleteStorey(getCurrentBuildingStorey(), false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true,
+                            [&](CCommands& c) { return c.deleteStorey(getCurrentBuildingStorey(), false); });
 }
 
 bool UIController::canMarkCurrentStoreyAsGround() {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->markStoreyAsGround(getCurrentBuildingStorey(), true);
+    return runStoreyCommand(*this, m_pProject, false,
+                            [&](CCommands& c) { return c.markStoreyAsGround(getCurrentBuildingStorey(), true); });
 }
 
 bool UIController::markCurrentStoreyAsGround() {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->markStoreyAsGround(getCurrentBuildingStorey(), false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true,
+                            [&](CCommands& c) { return c.markStoreyAsGround(getCurrentBuildingStorey(), false); });
 }
 
 bool UIController::canInsertLoftStoreyAboveCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), true);
+    return runStoreyCommand(*this, m_pProject, false, [&](CCommands& c) {
+        return c.insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), true);
+    });
 }
 
 bool UIController::insertLoftStoreyAboveCurrent() {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true, [&](CCommands& c) {
+        return c.insertLoftStoreyAboveSpecified(getCurrentBuildingStorey(), false);
+    });
 }
 
 bool UIController::markCurrentStoreyAsLoft(bool loft) {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->markStoreyAsLoft(getCurrentBuildingStorey(), loft, false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true,
+                            [&](CCommands& c) { return c.markStoreyAsLoft(getCurrentBuildingStorey(), loft, false); });
 }
 
 bool UIController::markStoreyAboveCurrentAsLoft(bool loft) {
-    CCommands* commands = commandsOf(m_pProject);
-    if (!commands || isReadOnly() || !commands->markStoreyAsLoft(getBuildingStoreyAboveCurrent(), loft, false))
-        return false;
-    updateUserInterface(true, true);
-    return true;
+    return runStoreyCommand(*this, m_pProject, true, [&](CCommands& c) {
+        return c.markStoreyAsLoft(getBuildingStoreyAboveCurrent(), loft, false);
+    });
 }
 
 bool UIController::canAddOrRemoveRoofOnCurrent(bool add) {
-    CCommands* commands = commandsOf(m_pProject);
-    return commands && !isReadOnly() && commands->markStoreyAsLoft(getCurrentBuildingStorey(), add, true);
+    return runStoreyCommand(*this, m_pProject, false,
+                            [&](CCommands& c) { return c.markStoreyAsLoft(getCurrentBuildingStorey(), add, true); });
 }
 
 bool UIController::canAddOrRemoveRoofAbove(bool add) {
@@ -215,8 +215,12 @@ bool UIController::selectNeighbourRoofSide(bool left) {
     return side && neighbour;
 }
 
-bool UIController::selectLeftRoofSide() { return selectNeighbourRoofSide(true); }
-bool UIController::selectRightRoofSide() { return selectNeighbourRoofSide(false); }
+bool UIController::selectLeftRoofSide() {
+    return selectNeighbourRoofSide(true);
+}
+bool UIController::selectRightRoofSide() {
+    return selectNeighbourRoofSide(false);
+}
 
 bool UIController::selectRoofSideSegment(int index) {
     if (!m_pProject)
@@ -346,7 +350,9 @@ bool UIController::switchToStoreyBelowCurrent() {
     return setCurrentSpatialStructure(CObjPointer<CProduct>(getBuildingStoreyBelowCurrent()));
 }
 
-bool UIController::isStoreyLoft(const CBuildingStorey* storey) { return storey && storey->isLoft(); }
+bool UIController::isStoreyLoft(const CBuildingStorey* storey) {
+    return storey && storey->isLoft();
+}
 
 CBuildingStorey* UIController::getCurrentBuildingStorey() const {
     return m_pProject ? m_pProject->getCurrentBuildingStorey() : nullptr;
