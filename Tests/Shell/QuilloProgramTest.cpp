@@ -85,6 +85,42 @@ std::string contentsOf(const std::string& path) {
     return text.str();
 }
 
+// Starts the program on the document in its own home.
+void startProgram(QProcess& process, const TemporaryFolder& home, const std::string& path) {
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+}
+
+// Finds the program's window by its title, once it has settled on the screen, so that pointer
+// positions from a grab's frames land where they were printed.
+void waitForSettledWindow(const char* title, XWindowFrame& window) {
+    ASSERT_TRUE(findXWindow(title, 60000, window)) << "no window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(findXWindow(title, 1000, window));
+}
+
+// Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
+// they always do), then Ctrl+Q and the program's normal end.
+void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,
+                 int firstKeyTimeout = 10000) {
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 's', firstKeyTimeout)) << "no window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(contentsOf(path), before);
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
 TEST(QuilloProgram, opensItsFileSavesItWithCtrlSAndQuitsWithCtrlQ) {
     TemporaryFolder folder;
     TemporaryFolder home;
@@ -97,25 +133,8 @@ TEST(QuilloProgram, opensItsFileSavesItWithCtrlSAndQuitsWithCtrlQ) {
     }
     const std::string before = contentsOf(path);
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
-    ASSERT_TRUE(process.waitForStarted(30000));
-    // The saved document holds the window's frame as well, so its bytes change.
-    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 's', 60000)) << "no window";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(contentsOf(path), before);
-    ASSERT_TRUE(pressCtrlKeyInWindow("typedsave", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, "typedsave", path, before, 60000));
     // The saved file opens again.
     EXPECT_TRUE(zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader));
 }
@@ -400,30 +419,13 @@ TEST(QuilloProgram, aWallDraggedWithThePointerIsMovedAndSaved) {
 
     const std::string before = contentsOf(path);
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
-    ASSERT_TRUE(findXWindow("pointermove", 60000, window)) << "no window";
-    // The window settles on the screen before the pointer comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(findXWindow("pointermove", 1000, window));
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("pointermove", window));
     const int x = window.x + planFrame.center().x(), y = window.y + planFrame.center().y();
     ASSERT_TRUE(dragXPointer(x, y, x + 150, y + 2, 12));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(pressCtrlKeyInWindow("pointermove", 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(pressCtrlKeyInWindow("pointermove", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, "pointermove", path, before));
 
     zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
         zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
@@ -473,14 +475,9 @@ TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
 
     const std::string before = contentsOf(path);
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
-    ASSERT_TRUE(findXWindow("pointerroom", 60000, window)) << "no window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(findXWindow("pointerroom", 1000, window));
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("pointerroom", window));
     ASSERT_TRUE(clickXPointer(window.x + menuTitle.center().x(), window.y + menuTitle.center().y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(clickXPointer(window.x + roomItem.center().x(), window.y + roomItem.center().y()));
@@ -488,18 +485,7 @@ TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
     const int x = window.x + planFrame.center().x() - 80, y = window.y + planFrame.center().y() + 80;
     ASSERT_TRUE(dragXPointer(x, y, x + 160, y - 160, 16));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(pressCtrlKeyInWindow("pointerroom", 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(pressCtrlKeyInWindow("pointerroom", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, "pointerroom", path, before));
 
     zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
         zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
