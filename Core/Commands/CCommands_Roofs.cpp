@@ -219,6 +219,9 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
         const CObjPointer<CProduct>& product = *it;
         if (!product || !(product->isKindOf(ECI_RoofSide) || product->isKindOf(ECI_RoofDormer)))
             continue;
+        // A dormer being moved stays until its move ends and it is placed again.
+        if (product->isKindOf(ECI_RoofDormer) && product->getCurrentOper() != 0)
+            continue;
         auto kept = std::find(products.begin(), products.end(), product);
         if (kept != products.end())
             products.erase(kept);
