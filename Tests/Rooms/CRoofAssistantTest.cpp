@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace quillotest {
 namespace {
@@ -206,6 +207,36 @@ TEST(RoofAssistant, aCancelRestoresARoofTheAssistantDidNotRemove) {
     EXPECT_TRUE(documentOf(*p.project) == before);
     for (CRoofSide* side : sidesOf(*p.roof))
         EXPECT_FALSE(side->hasGable());
+}
+
+TEST(RoofAssistant, eachShippedTemplateLoadsWithARoofAndAThumbnail) {
+    RoomsProject p;
+    const std::filesystem::path folder =
+        std::filesystem::path(QUILLO_TEST_RESOURCES_DIR) / "Content" / "Content.bundle" / "Templates" / "Roofs";
+    std::vector<CRoofAssistant::RoofTemplateInfo> templates;
+    CRoofAssistant::loadRoofTemplatesFromPath(templates, folder.string(), true);
+    const std::map<std::string, size_t> dormers = {
+        {"Gable", 0},   {"GableWithShedDormer", 1}, {"Gambrel", 0}, {"HalfHip", 0},
+        {"Hip", 0},     {"HipWithGableDormers", 2}, {"Mansard", 0}, {"Pyramid", 0},
+        {"Shed", 0},
+    };
+    ASSERT_EQ(templates.size(), dormers.size());
+    for (const auto& info : templates) {
+        ASSERT_EQ(dormers.count(info.identifier), 1u) << info.identifier;
+        ASSERT_TRUE(info.thumbnail) << info.identifier;
+        ASSERT_GT(info.thumbnail->length(), 8u);
+        EXPECT_EQ(std::string(static_cast<const char*>(info.thumbnail->bytes()) + 1, 3), "PNG") << info.identifier;
+        std::unique_ptr<CProject> project;
+        CObjPointer<CRoof> roof = CRoofAssistant::loadRoofTemplate(info.path, project);
+        ASSERT_TRUE(roof) << info.identifier;
+        size_t sides = 0, found = 0;
+        for (const auto& product : roof->getProducts()) {
+            sides += product && product->getClassId() == ECI_RoofSide ? 1 : 0;
+            found += product && product->getClassId() == ECI_RoofDormer ? 1 : 0;
+        }
+        EXPECT_GE(sides, 4u) << info.identifier;
+        EXPECT_EQ(found, dormers.at(info.identifier)) << info.identifier;
+    }
 }
 
 } // namespace
