@@ -2,6 +2,7 @@
 // of its window's group giving back the saved document.
 #include "Core/Rooms/CRoofAssistant.h"
 
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
@@ -207,6 +208,51 @@ TEST(RoofAssistant, aCancelRestoresARoofTheAssistantDidNotRemove) {
     EXPECT_TRUE(documentOf(*p.project) == before);
     for (CRoofSide* side : sidesOf(*p.roof))
         EXPECT_FALSE(side->hasGable());
+}
+
+TEST(RoofAssistant, aCustomRoofMovesUpOneNewStoreyAtMostAndDownAgain) {
+    AssistantProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    const int storeys = building->getStoreysCount();
+    CRoofAssistant assistant(p.project.get(), nullptr, true);
+    ASSERT_TRUE(assistant.setSelectedRoof(""));
+    EXPECT_FALSE(assistant.canMoveRoofDown()) << "no storey below the ground";
+    ASSERT_TRUE(assistant.canMoveRoofUp());
+    ASSERT_TRUE(assistant.moveRoofUp());
+    EXPECT_EQ(building->getStoreysCount(), storeys + 1) << "a storey is made above the top";
+    CBuildingStorey* above = assistant.getStorey();
+    ASSERT_NE(above, p.ground);
+    EXPECT_EQ(assistant.getDestinationRoof()->getParent(), above);
+    EXPECT_EQ(sidesOf(*assistant.getDestinationRoof()).size(), 4u);
+    EXPECT_FALSE(assistant.canMoveRoofUp()) << "one storey at most";
+    EXPECT_FALSE(assistant.moveRoofUp());
+    ASSERT_TRUE(assistant.moveRoofDown());
+    EXPECT_EQ(assistant.getStorey(), p.ground);
+    EXPECT_EQ(assistant.getDestinationRoof()->getParent(), p.ground);
+    EXPECT_EQ(building->getStoreysCount(), storeys) << "the storey it made goes again";
+}
+
+TEST(RoofAssistant, anAutomaticRoofGrowsBackAtTheOldRoofsHeight) {
+    AssistantProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.square(-3, -3, 6);
+    p.commands->rebuildAllRoofs();
+    p.settle();
+    CRoof* automatic = CRoof::getAutomaticRoof(loft);
+    ASSERT_NE(automatic, nullptr);
+    automatic->setElevation(0.4f);
+    ASSERT_FLOAT_EQ(automatic->getElevation(), 0.4f);
+    p.project->getSelection()->deselectAll();
+    p.select({automatic});
+    CRoofAssistant assistant(p.project.get(), nullptr, true);
+    CRoof* grown = assistant.getDestinationRoof();
+    ASSERT_NE(grown, nullptr);
+    EXPECT_NE(grown, automatic);
+    EXPECT_FLOAT_EQ(grown->getElevation(), 0.4f);
+    ASSERT_TRUE(assistant.setSelectedRoof(""));
+    EXPECT_EQ(sidesOf(*CRoof::getAutomaticRoof(loft)).size(), 4u);
 }
 
 TEST(RoofAssistant, eachShippedTemplateLoadsWithARoofAndAThumbnail) {
