@@ -46,7 +46,8 @@ endif()
 # The shipped materials: the checked-in table's rows as read-only material scripts, written by the
 # catalog's own writer, with their textures drawn procedurally from fixed seeds.
 set(QUILLO_MATERIAL_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/materials.tsv)
-add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp)
+add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp
+                              ${CMAKE_SOURCE_DIR}/scripts/content/RoofTemplates.cpp)
 target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO)
 set(_quillo_materials_stamp ${CMAKE_BINARY_DIR}/quillo_content_materials.stamp)
 add_custom_command(OUTPUT ${_quillo_materials_stamp}
@@ -57,3 +58,18 @@ add_custom_command(OUTPUT ${_quillo_materials_stamp}
     VERBATIM)
 add_custom_target(QuilloContent_Materials DEPENDS ${_quillo_materials_stamp})
 add_dependencies(QuilloContent QuilloContent_Materials)
+
+# The roof templates of the roof assistant: documents with one roof each, built by the roof builder,
+# and a plan thumbnail drawn by cairo.
+set(_quillo_roof_templates Hip Gable HalfHip Mansard Gambrel Shed Pyramid HipWithGableDormers GableWithShedDormer)
+set(_quillo_roof_template_files)
+foreach(_name IN LISTS _quillo_roof_templates)
+    list(APPEND _quillo_roof_template_files ${QUILLO_CONTENT_BUNDLE_DIR}/Templates/Roofs/${_name}.qlzd)
+endforeach()
+add_custom_command(OUTPUT ${_quillo_roof_template_files}
+    COMMAND quillo_content --roof-templates ${QUILLO_CONTENT_BUNDLE_DIR}/Templates/Roofs
+    DEPENDS quillo_content
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+add_custom_target(QuilloContent_RoofTemplates DEPENDS ${_quillo_roof_template_files})
+add_dependencies(QuilloContent QuilloContent_RoofTemplates)

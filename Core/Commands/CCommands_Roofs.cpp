@@ -75,6 +75,35 @@ private:
     CRoofSide::SegmentMaterials m_materials;
 };
 
+// Sets a roof's eave and soffit values with undo; nothing is recorded when they are unchanged.
+void setRoofAttributesWithUndo(CCommands& commands, CProject* project, CRoof* roof, const CRoofAttributes& attributes);
+
+// Undoes a change of a roof's eave and soffit values.
+class CUndoActionSetRoofAttributes final : public CUndoAction {
+public:
+    CUndoActionSetRoofAttributes(CProject* project, CRoof* roof, const CRoofAttributes& attributes)
+        : m_project(project), m_roof(roof), m_attributes(attributes) {}
+    void Invoke() override {
+        if (CCommands* commands = m_project->getCommands(true))
+            setRoofAttributesWithUndo(*commands, m_project, m_roof.get(), m_attributes);
+    }
+
+private:
+    CProject* m_project;
+    CObjPointer<CRoof> m_roof;
+    CRoofAttributes m_attributes;
+};
+
+void setRoofAttributesWithUndo(CCommands& commands, CProject* project, CRoof* roof, const CRoofAttributes& attributes) {
+    if (!roof)
+        return;
+    const CRoofAttributes previous = roof->getRoofAttributes();
+    if (previous.fasciaHeight == attributes.fasciaHeight && previous.soffitType == attributes.soffitType)
+        return;
+    roof->setRoofAttributes(attributes);
+    commands.registerUndo(std::make_shared<CUndoActionSetRoofAttributes>(project, roof, previous));
+}
+
 EPropertyKey segmentKey(EPropertyKey key, int segment) { return EPropertyKey(unsigned(key) | (unsigned(segment) << 16)); }
 
 } // namespace
@@ -194,12 +223,13 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
                                                        *orientation);
     }
     const CRoof* shapeRoof = roof.get();
+    // Recorded, so that undoing a rebuild from a template gives back the roof's own values.
     if (attributes) {
-        roof->setRoofAttributes(*attributes);
+        setRoofAttributesWithUndo(*this, m_pProject, roof.get(), *attributes);
         if (roofTemplate)
             shapeRoof = roofTemplate;
     } else if (roofTemplate) {
-        roof->setRoofAttributes(roofTemplate->getRoofAttributes());
+        setRoofAttributesWithUndo(*this, m_pProject, roof.get(), roofTemplate->getRoofAttributes());
         shapeRoof = roofTemplate;
     }
 
@@ -218,6 +248,9 @@ bool CCommands::rebuildRoofInBuildingStoreyFromContour(CBuildingStorey* storey, 
     for (auto it = existing.rbegin(); it != existing.rend(); ++it) {
         const CObjPointer<CProduct>& product = *it;
         if (!product || !(product->isKindOf(ECI_RoofSide) || product->isKindOf(ECI_RoofDormer)))
+            continue;
+        // A dormer being moved stays until its move ends and it is placed again.
+        if (product->isKindOf(ECI_RoofDormer) && product->getCurrentOper() != 0)
             continue;
         auto kept = std::find(products.begin(), products.end(), product);
         if (kept != products.end())

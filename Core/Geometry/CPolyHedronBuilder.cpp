@@ -318,6 +318,51 @@ CBasePolyHedronBuilder::Hip* CBasePolyHedronBuilder::createNewHip(Side* sideL, S
     return m_hips.back().get();
 }
 
+CBasePolyHedronBuilder::Hip* CBasePolyHedronBuilder::createNewHip(Side* sideL, Side* sideR, const Vector3& origin,
+                                                                   const Vector3& direction, bool reversed) {
+    auto hip = std::make_unique<Hip>();
+    hip->sideL = sideL;
+    hip->sideR = sideR;
+    hip->segmentL = sideL->m_segment;
+    hip->segmentR = sideR->m_segment;
+    hip->origin = origin;
+    hip->direction = direction;
+    hip->reversed = reversed;
+    m_hips.push_back(std::move(hip));
+    return m_hips.back().get();
+}
+
+void CBasePolyHedronBuilder::attachInitialHip(Side* side, Hip* hip, bool first) {
+    if (first) {
+        CX_SOFT_ASSERT(hip->sideR == side);
+        side->m_chain.push_front(SideEdge{2, hip, nullptr, nullptr});
+        hip->itemR = side->m_chain.begin();
+    } else {
+        CX_SOFT_ASSERT(hip->sideL == side);
+        side->m_chain.push_back(SideEdge{3, hip, nullptr, nullptr});
+        hip->itemL = std::prev(side->m_chain.end());
+    }
+}
+
+CBasePolyHedronBuilder::ActiveEdge* CBasePolyHedronBuilder::splitByHips(ActiveEdge* edge, Hip* hipL, Hip* hipR) {
+    Side* side = edge->side;
+    Hip* formerRight = edge->right;
+    auto position = std::next(edge->item);
+    hipL->itemL = side->m_chain.insert(position, SideEdge{3, hipL, nullptr, nullptr});
+    hipR->itemR = side->m_chain.insert(position, SideEdge{2, hipR, nullptr, nullptr});
+    auto added = std::make_unique<ActiveEdge>();
+    added->side = side;
+    added->left = hipR;
+    added->right = formerRight;
+    added->item = side->m_chain.insert(position, SideEdge{1, nullptr, added.get(), nullptr});
+    edge->right = hipL;
+    hipL->edgeL = edge;
+    hipR->edgeR = added.get();
+    formerRight->edgeL = added.get();
+    m_activeEdges.push_back(std::move(added));
+    return m_activeEdges.back().get();
+}
+
 CBasePolyHedronBuilder::ActiveEdge* CBasePolyHedronBuilder::createAndAttachInitialActiveEdge(Side* side) {
     auto edge = std::make_unique<ActiveEdge>();
     edge->side = side;

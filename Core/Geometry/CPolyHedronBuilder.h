@@ -201,6 +201,16 @@ protected:
     void addSimpleBaseContour(const std::vector<std::pair<Precise::Vector3, unsigned>>& vertices, int tag,
                               unsigned contour);
     Hip* createNewHip(Side* sideL, Side* sideR, const Precise::Vector3& origin);
+    // A hip along a given line instead of the planes' intersection, as along the foot of a
+    // dormer's front.
+    Hip* createNewHip(Side* sideL, Side* sideR, const Precise::Vector3& origin, const Precise::Vector3& direction,
+                      bool reversed);
+    // Puts a hip at the start (`first`: the side is its right side) or the end (its left side) of
+    // a side's chain, before the side has an active edge.
+    void attachInitialHip(Side* side, Hip* hip, bool first);
+    // Cuts the active edge in two between `hipL`, which ends its left part, and `hipR`, which
+    // starts the new right part; answers the right part.
+    ActiveEdge* splitByHips(ActiveEdge* edge, Hip* hipL, Hip* hipR);
     ActiveEdge* createAndAttachInitialActiveEdge(Side* side);
     void createAndAttachNewJoin(ActiveEdge* edge);
     void destroyActiveEdge(ActiveEdge* edge);

@@ -472,16 +472,34 @@ bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const C
     if (sideIndex >= sides.size() || sideIndex >= attributes.size() || attributes[sideIndex].empty() ||
         attributes.size() != sides.size())
         return false;
-    const CBasePolyHedronBuilder::Side& side = *sides[sideIndex];
-    const Attributes& own = attributes[sideIndex];
-    auto indexOf = [&sides](const CBasePolyHedronBuilder::Side* s) {
+    const AttributesLookup lookup = [&](const CBasePolyHedronBuilder::Side* s) -> const Attributes* {
         for (size_t i = 0; i < sides.size(); ++i)
             if (sides[i].get() == s)
-                return i;
-        return sides.size();
+                return &attributes[i];
+        return nullptr;
+    };
+    return getRoofFaces(faces, roof, *sides[sideIndex], lookup, toSide);
+}
+
+bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
+                                          const CBasePolyHedronBuilder::Side& side,
+                                          const AttributesLookup& attributesOf, const Ogre::Matrix4& toSide) {
+    faces.clear();
+    const Attributes* ownAttributes = attributesOf(&side);
+    if (!ownAttributes || ownAttributes->empty())
+        return false;
+    const Attributes& own = *ownAttributes;
+    bool unknown = false;
+    auto listOf = [&](const CBasePolyHedronBuilder::Side* s) -> const Attributes& {
+        const Attributes* a = attributesOf(s);
+        if (!a || a->empty()) {
+            unknown = true;
+            return own;
+        }
+        return *a;
     };
     auto segmentOf = [&](const CBasePolyHedronBuilder::Side* s, int segment) -> const CRoofSideAttributes& {
-        const Attributes& a = attributes[indexOf(s)];
+        const Attributes& a = listOf(s);
         return a[std::min<size_t>(size_t(std::max(segment, 0)), a.size() - 1)];
     };
 
@@ -531,7 +549,7 @@ bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const C
         h.thicknessL = left.thickness;
         h.thicknessR = right.thickness;
         const CBasePolyHedronBuilder::Side* other = h.ownIsRight ? hip.sideL : hip.sideR;
-        const Attributes& otherAttributes = attributes[indexOf(other)];
+        const Attributes& otherAttributes = listOf(other);
         const int otherSegment = h.ownIsRight ? hip.segmentL : hip.segmentR;
         h.otherOverhang = chainedOverhang(
             otherAttributes, unsigned(std::min<size_t>(size_t(std::max(otherSegment, 0)), otherAttributes.size() - 1)));
@@ -599,6 +617,8 @@ bool CRoofBuilder::RoofSide::getRoofFaces(std::vector<CRoofFace>& faces, const C
             ++item;
         }
     }
+    if (unknown)
+        return false;
     for (unsigned j = 0; j < segments.size(); ++j) {
         if (segments[j].contours.empty())
             continue;

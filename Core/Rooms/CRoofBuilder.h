@@ -9,6 +9,7 @@
 #include <OgreMatrix4.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ class CCommands;
 class CPolyContour;
 class CProduct;
 class CRoof;
+class CRoofDormer;
 class CRoofSide;
 struct CXRect;
 template <class T> class CObjPointer;
@@ -170,6 +172,12 @@ public:
         static bool getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
                                  const CBasePolyHedronBuilder& sweep, const std::vector<Attributes>& attributes,
                                  unsigned sideIndex, const Ogre::Matrix4& toSide);
+        // The same for one side, `attributesOf` answering the segments of every side its chain
+        // meets (null for none), dormer sides among them.
+        using AttributesLookup = std::function<const Attributes*(const CBasePolyHedronBuilder::Side*)>;
+        static bool getRoofFaces(std::vector<CRoofFace>& faces, const CRoofAttributes& roof,
+                                 const CBasePolyHedronBuilder::Side& side, const AttributesLookup& attributesOf,
+                                 const Ogre::Matrix4& toSide);
         // The transform from segment j's plane into roof coordinates.
         static Ogre::Matrix4 getSegmentTransform(const CBasePolyHedronBuilder::Side& side, const Attributes& attributes,
                                                  unsigned segment);
@@ -197,11 +205,51 @@ public:
         void transform(const Ogre::Matrix4& matrix);
     };
 
+    // One dormer of the roof being rebuilt: where it stands, its size and the segments of its
+    // three sides (the cheek at the right end, the front, the cheek at the left end), and once
+    // inserted where its product is to stand and the three sides raised for it.
+    struct Dormer {
+        explicit Dormer(const CRoofDormer* dormer);
+        Dormer(const Dormer&) = delete;
+        Dormer& operator=(const Dormer&) = delete;
+        ~Dormer();
+
+        // The segments of the dormer's side with that roof index, else one gable for the front
+        // and one slope for a cheek.
+        static const Attributes& getDormerSideAttributes(const CRoofDormer* dormer, unsigned index);
+        CRoofSide* getSideSource(unsigned index) const;
+
+        // Where the dormer fits on the wavefront: the active edge it stands on, the foot of its
+        // reference point on that edge and the two ends of its front.
+        struct InsertionParams {
+            ActiveEdge* edge = nullptr;
+            Precise::Vector3 point, left, right;
+        };
+        bool getInsertionParams(const std::list<std::unique_ptr<ActiveEdge>>& activeEdges,
+                                InsertionParams& params) const;
+
+        CRoofDormer* source = nullptr;
+        bool inOperation = false;
+        Ogre::Vector3 reference = Ogre::Vector3::ZERO;
+        double halfWidth = 0.5;
+        double leftTilt = 0.0;
+        double rightTilt = 0.0;
+        Attributes attributes[3];
+        bool inserted = false;
+        Precise::Vector3 insertionPoint;
+        double angle = 0.0;
+        std::unique_ptr<RoofSide> sides[3];
+    };
+
     // What the builder knows of the roof being rebuilt.
     class AttributesMatcher {
     public:
         AttributesMatcher(const CRoof* roof, const Ogre::Matrix4* transform);
         void registerRoofSideAttributes(const CRoofSide* side);
+        void registerRoofDormerAttributes(const CRoofDormer* dormer);
+        // The dormers by the height of their reference points, lowest first.
+        std::vector<std::unique_ptr<Dormer>>& getDormers() { return m_dormers; }
+        const std::vector<std::unique_ptr<Dormer>>& getDormers() const { return m_dormers; }
         // The binding the edge from p0 to p1 takes its segments from: the nearest, an edge
         // running against a binding penalised; null without bindings.
         const AttributesBinding* matchRoofSideAttributes(const Precise::Vector3& p0, const Precise::Vector3& p1) const;
@@ -209,6 +257,7 @@ public:
 
     private:
         std::deque<AttributesBinding> m_bindings;
+        std::vector<std::unique_ptr<Dormer>> m_dormers;
     };
 
     // Raises every side of `contour` (in roof coordinates) from `baseElevation` up to
@@ -234,6 +283,15 @@ public:
 
     // The segments of an edge no roof side matches: one default slope.
     static const Attributes& fallbackAttributes();
+    // A dormer's default front (one gable) and cheek (one slope).
+    static const Attributes& defaultGableAttr();
+    static const Attributes& defaultSideAttr();
+
+    // Cuts a dormer into the wavefront at the current elevation; false when it fits on no edge.
+    bool insertDormer(Dormer* dormer);
+    // The switching points of the sweep's sides and of every inserted dormer's sides.
+    void collectSegmentSwitchingPoints(std::vector<std::pair<double, Side*>>& list, double from, double to) override;
+    const std::vector<std::unique_ptr<Dormer>>& getDormers() const { return m_matcher.getDormers(); }
 
     static EdgeBasicInfo getHipEdgeParameters(const CRoofAttributes& roof, const HipEdge& hip);
     static EdgeBasicInfo getTopSegmentEdgeParameters(const CRoofAttributes& roof, const Attributes& attributes,
@@ -254,6 +312,13 @@ protected:
                                         unsigned edge) override;
 
 private:
+    // The segments of a side of this sweep or of one of its dormers; null for another.
+    const Attributes* attributesOf(const CBasePolyHedronBuilder::Side* side) const;
+    // A dormer made after a template's gets clones of its panels, hosted on the same sides.
+    static void cloneDormerPanels(const CRoofDormer& from, CRoofDormer& to, CCommands* commands);
+    CObjPointer<CRoofSide> createCRoofSide(CRoof* roof, CRoofSide* existing, const RoofSide& side, int roofIndex,
+                                           CCommands* commands, const Ogre::Matrix4& toRoof);
+
     AttributesMatcher m_matcher;
     CRoofAttributes m_roofAttributes;
     bool m_succeeded = false;

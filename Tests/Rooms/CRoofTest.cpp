@@ -5,6 +5,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofBuilderVisitor.h"
 #include "Core/Rooms/CRoofSide.h"
@@ -651,6 +652,50 @@ TEST(RoofPlan, theRoofDrawsPicksAndSelectsAsOneProduct) {
         fills += call.what == "fillShape" && call.colour == CXColor::selectionShapeFillColor();
     EXPECT_EQ(fills, 4);
     EXPECT_GT(selection.m_calls.size(), 4u) << "and the rectangle of the contour";
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A loft document read back keeps its automatic roof through the first refresh: the building just
+// read is whole again (its ground storey found, its slabs' types given by their places), so the
+// slab below the loft has an outline.
+TEST(Roof, aLoftDocumentReadBackKeepsItsAutomaticRoof) {
+    RoofProject p;
+    CBuilding* building = p.ground->getMyBuilding();
+    CBuildingStorey* loft = building->createNewStorey(p.ground->getElevation() + p.ground->getHeight() + 0.2f);
+    loft->setOptionFlags(loft->getOptionFlags() | CBuildingStorey::OF_LoftStorey);
+    p.square(0, 0, 6);
+    p.commands->rebuildAllRoofs();
+    p.settle();
+    ASSERT_NE(CRoof::getAutomaticRoof(loft), nullptr);
+    const std::string text = documentOf(*p.project);
+
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(text.data(), text.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    std::unique_ptr<CProject> read = std::make_unique<CProject>(nullptr);
+    ASSERT_TRUE(read->loadDocument(*reader));
+    read->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    CBuilding* readBuilding = read->getSite()->findBuilding(0);
+    ASSERT_NE(readBuilding, nullptr);
+    CBuildingStorey* readLoft = nullptr;
+    for (int i = 0; readBuilding->findStorey(i); ++i)
+        if (readBuilding->findStorey(i)->isLoft())
+            readLoft = readBuilding->findStorey(i);
+    ASSERT_NE(readLoft, nullptr);
+    ASSERT_NE(CRoof::getAutomaticRoof(readLoft), nullptr);
+    CCommands* commands = read->getCommands(true);
+    ASSERT_NE(commands, nullptr);
+    commands->updateAllRoomDatabasesIfRequired();
+    EXPECT_TRUE(readBuilding->isBuildingValid()) << "its slabs have their types again";
+    commands->rebuildAllRoofs();
+    CRoof* roof = CRoof::getAutomaticRoof(readLoft);
+    ASSERT_NE(roof, nullptr) << "the read roof survives the first rebuild";
+    EXPECT_EQ(sidesOf(*roof).size(), 4u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The program opens a document whose top storey is a loft over four joined walls with a custom
-// roof beside them: the roof shows in the plan of the loft and in 3D. Each picture is compared
-// with the same document whose loft carries no roof.
+// roof beside them: the roofs show in the plan of the loft and in 3D, and so do a dormer on the
+// custom roof and a roof window in the automatic roof. Each picture is compared with the same
+// document without what it looks for.
 #include "Core/Commands/CCommands.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -8,11 +9,15 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Walls/OpeningFixtures.h"
 
 #include <QImage>
 
@@ -33,7 +38,9 @@ int sidesOf(const CRoof& roof) {
 
 // Plan and 3D side by side, the loft current. With roofs the loft is marked as one, and its
 // roofs are built before the document is written.
-std::string writeDocument(const TemporaryFolder& folder, const char* name, bool roofs) {
+enum Extras { kNone = 0, kDormer = 1, kWindow = 2 };
+
+std::string writeDocument(const TemporaryFolder& folder, const char* name, bool roofs, int extras = kNone) {
     const std::string path = (folder.path() / name).string();
     CommandsTestProject test;
     CProject& project = *test.project;
@@ -76,10 +83,33 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
         loft->addProduct(custom.get());
         test.commands->rebuildAllRoofs();
         test.endPass();
-        const CRoof* automatic = CRoof::getAutomaticRoof(loft);
+        CRoof* automatic = CRoof::getAutomaticRoof(loft);
         if (!automatic || sidesOf(*automatic) != 4 || sidesOf(*custom) != 4) {
             ADD_FAILURE() << "the roofs were not built";
             return std::string();
+        }
+        if (extras & kDormer) {
+            // On the custom roof's west slope, half a metre up.
+            CObjPointer<CRoofDormer> dormer =
+                CRoofDormer::createRoofDormer(custom.get(), Ogre::Vector3(0.5f, 2.0f, 0.5f), 0.0f, 1.2f, 0.0f, 0.0f);
+            custom->addProduct(dormer.get());
+            custom->invalidateModel();
+            test.commands->rebuildAllRoofs();
+            test.endPass();
+            if (dormer->getParent() != custom.get()) {
+                ADD_FAILURE() << "the dormer was not cut in";
+                return std::string();
+            }
+        }
+        if (extras & kWindow) {
+            // A roof window in the automatic roof's south slope.
+            CObjPointer<COpening> window = addOpening(loft, Ogre::Vector3(-0.6f, -1.6f, 1.4f), 0.15f);
+            setElevationRect(*window, 1.2f, 1.0f);
+            if (!test.commands->snapAndInsertPanelIntoHost(window, false) || window->getPanelHosts().empty()) {
+                ADD_FAILURE() << "the roof window found no side";
+                return std::string();
+            }
+            test.endPass();
         }
     }
     auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
@@ -147,6 +177,42 @@ TEST(QuilloRoof, aCustomRoofOnTheLoftIsOutlinedInThePlanAndMeshedIn3D) {
 
     // In 3D the custom roof's slopes stand beside the walls, where the bare loft shows the ground.
     EXPECT_GT(changedShare(with.image, without.image, with.view3D), 0.02) << "no roof meshed in the 3D view";
+}
+
+int changedPixels(const QImage& a, const QImage& b, const QRect& rect) {
+    int changed = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            changed += differs(a.pixel(x, y), b.pixel(x, y));
+    return changed;
+}
+
+TEST(QuilloRoof, aDormerAndARoofWindowShowIn3D) {
+    TemporaryFolder folder;
+    const std::string roofs = writeDocument(folder, "roofs.qlzd", true);
+    const std::string dormer = writeDocument(folder, "dormer.qlzd", true, kDormer);
+    const std::string window = writeDocument(folder, "window.qlzd", true, kWindow);
+    ASSERT_FALSE(roofs.empty() || dormer.empty() || window.empty());
+    const Shot plain = grab(folder, roofs, "roofs.png");
+    const Shot withDormer = grab(folder, dormer, "dormer.png");
+    const Shot withWindow = grab(folder, window, "window.png");
+    ASSERT_FALSE(plain.image.isNull() || withDormer.image.isNull() || withWindow.image.isNull());
+    ASSERT_EQ(plain.view3D, withDormer.view3D);
+    ASSERT_EQ(plain.view3D, withWindow.view3D);
+    const QPoint middle = plain.view3D.center();
+    EXPECT_GT(changedPixels(withDormer.image, plain.image, plain.view3D), 40) << "no dormer in the 3D view";
+    EXPECT_GT(changedPixels(withWindow.image, plain.image, plain.view3D), 40) << "no roof window in the 3D view";
+    // Both lie where they were put. Seen from above the view's up is the plan's +x: the custom roof
+    // with the dormer stands above the middle, and the window, south of the middle, right of it.
+    int dormerAbove = 0, windowRight = 0;
+    for (int y = plain.view3D.top(); y <= plain.view3D.bottom(); ++y)
+        for (int x = plain.view3D.left(); x <= plain.view3D.right(); ++x) {
+            dormerAbove += y < middle.y() - 80 && differs(withDormer.image.pixel(x, y), plain.image.pixel(x, y));
+            windowRight += x > middle.x() + 10 && std::abs(y - middle.y()) < 80 &&
+                           differs(withWindow.image.pixel(x, y), plain.image.pixel(x, y));
+        }
+    EXPECT_GT(dormerAbove, 40);
+    EXPECT_GT(windowRight, 40);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // step wraps at the image's edges, and all randomness comes from the row's seed through a fixed
 // integer hash, so the same table gives the same bytes on every build.
 // Usage: quillo_content <materials.tsv> <bundle's Materials folder>
+// (quillo_content --roof-templates <folder> writes the roof templates instead)
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
@@ -392,7 +393,12 @@ Ogre::MaterialPtr buildMaterial(const Row& row, const std::string& textureName) 
 
 } // namespace
 
+// The roof templates, in RoofTemplates.cpp.
+int writeRoofTemplates(const char* folder);
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--roof-templates")
+        return writeRoofTemplates(argv[2]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <materials.tsv> <Materials folder>\n", argv[0]);
         return 2;

@@ -242,7 +242,8 @@ float CBuilding::getHeightOfBuildingChild(const CProduct* product) {
 }
 
 bool CBuilding::isBuildingValid() const {
-    const CProduct* ground = productAt(m_groundStoreyIdx);
+    // The cached index is found afresh when it is stale, as it is in a building just read.
+    const CProduct* ground = productAt(getStoreyIdx(0));
     if (!isStorey(ground) || ground->getElevation() != 0.0f)
         return false;
     const Products& products = getProducts();
@@ -265,6 +266,14 @@ bool CBuilding::isBuildingValid() const {
         z += getHeightOfBuildingChild(entry);
     }
     return true;
+}
+
+void CBuilding::afterLoadEvent(IfcGeometricProjectionEnum view) {
+    CSpatialStructure::afterLoadEvent(view);
+    const Products& products = getProducts();
+    for (size_t i = 0; i < products.size(); i += 2)
+        if (isSlab(products[i].get()))
+            static_cast<CBuildingSlab*>(products[i].get())->setSlabType(i == 0 ? EBST_Foundation : EBST_Storey);
 }
 
 bool CBuilding::repairBuilding() {

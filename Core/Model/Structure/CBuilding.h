@@ -65,6 +65,8 @@ public:
     // slabs their types and re-stacks every elevation from the ground storey; then `isBuildingValid`.
     // False at once for a building without storeys.
     bool repairBuilding();
+    // Documents do not keep the slabs' types: they follow from the slabs' places in the stack.
+    void afterLoadEvent(IfcGeometricProjectionEnum view) override;
     // Renumbers the storeys from the ground storey up: 0, 1, 2, …
     void updateLevelHintFromGroundStorey();
     // The plan contour of the stack entry reaching up to the height (world elevation): a slab's

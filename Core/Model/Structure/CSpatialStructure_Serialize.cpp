@@ -22,6 +22,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Rooms/CStairs.h"
@@ -123,6 +124,8 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CColumn(this, newGuid));
     case ECI_Roof:
         return CObjPointer<CProduct>(new CRoof(this, newGuid));
+    case ECI_RoofDormer:
+        return CObjPointer<CProduct>(new CRoofDormer(this, newGuid));
     case ECI_Stairs:
         return CObjPointer<CProduct>(new CStairs(this, newGuid));
     default:
