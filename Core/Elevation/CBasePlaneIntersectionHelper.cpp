@@ -64,6 +64,18 @@ Ogre::AxisAlignedBox CBasePlaneIntersectionHelper::localBoxOf(const CProduct* pr
     // its body.
     if (!box.isNull())
         return box;
+    if (const auto* roofSide = dynamic_cast<const CRoofSide*>(product)) {
+        // A roof side's body is what its faces enclose.
+        Ogre::AxisAlignedBox faces;
+        std::vector<CXPoint> points;
+        for (const CRoofFace& face : roofSide->getFaces())
+            for (int ring = 0; ring < face.contour.getContourCount(); ++ring) {
+                face.contour.getContourTypeAndPoints(ring, points);
+                for (const CXPoint& p : points)
+                    faces.merge(face.transform * Ogre::Vector3(p.x, p.y, 0.0f));
+            }
+        return faces;
+    }
     return CBodyIntersectionBaseVisitor::makeProductLocalAABox(product, 0.0f, -1);
 }
 

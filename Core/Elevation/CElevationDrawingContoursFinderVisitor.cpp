@@ -20,6 +20,7 @@
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWall3DModeller.h"
 #include "Core/Walls/CWallPanel.h"
 
 #include <algorithm>
@@ -196,7 +197,48 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
         }
     if (inPlane)
         return;
-    // The faces at the wall's ends; a cut by roof sides comes with the roof sides.
+    const auto addEndFace = [&](const CXBezierPath& face, const Ogre::Matrix4& frame, const Ogre::Vector3& normal,
+                                int index) {
+        if (!doesProductFaceHasVisibleOrientation(wall, frame, normal))
+            return;
+        std::shared_ptr<CXBezierPath> path = toDrawSpace(face, wall, frame, false);
+        if (!path)
+            return;
+        const CXRect b = face.getBounds();
+        ElevationDrawingStruct entry;
+        entry.product = CObjPointer<CProduct>(wall);
+        entry.path = path;
+        entry.distance = distanceOf(wall, frame, Ogre::Vector3(b.origin.x + b.size.width / 2,
+                                                               b.origin.y + b.size.height / 2, 0.0f));
+        entry.drawingInfoIndex = index % 2;
+        entry.flags = 0x1F;
+        m_result.push_back(entry);
+    };
+    if (wall->getWallType() == EWT_LoftWall) {
+        // A wall reaching up to the roof has its end and joint faces shaped under the roof sides:
+        // the two ends face +Z of their frames, the two joints -Z.
+        const CWall3DModeller* modeller = wall->getWall3DModeller();
+        if (!modeller)
+            return;
+        using Query = bool (CWall3DModeller::*)(std::vector<CXPoint>&, Ogre::Matrix4&, float&) const;
+        const std::pair<Query, bool> faces[4] = {{&CWall3DModeller::getContourPoints000, false},
+                                                 {&CWall3DModeller::getContourPoints001, false},
+                                                 {&CWall3DModeller::getContourPoints00, true},
+                                                 {&CWall3DModeller::getContourPoints01, true}};
+        for (int i = 0; i < 4; ++i) {
+            std::vector<CXPoint> points;
+            Ogre::Matrix4 frame;
+            float offset = 0.0f;
+            if (!(modeller->*faces[i].first)(points, frame, offset) || points.size() < 3)
+                continue;
+            CXBezierPath face;
+            face.appendBezierPathWithPoints(points.data(), int(points.size()));
+            face.closePath();
+            addEndFace(face, frame, faces[i].second ? Ogre::Vector3::NEGATIVE_UNIT_Z : Ogre::Vector3::UNIT_Z, i);
+        }
+        return;
+    }
+    // The faces at the wall's ends.
     const CWall::Plan& plan = wall->getPlan();
     const CXPoint ends[4][2] = {{plan.startRightCorner, plan.startLeftCorner},
                                 {plan.endLeftCorner, plan.endRightCorner},
@@ -212,20 +254,9 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
         const float height = std::max(plan.startHeight, plan.endHeight);
         const Ogre::Matrix4 frame = translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) * rotationZ(std::atan2(dy, dx)) *
                                     rotationX(kQuarterTurn);
-        if (!doesProductFaceHasVisibleOrientation(wall, frame, Ogre::Vector3::NEGATIVE_UNIT_Z))
-            continue;
         CXBezierPath face;
         face.appendBezierPathWithRect(CXRect(0.0f, 0.0f, length, height));
-        std::shared_ptr<CXBezierPath> path = toDrawSpace(face, wall, frame, false);
-        if (!path)
-            continue;
-        ElevationDrawingStruct entry;
-        entry.product = CObjPointer<CProduct>(wall);
-        entry.path = path;
-        entry.distance = distanceOf(wall, frame, Ogre::Vector3(length / 2, height / 2, 0.0f));
-        entry.drawingInfoIndex = i % 2;
-        entry.flags = 0x1F;
-        m_result.push_back(entry);
+        addEndFace(face, frame, Ogre::Vector3::NEGATIVE_UNIT_Z, i);
     }
 }
 
