@@ -181,17 +181,14 @@ bool CBasePlaneIntersectionHelper::doesProductHasPlaneOrientation(const CProduct
                                                                  const Ogre::Vector3& direction) const {
     if (!m_isValid || !product)
         return false;
-    const Ogre::Vector3 turned = CProduct::get3DTransform(product, m_mainProduct.get()).linear() * direction;
-    return turned.crossProduct(m_plane.normal).squaredLength() <= 1e-6f;
+    return hasPlaneOrientation(CProduct::get3DTransform(product, m_mainProduct.get()), direction);
 }
 
 bool CBasePlaneIntersectionHelper::doesProductFaceHasPlaneDirection(const CProduct* product, const Ogre::Matrix4& face,
                                                                    const Ogre::Vector3& normal) const {
     if (!m_isValid || !product)
         return false;
-    Ogre::Vector3 turned = (CProduct::get3DTransform(product, m_mainProduct.get()) * face).linear() * normal;
-    turned.normalise();
-    return turned.dotProduct(m_plane.normal) >= kSameDirectionCosine;
+    return faceHasPlaneDirection(CProduct::get3DTransform(product, m_mainProduct.get()) * face, normal);
 }
 
 bool CBasePlaneIntersectionHelper::doesProductFaceHasVisibleOrientation(const CProduct* product,
@@ -199,7 +196,31 @@ bool CBasePlaneIntersectionHelper::doesProductFaceHasVisibleOrientation(const CP
                                                                        const Ogre::Vector3& normal) const {
     if (!m_isValid || !product)
         return false;
-    Ogre::Vector3 turned = (CProduct::get3DTransform(product, m_mainProduct.get()) * face).linear() * normal;
+    return faceHasVisibleOrientation(CProduct::get3DTransform(product, m_mainProduct.get()) * face, normal);
+}
+
+bool CBasePlaneIntersectionHelper::hasPlaneOrientation(const Ogre::Matrix4& toMain,
+                                                       const Ogre::Vector3& direction) const {
+    if (!m_isValid)
+        return false;
+    const Ogre::Vector3 turned = toMain.linear() * direction;
+    return turned.crossProduct(m_plane.normal).squaredLength() <= 1e-6f;
+}
+
+bool CBasePlaneIntersectionHelper::faceHasPlaneDirection(const Ogre::Matrix4& faceToMain,
+                                                         const Ogre::Vector3& normal) const {
+    if (!m_isValid)
+        return false;
+    Ogre::Vector3 turned = faceToMain.linear() * normal;
+    turned.normalise();
+    return turned.dotProduct(m_plane.normal) >= kSameDirectionCosine;
+}
+
+bool CBasePlaneIntersectionHelper::faceHasVisibleOrientation(const Ogre::Matrix4& faceToMain,
+                                                             const Ogre::Vector3& normal) const {
+    if (!m_isValid)
+        return false;
+    Ogre::Vector3 turned = faceToMain.linear() * normal;
     turned.normalise();
     return turned.dotProduct(m_plane.normal) > kEdgeOnCosine;
 }
