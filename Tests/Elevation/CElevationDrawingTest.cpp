@@ -228,6 +228,8 @@ TEST(CElevationDrawingContours, buildingSlabsShowTheirEdgesToOutsideViewsOnly) {
         EXPECT_EQ(slab->drawingInfoIndex, 0);
         EXPECT_NEAR(slab->path->getBounds().size.height, slab->product->getThickness(), 1e-4f);
     }
+    for (const ElevationDrawingStruct& entry : fixture.view->getActiveDrawingContoursList())
+        EXPECT_NE(entry.product->getClassId(), ECI_BuildingSlab) << "the active layer shows no slab";
     fixture.show(1);
     fixture.context->setViewMode(1);
     fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
@@ -326,6 +328,7 @@ TEST(CElevationDrawingContours, furnitureWithoutASceneIsTakenByItsBoxInTheSlice)
     ASSERT_EQ(entriesOf(active, near.get()).size(), 1u);
     EXPECT_FALSE(entriesOf(active, near.get())[0]->path) << "drawn from its own picture";
     EXPECT_TRUE(entriesOf(active, beyond.get()).empty());
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), near.get()).empty());
 }
 
 // A free column shows in the visible slice of an upright host, drawn from its own picture in the
