@@ -153,7 +153,11 @@ void CView2DPanelHostResourcer::drawSortedContours(const ContoursList& list, CX2
             CXColor colour = info->m_strokeColor;
             if (entry.flags & ElevationDrawingStruct::kInactiveStroke)
                 colour = getInactiveColor(colour);
+            // The coloured outline keeps the white one's mitred corners and plain ends, so no white
+            // corner shows past it.
             CXStrokeStyle style;
+            style.setLineJoin(CXStrokeStyle::kMiterJoin);
+            style.setLineCap(CXStrokeStyle::kButtCap);
             if (dashed) {
                 const float dashes[] = {5.0f, 2.0f};
                 style.setLineDash(dashes, 2, 0.0f);
