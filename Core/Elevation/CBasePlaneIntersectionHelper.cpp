@@ -64,6 +64,18 @@ Ogre::AxisAlignedBox CBasePlaneIntersectionHelper::localBoxOf(const CProduct* pr
     // its body.
     if (!box.isNull())
         return box;
+    if (const auto* roofSide = dynamic_cast<const CRoofSide*>(product)) {
+        // A roof side's body is what its faces enclose.
+        Ogre::AxisAlignedBox faces;
+        std::vector<CXPoint> points;
+        for (const CRoofFace& face : roofSide->getFaces())
+            for (int ring = 0; ring < face.contour.getContourCount(); ++ring) {
+                face.contour.getContourTypeAndPoints(ring, points);
+                for (const CXPoint& p : points)
+                    faces.merge(face.transform * Ogre::Vector3(p.x, p.y, 0.0f));
+            }
+        return faces;
+    }
     return CBodyIntersectionBaseVisitor::makeProductLocalAABox(product, 0.0f, -1);
 }
 
@@ -169,17 +181,14 @@ bool CBasePlaneIntersectionHelper::doesProductHasPlaneOrientation(const CProduct
                                                                  const Ogre::Vector3& direction) const {
     if (!m_isValid || !product)
         return false;
-    const Ogre::Vector3 turned = CProduct::get3DTransform(product, m_mainProduct.get()).linear() * direction;
-    return turned.crossProduct(m_plane.normal).squaredLength() <= 1e-6f;
+    return hasPlaneOrientation(CProduct::get3DTransform(product, m_mainProduct.get()), direction);
 }
 
 bool CBasePlaneIntersectionHelper::doesProductFaceHasPlaneDirection(const CProduct* product, const Ogre::Matrix4& face,
                                                                    const Ogre::Vector3& normal) const {
     if (!m_isValid || !product)
         return false;
-    Ogre::Vector3 turned = (CProduct::get3DTransform(product, m_mainProduct.get()) * face).linear() * normal;
-    turned.normalise();
-    return turned.dotProduct(m_plane.normal) >= kSameDirectionCosine;
+    return faceHasPlaneDirection(CProduct::get3DTransform(product, m_mainProduct.get()) * face, normal);
 }
 
 bool CBasePlaneIntersectionHelper::doesProductFaceHasVisibleOrientation(const CProduct* product,
@@ -187,7 +196,31 @@ bool CBasePlaneIntersectionHelper::doesProductFaceHasVisibleOrientation(const CP
                                                                        const Ogre::Vector3& normal) const {
     if (!m_isValid || !product)
         return false;
-    Ogre::Vector3 turned = (CProduct::get3DTransform(product, m_mainProduct.get()) * face).linear() * normal;
+    return faceHasVisibleOrientation(CProduct::get3DTransform(product, m_mainProduct.get()) * face, normal);
+}
+
+bool CBasePlaneIntersectionHelper::hasPlaneOrientation(const Ogre::Matrix4& toMain,
+                                                       const Ogre::Vector3& direction) const {
+    if (!m_isValid)
+        return false;
+    const Ogre::Vector3 turned = toMain.linear() * direction;
+    return turned.crossProduct(m_plane.normal).squaredLength() <= 1e-6f;
+}
+
+bool CBasePlaneIntersectionHelper::faceHasPlaneDirection(const Ogre::Matrix4& faceToMain,
+                                                         const Ogre::Vector3& normal) const {
+    if (!m_isValid)
+        return false;
+    Ogre::Vector3 turned = faceToMain.linear() * normal;
+    turned.normalise();
+    return turned.dotProduct(m_plane.normal) >= kSameDirectionCosine;
+}
+
+bool CBasePlaneIntersectionHelper::faceHasVisibleOrientation(const Ogre::Matrix4& faceToMain,
+                                                             const Ogre::Vector3& normal) const {
+    if (!m_isValid)
+        return false;
+    Ogre::Vector3 turned = faceToMain.linear() * normal;
     turned.normalise();
     return turned.dotProduct(m_plane.normal) > kEdgeOnCosine;
 }

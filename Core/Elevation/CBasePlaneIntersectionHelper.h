@@ -48,6 +48,11 @@ public:
     // A face that turns towards the side the plane normal points to; faces seen edge-on do not.
     bool doesProductFaceHasVisibleOrientation(const CProduct* product, const Ogre::Matrix4& face,
                                               const Ogre::Vector3& normal) const;
+    // The same three questions for a product or face already carried into the main product's
+    // space, for callers that ask many of them about one product.
+    bool hasPlaneOrientation(const Ogre::Matrix4& toMain, const Ogre::Vector3& direction) const;
+    bool faceHasPlaneDirection(const Ogre::Matrix4& faceToMain, const Ogre::Vector3& normal) const;
+    bool faceHasVisibleOrientation(const Ogre::Matrix4& faceToMain, const Ogre::Vector3& normal) const;
     // A product-local point within the tolerance of the plane.
     bool doesProductPointBelongToMainProductPlane(const CProduct* product, const Ogre::Vector3& point,
                                                   float tolerance) const;

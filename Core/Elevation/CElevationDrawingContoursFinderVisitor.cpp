@@ -20,11 +20,13 @@
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWall3DModeller.h"
 #include "Core/Walls/CWallPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace zelkcore {
 
@@ -139,7 +141,7 @@ std::shared_ptr<CXBezierPath> CElevationDrawingContoursFinderVisitor::toDrawSpac
                                                                                  const CProduct* product,
                                                                                  const Ogre::Matrix4& frame,
                                                                                  bool xz) const {
-    const Ogre::Matrix4 m = m_drawMatrix * CProduct::get3DTransform(product, m_mainProduct.get()) * frame;
+    const Ogre::Matrix4 m = m_drawMatrix * toMain(product) * frame;
     const int second = xz ? 2 : 1;
     const CXAffineTransformStruct transform(m[0][0], m[1][0], m[0][second], m[1][second], m[0][3], m[1][3]);
     std::shared_ptr<CXBezierPath> mapped = path.clone();
@@ -152,7 +154,21 @@ std::shared_ptr<CXBezierPath> CElevationDrawingContoursFinderVisitor::toDrawSpac
 
 float CElevationDrawingContoursFinderVisitor::distanceOf(const CProduct* product, const Ogre::Matrix4& frame,
                                                          const Ogre::Vector3& point) const {
-    return m_plane.getDistance(CProduct::get3DTransform(product, m_mainProduct.get()) * frame * point);
+    return m_plane.getDistance(toMain(product) * frame * point);
+}
+
+const Ogre::Matrix4& CElevationDrawingContoursFinderVisitor::toMain(const CProduct* product) const {
+    // Products stay where they are while the lists are built: each is carried once.
+    if (product != m_carriedProduct) {
+        m_carried = CProduct::get3DTransform(product, m_mainProduct.get());
+        m_carriedProduct = product;
+    }
+    return m_carried;
+}
+
+bool CElevationDrawingContoursFinderVisitor::faceVisible(const CProduct* product, const Ogre::Matrix4& frame,
+                                                         const Ogre::Vector3& normal) const {
+    return product && faceHasVisibleOrientation(toMain(product) * frame, normal);
 }
 
 // ---- Walls ----
@@ -165,8 +181,8 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
         if (wall->getRoomHint(0) > 0 && wall->getRoomHint(1) > 0)
             return;
     } else if (m_viewMode == 1) {
-        if (!doesProductIntersectWithPlane(wall) ||
-            !doesProductHasPlaneOrientation(wall, Ogre::Vector3::NEGATIVE_UNIT_Y))
+        if (!hasPlaneOrientation(toMain(wall), Ogre::Vector3::NEGATIVE_UNIT_Y) ||
+            !doesProductIntersectWithPlane(wall))
             return;
         inPlane = true;
     }
@@ -178,7 +194,7 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
                 continue;
             const Ogre::Matrix4 frame = translation(Ogre::Vector3(0.0f, i == 0 ? t / 2 : -t / 2, 0.0f));
             const Ogre::Vector3 normal = i == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y;
-            if (!doesProductFaceHasVisibleOrientation(wall, frame, normal))
+            if (!faceVisible(wall, frame, normal))
                 continue;
             std::shared_ptr<CXBezierPath> path = toDrawSpace(*shapes[i], wall, frame, true);
             if (!path)
@@ -196,7 +212,48 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
         }
     if (inPlane)
         return;
-    // The faces at the wall's ends; a cut by roof sides comes with the roof sides.
+    const auto addEndFace = [&](const CXBezierPath& face, const Ogre::Matrix4& frame, const Ogre::Vector3& normal,
+                                int index) {
+        if (!faceVisible(wall, frame, normal))
+            return;
+        std::shared_ptr<CXBezierPath> path = toDrawSpace(face, wall, frame, false);
+        if (!path)
+            return;
+        const CXRect b = face.getBounds();
+        ElevationDrawingStruct entry;
+        entry.product = CObjPointer<CProduct>(wall);
+        entry.path = path;
+        entry.distance = distanceOf(wall, frame, Ogre::Vector3(b.origin.x + b.size.width / 2,
+                                                               b.origin.y + b.size.height / 2, 0.0f));
+        entry.drawingInfoIndex = index % 2;
+        entry.flags = 0x1F;
+        m_result.push_back(entry);
+    };
+    if (wall->getWallType() == EWT_LoftWall) {
+        // A wall reaching up to the roof has its end and joint faces shaped under the roof sides:
+        // the two ends face +Z of their frames, the two joints -Z.
+        const CWall3DModeller* modeller = wall->getWall3DModeller();
+        if (!modeller)
+            return;
+        using Query = bool (CWall3DModeller::*)(std::vector<CXPoint>&, Ogre::Matrix4&, float&) const;
+        const std::pair<Query, bool> faces[4] = {{&CWall3DModeller::getContourPoints000, false},
+                                                 {&CWall3DModeller::getContourPoints001, false},
+                                                 {&CWall3DModeller::getContourPoints00, true},
+                                                 {&CWall3DModeller::getContourPoints01, true}};
+        for (int i = 0; i < 4; ++i) {
+            std::vector<CXPoint> points;
+            Ogre::Matrix4 frame;
+            float offset = 0.0f;
+            if (!(modeller->*faces[i].first)(points, frame, offset) || points.size() < 3)
+                continue;
+            CXBezierPath face;
+            face.appendBezierPathWithPoints(points.data(), int(points.size()));
+            face.closePath();
+            addEndFace(face, frame, faces[i].second ? Ogre::Vector3::NEGATIVE_UNIT_Z : Ogre::Vector3::UNIT_Z, i);
+        }
+        return;
+    }
+    // The faces at the wall's ends.
     const CWall::Plan& plan = wall->getPlan();
     const CXPoint ends[4][2] = {{plan.startRightCorner, plan.startLeftCorner},
                                 {plan.endLeftCorner, plan.endRightCorner},
@@ -212,20 +269,9 @@ void CElevationDrawingContoursFinderVisitor::visit(CWall* wall, Flags) {
         const float height = std::max(plan.startHeight, plan.endHeight);
         const Ogre::Matrix4 frame = translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) * rotationZ(std::atan2(dy, dx)) *
                                     rotationX(kQuarterTurn);
-        if (!doesProductFaceHasVisibleOrientation(wall, frame, Ogre::Vector3::NEGATIVE_UNIT_Z))
-            continue;
         CXBezierPath face;
         face.appendBezierPathWithRect(CXRect(0.0f, 0.0f, length, height));
-        std::shared_ptr<CXBezierPath> path = toDrawSpace(face, wall, frame, false);
-        if (!path)
-            continue;
-        ElevationDrawingStruct entry;
-        entry.product = CObjPointer<CProduct>(wall);
-        entry.path = path;
-        entry.distance = distanceOf(wall, frame, Ogre::Vector3(length / 2, height / 2, 0.0f));
-        entry.drawingInfoIndex = i % 2;
-        entry.flags = 0x1F;
-        m_result.push_back(entry);
+        addEndFace(face, frame, Ogre::Vector3::NEGATIVE_UNIT_Z, i);
     }
 }
 
@@ -269,8 +315,8 @@ void CElevationDrawingContoursFinderVisitor::visitPanel(CProduct* product) {
     const std::shared_ptr<CXBezierPath> shape = panel->getShape(ELEVATION_VIEW);
     if (!shape)
         return;
-    bool inPlane = doesProductIntersectWithPlane(product) &&
-                   doesProductHasPlaneOrientation(product, Ogre::Vector3::NEGATIVE_UNIT_Y);
+    bool inPlane = hasPlaneOrientation(toMain(product), Ogre::Vector3::NEGATIVE_UNIT_Y) &&
+                   doesProductIntersectWithPlane(product);
     bool active;
     if (product->getCurrentOper() == EOper_NewProducts) {
         active = true;
@@ -288,13 +334,13 @@ void CElevationDrawingContoursFinderVisitor::visitPanel(CProduct* product) {
     Ogre::Matrix4 frame = Ogre::Matrix4::IDENTITY;
     int index = -1;
     if (classId == ECI_WallPanel) {
-        if (doesProductFaceHasVisibleOrientation(product, frame, Ogre::Vector3::NEGATIVE_UNIT_Y))
+        if (faceVisible(product, frame, Ogre::Vector3::NEGATIVE_UNIT_Y))
             index = 0;
     } else {
         const float t = panel->getThickness();
         for (int i = 0; i < 2 && index < 0; ++i) {
             const Ogre::Matrix4 f = translation(Ogre::Vector3(0.0f, i == 0 ? t / 2 : -t / 2, 0.0f));
-            if (doesProductFaceHasVisibleOrientation(product, f,
+            if (faceVisible(product, f,
                                                      i == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y)) {
                 frame = f;
                 index = i;
@@ -324,35 +370,60 @@ void CElevationDrawingContoursFinderVisitor::visitPanel(CProduct* product) {
 }
 
 void CElevationDrawingContoursFinderVisitor::insertPanels() {
+    if (m_panels.empty())
+        return;
+    // The front-most outline of each host side (product and segment), with its place in the
+    // result; panels are never host sides, so inserting them leaves this index true.
+    struct HostSide {
+        int segment;
+        size_t order;
+        List::iterator at;
+    };
+    std::unordered_map<const CProduct*, std::vector<HostSide>> hostSides;
+    size_t order = 0;
+    for (auto it = m_result.begin(); it != m_result.end(); ++it, ++order) {
+        if (it->isHostSide != 1 || !it->product)
+            continue;
+        std::vector<HostSide>& sides = hostSides[it->product.get()];
+        const auto same = std::find_if(sides.begin(), sides.end(),
+                                       [&](const HostSide& h) { return h.segment == it->segmentIndex; });
+        if (same != sides.end()) {
+            same->order = order;
+            same->at = it;
+        } else {
+            sides.push_back({it->segmentIndex, order, it});
+        }
+    }
     while (!m_panels.empty()) {
         ElevationDrawingStruct entry = std::move(m_panels.back());
         m_panels.pop_back();
         const auto* panel = dynamic_cast<const CPanel*>(entry.product.get());
-        std::vector<CProduct*> hosts;
+        bool hosted = false;
+        const HostSide* place = nullptr;
         if (panel)
-            for (const CObjPointer<CProduct>& host : panel->getPanelHosts())
-                if (host && host->isVisible())
-                    hosts.push_back(host.get());
-        if (!hosts.empty()) {
-            // Right after the front-most outline of one of its hosts' sides; dropped without one.
-            auto place = m_result.end();
-            for (auto it = m_result.begin(); it != m_result.end(); ++it) {
-                if (it->isHostSide != 1 || std::find(hosts.begin(), hosts.end(), it->product.get()) == hosts.end())
+            for (const CObjPointer<CProduct>& host : panel->getPanelHosts()) {
+                if (!host || !host->isVisible())
                     continue;
-                const CPanelHost* asHost = it->product->asPanelHost();
+                hosted = true;
+                const CPanelHost* asHost = host->asPanelHost();
                 const int segment = asHost ? asHost->getSegmentForPanelWithElevation(panel) : -1;
-                if (it->segmentIndex == segment)
-                    place = it;
+                const auto sides = hostSides.find(host.get());
+                if (sides != hostSides.end())
+                    for (const HostSide& side : sides->second)
+                        if (side.segment == segment && (!place || side.order > place->order))
+                            place = &side;
             }
-            if (place != m_result.end())
-                m_result.insert(std::next(place), std::move(entry));
+        if (hosted) {
+            // Right after the front-most outline of one of its hosts' sides; dropped without one.
+            if (place)
+                m_result.insert(std::next(place->at), std::move(entry));
             continue;
         }
-        auto place = m_result.end();
+        auto after = m_result.end();
         for (auto it = m_result.begin(); it != m_result.end(); ++it)
             if (it->distance < entry.distance)
-                place = it;
-        m_result.insert(place == m_result.end() ? m_result.begin() : std::next(place), std::move(entry));
+                after = it;
+        m_result.insert(after == m_result.end() ? m_result.begin() : std::next(after), std::move(entry));
     }
 }
 
@@ -436,8 +507,8 @@ float CElevationDrawingContoursFinderVisitor::cornerDistance(const CProduct* pro
 void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
     if (m_mode != LM_Passive || !roofSide->isVisible() || roofSide == m_inspected.get())
         return;
-    if (m_viewMode == 1 && (!doesProductIntersectWithPlane(roofSide) ||
-                            !doesProductHasPlaneOrientation(roofSide, Ogre::Vector3::UNIT_Y)))
+    if (m_viewMode == 1 && (!hasPlaneOrientation(toMain(roofSide), Ogre::Vector3::UNIT_Y) ||
+                            !doesProductIntersectWithPlane(roofSide)))
         return;
     // Dormers do not exist yet: a dormer's faces would be kept apart here and slotted in after
     // the faces of the roof side hosting it.
@@ -445,9 +516,9 @@ void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
         if (skipsFaceKind(face.kind, m_viewMode))
             continue;
         const Ogre::Vector3 normal = faceNormalOf(face.kind);
-        if (m_viewMode == 0 && !doesProductFaceHasVisibleOrientation(roofSide, face.transform, normal))
+        if (m_viewMode == 0 && !faceVisible(roofSide, face.transform, normal))
             continue;
-        if (m_viewMode == 1 && !doesProductFaceHasPlaneDirection(roofSide, face.transform, normal))
+        if (m_viewMode == 1 && !faceHasPlaneDirection(toMain(roofSide) * face.transform, normal))
             continue;
         const bool main = isMainFaceKind(face.kind);
         for (const CXBezierPath& outline : outerContoursOf(face, false)) {
@@ -479,7 +550,7 @@ void CElevationDrawingContoursFinderVisitor::addRoofSideHostContours(CRoofSide* 
     for (const CRoofFace& face : roofSide->getFaces()) {
         if (&face == current || &face == opposite || skipsFaceKind(face.kind, m_side))
             continue;
-        if (!doesProductFaceHasVisibleOrientation(roofSide, face.transform, faceNormalOf(face.kind)))
+        if (!faceVisible(roofSide, face.transform, faceNormalOf(face.kind)))
             continue;
         const bool main = isMainFaceKind(face.kind);
         for (const CXBezierPath& outline : outerContoursOf(face, false)) {
@@ -554,7 +625,7 @@ void CElevationDrawingContoursFinderVisitor::visit(CBuildingSlab* slab, Flags) {
             // The edge face stands on the edge; its frame's -Z is the edge's normal (-dy, dx).
             const Ogre::Matrix4 frame = translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) *
                                         rotationZ(std::atan2(dy, dx)) * rotationX(kQuarterTurn);
-            if (!doesProductFaceHasVisibleOrientation(slab, frame, Ogre::Vector3::NEGATIVE_UNIT_Z))
+            if (!faceVisible(slab, frame, Ogre::Vector3::NEGATIVE_UNIT_Z))
                 continue;
             CXBezierPath face;
             face.appendBezierPathWithRect(CXRect(0.0f, 0.0f, length, thickness));
@@ -662,7 +733,7 @@ void CElevationDrawingContoursFinderVisitor::visit(CPathBasedBlock* block, Flags
     // Counter-clockwise outlines have their outside on the right of each side.
     const bool counterClockwise = all.size() > 2 && CPolyContour::getClockWiseArea(all) < 0.0;
     const uint16_t flags = m_inspected && m_inspected->asPanelHost() ? 0x07 : 0x1F;
-    const Ogre::Matrix4 toDraw = m_drawMatrix * CProduct::get3DTransform(block, m_mainProduct.get());
+    const Ogre::Matrix4 toDraw = m_drawMatrix * toMain(block);
     const auto add = [&](const std::shared_ptr<CXBezierPath>& path, float distance) {
         if (!path)
             return;
@@ -677,7 +748,7 @@ void CElevationDrawingContoursFinderVisitor::visit(CPathBasedBlock* block, Flags
     // Top and bottom, seen from above or below.
     for (int top = 0; top < 2; ++top) {
         const Ogre::Matrix4 frame = translation(Ogre::Vector3(0.0f, 0.0f, top ? height : 0.0f));
-        if (!doesProductFaceHasVisibleOrientation(block, frame, top ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z))
+        if (!faceVisible(block, frame, top ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z))
             continue;
         const CXRect b = shape->getBounds();
         add(toDrawSpace(*shape, block, frame, false),
@@ -718,7 +789,7 @@ void CElevationDrawingContoursFinderVisitor::visit(CPathBasedBlock* block, Flags
             const float angle = std::atan2(dy, dx);
             const Ogre::Matrix4 frame =
                 translation(Ogre::Vector3(p0.x, p0.y, 0.0f)) * rotationZ(angle) * rotationX(kQuarterTurn);
-            const bool visible = doesProductFaceHasVisibleOrientation(
+            const bool visible = faceVisible(
                 block, frame, counterClockwise ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z);
             float turn = std::fabs(angle - lastAngle);
             turn = std::min(turn, float(2 * M_PI) - turn);

@@ -90,6 +90,10 @@ private:
     // A path given in a face frame's plane (XZ when `xz`, else XY) carried into draw space.
     std::shared_ptr<CXBezierPath> toDrawSpace(const CXBezierPath& path, const CProduct* product,
                                               const Ogre::Matrix4& frame, bool xz) const;
+    // The product's transform into the main product's space, kept for the product last asked for.
+    const Ogre::Matrix4& toMain(const CProduct* product) const;
+    // A face of the product (frame and normal in product space) turned towards the viewer.
+    bool faceVisible(const CProduct* product, const Ogre::Matrix4& frame, const Ogre::Vector3& normal) const;
     // The plane distance of a face-frame point of the product.
     float distanceOf(const CProduct* product, const Ogre::Matrix4& frame, const Ogre::Vector3& point) const;
 
@@ -105,6 +109,8 @@ private:
     List m_activePanels;
     List m_dormers;
     List m_slice;
+    mutable const CProduct* m_carriedProduct = nullptr;
+    mutable Ogre::Matrix4 m_carried = Ogre::Matrix4::IDENTITY;
 };
 
 } // namespace zelkcore

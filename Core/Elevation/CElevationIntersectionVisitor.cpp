@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
@@ -148,6 +149,9 @@ void CElevationIntersectionVisitor::visit(CGroup* product, Flags) {
     visitSliceProduct(product, EWM_FurnitureInSlice);
 }
 void CElevationIntersectionVisitor::visit(CPathBasedBlock* product, Flags) {
+    visitSliceProduct(product, EWM_BlocksInSlice);
+}
+void CElevationIntersectionVisitor::visit(CColumn* product, Flags) {
     visitSliceProduct(product, EWM_BlocksInSlice);
 }
 

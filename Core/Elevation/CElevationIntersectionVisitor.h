@@ -23,7 +23,7 @@ public:
         EWM_Annotations = 2,
         // Furniture and root groups in the visible slice.
         EWM_FurnitureInSlice = 4,
-        // Path-based blocks (and, once they exist, columns) in the visible slice.
+        // Path-based blocks and columns in the visible slice.
         EWM_BlocksInSlice = 8,
     };
 
@@ -42,6 +42,7 @@ public:
     void visit(CFurniture* product, Flags flags) override;
     void visit(CGroup* product, Flags flags) override;
     void visit(CPathBasedBlock* product, Flags flags) override;
+    void visit(CColumn* product, Flags flags) override;
 
 private:
     void run(bool beforeWalk);

@@ -523,8 +523,10 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
     CProduct* inspected = context ? context->getInspectedProduct() : nullptr;
     if (!inspected || !storey)
         return false;
+    // A roof side's structure is its roof, which stands in the storey like a group.
     CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure();
-    while (structure && structure->getClassId() == ECI_Group && structure->getParent())
+    while (structure && (structure->getClassId() == ECI_Group || structure->getClassId() == ECI_Roof) &&
+           structure->getParent())
         structure = CObjPointer<CSpatialStructure>(structure->getParent());
     if (!force && structure.get() == storey)
         return false;

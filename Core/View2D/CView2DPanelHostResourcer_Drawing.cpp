@@ -127,31 +127,43 @@ void CView2DPanelHostResourcer::drawSortedContours(const ContoursList& list, CX2
         entry.path->ensureNativeGeometryValid();
         const CDrawingInfo* info =
             entry.drawingInfoIndex >= 0 ? representation->getDrawingInfo(size_t(entry.drawingInfoIndex)) : nullptr;
-        if (entry.flags & ElevationDrawingStruct::kWhiteFill)
+        const bool fill = (entry.flags & ElevationDrawingStruct::kWhiteFill) != 0;
+        const bool hatch = (entry.flags & ElevationDrawingStruct::kHatch) && entry.drawingInfoIndex >= 0 &&
+                           representation->shouldHatch(size_t(entry.drawingInfoIndex));
+        const bool stroke = (entry.flags & ElevationDrawingStruct::kStroke) && info &&
+                            (info->m_flags & CDrawingInfo::kStroke) && info->m_strokeColor.getAlpha() > kInvisibleAlpha;
+        const bool dashed = (entry.flags & ElevationDrawingStruct::kDashed) != 0;
+        float width = getBuildingElementsLineWidthPt();
+        if ((entry.flags & ElevationDrawingStruct::kInactiveStroke) && !dashed)
+            width *= 0.5f;
+        // With no hatch between them, the white fill and the white stroke under the outline's
+        // colour go out as one path.
+        if (fill && stroke && !hatch)
+            context->drawAndFillShapePt(*entry.path, CXColor::whiteColor(), CXColor::whiteColor(), width);
+        else if (fill)
             context->fillShape(*entry.path, CXColor::whiteColor());
-        if ((entry.flags & ElevationDrawingStruct::kHatch) && entry.drawingInfoIndex >= 0 &&
-            representation->shouldHatch(size_t(entry.drawingInfoIndex))) {
+        if (hatch) {
             CXColor colour = info ? info->m_hatchColor : CXColor::clearColor();
             if (entry.flags & ElevationDrawingStruct::kInactiveHatch)
                 colour = getInactiveColor(colour);
             const std::string& pattern = info ? info->m_hatchPattern : CDrawingInfo::m_defaultHatchPattern;
             fillShapeWithAcadPattern(context, entry.path, hatchTransform, pattern, colour, 0.5f);
         }
-        if ((entry.flags & ElevationDrawingStruct::kStroke) && info && (info->m_flags & CDrawingInfo::kStroke) &&
-            info->m_strokeColor.getAlpha() > kInvisibleAlpha) {
+        if (stroke) {
             CXColor colour = info->m_strokeColor;
             if (entry.flags & ElevationDrawingStruct::kInactiveStroke)
                 colour = getInactiveColor(colour);
-            float width = getBuildingElementsLineWidthPt();
-            const bool dashed = (entry.flags & ElevationDrawingStruct::kDashed) != 0;
-            if ((entry.flags & ElevationDrawingStruct::kInactiveStroke) && !dashed)
-                width *= 0.5f;
+            // The coloured outline keeps the white one's mitred corners and plain ends, so no white
+            // corner shows past it.
             CXStrokeStyle style;
+            style.setLineJoin(CXStrokeStyle::kMiterJoin);
+            style.setLineCap(CXStrokeStyle::kButtCap);
             if (dashed) {
                 const float dashes[] = {5.0f, 2.0f};
                 style.setLineDash(dashes, 2, 0.0f);
             }
-            context->drawShapePt(*entry.path, CXColor::whiteColor(), width);
+            if (!fill || hatch)
+                context->drawShapePt(*entry.path, CXColor::whiteColor(), width);
             context->drawShapePt(*entry.path, colour, width, &style);
         }
         if (product->getClassId() == ECI_Opening)

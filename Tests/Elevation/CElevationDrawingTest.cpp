@@ -12,7 +12,12 @@
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Annotations/CAuxProdViewBinding.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
@@ -65,13 +70,26 @@ TEST(CElevationDrawingContours, theHostsSideComesLastOverTheSortedContextFaces) 
         EXPECT_GE(it->distance, previous);
         previous = it->distance;
     }
-    // The neighbours' free end caps at y = -3 face the viewer, 2.9 in front of the face.
-    for (const CWall* neighbour : {fixture.left.get(), fixture.right.get()}) {
-        const auto entries = entriesOf(passive, neighbour);
-        ASSERT_FALSE(entries.empty());
-        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                                [](const ElevationDrawingStruct* e) { return std::fabs(e->distance - 2.9f) < 1e-3f; }));
-    }
+    // The neighbours' free end caps at y = -3 face the viewer, 2.9 in front of the face; being
+    // exactly as far, they keep the order the building was walked in.
+    std::vector<const CProduct*> caps;
+    std::vector<float> capDistances;
+    for (const ElevationDrawingStruct& entry : passive)
+        if (std::fabs(entry.distance - 2.9f) < 1e-3f) {
+            caps.push_back(entry.product.get());
+            capDistances.push_back(entry.distance);
+        }
+    ASSERT_EQ(caps.size(), 2u);
+    struct WalkOrder : CVisitor {
+        std::vector<const CProduct*> walls;
+        void visit(CWall* wall, Flags) override { walls.push_back(wall); }
+    } walk;
+    fixture.storey->getMyBuilding()->visitHierarchy(&walk, CVisitor::Behaviour(58), -1);
+    std::erase(walk.walls, fixture.middle.get());
+    if (capDistances[0] == capDistances[1])
+        EXPECT_EQ(caps, walk.walls);
+    else
+        EXPECT_LT(capDistances[0], capDistances[1]);
     // The active layer holds the window in the host's plane and no wall face.
     const List& active = fixture.view->getActiveDrawingContoursList();
     ASSERT_EQ(active.size(), 1u);
@@ -210,11 +228,36 @@ TEST(CElevationDrawingContours, buildingSlabsShowTheirEdgesToOutsideViewsOnly) {
         EXPECT_EQ(slab->drawingInfoIndex, 0);
         EXPECT_NEAR(slab->path->getBounds().size.height, slab->product->getThickness(), 1e-4f);
     }
+    for (const ElevationDrawingStruct& entry : fixture.view->getActiveDrawingContoursList())
+        EXPECT_NE(entry.product->getClassId(), ECI_BuildingSlab) << "the active layer shows no slab";
     fixture.show(1);
     fixture.context->setViewMode(1);
     fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
     for (const ElevationDrawingStruct& entry : fixture.view->getPassiveDrawingContoursList())
         EXPECT_NE(entry.product->getClassId(), ECI_BuildingSlab);
+}
+
+// A wall reaching up to the roof takes its end faces from its 3D outline; without a roof over it
+// that outline is the plain wall's, so its free end shows the same face.
+TEST(CElevationDrawingContours, aLoftWallShowsTheEndFacesOfItsOutline) {
+    ThreeWallsInElevation fixture;
+    const auto freeEnd = [&]() -> CXRect {
+        fixture.show(1);
+        for (const ElevationDrawingStruct& entry : fixture.view->getPassiveDrawingContoursList())
+            if (entry.product.get() == fixture.left.get() && std::fabs(entry.distance - 2.9f) < 1e-3f) {
+                EXPECT_EQ(entry.flags, 0x1F);
+                EXPECT_EQ(entry.isHostSide, 0);
+                return entry.path->getBounds();
+            }
+        ADD_FAILURE() << "no face at the free end";
+        return CXRect();
+    };
+    const CXRect plain = freeEnd();
+    ASSERT_TRUE(fixture.left->setWallType(EWT_LoftWall));
+    fixture.left->updateWallPlan(true, false);
+    ASSERT_NE(fixture.left->getWall3DModeller(), nullptr);
+    const CXRect loft = freeEnd();
+    expectBounds(loft, plain.origin.x, plain.origin.y, plain.size.width, plain.size.height, "the free end");
 }
 
 // A free block outside, seen from the default elevation: one outline per side turned to the
@@ -285,6 +328,56 @@ TEST(CElevationDrawingContours, furnitureWithoutASceneIsTakenByItsBoxInTheSlice)
     ASSERT_EQ(entriesOf(active, near.get()).size(), 1u);
     EXPECT_FALSE(entriesOf(active, near.get())[0]->path) << "drawn from its own picture";
     EXPECT_TRUE(entriesOf(active, beyond.get()).empty());
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), near.get()).empty());
+}
+
+// A free column shows in the visible slice of an upright host, drawn from its own picture in the
+// active layer; in a free elevation it stands outside in the passive layer, unless it stands in
+// one room, whose content it is.
+TEST(CElevationDrawingContours, columnsJoinTheSliceOfAnUprightHostOrTheOutsideOfAFreeElevation) {
+    ThreeWallsInElevation fixture;
+    CObjPointer<CColumn> column(new CColumn(fixture.storey, true));
+    column->createRepresentation(MODEL_VIEW, 1.0f)->insertItemAt(CObjPointer<CRepresentItem>(new BoxItem), 0);
+    column->moveTo(Ogre::Vector3(1.0f, -0.7f, 0.0f), false);
+    fixture.storey->addProduct(column.get());
+    fixture.project.getSelection()->selectProduct(CObjPointer<CProduct>(fixture.middle.get()));
+    fixture.show(1);
+    const auto sliced = entriesOf(fixture.view->getActiveDrawingContoursList(), column.get());
+    ASSERT_EQ(sliced.size(), 1u);
+    EXPECT_FALSE(sliced[0]->path);
+    EXPECT_EQ(sliced[0]->flags, 0);
+    EXPECT_NEAR(sliced[0]->distance, 0.7f - 0.1f, 1e-3f) << "its nearest corner";
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), column.get()).empty());
+
+    fixture.view->setDefaultPanelHost(false);
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    EXPECT_EQ(entriesOf(fixture.view->getPassiveDrawingContoursList(), column.get()).size(), 1u);
+    EXPECT_TRUE(entriesOf(fixture.view->getActiveDrawingContoursList(), column.get()).empty());
+    column->addRoomHint(ERoomHint(2));
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), column.get()).empty());
+}
+
+// An annotation made on the shown face joins the active layer after everything else, as an entry
+// that draws itself; the passive layer never holds it.
+TEST(CElevationDrawingContours, annotationsOfThePlaneComeLastInTheActiveLayer) {
+    ThreeWallsInElevation fixture;
+    CSite* site = fixture.project.getSite();
+    CAuxProdViewBinding binding;
+    binding.m_viewType = ELEVATION_VIEW;
+    binding.m_viewPlane = Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f);
+    binding.m_viewOrientation = Ogre::Quaternion(Ogre::Matrix3(1, 0, 0, 0, 0, -1, 0, 1, 0));
+    CObjPointer<CText> text = CText::createEmptyText(site, Ogre::Vector3(3.0f, -0.1f, 1.5f), binding.m_viewPlane, 1.0f);
+    text->setViewBinding(binding);
+    site->insertProduct(text.get(), nullptr);
+    fixture.show(1);
+    const List& active = fixture.view->getActiveDrawingContoursList();
+    ASSERT_FALSE(active.empty());
+    EXPECT_EQ(active.back().product.get(), text.get());
+    EXPECT_FALSE(active.back().path);
+    EXPECT_EQ(active.back().drawingInfoIndex, -1);
+    EXPECT_TRUE(entriesOf(fixture.view->getPassiveDrawingContoursList(), text.get()).empty());
+    site->removeProduct(text.get());
 }
 
 // ---- Pictures ----
