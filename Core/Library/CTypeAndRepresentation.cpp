@@ -7,10 +7,13 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
@@ -19,7 +22,9 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CColorLine3D.h"
 #include "Core/View3D/CPickHelper.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/CSlabOpening.h"
 
@@ -39,6 +44,8 @@ CSlabOpening* asOpening(CProduct* product) {
 const CSlabOpening* asOpening(const CProduct* product) {
     return product && product->isKindOf(ECI_SlabOpening) ? static_cast<const CSlabOpening*>(product) : nullptr;
 }
+
+constexpr const char* kStatisticsEvent = "Type and Representation";
 
 bool isOddFlip(int flips) { return flips == 1 || flips == 2 || flips == 4 || flips == 7; }
 
@@ -105,13 +112,113 @@ CTypeAndRepresentation::CTypeAndRepresentation(CProject* project, const CObjPoin
             }
         }
     }
+    // The preview has no interface of its own: a project takes its controller over, and the
+    // document's belongs to the document.
+    m_previewProject = new CProject(nullptr, CProject::SKY_None);
+    m_previewProject->initLights(true);
     reset();
 }
 
 CTypeAndRepresentation::~CTypeAndRepresentation() {
     if (m_cancellation)
         m_cancellation->cancel();
+    {
+        CXOgreLockGuard lock;
+        CCommonPreviewUtils::detachAndRemoveAxes(m_axes, m_previewProject.get());
+        if (CSpatialStructure* structure =
+                m_previewProject ? m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr)
+            structure->removeAllProducts();
+        m_previewProduct.reset();
+        m_previewProject.reset();
+    }
     dropPreviewLodMesh();
+}
+
+void CTypeAndRepresentation::rebuildPreview() {
+    CSpatialStructure* structure = m_previewProject ? m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!structure)
+        return;
+    CXOgreLockGuard lock;
+    structure->removeAllProducts();
+    CCommonPreviewUtils::detachAndRemoveAxes(m_axes, m_previewProject.get());
+    m_previewProduct.reset();
+    CProduct* rp = getRepresentationProduct(m_product.get());
+    float axesLength = 0.0f;
+    if (m_enable3DControls && m_item3D && rp) {
+        if (m_item3D->get3DMesh()) {
+            CObjPointer<CFurniture> copy =
+                CFurniture::create(structure, m_item3D->getName(), CPlacement(), std::string(), 1.0f, true);
+            if (copy) {
+                copy->makeSameAs(rp, false);
+                structure->addProduct(copy.get());
+                copy->afterLoadEvent(MODEL_VIEW);
+                m_previewProduct = copy.get();
+                adjustPreview();
+            }
+        }
+        const Ogre::Vector3 extent = boxExtent(rp->getLocalAABB(0));
+        axesLength = std::isfinite(extent.length()) ? extent.length() / 2 : 1.0f;
+    } else if (m_product && m_product->isKindOf(ECI_Sprite)) {
+        CObjPointer<CProduct> copy = m_product->clone();
+        if (copy) {
+            structure->addProduct(copy.get());
+            copy->afterLoadEvent(MODEL_VIEW);
+            m_previewProduct = copy;
+            adjustPreview();
+        }
+        const auto* element = dynamic_cast<const CElement*>(m_product.get());
+        if (element && element->getMaterialNamesCount() > 0) {
+            const Ogre::Vector2 size = element->getMaterialSize(0);
+            axesLength = std::max(size.x * 0.01f, size.y * 0.01f) / 2;
+        }
+    }
+    if (m_previewProduct && m_previewProject->getSceneManager() && m_previewProject->getRootSceneNode())
+        CCommonPreviewUtils::initAndAttachAxes(m_axes, m_previewProject->getSceneManager(),
+                                               m_previewProject->getRootSceneNode(), axesLength, false);
+}
+
+void CTypeAndRepresentation::adjustPreview() {
+    if (!m_previewProduct)
+        return;
+    const Ogre::Vector3 mirror((m_flips3D & 1) ? -1.0f : 1.0f, (m_flips3D & 2) ? -1.0f : 1.0f,
+                               (m_flips3D & 4) ? -1.0f : 1.0f);
+    m_previewProduct->setPlacementData(
+        CPlacement(m_previewProduct->getLocation(), m_rotator.getQuaternion(), mirror));
+    m_previewProduct->moveTo(Ogre::Vector3::ZERO, false);
+    const Ogre::AxisAlignedBox box = m_previewProduct->getGlobalAABB(0);
+    if (box.isFinite())
+        m_previewProduct->moveTo(-(box.getMinimum() + box.getMaximum()) / 2, false);
+}
+
+void CTypeAndRepresentation::resetPreviewCamera(CView3DResourcer* view) {
+    if (!view || !m_previewProduct)
+        return;
+    view->setPreviewSceneBoxAndCameraPosDir(m_previewProduct, EPreviewAngle(2));
+    view->resetPreviewCamera();
+}
+
+void CTypeAndRepresentation::showPreviewMesh(const Ogre::MeshPtr& mesh) {
+    const CRepresentation* model =
+        m_previewProduct ? m_previewProduct->getRepresentations().getFirstRepresentation(MODEL_VIEW) : nullptr;
+    auto* furniture = dynamic_cast<CFurniture*>(m_previewProduct.get());
+    if (!model || model->getItems().empty() || !model->getItems().front() || !furniture || !m_item3D)
+        return;
+    const Ogre::MeshPtr shown = mesh ? mesh : m_item3D->get3DMesh();
+    if (!shown || model->getItems().front()->get3DMesh() == shown)
+        return;
+    CXOgreLockGuard lock;
+    model->getItems().front()->set3DMesh(shown);
+    furniture->rebuild3DMesh();
+}
+
+std::string CTypeAndRepresentation::getLodStatistic() const {
+    std::string text = CXLocalizedString("Vertices") + ": " + std::to_string(m_usedVertexCount);
+    if (m_fullVertexCount != m_usedVertexCount)
+        text += " / " + std::to_string(m_fullVertexCount);
+    text += "\n" + CXLocalizedString("Triangles") + ": " + std::to_string(m_usedTriangleCount);
+    if (m_fullTriangleCount != m_usedTriangleCount)
+        text += " / " + std::to_string(m_fullTriangleCount);
+    return text;
 }
 
 void CTypeAndRepresentation::dropPreviewLodMesh() {
@@ -203,6 +310,7 @@ void CTypeAndRepresentation::reset() {
     m_edited2DName = m_initial2DName;
     m_edited2DFlips = m_initial2DFlips;
     m_editedAutoUsage = m_initialAutoUsage;
+    rebuildPreview();
     _setLod0Value(m_initialLod0);
 }
 
@@ -210,6 +318,7 @@ bool CTypeAndRepresentation::flipAxis(int combination) {
     if (!m_enable3DControls)
         return false;
     m_flips3D ^= combination & 7;
+    adjustPreview();
     return true;
 }
 
@@ -307,6 +416,7 @@ pplx::task<void> CTypeAndRepresentation::_setLod0Value(const Lod0Setting& settin
                         return;
                     }
                     // The reduction stays in memory: the mesh's files change on apply only.
+                    self->showPreviewMesh(mesh);
                     self->dropPreviewLodMesh();
                     self->m_previewLodMesh = mesh;
                     const Ogre::MeshPtr& shown = mesh ? mesh : (self->m_item3D ? self->m_item3D->get3DMesh() : mesh);
@@ -510,12 +620,15 @@ void CTypeAndRepresentation::apply() {
         return;
     commands->replaceProductTnR(made, m_product, m_justImported);
     commands->addCameraAndLightLists(made.get(), nullptr);
+    // Counted only where the user allows usage statistics, and never sent.
+    CStatisticsCollector::collectCustomEvent(kStatisticsEvent, "Dialog Result", "Ok");
     m_project->forceUpdateAllViewBoxes({});
     if (UIController* controller = m_project->getUIController())
         controller->updateUserInterface(true, true);
 }
 
 void CTypeAndRepresentation::cancel() {
+    CStatisticsCollector::collectCustomEvent(kStatisticsEvent, "Dialog Result", "Cancel");
     // Preview reductions never reached the mesh's files: dropping them restores everything.
     if (m_cancellation)
         m_cancellation->cancel();

@@ -22,7 +22,9 @@ template <typename T> class task;
 
 namespace zelkcore {
 
+class CColorLine3D;
 class CProduct;
+class CView3DResourcer;
 class CXData;
 class CProject;
 class CRepresentItem3D;
@@ -77,8 +79,16 @@ public:
     // fraction is below one half and the box is finite.
     static int getBoxSideMask(const Ogre::Vector3& point, const Ogre::AxisAlignedBox& box, float fraction);
 
-    // Every edited value back to what the object has.
+    // Every edited value back to what the object has, and the preview shows the object again.
     void reset();
+    // The preview copy takes the edited flips and rotation and stands with its box centred on the
+    // origin.
+    void adjustPreview();
+    // The 3D view of the dialog frames the preview copy.
+    void resetPreviewCamera(CView3DResourcer* view);
+    // "Vertices: used[ / full]" and "Triangles: used[ / full]" on two lines, the full counts only
+    // where the mesh in use is reduced.
+    std::string getLodStatistic() const;
     // Mirrors the edited placement along the axes of `combination` (bits 0 x, 1 y, 2 z); false
     // when the 3D controls are off.
     bool flipAxis(int combination);
@@ -139,8 +149,17 @@ public:
     bool m_rotationEdited = false;
     bool m_justImported = false;
 
+    // The private project the dialog's 3D view shows: a copy of the object at the origin with
+    // coloured axes.
+    CObjPointer<CProject> m_previewProject;
+    CObjPointer<CProduct> m_previewProduct;
+    std::vector<CColorLine3D*> m_axes;
+
 private:
     void dropPreviewLodMesh();
+    void rebuildPreview();
+    // The preview copy shows that mesh (the reduced one) or, for null, the object's own.
+    void showPreviewMesh(const Ogre::MeshPtr& mesh);
 
     std::unique_ptr<pplx::cancellation_token_source> m_cancellation;
     // The reduction the last request made, shown by the preview until `apply` stores it.

@@ -9,6 +9,8 @@
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/View3D/CColorLine3D.h"
+#include "Core/View3D/CSceneManager.h"
 #include "Core/Walls/CWindow.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
@@ -214,6 +216,41 @@ TEST_F(TypeAndRepresentation, theLodSliderChangesTheMeshFilesOnlyOnApply) {
     EXPECT_FALSE(m_project->stack().canUndo()) << "a reduction alone replaces nothing";
 }
 
+TEST_F(TypeAndRepresentation, thePreviewShowsACopyCentredOnTheOriginWithItsAxesAndTheEditedFlips) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    ASSERT_TRUE(model->m_previewProject);
+    ASSERT_TRUE(model->m_previewProduct);
+    EXPECT_NE(model->m_previewProduct.get(), chair.get());
+    EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
+    EXPECT_EQ(model->m_axes.size(), 3u);
+    const Ogre::AxisAlignedBox box = model->m_previewProduct->getGlobalAABB(0);
+    EXPECT_LT(box.getCenter().length(), 1e-4f);
+    EXPECT_NEAR(box.getSize().z, 0.9f, 1e-4f);
+    // The user's chair is where it was and in no preview.
+    EXPECT_EQ(chair->getLocation(), Ogre::Vector3(3.0f, 2.0f, 0.0f));
+
+    ASSERT_TRUE(model->flipAxis(1));
+    EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3(-1.0f, 1.0f, 1.0f));
+    EXPECT_LT(model->m_previewProduct->getGlobalAABB(0).getCenter().length(), 1e-4f);
+    model->reset();
+    EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3::UNIT_SCALE);
+    EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
+    EXPECT_EQ(model->m_axes.size(), 3u);
+}
+
+TEST(CTypeAndRepresentationStatistic, theFullCountsShowOnlyWhereTheMeshInUseIsReduced) {
+    CommandsTestProject p;
+    CTypeAndRepresentation model(p.project.get(), nullptr);
+    model.m_usedVertexCount = model.m_fullVertexCount = 120;
+    model.m_usedTriangleCount = model.m_fullTriangleCount = 200;
+    EXPECT_EQ(model.getLodStatistic(), "Vertices: 120\nTriangles: 200");
+    model.m_usedVertexCount = 60;
+    model.m_usedTriangleCount = 90;
+    EXPECT_EQ(model.getLodStatistic(), "Vertices: 60 / 120\nTriangles: 90 / 200");
+}
+
 TEST_F(TypeAndRepresentation, theDialogsProductOfASelection) {
     m_project = std::make_unique<CommandsTestProject>();
     CObjPointer<COpening> doorOpening = addOpeningWithFilling(m_project->ground, ECI_Door, {1, 0, 0});
@@ -275,6 +312,34 @@ TEST_F(PreviewScene, aBackBoxIsSixPlanesBuiltOnceWithSegmentsByItsSize) {
     EXPECT_EQ(node, nullptr);
     EXPECT_TRUE(planes.empty());
     EXPECT_FALSE(CCommonPreviewUtils::createBackBox(nullptr, node, planes, 2.0f, ""));
+}
+
+TEST_F(PreviewScene, axesOnTheirOwnNodeKeepTheirLengthUnderAScaledParentAndLeaveWithIt) {
+    CProject project(nullptr);
+    CXOgreLockGuard lock;
+    Ogre::SceneNode* parent = project.getRootSceneNode()->createChildSceneNode();
+    parent->setScale(2.0f, 2.0f, 2.0f);
+    std::vector<CColorLine3D*> axes;
+    ASSERT_TRUE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), parent, 1.5f, true));
+    ASSERT_EQ(axes.size(), 3u);
+    Ogre::SceneNode* own = axes[0]->getParentSceneNode();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getName(), CCommonPreviewUtils::kAxesNodeName);
+    EXPECT_EQ(own->getParentSceneNode(), parent);
+    EXPECT_EQ(own->getScale(), Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    CCommonPreviewUtils::detachAndRemoveAxes(axes, &project);
+    EXPECT_TRUE(axes.empty());
+    EXPECT_EQ(parent->numChildren(), 0u);
+    EXPECT_FALSE(project.getSceneManager()->hasSceneNode(CCommonPreviewUtils::kAxesNodeName));
+
+    // Without their own node they hang on the parent itself.
+    ASSERT_TRUE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), parent, 1.0f, false));
+    EXPECT_EQ(axes[2]->getParentSceneNode(), parent);
+    CCommonPreviewUtils::detachAndRemoveAxes(axes, &project);
+    EXPECT_EQ(parent->numAttachedObjects(), 0u);
+    EXPECT_FALSE(CCommonPreviewUtils::initAndAttachAxes(axes, nullptr, parent, 1.0f, true));
+    EXPECT_FALSE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), nullptr, 1.0f, true));
+    project.getSceneManager()->destroySceneNode(parent);
 }
 
 } // namespace
