@@ -12,6 +12,7 @@
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 #include "Core/Library/C2DRepresentationUpdater.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"

@@ -340,6 +340,8 @@ bool C2DRepresentationUpdater::prepareSceneForScreenshot(CObjPointer<CProduct>& 
         box = kUnitBox;
 
     walkman = std::make_unique<CWalkman>(project.get(), false);
+    // A picture's render texture is made for it alone: no larger than the picture needs.
+    walkman->setRenderTargetSideLimits(1, 0);
     Ogre::Camera* camera = walkman->getWalkmanCamera();
     if (!camera)
         return true;
