@@ -9,6 +9,10 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Library/C2DRepresentationUpdater.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
@@ -31,6 +35,7 @@
 #include <OgreMeshManager.h>
 #include <pplx/pplxtasks.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -573,6 +578,88 @@ void CTypeAndRepresentation::loadAll2DRepresentations(std::vector<Representation
         }
     for (const Representation2D& entry : automatic)
         list.insert(list.begin() + std::ptrdiff_t(at), entry);
+}
+
+void CTypeAndRepresentation::loadAll2DRepresentations(std::vector<Representation2D>& list) {
+    std::vector<Representation2D> automatic;
+    loadAutoRepresentations(automatic);
+    loadAll2DRepresentations(list, automatic);
+}
+
+void CTypeAndRepresentation::loadAutoRepresentations(std::vector<Representation2D>& list) {
+    list.clear();
+    if (m_initialProductType == PT_Sprite)
+        return;
+    CObjPointer<CProduct> made = createProduct(false);
+    if (!made)
+        return;
+    {
+        CPlacement placement = made->getPlacement();
+        placement.m_scale = Ogre::Vector3::UNIT_SCALE;
+        made->setPlacementData(placement);
+    }
+    CProduct* rp = getRepresentationProduct(made.get());
+    const auto nameWith = [&](const char* extension) {
+        if (CXFileManager::pathExtension(m_autoItemName) == extension)
+            return m_autoItemName;
+        return IfcGloballyUniqueId::generateGUID() + "." + extension;
+    };
+    Representation2D picture;
+    picture.m_name = nameWith("png");
+    picture.m_imageData = C2DRepresentationUpdater::makeProductScreenshotAsData(rp, true, picture.m_name,
+                                                                                CXSize(128, 128), Ogre::Vector3::UNIT_Z);
+    picture.m_usage = 1;
+    list.push_back(std::move(picture));
+
+    Representation2D outline;
+    outline.m_name = nameWith("svg");
+    outline.m_vectorPath = CResourceLocator::constructTempUserPath(CResourceLocator::Images, outline.m_name);
+    outline.m_usage = 2;
+    if (CXFileManager::createParentDirectoryForPath(outline.m_vectorPath) &&
+        createVectorRepresentation(rp, outline.m_vectorPath))
+        list.push_back(std::move(outline));
+}
+
+bool CTypeAndRepresentation::createVectorRepresentation(const CProduct* product, const std::string& path) {
+    if (path.empty() || !product)
+        return false;
+    CXOgreLockGuard lock;
+    CObjPointer<CProject> project(new CProject(nullptr, CProject::SKY_None));
+    project->initLights(false);
+    CSpatialStructure* plan = project->getCurrentSpatialStructurePtr(PLAN_VIEW);
+    CObjPointer<CProduct> copy = product->clone();
+    if (!plan || !copy)
+        return false;
+    plan->addProduct(copy.get());
+    copy->setAutoRepresentationUsage(PLAN_VIEW, 2);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::shared_ptr<CXBezierPath> outline =
+        C2DRepresentationUpdater::makeProduct2DVectorRepresentation(copy.get(), name);
+    const bool written = outline && outline->writeToFile(path);
+    plan->removeAllProducts();
+    return written;
+}
+
+std::string CTypeAndRepresentation::getSelected2DRepresentationName() const {
+    return m_initialAutoUsage != 0 ? m_autoItemName : m_initial2DName;
+}
+
+void CTypeAndRepresentation::getSource2DRepresentation(Representation2D& entry) const {
+    if (!m_product || m_initial2DName.empty())
+        return;
+    const std::string found = CResourceLocator::getImagePath(m_initial2DName, false);
+    if (found.empty())
+        return;
+    entry.m_name = m_initial2DName;
+    entry.m_flips = m_initial2DFlips;
+    entry.m_usage = 0;
+    std::string extension = CXFileManager::pathExtension(found);
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "svg" || extension == "pdf")
+        entry.m_vectorPath = found;
+    else
+        entry.m_imagePath = found;
 }
 
 void CTypeAndRepresentation::apply() {

@@ -61,6 +61,19 @@ public:
     // symbol (or at the end), so that the last of them comes first.
     void loadAll2DRepresentations(std::vector<Representation2D>& list,
                                   const std::vector<Representation2D>& automatic) const;
+    // The same with the automatic entries `loadAutoRepresentations` makes.
+    void loadAll2DRepresentations(std::vector<Representation2D>& list);
+    // The automatic entries of the edited type: a 128 x 128 picture seen from above (as PNG data)
+    // and the traced plan outline (written among the temporary images); none for a sprite.
+    void loadAutoRepresentations(std::vector<Representation2D>& list);
+    // Writes the traced plan outline of a copy of the product to `path` (an SVG file); false for
+    // an empty path, a null product or no outline.
+    static bool createVectorRepresentation(const CProduct* product, const std::string& path);
+    // The plan symbol the dialog starts with: the automatic item's when one is in use.
+    std::string getSelected2DRepresentationName() const;
+    // The entry of the object's own symbol file, found among the images; unchanged when there is
+    // none.
+    void getSource2DRepresentation(Representation2D& entry) const;
 
     // Reads the product's types, its model item with its mesh's reduction and its plan symbol.
     CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported = false);

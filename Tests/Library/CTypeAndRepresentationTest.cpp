@@ -1,5 +1,7 @@
 #include "Core/Library/CTypeAndRepresentation.h"
 
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Model/Project/CProject.h"
 
@@ -238,6 +240,52 @@ TEST_F(TypeAndRepresentation, thePreviewShowsACopyCentredOnTheOriginWithItsAxesA
     EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3::UNIT_SCALE);
     EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
     EXPECT_EQ(model->m_axes.size(), 3u);
+}
+
+TEST_F(TypeAndRepresentation, theAutomaticSymbolsAreAPictureFromAboveAndTheTracedOutline) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    EXPECT_EQ(model->getSelected2DRepresentationName(), "shared_square.svg");
+    // The application's own symbols are not the object's source; a user's symbol file is, an SVG
+    // as a vector path and a raster file as an image path.
+    CTypeAndRepresentation::Representation2D source;
+    model->getSource2DRepresentation(source);
+    EXPECT_TRUE(source.m_name.empty());
+    for (const char* name : {"chair_symbol.SVG", "chair_symbol.png"}) {
+        const std::string file = CResourceLocator::constructUserPath(CResourceLocator::Images, name);
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "x";
+        model->m_initial2DName = name;
+        model->m_initial2DFlips = 0x10;
+        CTypeAndRepresentation::Representation2D entry;
+        model->getSource2DRepresentation(entry);
+        EXPECT_EQ(entry.m_name, name);
+        EXPECT_EQ(entry.m_flips, 0x10);
+        EXPECT_EQ(fs::path(entry.m_vectorPath.empty() ? entry.m_imagePath : entry.m_vectorPath).filename(), name);
+        EXPECT_EQ(entry.m_vectorPath.empty(), std::string(name).ends_with(".png"));
+        fs::remove(file);
+    }
+    model->m_initial2DName = "shared_square.svg";
+    model->m_initial2DFlips = 0;
+
+    const size_t productsBefore = m_project->ground->getProducts().size();
+    std::vector<CTypeAndRepresentation::Representation2D> automatic;
+    model->loadAutoRepresentations(automatic);
+    ASSERT_EQ(automatic.size(), 2u);
+    EXPECT_EQ(automatic[0].m_usage, 1);
+    EXPECT_EQ(fs::path(automatic[0].m_name).extension(), ".png");
+    ASSERT_TRUE(automatic[0].m_imageData);
+    EXPECT_EQ(std::string(static_cast<const char*>(automatic[0].m_imageData->bytes()) + 1, 3), "PNG");
+    EXPECT_EQ(automatic[1].m_usage, 2);
+    EXPECT_EQ(fs::path(automatic[1].m_name).extension(), ".svg");
+    EXPECT_TRUE(fs::exists(automatic[1].m_vectorPath));
+    EXPECT_NE(fileText(automatic[1].m_vectorPath).find("<svg"), std::string::npos);
+    fs::remove(automatic[1].m_vectorPath);
+    // The temporary product and its copies never joined the user's storey.
+    EXPECT_EQ(m_project->ground->getProducts().size(), productsBefore);
+    EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(chair.get(), ""));
+    EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(nullptr, "x.svg"));
 }
 
 TEST(CTypeAndRepresentationStatistic, theFullCountsShowOnlyWhereTheMeshInUseIsReduced) {
