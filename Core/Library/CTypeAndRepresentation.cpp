@@ -9,6 +9,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Geometry/CXSize.h"
@@ -468,11 +469,33 @@ CObjPointer<CProduct> CTypeAndRepresentation::createProduct(bool forApply) {
         return nullptr;
     const float scale = m_project->getPlanScale();
     const std::string symbol = m_editedAutoUsage == 0 ? m_edited2DName : m_initial2DName;
-    const CPlacement placement = get3DPlacementWithFlips(true);
+    CPlacement placement = get3DPlacementWithFlips(true);
     const std::string meshName = m_item3D->getName();
     CProduct* rp = getRepresentationProduct(m_product.get());
 
     CXOgreLockGuard lock;
+    // A developer's tool for library content: the edited placement goes into the mesh file
+    // itself, so that the object needs no placement of its own.
+    const CSettings* settings = CSettings::getSingleton();
+    if (forApply && settings && settings->APGetDevelopmentMode() &&
+        CXSettings::getBoolValueForKey("APApplyTROriginToMesh", false) && m_item3D->is3D() &&
+        CResourceLocator::isSafeResourceName(meshName)) {
+        // The full mesh, never a reduction of it, becomes the file; a stored reduction of the old
+        // file goes with it.
+        if (const Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh(meshName, 0)) {
+            Ogre::Matrix4 transform;
+            transform.makeTransform(placement.m_location, placement.m_scale, placement.m_direction);
+            if (CMeshUtils::applyMatrixToMesh(transform, mesh.get())) {
+                const std::string path = CResourceLocator::constructUserPath(CResourceLocator::Meshes, meshName);
+                CMeshUtils::storeMeshToPath(mesh.get(), path);
+                std::error_code ignored;
+                std::filesystem::remove(path + ".lod", ignored);
+                CRepresentItem3D::reloadLodMeshes(meshName);
+                CXLogMessage(0, "Transform matrix applied to mesh %s", meshName.c_str());
+                placement = CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+            }
+        }
+    }
     CObjPointer<CProduct> made;
     if (m_productType != PT_Object) {
         const EClassIdentification fillingClass =

@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Model/Project/CProject.h"
 
@@ -286,6 +288,39 @@ TEST_F(TypeAndRepresentation, theAutomaticSymbolsAreAPictureFromAboveAndTheTrace
     EXPECT_EQ(m_project->ground->getProducts().size(), productsBefore);
     EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(chair.get(), ""));
     EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(nullptr, "x.svg"));
+}
+
+TEST_F(TypeAndRepresentation, inDevelopmentModeTheEditedTurnCanBeBakedIntoTheMeshFile) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    settings->APSetDevelopmentMode(true);
+    CXSettings::setBoolValueForKey(true, "APApplyTROriginToMesh");
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    model->m_rotator.m_angleZ = float(M_PI / 2.0);
+    const std::string before = fileText(userMeshPath("chair.mesh"));
+    CObjPointer<CProduct> made = model->createProduct(true);
+    settings->APSetDevelopmentMode(false);
+    CXSettings::removeValueForKey("APApplyTROriginToMesh");
+    ASSERT_TRUE(made);
+    const CRepresentation* modelView = made->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    ASSERT_TRUE(modelView && !modelView->getItems().empty());
+    const auto* item = dynamic_cast<const CRepresentItem3D*>(modelView->getItems().front().get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->getOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.01f)));
+    // The quarter turn is in the mesh now: its box is 0.4 wide and 0.5 deep.
+    ASSERT_TRUE(item->get3DMesh());
+    const Ogre::Vector3 size = item->get3DMesh()->getBounds().getSize();
+    EXPECT_NEAR(size.x, 0.4f, 0.01f);
+    EXPECT_NEAR(size.y, 0.5f, 0.01f);
+    EXPECT_NE(fileText(userMeshPath("chair.mesh")), before);
+
+    // Without the setting the mesh file is left alone.
+    const std::string baked = fileText(userMeshPath("chair.mesh"));
+    model->m_rotator.m_angleZ = float(M_PI);
+    EXPECT_TRUE(model->createProduct(true));
+    EXPECT_EQ(fileText(userMeshPath("chair.mesh")), baked);
 }
 
 TEST(CTypeAndRepresentationStatistic, theFullCountsShowOnlyWhereTheMeshInUseIsReduced) {
