@@ -122,7 +122,7 @@ bool CGlobals::init(bool) {
     CLibrariesBackuper::checkAndRollBackRecoveryCopy();
     if (m_importTaskManager)
         m_importTaskManager->init();
-    // Usage statistics are not collected on this platform; the argument is accepted and ignored.
+    // No usage-statistics collector is made here: without one every event is dropped.
     m_geometryLibraryManager = std::make_unique<CGeometryLibraryManager>();
 
     const std::string& resources = CXSettings::getApplicationResourcesPath();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Model/Units/EMetric.h"
 
 #include <OgrePrerequisites.h>
@@ -234,6 +235,12 @@ public:
     CGeometryLibraryManager* getGeometryLibraryManager() const { return m_geometryLibraryManager.get(); }
     // Replaces the solid-kernel entry point, for environments that stand in for the kernel.
     void setGeometryLibraryManager(std::unique_ptr<CGeometryLibraryManager> manager);
+    // The usage-statistics collector; none unless one is handed over, so that every event is
+    // dropped.
+    CStatisticsCollector* getStatisticsCollector() const { return m_statisticsCollector.get(); }
+    void setStatisticsCollector(std::unique_ptr<CStatisticsCollector> collector) {
+        m_statisticsCollector = std::move(collector);
+    }
     CHatchPatternManager* getHatchPatternManager() const { return m_hatchPatternManager.get(); }
     // Cancelling it stops pending background work.
     pplx::cancellation_token_source& getGlobalCancellationTokenSource() const { return *m_cancellationTokenSource; }
@@ -261,6 +268,7 @@ private:
     std::unique_ptr<CLibraryOrganizer> m_libraryOrganizer;
     std::unique_ptr<CMaterialOrganizer> m_materialOrganizer;
     std::unique_ptr<CImportTaskManager> m_importTaskManager;
+    std::unique_ptr<CStatisticsCollector> m_statisticsCollector;
     mutable std::recursive_mutex m_projectsMutex;
     std::set<CProject*> m_projects;
     std::unique_ptr<CGeometryLibraryManager> m_geometryLibraryManager;

@@ -3,6 +3,9 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/View3D/CColorLine3D.h"
 #include "Core/View3D/CSceneManager.h"
 
 #include <OgreEntity.h>
@@ -84,6 +87,82 @@ void CCommonPreviewUtils::destroyBackBox(CProject* project, Ogre::SceneNode*& bo
     if (Ogre::SceneManager* scene = project->getSceneManager())
         scene->destroySceneNode(boxNode);
     boxNode = nullptr;
+}
+
+bool CCommonPreviewUtils::initAndAttachAxes(std::vector<CColorLine3D*>& lines, CSceneManager* sceneManager,
+                                            Ogre::SceneNode* parent, float length, bool ownNode) {
+    if (!sceneManager || !parent)
+        return false;
+    lines.clear();
+    CColorLine3D* made[3] = {nullptr, nullptr, nullptr};
+    for (CColorLine3D*& line : made) {
+        line = new CColorLine3D(sceneManager);
+        lines.push_back(line);
+    }
+    CColorLine3D::createXYZAxis(made, std::isfinite(length) ? length : 1.0f);
+    Ogre::SceneNode* holder = parent;
+    if (ownNode && parent->getName() != kAxesNodeName) {
+        try {
+            Ogre::SceneNode* node = parent->createChildSceneNode(kAxesNodeName);
+            const Ogre::Vector3 scale = parent->_getDerivedScale();
+            if (scale != Ogre::Vector3::UNIT_SCALE && scale != Ogre::Vector3::ZERO && scale.x != 0.0f &&
+                scale.y != 0.0f && scale.z != 0.0f)
+                node->setScale(Ogre::Vector3::UNIT_SCALE / scale);
+            holder = node;
+        } catch (const Ogre::Exception&) {
+            // A node of that name in the scene already: the axes go onto the parent.
+            holder = parent;
+        }
+    }
+    for (CColorLine3D* line : lines)
+        holder->attachObject(line);
+    return true;
+}
+
+void CCommonPreviewUtils::detachAndRemoveAxes(std::vector<CColorLine3D*>& lines, CProject* project) {
+    Ogre::SceneNode* lastParent = nullptr;
+    for (CColorLine3D* line : lines) {
+        if (!line)
+            continue;
+        if (Ogre::SceneNode* node = line->getParentSceneNode()) {
+            lastParent = node;
+            node->detachObject(line);
+        }
+        delete line;
+    }
+    lines.clear();
+    if (lastParent && lastParent->getName() == kAxesNodeName) {
+        if (Ogre::SceneNode* above = lastParent->getParentSceneNode())
+            above->removeChild(lastParent);
+        if (CSceneManager* manager = project ? project->getSceneManager() : nullptr)
+            manager->destroySceneNode(lastParent);
+    }
+}
+
+void CCommonPreviewUtils::positionBoxByGluing(const CProduct* product, Ogre::SceneNode* boxNode, float halfSize) {
+    const CGlueableObject* glue = product ? product->asGlueableObject() : nullptr;
+    if (!boxNode || !glue)
+        return;
+    const Ogre::AxisAlignedBox box = product->getGlobalAABB(0);
+    if (!box.isFinite())
+        return;
+    Ogre::Vector3 target = box.getCenter();
+    const uint16_t options = glue->getGlueOptions();
+    if (!(options & CGlueableObject::kGluingOff)) {
+        if (options & 0x02)
+            target.z = box.getMaximum().z - halfSize;
+        else if (options & 0x04)
+            target.z = box.getMinimum().z + halfSize;
+        if (options & 0x10)
+            target.x = box.getMaximum().x - halfSize;
+        else if (options & 0x08)
+            target.x = box.getMinimum().x + halfSize;
+        if (options & 0x20)
+            target.y = box.getMaximum().y - halfSize;
+        else if (options & 0x40)
+            target.y = box.getMinimum().y + halfSize;
+    }
+    boxNode->translate(target, Ogre::Node::TS_PARENT);
 }
 
 } // namespace zelkcore

@@ -7,10 +7,18 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Foundation/Geometry/CXSize.h"
+#include "Core/Library/C2DRepresentationUpdater.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
@@ -19,13 +27,16 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CColorLine3D.h"
 #include "Core/View3D/CPickHelper.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/CSlabOpening.h"
 
 #include <OgreMeshManager.h>
 #include <pplx/pplxtasks.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -39,6 +50,8 @@ CSlabOpening* asOpening(CProduct* product) {
 const CSlabOpening* asOpening(const CProduct* product) {
     return product && product->isKindOf(ECI_SlabOpening) ? static_cast<const CSlabOpening*>(product) : nullptr;
 }
+
+constexpr const char* kStatisticsEvent = "Type and Representation";
 
 bool isOddFlip(int flips) { return flips == 1 || flips == 2 || flips == 4 || flips == 7; }
 
@@ -105,13 +118,113 @@ CTypeAndRepresentation::CTypeAndRepresentation(CProject* project, const CObjPoin
             }
         }
     }
+    // The preview has no interface of its own: a project takes its controller over, and the
+    // document's belongs to the document.
+    m_previewProject = new CProject(nullptr, CProject::SKY_None);
+    m_previewProject->initLights(true);
     reset();
 }
 
 CTypeAndRepresentation::~CTypeAndRepresentation() {
     if (m_cancellation)
         m_cancellation->cancel();
+    {
+        CXOgreLockGuard lock;
+        CCommonPreviewUtils::detachAndRemoveAxes(m_axes, m_previewProject.get());
+        if (CSpatialStructure* structure =
+                m_previewProject ? m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr)
+            structure->removeAllProducts();
+        m_previewProduct.reset();
+        m_previewProject.reset();
+    }
     dropPreviewLodMesh();
+}
+
+void CTypeAndRepresentation::rebuildPreview() {
+    CSpatialStructure* structure = m_previewProject ? m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!structure)
+        return;
+    CXOgreLockGuard lock;
+    structure->removeAllProducts();
+    CCommonPreviewUtils::detachAndRemoveAxes(m_axes, m_previewProject.get());
+    m_previewProduct.reset();
+    CProduct* rp = getRepresentationProduct(m_product.get());
+    float axesLength = 0.0f;
+    if (m_enable3DControls && m_item3D && rp) {
+        if (m_item3D->get3DMesh()) {
+            CObjPointer<CFurniture> copy =
+                CFurniture::create(structure, m_item3D->getName(), CPlacement(), std::string(), 1.0f, true);
+            if (copy) {
+                copy->makeSameAs(rp, false);
+                structure->addProduct(copy.get());
+                copy->afterLoadEvent(MODEL_VIEW);
+                m_previewProduct = copy.get();
+                adjustPreview();
+            }
+        }
+        const Ogre::Vector3 extent = boxExtent(rp->getLocalAABB(0));
+        axesLength = std::isfinite(extent.length()) ? extent.length() / 2 : 1.0f;
+    } else if (m_product && m_product->isKindOf(ECI_Sprite)) {
+        CObjPointer<CProduct> copy = m_product->clone();
+        if (copy) {
+            structure->addProduct(copy.get());
+            copy->afterLoadEvent(MODEL_VIEW);
+            m_previewProduct = copy;
+            adjustPreview();
+        }
+        const auto* element = dynamic_cast<const CElement*>(m_product.get());
+        if (element && element->getMaterialNamesCount() > 0) {
+            const Ogre::Vector2 size = element->getMaterialSize(0);
+            axesLength = std::max(size.x * 0.01f, size.y * 0.01f) / 2;
+        }
+    }
+    if (m_previewProduct && m_previewProject->getSceneManager() && m_previewProject->getRootSceneNode())
+        CCommonPreviewUtils::initAndAttachAxes(m_axes, m_previewProject->getSceneManager(),
+                                               m_previewProject->getRootSceneNode(), axesLength, false);
+}
+
+void CTypeAndRepresentation::adjustPreview() {
+    if (!m_previewProduct)
+        return;
+    const Ogre::Vector3 mirror((m_flips3D & 1) ? -1.0f : 1.0f, (m_flips3D & 2) ? -1.0f : 1.0f,
+                               (m_flips3D & 4) ? -1.0f : 1.0f);
+    m_previewProduct->setPlacementData(
+        CPlacement(m_previewProduct->getLocation(), m_rotator.getQuaternion(), mirror));
+    m_previewProduct->moveTo(Ogre::Vector3::ZERO, false);
+    const Ogre::AxisAlignedBox box = m_previewProduct->getGlobalAABB(0);
+    if (box.isFinite())
+        m_previewProduct->moveTo(-(box.getMinimum() + box.getMaximum()) / 2, false);
+}
+
+void CTypeAndRepresentation::resetPreviewCamera(CView3DResourcer* view) {
+    if (!view || !m_previewProduct)
+        return;
+    view->setPreviewSceneBoxAndCameraPosDir(m_previewProduct, EPreviewAngle(2));
+    view->resetPreviewCamera();
+}
+
+void CTypeAndRepresentation::showPreviewMesh(const Ogre::MeshPtr& mesh) {
+    const CRepresentation* model =
+        m_previewProduct ? m_previewProduct->getRepresentations().getFirstRepresentation(MODEL_VIEW) : nullptr;
+    auto* furniture = dynamic_cast<CFurniture*>(m_previewProduct.get());
+    if (!model || model->getItems().empty() || !model->getItems().front() || !furniture || !m_item3D)
+        return;
+    const Ogre::MeshPtr shown = mesh ? mesh : m_item3D->get3DMesh();
+    if (!shown || model->getItems().front()->get3DMesh() == shown)
+        return;
+    CXOgreLockGuard lock;
+    model->getItems().front()->set3DMesh(shown);
+    furniture->rebuild3DMesh();
+}
+
+std::string CTypeAndRepresentation::getLodStatistic() const {
+    std::string text = CXLocalizedString("Vertices") + ": " + std::to_string(m_usedVertexCount);
+    if (m_fullVertexCount != m_usedVertexCount)
+        text += " / " + std::to_string(m_fullVertexCount);
+    text += "\n" + CXLocalizedString("Triangles") + ": " + std::to_string(m_usedTriangleCount);
+    if (m_fullTriangleCount != m_usedTriangleCount)
+        text += " / " + std::to_string(m_fullTriangleCount);
+    return text;
 }
 
 void CTypeAndRepresentation::dropPreviewLodMesh() {
@@ -203,6 +316,7 @@ void CTypeAndRepresentation::reset() {
     m_edited2DName = m_initial2DName;
     m_edited2DFlips = m_initial2DFlips;
     m_editedAutoUsage = m_initialAutoUsage;
+    rebuildPreview();
     _setLod0Value(m_initialLod0);
 }
 
@@ -210,6 +324,7 @@ bool CTypeAndRepresentation::flipAxis(int combination) {
     if (!m_enable3DControls)
         return false;
     m_flips3D ^= combination & 7;
+    adjustPreview();
     return true;
 }
 
@@ -307,6 +422,7 @@ pplx::task<void> CTypeAndRepresentation::_setLod0Value(const Lod0Setting& settin
                         return;
                     }
                     // The reduction stays in memory: the mesh's files change on apply only.
+                    self->showPreviewMesh(mesh);
                     self->dropPreviewLodMesh();
                     self->m_previewLodMesh = mesh;
                     const Ogre::MeshPtr& shown = mesh ? mesh : (self->m_item3D ? self->m_item3D->get3DMesh() : mesh);
@@ -353,11 +469,33 @@ CObjPointer<CProduct> CTypeAndRepresentation::createProduct(bool forApply) {
         return nullptr;
     const float scale = m_project->getPlanScale();
     const std::string symbol = m_editedAutoUsage == 0 ? m_edited2DName : m_initial2DName;
-    const CPlacement placement = get3DPlacementWithFlips(true);
+    CPlacement placement = get3DPlacementWithFlips(true);
     const std::string meshName = m_item3D->getName();
     CProduct* rp = getRepresentationProduct(m_product.get());
 
     CXOgreLockGuard lock;
+    // A developer's tool for library content: the edited placement goes into the mesh file
+    // itself, so that the object needs no placement of its own.
+    const CSettings* settings = CSettings::getSingleton();
+    if (forApply && settings && settings->APGetDevelopmentMode() &&
+        CXSettings::getBoolValueForKey("APApplyTROriginToMesh", false) && m_item3D->is3D() &&
+        CResourceLocator::isSafeResourceName(meshName)) {
+        // The full mesh, never a reduction of it, becomes the file; a stored reduction of the old
+        // file goes with it.
+        if (const Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh(meshName, 0)) {
+            Ogre::Matrix4 transform;
+            transform.makeTransform(placement.m_location, placement.m_scale, placement.m_direction);
+            if (CMeshUtils::applyMatrixToMesh(transform, mesh.get())) {
+                const std::string path = CResourceLocator::constructUserPath(CResourceLocator::Meshes, meshName);
+                CMeshUtils::storeMeshToPath(mesh.get(), path);
+                std::error_code ignored;
+                std::filesystem::remove(path + ".lod", ignored);
+                CRepresentItem3D::reloadLodMeshes(meshName);
+                CXLogMessage(0, "Transform matrix applied to mesh %s", meshName.c_str());
+                placement = CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE);
+            }
+        }
+    }
     CObjPointer<CProduct> made;
     if (m_productType != PT_Object) {
         const EClassIdentification fillingClass =
@@ -465,6 +603,88 @@ void CTypeAndRepresentation::loadAll2DRepresentations(std::vector<Representation
         list.insert(list.begin() + std::ptrdiff_t(at), entry);
 }
 
+void CTypeAndRepresentation::loadAll2DRepresentations(std::vector<Representation2D>& list) {
+    std::vector<Representation2D> automatic;
+    loadAutoRepresentations(automatic);
+    loadAll2DRepresentations(list, automatic);
+}
+
+void CTypeAndRepresentation::loadAutoRepresentations(std::vector<Representation2D>& list) {
+    list.clear();
+    if (m_initialProductType == PT_Sprite)
+        return;
+    CObjPointer<CProduct> made = createProduct(false);
+    if (!made)
+        return;
+    {
+        CPlacement placement = made->getPlacement();
+        placement.m_scale = Ogre::Vector3::UNIT_SCALE;
+        made->setPlacementData(placement);
+    }
+    CProduct* rp = getRepresentationProduct(made.get());
+    const auto nameWith = [&](const char* extension) {
+        if (CXFileManager::pathExtension(m_autoItemName) == extension)
+            return m_autoItemName;
+        return IfcGloballyUniqueId::generateGUID() + "." + extension;
+    };
+    Representation2D picture;
+    picture.m_name = nameWith("png");
+    picture.m_imageData = C2DRepresentationUpdater::makeProductScreenshotAsData(rp, true, picture.m_name,
+                                                                                CXSize(128, 128), Ogre::Vector3::UNIT_Z);
+    picture.m_usage = 1;
+    list.push_back(std::move(picture));
+
+    Representation2D outline;
+    outline.m_name = nameWith("svg");
+    outline.m_vectorPath = CResourceLocator::constructTempUserPath(CResourceLocator::Images, outline.m_name);
+    outline.m_usage = 2;
+    if (CXFileManager::createParentDirectoryForPath(outline.m_vectorPath) &&
+        createVectorRepresentation(rp, outline.m_vectorPath))
+        list.push_back(std::move(outline));
+}
+
+bool CTypeAndRepresentation::createVectorRepresentation(const CProduct* product, const std::string& path) {
+    if (path.empty() || !product)
+        return false;
+    CXOgreLockGuard lock;
+    CObjPointer<CProject> project(new CProject(nullptr, CProject::SKY_None));
+    project->initLights(false);
+    CSpatialStructure* plan = project->getCurrentSpatialStructurePtr(PLAN_VIEW);
+    CObjPointer<CProduct> copy = product->clone();
+    if (!plan || !copy)
+        return false;
+    plan->addProduct(copy.get());
+    copy->setAutoRepresentationUsage(PLAN_VIEW, 2);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::shared_ptr<CXBezierPath> outline =
+        C2DRepresentationUpdater::makeProduct2DVectorRepresentation(copy.get(), name);
+    const bool written = outline && outline->writeToFile(path);
+    plan->removeAllProducts();
+    return written;
+}
+
+std::string CTypeAndRepresentation::getSelected2DRepresentationName() const {
+    return m_initialAutoUsage != 0 ? m_autoItemName : m_initial2DName;
+}
+
+void CTypeAndRepresentation::getSource2DRepresentation(Representation2D& entry) const {
+    if (!m_product || m_initial2DName.empty())
+        return;
+    const std::string found = CResourceLocator::getImagePath(m_initial2DName, false);
+    if (found.empty())
+        return;
+    entry.m_name = m_initial2DName;
+    entry.m_flips = m_initial2DFlips;
+    entry.m_usage = 0;
+    std::string extension = CXFileManager::pathExtension(found);
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "svg" || extension == "pdf")
+        entry.m_vectorPath = found;
+    else
+        entry.m_imagePath = found;
+}
+
 void CTypeAndRepresentation::apply() {
     if (!m_project || m_edited2DName.empty() || !m_product)
         return;
@@ -510,12 +730,15 @@ void CTypeAndRepresentation::apply() {
         return;
     commands->replaceProductTnR(made, m_product, m_justImported);
     commands->addCameraAndLightLists(made.get(), nullptr);
+    // Counted only where the user allows usage statistics, and never sent.
+    CStatisticsCollector::collectCustomEvent(kStatisticsEvent, "Dialog Result", "Ok");
     m_project->forceUpdateAllViewBoxes({});
     if (UIController* controller = m_project->getUIController())
         controller->updateUserInterface(true, true);
 }
 
 void CTypeAndRepresentation::cancel() {
+    CStatisticsCollector::collectCustomEvent(kStatisticsEvent, "Dialog Result", "Cancel");
     // Preview reductions never reached the mesh's files: dropping them restores everything.
     if (m_cancellation)
         m_cancellation->cancel();

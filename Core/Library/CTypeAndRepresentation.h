@@ -22,7 +22,9 @@ template <typename T> class task;
 
 namespace zelkcore {
 
+class CColorLine3D;
 class CProduct;
+class CView3DResourcer;
 class CXData;
 class CProject;
 class CRepresentItem3D;
@@ -59,6 +61,19 @@ public:
     // symbol (or at the end), so that the last of them comes first.
     void loadAll2DRepresentations(std::vector<Representation2D>& list,
                                   const std::vector<Representation2D>& automatic) const;
+    // The same with the automatic entries `loadAutoRepresentations` makes.
+    void loadAll2DRepresentations(std::vector<Representation2D>& list);
+    // The automatic entries of the edited type: a 128 x 128 picture seen from above (as PNG data)
+    // and the traced plan outline (written among the temporary images); none for a sprite.
+    void loadAutoRepresentations(std::vector<Representation2D>& list);
+    // Writes the traced plan outline of a copy of the product to `path` (an SVG file); false for
+    // an empty path, a null product or no outline.
+    static bool createVectorRepresentation(const CProduct* product, const std::string& path);
+    // The plan symbol the dialog starts with: the automatic item's when one is in use.
+    std::string getSelected2DRepresentationName() const;
+    // The entry of the object's own symbol file, found among the images; unchanged when there is
+    // none.
+    void getSource2DRepresentation(Representation2D& entry) const;
 
     // Reads the product's types, its model item with its mesh's reduction and its plan symbol.
     CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported = false);
@@ -77,8 +92,16 @@ public:
     // fraction is below one half and the box is finite.
     static int getBoxSideMask(const Ogre::Vector3& point, const Ogre::AxisAlignedBox& box, float fraction);
 
-    // Every edited value back to what the object has.
+    // Every edited value back to what the object has, and the preview shows the object again.
     void reset();
+    // The preview copy takes the edited flips and rotation and stands with its box centred on the
+    // origin.
+    void adjustPreview();
+    // The 3D view of the dialog frames the preview copy.
+    void resetPreviewCamera(CView3DResourcer* view);
+    // "Vertices: used[ / full]" and "Triangles: used[ / full]" on two lines, the full counts only
+    // where the mesh in use is reduced.
+    std::string getLodStatistic() const;
     // Mirrors the edited placement along the axes of `combination` (bits 0 x, 1 y, 2 z); false
     // when the 3D controls are off.
     bool flipAxis(int combination);
@@ -139,8 +162,17 @@ public:
     bool m_rotationEdited = false;
     bool m_justImported = false;
 
+    // The private project the dialog's 3D view shows: a copy of the object at the origin with
+    // coloured axes.
+    CObjPointer<CProject> m_previewProject;
+    CObjPointer<CProduct> m_previewProduct;
+    std::vector<CColorLine3D*> m_axes;
+
 private:
     void dropPreviewLodMesh();
+    void rebuildPreview();
+    // The preview copy shows that mesh (the reduced one) or, for null, the object's own.
+    void showPreviewMesh(const Ogre::MeshPtr& mesh);
 
     std::unique_ptr<pplx::cancellation_token_source> m_cancellation;
     // The reduction the last request made, shown by the preview until `apply` stores it.

@@ -1,5 +1,9 @@
 #include "Core/Library/CTypeAndRepresentation.h"
 
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Model/Project/CProject.h"
 
@@ -9,6 +13,8 @@
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/View3D/CColorLine3D.h"
+#include "Core/View3D/CSceneManager.h"
 #include "Core/Walls/CWindow.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
@@ -214,6 +220,120 @@ TEST_F(TypeAndRepresentation, theLodSliderChangesTheMeshFilesOnlyOnApply) {
     EXPECT_FALSE(m_project->stack().canUndo()) << "a reduction alone replaces nothing";
 }
 
+TEST_F(TypeAndRepresentation, thePreviewShowsACopyCentredOnTheOriginWithItsAxesAndTheEditedFlips) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    ASSERT_TRUE(model->m_previewProject);
+    ASSERT_TRUE(model->m_previewProduct);
+    EXPECT_NE(model->m_previewProduct.get(), chair.get());
+    EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
+    EXPECT_EQ(model->m_axes.size(), 3u);
+    const Ogre::AxisAlignedBox box = model->m_previewProduct->getGlobalAABB(0);
+    EXPECT_LT(box.getCenter().length(), 1e-4f);
+    EXPECT_NEAR(box.getSize().z, 0.9f, 1e-4f);
+    // The user's chair is where it was and in no preview.
+    EXPECT_EQ(chair->getLocation(), Ogre::Vector3(3.0f, 2.0f, 0.0f));
+
+    ASSERT_TRUE(model->flipAxis(1));
+    EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3(-1.0f, 1.0f, 1.0f));
+    EXPECT_LT(model->m_previewProduct->getGlobalAABB(0).getCenter().length(), 1e-4f);
+    model->reset();
+    EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3::UNIT_SCALE);
+    EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
+    EXPECT_EQ(model->m_axes.size(), 3u);
+}
+
+TEST_F(TypeAndRepresentation, theAutomaticSymbolsAreAPictureFromAboveAndTheTracedOutline) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    EXPECT_EQ(model->getSelected2DRepresentationName(), "shared_square.svg");
+    // The application's own symbols are not the object's source; a user's symbol file is, an SVG
+    // as a vector path and a raster file as an image path.
+    CTypeAndRepresentation::Representation2D source;
+    model->getSource2DRepresentation(source);
+    EXPECT_TRUE(source.m_name.empty());
+    for (const char* name : {"chair_symbol.SVG", "chair_symbol.png"}) {
+        const std::string file = CResourceLocator::constructUserPath(CResourceLocator::Images, name);
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "x";
+        model->m_initial2DName = name;
+        model->m_initial2DFlips = 0x10;
+        CTypeAndRepresentation::Representation2D entry;
+        model->getSource2DRepresentation(entry);
+        EXPECT_EQ(entry.m_name, name);
+        EXPECT_EQ(entry.m_flips, 0x10);
+        EXPECT_EQ(fs::path(entry.m_vectorPath.empty() ? entry.m_imagePath : entry.m_vectorPath).filename(), name);
+        EXPECT_EQ(entry.m_vectorPath.empty(), std::string(name).ends_with(".png"));
+        fs::remove(file);
+    }
+    model->m_initial2DName = "shared_square.svg";
+    model->m_initial2DFlips = 0;
+
+    const size_t productsBefore = m_project->ground->getProducts().size();
+    std::vector<CTypeAndRepresentation::Representation2D> automatic;
+    model->loadAutoRepresentations(automatic);
+    ASSERT_EQ(automatic.size(), 2u);
+    EXPECT_EQ(automatic[0].m_usage, 1);
+    EXPECT_EQ(fs::path(automatic[0].m_name).extension(), ".png");
+    ASSERT_TRUE(automatic[0].m_imageData);
+    EXPECT_EQ(std::string(static_cast<const char*>(automatic[0].m_imageData->bytes()) + 1, 3), "PNG");
+    EXPECT_EQ(automatic[1].m_usage, 2);
+    EXPECT_EQ(fs::path(automatic[1].m_name).extension(), ".svg");
+    EXPECT_TRUE(fs::exists(automatic[1].m_vectorPath));
+    EXPECT_NE(fileText(automatic[1].m_vectorPath).find("<svg"), std::string::npos);
+    fs::remove(automatic[1].m_vectorPath);
+    // The temporary product and its copies never joined the user's storey.
+    EXPECT_EQ(m_project->ground->getProducts().size(), productsBefore);
+    EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(chair.get(), ""));
+    EXPECT_FALSE(CTypeAndRepresentation::createVectorRepresentation(nullptr, "x.svg"));
+}
+
+TEST_F(TypeAndRepresentation, inDevelopmentModeTheEditedTurnCanBeBakedIntoTheMeshFile) {
+    CObjPointer<CFurniture> chair = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(chair);
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    settings->APSetDevelopmentMode(true);
+    CXSettings::setBoolValueForKey(true, "APApplyTROriginToMesh");
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    model->m_rotator.m_angleZ = float(M_PI / 2.0);
+    const std::string before = fileText(userMeshPath("chair.mesh"));
+    CObjPointer<CProduct> made = model->createProduct(true);
+    settings->APSetDevelopmentMode(false);
+    CXSettings::removeValueForKey("APApplyTROriginToMesh");
+    ASSERT_TRUE(made);
+    const CRepresentation* modelView = made->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    ASSERT_TRUE(modelView && !modelView->getItems().empty());
+    const auto* item = dynamic_cast<const CRepresentItem3D*>(modelView->getItems().front().get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->getOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.01f)));
+    // The quarter turn is in the mesh now: its box is 0.4 wide and 0.5 deep.
+    ASSERT_TRUE(item->get3DMesh());
+    const Ogre::Vector3 size = item->get3DMesh()->getBounds().getSize();
+    EXPECT_NEAR(size.x, 0.4f, 0.01f);
+    EXPECT_NEAR(size.y, 0.5f, 0.01f);
+    EXPECT_NE(fileText(userMeshPath("chair.mesh")), before);
+
+    // Without the setting the mesh file is left alone.
+    const std::string baked = fileText(userMeshPath("chair.mesh"));
+    model->m_rotator.m_angleZ = float(M_PI);
+    EXPECT_TRUE(model->createProduct(true));
+    EXPECT_EQ(fileText(userMeshPath("chair.mesh")), baked);
+}
+
+TEST(CTypeAndRepresentationStatistic, theFullCountsShowOnlyWhereTheMeshInUseIsReduced) {
+    CommandsTestProject p;
+    CTypeAndRepresentation model(p.project.get(), nullptr);
+    model.m_usedVertexCount = model.m_fullVertexCount = 120;
+    model.m_usedTriangleCount = model.m_fullTriangleCount = 200;
+    EXPECT_EQ(model.getLodStatistic(), "Vertices: 120\nTriangles: 200");
+    model.m_usedVertexCount = 60;
+    model.m_usedTriangleCount = 90;
+    EXPECT_EQ(model.getLodStatistic(), "Vertices: 60 / 120\nTriangles: 90 / 200");
+}
+
 TEST_F(TypeAndRepresentation, theDialogsProductOfASelection) {
     m_project = std::make_unique<CommandsTestProject>();
     CObjPointer<COpening> doorOpening = addOpeningWithFilling(m_project->ground, ECI_Door, {1, 0, 0});
@@ -275,6 +395,34 @@ TEST_F(PreviewScene, aBackBoxIsSixPlanesBuiltOnceWithSegmentsByItsSize) {
     EXPECT_EQ(node, nullptr);
     EXPECT_TRUE(planes.empty());
     EXPECT_FALSE(CCommonPreviewUtils::createBackBox(nullptr, node, planes, 2.0f, ""));
+}
+
+TEST_F(PreviewScene, axesOnTheirOwnNodeKeepTheirLengthUnderAScaledParentAndLeaveWithIt) {
+    CProject project(nullptr);
+    CXOgreLockGuard lock;
+    Ogre::SceneNode* parent = project.getRootSceneNode()->createChildSceneNode();
+    parent->setScale(2.0f, 2.0f, 2.0f);
+    std::vector<CColorLine3D*> axes;
+    ASSERT_TRUE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), parent, 1.5f, true));
+    ASSERT_EQ(axes.size(), 3u);
+    Ogre::SceneNode* own = axes[0]->getParentSceneNode();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getName(), CCommonPreviewUtils::kAxesNodeName);
+    EXPECT_EQ(own->getParentSceneNode(), parent);
+    EXPECT_EQ(own->getScale(), Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    CCommonPreviewUtils::detachAndRemoveAxes(axes, &project);
+    EXPECT_TRUE(axes.empty());
+    EXPECT_EQ(parent->numChildren(), 0u);
+    EXPECT_FALSE(project.getSceneManager()->hasSceneNode(CCommonPreviewUtils::kAxesNodeName));
+
+    // Without their own node they hang on the parent itself.
+    ASSERT_TRUE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), parent, 1.0f, false));
+    EXPECT_EQ(axes[2]->getParentSceneNode(), parent);
+    CCommonPreviewUtils::detachAndRemoveAxes(axes, &project);
+    EXPECT_EQ(parent->numAttachedObjects(), 0u);
+    EXPECT_FALSE(CCommonPreviewUtils::initAndAttachAxes(axes, nullptr, parent, 1.0f, true));
+    EXPECT_FALSE(CCommonPreviewUtils::initAndAttachAxes(axes, project.getSceneManager(), nullptr, 1.0f, true));
+    project.getSceneManager()->destroySceneNode(parent);
 }
 
 } // namespace

@@ -65,7 +65,7 @@
     X(bool, InspectorDaytimeCollapsed, "APInspectorDaytimeCollapsed", false)                                         \
     X(bool, IsObjectFavoritesFilled, "APIsObjectFavoritesFilled", false)                                             \
     X(bool, IsMaterialFavoritesFilled, "APIsMaterialFavoritesFilled", false)                                         \
-    X(bool, SendUsageStatistics, "APSendUsageStatistics", true)                                                      \
+    X(bool, SendUsageStatistics, "APSendUsageStatistics", false)                                                      \
     X(float, VisibleSliceThickness, "APVisibleSliceThickness", 1.0f)                                                 \
     X(std::string, WarehouseBrowserLink, "APWarehouseBrowserLink", "")                                               \
     X(int, PrintDpiForImages, "PrintDpiForImages", 150)

@@ -316,6 +316,8 @@ public:
     void setTimeZoneName(const std::string& name) { m_timeZoneName = name; }
     float getCloudiness() const { return m_cloudiness; }
     const Ogre::ColourValue& getGroundColor() const { return m_groundColor; }
+    // The colour that tints the lower ambient light; previews light their object evenly with white.
+    void setGroundColor(const Ogre::ColourValue& colour) { m_groundColor = colour; }
 
     // --- Defaults and display settings ---
 
