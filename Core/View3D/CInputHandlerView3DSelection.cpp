@@ -356,6 +356,15 @@ bool CInputHandlerView3DSelection::pointerReleased(const CPointerEventArgs& args
     }
     if (m_state == ES_Idle)
         return false;
+    if (m_state == ES_MovingSelection || m_state == ES_MovingPanel) {
+        // The view lets moves wait while a frame is pending, so the last ones before the release
+        // may never have come: the drag goes on to where the pointer was let go.
+        CPointerEventArgs move = args;
+        move.updateKind = CPointerEventArgs::UK_None;
+        forwardToSubHandler(&CInputHandler::pointerMoved, move);
+        if (m_state == ES_Idle)
+            return true;
+    }
     return forwardToSubHandler(&CInputHandler::pointerReleased, args);
 }
 

@@ -440,6 +440,7 @@ TEST_F(Selection3DWindow, theEyedropperOverAWallSideReportsItsMaterialAndTexture
     ASSERT_FALSE(picked.first.empty()) << "a new wall's sides carry catalog materials";
     // Side 1 faces the camera.
     EXPECT_EQ(picked.first, thin->getMaterialNameAt(thin->getRealMaterialIndexFromVirtual(1)));
+    EXPECT_NE(picked.second, nullptr) << "a wall side has its texture transform";
     EXPECT_EQ(picked.second, thin->getVirtualMaterialTransformPtr(1));
 }
 

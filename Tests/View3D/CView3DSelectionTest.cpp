@@ -213,6 +213,21 @@ TEST_F(View3DSelection, DraggingChairAndTableMovesBothOnTheFloorAsOneMoveThatUnd
     EXPECT_LT((chair->getLocation() - chairMoved).length(), 1e-6f);
 }
 
+// The view drops moves while a frame is pending, so the release may come from farther on than
+// the last move: the chair ends where the pointer was let go.
+TEST_F(View3DSelection, ADragEndsWhereThePointerIsReleased) {
+    click(at({2.25f, -2.55f, 0.5f}));
+    const Ogre::Vector3 start = chair->getLocation();
+    const Ogre::Vector3 grip(2.25f, -2.55f, 0.9f);
+    drag(grip, grip + Ogre::Vector3(0, 0.1f, 0), grip + Ogre::Vector3(0, 0.3f, 0));
+    release(at(grip + Ogre::Vector3(0.2f, 0.7f, 0)));
+    EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_Idle);
+    const Ogre::Vector3 moved = chair->getLocation() - start;
+    EXPECT_NEAR(moved.x, 0.2f, 1e-3f) << moved;
+    EXPECT_NEAR(moved.y, 0.6f, 1e-3f) << moved;
+    EXPECT_EQ(std::string(controller->stack.undoActionName()), "Move");
+}
+
 TEST_F(View3DSelection, EscapeMidDragRestoresAndDraggingAWallStartsNothing) {
     click(at({2.25f, -2.55f, 0.5f}));
     const Ogre::Vector3 start = chair->getLocation();
