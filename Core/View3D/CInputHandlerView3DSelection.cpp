@@ -339,6 +339,13 @@ bool CInputHandlerView3DSelection::pointerMoved(const CPointerEventArgs& args) {
         m_operatedProduct = CObjPointer<CProduct>(pickInSelectedProduct(m_pView, m_pressPosition, false));
         if (!beginMoveOnOperatedProduct(false))
             return true;
+        // The mover starts where the press gripped the product, so that the grip stays under the
+        // pointer however far it went before this move came (the view lets moves wait for frames).
+        CPointerEventArgs grip = args;
+        grip.position = m_pressPosition;
+        forwardToSubHandler(&CInputHandler::pointerMoved, grip);
+        if (m_state == ES_Idle)
+            return true;
     }
     if (m_state == ES_Idle)
         return false;

@@ -241,10 +241,10 @@ TEST_F(Selection3DWindow, aClickSelectsTheChairShiftAddsTheTableAndADragMovesBot
         },
         [&] {
             // Gripped on its top, the chair follows the pointer on the level plane through the
-            // grip from the first move out of the click's tolerance; both stay on the floor.
+            // grip from the press on; both stay on the floor.
             const Ogre::Vector3 moved = chair->getLocation() - chairStart;
-            EXPECT_NEAR(moved.x, 0.9f * shift.x, 0.03f) << moved;
-            EXPECT_NEAR(moved.y, 0.9f * shift.y, 0.03f) << moved;
+            EXPECT_NEAR(moved.x, shift.x, 0.03f) << moved;
+            EXPECT_NEAR(moved.y, shift.y, 0.03f) << moved;
             EXPECT_NEAR(chair->getLocation().z, 0.0f, 1e-4f);
             EXPECT_LT((table->getLocation() - tableStart - moved).length(), 1e-4f);
         });
@@ -271,12 +271,12 @@ TEST_F(Selection3DWindow, aPictureSlidesInItsWallsPlaneAndOptionKeepsItOnAVertic
             return true;
         },
         [&] {
-            // The drag starts at the first move out of the click's tolerance; with Option the
-            // upright sides facing the camera leave only the line straight up.
+            // The drag goes on from where the pointer is when Option changes the plane; with
+            // Option the upright sides facing the camera leave only the line straight up.
             const Ogre::Vector3 moved = picture->getLocation() - start;
-            EXPECT_NEAR(moved.x, 0.45f, 0.03f) << moved;
+            EXPECT_NEAR(moved.x, 0.5f, 0.03f) << moved;
             EXPECT_NEAR(moved.y, 0.0f, 1e-3f) << "in the wall's plane";
-            EXPECT_NEAR(moved.z, 0.5f, 0.03f) << moved;
+            EXPECT_NEAR(moved.z, 0.55f, 0.03f) << moved;
         });
 }
 
@@ -297,8 +297,8 @@ TEST_F(Selection3DWindow, aClickOnAnEmptyOpeningSelectsItAndADragAlongItsWallKee
             return true;
         },
         [&] {
-            // From the first move out of the click's tolerance it follows the pointer in the face.
-            EXPECT_NEAR(window->getLocation().x, 2.45f, 0.03f) << window->getLocation();
+            // From the press on it follows the pointer in the face.
+            EXPECT_NEAR(window->getLocation().x, 2.5f, 0.03f) << window->getLocation();
             EXPECT_NEAR(window->getLocation().y, 4.0f, 1e-4f) << "at its depth in the wall";
             EXPECT_NEAR(window->getLocation().z, 1.02f, 0.02f);
             EXPECT_NEAR(window->getThickness(), 0.2f, 1e-6f);
