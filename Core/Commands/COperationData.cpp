@@ -137,6 +137,7 @@ bool COperationData::beginOperation(const std::vector<CObjPointer<CProduct>>& pr
     m_operatedProducts.clear();
     m_startRecords.clear();
     m_operationStructure = structure;
+    m_behaviour = behaviour;
 
     // Products glued to others come second, after the products they may be glued to, so that they
     // are begun as those products' dependents rather than on their own.

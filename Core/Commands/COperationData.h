@@ -31,6 +31,9 @@ enum EOperBehaviour : uint32_t {
     EOB_JoinedWallsAsJoined = 0x4,
     // When a dormer standing on a roof takes part, all roofs are rebuilt once.
     EOB_RebuildRoofsForDormers = 0x8,
+    // Wall panels and openings keep their hosts when they begin and look for none when they end:
+    // the caller links them itself (the 3D panel mover).
+    EOB_KeepPanelHosts = 0x10,
 };
 
 // The state of one interactive move, rotate or resize: the products taking part, in the order
@@ -98,6 +101,8 @@ public:
     const std::vector<CObjPointer<CProduct>>& getOperatedProducts() const { return m_operatedProducts; }
     const std::vector<AdditionalInfo>& getStartRecords() const { return m_startRecords; }
     const CObjPointer<CSpatialStructure>& getOperationStructure() const { return m_operationStructure; }
+    // The behaviour bits the running operation was begun with.
+    uint32_t getBehaviour() const { return m_behaviour; }
 
 private:
     // Ends the products of an operation that was never ended, so that none keeps a stale kind.
@@ -109,6 +114,7 @@ private:
     // The structure in whose space the operation is computed; null for the world.
     CObjPointer<CSpatialStructure> m_operationStructure;
     std::vector<AdditionalInfo> m_startRecords;
+    uint32_t m_behaviour = EOB_None;
 };
 
 } // namespace zelkcore

@@ -102,15 +102,16 @@ bool CInputHandlerView3DMovingPanelSelection::startOperation() {
     m_groupOpen = true;
     std::vector<CObjPointer<CProduct>> selected;
     m_pView->selection()->getSortedSelectedProducts(selected);
-    // The panel leaves its hosts through the undoable commands as it begins, so that a discarded
-    // drag links it again; while it moves the links follow it without undo.
-    data->beginOperation(selected, EOper_Move3D, EOB_None, false, CObjPointer<CSpatialStructure>());
+    // The panel keeps its hosts as the operation begins: while it moves the links follow it
+    // without undo, and the end puts back these, from which the undo group starts.
+    m_startHosts = m_panel->getPanelHosts();
+    data->beginOperation(selected, EOper_Move3D, EOB_KeepPanelHosts, false, CObjPointer<CSpatialStructure>());
     for (const CObjPointer<CProduct>& product : data->getOperatedProducts()) {
         commands->createUndoForProductPlacement(product.get(), false);
         commands->createUndoForChangeProductParent(product.get());
     }
     commands->createUndoForProductThickness(m_panel.get());
-    m_linkedHosts.clear();
+    m_linkedHosts = m_startHosts;
     m_invalidationCollection.clear();
     if (CProject* owner = project(); owner && owner->getMeshGenerationMode() == 1) {
         CMeshModeSetterVisitor fast(CBuildingElement::EMGM_Fast);
@@ -134,6 +135,14 @@ void CInputHandlerView3DMovingPanelSelection::addProductsToInvalidationCollectio
         if (element->isKindOf(ECI_Wall) || element->getClassId() == ECI_BuildingSlab || element->isKindOf(ECI_RoomSlab))
             m_invalidationCollection.emplace(element, CObjPointer<CProduct>(element));
     }
+}
+
+void CInputHandlerView3DMovingPanelSelection::restoreStartHosts() {
+    CCommands* commands = plainCommands();
+    if (commands && m_panel)
+        for (const CObjPointer<CProduct>& host : m_startHosts)
+            if (host && host->asPanelHost() && !host->asPanelHost()->isPanelLinked(m_panel.get()))
+                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1);
 }
 
 void CInputHandlerView3DMovingPanelSelection::unlinkCurrentHosts() {
@@ -352,13 +361,26 @@ void CInputHandlerView3DMovingPanelSelection::endOperation() {
                 product->invalidateModel();
     }
     m_invalidationCollection.clear();
-    // The links made without undo go; the panel's own end of operation links it through the
-    // undoable commands into the hosts it lies in now, or the rollback restores the start links.
+    // The links made without undo go and the links of the start come back, so that the undo
+    // group holds the whole change of hosts: a kept move leaves the start hosts the panel no
+    // longer lies in and joins the hosts it lies in now through the undoable commands.
+    const std::vector<CObjPointer<CProduct>> finalHosts = m_linkedHosts;
     unlinkCurrentHosts();
+    restoreStartHosts();
     CCommands* commands = undoableCommands();
     COperationData* data = m_pView ? m_pView->operationData() : nullptr;
-    if (keep && commands && m_panel)
+    if (keep && commands && m_panel) {
+        const auto listed = [](const std::vector<CObjPointer<CProduct>>& hosts, const CObjPointer<CProduct>& host) {
+            return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
+        };
+        for (const CObjPointer<CProduct>& host : m_startHosts)
+            if (host && !listed(finalHosts, host))
+                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 0);
         commands->insertPanelIntoAppropriateBuildingStorey(m_panel);
+        for (const CObjPointer<CProduct>& host : finalHosts)
+            if (host && !listed(m_startHosts, host))
+                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1);
+    }
     if (keep && commands && m_panel && data)
         for (const CObjPointer<CProduct>& product : data->getOperatedProducts())
             if (product && product.get() != m_panel.get() && m_panel->getParent() &&
@@ -374,6 +396,7 @@ void CInputHandlerView3DMovingPanelSelection::endOperation() {
         commands->endUndoGrouping(keep);
         m_groupOpen = false;
     }
+    m_startHosts.clear();
     m_state = ES_Done;
 }
 

@@ -57,6 +57,8 @@ private:
     void endOperation();
     void determineMainPlaneData();
     void unlinkCurrentHosts();
+    // Links the panel again, without undo, into the hosts it had when the drag began.
+    void restoreStartHosts();
     // In precise mesh mode, the walls and slabs the panel's body meets while they build fast
     // meshes: their precise meshes are rebuilt when the drag ends.
     void addProductsToInvalidationCollection();
@@ -65,6 +67,7 @@ private:
     CObjPointer<CPanel> m_panel;
     Ogre::Vector3 m_reference = Ogre::Vector3::ZERO;
     bool m_cameraBehind = false;
+    std::vector<CObjPointer<CProduct>> m_startHosts;
     std::vector<CObjPointer<CProduct>> m_linkedHosts;
     std::map<const CProduct*, CObjPointer<CProduct>> m_invalidationCollection;
     Ogre::Plane m_hostPlane;

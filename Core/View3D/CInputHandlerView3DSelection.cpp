@@ -10,6 +10,7 @@
 #include "Core/Commands/PointerDescription.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Products/CVisitor.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Model/Project/PickedProductInfo.h"
@@ -17,16 +18,21 @@
 #include "Core/View3D/CInputHandlerView3DMovingPanelSelection.h"
 #include "Core/View3D/CInputHandlerView3DMovingSelection.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanel.h"
 
 #include <OgreCamera.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace zelkcore {
 
 namespace {
+
+// As far as picking looks along the ray.
+constexpr float kPickDistance = 100.0f;
 
 // Walls, roof sides and openings keep the part picked, so that one side or face is selected.
 bool keepsPart(const CProduct* product) {
@@ -40,6 +46,62 @@ bool isPanelMover(const CProduct* product) {
 }
 
 bool isSelectable(const CProduct* product) { return product && !product->isLocked() && product->isVisible(); }
+
+// The visible openings that hold no filling: they have no faces of their own to be hit.
+class CEmptyOpeningsCollector : public CVisitor {
+public:
+    void visit(COpening* opening, Flags) override {
+        if (opening && opening->isVisible() && opening->getFillings().empty())
+            found.push_back(opening);
+    }
+    std::vector<COpening*> found;
+};
+
+// The ray parameter at which the ray enters the box, when it meets it before `limit`.
+bool entersBox(const Ogre::Vector3& origin, const Ogre::Vector3& direction, const Ogre::AxisAlignedBox& box,
+               float limit, float& enter) {
+    if (!box.isFinite())
+        return false;
+    float low = 0.0f, high = limit;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = origin[axis], d = direction[axis];
+        const float min = box.getMinimum()[axis], max = box.getMaximum()[axis];
+        if (std::fabs(d) < 1e-12f) {
+            if (o < min || o > max)
+                return false;
+            continue;
+        }
+        float t0 = (min - o) / d, t1 = (max - o) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        low = std::max(low, t0);
+        high = std::min(high, t1);
+        if (low > high)
+            return false;
+    }
+    enter = low;
+    return true;
+}
+
+// The nearest empty opening the ray enters before `limit`; a hit on the reveals a wall makes
+// round the hole lies on the opening's box, so it counts as inside.
+COpening* emptyOpeningOnRay(CProject& project, const Ogre::Ray& ray, float limit, float& distance) {
+    CEmptyOpeningsCollector openings;
+    project.visitAll(&openings, CVisitor::kBeforeChildren, -1);
+    COpening* nearest = nullptr;
+    for (COpening* opening : openings.found) {
+        const Ogre::Matrix4 toLocal = CProduct::get3DTransform(nullptr, opening);
+        const Ogre::Vector3 origin = toLocal * ray.getOrigin();
+        // Parameters along an affinely mapped line stay those of the world ray.
+        const Ogre::Vector3 direction = toLocal.linear() * ray.getDirection();
+        float enter = 0.0f;
+        if (entersBox(origin, direction, opening->getPanelLocalAABB(), limit, enter) && (!nearest || enter < distance)) {
+            nearest = opening;
+            distance = enter;
+        }
+    }
+    return nearest;
+}
 
 } // namespace
 
@@ -55,8 +117,13 @@ CProduct* CInputHandlerView3DSelection::pickInProduct(const CView3DResourcer* vi
         return nullptr;
     const Ogre::Ray ray = camera->getCameraToViewportRay(position.x, 1.0f - position.y);
     PickedProductInfo picked;
-    if (!project->getFirstProductPickedByRay(camera, ray, picked, false) || !picked.m_product ||
-        !picked.m_product->isVisible())
+    const bool hit = project->getFirstProductPickedByRay(camera, ray, picked, false) && picked.m_product;
+    float distance = 0.0f;
+    if (COpening* opening = emptyOpeningOnRay(*project, ray, hit ? picked.m_distance + 1e-3f : kPickDistance, distance)) {
+        part = 0;
+        return opening;
+    }
+    if (!hit || !picked.m_product->isVisible())
         return nullptr;
     part = picked.m_part;
     return picked.m_product.get();
@@ -272,6 +339,13 @@ bool CInputHandlerView3DSelection::pointerMoved(const CPointerEventArgs& args) {
         m_operatedProduct = CObjPointer<CProduct>(pickInSelectedProduct(m_pView, m_pressPosition, false));
         if (!beginMoveOnOperatedProduct(false))
             return true;
+        // The mover starts where the press gripped the product, so that the grip stays under the
+        // pointer however far it went before this move came (the view lets moves wait for frames).
+        CPointerEventArgs grip = args;
+        grip.position = m_pressPosition;
+        forwardToSubHandler(&CInputHandler::pointerMoved, grip);
+        if (m_state == ES_Idle)
+            return true;
     }
     if (m_state == ES_Idle)
         return false;
@@ -289,6 +363,15 @@ bool CInputHandlerView3DSelection::pointerReleased(const CPointerEventArgs& args
     }
     if (m_state == ES_Idle)
         return false;
+    if (m_state == ES_MovingSelection || m_state == ES_MovingPanel) {
+        // The view lets moves wait while a frame is pending, so the last ones before the release
+        // may never have come: the drag goes on to where the pointer was let go.
+        CPointerEventArgs move = args;
+        move.updateKind = CPointerEventArgs::UK_None;
+        forwardToSubHandler(&CInputHandler::pointerMoved, move);
+        if (m_state == ES_Idle)
+            return true;
+    }
     return forwardToSubHandler(&CInputHandler::pointerReleased, args);
 }
 
@@ -382,6 +465,13 @@ bool CInputHandlerView3DSelection::manipulationCompleted(const CManipulationEven
 }
 
 bool CInputHandlerView3DSelection::keyDown(const CKeyEventArgs& args) {
+    // Escape during a drag takes the move back. Left to the view, it would reset the tool, which
+    // commits what the tool is doing.
+    if (args.keyCode == EVK_Escape && args.modifiers == EKM_None &&
+        (m_state == ES_MovingSelection || m_state == ES_MovingPanel)) {
+        discardEditing();
+        return true;
+    }
     bool handled = false;
     if (args.keyCode == EVK_Escape && args.modifiers == EKM_None && m_state == ES_Idle) {
         CSelection* selection = m_pView ? m_pView->selection() : nullptr;

@@ -23,7 +23,8 @@ public:
     ~CInputHandlerView3DSelection() override;
 
     // The visible product under the normalised view position and the part hit; null without a
-    // view, camera or project.
+    // view, camera or project. An opening without filling, which has no faces of its own, is
+    // under the position when the ray enters its box before it hits anything else.
     static CProduct* pickInProduct(const CView3DResourcer* view, const CXPoint& position, int& part);
     // The picked product when it is selected and, with `usePart`, its selected part is -1 or the
     // part picked.

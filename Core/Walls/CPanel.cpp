@@ -214,7 +214,7 @@ void CPanel::beginOper(int oper, COperationData* data) {
         return;
     const bool moved = oper == EOper_HandleWithJoined || oper == EOper_Handle || oper == EOper_PlanMove ||
                        getCurrentOper() == EOper_Move3D;
-    if (!moved)
+    if (!moved || (data && (data->getBehaviour() & EOB_KeepPanelHosts)))
         return;
     CCommands* commands = getCommands(data != nullptr);
     if (!commands)
@@ -226,8 +226,9 @@ void CPanel::beginOper(int oper, COperationData* data) {
 
 void CPanel::endOper(COperationData* data) {
     const int oper = getCurrentOper();
-    const bool snaps = isEditedInElevation() && ((oper >= EOper_NewProducts && oper <= EOper_Move3D) ||
-                                                 oper == EOper_JoinedFollower);
+    const bool snaps = isEditedInElevation() &&
+                       ((oper >= EOper_NewProducts && oper <= EOper_Move3D) || oper == EOper_JoinedFollower) &&
+                       !(data && (data->getBehaviour() & EOB_KeepPanelHosts));
     CCommands* commands = snaps ? getCommands(data != nullptr) : nullptr;
     if (commands && !commands->isUndoingOrRedoing()) {
         CView2DBaseResourcer* view = data ? data->getOperatedViewResourcer() : nullptr;

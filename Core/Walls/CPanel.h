@@ -50,7 +50,8 @@ public:
     // A new model, plan or elevation representation gets one empty outline item.
     CRepresentation* createRepresentation(IfcGeometricProjectionEnum view, float scale) override;
     // A wall panel or opening that is moved leaves its hosts for the whole operation and snaps
-    // into the nearest host when it ends.
+    // into the nearest host when it ends, unless the operation keeps panel hosts
+    // (`EOB_KeepPanelHosts`: its caller links the panel).
     void beginOper(int oper, COperationData* data) override;
     void endOper(COperationData* data) override;
     // The shape's bounds; the zero rectangle without a shape.

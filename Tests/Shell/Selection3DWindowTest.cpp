@@ -16,6 +16,8 @@
 #include "Core/View3D/CInputHandlerView3DPickMaterial.h"
 #include "Core/View3D/CInputHandlerView3DSelection.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/Model/Project/PickedProductInfo.h"
+#include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallPanel.h"
@@ -169,26 +171,37 @@ protected:
         const QPoint p = pointOf(world);
         return CXPoint(float(p.x()) / float(m_view->width()), 1.0f - float(p.y()) / float(m_view->height()));
     }
-    // The window carried along the thin wall's face onto the thick wall; put down, or cancelled
-    // once it got there.
-    bool carryWindow(bool cancel) {
-        CInputHandlerView3DMovingPanelSelection mover(m_window->get3DController(), CObjPointer<CProduct>(window.get()));
-        CPointerEventArgs args;
-        args.device = EPD_Mouse;
-        args.pointerId = 1;
-        args.primary = true;
-        for (float x = 2.0f; x <= 6.5f; x += 0.3f) {
-            args.position = normalised({x, 3.9f, 1.0f});
-            mover.pointerMoved(args);
-            refresh();
-        }
+    // The window gripped in the middle of its hole and carried along the thin wall's face onto the
+    // thick wall; put down, or left held there for the caller to cancel. True when it got there.
+    bool carryWindow(bool release) {
+        const Ogre::Vector3 grip(2.0f, 3.9f, 1.6f);
+        click(grip);
+        if (!selection().isSelectedProduct(window.get()))
+            return false;
+        std::vector<Ogre::Vector3> path;
+        for (float x = 2.05f; x <= 6.5f; x += 0.3f)
+            path.emplace_back(x, 3.9f, 1.6f);
+        dragThrough(grip, path);
         const bool reached = std::fabs(window->getThickness() - 0.3f) < 1e-5f;
-        if (cancel)
-            mover.discardEditing();
-        else
-            mover.pointerReleased(args);
+        if (release)
+            this->release(path.back());
+        return reached;
+    }
+    // Whether the wall's mesh is solid where a ray square to it passes through (x, z), so that a
+    // hole cut there shows as none.
+    bool solidAt(const CWall* wall, float x, float z) const {
+        std::vector<PickedProductInfo> hits;
+        m_project->getProductsPickedByRay(m_view->camera(), Ogre::Ray({x, 2.0f, z}, Ogre::Vector3::UNIT_Y), hits, true);
+        for (const PickedProductInfo& hit : hits)
+            if (hit.m_product.get() == wall)
+                return true;
+        return false;
+    }
+    void escape() {
+        QTest::keyPress(m_view, Qt::Key_Escape);
         refresh();
-        return reached && mover.isDone();
+        QTest::keyRelease(m_view, Qt::Key_Escape);
+        refresh();
     }
     static bool hostedBy(const COpening& opening, const CWall* wall) {
         const auto& hosts = opening.getPanelHosts();
@@ -228,10 +241,10 @@ TEST_F(Selection3DWindow, aClickSelectsTheChairShiftAddsTheTableAndADragMovesBot
         },
         [&] {
             // Gripped on its top, the chair follows the pointer on the level plane through the
-            // grip from the first move out of the click's tolerance; both stay on the floor.
+            // grip from the press on; both stay on the floor.
             const Ogre::Vector3 moved = chair->getLocation() - chairStart;
-            EXPECT_NEAR(moved.x, 0.9f * shift.x, 0.03f) << moved;
-            EXPECT_NEAR(moved.y, 0.9f * shift.y, 0.03f) << moved;
+            EXPECT_NEAR(moved.x, shift.x, 0.03f) << moved;
+            EXPECT_NEAR(moved.y, shift.y, 0.03f) << moved;
             EXPECT_NEAR(chair->getLocation().z, 0.0f, 1e-4f);
             EXPECT_LT((table->getLocation() - tableStart - moved).length(), 1e-4f);
         });
@@ -258,30 +271,102 @@ TEST_F(Selection3DWindow, aPictureSlidesInItsWallsPlaneAndOptionKeepsItOnAVertic
             return true;
         },
         [&] {
-            // The drag starts at the first move out of the click's tolerance; with Option the
-            // upright sides facing the camera leave only the line straight up.
+            // The drag goes on from where the pointer is when Option changes the plane; with
+            // Option the upright sides facing the camera leave only the line straight up.
             const Ogre::Vector3 moved = picture->getLocation() - start;
-            EXPECT_NEAR(moved.x, 0.45f, 0.03f) << moved;
+            EXPECT_NEAR(moved.x, 0.5f, 0.03f) << moved;
             EXPECT_NEAR(moved.y, 0.0f, 1e-3f) << "in the wall's plane";
-            EXPECT_NEAR(moved.z, 0.5f, 0.03f) << moved;
+            EXPECT_NEAR(moved.z, 0.55f, 0.03f) << moved;
         });
 }
 
-// An empty opening has no faces of its own to click (its wall's reveals answer), so the window
-// is selected and its mover driven with the view's own pointer positions.
-TEST_F(Selection3DWindow, aWindowDraggedOntoTheThickWallTakesItsThicknessAndOnlyThatWallHostsIt) {
-    selection().deselectAll();
-    selection().selectProduct(CObjPointer<CProduct>(window.get()));
-    ASSERT_TRUE(hostedBy(*window, thin.get()));
-    expectOneStep([&] { return carryWindow(false); },
+// An empty opening has no faces of its own: a click through its hole, or on the reveals its wall
+// makes round it, selects it.
+TEST_F(Selection3DWindow, aClickOnAnEmptyOpeningSelectsItAndADragAlongItsWallKeepsItsDepth) {
+    const Ogre::Vector3 grip(2.0f, 3.9f, 1.6f);
+    click(grip);
+    ASSERT_TRUE(selection().isSelectedProduct(window.get()));
+    EXPECT_EQ(selection().selectionCount(), 1);
+    ASSERT_TRUE(solidAt(thin.get(), 3.2f, 1.6f));
+    ASSERT_FALSE(solidAt(thin.get(), 2.0f, 1.6f));
+    expectOneStep(
+        [&] {
+            dragThrough(grip, {grip + Ogre::Vector3(0.05f, 0, 0), grip + Ogre::Vector3(0.5f, 0, 0),
+                               grip + Ogre::Vector3(1.0f, 0, 0.02f)});
+            release(grip + Ogre::Vector3(1.0f, 0, 0.02f));
+            return true;
+        },
+        [&] {
+            // From the press on it follows the pointer in the face.
+            EXPECT_NEAR(window->getLocation().x, 2.5f, 0.03f) << window->getLocation();
+            EXPECT_NEAR(window->getLocation().y, 4.0f, 1e-4f) << "at its depth in the wall";
+            EXPECT_NEAR(window->getLocation().z, 1.02f, 0.02f);
+            EXPECT_NEAR(window->getThickness(), 0.2f, 1e-6f);
+            EXPECT_TRUE(hostedBy(*window, thin.get()));
+            EXPECT_TRUE(thin->isPanelLinked(window.get()));
+            // The hole went with it.
+            EXPECT_TRUE(solidAt(thin.get(), 1.7f, 1.6f));
+            EXPECT_FALSE(solidAt(thin.get(), 2.9f, 1.6f));
+        });
+}
+
+TEST_F(Selection3DWindow, aWindowDraggedOntoTheThickWallTakesItsThicknessAndOnlyThatWallHostsAndCutsIt) {
+    expectOneStep([&] { return carryWindow(true); },
                   [&] {
                       EXPECT_NEAR(window->getThickness(), 0.3f, 1e-5f);
                       EXPECT_TRUE(hostedBy(*window, thick.get()));
                       EXPECT_TRUE(thick->isPanelLinked(window.get()));
                       EXPECT_FALSE(thin->isPanelLinked(window.get())) << "the old wall is not cut any more";
+                      EXPECT_EQ(window->getParent(), m_storey);
                       EXPECT_GT(window->getLocation().x, 4.6f);
-                      EXPECT_NEAR(window->getLocation().z, 1.0f, 0.02f) << "at its sill height";
+                      EXPECT_NEAR(window->getLocation().y, 4.0f, 1e-3f) << "in the thick wall's middle";
+                      EXPECT_NEAR(window->getLocation().z, 1.0f, 0.05f) << "at its sill height";
+                      const Ogre::Vector3 middle = window->getLocation() + Ogre::Vector3(0.5f, 0, 0.6f);
+                      EXPECT_FALSE(solidAt(thick.get(), middle.x, middle.z)) << "the thick wall is cut";
+                      EXPECT_TRUE(solidAt(thin.get(), 2.0f, 1.6f)) << "the thin wall is whole again";
                   });
+}
+
+// A door's leaf is placed in its opening again once the opening jumped onto the thick wall.
+TEST_F(Selection3DWindow, aDoorCarriedOntoTheThickWallTakesItsLeafAlong) {
+    CObjPointer<COpening> door = addOpeningWithFilling(m_storey, ECI_Door, {0.2f, 4.0f, 0.0f});
+    ASSERT_TRUE(door && !door->getFillings().empty());
+    door->setThickness(0.2f);
+    thin->setPanelLinked(door.get(), true);
+    refresh();
+    const CObjPointer<COpenFilling> leaf = door->getFillings().front();
+    const Ogre::Matrix4 inDoor = CProduct::get3DTransform(leaf.get(), door.get());
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+    selection().deselectAll();
+    selection().selectProduct(CObjPointer<CProduct>(door.get()));
+    expectOneStep(
+        [&] {
+            CInputHandlerView3DMovingPanelSelection mover(m_window->get3DController(), CObjPointer<CProduct>(door.get()));
+            CPointerEventArgs args;
+            args.device = EPD_Mouse;
+            args.pointerId = 1;
+            args.primary = true;
+            for (float x = 0.7f; x <= 6.5f; x += 0.3f) {
+                args.position = normalised({x, 3.9f, 1.0f});
+                mover.pointerMoved(args);
+                refresh();
+            }
+            mover.pointerReleased(args);
+            return mover.isDone();
+        },
+        [&] {
+            ASSERT_TRUE(hostedBy(*door, thick.get()));
+            EXPECT_NEAR(door->getThickness(), 0.3f, 1e-5f);
+            const Ogre::Matrix4 now = CProduct::get3DTransform(leaf.get(), door.get());
+            EXPECT_NEAR(now[0][3], inDoor[0][3], 1e-3f) << "across the door as before";
+            EXPECT_NEAR(now[2][3], inDoor[2][3], 1e-3f);
+            EXPECT_LE(std::fabs(now[1][3]), 0.15f + 1e-4f) << "within the thick wall";
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(now[r][c], inDoor[r][c], 1e-4f) << "turned as before";
+        });
+    m_document->undoStack()->removeAllActions();
 }
 
 TEST_F(Selection3DWindow, aWallPanelCarriedOntoTheThickWallKeepsItsOwnThickness) {
@@ -315,28 +400,31 @@ TEST_F(Selection3DWindow, aWallPanelCarriedOntoTheThickWallKeepsItsOwnThickness)
         });
 }
 
-TEST_F(Selection3DWindow, aDiscardedDragPutsBackEveryPlacementAndHost) {
+TEST_F(Selection3DWindow, EscapeMidDragPutsBackEveryPlacementHostAndLink) {
     const std::string before = documentOf(*m_project);
     const Ogre::Vector3 grip(1.3f, 0.6f, 1.0f);
     click(grip);
     dragThrough(grip, {grip + Ogre::Vector3(0.1f, -0.1f, 0), grip + Ogre::Vector3(0.3f, -0.5f, 0),
                        grip + Ogre::Vector3(0.7f, -1.1f, 0)});
     EXPECT_GT(chair->getLocation().distance({1.0f, 0.0f, 0.0f}), 0.3f);
-    // What Escape leads to: the view ends its tracking of the drag, and the tool discards it.
-    m_window->get3DController()->getInputHandler()->discardEditing();
-    refresh();
+    escape();
     release(grip + Ogre::Vector3(0.7f, -1.1f, 0));
     EXPECT_TRUE(chair->getLocation().positionEquals({1.0f, 0.0f, 0.0f}, 1e-5f)) << chair->getLocation();
 
-    // The window carried onto the thick wall comes back into the thin one, as thin as it was.
-    selection().deselectAll();
-    selection().selectProduct(CObjPointer<CProduct>(window.get()));
-    EXPECT_TRUE(carryWindow(true)) << "it reached the thick wall";
+    // The window held over the thick wall comes back into the thin one, as thin as it was, and
+    // cuts it alone again.
+    ASSERT_TRUE(carryWindow(false)) << "it reached the thick wall";
+    EXPECT_TRUE(thick->isPanelLinked(window.get())) << "it cuts the wall it is over while it moves";
+    escape();
+    release({6.4f, 3.9f, 1.6f});
     EXPECT_NEAR(window->getThickness(), 0.2f, 1e-5f);
     EXPECT_TRUE(hostedBy(*window, thin.get()));
     EXPECT_TRUE(thin->isPanelLinked(window.get()));
     EXPECT_FALSE(thick->isPanelLinked(window.get()));
+    EXPECT_EQ(window->getParent(), m_storey);
     EXPECT_TRUE(window->getLocation().positionEquals({1.5f, 4.0f, 1.0f}, 1e-4f)) << window->getLocation();
+    EXPECT_FALSE(solidAt(thin.get(), 2.0f, 1.6f));
+    EXPECT_TRUE(solidAt(thick.get(), 6.0f, 1.6f));
     m_document->undoStack()->closeImplicitGroup();
     EXPECT_FALSE(m_document->undoStack()->canUndo());
     EXPECT_EQ(firstDifference(documentOf(*m_project), before), "");
@@ -352,6 +440,7 @@ TEST_F(Selection3DWindow, theEyedropperOverAWallSideReportsItsMaterialAndTexture
     ASSERT_FALSE(picked.first.empty()) << "a new wall's sides carry catalog materials";
     // Side 1 faces the camera.
     EXPECT_EQ(picked.first, thin->getMaterialNameAt(thin->getRealMaterialIndexFromVirtual(1)));
+    EXPECT_NE(picked.second, nullptr) << "a wall side has its texture transform";
     EXPECT_EQ(picked.second, thin->getVirtualMaterialTransformPtr(1));
 }
 

@@ -190,15 +190,15 @@ TEST_F(View3DSelection, DraggingChairAndTableMovesBothOnTheFloorAsOneMoveThatUnd
     ASSERT_EQ(selection().selectionCount(), 2);
     const Ogre::Vector3 chairStart = chair->getLocation(), tableStart = table->getLocation();
     // Gripped on its top, the chair follows the pointer's hits on the level plane through the
-    // grip, from where the drag began, at floor height.
+    // grip, from the press, at floor height.
     const Ogre::Vector3 grip(2.25f, -2.55f, 0.9f);
     drag(grip, grip + Ogre::Vector3(0.1f, 0.1f, 0.0f), grip + Ogre::Vector3(0.5f, 1.0f, 0.0f));
     EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_MovingSelection);
     release(at(grip + Ogre::Vector3(0.5f, 1.0f, 0.0f)));
     EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_Idle);
     const Ogre::Vector3 moved = chair->getLocation() - chairStart;
-    EXPECT_NEAR(moved.x, 0.4f, 1e-3f);
-    EXPECT_NEAR(moved.y, 0.9f, 1e-3f);
+    EXPECT_NEAR(moved.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(moved.y, 1.0f, 1e-3f);
     EXPECT_NEAR(moved.z, 0.0f, 1e-5f);
     EXPECT_LT((table->getLocation() - tableStart - moved).length(), 1e-4f);
 
@@ -211,6 +211,21 @@ TEST_F(View3DSelection, DraggingChairAndTableMovesBothOnTheFloorAsOneMoveThatUnd
     EXPECT_FALSE(controller->stack.canUndo());
     controller->stack.redo();
     EXPECT_LT((chair->getLocation() - chairMoved).length(), 1e-6f);
+}
+
+// The view drops moves while a frame is pending, so the release may come from farther on than
+// the last move: the chair ends where the pointer was let go.
+TEST_F(View3DSelection, ADragEndsWhereThePointerIsReleased) {
+    click(at({2.25f, -2.55f, 0.5f}));
+    const Ogre::Vector3 start = chair->getLocation();
+    const Ogre::Vector3 grip(2.25f, -2.55f, 0.9f);
+    drag(grip, grip + Ogre::Vector3(0, 0.1f, 0), grip + Ogre::Vector3(0, 0.3f, 0));
+    release(at(grip + Ogre::Vector3(0.2f, 0.7f, 0)));
+    EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_Idle);
+    const Ogre::Vector3 moved = chair->getLocation() - start;
+    EXPECT_NEAR(moved.x, 0.2f, 1e-3f) << moved;
+    EXPECT_NEAR(moved.y, 0.7f, 1e-3f) << moved;
+    EXPECT_EQ(std::string(controller->stack.undoActionName()), "Move");
 }
 
 TEST_F(View3DSelection, EscapeMidDragRestoresAndDraggingAWallStartsNothing) {
@@ -238,7 +253,7 @@ TEST_F(View3DSelection, EscapeMidDragRestoresAndDraggingAWallStartsNothing) {
     release(at(grip + Ogre::Vector3(0, 0.5f, 0)));
     EXPECT_FALSE(selection().isSelectedProduct(wall.get()));
     EXPECT_EQ(wall->getLocation(), wallStart);
-    EXPECT_NEAR((chair->getLocation() - start).y, 0.4f, 1e-3f);
+    EXPECT_NEAR((chair->getLocation() - start).y, 0.5f, 1e-3f);
 }
 
 TEST_F(View3DSelection, ReadOnlyDocumentMovesNothingAndOpensNoGroup) {
@@ -373,12 +388,12 @@ TEST_F(View3DSelection, ATurnedCornerProductMovesOnlyAlongTheCornerLine) {
 
     const Ogre::Vector3 line = turn * Ogre::Vector3::UNIT_Y, across = turn * Ogre::Vector3::UNIT_X;
     const Ogre::Vector3 end = top + line * 0.4f + across * 0.3f;
-    // The first move leaves the click's tolerance and starts the drag from where it is.
+    // The first move leaves the click's tolerance and starts the drag from the press.
     drag(top, top + line * 0.1f, end);
     EXPECT_EQ(tool->getState(), CInputHandlerView3DSelection::ES_MovingSelection);
     release(at(end));
     const Ogre::Vector3 moved = turned->getLocation() - corner;
-    EXPECT_NEAR(moved.dotProduct(line), 0.3f, 2e-3f) << moved;
+    EXPECT_NEAR(moved.dotProduct(line), 0.4f, 2e-3f) << moved;
     EXPECT_NEAR(moved.dotProduct(across), 0.0f, 1e-4f) << moved;
     EXPECT_NEAR(moved.z, 0.0f, 1e-5f);
     EXPECT_GT((turned->getDirection() * Ogre::Vector3::UNIT_X).dotProduct(across), 0.9999f) << "still turned";
@@ -417,7 +432,7 @@ TEST_F(View3DSelection, MovingARoomSlabSwitchesWallsToFastMeshesForTheDrag) {
     EXPECT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Fast);
     release(at(grip + Ogre::Vector3(0, 0.5f, 0)));
     EXPECT_EQ(real->getMeshGenerationMode(), CBuildingElement::EMGM_Solid);
-    EXPECT_NEAR(slab->getLocation().y, 0.4f, 1e-3f) << "the slab moved with the chair";
+    EXPECT_NEAR(slab->getLocation().y, 0.5f, 1e-3f) << "the slab moved with the chair";
 
     // Without a slab in the selection nothing switches.
     selection().deselectProduct(CObjPointer<CProduct>(slab.get()));

@@ -85,6 +85,11 @@ void CBuildingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
 CGlueableObject* CBuildingElement::asGlueableObject() { return nullptr; }
 const CGlueableObject* CBuildingElement::asGlueableObject() const { return nullptr; }
 
+const CTextureTransform* CBuildingElement::getVirtualMaterialTransformPtr(unsigned index) const {
+    const unsigned real = getRealMaterialIndexFromVirtual(index);
+    return real < getMaterialNamesCount() ? &getMaterialTransform(real) : nullptr;
+}
+
 bool CBuildingElement::canHatchShape() const { return true; }
 
 bool CBuildingElement::isElevationLocked() const {

@@ -44,6 +44,9 @@ public:
     CGlueableObject* asGlueableObject() override;
     const CGlueableObject* asGlueableObject() const override;
     bool canHatchShape() const override;
+    // The texture placement of the real slot a virtual slot (a wall's side) names; null past the
+    // element's slots.
+    const CTextureTransform* getVirtualMaterialTransformPtr(unsigned index) const override;
     // Openings, wall panels and room slabs follow their hosts up and down unless locked; every
     // other building element keeps its elevation.
     bool isElevationLocked() const override;
