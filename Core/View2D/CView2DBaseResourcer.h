@@ -23,6 +23,7 @@ namespace zelkcore {
 
 struct BaseMetricRoomSnappingStruct;
 class CMeasurement;
+class CPanel;
 class CProduct;
 class CWall;
 class CProject;
@@ -418,6 +419,9 @@ public:
     // false when no joined wall meets it at an angle.
     bool snapMiddleWallDotToBaseMetric(const CWall* wall, const CXPoint& start, const CXPoint& current,
                                        CXPoint& delta) const;
+    // The offset that puts a panel of a wall at a round distance along it from the wall's end;
+    // false, with a zero offset, for a host that is no wall or a panel that gives no such points.
+    bool snapPanelHostsPanelToBaseMetric(const CProduct* host, const CPanel* panel, CXPoint& delta) const;
 
     // Whether one operated point snaps to the guides through it alone.
     bool isSinglePointSnapping() const { return (m_flags & 0x10) != 0; }

@@ -13,6 +13,7 @@
 #include "Core/View2D/CPlanViewSnapPointsCollector.h"
 #include "Core/View2D/CRoomBandNearGuidesCollector.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <cmath>
@@ -518,6 +519,23 @@ bool CView2DBaseResourcer::snapMiddleWallDotToBaseMetric(const CWall* wall, cons
     if (found)
         delta = CXPoint(float(best * nx), float(best * ny));
     return found;
+}
+
+// ---- Panels in their walls ----
+
+bool CView2DBaseResourcer::snapPanelHostsPanelToBaseMetric(const CProduct* host, const CPanel* panel,
+                                                           CXPoint& delta) const {
+    delta = CXPoint();
+    const auto* wall = dynamic_cast<const CWall*>(host);
+    CXPoint base, reference;
+    if (!wall || !panel || !panel->getMetricPointsForWall(const_cast<CWall*>(wall), base, reference) ||
+        !finitePoint(base) || !finitePoint(reference))
+        return false;
+    const CXPoint rounded = getNearestPointSnapedToBaseMetric(base, reference);
+    if (!finitePoint(rounded))
+        return false;
+    delta = CXPoint(rounded.x - reference.x, rounded.y - reference.y);
+    return true;
 }
 
 // ---- Room corners and sides ----

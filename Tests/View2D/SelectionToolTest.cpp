@@ -858,6 +858,52 @@ TEST(SelectionTool, aDraggedVertexOrDimensionEndIsCaughtByTheLinesThroughItsNeig
     }
 }
 
+// With snapping, a window slid along its wall stops where its distance from the wall's end is a
+// whole number of the view's length steps.
+TEST(SelectionTool, aWindowSlidAlongItsWallStopsAtARoundDistanceFromTheWallsEnd) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    CObjPointer<CWall> wall = addWall(f, {6, -8}, {14, -8});
+    CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(f.ground, ECI_Window, "missing.mesh",
+                                                                            CPlacement(), "window.svg", 1.0f, true);
+    CObjPointer<COpening> window(static_cast<COpening*>(made.get()));
+    window->moveTo(Ogre::Vector3(8, -8, 0), false);
+    window->orientTo(wall->getDirection());
+    std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 1.0f, 1.5f));
+    window->updateRepresentation(PLAN_VIEW);
+    window->invalidateModel();
+    f.ground->addProduct(window.get());
+    wall->setPanelLinked(window.get(), true);
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+    f.project->getSelection()->selectProduct(CObjPointer<CProduct>(window.get()));
+    f.endPass();
+    const float along = 1.0f + 0.37f * float(step);
+    f.press({8.5f, -8}, EKM_None);
+    f.moveTo({8.5f + along / 2, -8}, EKM_None);
+    f.moveTo({8.5f + along, -8}, EKM_None);
+    CXPoint base, reference;
+    ASSERT_TRUE(window->getMetricPointsForWall(wall.get(), base, reference));
+    const double distance = std::hypot(double(reference.x) - base.x, double(reference.y) - base.y);
+    EXPECT_NEAR(distance / step, std::round(distance / step), 1e-2) << distance << " by " << step;
+    f.release({8.5f + along, -8}, EKM_None);
+    f.endPass();
+    EXPECT_NEAR(window->getLocation().x, 8.0f + along, step) << "near where it was let go";
+    EXPECT_NEAR(window->getLocation().y, -8.0f, 1e-3f) << "still in its wall";
+    EXPECT_STREQ(f.stack().undoActionName(), "Move");
+}
+
 TEST(SelectionTool, roundingOfTheRotationAngle) {
     EXPECT_NEAR(CInputHandlerRotatingSelectionDot::roundedAngle(190 * kDegree, EKM_None), -170 * kDegree, 1e-5f);
     EXPECT_NEAR(CInputHandlerRotatingSelectionDot::roundedAngle(-7.4f * kDegree, EKM_Shift), 0.0f, 1e-5f);
