@@ -549,6 +549,8 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     {
         zelkcore::CProject project(nullptr);
         project.setDefaultWallThickness(0.2f);
+        // Metres whatever the settings say: the lengths are checked in the document's own unit.
+        project.setDefaultMetricIndex(zelkcore::METERS, false);
         zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
         ASSERT_NE(plan, nullptr);
         plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
