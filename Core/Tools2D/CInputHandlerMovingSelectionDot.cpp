@@ -151,6 +151,9 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
                                                                     wall, m_middleAtStart, target, slide)) {
             // The wall slides across itself to where a wall joined to it gets a round length.
             target = m_middleAtStart + slide;
+        } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get());
+                   measurement && (m_handle == 3 || m_handle == 4)) {
+            m_view->snapMeasurementPointToBaseMetric(target, measurement, m_handle, reach);
         } else if (m_product->doesProductHaveRectDots(PLAN_VIEW) && m_handle >= 0 && m_handle <= 7 &&
                    !m_product->isKindOf(ECI_Wall)) {
             const Ogre::Matrix3 m = CProduct::get2DTransform(m_product.get(), m_product->getParent());

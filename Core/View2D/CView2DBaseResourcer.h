@@ -422,6 +422,9 @@ public:
     // The offset that puts a panel of a wall at a round distance along it from the wall's end;
     // false, with a zero offset, for a host that is no wall or a panel that gives no such points.
     bool snapPanelHostsPanelToBaseMetric(const CProduct* host, const CPanel* panel, CXPoint& delta) const;
+    // A dimension's end dragged by its extension line (handle 3 or 4) along the dimension's line:
+    // onto a guide crossing that line, else to a round length from the other end.
+    void snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* measurement, int handle, float tolerance);
 
     // Whether one operated point snaps to the guides through it alone.
     bool isSinglePointSnapping() const { return (m_flags & 0x10) != 0; }

@@ -538,6 +538,49 @@ bool CView2DBaseResourcer::snapPanelHostsPanelToBaseMetric(const CProduct* host,
     return true;
 }
 
+// ---- Dimension ends along their line ----
+
+void CView2DBaseResourcer::snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* measurement, int handle,
+                                                            float tolerance) {
+    if (!measurement || (handle != CMeasurement::EH_FirstExtensionLine && handle != CMeasurement::EH_SecondExtensionLine) ||
+        !finitePoint(point))
+        return;
+    const CGuide& line = measurement->getHandleGuide();
+    if (!line.isSet())
+        return;
+    const CXPoint base = measurement->getXYHandleLocation(
+        handle == CMeasurement::EH_FirstExtensionLine ? CMeasurement::EH_SecondEnd : CMeasurement::EH_FirstEnd);
+    if (!finitePoint(base))
+        return;
+    point = line.getPointOrthoProjection(point);
+    tolerance = std::max(getSnapSens(), tolerance);
+    const CXRect square = onePointSquare(point, getOnePointLineWidth());
+    CSelection* sel = selection();
+    if (!sel || sel->isSelectionEmpty()) {
+        m_selectionBounds = square;
+    } else {
+        calcSelectionAABBox();
+        m_selectionBounds = m_selectionBounds.unionRect(square, true);
+    }
+    const std::vector<CXPoint> points{point};
+    collectNearGuides(points, tolerance);
+    // Where a guide crosses the dimension's line near the point.
+    const double limit = double(tolerance) * tolerance;
+    double best = kLargest;
+    CXPoint crossing;
+    for (const CDistGuide& guide : m_guides) {
+        CXPoint x;
+        if (guide.isNearEnough(line, limit) || !guide.getIntersectionWithGuide(line, x) || !finitePoint(x))
+            continue;
+        const double d = (double(x.x) - point.x) * (double(x.x) - point.x) + (double(x.y) - point.y) * (double(x.y) - point.y);
+        if (d <= limit && d < best) {
+            best = d;
+            crossing = x;
+        }
+    }
+    point = best < kLargest ? crossing : getNearestPointSnapedToBaseMetric(base, point);
+}
+
 // ---- Room corners and sides ----
 
 namespace {

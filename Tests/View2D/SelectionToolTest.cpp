@@ -904,6 +904,41 @@ TEST(SelectionTool, aWindowSlidAlongItsWallStopsAtARoundDistanceFromTheWallsEnd)
     EXPECT_STREQ(f.stack().undoActionName(), "Move");
 }
 
+// With snapping, a dimension's end dragged by its extension line slides along the dimension's line
+// to a round length from the other end.
+TEST(SelectionTool, aDimensionsEndDraggedByItsExtensionLineGivesARoundLength) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(f.ground, CXPoint(-8, -6), 0.01f, PLAN_VIEW);
+    dimension->moveXYControlTo(1, CXPoint(-2, -6), nullptr);
+    dimension->setDistToLine(1.0f);
+    f.ground->insertProduct(dimension.get(), nullptr);
+    dimension->updateText(&f.view);
+    f.project->update(true, true, {});
+    f.endPass();
+    f.project->getSelection()->selectProduct(CObjPointer<CProduct>(dimension.get()));
+    f.endPass();
+    f.stack().removeAllActions();
+    const std::string before = f.saved();
+    const float to = -1.0f + 0.37f * float(step);
+    f.drag({{-2, -5.5f}, {-1.5f, -5.4f}, {to, -5.3f}}, EKM_None);
+    const CXPoint a = dimension->getXYHandleLocation(0), b = dimension->getXYHandleLocation(1);
+    EXPECT_NEAR(b.y, -6.0f, 1e-4f) << "along its line";
+    EXPECT_NEAR(a.x, -8.0f, 1e-4f) << "the other end stays";
+    const double length = double(b.x) - a.x;
+    EXPECT_NEAR(length / step, std::round(length / step), 1e-2) << length << " by " << step;
+    EXPECT_NEAR(b.x, to, step);
+    f.expectOneStep(before, "");
+}
+
 TEST(SelectionTool, roundingOfTheRotationAngle) {
     EXPECT_NEAR(CInputHandlerRotatingSelectionDot::roundedAngle(190 * kDegree, EKM_None), -170 * kDegree, 1e-5f);
     EXPECT_NEAR(CInputHandlerRotatingSelectionDot::roundedAngle(-7.4f * kDegree, EKM_Shift), 0.0f, 1e-5f);
