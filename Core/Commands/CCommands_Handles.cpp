@@ -117,14 +117,19 @@ bool CCommands::createUndoForMoveHandle(CProduct* product, int handle, bool opti
         }
         return true;
     }
+    bool contour = false;
     if (handle > 9 && (product->isKindOf(ECI_PathBasedBlock) || product->isKindOf(ECI_Panel))) {
         CCommands* undoable = m_pProject ? m_pProject->getCommands(true) : nullptr;
-        (undoable ? undoable : this)->createUndoForChangeContourGeometry(product, PLAN_VIEW);
+        contour = (undoable ? undoable : this)->createUndoForChangeContourGeometry(product, PLAN_VIEW);
+        // A moved vertex may move the outline's origin, and with it the placement.
+        if (contour)
+            (undoable ? undoable : this)->createUndoForProductPlacement(product, false);
     }
     const EPropertyKey key = makePropertyKey(166, unsigned(handle), 0);
     std::vector<char> record;
+    // A contour vertex without a handle record of its own is undone through the outline.
     if (!getDataForKey(product, key, record) || record.size() < 9)
-        return false;
+        return contour;
     // The record's option byte follows the point's two floats.
     record[8] = option ? 1 : 0;
     prepareUndoForKey(product, key, record.data(), record.size(), nullptr);

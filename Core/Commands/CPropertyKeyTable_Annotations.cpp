@@ -338,6 +338,8 @@ const CPropertyKeyRow kRows[] = {
              if (d->getMeasurementLimits().size() > 1)
                  d->getLimit(1)->setPoint(Ogre::Vector3(r.second[0], r.second[1], r.second[2]));
              d->setDistToLine(r.distance);
+             // The label reads the restored length, not the one the undone drag left.
+             d->validateTextPosition(nullptr);
              d->invalidate2DBoundBox();
              return true;
          }},

@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CLine3D.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CWall.h"
 
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
@@ -44,12 +45,26 @@ const CProduct* operationRoot(const CProduct* product) {
     return root ? root : product;
 }
 
-// Walls, roofs, roof sides, panels and slab openings are not part of the model yet. Until they
-// are, the rules below see them as offering nothing: no room on either side, no joined walls, no
-// segments, no filling, and every roof as automatic (the stricter answer for copying and
+// The walls joined at either end of a wall.
+std::vector<const CProduct*> wallsJoinedAtEnds(const CProduct* product) {
+    std::vector<const CProduct*> joined;
+    const auto* wall = dynamic_cast<const CWall*>(product);
+    if (!wall)
+        return joined;
+    for (const bool end : {false, true}) {
+        const CWallConnection& connection = wall->getConnection(end);
+        for (const CObjPointer<CWall>& other : {connection.leftWall, connection.rightWall})
+            if (other && other.get() != wall)
+                joined.push_back(other.get());
+    }
+    return joined;
+}
+
+// Roofs, roof sides, panels and slab openings did not offer these answers when the rules below
+// were written; until they are asked, they see them as offering nothing: no room on either side,
+// no segments, no filling, and every roof as automatic (the stricter answer for copying and
 // deleting).
 int wallRoomHint(const CProduct*, int /*side*/) { return -1; }
-std::vector<const CProduct*> wallsJoinedAtEnds(const CProduct*) { return {}; }
 int maxArcWallSegments(const CProduct*) { return 0; }
 bool isAutomaticRoof(const CProduct* product) { return isExactly(product, ECI_Roof); }
 bool roofSideSegmentOpensInElevation(const CProduct*, int /*segment*/) { return false; }

@@ -1,6 +1,7 @@
 #include "Core/Tools2D/CInputHandler2DMovingVirtualDot.h"
 
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Tools2D/CInputHandlerView2DSelectionBase.h"
 #include "Core/View2D/CContourHelper.h"
@@ -23,6 +24,9 @@ std::shared_ptr<CXBezierPath> CInputHandler2DMovingVirtualDot::getActiveContour(
 bool CInputHandler2DMovingVirtualDot::rebuildContourElement(const float* values, int count, CXBezierPathElement kind) {
     if (auto* block = dynamic_cast<CPathBasedBlock*>(m_product.get()))
         return block->rebuildShapeElement(values, count, kind, m_segment, PLAN_VIEW);
+    // Floors, ceilings and slab openings: their plan outline is the panel's shape.
+    if (auto* panel = dynamic_cast<CPanel*>(m_product.get()))
+        return panel->rebuildShapeElement(values, count, kind, m_segment, PLAN_VIEW);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "Core/Rooms/CRoomContentVisitor.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
+#include "Core/View2D/BaseMetricRoomSnappingStruct.h"
 #include "Core/View2D/CGuide.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
@@ -190,9 +191,23 @@ void CInputHandlerMovingRoomSelectionDot::movingRoomSelectionDot(const CPointerE
         target = CXPoint(target.x - m_grabOffset.x, target.y - m_grabOffset.y);
     // Sliding a wall by its middle keeps it parallel: for a corner both walls pass through the
     // target, so their joint follows the pointer.
-    m_wall->moveXYControlTo(kMiddle, target, m_view);
-    if (m_handle != kMiddle)
-        m_secondWall->moveXYControlTo(kMiddle, target, m_view);
+    if (shouldUseSnapWithPointerEvent(m_view, args)) {
+        // The view snaps the target and slides the walls itself.
+        BaseMetricRoomSnappingStruct first, second;
+        first.wall = m_wall;
+        first.handle = m_handle;
+        first.preferred = m_firstPerpendicular;
+        first.orientation = m_wallOrientation;
+        second.wall = m_secondWall;
+        second.handle = m_secondEnd;
+        second.preferred = m_secondPerpendicular;
+        second.orientation = m_secondOrientation;
+        m_view->snapRoomBandPointToBaseMetric(target, m_roomIndex, first, second, 0.0f);
+    } else {
+        m_wall->moveXYControlTo(kMiddle, target, m_view);
+        if (m_handle != kMiddle)
+            m_secondWall->moveXYControlTo(kMiddle, target, m_view);
+    }
     m_view->updateOperMeasurementsBounds();
     m_moved = true;
     if (UIController* controller = m_project->getUIController())

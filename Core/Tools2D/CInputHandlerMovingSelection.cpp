@@ -200,6 +200,12 @@ void CInputHandlerMovingSelection::moveSelectionByOffset(const CXPoint& offset, 
         if (m_view->isSnapEnabled() && m_panelsOnly && isPanelLike(product)) {
             for (const auto& [panel, host] : pairs)
                 if (panel.get() == product) {
+                    // Not caught by a guide: at a round distance along its wall.
+                    CXPoint step;
+                    if ((m_state == ES_Pointer || m_state == ES_Gesture) && m_snapping && !m_snapped &&
+                        m_view->snapPanelHostsPanelToBaseMetric(host.get(), static_cast<CPanel*>(product), step) &&
+                        (step.x != 0.0f || step.y != 0.0f))
+                        product->moveBy(Ogre::Vector3(step.x, step.y, 0.0f));
                     static_cast<CPanel*>(product)->updateOperMeasureWithPanelHost(host, m_view);
                     break;
                 }

@@ -1,5 +1,6 @@
 #include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
 
+
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CKeyEventArgs.h"
 #include "Core/Commands/COperationData.h"
@@ -7,6 +8,7 @@
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CProduct.h"
@@ -14,9 +16,11 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallMoveController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -61,7 +65,13 @@ bool CInputHandlerMovingSelectionDot::startCommon() {
         m_state = ES_Done;
         return false;
     }
-    m_product->createContourEditorHelper(m_view);
+    // Outlines edit a vertex through an editor made for that vertex.
+    if (auto* block = dynamic_cast<CPathBasedBlock*>(m_product.get()))
+        block->createContourEditorHelper(m_handle);
+    else if (auto* panel = dynamic_cast<CPanel*>(m_product.get()))
+        panel->createContourEditorHelper(m_handle);
+    else
+        m_product->createContourEditorHelper(m_view);
     m_snappingAllowed = !(m_product->isKindOf(ECI_Camera) || m_product->isKindOf(ECI_Image) ||
                           m_product->isKindOf(ECI_Text) || m_product->isKindOf(ECI_MovieTrack) ||
                           (m_product->isKindOf(ECI_Measurement) && m_handle == 2));
@@ -77,6 +87,8 @@ bool CInputHandlerMovingSelectionDot::startCommon() {
         m_viewToParent = CXAffineTransformStruct(1, 0, 0, 1, 0, 0);
     const bool wall = m_product->isKindOf(ECI_Wall);
     const bool wallEnd = wall && (m_handle == 0 || m_handle == 2);
+    if (wall && m_handle == 1)
+        m_middleAtStart = m_product->getXYHandleLocation(1);
     int kind = m_optionAtStart ? EOper_Handle : EOper_HandleWithJoined;
     if (wallEnd)
         kind = m_optionAtStart ? EOper_HandleWithJoined : EOper_Handle;
@@ -91,6 +103,15 @@ bool CInputHandlerMovingSelectionDot::startCommon() {
         if (data->getOperatedProducts().empty())
             data->beginOperateWithProduct(m_product);
         commands->createUndoForOperatedProducts(data);
+        // The joints reshape the walls joined at its ends too, carried or not: their undo as well.
+        const std::vector<CObjPointer<CProduct>>& operated = data->getOperatedProducts();
+        for (const bool end : {false, true}) {
+            const CWallConnection& connection = static_cast<CWall*>(m_product.get())->getConnection(end);
+            for (const CObjPointer<CWall>& joined : {connection.leftWall, connection.rightWall})
+                if (joined && joined.get() != m_product.get() &&
+                    std::find(operated.begin(), operated.end(), CObjPointer<CProduct>(joined.get())) == operated.end())
+                    commands->createUndoForWallPlacementAndControls(joined);
+        }
         m_actionName = "Reshape";
     } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get())) {
         if (m_handle == 3 || m_handle == 4)
@@ -119,12 +140,22 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
     if (!m_product || !std::isfinite(args.position.x) || !std::isfinite(args.position.y))
         return;
     CXPoint target = m_viewToParent.transformPoint(args.position);
+    m_view->setOperatedHandle(m_handle);
     if (m_snappingAllowed && shouldUseSnapWithPointerEvent(m_view, args)) {
         float reach = 0.0f;
         if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && (args.modifiers & EKM_Shift))
             reach = 0.26f * std::fabs(wall->getXYHandleLocation(2).x - wall->getXYHandleLocation(0).x);
-        if (m_product->doesProductHaveRectDots(PLAN_VIEW) && m_handle >= 0 && m_handle <= 7 &&
-            !m_product->isKindOf(ECI_Wall)) {
+        CXPoint slide;
+        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1 && !m_optionAtStart &&
+                                                                m_view->snapMiddleWallDotToBaseMetric(
+                                                                    wall, m_middleAtStart, target, slide)) {
+            // The wall slides across itself to where a wall joined to it gets a round length.
+            target = m_middleAtStart + slide;
+        } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get());
+                   measurement && (m_handle == 3 || m_handle == 4)) {
+            m_view->snapMeasurementPointToBaseMetric(target, measurement, m_handle, reach);
+        } else if (m_product->doesProductHaveRectDots(PLAN_VIEW) && m_handle >= 0 && m_handle <= 7 &&
+                   !m_product->isKindOf(ECI_Wall)) {
             const Ogre::Matrix3 m = CProduct::get2DTransform(m_product.get(), m_product->getParent());
             const CXAffineTransformStruct placement(m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]);
             m_view->snapRectResizedProduct(target, m_product.get(), placement, m_handle, reach);
@@ -175,6 +206,8 @@ void CInputHandlerMovingSelectionDot::keyboardMovingSelectionDot(const CKeyEvent
 void CInputHandlerMovingSelectionDot::endMovingSelectionDotOperation() {
     if (m_state == ES_Done)
         return;
+    if (m_view)
+        m_view->setOperatedHandle(-1);
     if (m_groupOpen && m_product) {
         m_product->destroyContourEditorHelper();
         if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_keep && (m_handle == 0 || m_handle == 2))

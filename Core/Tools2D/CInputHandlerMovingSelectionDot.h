@@ -41,6 +41,8 @@ protected:
     CXAffineTransformStruct m_viewToParent;
     CXPoint m_pressPoint;
     CXPoint m_lastPoint;
+    // Where a wall's middle dot was when its drag began, in the wall's parent space.
+    CXPoint m_middleAtStart;
 };
 
 } // namespace zelkcore

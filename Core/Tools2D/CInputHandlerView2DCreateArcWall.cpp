@@ -83,6 +83,7 @@ bool CInputHandlerView2DCreateArcWall::beginCreateArcWall(const CPointerEventArg
     if (!m_dotPath)
         m_dotPath = std::make_shared<CXBezierPath>();
     m_points.clear();
+    resetAngleText();
     m_segmentCount = 1;
     m_angleStep = kOneDegree;
     if (shouldUseSnapWithPointerEvent(m_view, args))
@@ -121,9 +122,10 @@ void CInputHandlerView2DCreateArcWall::calculateArcWall(const CXPoint& start, co
     m_points = arc.m_points;
     m_arcRadius = arc.m_radius;
     CalculateArcWall::constructArcWallRepresentation(m_points, m_thickness, m_path);
+    updateAngleText(arc.m_angle, m_segmentCount, start, end, arc.m_heightPoint, arc.m_radius);
     CXAffineTransformStruct dots = CXAffineTransformStruct::IDENTITY;
     CalculateArcWall::constructHelperDotRepresentation({start, end}, m_dotPath, dots);
-    m_view->setOperatedPathAndText(m_path, nullptr, CXAffineTransformStruct::IDENTITY);
+    m_view->setOperatedPathAndText(m_path, angleText(), anglePlacement());
     m_view->setOperatedHelperPath(m_dotPath, dots);
 }
 
@@ -332,6 +334,7 @@ void CInputHandlerView2DCreateArcWall::endCreateArcWall() {
     m_path.reset();
     m_dotPath.reset();
     m_points.clear();
+    resetAngleText();
     m_startPoint = m_endPoint = CXPoint(0.0f, 0.0f);
     if (m_state != ES_Finished)
         m_state = CView2DBaseResourcer::isAutoResetTool(m_view->getCurrent2DTool()) ? ES_Finished : ES_Idle;

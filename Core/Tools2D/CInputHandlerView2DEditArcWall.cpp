@@ -147,11 +147,15 @@ void CInputHandlerView2DEditArcWall::recalculateArcWall() {
     if (!m_path)
         return;
     CalculateArcWall::constructArcWallRepresentation(m_points, m_thickness, m_path);
+    if (m_state == ES_HeightDot)
+        updateAngleText(arc.m_angle, count, m_startPoint, m_endPoint, arc.m_heightPoint, arc.m_radius);
+    else
+        resetAngleText();
     if (m_view->isSnapEnabled())
         m_view->invalidateGuides();
     CXAffineTransformStruct dots = CXAffineTransformStruct::IDENTITY;
     CalculateArcWall::constructHelperDotRepresentation(m_dots, m_dotPath, dots);
-    m_view->setOperatedPathAndText(m_path, nullptr, CXAffineTransformStruct::IDENTITY);
+    m_view->setOperatedPathAndText(m_path, angleText(), anglePlacement());
     m_view->setOperatedHelperPath(m_dotPath, dots);
 }
 

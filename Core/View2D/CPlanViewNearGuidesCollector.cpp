@@ -202,6 +202,36 @@ void CPlanViewNearGuidesCollector::addContourEdges(CProduct* product, const std:
         addGuideWithChecks(product, points[i], points[(i + 1) % points.size()], CDistGuide::EGT_Other);
 }
 
+void CPlanViewNearGuidesCollector::addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape) {
+    const int handle = m_view->getOperatedHandle();
+    const int n = shape ? shape->getElementCount() : 0;
+    if (handle < 10 || n - 1 < 2)
+        return;
+    // The vertex before the dragged one, the dragged one and the one after, round the outline.
+    const int first = (n + handle - 12) % (n - 1);
+    std::vector<CXPoint> points;
+    for (int k = 0; k < 3; ++k) {
+        CXPoint vertex;
+        if (!shape->getElementEndPoint((first + k) % (n - 1), vertex))
+            break;
+        points.push_back(product->getPlacement().LPtoGP(vertex));
+    }
+    if (points.size() >= 2)
+        addWellKnownAngleGuide(product, points[0], points[1]);
+    if (points.size() >= 3)
+        addWellKnownAngleGuide(product, points[2], points[1]);
+}
+
+void CPlanViewNearGuidesCollector::visit(CMeasurement* measurement, Flags) {
+    if (!passRejectionTest(measurement, ERP_Inside) || !isOperated(measurement, 1, 3) || !m_singlePoint)
+        return;
+    const int moved = m_view->getOperatedHandle();
+    if (moved != 0 && moved != 1)
+        return;
+    addWellKnownAngleGuide(measurement, measurement->getXYHandleLocation(1 - moved),
+                           measurement->getXYHandleLocation(moved));
+}
+
 void CPlanViewNearGuidesCollector::visit(CLayoutGuide* guide, Flags) {
     if (!passRejectionTest(guide, ERP_Both) || guide->getViewBinding().m_viewType != PLAN_VIEW)
         return;
@@ -260,10 +290,11 @@ void CPlanViewNearGuidesCollector::visitOutline(CProduct* product, const std::sh
                                                 int params) {
     if (m_selectionStatus == ESS_Walls || !shape || !passRejectionTest(product, params))
         return;
-    // An outline being reshaped offers no lines of its own: the dragged vertex is not kept by
-    // the product, so there are no neighbours to lead lines through.
-    if (isOperated(product, 1, 3))
+    if (isOperated(product, 1, 3)) {
+        if (m_singlePoint)
+            addContourPointLines(product, shape);
         return;
+    }
     CSelection* selection = m_view->selection();
     if (selection && selection->getSelectionKind() == 3) {
         std::vector<CXPoint> points;

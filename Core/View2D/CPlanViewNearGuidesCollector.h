@@ -47,6 +47,7 @@ public:
     void visitOutline(CProduct* product, const std::shared_ptr<CXBezierPath>& shape, int params);
 
     void visit(CLayoutGuide* product, Flags flags) override;
+    void visit(CMeasurement* product, Flags flags) override;
     void visit(CWall* product, Flags flags) override;
     void visit(CRoomSlab* product, Flags flags) override;
     void visit(CSlabOpening* product, Flags flags) override;
@@ -67,6 +68,9 @@ public:
 private:
     // Every consecutive pair, the last back to the first.
     void addContourEdges(CProduct* product, const std::vector<CXPoint>& points);
+    // While one vertex of the outline is dragged: lines through the vertices before and after it
+    // towards it at well-known angles.
+    void addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape);
     bool furnitureRollMatches(float roll) const;
     void visitPanelRect(CPanel* panel, bool wallPanel);
 

@@ -21,7 +21,9 @@ typedef struct _cairo cairo_t;
 
 namespace zelkcore {
 
+struct BaseMetricRoomSnappingStruct;
 class CMeasurement;
+class CPanel;
 class CProduct;
 class CWall;
 class CProject;
@@ -336,6 +338,10 @@ public:
     };
     const DuplicatePlacement& getDuplicatePlacement() const { return m_duplicatePlacement; }
     void setDuplicatePlacement(const DuplicatePlacement& record) { m_duplicatePlacement = record; }
+    // The handle a tool drags on the product under operation, -1 while none is: the near-guide
+    // collectors lead lines through the neighbours of a dragged contour vertex or dimension end.
+    int getOperatedHandle() const { return m_operatedHandle; }
+    void setOperatedHandle(int handle) { m_operatedHandle = handle; }
     // Guides found for the running operation, drawn in the overlay while snapping is on.
     void setGuides(const std::vector<CDistGuide>& guides);
     const std::vector<CDistGuide>& getGuides() const { return m_guides; }
@@ -396,6 +402,29 @@ public:
     void snapRectToolPointToBaseMetric(CXPoint& point, const CXPoint* anchor, float tolerance);
     // A point of the arc wall tools, at round distances from the anchor.
     void snapArcWallPointToBaseMetric(CXPoint& point, const CXPoint& anchor, float tolerance);
+    // A corner or side of the selected room (`roomHint`) dragged to `point`: `first` is the dragged
+    // wall with its handle, `second` its neighbour at the corner (for a side, the neighbour whose
+    // length the side sets). The point snaps to the guides of the other walls, else the inner
+    // lengths along the walls snap to round distances; the walls are slid there through their
+    // middle handles.
+    void snapRoomBandPointToBaseMetric(CXPoint& point, int roomHint, const BaseMetricRoomSnappingStruct& first,
+                                       const BaseMetricRoomSnappingStruct& second, float tolerance);
+    // Slides `moved` parallel to itself so that the inner length of `along` (inside the room, from
+    // its far end to `moved`) is a round distance; false when the walls give no such length.
+    bool snapRoomWallToBaseMetric(int roomHint, const BaseMetricRoomSnappingStruct& along,
+                                  const BaseMetricRoomSnappingStruct& moved);
+    // The middle dot of `wall` dragged from `start` (where the middle was when the drag began)
+    // towards `current`: the wall slides across itself only, to where a wall joined at one of its
+    // ends gets a round length from its far end. `delta` is the middle's offset from `start`;
+    // false when no joined wall meets it at an angle.
+    bool snapMiddleWallDotToBaseMetric(const CWall* wall, const CXPoint& start, const CXPoint& current,
+                                       CXPoint& delta) const;
+    // The offset that puts a panel of a wall at a round distance along it from the wall's end;
+    // false, with a zero offset, for a host that is no wall or a panel that gives no such points.
+    bool snapPanelHostsPanelToBaseMetric(const CProduct* host, const CPanel* panel, CXPoint& delta) const;
+    // A dimension's end dragged by its extension line (handle 3 or 4) along the dimension's line:
+    // onto a guide crossing that line, else to a round length from the other end.
+    void snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* measurement, int handle, float tolerance);
 
     // Whether one operated point snaps to the guides through it alone.
     bool isSinglePointSnapping() const { return (m_flags & 0x10) != 0; }
@@ -523,6 +552,7 @@ protected:
     CXRect m_visibleRect;
     float m_snapSens = 0.0f;
     DuplicatePlacement m_duplicatePlacement;
+    int m_operatedHandle = -1;
 
     I2DHostView* m_pHost2D = nullptr;
     CXRect m_viewRect;

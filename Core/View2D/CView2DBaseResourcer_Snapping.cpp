@@ -7,10 +7,13 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Tools2D/CInputHandlerMovingRoomSelectionDot.h"
+#include "Core/View2D/BaseMetricRoomSnappingStruct.h"
 #include "Core/View2D/CPlanViewNearGuidesCollector.h"
 #include "Core/View2D/CPlanViewSnapPointsCollector.h"
 #include "Core/View2D/CRoomBandNearGuidesCollector.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
 
 #include <cmath>
@@ -460,6 +463,233 @@ void CView2DBaseResourcer::snapArcWallPointToBaseMetric(CXPoint& point, const CX
             point = getNearestPointSnapedToBaseMetric(anchor, point);
     } else {
         point = getNearestPointSnapedToBaseMetric(anchor, point);
+    }
+}
+
+// ---- The middle dot of a wall ----
+
+bool CView2DBaseResourcer::snapMiddleWallDotToBaseMetric(const CWall* wall, const CXPoint& start,
+                                                         const CXPoint& current, CXPoint& delta) const {
+    delta = CXPoint();
+    if (!wall || !finitePoint(start) || !finitePoint(current))
+        return false;
+    const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+    const double ux0 = double(b.x) - a.x, uy0 = double(b.y) - a.y;
+    const double length = std::hypot(ux0, uy0);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    const double ux = ux0 / length, uy = uy0 / length, nx = -uy, ny = ux;
+    const double across = (double(current.x) - start.x) * nx + (double(current.y) - start.y) * ny;
+    bool found = false;
+    double best = 0.0, bestCorrection = kLargest;
+    for (const bool end : {false, true}) {
+        const CXPoint joint = end ? b : a;
+        const CWallConnection& connection = wall->getConnection(end);
+        for (const CObjPointer<CWall>& other : {connection.leftWall, connection.rightWall}) {
+            if (!other || other.get() == wall)
+                continue;
+            const CXPoint o0 = other->getXYHandleLocation(0), o2 = other->getXYHandleLocation(2);
+            // The joined wall's far end stays while its near end follows the dragged wall.
+            const bool farIsStart = std::hypot(o0.x - joint.x, o0.y - joint.y) > std::hypot(o2.x - joint.x, o2.y - joint.y);
+            const CXPoint base = farIsStart ? o0 : o2, near = farIsStart ? o2 : o0;
+            const double wx0 = double(near.x) - base.x, wy0 = double(near.y) - base.y;
+            const double wl = std::hypot(wx0, wy0);
+            if (!(wl > 0.0))
+                continue;
+            const double wx = wx0 / wl, wy = wy0 / wl;
+            // Nearly parallel walls give no length to round.
+            const double sine = wx * nx + wy * ny;
+            if (std::abs(sine) < 0.1736482)
+                continue;
+            // Where the slid axis meets the joined wall's axis: base + t·w with
+            // (base + t·w − start)·n = across.
+            const double t = (across - ((double(base.x) - start.x) * nx + (double(base.y) - start.y) * ny)) / sine;
+            const CXPoint meeting(float(base.x + t * wx), float(base.y + t * wy));
+            const CXPoint rounded = getNearestPointSnapedToBaseMetric(base, meeting);
+            if (!finitePoint(rounded))
+                continue;
+            const double snapped = (double(rounded.x) - start.x) * nx + (double(rounded.y) - start.y) * ny;
+            if (std::abs(snapped - across) < bestCorrection) {
+                bestCorrection = std::abs(snapped - across);
+                best = snapped;
+                found = true;
+            }
+        }
+    }
+    if (found)
+        delta = CXPoint(float(best * nx), float(best * ny));
+    return found;
+}
+
+// ---- Panels in their walls ----
+
+bool CView2DBaseResourcer::snapPanelHostsPanelToBaseMetric(const CProduct* host, const CPanel* panel,
+                                                           CXPoint& delta) const {
+    delta = CXPoint();
+    const auto* wall = dynamic_cast<const CWall*>(host);
+    CXPoint base, reference;
+    if (!wall || !panel || !panel->getMetricPointsForWall(const_cast<CWall*>(wall), base, reference) ||
+        !finitePoint(base) || !finitePoint(reference))
+        return false;
+    const CXPoint rounded = getNearestPointSnapedToBaseMetric(base, reference);
+    if (!finitePoint(rounded))
+        return false;
+    delta = CXPoint(rounded.x - reference.x, rounded.y - reference.y);
+    return true;
+}
+
+// ---- Dimension ends along their line ----
+
+void CView2DBaseResourcer::snapMeasurementPointToBaseMetric(CXPoint& point, CMeasurement* measurement, int handle,
+                                                            float tolerance) {
+    if (!measurement || (handle != CMeasurement::EH_FirstExtensionLine && handle != CMeasurement::EH_SecondExtensionLine) ||
+        !finitePoint(point))
+        return;
+    const CGuide& line = measurement->getHandleGuide();
+    if (!line.isSet())
+        return;
+    const CXPoint base = measurement->getXYHandleLocation(
+        handle == CMeasurement::EH_FirstExtensionLine ? CMeasurement::EH_SecondEnd : CMeasurement::EH_FirstEnd);
+    if (!finitePoint(base))
+        return;
+    point = line.getPointOrthoProjection(point);
+    tolerance = std::max(getSnapSens(), tolerance);
+    const CXRect square = onePointSquare(point, getOnePointLineWidth());
+    CSelection* sel = selection();
+    if (!sel || sel->isSelectionEmpty()) {
+        m_selectionBounds = square;
+    } else {
+        calcSelectionAABBox();
+        m_selectionBounds = m_selectionBounds.unionRect(square, true);
+    }
+    const std::vector<CXPoint> points{point};
+    collectNearGuides(points, tolerance);
+    // Where a guide crosses the dimension's line near the point.
+    const double limit = double(tolerance) * tolerance;
+    double best = kLargest;
+    CXPoint crossing;
+    for (const CDistGuide& guide : m_guides) {
+        CXPoint x;
+        if (guide.isNearEnough(line, limit) || !guide.getIntersectionWithGuide(line, x) || !finitePoint(x))
+            continue;
+        const double d = (double(x.x) - point.x) * (double(x.x) - point.x) + (double(x.y) - point.y) * (double(x.y) - point.y);
+        if (d <= limit && d < best) {
+            best = d;
+            crossing = x;
+        }
+    }
+    point = best < kLargest ? crossing : getNearestPointSnapedToBaseMetric(base, point);
+}
+
+// ---- Room corners and sides ----
+
+namespace {
+
+// cos 85°: walls closer to a right angle than that are taken as perpendicular.
+constexpr double kRoomPerpendicularCosine = 0.0871557;
+
+struct Line {
+    CXPoint origin, direction;
+};
+
+// The wall's side facing the room, in its parent's space, as it lies now.
+bool innerLineOf(const CWall* wall, int roomHint, Line& line, CXPoint* farCorner, int cornerEnd) {
+    const std::pair<CXPoint, CXPoint> inner =
+        CInputHandlerMovingRoomSelectionDot::getWallInnerPointsForRoomHint(wall, roomHint, false);
+    if (inner.first == CXPoint() && inner.second == CXPoint())
+        return false;
+    const CAxis2Placement& placement = wall->getPlacement();
+    const CXPoint at = placement.LPtoGP(CXPoint(0.0f, inner.first.y));
+    const CXPoint ahead = placement.LPtoGP(CXPoint(1.0f, inner.first.y));
+    line.origin = at;
+    line.direction = CXPoint(ahead.x - at.x, ahead.y - at.y);
+    if (farCorner)
+        *farCorner = placement.LPtoGP(cornerEnd == 2 ? inner.first : inner.second);
+    return finitePoint(line.origin) && finitePoint(line.direction) &&
+           (line.direction.x != 0.0f || line.direction.y != 0.0f);
+}
+
+double absCosineOf(const CXPoint& a, const CXPoint& b) {
+    const double la = std::hypot(double(a.x), double(a.y)), lb = std::hypot(double(b.x), double(b.y));
+    if (la == 0.0 || lb == 0.0)
+        return 1.0;
+    return std::abs((double(a.x) * b.x + double(a.y) * b.y) / (la * lb));
+}
+
+} // namespace
+
+bool CView2DBaseResourcer::snapRoomWallToBaseMetric(int roomHint, const BaseMetricRoomSnappingStruct& along,
+                                                    const BaseMetricRoomSnappingStruct& moved) {
+    CWall* a = along.wall.get();
+    CWall* m = moved.wall.get();
+    if (!a || !m || a == m || (along.handle != 0 && along.handle != 2))
+        return false;
+    // The far end of `along` stays where it is while the corner moves: its inner corner there is
+    // the base the length is measured from.
+    Line alongLine, movedLine;
+    CXPoint base;
+    if (!innerLineOf(a, roomHint, alongLine, &base, along.handle) || !innerLineOf(m, roomHint, movedLine, nullptr, 0))
+        return false;
+    const double cross = double(alongLine.direction.x) * movedLine.direction.y -
+                         double(alongLine.direction.y) * movedLine.direction.x;
+    if (std::abs(cross) < 1e-9)
+        return false;
+    // Where the room's side along `moved` meets the side along `along`.
+    const double t = ((double(movedLine.origin.x) - base.x) * movedLine.direction.y -
+                      (double(movedLine.origin.y) - base.y) * movedLine.direction.x) /
+                     cross;
+    const CXPoint corner(float(base.x + t * alongLine.direction.x), float(base.y + t * alongLine.direction.y));
+    const CXPoint rounded = getNearestPointSnapedToBaseMetric(base, corner);
+    if (!finitePoint(rounded))
+        return false;
+    const double length = std::hypot(double(movedLine.direction.x), double(movedLine.direction.y));
+    const double nx = -movedLine.direction.y / length, ny = movedLine.direction.x / length;
+    const double shift = (double(rounded.x) - corner.x) * nx + (double(rounded.y) - corner.y) * ny;
+    const CXPoint middle = m->getXYHandleLocation(1);
+    m->moveXYControlTo(1, CXPoint(float(middle.x + shift * nx), float(middle.y + shift * ny)), this);
+    return true;
+}
+
+void CView2DBaseResourcer::snapRoomBandPointToBaseMetric(CXPoint& point, int roomHint,
+                                                         const BaseMetricRoomSnappingStruct& first,
+                                                         const BaseMetricRoomSnappingStruct& second,
+                                                         float tolerance) {
+    if (!finitePoint(point) || !first.wall)
+        return;
+    const bool side = first.handle == 1;
+    m_selectionBounds = onePointSquare(point, getOnePointLineWidth());
+    tolerance = std::max(getSnapSens(), tolerance);
+    std::vector<CObjPointer<CWall>> skipped{first.wall};
+    if (!side && second.wall)
+        skipped.push_back(second.wall);
+    const std::vector<CXPoint> points{point};
+    collectNearRoomGuides(points, tolerance, skipped);
+    CDistGuide guide, other;
+    CXPoint delta;
+    const bool caught = snapPointsToGuides(points, tolerance, delta, &guide, &other);
+    if (caught)
+        point = point + delta;
+    first.wall->moveXYControlTo(1, point, this);
+    if (!side && second.wall)
+        second.wall->moveXYControlTo(1, point, this);
+    if (caught || !second.wall)
+        return;
+    if (side) {
+        // The side sets the length of the neighbour that meets it.
+        snapRoomWallToBaseMetric(roomHint, second, first);
+        return;
+    }
+    Line a, b;
+    if (!innerLineOf(first.wall.get(), roomHint, a, nullptr, 0) || !innerLineOf(second.wall.get(), roomHint, b, nullptr, 0) ||
+        absCosineOf(a.direction, b.direction) >= kRoomPerpendicularCosine)
+        return;
+    // Each wall's length is set by the other wall's position; the preferred one first.
+    if (second.preferred && !first.preferred) {
+        snapRoomWallToBaseMetric(roomHint, second, first);
+        snapRoomWallToBaseMetric(roomHint, first, second);
+    } else {
+        snapRoomWallToBaseMetric(roomHint, first, second);
+        snapRoomWallToBaseMetric(roomHint, second, first);
     }
 }
 

@@ -98,6 +98,13 @@ public:
     // The elevation tools; none of the plan's.
     CInputHandler* createInputHandler(E2DTool tool) override;
 
+    // ---- Snapping, in draw space ----
+    // The guides of the products shown on the visible side, the host's contours and the
+    // elevation's layout guides near the points.
+    void collectNearGuides(const std::vector<CXPoint>& points, float tolerance) override;
+    // The moved products of the running operation snapped to those guides and to the grid.
+    bool snapSelections(CXPoint& delta, float tolerance, CDistGuide* first, CDistGuide* second) override;
+
     // ---- Drawing ----
     void drawContent(CX2DContext* context, EDrawingContentType type) override;
     bool drawSubScene(CX2DContext* context, const CXRect& rect) override;

@@ -441,6 +441,8 @@ TEST(SelectionEdits, recordsMadeBeforeAHandleDragUndoIt) {
     CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, -1), 0.01f, PLAN_VIEW);
     p.ground->insertProduct(d.get(), nullptr);
     d->moveXYControlTo(1, Ogre::Vector3(2, -1, 0));
+    // Its label reads its length, as undo leaves it.
+    d->validateTextPosition(nullptr);
     p.endPass();
     p.stack().removeAllActions();
     const std::string start = documentOf(*p.project);

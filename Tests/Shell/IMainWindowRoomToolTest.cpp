@@ -4,12 +4,14 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Units/CMetrics.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateRoom.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 #include <utility>
@@ -266,6 +268,51 @@ TEST_F(RoomEditingWindowTest, draggingACornerMovesBothWallsMeetingThere) {
     expectUndoAndRedo(*window, before, "Reshape room");
 }
 
+// With snapping, a dragged side or corner of the room lands where the room's inside lengths are
+// round: whole steps of the increment the plan snaps lengths to at its zoom.
+TEST_F(RoomEditingWindowTest, aSnappedSideOrCornerGivesRoundInsideLengths) {
+    const struct {
+        const char* name;
+        CXPoint grab, to;
+        bool widthOnly;
+    } cases[] = {{"a side", {4, 2}, {5.137f, 2.3f}, true}, {"a corner", {4, 4}, {5.137f, 4.561f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMainWindow* window = openSelectedRoom();
+        zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
+        ASSERT_TRUE(plan->isSnapEnabled());
+        const zelkcore::CProject* project = window->getProject();
+        const double step = zelkcore::CMetrics::getNiceLookingMetricIncrement(
+            project->getDefaultMetricIndex(), project->getFormattingPrecision(), plan->getOnePointLineWidth());
+        ASSERT_GT(step, 0.0);
+        ASSERT_LT(step, 0.2) << "finer than the drags' offsets";
+        const std::string before = saved(*window);
+        m_modifiers = Qt::NoModifier;
+        drag(*window, p(c.grab.x, c.grab.y), p(c.to.x, c.to.y));
+        m_modifiers = Qt::ControlModifier;
+        // The room's walls on its centre lines, 0.2 thick: the inside runs from 0.1 to x - 0.1.
+        float right = 0, top = 0;
+        for (zelkcore::CWall* wall : walls(*window)) {
+            const auto [a, b] = ends(wall);
+            if (std::fabs(a.x - b.x) < 1e-3f && a.x > 2)
+                right = a.x;
+            if (std::fabs(a.y - b.y) < 1e-3f && a.y > 2)
+                top = a.y;
+        }
+        const double width = right - 0.2, height = top - 0.2;
+        EXPECT_NEAR(width / step, std::round(width / step), 2e-2) << width << " by " << step;
+        EXPECT_NEAR(right, c.to.x, 2 * step) << "near the pointer";
+        if (c.widthOnly) {
+            EXPECT_NEAR(top, 4.0f, 1e-3f) << "the other sides stay";
+        } else {
+            EXPECT_NEAR(height / step, std::round(height / step), 2e-2) << height << " by " << step;
+            EXPECT_NEAR(top, c.to.y, 2 * step);
+        }
+        EXPECT_TRUE(plan->selection()->isRoomSelection());
+        expectUndoAndRedo(*window, before, "Reshape room");
+    }
+}
+
 TEST_F(RoomEditingWindowTest, draggingInsideMovesTheRoomWithItsFloor) {
     IMainWindow* window = openSelectedRoom();
     const zelkcore::CProduct* floor = floorOf(*window);
@@ -289,6 +336,35 @@ TEST_F(RoomEditingWindowTest, draggingInsideMovesTheRoomWithItsFloor) {
     zelkcore::CSelection* selection = window->getPlanController()->selection();
     EXPECT_TRUE(selection->isRoomSelection()) << "released inside the moved room";
     expectUndoAndRedo(*window, before, "Move Room");
+}
+
+// Clicks on the outer half of a room's wall go round: the room, the wall alone, then nothing, for
+// a wall that cannot cycle further is let go so that the next click selects the room again.
+TEST_F(RoomEditingWindowTest, clicksOnARoomsWallGoFromTheRoomToTheWallToNothingAndToTheRoom) {
+    IMainWindow* window = openSelectedRoom();
+    zelkcore::CSelection* selection = window->getPlanController()->selection();
+    zelkcore::CWall* right = nullptr;
+    for (zelkcore::CWall* wall : walls(*window)) {
+        const auto [a, b] = ends(wall);
+        if (std::fabs(a.x - 4) < 1e-3f && std::fabs(b.x - 4) < 1e-3f)
+            right = wall;
+    }
+    ASSERT_NE(right, nullptr);
+    // A click on a selected product is decided half a double-click interval later.
+    const auto clickAndSettle = [&] {
+        click(*window, p(4.05f, 2));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !window->getPlanController()->getNestedInputHandler()->isActive(); }, 5000));
+    };
+    clickAndSettle();
+    EXPECT_FALSE(selection->isRoomSelection());
+    EXPECT_EQ(selection->selectionCount(), 1);
+    EXPECT_TRUE(selection->isSelectedProduct(right)) << "the wall alone";
+    clickAndSettle();
+    EXPECT_TRUE(selection->isSelectionEmpty()) << "nothing further to cycle to";
+    clickAndSettle();
+    EXPECT_TRUE(selection->isRoomSelection()) << "the room again";
+    EXPECT_TRUE(selection->isSelectedProduct(right));
 }
 
 TEST_F(RoomEditingWindowTest, aWallSharedWithANeighbourStaysForItAndACopyMovesWithTheRoom) {

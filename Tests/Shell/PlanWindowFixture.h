@@ -59,11 +59,11 @@ protected:
                                  std::round(visible.origin.y + visible.size.height / 2.0f));
     }
     // A move, with the left button held or not.
-    static void moveTo(quillo::IMainWindow& window, zelkcore::CXPoint model, bool held = false) {
+    void moveTo(quillo::IMainWindow& window, zelkcore::CXPoint model, bool held = false) {
         quillo::I2DView* plan = window.get2DView();
         const QPointF local = at(window, model);
         QMouseEvent move(QEvent::MouseMove, local, plan->mapToGlobal(local), Qt::NoButton,
-                         held ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+                         held ? Qt::LeftButton : Qt::NoButton, m_modifiers);
         QApplication::sendEvent(plan, &move);
         QApplication::processEvents();
     }
@@ -72,7 +72,7 @@ protected:
         quillo::I2DView* plan = window.get2DView();
         const QPointF local = at(window, model);
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, plan->mapToGlobal(local), Qt::LeftButton, held, Qt::ControlModifier);
+        QMouseEvent event(type, local, plan->mapToGlobal(local), Qt::LeftButton, held, m_modifiers);
         m_clock += 20;
         event.setTimestamp(m_clock);
         QApplication::sendEvent(plan, &event);
@@ -105,6 +105,8 @@ protected:
         button(window, QEvent::MouseButtonRelease, to);
     }
     uint64_t m_clock = 1000000;
+    // Held through every event; a test that snaps takes Command away.
+    Qt::KeyboardModifiers m_modifiers = Qt::ControlModifier;
 };
 
 } // namespace quillotest

@@ -2,6 +2,7 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Units/CMetrics.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -506,6 +507,153 @@ TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
             return other != wall && std::hypot(start.x - end.x, start.y - end.y) < 1e-3f;
         });
         EXPECT_TRUE(joined);
+    }
+}
+
+// The project's walls in a saved document.
+std::vector<zelkcore::CObjPointer<zelkcore::CWall>> savedWalls(const std::string& path, zelkcore::CProject& saved) {
+    std::vector<zelkcore::CObjPointer<zelkcore::CWall>> walls;
+    zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
+        zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
+    if (!reader || !saved.loadDocument(*reader))
+        return walls;
+    for (const auto& product : saved.getCurrentBuildingStorey()->getProducts())
+        if (auto* wall = dynamic_cast<zelkcore::CWall*>(product.get()))
+            walls.emplace_back(wall);
+    return walls;
+}
+
+// The straight wall tool worked with the real pointer: Plan ▸ Straight Wall from the menu bar,
+// three corners of an L clicked a little off square and the third double-clicked. The moving end
+// snaps to the first wall's right angle and to round lengths; Ctrl+Z takes both walls away,
+// Ctrl+Shift+Z brings them back, and each state is saved with Ctrl+S and read back.
+TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUndoAndRedo) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "pointerwall.qlzd").string();
+    float scale = 0.0f;
+    {
+        zelkcore::CProject project(nullptr);
+        project.setDefaultWallThickness(0.2f);
+        // Metres whatever the settings say: the lengths are checked in the document's own unit.
+        project.setDefaultMetricIndex(zelkcore::METERS, false);
+        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
+        ASSERT_NE(plan, nullptr);
+        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+        plan->setZoom(1.0f);
+        plan->setLocation(zelkcore::CXPoint(20, 0));
+        scale = plan->getTargetScale();
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun probe =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(probe.status, 0) << probe.output.toStdString();
+    const QRect planFrame = printedFrame(probe.output, "plan");
+    const QRect menuTitle = printedFrame(probe.output, "menu");
+    const QRect wallItem = printedFrame(probe.output, "wallitem");
+    ASSERT_GT(planFrame.width(), 300) << probe.output.toStdString();
+    ASSERT_FALSE(menuTitle.isNull()) << probe.output.toStdString();
+    ASSERT_FALSE(wallItem.isNull()) << probe.output.toStdString();
+
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    XWindowFrame window;
+    ASSERT_TRUE(findXWindow("pointerwall", 60000, window)) << "no window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(findXWindow("pointerwall", 1000, window));
+    ASSERT_TRUE(clickXPointer(window.x + menuTitle.center().x(), window.y + menuTitle.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(clickXPointer(window.x + wallItem.center().x(), window.y + wallItem.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int ax = window.x + planFrame.center().x() - 100, ay = window.y + planFrame.center().y() + 60;
+    // The second corner a pixel off the first's line, the third three pixels off the square.
+    const int bx = ax + 173, by = ay + 1, cx = bx + 3, cy = by - 131;
+    ASSERT_TRUE(clickXPointer(ax, ay));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(glideXPointer(ax, ay, bx, by, 12));
+    ASSERT_TRUE(clickXPointer(bx, by));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(glideXPointer(bx, by, cx, cy, 12));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(doubleClickXPointer(cx, cy));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    // Each state saved with Ctrl+S, once the file has changed.
+    std::string last = contentsOf(path);
+    const auto save = [&] {
+        if (!pressCtrlKeyInWindow("pointerwall", 's', 10000))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (contentsOf(path) == last && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const bool changed = contentsOf(path) != last;
+        last = contentsOf(path);
+        return changed;
+    };
+    ASSERT_TRUE(save());
+    zelkcore::CProject drawn(nullptr);
+    const std::vector<zelkcore::CObjPointer<zelkcore::CWall>> walls = savedWalls(path, drawn);
+
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointerwall", 'z', 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(save());
+    zelkcore::CProject undone(nullptr);
+    const size_t wallsUndone = savedWalls(path, undone).size();
+
+    ASSERT_TRUE(playInWindow("pointerwall",
+                             {{"Control_L", true}, {"Shift_L", true}, {"z", true}, {"z", false},
+                              {"Shift_L", false}, {"Control_L", false, 300}},
+                             10000));
+    ASSERT_TRUE(save());
+    zelkcore::CProject redone(nullptr);
+    const std::vector<zelkcore::CObjPointer<zelkcore::CWall>> wallsRedone = savedWalls(path, redone);
+
+    ASSERT_TRUE(pressCtrlKeyInWindow("pointerwall", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+
+    ASSERT_EQ(walls.size(), 2u) << "the double click ends the chain with two walls";
+    EXPECT_EQ(wallsUndone, 0u) << "one step takes both";
+    ASSERT_EQ(wallsRedone.size(), 2u);
+    // The first wall runs along x, the second from its end at a right angle, both joined.
+    const zelkcore::CWall* first = walls[0].get();
+    const zelkcore::CWall* second = walls[1].get();
+    if (std::fabs(first->getXYHandleLocation(0).y - first->getXYHandleLocation(2).y) > 1e-2f)
+        std::swap(first, second);
+    const zelkcore::CXPoint a = first->getXYHandleLocation(0), b = first->getXYHandleLocation(2);
+    const zelkcore::CXPoint b2 = second->getXYHandleLocation(0), c = second->getXYHandleLocation(2);
+    EXPECT_NEAR(b2.x, b.x, 1e-3f);
+    EXPECT_NEAR(b2.y, b.y, 1e-3f);
+    EXPECT_NEAR(c.x, b.x, 1e-3f) << "snapped to the right angle despite the three pixels";
+    EXPECT_TRUE(first->getConnection(true).hasNeighbour() || first->getConnection(false).hasNeighbour());
+    // Round lengths: whole steps of the increment the view snaps to at this zoom.
+    const double increment = zelkcore::CMetrics::getNiceLookingMetricIncrement(
+        drawn.getDefaultMetricIndex(), drawn.getFormattingPrecision(), 0.00035277777 / (scale * 1.0));
+    ASSERT_GT(increment, 0.0);
+    for (const double length : {std::hypot(double(b.x) - a.x, double(b.y) - a.y),
+                                std::hypot(double(c.x) - b.x, double(c.y) - b.y)}) {
+        EXPECT_GT(length, 10 * increment);
+        EXPECT_NEAR(length / increment, std::round(length / increment), 1e-2) << length << " by " << increment;
+    }
+    // Redone, they are where they were drawn.
+    for (const auto& wall : wallsRedone) {
+        const zelkcore::CXPoint start = wall->getXYHandleLocation(0), end = wall->getXYHandleLocation(2);
+        const bool known = std::any_of(walls.begin(), walls.end(), [&](const auto& drawnWall) {
+            return std::hypot(drawnWall->getXYHandleLocation(0).x - start.x, drawnWall->getXYHandleLocation(0).y - start.y) < 1e-4f &&
+                   std::hypot(drawnWall->getXYHandleLocation(2).x - end.x, drawnWall->getXYHandleLocation(2).y - end.y) < 1e-4f;
+        });
+        EXPECT_TRUE(known);
     }
 }
 

@@ -71,4 +71,29 @@ bool clickXPointer(int x, int y) {
     return true;
 }
 
+bool glideXPointer(int fromX, int fromY, int toX, int toY, int steps) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, fromX, fromY);
+    const int n = steps > 0 ? steps : 1;
+    for (int i = 1; i <= n; ++i)
+        moveTo(display, fromX + (toX - fromX) * i / n, fromY + (toY - fromY) * i / n);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool doubleClickXPointer(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, x, y);
+    for (int i = 0; i < 2; ++i) {
+        button(display, true);
+        button(display, false);
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
 } // namespace quillotest

@@ -23,4 +23,12 @@ bool dragXPointer(int fromX, int fromY, int toX, int toY, int steps);
 // Moves the pointer to the screen point and clicks the left button there.
 bool clickXPointer(int x, int y);
 
+// Moves the pointer from the first screen point to the second in `steps` even steps a few
+// milliseconds apart, no button held, as a hand that carries it.
+bool glideXPointer(int fromX, int fromY, int toX, int toY, int steps);
+
+// Moves the pointer to the screen point and clicks the left button twice there, quickly enough
+// for a double click.
+bool doubleClickXPointer(int x, int y);
+
 } // namespace quillotest

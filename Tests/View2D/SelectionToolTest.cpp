@@ -6,6 +6,8 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
 #include "Core/Model/Annotations/CCompass.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -16,7 +18,9 @@
 #include "Core/View2D/CView2DPlanResourcer.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Model/Products/EOper.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -573,6 +577,366 @@ TEST(SelectionTool, afterADoubleClickABlocksMiddleDotBendsItsSideAndBackOnTheCho
     const std::string straight = block->getShape(PLAN_VIEW)->getText(false);
     EXPECT_EQ(straight.find('A'), std::string::npos) << straight;
     EXPECT_STREQ(f.stack().undoActionName(), "Edit Arc Segment");
+}
+
+// A wall of the fixture's storey from one plan point to another, drawn in the plan.
+CObjPointer<CWall> addWall(SelectionToolProject& f, CXPoint from, CXPoint to, float thickness = 0.2f) {
+    CObjPointer<CWall> wall = CWall::createEmptyWall(f.ground, Ogre::Vector3(from.x, from.y, 0), 2.5f, thickness);
+    f.ground->addProduct(wall.get());
+    wall->moveXYControlTo(2, to, nullptr);
+    wall->createRepresentation(PLAN_VIEW, 0.01f);
+    wall->updatePlanViewRepresentation();
+    return wall;
+}
+
+// A wall's end handles take the operation of the wall alone and carry the walls joined there
+// with Option; every other handle the other way round. Only the operation carrying the joined
+// walls takes the wall joined at the dragged end along.
+TEST(SelectionTool, optionSwapsTheOperationOfAWallsEndsAndOfItsMiddle) {
+    const struct {
+        int handle;
+        uint32_t modifiers;
+        int kind;
+    } cases[] = {{2, EKM_Command, EOper_Handle},
+                 {2, EKM_Command | EKM_Option, EOper_HandleWithJoined},
+                 {1, EKM_Command, EOper_HandleWithJoined},
+                 {1, EKM_Command | EKM_Option, EOper_Handle}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "handle " << c.handle << " option " << ((c.modifiers & EKM_Option) != 0));
+        SelectionToolProject f;
+        CObjPointer<CWall> wall = addWall(f, {6, -4}, {6, 4});
+        CObjPointer<CWall> joined = addWall(f, {6, 4}, {12, 4});
+        f.project->update(true, true, {});
+        f.endPass();
+        ASSERT_TRUE(wall->getConnection(true).hasNeighbour()) << "the fixture's walls are joined";
+        f.stack().removeAllActions();
+        f.click({6, 0});
+        ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
+        f.endPass();
+        const CXPoint grab = wall->getXYHandleLocation(c.handle);
+        const CXPoint to(grab.x + 0.5f, grab.y + 0.3f);
+        f.press(grab, c.modifiers);
+        f.moveTo({grab.x + 0.25f, grab.y + 0.15f}, c.modifiers);
+        f.moveTo(to, c.modifiers);
+        EXPECT_EQ(wall->getCurrentOper(), c.kind);
+        f.release(to, c.modifiers);
+        f.endPass();
+        EXPECT_EQ(wall->getCurrentOper(), EOper_None);
+        if (c.handle == 2 && c.kind == EOper_HandleWithJoined)
+            EXPECT_GT(std::hypot(joined->getXYHandleLocation(0).x - 6, joined->getXYHandleLocation(0).y - 4), 0.01f)
+                << "the joined wall is carried along";
+        EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+    }
+}
+
+// With snapping, a wall dragged by its middle dot slides across itself only, to where the wall
+// joined to its end is a whole number of the view's length steps long.
+TEST(SelectionTool, aWallsMiddleDotSlidesItToWhereTheJoinedWallHasARoundLength) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    ASSERT_TRUE(f.view.isSnapEnabled());
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    ASSERT_LT(step, 0.5);
+    CObjPointer<CWall> wall = addWall(f, {6, -4}, {6, 4});
+    CObjPointer<CWall> joined = addWall(f, {6, 4}, {12, 4});
+    f.project->update(true, true, {});
+    f.endPass();
+    ASSERT_TRUE(wall->getConnection(true).hasNeighbour());
+    f.stack().removeAllActions();
+    f.click({6, 0});
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
+    f.endPass();
+    const CXPoint middle = wall->getXYHandleLocation(1);
+    const CXPoint to(middle.x + 1.0f + 0.37f * float(step), middle.y + 0.4f);
+    f.drag({middle, {(middle.x + to.x) / 2, (middle.y + to.y) / 2}, to}, EKM_None);
+    const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << "still upright";
+    EXPECT_NEAR(a.y, -4.0f, 1e-3f) << "across itself only";
+    EXPECT_NEAR(b.y, 4.0f, 1e-3f);
+    const double length = 12.0 - b.x;
+    EXPECT_NEAR(length / step, std::round(length / step), 1e-2) << length << " by " << step;
+    EXPECT_NEAR(b.x, to.x, step);
+    EXPECT_NEAR(joined->getXYHandleLocation(0).x, b.x, 1e-3f) << "the joined wall follows";
+    EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+}
+
+// Every handle a product offers, dragged, is one step that undoes to the document as it was and
+// redoes to the document as the drag left it: each rectangle dot of a chair, each handle of a
+// wall with and without Option, the ends and the line of a dimension.
+TEST(SelectionTool, everyHandleDragIsOneStepThatUndoesAndRedoesExactly) {
+    enum Kind { Chair, Wall, Dimension };
+    struct Case {
+        Kind kind;
+        int handle;
+        uint32_t modifiers;
+    };
+    std::vector<Case> cases;
+    for (int h = 0; h < 8; ++h)
+        cases.push_back({Chair, h, EKM_Command});
+    for (int h = 0; h < 3; ++h)
+        for (uint32_t option : {0u, uint32_t(EKM_Option)})
+            cases.push_back({Wall, h, EKM_Command | option});
+    for (int h = 0; h < 3; ++h)
+        cases.push_back({Dimension, h, EKM_Command});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " handle " << c.handle << " modifiers " << c.modifiers);
+        SelectionToolProject f;
+        CObjPointer<CProduct> product(f.first.get());
+        if (c.kind == Wall) {
+            CObjPointer<CWall> wall = addWall(f, {6, -4}, {6, 4});
+            addWall(f, {6, 4}, {12, 4});
+            product = CObjPointer<CProduct>(wall.get());
+        } else if (c.kind == Dimension) {
+            CObjPointer<CMeasurement> dimension =
+                CMeasurement::createEmptyMeasurement(f.ground, CXPoint(-8, -6), 0.01f, PLAN_VIEW);
+            dimension->moveXYControlTo(1, CXPoint(-2, -6), nullptr);
+            f.ground->insertProduct(dimension.get(), nullptr);
+            dimension->updateText(&f.view);
+            product = CObjPointer<CProduct>(dimension.get());
+        }
+        f.project->update(true, true, {});
+        f.endPass();
+        f.stack().removeAllActions();
+        f.project->getSelection()->selectProduct(product);
+        f.endPass();
+        const std::string before = f.saved();
+        const CXPoint grab = product->getXYHandleLocation(c.handle);
+        // Outward from the chair's middle for its dots; across for the others.
+        const CXPoint middle = c.kind == Chair ? CXPoint(0.5f, 0.5f) : CXPoint(grab.x - 0.5f, grab.y - 0.5f);
+        const CXPoint away(grab.x + 0.4f * (grab.x - middle.x), grab.y + 0.4f * (grab.y - middle.y));
+        const CXPoint to(grab.x + (away.x == grab.x ? 0.1f : away.x - grab.x),
+                         grab.y + (away.y == grab.y ? 0.1f : away.y - grab.y));
+        f.drag({grab, {(grab.x + to.x) / 2, (grab.y + to.y) / 2}, to}, c.modifiers);
+        const std::string after = f.saved();
+        ASSERT_NE(after, before) << "the drag changed the document";
+        ASSERT_TRUE(f.stack().canUndo());
+        if (c.kind != Dimension)
+            EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+        f.stack().undo();
+        EXPECT_FALSE(f.stack().canUndo()) << "one step";
+        const std::string undone = f.saved();
+        EXPECT_TRUE(undone == before) << firstDifference(undone, before);
+        f.stack().redo();
+        const std::string redone = f.saved();
+        EXPECT_TRUE(redone == after) << firstDifference(redone, after);
+    }
+}
+
+// A layout guide moved so far that the view no longer shows its line is deleted when the move
+// ends; one undo brings it back where it was. A guide moved within sight stays.
+TEST(SelectionTool, aLayoutGuideDraggedOutOfSightIsDeletedAtTheEndOfTheMove) {
+    const struct {
+        float to;
+        bool kept;
+    } cases[] = {{10.0f, true}, {30.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        SelectionToolProject f;
+        CObjPointer<CLayoutGuide> guide = CLayoutGuide::createLayoutGuide(f.ground, CXPoint(0, 5), ELGT_Horizontal);
+        f.ground->addProduct(guide.get());
+        guide->setViewBounds(f.view.getVisibleRect(), true);
+        f.project->update(true, true, {});
+        f.endPass();
+        f.stack().removeAllActions();
+        f.project->getSelection()->selectProduct(CObjPointer<CProduct>(guide.get()));
+        f.endPass();
+        const std::string before = f.saved();
+        f.drag({{-10, 5}, {-10, 7}, {-10, c.to}});
+        EXPECT_EQ(guide->getParent() != nullptr, c.kept);
+        if (c.kept)
+            EXPECT_NEAR(guide->getLocation().y, c.to, 1e-3f);
+        f.expectOneStep(before, "Move");
+        EXPECT_EQ(guide->getParent() != nullptr, c.kept) << "redone";
+        f.stack().undo();
+        EXPECT_NE(guide->getParent(), nullptr) << "undone, it is back";
+    }
+}
+
+// In contour editing the middle dot of a side of a slab opening or of a drawn floor bends that
+// side as it does a block's, as one "Edit Arc Segment".
+TEST(SelectionTool, inContourEditingTheMiddleDotOfASlabOpeningOrAFloorBendsItsSide) {
+    for (const bool floor : {false, true}) {
+        SCOPED_TRACE(floor ? "a floor" : "a slab opening");
+        SelectionToolProject f;
+        auto square = std::make_shared<CXBezierPath>();
+        square->appendBezierPathWithRect(CXRect(6, 6, 4, 3));
+        CObjPointer<CPanel> panel;
+        if (floor) {
+            CObjPointer<CRoomSlab> slab = CRoomSlab::createSlabFromShape(f.ground, ERST_Floor, Ogre::Vector3::ZERO, square);
+            ASSERT_TRUE(slab);
+            panel = CObjPointer<CPanel>(slab.get());
+        } else {
+            CObjPointer<CSlabOpening> hole = CSlabOpening::createEmptySlabOpening(f.ground, Ogre::Vector3(0, 0, 0));
+            ASSERT_TRUE(hole && hole->rebuildShapeFromGShape(square));
+            panel = CObjPointer<CPanel>(hole.get());
+        }
+        f.ground->addProduct(panel.get());
+        panel->createRepresentation(PLAN_VIEW, 0.01f);
+        panel->updateRepresentation(PLAN_VIEW);
+        f.project->update(true, true, {});
+        f.endPass();
+        f.stack().removeAllActions();
+        f.project->getSelection()->setSelectedProductAsContourProductSelection(CObjPointer<CProduct>(panel.get()));
+        ASSERT_EQ(f.project->getSelection()->getSelectionKind(), CSelection::ESK_ContourProduct);
+        f.endPass();
+        f.stack().removeAllActions();
+        const std::string before = f.saved();
+        f.drag({{10, 7.5f}, {10.5f, 7.5f}, {11, 7.5f}});
+        const std::string bent = panel->getShape(PLAN_VIEW)->getText(false);
+        EXPECT_NE(bent.find('A'), std::string::npos) << bent;
+        f.expectOneStep(before, "Edit Arc Segment");
+    }
+}
+
+// A dragged contour vertex of a block is caught by the line through its neighbour at a right
+// angle, and a dragged dimension end by the line through its other end: their own lines, which
+// the outline and the dimension offer while they are operated.
+TEST(SelectionTool, aDraggedVertexOrDimensionEndIsCaughtByTheLinesThroughItsNeighbours) {
+    {
+        SCOPED_TRACE("a block's vertex");
+        SelectionToolProject f;
+        f.view.updateSnapSensitivity();
+        ASSERT_TRUE(f.view.isSnapEnabled());
+        CObjPointer<CPathBasedBlock> block =
+            CPathBasedBlock::createEmptyBlock(f.ground, 1.0f, Ogre::Vector3(6.0f, 6.0f, 0.0f), false);
+        ASSERT_TRUE(block);
+        f.ground->insertProduct(block.get(), nullptr);
+        auto path = std::make_shared<CXBezierPath>();
+        path->moveToPoint(CXPoint(6, 6));
+        for (const CXPoint& point : {CXPoint(10, 6), CXPoint(10, 9), CXPoint(6, 9)})
+            path->lineToPoint(point);
+        path->closePath();
+        block->rebuildShapeFromGShape(path);
+        block->updateBoundBoxIfInvalid();
+        f.project->update(true, true, {});
+        f.endPass();
+        f.project->getSelection()->setSelectedProductAsContourProductSelection(CObjPointer<CProduct>(block.get()));
+        f.endPass();
+        const float off = 0.4f * f.view.getSnapSens();
+        const std::string before = f.saved();
+        f.drag({{10, 9}, {10 + off, 9.5f}, {10 + off, 10.3f}}, EKM_None);
+        CXPoint moved;
+        bool found = false;
+        const std::shared_ptr<CXBezierPath> shape = block->getShape(PLAN_VIEW);
+        for (int i = 0; i < shape->getElementCount(); ++i) {
+            CXPoint vertex;
+            if (shape->getElementEndPoint(i, vertex)) {
+                vertex = block->getPlacement().LPtoGP(vertex);
+                if (vertex.y > 9.5f) {
+                    moved = vertex;
+                    found = true;
+                }
+            }
+        }
+        ASSERT_TRUE(found) << shape->getText(false);
+        EXPECT_NEAR(moved.x, 10.0f, 1e-4f) << "on the upright through the vertex before it";
+        f.expectOneStep(before, "Reshape");
+    }
+    {
+        SCOPED_TRACE("a dimension's end");
+        SelectionToolProject f;
+        f.view.updateSnapSensitivity();
+        CObjPointer<CMeasurement> dimension =
+            CMeasurement::createEmptyMeasurement(f.ground, CXPoint(-8, -6), 0.01f, PLAN_VIEW);
+        dimension->moveXYControlTo(1, CXPoint(-2, -6), nullptr);
+        f.ground->insertProduct(dimension.get(), nullptr);
+        f.project->update(true, true, {});
+        f.endPass();
+        f.project->getSelection()->selectProduct(CObjPointer<CProduct>(dimension.get()));
+        f.endPass();
+        const float off = 0.4f * f.view.getSnapSens();
+        f.drag({{-2, -6}, {-1.5f, -6 + off}, {-1.0f, -6 + off}}, EKM_None);
+        EXPECT_NEAR(dimension->getXYHandleLocation(1).y, -6.0f, 1e-4f) << "level with the other end";
+        EXPECT_GT(dimension->getXYHandleLocation(1).x, -1.5f);
+    }
+}
+
+// With snapping, a window slid along its wall stops where its distance from the wall's end is a
+// whole number of the view's length steps.
+TEST(SelectionTool, aWindowSlidAlongItsWallStopsAtARoundDistanceFromTheWallsEnd) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    CObjPointer<CWall> wall = addWall(f, {6, -8}, {14, -8});
+    CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(f.ground, ECI_Window, "missing.mesh",
+                                                                            CPlacement(), "window.svg", 1.0f, true);
+    CObjPointer<COpening> window(static_cast<COpening*>(made.get()));
+    window->moveTo(Ogre::Vector3(8, -8, 0), false);
+    window->orientTo(wall->getDirection());
+    std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 1.0f, 1.5f));
+    window->updateRepresentation(PLAN_VIEW);
+    window->invalidateModel();
+    f.ground->addProduct(window.get());
+    wall->setPanelLinked(window.get(), true);
+    f.project->update(true, true, {});
+    f.endPass();
+    f.stack().removeAllActions();
+    f.project->getSelection()->selectProduct(CObjPointer<CProduct>(window.get()));
+    f.endPass();
+    const float along = 1.0f + 0.37f * float(step);
+    f.press({8.5f, -8}, EKM_None);
+    f.moveTo({8.5f + along / 2, -8}, EKM_None);
+    f.moveTo({8.5f + along, -8}, EKM_None);
+    CXPoint base, reference;
+    ASSERT_TRUE(window->getMetricPointsForWall(wall.get(), base, reference));
+    const double distance = std::hypot(double(reference.x) - base.x, double(reference.y) - base.y);
+    EXPECT_NEAR(distance / step, std::round(distance / step), 1e-2) << distance << " by " << step;
+    f.release({8.5f + along, -8}, EKM_None);
+    f.endPass();
+    EXPECT_NEAR(window->getLocation().x, 8.0f + along, step) << "near where it was let go";
+    EXPECT_NEAR(window->getLocation().y, -8.0f, 1e-3f) << "still in its wall";
+    EXPECT_STREQ(f.stack().undoActionName(), "Move");
+}
+
+// With snapping, a dimension's end dragged by its extension line slides along the dimension's line
+// to a round length from the other end.
+TEST(SelectionTool, aDimensionsEndDraggedByItsExtensionLineGivesARoundLength) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    double step = 0.0;
+    for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+        if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x - guess) <
+            1e-6f) {
+            step = guess;
+            break;
+        }
+    ASSERT_GT(step, 0.0);
+    CObjPointer<CMeasurement> dimension = CMeasurement::createEmptyMeasurement(f.ground, CXPoint(-8, -6), 0.01f, PLAN_VIEW);
+    dimension->moveXYControlTo(1, CXPoint(-2, -6), nullptr);
+    dimension->setDistToLine(1.0f);
+    f.ground->insertProduct(dimension.get(), nullptr);
+    dimension->updateText(&f.view);
+    f.project->update(true, true, {});
+    f.endPass();
+    f.project->getSelection()->selectProduct(CObjPointer<CProduct>(dimension.get()));
+    f.endPass();
+    f.stack().removeAllActions();
+    const std::string before = f.saved();
+    const float to = -1.0f + 0.37f * float(step);
+    f.drag({{-2, -5.5f}, {-1.5f, -5.4f}, {to, -5.3f}}, EKM_None);
+    const CXPoint a = dimension->getXYHandleLocation(0), b = dimension->getXYHandleLocation(1);
+    EXPECT_NEAR(b.y, -6.0f, 1e-4f) << "along its line";
+    EXPECT_NEAR(a.x, -8.0f, 1e-4f) << "the other end stays";
+    const double length = double(b.x) - a.x;
+    EXPECT_NEAR(length / step, std::round(length / step), 1e-2) << length << " by " << step;
+    EXPECT_NEAR(b.x, to, step);
+    f.expectOneStep(before, "");
 }
 
 TEST(SelectionTool, roundingOfTheRotationAngle) {

@@ -3,6 +3,7 @@
 #include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
@@ -361,6 +362,14 @@ struct ArcToolProject : WallToolProject {
     std::unique_ptr<CInputHandlerView2DCreateArcWall> arc;
 };
 
+// An angle label: a number of degrees, within a degree of `degrees`, and the degree sign.
+void expectAngleLabel(const std::string& label, float degrees) {
+    EXPECT_NE(label.find("\u00b0"), std::string::npos) << label;
+    const size_t digit = label.find_first_of("0123456789");
+    ASSERT_NE(digit, std::string::npos) << label;
+    EXPECT_NEAR(std::stof(label.substr(digit)), degrees, 1.0f) << label;
+}
+
 TEST(CInputHandlerView2DCreateArcWall, anArcIsOneStepOfSegmentsSelectedAsOneArc) {
     ArcToolProject f;
     const std::string before = f.saved();
@@ -369,8 +378,12 @@ TEST(CInputHandlerView2DCreateArcWall, anArcIsOneStepOfSegmentsSelectedAsOneArc)
     EXPECT_TRUE(f.walls().empty()) << "the stand-in wall goes when the arc is shown";
     f.arc->pointerMoved(WallToolProject::mouse({2, 1.5f}, CPointerEventArgs::UK_None));
     ASSERT_GE(f.arc->getSegmentPoints().size(), 3u);
+    // The bent arc's central angle, 4·atan(1.5 / 2), shows beside it.
+    ASSERT_TRUE(f.view.getOperatedText());
+    expectAngleLabel(f.view.getOperatedText()->getAttributedString().getUTF8string(), 147.48f);
     f.arcClick({2, 1.5f});
     f.endPass();
+    EXPECT_FALSE(f.view.getOperatedText()) << "the label goes with the tool's outline";
     const auto walls = f.walls();
     ASSERT_GE(walls.size(), 2u);
     for (const auto& wall : walls) {
@@ -485,7 +498,9 @@ TEST(CInputHandlerView2DEditArcWall, bendingAWallKeepsItsDoorHostedAndUndoes) {
     EXPECT_EQ(edit.getState(), CInputHandlerView2DEditArcWall::ES_HeightDot);
     // A slight bend: the opening still lies in the segment that passes it.
     edit.pointerMoved(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_None));
+    EXPECT_TRUE(f.view.getOperatedText()) << "the angle shows while the arc is bent";
     edit.pointerReleased(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_LeftReleased));
+    EXPECT_FALSE(f.view.getOperatedText()) << "and goes when the dot is let go";
     EXPECT_GE(edit.getSegmentPoints().size(), 3u);
     edit.pointerPressed(WallToolProject::mouse({3, -5}, CPointerEventArgs::UK_LeftPressed));
     f.endPass();

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -313,6 +314,13 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
         const CSite* site = project->getSite();
         if ((flags & (0x20 | 0x80)) || (site && site->areBuildingsPlansChanged()))
             post("Building Storey Plan Changed Notification");
+    }
+    if (!m_editItemsCheckQueued) {
+        m_editItemsCheckQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_editItemsCheckQueued = false;
+            validateEditItems();
+        });
     }
     if (update2D)
         if (QWidget* view = getActive2DView())

@@ -287,6 +287,10 @@ private:
     std::vector<QAction*> m_zoomItems;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    // A check of Undo and Redo is queued after the event that refreshed the interface: the step
+    // a gesture leaves is closed only after its last refresh, and a disabled Undo would not
+    // answer Ctrl+Z.
+    bool m_editItemsCheckQueued = false;
     std::vector<std::pair<std::string, QAction*>> m_planTools;
     std::vector<std::pair<std::string, QAction*>> m_3DActions;
     QTimer* m_walkTimer = nullptr;

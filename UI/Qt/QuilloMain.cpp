@@ -48,8 +48,8 @@ void printFrame(const char* name, QWidget* view, QWidget* window) {
 }
 
 // Where a menu's title lies and where one of its items shows once the title is clicked, for the
-// tests that work the window through the display server.
-void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString& itemTitle) {
+// tests that work the window through the display server. The item's line starts with `name`.
+void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString& itemTitle, const char* name) {
     QMenuBar* bar = window->menuBar();
     for (QAction* action : bar->actions()) {
         QMenu* menu = action->menu();
@@ -63,7 +63,7 @@ void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString&
         for (QAction* item : menu->actions())
             if (item->text() == itemTitle) {
                 const QRect r = menu->actionGeometry(item);
-                std::printf("menuitem %d %d %d %d\n", origin.x() + r.x(), origin.y() + title.height() + r.y(),
+                std::printf("%s %d %d %d %d\n", name, origin.x() + r.x(), origin.y() + title.height() + r.y(),
                             r.width(), r.height());
             }
     }
@@ -106,7 +106,9 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("zoom", scroll->zoomView(), window);
     }
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
-                  QString::fromStdString(CXLocalizedString("Room")));
+                  QString::fromStdString(CXLocalizedString("Room")), "menuitem");
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
+                  QString::fromStdString(CXLocalizedString("Straight Wall")), "wallitem");
     std::fflush(stdout);
 }
 

@@ -164,6 +164,8 @@ public:
     void moveXYControlTo(int end, const Ogre::Vector3& point);
     // Lays the guide of handles 3 and 4 through the grabbed end along the dimension.
     void setBaseLine(CView2DBaseResourcer* view, int handle);
+    // The line an end dragged by its extension line moves along, set by `setBaseLine`.
+    const CGuide& getHandleGuide() const { return m_handleGuide; }
     bool collectStartPointsForSnapingToBaseMetric(int handle, CView2DBaseResourcer* view,
                                                   std::vector<CXPoint>& points) override;
 
