@@ -48,8 +48,12 @@ void CXText::setTextContainerSize(const CXSize& size) {
     // The same container keeps the layout: one placeholder text is drawn for every empty text.
     if (size == m_containerSize)
         return;
+    // A container the size the text was just laid out at gives the same layout again: a label
+    // fitted to its own suggested size keeps the frame it was measured with.
+    const bool sameLayout = m_frame && size == m_layoutSize;
     m_containerSize = size;
-    invalidateLayout();
+    if (!sameLayout)
+        invalidateLayout();
 }
 
 void CXText::invalidateLayout() {

@@ -74,6 +74,14 @@ TEST(CXText, aTextTakesItsSuggestedSizeWithoutAContainer) {
     EXPECT_GT(size.height, 12);
     EXPECT_LT(size.height, 20);
 
+    // A container of the size just laid out at keeps that layout, as a fresh one would be.
+    const auto fitted = text.getLayoutFrame();
+    text.setTextContainerSize(size);
+    EXPECT_EQ(text.getLayoutFrame(), fitted);
+    EXPECT_EQ(text.getLayoutSize(), size);
+    EXPECT_EQ(text.getSuggestedSize(), size);
+    EXPECT_EQ(measured(text.getAttributedString(), size), size);
+
     text.setTextContainerSize(CXSize(300, 200));
     EXPECT_FALSE(text.isLayoutValid());
     EXPECT_EQ(text.getLayoutSize(), CXSize());
