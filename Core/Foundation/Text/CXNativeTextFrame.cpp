@@ -263,15 +263,56 @@ CXSize CXNativeTextFrame::suggestFrameSize(const CXNativeAttributedString& text)
 
 CXNativeTextFrame::CXNativeTextFrame(const CXNativeAttributedString& text, const CXSize& size) : m_size(size) {
     auto sources = std::make_shared<std::vector<ParagraphSource>>();
-    float y = 0.f;
+    std::vector<float> starts;
     for (const CXRange& paragraph : text.paragraphRanges()) {
         float x = 0.f;
         sources->push_back(describeParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x));
-        PangoLayout* layout = buildLayout(sources->back());
+        starts.push_back(x);
+    }
+    layOut(std::move(sources), starts);
+}
+
+CXNativeTextFrame::CXNativeTextFrame(std::shared_ptr<const std::vector<ParagraphSource>> sources,
+                                     const std::vector<float>& starts, const CXSize& size)
+    : m_size(size) {
+    layOut(std::move(sources), starts);
+}
+
+void CXNativeTextFrame::layOut(std::shared_ptr<const std::vector<ParagraphSource>> sources,
+                               const std::vector<float>& starts) {
+    float y = 0.f;
+    for (size_t i = 0; i < sources->size(); ++i) {
+        const float x = starts[i];
+        PangoLayout* layout = buildLayout((*sources)[i]);
         m_paragraphs.push_back({layout, CXPoint(x, y)});
         y += logicalSize(layout, x).height;
     }
     m_sources = std::move(sources);
+}
+
+std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::create(const CXNativeAttributedString& text,
+                                                                   const CXSize& size) {
+    auto sources = std::make_shared<std::vector<ParagraphSource>>();
+    std::vector<float> starts;
+    for (const CXRange& paragraph : text.paragraphRanges()) {
+        float x = 0.f;
+        sources->push_back(describeParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x));
+        starts.push_back(x);
+    }
+    std::string key;
+    key.append(reinterpret_cast<const char*>(&size.width), sizeof size.width);
+    key.append(reinterpret_cast<const char*>(&size.height), sizeof size.height);
+    for (size_t i = 0; i < sources->size(); ++i)
+        key += measureKey((*sources)[i], 0.f, 0.f, starts[i]);
+    // Frames are immutable and made of this thread's layouts, so the thread's texts may share one.
+    static thread_local std::unordered_map<std::string, std::shared_ptr<const CXNativeTextFrame>> frames;
+    if (const auto found = frames.find(key); found != frames.end())
+        return found->second;
+    std::shared_ptr<const CXNativeTextFrame> frame(new CXNativeTextFrame(std::move(sources), starts, size));
+    if (frames.size() >= kMaxRememberedMeasures)
+        frames.clear();
+    frames.emplace(std::move(key), frame);
+    return frame;
 }
 
 CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild)

@@ -68,7 +68,7 @@ void CXText::ensureLayoutValid() {
     const CXNativeAttributedString& text = m_attributedString.getNativeString();
     m_suggestedSize = CXNativeTextFrame::suggestFrameSize(text);
     m_layoutSize = m_containerSize.width == 0.f && m_containerSize.height == 0.f ? m_suggestedSize : m_containerSize;
-    m_frame = std::make_shared<const CXNativeTextFrame>(text, m_layoutSize);
+    m_frame = CXNativeTextFrame::create(text, m_layoutSize);
 }
 
 } // namespace zelkcore
