@@ -110,6 +110,183 @@ void walkSides(const CWallAndSide& start, const TraceWalls& trace, std::map<Side
     }
 }
 
+// Whether two sets' extremes come within `margin` of each other.
+bool extremesMeet(const gpc_ext& a, const gpc_ext& b, double margin) {
+    return a.minx <= b.maxx + margin && b.minx <= a.maxx + margin && a.miny <= b.maxy + margin &&
+           b.miny <= a.maxy + margin;
+}
+
+// The margin within which CPolyContour::intersects clips sets whose extremes lie apart.
+constexpr double kIntersectionMargin = 1e-5;
+
+// A union of contours held as parts whose bounds lie apart, so that a contour is clipped only
+// against the parts near it. Walls standing in many separate groups otherwise clip each new group
+// against the union of all before it, which costs the square of their number. Parts that do not
+// overlap read by parity as their union, so the parts near a contour are handed out as one set.
+class SeparateParts {
+public:
+    bool isEmpty() const { return m_parts.empty(); }
+
+    // The parts whose bounds come near those of `contour`, as one set; empty when none do.
+    CPolyContour near(const CPolyContour& contour) const {
+        CPolyContour set;
+        if (contour.isEmpty())
+            return set;
+        std::vector<size_t> found;
+        findNear(boundsOf(contour), found);
+        std::sort(found.begin(), found.end());
+        for (size_t i : found)
+            append(set, m_parts[i].contour);
+        return set;
+    }
+
+    // The union grows by `contour`: it is united with the parts near it, and with the parts near
+    // those, into one part. False, leaving the parts as they were, when the clipper refuses.
+    bool unite(const CPolyContour& contour) {
+        Part grown = partOf(contour);
+        // The first contour is kept as given, as a union with nothing before it would be.
+        if (m_parts.empty() || !grown.hasArea) {
+            add(std::move(grown));
+            return true;
+        }
+        std::vector<size_t> nearby;
+        gpc_ext box = grown.box;
+        for (size_t checked = 0;;) {
+            std::vector<size_t> found;
+            findNear(box, found);
+            for (size_t i : found)
+                if (std::find(nearby.begin(), nearby.end(), i) == nearby.end()) {
+                    nearby.push_back(i);
+                    box = enclosing(box, m_parts[i].box);
+                }
+            if (nearby.size() == checked)
+                break;
+            checked = nearby.size();
+        }
+        if (nearby.empty()) {
+            // Apart from everything: a union would only add it.
+            add(std::move(grown));
+            return true;
+        }
+        std::sort(nearby.begin(), nearby.end());
+        CPolyContour subject, united;
+        for (size_t i : nearby)
+            append(subject, m_parts[i].contour);
+        if (!subject.polygon_oper(GPC_UNION, grown.contour, united))
+            return false;
+        // The united part takes the place of the first part it swallowed.
+        for (size_t i : nearby) {
+            forget(i);
+            m_parts[i].alive = false;
+            m_parts[i].contour.clear();
+        }
+        Part& first = m_parts[nearby.front()];
+        first = partOf(united);
+        index(nearby.front());
+        return true;
+    }
+
+    // The whole union as the clipper hands it back; a lone part is given as it is.
+    CPolyContour whole() const {
+        std::vector<const Part*> alive;
+        for (const Part& part : m_parts)
+            if (part.alive)
+                alive.push_back(&part);
+        if (alive.empty())
+            return CPolyContour();
+        if (alive.size() == 1)
+            return alive.front()->contour;
+        CPolyContour rest;
+        for (size_t i = 1; i < alive.size(); ++i)
+            append(rest, alive[i]->contour);
+        CPolyContour united;
+        if (!alive.front()->contour.polygon_oper(GPC_UNION, rest, united))
+            return alive.front()->contour;
+        return united;
+    }
+
+private:
+    struct Part {
+        CPolyContour contour;
+        gpc_ext box;
+        bool hasArea = false;
+        bool alive = true;
+    };
+
+    // With a margin well above the clipper's grid and the intersection test's own, so that
+    // parts apart never share an edge nor a point the clipper could round together.
+    static constexpr double kMargin = 1e-4;
+
+    static gpc_ext boundsOf(const CPolyContour& contour) {
+        gpc_ext box;
+        box.get_min_max(&contour.getPolygon());
+        return box;
+    }
+
+    static Part partOf(const CPolyContour& contour) {
+        Part part;
+        part.contour = contour;
+        part.hasArea = !contour.isEmpty();
+        if (part.hasArea)
+            part.box = boundsOf(contour);
+        return part;
+    }
+
+    static gpc_ext enclosing(const gpc_ext& a, const gpc_ext& b) {
+        gpc_ext box;
+        box.minx = std::min(a.minx, b.minx);
+        box.miny = std::min(a.miny, b.miny);
+        box.maxx = std::max(a.maxx, b.maxx);
+        box.maxy = std::max(a.maxy, b.maxy);
+        return box;
+    }
+
+    static void append(CPolyContour& set, const CPolyContour& contour) {
+        const gpc_polygon& polygon = contour.getPolygon();
+        for (int c = 0; c < polygon.num_contours; ++c)
+            set.add_contour(polygon.contour[c].vertex, polygon.contour[c].num_vertices,
+                            polygon.hole ? polygon.hole[c] : 0);
+    }
+
+    void add(Part part) {
+        m_parts.push_back(std::move(part));
+        index(m_parts.size() - 1);
+    }
+
+    // The parts with an area are found by their least x: a part near a box starts no further
+    // west than the widest part reaches.
+    void index(size_t i) {
+        const Part& part = m_parts[i];
+        if (!part.hasArea)
+            return;
+        m_byMinX.emplace(part.box.minx, i);
+        m_widest = std::max(m_widest, part.box.maxx - part.box.minx);
+    }
+
+    void forget(size_t i) {
+        const Part& part = m_parts[i];
+        if (!part.hasArea)
+            return;
+        const auto range = m_byMinX.equal_range(part.box.minx);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == i) {
+                m_byMinX.erase(it);
+                return;
+            }
+    }
+
+    void findNear(const gpc_ext& box, std::vector<size_t>& found) const {
+        for (auto it = m_byMinX.lower_bound(box.minx - m_widest - kMargin);
+             it != m_byMinX.end() && it->first <= box.maxx + kMargin; ++it)
+            if (extremesMeet(m_parts[it->second].box, box, kMargin))
+                found.push_back(it->second);
+    }
+
+    std::vector<Part> m_parts;
+    std::multimap<double, size_t> m_byMinX;
+    double m_widest = 0.0;
+};
+
 bool isTracedWall(const CProduct* product, EWallType type) {
     return product && product->isKindOf(ECI_Wall) && !product->isJustDuplicated() &&
            static_cast<const CWall*>(product)->getWallType() == type;
@@ -681,23 +858,38 @@ void CRoomDatabase::getRoomContoursForWallType(std::vector<CPolyContour>& contou
     for (int i = 0; i < static_cast<int>(trace.walls.size()); ++i)
         remaining.insert(i);
     contours.reserve(trace.walls.size() / 2 + 1);
+    // The sides' extents east, found once: the tracing moves no wall.
+    std::vector<float> sideMaxX(trace.walls.size() * 2);
+    for (size_t i = 0; i < trace.walls.size(); ++i)
+        for (int side = 0; side < 2; ++side)
+            sideMaxX[i * 2 + size_t(side)] = CWallAndSide(CObjPointer<CWall>(trace.walls[i]), side).getMaxX();
+    // The sides farthest east first, in storey order among equals; those of no number never win
+    // against another.
+    std::vector<size_t> eastOrder;
+    eastOrder.reserve(sideMaxX.size());
+    for (size_t k = 0; k < sideMaxX.size(); ++k)
+        if (!std::isnan(sideMaxX[k]))
+            eastOrder.push_back(k);
+    std::sort(eastOrder.begin(), eastOrder.end(), [&sideMaxX](size_t a, size_t b) {
+        return sideMaxX[a] != sideMaxX[b] ? sideMaxX[a] > sideMaxX[b] : a < b;
+    });
+    size_t eastNext = 0;
+    // The outer outlines of the groups so far; the first one stands in contours.front() until the
+    // trace ends.
+    SeparateParts outline;
     std::vector<CWallAndSide> sides;
     std::vector<CXPoint> points;
     while (!remaining.empty()) {
         // The easternmost side of what is left lies on the outer outline of its group.
-        CWallAndSide eastern;
-        float maxX = 0.0f;
-        bool first = true;
-        for (int i : remaining)
-            for (int side = 0; side < 2; ++side) {
-                const CWallAndSide candidate(CObjPointer<CWall>(trace.walls[size_t(i)]), side);
-                const float x = candidate.getMaxX();
-                if (first || x > maxX) {
-                    eastern = candidate;
-                    maxX = x;
-                    first = false;
-                }
-            }
+        // The first side of the scan in storey order wins when its extent is not a number (none
+        // compares greater); otherwise the farthest east, the first of equals.
+        size_t pick = size_t(*remaining.begin()) * 2;
+        if (!std::isnan(sideMaxX[pick])) {
+            while (!remaining.count(int(eastOrder[eastNext] / 2)))
+                ++eastNext;
+            pick = eastOrder[eastNext];
+        }
+        const CWallAndSide eastern(CObjPointer<CWall>(trace.walls[pick / 2]), int(pick % 2));
         // The group: every wall reachable through the joints.
         std::map<SideKey, CWallAndSide> unvisited;
         std::vector<int> pending{trace.orderOf(eastern.wall.get())};
@@ -722,12 +914,15 @@ void CRoomDatabase::getRoomContoursForWallType(std::vector<CPolyContour>& contou
         CX_SOFT_ASSERT(CPolyContour::getClockWiseArea(points) >= 0.0f);
         contours.push_back(contourOfPoints(points));
         ERoomHint exterior = ERH_Exterior;
-        if (contours.size() >= 2) {
+        if (contours.size() == 1) {
+            outline.unite(contours.front());
+        } else {
             CPolyContour group = std::move(contours.back());
             contours.pop_back();
+            // Only the outlines near the group can hide it.
             CPolyContour beyond;
-            if (group.polygon_oper(GPC_DIFF, contours.front(), beyond) && !beyond.isEmpty()) {
-                contours.front().polygon_oper(GPC_UNION, group);
+            if (group.polygon_oper(GPC_DIFF, outline.near(group), beyond) && !beyond.isEmpty()) {
+                outline.unite(group);
             } else {
                 // The group stands inside a room of an earlier group: an island in it.
                 for (size_t i = 1; i < contours.size(); ++i)
@@ -751,6 +946,8 @@ void CRoomDatabase::getRoomContoursForWallType(std::vector<CPolyContour>& contou
                     side.wall->setRoomHintForWallSide(unsigned(side.side), static_cast<ERoomHint>(contours.size() - 1));
         }
     }
+    if (!contours.empty())
+        contours.front() = outline.whole();
 }
 
 void CRoomDatabase::getCombinedWallContourFromRoomContours(CPolyContour& combined,
@@ -802,7 +999,10 @@ void CRoomDatabase::getSubRoomContoursFromCombinedWallContour(std::vector<CPolyC
     for (int i = 0; i < combined.getContourCount(); ++i)
         rings.emplace_back(combined.getMaxX(i), i);
     std::sort(rings.begin(), rings.end());
-    CPolyContour outlines;
+    SeparateParts outlines;
+    // Each room's bounds when it was found; taking islands out never widens them, so a room
+    // apart from a contour by these is apart from it.
+    std::vector<gpc_ext> roomBounds;
     std::vector<CXPoint> points;
     for (auto ring = rings.rbegin(); ring != rings.rend(); ++ring) {
         if (combined.getContourTypeAndPoints(ring->second, points) < 0)
@@ -811,19 +1011,24 @@ void CRoomDatabase::getSubRoomContoursFromCombinedWallContour(std::vector<CPolyC
         CPolyContour contour = contourOfPoints(points);
         if (contour.isEmpty())
             continue;
+        gpc_ext bounds;
+        bounds.get_min_max(&contour.getPolygon());
         bool island = false;
-        for (auto earlier = rooms.rbegin(); earlier != rooms.rend(); ++earlier)
-            if (earlier->intersects(contour)) {
-                earlier->polygon_oper(GPC_DIFF, contour);
+        for (size_t k = rooms.size(); k-- > 0;)
+            if (extremesMeet(roomBounds[k], bounds, kIntersectionMargin) && rooms[k].intersects(contour)) {
+                rooms[k].polygon_oper(GPC_DIFF, contour);
                 island = true;
                 break;
             }
         if (island)
             continue;
-        if (outlines.intersects(contour))
+        const CPolyContour nearby = outlines.near(contour);
+        if (!nearby.isEmpty() && nearby.intersects(contour)) {
             rooms.push_back(std::move(contour));
-        else
-            outlines.polygon_oper(GPC_UNION, contour);
+            roomBounds.push_back(bounds);
+        } else {
+            outlines.unite(contour);
+        }
     }
 }
 

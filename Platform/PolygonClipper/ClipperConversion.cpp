@@ -11,7 +11,17 @@ namespace {
 bool toUnits(double metres, ClipperLib::cInt& units) {
     if (!std::isfinite(metres) || std::fabs(metres) > kMaxCoordinate)
         return false;
-    units = static_cast<ClipperLib::cInt>(std::llround(metres * kUnitsPerMetre));
+    // Rounded half away from zero, as llround does, without its call for every coordinate: the
+    // cut towards zero is exact here, and so is what it leaves (|scaled| stays below 2^63; from
+    // 2^52 on it is a whole number and nothing is left).
+    const double scaled = metres * kUnitsPerMetre;
+    ClipperLib::cInt whole = static_cast<ClipperLib::cInt>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    units = whole;
     return true;
 }
 

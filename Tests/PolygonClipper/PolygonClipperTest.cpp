@@ -1,5 +1,7 @@
 #include "Platform/PolygonClipper/PolygonClipper.h"
 
+#include "Platform/PolygonClipper/ClipperConversion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -308,6 +310,23 @@ TEST(PolygonClipper, resultsAreRoundedToTheMicrometreGrid) {
     for (int v = 0; v < result.p.contour[0].num_vertices; ++v)
         minX = std::fmin(minX, result.p.contour[0].vertex[v].x);
     EXPECT_DOUBLE_EQ(minX, 0.123457);
+}
+
+// The grid takes a coordinate rounded half away from zero, halves and their neighbours, either
+// sign, up to the largest coordinate it holds.
+TEST(PolygonClipper, coordinatesAreRoundedToTheGridHalfAwayFromZero) {
+    const double u = 1.0 / kUnitsPerMetre;
+    const std::vector<double> xs{0.0, 2.5 * u, -2.5 * u, 3.5 * u, -3.5 * u, 0.49999999999999994 * u,
+                                 std::nextafter(2.5 * u, 0.0), std::nextafter(-2.5 * u, 0.0), 0.1234565, -0.1234565,
+                                 12345.6789005, -98765.4321995, 4.5e9 + 0.5 * u, kMaxCoordinate, -kMaxCoordinate,
+                                 0.7 * kMaxCoordinate};
+    for (const double x : xs) {
+        const Polygon input({{{{x, 0}, {x, 1}, {1, 2}}, 0}});
+        ClipperLib::Paths paths;
+        ASSERT_EQ(toPaths(&input.p, paths), ClipStatus::ok) << x;
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0][0].X, std::llround(x * kUnitsPerMetre)) << x;
+    }
 }
 
 } // namespace

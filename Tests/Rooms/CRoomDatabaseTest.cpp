@@ -92,6 +92,35 @@ TEST(CRoomDatabase, aClosedGroupInsideARoomCutsAHoleAndMakesARoomOfItsOwn) {
     EXPECT_NEAR(p.roomArea(0), 10.2 * 10.2 + kOuter, 1e-3);
 }
 
+// The exterior of separate groups is their union whether their bounds lie apart or overlap, and a
+// group inside a room is found as its island among them.
+TEST(CRoomDatabase, separateGroupsJoinTheExteriorWhereverTheyStandAndAnIslandStaysInItsRoom) {
+    const auto corner = [](RoomsProject& p) {
+        // Two walls round the big square's corner, 1.8 m clear of it: their bounds hold its own.
+        p.existing({12, -2}, {12, 12});
+        p.existing({12, 12}, {-2, 12});
+    };
+    RoomsProject alone;
+    corner(alone);
+    const double cornerArea = alone.roomArea(0);
+    ASSERT_GT(cornerArea, 4.0);
+
+    RoomsProject p;
+    p.square(30, 0, 4);
+    corner(p);
+    p.square(0, 0, 10);
+    const auto island = p.square(3, 3, 4);
+    CRoomDatabase& rooms = p.rooms();
+    ASSERT_EQ(rooms.getRoomsCount(), 4);
+    EXPECT_NEAR(p.roomArea(0), kOuter + cornerArea + 10.2 * 10.2, 1e-3);
+    const int inside = interiorSide(*island[0]);
+    const ERoomHint around = island[0]->getRoomHint(unsigned(1 - inside));
+    ASSERT_GE(around, 1);
+    EXPECT_NEAR(p.roomArea(around), 9.8 * 9.8 - kOuter, 1e-3);
+    EXPECT_NEAR(p.roomArea(island[0]->getRoomHint(unsigned(inside))), kInner, 1e-3);
+    EXPECT_NEAR(areaOf(*p.ground->getStoreyWallsExternalContour()), kOuter + cornerArea + 10.2 * 10.2, 1e-3);
+}
+
 // Walls that bound no rooms still learn where they stand; duplicated walls being placed are left
 // out until they are put down.
 TEST(CRoomDatabase, wallsThatBoundNoRoomTakeTheHintOfWhereTheyStand) {

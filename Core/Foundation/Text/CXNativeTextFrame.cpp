@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace zelkcore {
 
@@ -162,10 +164,6 @@ PangoLayout* buildLayout(const CXNativeTextFrame::ParagraphSource& source) {
     return layout;
 }
 
-PangoLayout* layoutParagraph(const CXNativeAttributedString& text, const CXRange& paragraph, float width, float& x) {
-    return buildLayout(describeParagraph(text, paragraph, width, x));
-}
-
 CXSize logicalSize(PangoLayout* layout, float x) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -173,40 +171,148 @@ CXSize logicalSize(PangoLayout* layout, float x) {
                   static_cast<float>(logical.height) / PANGO_SCALE);
 }
 
+// Everything a paragraph's measure depends on, as one text: the plain values of its source, its
+// indents and where its layout starts.
+std::string measureKey(const CXNativeTextFrame::ParagraphSource& source, float firstIndent, float headIndent,
+                       float x) {
+    std::string key;
+    key.reserve(source.text.size() + source.baseFont.size() + 64);
+    const auto put = [&key](const auto& value) {
+        const char* bytes = reinterpret_cast<const char*>(&value);
+        key.append(bytes, sizeof value);
+    };
+    const auto putText = [&key, &put](const std::string& text) {
+        put(text.size());
+        key += text;
+    };
+    putText(source.text);
+    putText(source.baseFont);
+    put(source.runs.size());
+    for (const CXNativeTextFrame::ParagraphSource::Run& run : source.runs) {
+        put(run.start);
+        put(run.end);
+        putText(run.font);
+        put(run.coloured);
+        put(run.red);
+        put(run.green);
+        put(run.blue);
+        put(run.translucent);
+        put(run.alpha);
+        put(run.underline);
+        put(run.strikethrough);
+    }
+    put(source.alignment);
+    put(source.justify);
+    put(source.indent);
+    put(source.width);
+    put(firstIndent);
+    put(headIndent);
+    put(x);
+    return key;
+}
+
+// The measures of paragraphs laid out lately by this thread, as the widest line with its indent
+// and the height. Labels are measured again and again with the same few texts (every dimension
+// of a plan, each live one a drag makes); the layout engine gives the same answer for the same
+// source. Kept small, and emptied when full.
+struct ParagraphMeasure {
+    float width = 0.f, height = 0.f;
+};
+
+std::unordered_map<std::string, ParagraphMeasure>& measuresOfThisThread() {
+    static thread_local std::unordered_map<std::string, ParagraphMeasure> measures;
+    return measures;
+}
+
+constexpr size_t kMaxRememberedMeasures = 512;
+
 } // namespace
 
 CXSize CXNativeTextFrame::suggestFrameSize(const CXNativeAttributedString& text) {
     CXSize size;
     for (const CXRange& paragraph : text.paragraphRanges()) {
         float x = 0.f;
-        PangoLayout* layout = layoutParagraph(text, paragraph, -1.f, x);
+        const ParagraphSource source = describeParagraph(text, paragraph, -1.f, x);
         // A layout that does not wrap leaves its indent out, so each line adds its own.
         const CXNativeParagraphStyle style = text.attributesAtIndex(paragraph.location)
                                                  .m_paragraphStyle.value_or(CXNativeParagraphStyle::defaultParagraphStyle());
-        const int lines = pango_layout_get_line_count(layout);
-        for (int i = 0; i < lines; ++i) {
-            PangoRectangle logical;
-            pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), nullptr, &logical);
-            const float indent = std::max(0.f, i == 0 ? style.m_firstLineHeadIndent : style.m_headIndent);
-            size.width = std::max(size.width, indent + static_cast<float>(logical.width) / PANGO_SCALE);
+        std::string key = measureKey(source, style.m_firstLineHeadIndent, style.m_headIndent, x);
+        auto& measures = measuresOfThisThread();
+        auto found = measures.find(key);
+        if (found == measures.end()) {
+            PangoLayout* layout = buildLayout(source);
+            ParagraphMeasure measure;
+            const int lines = pango_layout_get_line_count(layout);
+            for (int i = 0; i < lines; ++i) {
+                PangoRectangle logical;
+                pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, i), nullptr, &logical);
+                const float indent = std::max(0.f, i == 0 ? style.m_firstLineHeadIndent : style.m_headIndent);
+                measure.width = std::max(measure.width, indent + static_cast<float>(logical.width) / PANGO_SCALE);
+            }
+            measure.height = logicalSize(layout, x).height;
+            g_object_unref(layout);
+            if (measures.size() >= kMaxRememberedMeasures)
+                measures.clear();
+            found = measures.emplace(std::move(key), measure).first;
         }
-        size.height += logicalSize(layout, x).height;
-        g_object_unref(layout);
+        size.width = std::max(size.width, found->second.width);
+        size.height += found->second.height;
     }
     return size;
 }
 
 CXNativeTextFrame::CXNativeTextFrame(const CXNativeAttributedString& text, const CXSize& size) : m_size(size) {
     auto sources = std::make_shared<std::vector<ParagraphSource>>();
-    float y = 0.f;
+    std::vector<float> starts;
     for (const CXRange& paragraph : text.paragraphRanges()) {
         float x = 0.f;
         sources->push_back(describeParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x));
-        PangoLayout* layout = buildLayout(sources->back());
+        starts.push_back(x);
+    }
+    layOut(std::move(sources), starts);
+}
+
+CXNativeTextFrame::CXNativeTextFrame(std::shared_ptr<const std::vector<ParagraphSource>> sources,
+                                     const std::vector<float>& starts, const CXSize& size)
+    : m_size(size) {
+    layOut(std::move(sources), starts);
+}
+
+void CXNativeTextFrame::layOut(std::shared_ptr<const std::vector<ParagraphSource>> sources,
+                               const std::vector<float>& starts) {
+    float y = 0.f;
+    for (size_t i = 0; i < sources->size(); ++i) {
+        const float x = starts[i];
+        PangoLayout* layout = buildLayout((*sources)[i]);
         m_paragraphs.push_back({layout, CXPoint(x, y)});
         y += logicalSize(layout, x).height;
     }
     m_sources = std::move(sources);
+}
+
+std::shared_ptr<const CXNativeTextFrame> CXNativeTextFrame::create(const CXNativeAttributedString& text,
+                                                                   const CXSize& size) {
+    auto sources = std::make_shared<std::vector<ParagraphSource>>();
+    std::vector<float> starts;
+    for (const CXRange& paragraph : text.paragraphRanges()) {
+        float x = 0.f;
+        sources->push_back(describeParagraph(text, paragraph, size.width > 0.f ? size.width : -1.f, x));
+        starts.push_back(x);
+    }
+    std::string key;
+    key.append(reinterpret_cast<const char*>(&size.width), sizeof size.width);
+    key.append(reinterpret_cast<const char*>(&size.height), sizeof size.height);
+    for (size_t i = 0; i < sources->size(); ++i)
+        key += measureKey((*sources)[i], 0.f, 0.f, starts[i]);
+    // Frames are immutable and made of this thread's layouts, so the thread's texts may share one.
+    static thread_local std::unordered_map<std::string, std::shared_ptr<const CXNativeTextFrame>> frames;
+    if (const auto found = frames.find(key); found != frames.end())
+        return found->second;
+    std::shared_ptr<const CXNativeTextFrame> frame(new CXNativeTextFrame(std::move(sources), starts, size));
+    if (frames.size() >= kMaxRememberedMeasures)
+        frames.clear();
+    frames.emplace(std::move(key), frame);
+    return frame;
 }
 
 CXNativeTextFrame::CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild)

@@ -54,6 +54,9 @@ public:
     // Lines wrap at the width when it is above 0; lines below the height are laid out all the same
     // (drawing clips).
     CXNativeTextFrame(const CXNativeAttributedString& text, const CXSize& size);
+    // The same frame, shared with the calling thread's texts laid out lately from the same
+    // paragraph sources at the same size.
+    static std::shared_ptr<const CXNativeTextFrame> create(const CXNativeAttributedString& text, const CXSize& size);
     CXNativeTextFrame(const CXNativeTextFrame&) = delete;
     CXNativeTextFrame& operator=(const CXNativeTextFrame&) = delete;
     ~CXNativeTextFrame();
@@ -80,6 +83,10 @@ private:
     struct Strip {};
     CXNativeTextFrame(const CXNativeTextFrame& source, Rebuild);
     CXNativeTextFrame(const CXNativeTextFrame& source, Strip);
+    CXNativeTextFrame(std::shared_ptr<const std::vector<ParagraphSource>> sources, const std::vector<float>& starts,
+                      const CXSize& size);
+    // Lays the sources out one below the other, each starting at its own x.
+    void layOut(std::shared_ptr<const std::vector<ParagraphSource>> sources, const std::vector<float>& starts);
 
     CXSize m_size;
     std::vector<Paragraph> m_paragraphs;

@@ -48,8 +48,12 @@ void CXText::setTextContainerSize(const CXSize& size) {
     // The same container keeps the layout: one placeholder text is drawn for every empty text.
     if (size == m_containerSize)
         return;
+    // A container the size the text was just laid out at gives the same layout again: a label
+    // fitted to its own suggested size keeps the frame it was measured with.
+    const bool sameLayout = m_frame && size == m_layoutSize;
     m_containerSize = size;
-    invalidateLayout();
+    if (!sameLayout)
+        invalidateLayout();
 }
 
 void CXText::invalidateLayout() {
@@ -64,7 +68,7 @@ void CXText::ensureLayoutValid() {
     const CXNativeAttributedString& text = m_attributedString.getNativeString();
     m_suggestedSize = CXNativeTextFrame::suggestFrameSize(text);
     m_layoutSize = m_containerSize.width == 0.f && m_containerSize.height == 0.f ? m_suggestedSize : m_containerSize;
-    m_frame = std::make_shared<const CXNativeTextFrame>(text, m_layoutSize);
+    m_frame = CXNativeTextFrame::create(text, m_layoutSize);
 }
 
 } // namespace zelkcore

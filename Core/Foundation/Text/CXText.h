@@ -13,7 +13,8 @@ class CXNativeTextFrame;
 
 // A block of rich text as products hold it: the attributed string, its RTF form cached as
 // documents store it, and a cached layout into the text container. Drawing and size queries lay
-// the text out on demand; every change of text or container drops the layout.
+// the text out on demand; every change of text or container drops the layout, except a container
+// of the very size the text is laid out at.
 class CXText : public CXFastText {
 public:
     CXText() = default;
@@ -32,7 +33,8 @@ public:
     // the layout is dropped; when the text cannot be read nothing changes at all.
     void setRtfText(const std::string& rtf);
 
-    // Both dimensions 0: the text takes its own suggested size.
+    // Both dimensions 0: the text takes its own suggested size. A container the size of the
+    // current layout keeps it: laying out again there gives the same frame.
     void setTextContainerSize(const CXSize& size);
     const CXSize& getTextContainerSize() const { return m_containerSize; }
 

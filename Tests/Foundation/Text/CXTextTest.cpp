@@ -74,6 +74,14 @@ TEST(CXText, aTextTakesItsSuggestedSizeWithoutAContainer) {
     EXPECT_GT(size.height, 12);
     EXPECT_LT(size.height, 20);
 
+    // A container of the size just laid out at keeps that layout, as a fresh one would be.
+    const auto fitted = text.getLayoutFrame();
+    text.setTextContainerSize(size);
+    EXPECT_EQ(text.getLayoutFrame(), fitted);
+    EXPECT_EQ(text.getLayoutSize(), size);
+    EXPECT_EQ(text.getSuggestedSize(), size);
+    EXPECT_EQ(measured(text.getAttributedString(), size), size);
+
     text.setTextContainerSize(CXSize(300, 200));
     EXPECT_FALSE(text.isLayoutValid());
     EXPECT_EQ(text.getLayoutSize(), CXSize());
@@ -92,6 +100,38 @@ TEST(CXText, aTextTakesItsSuggestedSizeWithoutAContainer) {
     text.invalidateLayout();
     EXPECT_EQ(text.getSuggestedSize(), CXSize());
     EXPECT_FALSE(text.getLayoutFrame());
+}
+
+// Texts of the same contents laid out at the same size share one frame; anything else that shapes
+// the layout gives a frame of its own, and a text laid out again keeps the others' frames intact.
+TEST(CXText, textsAlikeShareTheirLayoutAndOthersGetTheirOwn) {
+    const auto laidOut = [](const CXAttributedString& string, const CXSize& container) {
+        CXText text;
+        text.setAttributedString(string);
+        text.setTextContainerSize(container);
+        text.ensureLayoutValid();
+        return text.getLayoutFrame();
+    };
+    const CXAttributedString label("10.50 m", sans(12));
+    const auto first = laidOut(label, CXSize());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(laidOut(CXAttributedString("10.50 m", sans(12)), CXSize()), first);
+    CXTextAttributes indented = sans(12);
+    indented.setFirstLineHeadIndent(5);
+    for (const auto& other : {laidOut(label, CXSize(300, 200)), laidOut(CXAttributedString("10.51 m", sans(12)), CXSize()),
+                              laidOut(CXAttributedString("10.50 m", sans(13)), CXSize()),
+                              laidOut(CXAttributedString("10.50 m", indented), CXSize())})
+        EXPECT_NE(other, first);
+
+    CXText text;
+    text.setAttributedString(label);
+    text.ensureLayoutValid();
+    ASSERT_EQ(text.getLayoutFrame(), first);
+    const CXSize size = first->getUsedSize();
+    text.setAttributedString(CXAttributedString("a much longer label", sans(12)));
+    text.ensureLayoutValid();
+    EXPECT_NE(text.getLayoutFrame(), first);
+    EXPECT_EQ(first->getUsedSize(), size);
 }
 
 TEST(CXText, measuringFollowsTextSizeLinesAndIndents) {
