@@ -5,7 +5,11 @@
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CStairs.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -190,6 +194,34 @@ TEST(InfoText, aRoofSideOfOneSlopeShowsItsPitchAndSlopeAndEverySideItsOuterArea)
     side->setAttributes({slope, slope});
     EXPECT_EQ(p.lineOf(side.get()),
               CProjectTreeHelper::getDefaultName(side.get()) + std::string(16, ' ') + area + triangles);
+}
+
+TEST(InfoText, columnsRoofsAndDormersShowTheirMeasuresAndStairsNothing) {
+    InfoProject p;
+    CObjPointer<CColumn> column(new CColumn(p.ground, true));
+    const std::string columnLine = CProjectTreeHelper::getDefaultName(column.get()) + std::string(16, ' ') +
+                                   field("Width", len(column->getWidth())) + field("Depth", len(column->getDepth())) +
+                                   field("Height", len(column->getHeight())) + field("Angle", deg(0)) +
+                                   field("Triangles", std::to_string(column->getTrianglesCount())) +
+                                   std::string(16, ' ');
+    EXPECT_EQ(p.lineOf(column.get()), columnLine);
+
+    CObjPointer<CRoof> roof = CRoof::createCustomRoof(p.ground, Ogre::Vector3::ZERO);
+    ASSERT_TRUE(roof);
+    EXPECT_EQ(p.lineOf(roof.get()), CProjectTreeHelper::getDefaultName(roof.get()) + std::string(16, ' ') +
+                                        field("Triangles", std::to_string(roof->getTrianglesCount())));
+
+    // Side angles are degrees as the dormer gives them: 90 + atan(tilt), a tilt of 1 making 135.
+    CObjPointer<CRoofDormer> dormer =
+        CRoofDormer::createRoofDormer(p.ground, Ogre::Vector3(0, 0, 2), 0.0f, 1.5f, 1.0f, 0.0f);
+    ASSERT_TRUE(dormer);
+    EXPECT_EQ(p.lineOf(dormer.get()), CProjectTreeHelper::getDefaultName(dormer.get()) + std::string(16, ' ') +
+                                          field("Width", len(1.5)) + "Side Angles = ( " + deg(135) + ", " +
+                                          deg(90) + " )    " + field("Elevation", len(dormer->getElevation())) +
+                                          field("Triangles", std::to_string(dormer->getTrianglesCount())));
+
+    CObjPointer<CStairs> stairs(new CStairs(p.ground, true));
+    EXPECT_EQ(p.lineOf(stairs.get()), "");
 }
 
 } // namespace

@@ -21,6 +21,9 @@
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CMoulding.h"
@@ -206,6 +209,36 @@ void CInfoTextCollectorVisitor::visit(CMoulding* moulding, Flags) {
 void CInfoTextCollectorVisitor::visit(CPlanarTerrain* terrain, Flags) {
     name(terrain);
     triangles(terrain);
+}
+
+void CInfoTextCollectorVisitor::visit(CColumn* column, Flags) {
+    name(column);
+    length("Width", column->getWidth());
+    length("Depth", column->getDepth());
+    length("Height", column->getHeight());
+    angle("Angle", column->getRoll());
+    triangles(column);
+    blanks(kAfterName);
+}
+
+void CInfoTextCollectorVisitor::visit(CRoof* roof, Flags) {
+    name(roof);
+    triangles(roof);
+}
+
+// The side angles are degrees already, shown as they are.
+void CInfoTextCollectorVisitor::visit(CRoofDormer* dormer, Flags) {
+    name(dormer);
+    length("Width", dormer->getWidth());
+    m_out += text("Side Angles");
+    m_out += " = ( ";
+    m_out += CMetrics::toMetricStr(dormer->getLeftSideAngle(), DEGREES, DEFAULT_PRECISION, WITH_UNIT);
+    m_out += ", ";
+    m_out += CMetrics::toMetricStr(dormer->getRightSideAngle(), DEGREES, DEFAULT_PRECISION, WITH_UNIT);
+    m_out += " )";
+    blanks(kAfterValue);
+    length("Elevation", dormer->getElevation());
+    triangles(dormer);
 }
 
 void CInfoTextCollectorVisitor::visit(CRoofSide* side, Flags) {

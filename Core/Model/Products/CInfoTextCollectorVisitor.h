@@ -36,6 +36,9 @@ public:
     void visit(CMoulding* moulding, Flags flags) override;
     void visit(CPlanarTerrain* terrain, Flags flags) override;
     void visit(CRoofSide* side, Flags flags) override;
+    void visit(CRoof* roof, Flags flags) override;
+    void visit(CRoofDormer* dormer, Flags flags) override;
+    void visit(CColumn* column, Flags flags) override;
     void visit(CRoomSlab* slab, Flags flags) override;
     void visit(CSlabOpening* opening, Flags flags) override;
     void visit(COpening* opening, Flags flags) override;
