@@ -13,6 +13,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
 #include "Core/Rooms/CRoomObject.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
@@ -116,7 +117,8 @@ CElevationDrawingContoursFinderVisitor::CElevationDrawingContoursFinderVisitor(C
     if (m_mode == LM_Passive) {
         // std::list::sort is stable: equal distances keep their walking order.
         m_result.sort(compareDistance);
-        // Dormer faces join once dormers are built; the list stays empty until then.
+        if (m_viewMode == 0)
+            insertDormers();
         insertPanels();
         if (m_inspected->getClassId() == ECI_Wall && m_inspected->isVisible())
             addWallHostContours(static_cast<CWall*>(m_inspected.get()));
@@ -510,8 +512,13 @@ void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
     if (m_viewMode == 1 && (!hasPlaneOrientation(toMain(roofSide), Ogre::Vector3::UNIT_Y) ||
                             !doesProductIntersectWithPlane(roofSide)))
         return;
-    // Dormers do not exist yet: a dormer's faces would be kept apart here and slotted in after
-    // the faces of the roof side hosting it.
+    // A dormer's faces are kept apart and slotted in after the face of the roof side under it, so
+    // the host's hatch never paints over them.
+    CRoofSide* dormerHost = nullptr;
+    int dormerSegment = -1;
+    if (m_viewMode == 0)
+        if (CSpatialStructure* parent = roofSide->getParent(); parent && parent->getClassId() == ECI_RoofDormer)
+            dormerHost = static_cast<const CRoofDormer*>(parent)->getDormerHost(&dormerSegment);
     for (const CRoofFace& face : roofSide->getFaces()) {
         if (skipsFaceKind(face.kind, m_viewMode))
             continue;
@@ -533,8 +540,38 @@ void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
             entry.drawingInfoIndex = m_viewMode;
             entry.segmentIndex = int(face.segment);
             entry.flags = main ? 0x1F : 0x13;
-            m_result.push_back(entry);
+            if (dormerHost) {
+                entry.relatedProduct = CObjPointer<CProduct>(dormerHost);
+                entry.relatedIndex = dormerSegment;
+                m_dormers.push_back(entry);
+            } else {
+                m_result.push_back(entry);
+            }
         }
+    }
+}
+
+void CElevationDrawingContoursFinderVisitor::insertDormers() {
+    m_dormers.sort(compareDistance);
+    // Nearest first: each later, farther face goes before the nearer ones already placed after
+    // the same host face, so the dormer's own faces stay back to front.
+    while (!m_dormers.empty()) {
+        ElevationDrawingStruct entry = std::move(m_dormers.back());
+        m_dormers.pop_back();
+        auto place = m_result.end();
+        for (auto it = m_result.end(); it != m_result.begin();) {
+            --it;
+            if (it->product == entry.relatedProduct && it->segmentIndex == entry.relatedIndex &&
+                (it->flags & ElevationDrawingStruct::kHatch)) {
+                place = it;
+                break;
+            }
+        }
+        if (place == m_result.end())
+            for (auto it = m_result.begin(); it != m_result.end(); ++it)
+                if (it->distance < entry.distance)
+                    place = it;
+        m_result.insert(place == m_result.end() ? m_result.begin() : std::next(place), std::move(entry));
     }
 }
 

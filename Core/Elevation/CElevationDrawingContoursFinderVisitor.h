@@ -78,6 +78,9 @@ public:
 private:
     void visitPanel(CProduct* panel);
     void insertPanels();
+    // Each dormer face right after the front-most hatched face of its host side and segment, else
+    // in distance order.
+    void insertDormers();
     void addWallHostContours(CWall* wall);
     // The shown roof face on top of the side's other faces.
     void addRoofSideHostContours(CRoofSide* roofSide);

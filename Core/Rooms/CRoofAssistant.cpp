@@ -14,7 +14,12 @@
 #include "Core/Rooms/CRoofAttributes.h"
 #include "Core/Rooms/CRoofBuilderVisitor.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/View3D/CWalkman.h"
+
+#include <OgreCamera.h>
+#include <OgreSceneNode.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,8 +98,11 @@ CRoof* CRoofAssistant::getDestinationRoof() const {
 }
 
 void CRoofAssistant::loadRoofTemplates(std::vector<RoofTemplateInfo>& templates, bool withThumbnails) const {
-    if (m_editExisting && m_currentRoof)
+    if (m_editExisting && m_currentRoof) {
         templates.push_back(m_currentRoofInfo);
+        if (!withThumbnails)
+            templates.back().thumbnail.reset();
+    }
     const CGlobals* globals = CGlobals::getSingleton();
     if (!globals)
         return;
@@ -131,12 +139,57 @@ void CRoofAssistant::loadRoofTemplatesFromPath(std::vector<RoofTemplateInfo>& te
     }
 }
 
-void CRoofAssistant::createCurrentRoofInfo(CProject*, CBuildingStorey*, RoofTemplateInfo& info) {
-    // The gallery shows the edited roof by name; its picture comes from the window's own view.
+namespace {
+
+// The project rendered off screen from above and in front of the storey's box, the whole box in
+// sight: the gallery's picture of the roof being edited. Null without an engine or a finite box.
+std::shared_ptr<CXData> renderStoreyPicture(CProject* project, const CBuildingStorey* storey) {
+    if (!project || !storey || !isOgreAlive())
+        return nullptr;
+    Ogre::AxisAlignedBox box = storey->getLocalAABB(0);
+    if (!box.isFinite())
+        return nullptr;
+    const Ogre::Matrix4 toWorld = CProduct::get3DTransform(storey, nullptr);
+    box.transform(toWorld);
+    const Ogre::Vector3 centre = box.getCenter(), half = box.getHalfSize();
+    Ogre::Vector3 direction = toWorld.linear() * Ogre::Vector3(0.75f, -1.0f, 0.5f);
+    if (!centre.isNaN() && !half.isNaN() && direction.normalise() > 0.0f) {
+        // The half diagonal seen within half the 45 degree field, with a margin.
+        const float distance = half.length() / 0.41421357f * 1.1f + 0.1f;
+        const Ogre::Vector3 position = centre + direction * distance;
+        if (std::isfinite(distance) && !position.isNaN()) {
+            std::unique_ptr<CWalkman> walkman = std::make_unique<CWalkman>(project, false);
+            Ogre::Camera* camera = walkman->getWalkmanCamera();
+            Ogre::SceneNode* node = camera ? camera->getParentSceneNode() : nullptr;
+            if (!node)
+                return nullptr;
+            std::shared_ptr<CXData> picture;
+            {
+                CXOgreLockGuard lock;
+                camera->setProjectionType(Ogre::PT_PERSPECTIVE);
+                camera->setNearClipDistance(0.1f);
+                if (camera->getFarClipDistance() > 0.0f && camera->getFarClipDistance() < distance * 2.0f)
+                    camera->setFarClipDistance(distance * 2.0f);
+                node->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+                node->setPosition(position);
+                node->lookAt(centre, Ogre::Node::TS_WORLD);
+            }
+            picture = walkman->createAndEncodeScreenshot("png", 256, 256, 0.7853982f, 38, EWF_None, nullptr, 0);
+            CXOgreLockGuard lock;
+            walkman.reset();
+            return picture;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CRoofAssistant::createCurrentRoofInfo(CProject* project, CBuildingStorey* storey, RoofTemplateInfo& info) {
     info.identifier = "Current";
     info.displayName = CXLocalizedString("Roof_Current", "Current");
     info.path.clear();
-    info.thumbnail.reset();
+    info.thumbnail = renderStoreyPicture(project, storey);
 }
 
 CObjPointer<CRoof> CRoofAssistant::loadRoofTemplate(const std::string& path, std::unique_ptr<CProject>& project) {

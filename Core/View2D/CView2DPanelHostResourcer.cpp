@@ -21,6 +21,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
@@ -525,7 +526,9 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
         return false;
     // A roof side's structure is its roof, which stands in the storey like a group.
     CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure();
-    while (structure && (structure->getClassId() == ECI_Group || structure->getClassId() == ECI_Roof) &&
+    while (structure &&
+           (structure->getClassId() == ECI_Group || structure->getClassId() == ECI_Roof ||
+            structure->getClassId() == ECI_RoofDormer) &&
            structure->getParent())
         structure = CObjPointer<CSpatialStructure>(structure->getParent());
     if (!force && structure.get() == storey)
@@ -540,6 +543,13 @@ bool CView2DPanelHostResourcer::setMostSuitablePanelHost(bool force) {
     } else if (isRoofSide(inspected)) {
         // A roof side is searched for by its roof, through its base line.
         const auto* roofSide = static_cast<const CRoofSide*>(inspected);
+        // A dormer's side is found again through the roof side the dormer stands on.
+        if (const CSpatialStructure* parent = roofSide->getParent(); parent && parent->getClassId() == ECI_RoofDormer) {
+            int segment = -1;
+            if (const CRoofSide* host = static_cast<const CRoofDormer*>(parent)->getDormerHost(&segment);
+                host && segment >= 0)
+                roofSide = host;
+        }
         tested = roofSide->getParent();
         if (!tested)
             return false;

@@ -18,6 +18,8 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
@@ -208,6 +210,85 @@ TEST(CElevationDrawingContours, aRoofFaceHostIsDrawnOnTopFilledDashedBehindAndHa
     }
     // The fascia looks away from the inner surface's viewer.
     EXPECT_EQ(entriesOf(passive, roof.get()).size(), 3u);
+}
+
+// A dormer on a roof side in front of the middle wall: the slope's outer face (segment 0) stands
+// behind the dormer, yet its bounds reach nearer the viewer than the dormer's front and cheek do,
+// so plain distance order would paint the slope over them. The dormer's faces come right after
+// their host's face instead, farther first; with the host hidden they fall back to distance order.
+TEST(CElevationDrawingContours, dormerFacesFollowTheFaceOfTheRoofSideTheyStandOn) {
+    ThreeWallsInElevation fixture;
+    CObjPointer<CRoof> roof(new CRoof(fixture.storey, true));
+    fixture.storey->addProduct(roof.get());
+    CObjPointer<CRoofSide> host(new CRoofSide(roof.get(), true));
+    roof->addProduct(host.get());
+    host->setAttributes(CRoofSide::Attributes(1));
+    CRoofFace slope = standingFace(2, -2.5f, CXRect(1, 0, 2, 1));
+    // It leans back from its foot, which stands nearest the viewer.
+    slope.transform = slope.transform * Ogre::Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, -0.6f, 1, 0, 0, 0, 0, 1);
+    host->setFaces({slope});
+    // A neighbour face farther than all of them.
+    CObjPointer<CRoofSide> other(new CRoofSide(roof.get(), true));
+    roof->addProduct(other.get());
+    other->setAttributes(CRoofSide::Attributes(1));
+    other->setFaces({standingFace(2, -2.25f, CXRect(4, 0, 1, 1))});
+
+    CObjPointer<CRoofDormer> dormer = CRoofDormer::createRoofDormer(roof.get(), Ogre::Vector3(2.0f, -2.2f, 0.5f),
+                                                                    3.1415927f, 1.0f, 0.0f, 0.0f);
+    roof->addProduct(dormer.get());
+    int segment = -7;
+    ASSERT_EQ(dormer->getDormerHost(&segment), host.get());
+    EXPECT_EQ(segment, 0);
+    std::vector<CRoofSide*> cheeks;
+    for (const auto& product : dormer->getProducts())
+        if (auto* side = dynamic_cast<CRoofSide*>(product.get()))
+            cheeks.push_back(side);
+    ASSERT_EQ(cheeks.size(), 3u);
+    // Faces given in roof space, carried into each dormer side's own space.
+    const auto inDormer = [&](CRoofSide* side, CRoofFace face) {
+        face.transform = CProduct::get3DTransform(side, roof.get()).inverse() * face.transform;
+        side->setFaces({face});
+    };
+    inDormer(cheeks[0], standingFace(6, -2.4f, CXRect(1.6f, 0.5f, 0.3f, 0.4f)));
+    inDormer(cheeks[1], standingFace(2, -2.3f, CXRect(1.5f, 0.5f, 1.0f, 0.5f)));
+    cheeks[2]->setFaces({});
+
+    fixture.show(1);
+    ASSERT_EQ(fixture.context->getViewMode(), 0);
+    const auto order = [&] {
+        std::vector<const CProduct*> products;
+        for (const ElevationDrawingStruct& entry : fixture.view->getPassiveDrawingContoursList())
+            if (entry.product && entry.product->getParent() &&
+                (entry.product->getParent() == roof.get() || entry.product->getParent() == dormer.get()))
+                products.push_back(entry.product.get());
+        return products;
+    };
+    const auto dormerEntry = [&](const CProduct* side) -> const ElevationDrawingStruct* {
+        const auto entries = entriesOf(fixture.view->getPassiveDrawingContoursList(), side);
+        return entries.size() == 1 ? entries.front() : nullptr;
+    };
+    const ElevationDrawingStruct* front = dormerEntry(cheeks[1]);
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->relatedProduct.get(), host.get());
+    EXPECT_EQ(front->relatedIndex, 0);
+    EXPECT_EQ(front->flags, 0x1F);
+    const ElevationDrawingStruct* cheek = dormerEntry(cheeks[0]);
+    ASSERT_NE(cheek, nullptr);
+    EXPECT_EQ(cheek->flags, 0x13);
+    const ElevationDrawingStruct* hostEntry = dormerEntry(host.get());
+    ASSERT_NE(hostEntry, nullptr);
+    ASSERT_GT(hostEntry->distance, front->distance) << "the slope's foot is nearer than the dormer";
+    ASSERT_LT(cheek->distance, hostEntry->distance);
+    ASSERT_GT(cheek->distance, front->distance);
+    const std::vector<const CProduct*> after = {other.get(), host.get(), cheeks[1], cheeks[0]};
+    EXPECT_EQ(order(), after);
+    EXPECT_TRUE(entriesOf(fixture.view->getActiveDrawingContoursList(), cheeks[1]).empty());
+
+    // No host face in the list: distance order.
+    host->setVisible(false);
+    fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+    const std::vector<const CProduct*> sorted = {other.get(), cheeks[1], cheeks[0]};
+    EXPECT_EQ(order(), sorted);
 }
 
 // The building's slabs show their edge faces, a slab thick, to an outside view; a slab drawn as

@@ -322,5 +322,50 @@ TEST(RoofDormer, aMovedDormerGoesToTheRoofUnderItOrToTheStorey) {
     EXPECT_EQ(dormer->getParent(), p.ground) << "a dormer on no roof is left alone";
 }
 
+// A dormer dragged from one roof onto another and both roofs rebuilt in the same pass make one
+// step: undone, the document is the one saved before the drag, redone the one after, and the
+// rebuild that follows each records nothing that would cost the redo.
+TEST(RoofDormer, aDormerMoveAndTheRebuildsItCausesAreOneUndoableStep) {
+    DormerProject p;
+    CObjPointer<CRoof> a = p.roofAt(Ogre::Vector3::ZERO);
+    CObjPointer<CRoof> b = p.roofAt(Ogre::Vector3(20.0f, 0.0f, 0.0f));
+    CObjPointer<CRoofDormer> dormer = p.dormer(*a, Ogre::Vector3(0.0f, 2.0f, 1.0f), 2.0f);
+    p.rebuild();
+    ASSERT_EQ(dormersOf(*a).size(), 1u);
+    TestOperation operation(p.project.get());
+    const std::vector<CObjPointer<CProduct>> moved{CObjPointer<CProduct>(dormer.get())};
+    expectOneUndoStep(
+        *p.project, p.stack(),
+        [&] {
+            // As the 3D moving tool does: the operated products' places are recorded at the start.
+            if (!operation.beginOperation(moved, EOper_Move3D, 0, false, CObjPointer<CSpatialStructure>()))
+                return false;
+            for (const CObjPointer<CProduct>& product : operation.getOperatedProducts())
+                p.commands->createUndoForProductPlacement(product.get(), false);
+            dormer->moveTo(Ogre::Vector3(21.0f, 2.2f, 1.0f), false);
+            dormer->gluingSnapToElement(0.0f, false, nullptr);
+            operation.endOperation();
+            p.commands->setActionName("Move");
+            return true;
+        },
+        "Move",
+        [&] {
+            EXPECT_EQ(dormer->getParent(), b.get());
+            EXPECT_TRUE(dormersOf(*a).empty());
+            ASSERT_EQ(dormersOf(*b).size(), 1u);
+            EXPECT_TRUE(hasOuterFace(*dormer->getRoofSide(1))) << "cut into its new roof";
+        },
+        [&] { p.commands->rebuildAllRoofs(); },
+        [](const std::string& x, const std::string& y) { return x == y ? std::string() : firstDifference(x, y); });
+    // Undone once more, the dormer stands cut into the first roof again.
+    p.stack().undo();
+    p.commands->rebuildAllRoofs();
+    p.endPass();
+    EXPECT_EQ(dormer->getParent(), a.get());
+    ASSERT_EQ(dormersOf(*a).size(), 1u);
+    EXPECT_TRUE(hasOuterFace(*dormer->getRoofSide(1)));
+    EXPECT_TRUE(p.stack().canRedo());
+}
+
 } // namespace
 } // namespace quillotest

@@ -10,6 +10,7 @@
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,6 @@
 #include <vector>
 
 namespace quillotest {
-
-inline std::string documentOf(CProject& project) {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    EXPECT_TRUE(project.saveDocument(*writer));
-    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
-}
 
 // The net area of a contour set: outer contours count, holes are taken off.
 inline double areaOf(const CPolyContour& contour) {
