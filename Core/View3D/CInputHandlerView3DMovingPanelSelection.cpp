@@ -14,6 +14,8 @@
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoofFace.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
@@ -213,14 +215,36 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
                 }
             }
         const CPanelHost* panelHost = host ? host->asPanelHost() : nullptr;
-        if (panelHost && host->getClassId() == ECI_Wall && (face == 0 || face == 1) && normal.squaredLength() > 0) {
+        // The face the pointer is over, in world space, and the thickness an opening takes on it.
+        bool onFace = false;
+        Ogre::Vector3 n = Ogre::Vector3::ZERO;
+        Ogre::Plane facePlane;
+        float w = 0.0f;
+        if (panelHost && normal.squaredLength() > 0 && host->getClassId() == ECI_Wall && (face == 0 || face == 1)) {
             const auto* wall = static_cast<const CWall*>(host);
-            const float w = wall->getThickness();
+            w = wall->getThickness();
             const Ogre::Matrix4 wallToWorld = CProduct::get3DTransform(host, nullptr);
-            const Ogre::Vector3 n = (wallToWorld.linear().inverse().transpose() *
-                                     (face == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y))
-                                        .normalisedCopy();
-            const Ogre::Plane facePlane(n, wallToWorld * Ogre::Vector3(0, face == 0 ? 0.5f * w : -0.5f * w, 0));
+            n = (wallToWorld.linear().inverse().transpose() *
+                 (face == 0 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::NEGATIVE_UNIT_Y))
+                    .normalisedCopy();
+            facePlane = Ogre::Plane(n, wallToWorld * Ogre::Vector3(0, face == 0 ? 0.5f * w : -0.5f * w, 0));
+            onFace = true;
+        } else if (panelHost && normal.squaredLength() > 0 && host->getClassId() == ECI_RoofSide && face >= 0) {
+            // A roof side's parts run five to a segment; the first of each is the outer surface.
+            const auto* roofSide = static_cast<const CRoofSide*>(host);
+            const unsigned segment = unsigned(face / 5);
+            if (const CRoofFace* roofFace = roofSide->getFace(face % 5, segment)) {
+                const Ogre::Matrix4 faceToWorld = CProduct::get3DTransform(host, nullptr) * roofFace->transform;
+                n = (faceToWorld.linear().inverse().transpose() *
+                     (face % 5 == 0 ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z))
+                        .normalisedCopy();
+                facePlane = Ogre::Plane(n, faceToWorld * Ogre::Vector3::ZERO);
+                const CRoofSide::Attributes& segments = roofSide->getAttributes();
+                w = segment < segments.size() ? segments[segment].thickness : 0.15f;
+                onFace = std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
+            }
+        }
+        if (onFace) {
             const std::pair<bool, Ogre::Real> meets = ray.intersects(facePlane);
             if (std::fabs(1.0f - n.dotProduct(normal.normalisedCopy())) <= 1e-4f &&
                 !CBasePlaneIntersectionHelper::arePlanesEqual(facePlane, m_hostPlane) && meets.first) {

@@ -320,6 +320,10 @@ bool CInputHandlerView3DSelection::pointerPressed(const CPointerEventArgs& args)
         if (!args.primary || args.updateKind != CPointerEventArgs::UK_LeftPressed)
             return false;
         m_pressPosition = args.position;
+        // A finger only marks where a gesture began: its taps select, and a press that left the
+        // tool pressed would wait for a release touch never hands on, refusing every gesture after.
+        if (!isMouseLike(args.device, args.gestureSource))
+            return false;
         if (!pickAndAdjustSelection(args.position, EPD_Mouse, (args.modifiers & EKM_Shift) != 0))
             return false;
         m_state = ES_Pressed;

@@ -4,6 +4,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -38,9 +39,26 @@ void addWall(CBuildingStorey* storey, const Ogre::Vector3& from, const CXPoint& 
     wall->moveXYControlTo(2, to, false);
 }
 
+// A block on the floor from x0 to x1, 3 m wide about y = 0, of the height.
+void addBlock(CBuildingStorey* storey, float x0, float x1, float height) {
+    CObjPointer<CPathBasedBlock> block = CPathBasedBlock::createEmptyBlock(storey, 1.0f, {x0, -1.5f, 0}, false);
+    ASSERT_TRUE(block);
+    storey->insertProduct(block.get(), nullptr);
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(x0, -1.5f));
+    path->lineToPoint(CXPoint(x1, -1.5f));
+    path->lineToPoint(CXPoint(x1, 1.5f));
+    path->lineToPoint(CXPoint(x0, 1.5f));
+    path->closePath();
+    block->rebuildShapeFromGShape(path);
+    block->setThickness(height);
+}
+
 // A room of four walls, 10 m a side about the origin, with a doorway in its west wall; only the
-// 3D view shows, its camera at the middle looking east, the eye 1.65 m up.
-std::string writeRoom(const TemporaryFolder& folder) {
+// 3D view shows, its camera at the middle looking east, the eye 1.65 m up. Furnished, a block
+// 0.2 m high runs east from x = 1.5 almost to the east wall, a step up onto a platform, and one
+// 0.75 m high, as high as a table, stands west between x = -2.5 and -1.5.
+std::string writeRoom(const TemporaryFolder& folder, bool furnished = false) {
     const std::string path = (folder.path() / "walkroom.qlzd").string();
     CProject project(nullptr);
     CInterfaceSettings settings = project.getInterfaceSettings();
@@ -52,6 +70,10 @@ std::string writeRoom(const TemporaryFolder& folder) {
     addWall(storey, {5, 5, 0}, {-5, 5});
     addWall(storey, {-5, 5, 0}, {-5, 0.5f});
     addWall(storey, {-5, -0.5f, 0}, {-5, -5});
+    if (furnished) {
+        addBlock(storey, 1.5f, 4.8f, 0.2f);
+        addBlock(storey, -2.5f, -1.5f, 0.75f);
+    }
     if (CViewContext* context = project.getViewContext(MODEL_VIEW))
         context->setCameraPositionAndOrientation({0, 0, 1.65f}, Ogre::Quaternion::IDENTITY);
     auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
@@ -155,6 +177,59 @@ TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongW
     ASSERT_TRUE(savedEye(path, flown));
     EXPECT_GT(flown.x, 5.2f) << "beyond the east wall";
     EXPECT_NEAR(flown.z, 1.65f, 0.02f) << "landed";
+
+    ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+// Walking forward climbs the 0.2 m platform and goes on at the raised height up to the far wall;
+// walking back steps down off it and stops short of the table-high block, which is no step.
+TEST(QuilloWalking, heldKeysClimbALowStepButNotATableHighBlock) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeRoom(folder, true);
+    ASSERT_FALSE(path.empty());
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    ASSERT_TRUE(process.waitForStarted(30000));
+
+    std::vector<InputStep> steps = {{"", true, 500},        {"Alt_L", true, 0}, {"3", true, 0},
+                                    {"3", false, 0},        {"Alt_L", false, 0}, {"@popup", true, 200},
+                                    {"c", true, 0},         {"c", false, 0},     {"@nopopup", true, 500}};
+    for (const InputStep& step : hold("w", 6000))
+        steps.push_back(step);
+    ASSERT_TRUE(playInWindow("walkroom", steps, 60000)) << "no window";
+    ASSERT_TRUE(saveAndWait(path));
+    Ogre::Vector3 up;
+    ASSERT_TRUE(savedEye(path, up));
+    EXPECT_GT(up.x, 4.0f) << "the camera walked over the platform up to the wall";
+    EXPECT_LT(up.x, 4.75f) << "and stopped short of it";
+    EXPECT_NEAR(up.y, 0.0f, 0.01f);
+    EXPECT_NEAR(up.z, 1.85f, 0.03f) << "standing on the platform";
+
+    // Back down and west until the block stops it; short holds until it has come far enough, as
+    // a busy display draws the steps slowly.
+    Ogre::Vector3 back = up;
+    for (int hold3000 = 0; hold3000 < 12; ++hold3000) {
+        ASSERT_TRUE(playInWindow("walkroom", hold("s", 3000), 10000));
+        // A document that did not change is a camera that did not move: it stands at the block.
+        if (!saveAndWait(path))
+            break;
+        ASSERT_TRUE(savedEye(path, back));
+    }
+    // The block's east face is at x = -1.5; the body is 0.2 m in radius.
+    EXPECT_GT(back.x, -1.5f) << "the block is not climbed";
+    EXPECT_LT(back.x, -1.2f) << "the camera walked up to it";
+    EXPECT_NEAR(back.y, 0.0f, 0.01f);
+    EXPECT_NEAR(back.z, 1.65f, 0.03f) << "down on the floor again";
 
     ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
     const bool finished = process.waitForFinished(60000);

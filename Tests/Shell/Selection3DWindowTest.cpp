@@ -17,6 +17,9 @@
 #include "Core/View3D/CInputHandlerView3DSelection.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/Model/Project/PickedProductInfo.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofFace.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
@@ -397,6 +400,67 @@ TEST_F(Selection3DWindow, aWallPanelCarriedOntoTheThickWallKeepsItsOwnThickness)
             EXPECT_FALSE(thin->isPanelLinked(panel.get()));
             // Its back on the thick wall's face.
             EXPECT_NEAR(panel->getLocation().y, 3.85f, 1e-3f) << panel->getLocation();
+        });
+}
+
+// A hipped roof stands on the floor in front of the thick wall; the window carried from the thin
+// wall onto its south slope lies in the slope, takes the slope's thickness and is hosted by that
+// side alone, in one step.
+TEST_F(Selection3DWindow, aWindowCarriedOntoARoofSlopeLiesInItAndTakesItsThickness) {
+    CObjPointer<CRoof> roof = CRoof::createCustomRoof(m_storey, Ogre::Vector3::ZERO);
+    auto contour = std::make_shared<CXBezierPath>();
+    contour->moveToPoint(CXPoint(5.0f, 0.5f));
+    contour->lineToPoint(CXPoint(5.0f, 3.2f));
+    contour->lineToPoint(CXPoint(9.0f, 3.2f));
+    contour->lineToPoint(CXPoint(9.0f, 0.5f));
+    contour->lineToPoint(CXPoint(5.0f, 0.5f));
+    roof->setCustomContour(contour);
+    roof->invalidateModel();
+    m_storey->addProduct(roof.get());
+    refresh();
+    CRoofSide* south = nullptr;
+    for (const auto& product : roof->getProducts())
+        if (auto* side = dynamic_cast<CRoofSide*>(product.get()))
+            if (side->getBaseDirection().dotProduct(Ogre::Vector2(-1, 0)) > 0.99f)
+                south = side;
+    ASSERT_NE(south, nullptr) << "the roof was built";
+    const CRoofFace* outer = south->getFace(0, 0);
+    ASSERT_NE(outer, nullptr);
+    const float thickness = south->getAttributes().front().thickness;
+    // The middle of the slope's outer face, in the world.
+    const CXRect bounds = outer->contour.getBounds();
+    const Ogre::Matrix4 faceToWorld = CProduct::get3DTransform(south, nullptr) * outer->transform;
+    const Ogre::Vector3 onSlope =
+        faceToWorld * Ogre::Vector3(float(bounds.origin.x + 0.5 * bounds.size.width),
+                                    float(bounds.origin.y + 0.5 * bounds.size.height), 0.0f);
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+
+    expectOneStep(
+        [&] {
+            const Ogre::Vector3 grip(2.0f, 3.9f, 1.6f);
+            click(grip);
+            if (!selection().isSelectedProduct(window.get()))
+                return false;
+            std::vector<Ogre::Vector3> path;
+            for (int i = 1; i <= 12; ++i)
+                path.push_back(grip + (onSlope - grip) * (float(i) / 12.0f));
+            dragThrough(grip, path);
+            release(path.back());
+            return true;
+        },
+        [&] {
+            const auto& hosts = window->getPanelHosts();
+            ASSERT_EQ(hosts.size(), 1u);
+            EXPECT_EQ(hosts.front().get(), south);
+            EXPECT_FALSE(thin->isPanelLinked(window.get())) << "the old wall is not cut any more";
+            EXPECT_NEAR(window->getThickness(), thickness, 1e-5f);
+            // Its depth runs across the slope and its middle lies in the slope's middle plane.
+            const Ogre::Matrix4 windowToFace = outer->transform.inverse() * CProduct::get3DTransform(window.get(), south);
+            const Ogre::Vector3 across = (windowToFace.linear() * Ogre::Vector3::UNIT_Y).normalisedCopy();
+            EXPECT_NEAR(std::fabs(across.z), 1.0f, 1e-3f) << across;
+            EXPECT_NEAR((windowToFace * Ogre::Vector3::ZERO).z, -0.5f * thickness, 1e-3f);
+            EXPECT_TRUE(solidAt(thin.get(), 2.0f, 1.6f)) << "the thin wall is whole again";
         });
 }
 

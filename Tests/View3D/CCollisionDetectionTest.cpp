@@ -146,6 +146,15 @@ TEST_F(Walking, aLowStepIsClimbedAndATableIsNot) {
     const Ogre::Vector3 up = walk(body(0, -3), {2, 0, 0});
     EXPECT_GT(up.x, 1.2f) << "the body is on the step";
     EXPECT_NEAR(up.z, body(0, 0, 0.2f).z, 2e-3f) << "and stands on it";
+    // In the steps the walk timer makes, from standing flush on the floor as the view's eye puts
+    // the body, at full speed and slowly.
+    for (const float step : {0.15f, 0.014f}) {
+        Ogre::Vector3 walked(0, -3, kRz);
+        for (int i = 0; i < int(2.0f / step); ++i)
+            walked = walk(walked, {step, 0, 0});
+        EXPECT_GT(walked.x, 1.2f) << "in steps of " << step << ": " << walked;
+        EXPECT_GT(walked.z, kRz + 0.19f) << "in steps of " << step;
+    }
     const Ogre::Vector3 stopped = walk(body(0, 2.5f), {2, 0, 0});
     EXPECT_NEAR(stopped.x, 1.0f - 0.2f, 2e-3f);
     EXPECT_NEAR(stopped.z, body(0, 0).z, 1e-4f);
@@ -162,6 +171,22 @@ TEST_F(Walking, aStairsIsClimbedWhereAsHighAnObstacleIsNot) {
     const Ogre::Vector3 climbed = walk(body(0, 3), {2, 0, 0});
     EXPECT_GT(climbed.x, blocked.x);
     EXPECT_GT(climbed.z, body(0, 0).z + 0.5f);
+}
+
+// The same with a stairs product of the library kind, standing as its mesh stands.
+TEST_F(Walking, aStairsProductsStepsAreClimbedToItsTop) {
+    CObjPointer<CStairs> stairs = addStairs({1, 2, 0}, {3, 4, 0.6f});
+    ASSERT_TRUE(stairs);
+    ASSERT_TRUE(stairs->getWorldAABB(0).isFinite()) << "the stairs stand in the scene";
+    // Walking steps of 0.15 m, as the walk timer makes them at full speed.
+    Ogre::Vector3 climbed = body(0, 3);
+    for (int i = 0; i < 20; ++i)
+        climbed = walk(climbed, {0.15f, 0, 0});
+    EXPECT_GT(climbed.x, 2.0f) << "on the stairs " << climbed;
+    EXPECT_NEAR(climbed.z, body(0, 0, 0.6f).z, 0.02f) << "standing on its top";
+    // Beside it the same height blocks.
+    add(ECI_BuildingElement, {1, -4, 0}, {3, -2, 0.6f});
+    EXPECT_NEAR(walk(body(0, -3), {2, 0, 0}).x, 0.81f, 5e-3f);
 }
 
 TEST_F(Walking, aDoorIsWalkedThroughButTheDoorwaysFrameBlocks) {

@@ -1,6 +1,8 @@
 #include "Core/View3D/CInputHandlerView3DSelection.h"
 
 #include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/CManipulationEventArgs.h"
+#include "Core/Commands/PointerDescription.h"
 #include "Core/Commands/CPointerEventArgs.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
@@ -15,6 +17,8 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/I3DHostView.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/COpening.h"
+#include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/View3D/CollisionRoom.h"
 #include "Tests/View3D/View3DDoubles.h"
 
@@ -70,6 +74,13 @@ public:
     }
 };
 
+// A box of furniture that turns as furniture does.
+class TurningBox : public ElementAs {
+public:
+    explicit TurningBox(CSpatialStructure* parent) : ElementAs(parent, ECI_Furniture) {}
+    bool canRotate() const override { return true; }
+};
+
 // The hand-made room seen from (0, -2) at eye height along +x, with a chair and a table on the
 // floor in front of the camera.
 class View3DSelection : public CollisionRoom {
@@ -102,6 +113,8 @@ protected:
         wall = CObjPointer<ElementAs>();
         CollisionRoom::TearDown();
         Ogre::MeshManager::getSingleton().remove("selectionWall.mesh", "General");
+        if (Ogre::MeshManager::getSingleton().resourceExists("selectionTurning.mesh", "General"))
+            Ogre::MeshManager::getSingleton().remove("selectionTurning.mesh", "General");
     }
     // The normalised view position (y from the bottom) of a world point.
     CXPoint at(const Ogre::Vector3& point) const {
@@ -472,6 +485,89 @@ TEST_F(View3DSelection, ASecondaryTapOfTheCameraGestureTogglesTheProductUnderIt)
     EXPECT_FALSE(movement.secondaryTapped(tap(CXPoint(0.5f, 0.98f), EPD_Touch)));
     EXPECT_EQ(selection().selectionCount(), 1);
     EXPECT_FALSE(controller->stack.canUndo());
+}
+
+// Touch comes as recognised records: a tap selects alone, secondary taps toggle, a mouse-like tap
+// is left to the press that came before it; two fingers turn the selected chair about their
+// centre in one step "Move". A finger's press leaves the tool idle, so the gesture may start.
+TEST_F(View3DSelection, TouchTapsSelectAndToggleAndTwoFingersTurnAProductAboutTheirCentre) {
+    const auto tap = [](const CXPoint& where, EPointerDevice device) {
+        CTappingEventArgs args;
+        args.position = where;
+        args.device = device;
+        return args;
+    };
+    const CXPoint onChair = at({2.25f, -2.55f, 0.9f}), onTable = at({3.0f, -0.5f, 0.75f});
+    EXPECT_TRUE(tool->tapped(tap(onChair, EPD_Touch)));
+    EXPECT_TRUE(selection().isSelectedProduct(chair.get()));
+    EXPECT_EQ(selection().selectionCount(), 1);
+    EXPECT_TRUE(tool->secondaryTapped(tap(onTable, EPD_Touch)));
+    EXPECT_EQ(selection().selectionCount(), 2);
+    EXPECT_TRUE(tool->secondaryTapped(tap(onChair, EPD_Touch)));
+    EXPECT_FALSE(selection().isSelectedProduct(chair.get()));
+    EXPECT_FALSE(tool->tapped(tap(onChair, EPD_Mouse)));
+    EXPECT_FALSE(tool->secondaryTapped(tap(onChair, EPD_Mouse)));
+    EXPECT_FALSE(selection().isSelectedProduct(chair.get()));
+    EXPECT_TRUE(tool->tapped(tap(onChair, EPD_Touch)));
+    EXPECT_TRUE(selection().isSelectedProduct(chair.get()));
+    EXPECT_EQ(selection().selectionCount(), 1);
+    EXPECT_FALSE(controller->stack.canUndo()) << "selecting is no step";
+
+    // A box that turns, left of the chair.
+    CObjPointer<ElementAs> box(new TurningBox(storey.get()));
+    giveModelItems(*box, {makeBoxMesh("selectionTurning.mesh", {1.5f, -1.8f, 0.0f}, {2.0f, -1.3f, 0.9f})});
+    box->setPlacementData(CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+    storey->insertProduct(box.get(), nullptr);
+    const CXPoint onBox = at({1.75f, -1.55f, 0.9f});
+    EXPECT_TRUE(tool->tapped(tap(onBox, EPD_Touch)));
+    ASSERT_TRUE(selection().isSelectedProduct(box.get()));
+    const Ogre::Vector3 centre = box->getWorldAABB(0).getCenter();
+    CPointerEventArgs finger = mouse(onBox, CPointerEventArgs::UK_LeftPressed);
+    finger.device = EPD_Touch;
+    tool->pointerPressed(finger);
+    EXPECT_FALSE(tool->isActive()) << "a finger's press leaves the tool idle";
+    CManipulationEventArgs gesture;
+    gesture.state = EMS_Started;
+    ASSERT_TRUE(tool->manipulationStarted(gesture));
+    PointerDescription pointer;
+    pointer.pointerId = 1;
+    pointer.check.position = pointer.current.position = onBox;
+    ASSERT_TRUE(tool->pointerPressedWhileManipulation(pointer));
+    ASSERT_TRUE(pointer.current.customPositionValid);
+    gesture.state = EMS_Delta;
+    gesture.position = pointer.current.customPosition;
+    gesture.delta.rotation = float(M_PI) * 0.5f;
+    EXPECT_TRUE(tool->manipulationDelta(gesture));
+    gesture.state = EMS_Completed;
+    EXPECT_TRUE(tool->manipulationCompleted(gesture));
+    EXPECT_FALSE(tool->isActive());
+
+    const Ogre::Vector3 turned = box->getWorldAABB(0).getCenter();
+    EXPECT_NEAR(turned.x, centre.x, 0.01f) << "about the fingers' centre";
+    EXPECT_NEAR(turned.y, centre.y, 0.01f);
+    EXPECT_NEAR(turned.z, centre.z, 1e-4f) << "on the floor";
+    const Ogre::Vector3 front = box->getPlacement().getDirection() * Ogre::Vector3::UNIT_X;
+    EXPECT_NEAR(std::fabs(front.y), 1.0f, 1e-3f) << "a quarter turn: " << front;
+    EXPECT_NEAR(front.z, 0.0f, 1e-4f);
+    ASSERT_TRUE(controller->stack.canUndo());
+    EXPECT_STREQ(controller->stack.undoActionName(), "Move");
+}
+
+// An empty opening is picked by its box, which no drawn face stands for; one in a hidden storey is
+// not drawn at all and is passed by, to what is drawn behind it.
+TEST_F(View3DSelection, AnEmptyOpeningOfAHiddenStoreyIsNotPicked) {
+    CObjPointer<CBuildingStorey> upper(new CBuildingStorey(project->getSite(), true, 0.0f));
+    project->getSite()->insertProduct(upper.get(), nullptr);
+    // Across the way to the chair's top, x 1 to 2, y -2.4 to -2.2, 2 m high.
+    CObjPointer<COpening> opening = addOpening(upper.get(), {1.0f, -2.3f, 0.0f}, 0.2f);
+    const CXPoint onChair = at({2.25f, -2.55f, 0.9f});
+    for (const bool hidden : {false, true}) {
+        const uint64_t flags = upper->getOptionFlags();
+        upper->setOptionFlags(hidden ? flags | CProduct::OF_Hidden : flags & ~uint64_t(CProduct::OF_Hidden));
+        int part = -2;
+        const CProduct* picked = CInputHandlerView3DSelection::pickInProduct(view.get(), onChair, part);
+        EXPECT_EQ(picked, hidden ? static_cast<const CProduct*>(chair.get()) : opening.get()) << "hidden " << hidden;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // whose one mesh is a closed box with outward faces.
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Rooms/CStairs.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 
 #include <Ogre.h>
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override {
         m_elements.clear();
+        m_stairs.clear();
         ElementScene::TearDown();
         for (const std::string& name : m_boxes)
             Ogre::MeshManager::getSingleton().remove(name, "General");
@@ -88,7 +90,20 @@ protected:
         return element;
     }
 
+    // A stairs product whose mesh is the box between the corners.
+    CObjPointer<CStairs> addStairs(const Ogre::Vector3& low, const Ogre::Vector3& high) {
+        const std::string name = "collisionBox" + std::to_string(m_boxes.size()) + ".mesh";
+        m_boxes.push_back(name);
+        CObjPointer<CStairs> stairs(new CStairs(storey.get(), true));
+        giveModelItems(*stairs, {makeBoxMesh(name, low, high)});
+        stairs->setPlacementData(CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+        storey->insertProduct(stairs.get(), nullptr);
+        m_stairs.push_back(stairs);
+        return stairs;
+    }
+
 private:
+    std::vector<CObjPointer<CStairs>> m_stairs;
     std::vector<std::string> m_boxes;
     std::vector<CObjPointer<ElementAs>> m_elements;
 };
