@@ -101,5 +101,22 @@ TEST_F(LightSourceEditor, aLampGetsLightsEditedOnItsCopyAndTheEditIsOneUndoStep)
     EXPECT_FALSE(f.stack().canUndo());
 }
 
+// The shown positions are divided by the copy's largest scale component: one not above 0 would
+// give infinite or turned positions.
+TEST_F(LightSourceEditor, aCopyWhoseLargestScaleIsNotAboveZeroTakesNoPositions) {
+    CommandsTestProject f;
+    CObjPointer<CFurniture> lamp = f.addFurniture();
+    lamp->setPlacementData(CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3(-0.5f)));
+    f.select({lamp.get()});
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    CLight* light = editor.addLight();
+    ASSERT_NE(light, nullptr);
+    const Ogre::Vector3 before = light->getPosition();
+    const float x = 2.0f;
+    editor.setPosValues({0}, &x, nullptr, nullptr);
+    EXPECT_TRUE(light->getPosition().positionEquals(before, 1e-6f)) ;
+    EXPECT_TRUE(std::isfinite(light->getPosition().x));
+}
+
 } // namespace
 } // namespace quillotest
