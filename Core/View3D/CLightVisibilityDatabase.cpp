@@ -6,7 +6,12 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CVisibilityCaster.h"
 
 #include <OgreCamera.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -16,6 +21,9 @@
 #include <OgreSceneManager.h>
 #include <OgreTexture.h>
 #include <OgreViewport.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -51,11 +59,318 @@ void CLightVisibilityDatabase::invalidateVisibilityVolumesForCaster(const Ogre::
     m_volumes.erase(caster);
 }
 
-void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float*) {
+void CLightVisibilityDatabase::updateIfRequired(bool force) {
+    if (m_pProject)
+        m_pProject->updateSceneGraph();
+    forEachRoomDatabase(m_pProject, [force](CRoomDatabase& rooms) { rooms.updateIfRequired(force); });
+    m_roomsValid = true;
+}
+
+void CLightVisibilityDatabase::invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner) {
+    if (!owner || m_volumes.empty())
+        return;
+    for (size_t i = 0; i < owner->getLightsCount(); ++i)
+        if (const CLight* light = owner->getLightAt(i))
+            invalidateVisibilityVolumesForCaster(light->getOgreLight());
+}
+
+namespace {
+
+// The plane through `at` with the normal `inward`: points on its positive side are inside.
+Ogre::Plane inwardPlane(const Ogre::Vector3& inward, const Ogre::Vector3& at) { return Ogre::Plane(inward, at); }
+
+// Storeys of a building from the bottom up.
+std::vector<CBuildingStorey*> storeysOf(const CBuilding& building) {
+    std::vector<CBuildingStorey*> storeys;
+    for (const auto& product : building.getProducts())
+        if (auto* storey = dynamic_cast<CBuildingStorey*>(product.get()))
+            storeys.push_back(storey);
+    std::stable_sort(storeys.begin(), storeys.end(), [](const CBuildingStorey* a, const CBuildingStorey* b) {
+        return CProduct::get3DTransform(a, nullptr).getTrans().z < CProduct::get3DTransform(b, nullptr).getTrans().z;
+    });
+    return storeys;
+}
+
+} // namespace
+
+std::unique_ptr<CVisibilityCaster> CLightVisibilityDatabase::describeCaster(const Ogre::MovableObject* caster,
+                                                                           const float* rect) {
+    (void)rect;
+    if (!CVisibilityCaster::isVisibilityCaster(caster))
+        return nullptr;
+    const Ogre::PlaneBoundedVolume unbounded;
+    if (const auto* light = dynamic_cast<const Ogre::Light*>(caster)) {
+        const Ogre::Vector3 position = light->getDerivedPosition();
+        Ogre::Vector3 direction = light->getDerivedDirection();
+        if (direction.isZeroLength())
+            direction = Ogre::Vector3::NEGATIVE_UNIT_Z;
+        direction.normalise();
+        switch (light->getType()) {
+        case Ogre::Light::LT_DIRECTIONAL:
+            return std::make_unique<CVisibilityCaster>(caster, -10000.0f * direction, std::vector{unbounded});
+        case Ogre::Light::LT_SPOTLIGHT: {
+            // Angles outside (0, pi] are taken at the nearest end.
+            float outer = light->getSpotlightOuterAngle().valueRadians();
+            if (!(outer > 0.0f))
+                outer = 1e-3f;
+            Ogre::PlaneBoundedVolume cone;
+            if (outer < Ogre::Math::PI) {
+                const float half = 0.5f * outer;
+                const Ogre::Vector3 u = direction.perpendicular(), v = direction.crossProduct(u).normalisedCopy();
+                // Each side plane holds a generatrix of the cone and faces its axis.
+                for (const Ogre::Vector3& side : {u, -u, v, -v})
+                    cone.planes.push_back(inwardPlane(std::sin(half) * direction - std::cos(half) * side, position));
+            }
+            return std::make_unique<CVisibilityCaster>(caster, position, std::vector{cone});
+        }
+        default:
+            return std::make_unique<CVisibilityCaster>(caster, position, std::vector{unbounded});
+        }
+    }
+    const auto* camera = dynamic_cast<const Ogre::Camera*>(caster);
+    if (!camera)
+        return nullptr;
+    if (camera->getProjectionType() == Ogre::PT_ORTHOGRAPHIC)
+        return std::make_unique<CVisibilityCaster>(caster, -10000.0f * camera->getDerivedDirection(),
+                                                   std::vector{unbounded});
+    // The frustum's planes face inwards.
+    Ogre::PlaneBoundedVolume sides;
+    for (const Ogre::FrustumPlane plane :
+         {Ogre::FRUSTUM_PLANE_LEFT, Ogre::FRUSTUM_PLANE_RIGHT, Ogre::FRUSTUM_PLANE_BOTTOM, Ogre::FRUSTUM_PLANE_TOP})
+        sides.planes.push_back(camera->getFrustumPlane(plane));
+    const Ogre::Vector3* corners = camera->getWorldSpaceCorners();
+    std::vector<Ogre::Vector3> nearPoints(corners, corners + 4);
+    return std::make_unique<CVisibilityCaster>(caster, camera->getDerivedPosition(), std::vector{sides},
+                                               std::move(nearPoints));
+}
+
+const CBuilding* CLightVisibilityDatabase::getBuilding(const Ogre::Vector3& point) const {
+    const CSite* site = m_pProject ? m_pProject->getSite() : nullptr;
+    if (!site)
+        return nullptr;
+    for (size_t i = 0; i < site->getBuildingsCount(); ++i)
+        if (const CBuilding* building = site->findBuilding(i)) {
+            // A building whose entities are not built yet has no box; its contours still answer.
+            const Ogre::AxisAlignedBox box = building->getWorldAABB(0);
+            if ((box.isNull() || box.intersects(point)) && building->intersects(point))
+                return building;
+        }
+    return nullptr;
+}
+
+void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float* rect) {
     // The volumes are cut from the storeys' rooms; without up-to-date room data there is nothing
     // to cut them from, and a caster without volumes sees everything.
     if (!caster || !m_roomsValid || m_volumes.count(caster))
         return;
+    auto list = std::make_shared<VolumeList>();
+    m_volumes[caster] = list;
+    const std::unique_ptr<CVisibilityCaster> described = describeCaster(caster, rect);
+    if (!described || described->getVolumes().empty())
+        return;
+    const CVisibilityCaster& desc = *described;
+    const bool lightLike = isLightOrShadowMapCamera(caster);
+    const Ogre::Vector3& position = desc.getPosition();
+    const CBuilding* own = getBuilding(position);
+    if (!own)
+        appendVisibilityVolumes(*list, desc.getVolumes());
+    const CSite* site = m_pProject ? m_pProject->getSite() : nullptr;
+    for (size_t b = 0; site && b < site->getBuildingsCount(); ++b) {
+        const CBuilding* building = site->findBuilding(b);
+        if (!building)
+            continue;
+        const std::vector<CBuildingStorey*> storeys = storeysOf(*building);
+        if (storeys.empty())
+            continue;
+        if (building != own) {
+            // Seen from outside: every room may be reached through the building's skin.
+            for (CBuildingStorey* storey : storeys)
+                if (CRoomDatabase* rooms = storey->getRoomDatabase())
+                    rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), -1);
+            continue;
+        }
+        // The storey the caster stands in: the first whose top is not below it.
+        int s = -1;
+        for (size_t i = 0; i < storeys.size(); ++i) {
+            const float bottom = CProduct::get3DTransform(storeys[i], nullptr).getTrans().z;
+            if (bottom + storeys[i]->getHeight() >= position.z) {
+                if (bottom <= position.z)
+                    s = int(i);
+                break;
+            }
+        }
+        if (s < 0) {
+            if (lightLike)
+                continue;
+            appendVisibilityVolumes(*list, desc.getVolumes());
+            for (CBuildingStorey* storey : storeys)
+                if (CRoomDatabase* rooms = storey->getRoomDatabase())
+                    rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), -1);
+            continue;
+        }
+        CRoomDatabase* rooms = storeys[size_t(s)]->getRoomDatabase();
+        if (!rooms)
+            continue;
+        // A storey without rooms (no walls yet) bounds nothing.
+        const int room = rooms->getRoomsCount() > 0 ? rooms->getRoomIdx(position) : ERH_Ambiguous;
+        if (rooms->getRoomsCount() == 0) {
+            appendVisibilityVolumes(*list, desc.getVolumes());
+            continue;
+        }
+        if (room < 0) {
+            // A light in solid material or between rooms reaches nothing of the building.
+            if (lightLike)
+                continue;
+            rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), -1);
+        } else {
+            rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), room);
+        }
+        for (int r = 0; r < rooms->getRoomsCount(); ++r)
+            rooms->appendVisibilityVolumesToList(r, caster, *list);
+        // Up and down through the slabs, storey by storey, and from the top into the sky.
+        for (size_t i = size_t(s); i + 1 < storeys.size(); ++i) {
+            VolumeList carried;
+            storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
+            CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys[i]->getRoomDatabase(),
+                                                    storeys[i + 1]->getRoomDatabase(), carried, false);
+        }
+        {
+            VolumeList sky;
+            CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys.back()->getRoomDatabase(), nullptr, sky, true);
+            appendVisibilityVolumes(*list, sky);
+        }
+        for (size_t i = size_t(s); i > 0; --i) {
+            VolumeList carried;
+            storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
+            CRoomDatabase::extrudeVisibilityVolumes(desc, false, storeys[i]->getRoomDatabase(),
+                                                    storeys[i - 1]->getRoomDatabase(), carried, false);
+        }
+    }
+}
+
+bool CLightVisibilityDatabase::isLightVisible(const Ogre::Camera* camera, const Ogre::Light* light) {
+    if (!m_roomsValid) {
+        CX_soft_assert("areRoomsValid()", __FILE__, __LINE__);
+        return true;
+    }
+    if (!camera || !light)
+        return true;
+    // A camera that was not traced (a shadow camera, a camera before its first render) is not
+    // limited by rooms.
+    if (!m_volumes.count(camera))
+        return true;
+    buildVisibilityVolumesForCaster(light, nullptr);
+    bool roomsHold = false;
+    bool visible = false;
+    forEachRoomDatabase(m_pProject, [&](CRoomDatabase& rooms) {
+        for (int r = 0; r < rooms.getRoomsCount() && !visible; ++r) {
+            VolumeList seen, lit;
+            rooms.appendVisibilityVolumesToList(r, camera, seen);
+            rooms.appendVisibilityVolumesToList(r, light, lit);
+            roomsHold = roomsHold || !seen.empty() || !lit.empty();
+            visible = volumesIntersect(seen, lit);
+        }
+    });
+    if (visible)
+        return true;
+    // Casters that no room holds (outside every building) meet in open space.
+    if (!roomsHold) {
+        const auto seen = m_volumes.find(camera), lit = m_volumes.find(light);
+        return seen != m_volumes.end() && lit != m_volumes.end() && seen->second && lit->second &&
+               volumesIntersect(*seen->second, *lit->second);
+    }
+    return false;
+}
+
+namespace {
+
+using Polygon = std::vector<Ogre::Vector3>;
+
+// Everything a scene holds lies well inside this box; a volume is clipped to it to become finite.
+constexpr float kWorldExtent = 1.0e5f;
+constexpr float kClipEpsilon = 1.0e-4f;
+
+// Cuts the convex polyhedron, given by its faces, to the positive side of the plane; the new
+// face is the polygon of the points on the plane.
+void clipPolyhedron(std::vector<Polygon>& faces, const Ogre::Plane& plane) {
+    std::vector<Polygon> kept;
+    Polygon cap;
+    for (const Polygon& face : faces) {
+        Polygon out;
+        for (size_t i = 0; i < face.size(); ++i) {
+            const Ogre::Vector3& a = face[i];
+            const Ogre::Vector3& b = face[(i + 1) % face.size()];
+            const float da = plane.getDistance(a), db = plane.getDistance(b);
+            if (da >= -kClipEpsilon)
+                out.push_back(a);
+            if ((da >= -kClipEpsilon) != (db >= -kClipEpsilon)) {
+                const Ogre::Vector3 crossing = a + (b - a) * (da / (da - db));
+                out.push_back(crossing);
+                cap.push_back(crossing);
+            }
+            if (std::fabs(da) <= kClipEpsilon)
+                cap.push_back(a);
+        }
+        if (out.size() >= 3)
+            kept.push_back(std::move(out));
+    }
+    if (cap.size() >= 3) {
+        Ogre::Vector3 centre = Ogre::Vector3::ZERO;
+        for (const Ogre::Vector3& p : cap)
+            centre += p;
+        centre /= float(cap.size());
+        const Ogre::Vector3 u = plane.normal.perpendicular(), v = plane.normal.crossProduct(u);
+        std::sort(cap.begin(), cap.end(), [&](const Ogre::Vector3& a, const Ogre::Vector3& b) {
+            return std::atan2((a - centre).dotProduct(v), (a - centre).dotProduct(u)) <
+                   std::atan2((b - centre).dotProduct(v), (b - centre).dotProduct(u));
+        });
+        kept.push_back(std::move(cap));
+    }
+    faces.swap(kept);
+}
+
+// The plane turned so that the volume's inside lies on its positive side; false for a plane
+// without a normal.
+bool insidePositive(const Ogre::PlaneBoundedVolume& volume, const Ogre::Plane& plane, Ogre::Plane& out) {
+    const float length = plane.normal.length();
+    if (!(length > 1e-12f) || !std::isfinite(plane.d))
+        return false;
+    out = Ogre::Plane(plane.normal / length, plane.d / length);
+    if (volume.outside == Ogre::Plane::POSITIVE_SIDE) {
+        out.normal = -out.normal;
+        out.d = -out.d;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CLightVisibilityDatabase::volumesIntersect(const Ogre::PlaneBoundedVolume& a, const Ogre::PlaneBoundedVolume& b) {
+    // The separating-plane test, done as a clip: the box of the world cut by every plane of both
+    // volumes keeps a piece exactly when they share a point.
+    const float e = kWorldExtent;
+    const Ogre::Vector3 c[8] = {{-e, -e, -e}, {e, -e, -e}, {e, e, -e}, {-e, e, -e},
+                                {-e, -e, e},  {e, -e, e},  {e, e, e},  {-e, e, e}};
+    std::vector<Polygon> faces = {{c[0], c[3], c[2], c[1]}, {c[4], c[5], c[6], c[7]}, {c[0], c[1], c[5], c[4]},
+                                  {c[2], c[3], c[7], c[6]}, {c[1], c[2], c[6], c[5]}, {c[0], c[4], c[7], c[3]}};
+    for (const Ogre::PlaneBoundedVolume* volume : {&a, &b})
+        for (const Ogre::Plane& plane : volume->planes) {
+            Ogre::Plane inside;
+            if (!insidePositive(*volume, plane, inside))
+                continue;
+            clipPolyhedron(faces, inside);
+            if (faces.empty())
+                return false;
+        }
+    return true;
+}
+
+bool CLightVisibilityDatabase::volumesIntersect(const VolumeList& a, const VolumeList& b) {
+    for (const Ogre::PlaneBoundedVolume& x : a)
+        for (const Ogre::PlaneBoundedVolume& y : b)
+            if (volumesIntersect(x, y))
+                return true;
+    return false;
 }
 
 bool CLightVisibilityDatabase::isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const {
@@ -74,24 +389,25 @@ bool CLightVisibilityDatabase::isLightOrShadowMapCamera(const Ogre::MovableObjec
         return false;
     if (object->getMovableType() == "Light")
         return true;
+    // Asking the engine for its shadow textures would make them; its shadow cameras are known.
     const auto* camera = dynamic_cast<const Ogre::Camera*>(object);
-    Ogre::SceneManager* scene = camera ? camera->getSceneManager() : nullptr;
-    if (!scene)
-        return false;
-    // A shadow-map camera is the one that renders into one of the scene's shadow textures.
-    for (size_t i = 0; i < scene->getShadowTextureConfigList().size(); ++i) {
-        const Ogre::TexturePtr& texture = scene->getShadowTexture(i);
-        Ogre::RenderTarget* target = texture ? texture->getBuffer()->getRenderTarget() : nullptr;
-        if (target && target->getNumViewports() > 0 && target->getViewport(0)->getCamera() == camera)
-            return true;
-    }
-    return false;
+    const auto* scene = camera ? dynamic_cast<const CSceneManager*>(camera->getSceneManager()) : nullptr;
+    return scene && scene->isShadowCamera(camera);
+}
+
+bool CLightVisibilityDatabase::isExteriorVisible(const Ogre::Camera* camera) const {
+    if (m_pProject && m_pProject->isOperationInProgress())
+        return true;
+    const auto found = m_volumes.find(camera);
+    return found != m_volumes.end() && found->second && !found->second->empty();
 }
 
 bool CLightVisibilityDatabase::isLightVisible(const VolumeMap& volumes, const Ogre::Camera* camera, const Ogre::Light* light) {
+    // Having volumes in the same place is not enough: one of the camera's must meet one of the
+    // light's.
     const auto seen = volumes.find(camera), lit = volumes.find(light);
-    return seen != volumes.end() && lit != volumes.end() && seen->second && lit->second && !seen->second->empty() &&
-           !lit->second->empty();
+    return seen != volumes.end() && lit != volumes.end() && seen->second && lit->second &&
+           volumesIntersect(*seen->second, *lit->second);
 }
 
 bool CLightVisibilityDatabase::isProductVisibleToCaster(const VolumeMap& volumes, const CProduct* product,

@@ -15,8 +15,11 @@ class PlaneBoundedVolume;
 
 namespace zelkcore {
 
+class CBuilding;
 class CBuildingStorey;
+class CLightOwner;
 class CPanel;
+class CVisibilityCaster;
 class CProduct;
 class CProject;
 
@@ -35,6 +38,8 @@ public:
     CLightVisibilityDatabase(const CLightVisibilityDatabase&) = delete;
     CLightVisibilityDatabase& operator=(const CLightVisibilityDatabase&) = delete;
 
+    // Brings every storey's rooms up to date; from then on volumes are built and lights culled.
+    void updateIfRequired(bool force);
     // Forgets the volumes of every caster, as after a change of walls, portals or materials, in
     // every room of the project too.
     void invalidateAllVisibilityVolumes();
@@ -44,6 +49,19 @@ public:
     // bottom) when one is given; nothing while the room data are not up to date or when the caster
     // has volumes already.
     void buildVisibilityVolumesForCaster(const Ogre::MovableObject* caster, const float* rect);
+    // Forgets the volumes of the owner's lights.
+    void invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner);
+    // Whether the light reaches anything the camera sees: some room holds volumes of both that
+    // meet. True while the rooms are not up to date, and for a camera without volumes.
+    bool isLightVisible(const Ogre::Camera* camera, const Ogre::Light* light);
+    // The caster as visibility tracing sees it; null for objects that are neither a light nor a
+    // camera.
+    static std::unique_ptr<CVisibilityCaster> describeCaster(const Ogre::MovableObject* caster, const float* rect);
+    // The first building that contains the point, or null.
+    const CBuilding* getBuilding(const Ogre::Vector3& point) const;
+    // Whether two convex volumes share a point; volumes with no planes take all space.
+    static bool volumesIntersect(const Ogre::PlaneBoundedVolume& a, const Ogre::PlaneBoundedVolume& b);
+    static bool volumesIntersect(const VolumeList& a, const VolumeList& b);
     // True when the product has no storey or the caster no volumes.
     bool isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const;
 
@@ -54,12 +72,15 @@ public:
                                                 CPanel*& panel);
 
     bool areRoomsValid() const { return m_roomsValid; }
+    // Whether the sky may show to the camera: while an editing operation runs, or when the camera
+    // has volumes at all.
+    bool isExteriorVisible(const Ogre::Camera* camera) const;
     bool hasVolumesForCaster(const Ogre::MovableObject* caster) const { return m_volumes.count(caster) != 0; }
 
     static void appendVisibilityVolumes(VolumeList& list, const VolumeList& more);
     // Lights, and the cameras the scene manager renders shadow maps with.
     static bool isLightOrShadowMapCamera(const Ogre::MovableObject* object);
-    // Both have volumes in the map, and neither list is empty.
+    // Some volume of the camera in the map meets some volume of the light there.
     static bool isLightVisible(const VolumeMap& volumes, const Ogre::Camera* camera, const Ogre::Light* light);
     // The product's world box meets the caster's volumes in the map; false when the caster has
     // none there.

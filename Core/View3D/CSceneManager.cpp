@@ -88,17 +88,183 @@ const Ogre::String& CSceneManager::getTypeName() const { return CSceneManagerFac
 void CSceneManager::movableObjectMoved(Ogre::MovableObject* object) {
     if (object && std::find(m_movedObjects.begin(), m_movedObjects.end(), object) == m_movedObjects.end())
         m_movedObjects.push_back(object);
+    if (!object || !areTextureShadowsOn() || !object->getCastShadows())
+        return;
+    if (auto* light = dynamic_cast<Ogre::Light*>(object)) {
+        const auto found = m_shadowCache.find(light);
+        if (found != m_shadowCache.end())
+            found->second.invalidateShadowsTexturesInformation(*this, -1);
+        return;
+    }
+    // A caster that moved may throw its shadow into any light's texture.
+    m_allShadowMapsInvalid = true;
 }
 
 void CSceneManager::movableObjectDetached(Ogre::MovableObject* object) {
     m_movedObjects.erase(std::remove(m_movedObjects.begin(), m_movedObjects.end(), object), m_movedObjects.end());
+    if (!object || !areTextureShadowsOn())
+        return;
+    if (auto* light = dynamic_cast<Ogre::Light*>(object)) {
+        deleteCachedLight(light);
+        return;
+    }
+    if (object->getCastShadows())
+        m_allShadowMapsInvalid = true;
+}
+
+// ---- Shadow texture cache ------------------------------------------------------------------------
+
+namespace {
+
+// The camera that renders into a texture, or null.
+Ogre::Camera* cameraOfTexture(const Ogre::TexturePtr& texture) {
+    if (!texture || !texture->getBuffer())
+        return nullptr;
+    Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
+    Ogre::Viewport* viewport = target && target->getNumViewports() ? target->getViewport(0) : nullptr;
+    return viewport ? viewport->getCamera() : nullptr;
+}
+
+} // namespace
+
+void CSceneManager::CShadowTextureInfo::invalidateShadowsTexturesInformation(CSceneManager& manager, int index) {
+    for (int i = 0; i < 2; ++i) {
+        if (index != -1 && index != i)
+            continue;
+        Ogre::Camera* camera = cameraOfTexture(m_textures[i]);
+        if (camera && camera->getSceneManager() == &manager) {
+            auto& mapping = manager.mShadowRenderer.mShadowCamLightMapping;
+            const auto found = mapping.find(camera);
+            if (found != mapping.end())
+                found->second = nullptr;
+        }
+        m_textures[i].reset();
+    }
+}
+
+bool CSceneManager::CShadowTextureInfo::invalidateShadowsTexturesInformationBySM(const CSceneManager& manager) {
+    bool dropped = false;
+    for (Ogre::TexturePtr& texture : m_textures) {
+        if (!texture)
+            continue;
+        const Ogre::Camera* camera = cameraOfTexture(texture);
+        if (!camera || camera->getSceneManager() != &manager) {
+            texture.reset();
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
+void CSceneManager::invalidateShadowMapsForLight(const Ogre::Light* light) {
+    if (!light)
+        return;
+    m_shadowCache[light].invalidateShadowsTexturesInformation(*this, -1);
+}
+
+void CSceneManager::deleteCachedLight(const Ogre::Light* light) {
+    const auto found = m_shadowCache.find(light);
+    if (found == m_shadowCache.end())
+        return;
+    found->second.invalidateShadowsTexturesInformation(*this, -1);
+    m_shadowCache.erase(found);
+}
+
+void CSceneManager::deleteAllCachedLights() {
+    m_shadowCache.clear();
+    m_lastShadowViewCamera = nullptr;
+    m_lastShadowCasters.clear();
+    for (auto& entry : mShadowRenderer.mShadowCamLightMapping)
+        entry.second = nullptr;
+}
+
+const Ogre::TexturePtr& CSceneManager::getLightShadowTexture(const Ogre::Light* light, size_t index) const {
+    if (index > 1 || m_allShadowMapsInvalid || mShadowRenderer.mShadowTextureConfigDirty)
+        return nullTexture();
+    const auto found = m_shadowCache.find(light);
+    return found == m_shadowCache.end() ? nullTexture() : found->second.m_textures[index];
+}
+
+void CSceneManager::destroyShadowTextures() {
+    deleteAllCachedLights();
+    m_allShadowMapsInvalid = true;
+    Ogre::SceneManager::destroyShadowTextures();
+}
+
+void CSceneManager::prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* viewport,
+                                          const Ogre::LightList* lightList) {
+    const Ogre::LightList& lights = lightList ? *lightList : mLightsAffectingFrustum;
+    const size_t limit = _getShadowCasterLightsLimit();
+    for (auto& entry : m_shadowCache)
+        entry.second.invalidateShadowsTexturesInformationBySM(*this);
+    // The casters served, in order; the textures stay bound to them as long as they keep theirs.
+    std::vector<const Ogre::Light*> casters;
+    bool missing = false;
+    for (const Ogre::Light* light : lights)
+        if (light && light->getCastShadows() && casters.size() < limit) {
+            casters.push_back(light);
+            missing = missing || !getLightShadowTexture(light, 0);
+        }
+    // The engine's shadow cameras frame what the viewing camera sees, so another camera, or the
+    // same one moved, needs the textures again.
+    const bool sameView = camera && camera == m_lastShadowViewCamera &&
+                          camera->getViewMatrix(true) == m_lastShadowView &&
+                          camera->getProjectionMatrix() == m_lastShadowProjection;
+    // Nothing that a shadow depends on changed: the textures of the last preparation stay bound.
+    if (!m_shadowTexturesNeeded && !lightList && !missing && sameView && casters == m_lastShadowCasters)
+        return;
+    m_lastShadowViewCamera = camera;
+    if (camera) {
+        m_lastShadowView = camera->getViewMatrix(true);
+        m_lastShadowProjection = camera->getProjectionMatrix();
+    }
+    m_shadowTexturesNeeded = lightList != nullptr;
+    const bool configDirty = mShadowRenderer.mShadowTextureConfigDirty;
+    if (m_allShadowMapsInvalid || configDirty) {
+        deleteAllCachedLights();
+        m_allShadowMapsInvalid = false;
+    }
+    for (auto& entry : m_shadowCache)
+        entry.second.m_used = false;
+    m_lastShadowCasters = casters;
+    // Shadow textures never show reflections.
+    const uint32_t mask = viewport ? viewport->getVisibilityMask() : 0;
+    if (viewport)
+        viewport->setVisibilityMask(mask & ~0x80000u);
+    try {
+        Ogre::SceneManager::prepareShadowTextures(camera, viewport, lightList);
+    } catch (...) {
+        if (viewport)
+            viewport->setVisibilityMask(mask);
+        throw;
+    }
+    if (viewport)
+        viewport->setVisibilityMask(mask);
+
+    // The engine served the shadow-casting lights of the list in order, the k-th of them from its
+    // first texture index k on: those textures are now the lights' cached ones.
+    const auto& textures = mShadowRenderer.mShadowTextures;
+    const auto& firstIndex = mShadowRenderer.mShadowTextureIndexLightList;
+    size_t served = 0;
+    for (size_t i = 0; i < lights.size() && served < firstIndex.size() && served < limit; ++i) {
+        Ogre::Light* light = lights[i];
+        if (!light || !light->getCastShadows())
+            continue;
+        const size_t first = firstIndex[served++];
+        CShadowTextureInfo& info = m_shadowCache[light];
+        info.m_used = true;
+        const size_t count = std::min<size_t>(2, mShadowRenderer.mShadowTextureCountPerType[light->getType()]);
+        for (size_t j = 0; j < 2; ++j) {
+            const size_t slot = first + j;
+            info.m_textures[j] = j < count && slot < textures.size() ? textures[slot] : Ogre::TexturePtr();
+        }
+    }
+    for (auto& entry : m_shadowCache)
+        if (!entry.second.m_used)
+            entry.second.invalidateShadowsTexturesInformation(*this, -1);
 }
 
 // ---- Hooks ---------------------------------------------------------------------------------------
-
-const Ogre::TexturePtr& CSceneManager::getLightShadowTexture(const Ogre::Light*, size_t) const {
-    return nullTexture();
-}
 
 bool CSceneManager::_isTextureUnitSuppressed(const Ogre::TextureUnitState* unit) const {
     if (!unit || !mCameraInProgress || unit->getName() != "Reflection")
@@ -138,22 +304,27 @@ bool CSceneManager::_isLightVisible(const Ogre::Light* light, const Ogre::Camera
         return false;
     if (!m_pProject)
         return true;
-    // The database answers by the rooms' volumes; until the rooms give it any, a camera sees every
+    CLightVisibilityDatabase* database = m_pProject->getLVDB();
+    // The database answers by the rooms' volumes; until the rooms are known, a camera sees every
     // light, the sky light included.
     if (light != m_pProject->getEyeLight())
-        return true;
+        return !database || !database->areRoomsValid() || !camera || database->isLightVisible(camera, light);
     const Ogre::Light* sky = m_pProject->getSkyLight();
-    const CLightVisibilityDatabase* database = m_pProject->getLVDB();
-    const bool skyVisibleFromCamera = database && (!camera || !database->hasVolumesForCaster(camera));
+    const bool skyVisibleFromCamera =
+        database && (!camera || !database->hasVolumesForCaster(camera) || database->isExteriorVisible(camera));
     return !(isShadowTechniqueTextureBased() && sky && sky->isVisible() && skyVisibleFromCamera);
 }
 
 void CSceneManager::findLightsAffectingFrustum(const Ogre::Camera* camera) {
+    // A dropped cache must be filled again, so the list is made anew.
+    if (m_allShadowMapsInvalid || mShadowRenderer.mShadowTextureConfigDirty)
+        mCachedLightInfos.clear();
     mTestLightInfos.clear();
     mTestLightInfos.reserve(16);
     const auto& lights = getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME);
     for (const auto& entry : lights) {
         auto* light = static_cast<Ogre::Light*>(entry.second);
+        light->_setCameraRelative(mCameraRelativeRendering ? mCameraInProgress : nullptr);
         if (!_isLightVisible(light, camera))
             continue;
         LightInfo info;
@@ -171,21 +342,66 @@ void CSceneManager::findLightsAffectingFrustum(const Ogre::Camera* camera) {
         if (camera->isVisible(Ogre::Sphere(info.position, info.range)))
             mTestLightInfos.push_back(info);
     }
-    if (mCachedLightInfos != mTestLightInfos) {
-        mLightsAffectingFrustum.resize(mTestLightInfos.size());
-        for (size_t i = 0; i < mTestLightInfos.size(); ++i) {
-            Ogre::Light* light = mTestLightInfos[i].light;
-            light->_calcTempSquareDist(camera->getDerivedPosition());
-            mLightsAffectingFrustum[i] = light;
+    const Ogre::Vector3 eye = camera->getDerivedPosition();
+    const bool cameraStayed = eye.positionEquals(m_lastLightsCameraPosition, 0.001f);
+    if (mCachedLightInfos == mTestLightInfos && cameraStayed) {
+        if (mCachedLightInfos.empty() && !mLightsAffectingFrustum.empty()) {
+            mLightsAffectingFrustum.clear();
+            ++mLightsDirtyCounter;
         }
-        // Lights nearer the camera come first, so that limited light lists keep them.
-        std::stable_sort(mLightsAffectingFrustum.begin(), mLightsAffectingFrustum.end(),
-                         [](const Ogre::Light* a, const Ogre::Light* b) {
-                             return a->tempSquareDist < b->tempSquareDist;
-                         });
-        mCachedLightInfos.swap(mTestLightInfos);
-        ++mLightsDirtyCounter;
+        return;
     }
+    mLightsAffectingFrustum.resize(mTestLightInfos.size());
+    for (size_t i = 0; i < mTestLightInfos.size(); ++i)
+        mLightsAffectingFrustum[i] = mTestLightInfos[i].light;
+    // Only texture shadows drop the casters beyond the limit: the stencil technique limits its
+    // shadow volumes itself, and its lights still light.
+    const size_t limit = isShadowTechniqueTextureBased() ? _getShadowCasterLightsLimit() : 0;
+    if (isShadowTechniqueTextureBased() || limit != 0) {
+        // The light's strength at the camera orders the list: the brightest reach wins the
+        // limited shadow casters.
+        for (Ogre::Light* light : mLightsAffectingFrustum) {
+            float d = 0.0f;
+            if (light->getType() != Ogre::Light::LT_DIRECTIONAL)
+                d = light->getDerivedPosition().distance(eye);
+            light->tempSquareDist = light->getAttenuationConstant() + light->getAttenuationLinear() * d +
+                                    light->getAttenuationQuadric() * d * d;
+        }
+        bool sorted = false;
+        for (auto it = mListeners.rbegin(); it != mListeners.rend() && !sorted; ++it)
+            sorted = (*it)->sortLightsAffectingFrustum(mLightsAffectingFrustum);
+        if (!sorted)
+            std::stable_sort(mLightsAffectingFrustum.begin(), mLightsAffectingFrustum.end(),
+                             [](const Ogre::Light* a, const Ogre::Light* b) {
+                                 if (a->getCastShadows() != b->getCastShadows())
+                                     return a->getCastShadows();
+                                 return a->tempSquareDist < b->tempSquareDist;
+                             });
+        // Casters beyond the limit light nothing in this render; one within it without a cached
+        // texture has its textures rendered.
+        size_t casters = 0;
+        for (auto it = mLightsAffectingFrustum.begin(); it != mLightsAffectingFrustum.end();) {
+            if (!(*it)->getCastShadows()) {
+                ++it;
+                continue;
+            }
+            if (++casters > limit) {
+                it = mLightsAffectingFrustum.erase(it);
+                continue;
+            }
+            if (!getLightShadowTexture(*it, 0))
+                m_shadowTexturesNeeded = true;
+            ++it;
+        }
+    } else {
+        for (Ogre::Light* light : mLightsAffectingFrustum)
+            light->_calcTempSquareDist(eye);
+        std::stable_sort(mLightsAffectingFrustum.begin(), mLightsAffectingFrustum.end(),
+                         [](const Ogre::Light* a, const Ogre::Light* b) { return a->tempSquareDist < b->tempSquareDist; });
+    }
+    mCachedLightInfos.swap(mTestLightInfos);
+    ++mLightsDirtyCounter;
+    m_lastLightsCameraPosition = eye;
 }
 
 void CSceneManager::_findVisibleObjects(Ogre::Camera* camera, Ogre::VisibleObjectsBoundsInfo* bounds,
@@ -221,6 +437,8 @@ void CSceneManager::_renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport,
             refreshVisibility = selection && selection->areAllSelectedOf(ECI_Furniture);
         }
         if (CLightVisibilityDatabase* database = m_pProject->getLVDB(); database && refreshVisibility) {
+            if (!database->areRoomsValid())
+                database->updateIfRequired(false);
             database->invalidateVisibilityVolumesForCaster(camera);
             database->buildVisibilityVolumesForCaster(camera, nullptr);
         }

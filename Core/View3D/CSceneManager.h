@@ -5,7 +5,9 @@
 #include <OgreSceneManager.h>
 #include <OgreTexture.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +43,33 @@ public:
     void _releaseManualHardwareResources();
     void _restoreManualHardwareResources();
 
-    // The shadow texture `index` of a light for its receivers; shadow maps are not drawn yet, so
-    // always the null handle.
+    // The shadow textures last rendered for one light: they stay in use, and are not rendered
+    // again, until the light or a shadow caster moves.
+    class CShadowTextureInfo {
+    public:
+        bool m_used = false;
+        Ogre::TexturePtr m_textures[2];
+        // Drops texture `index`, or both for -1; a shadow camera of this manager that rendered it
+        // forgets its light.
+        void invalidateShadowsTexturesInformation(CSceneManager& manager, int index);
+        // Drops the textures that a camera of another manager now renders; whether any went.
+        bool invalidateShadowsTexturesInformationBySM(const CSceneManager& manager);
+    };
+
+    // The shadow texture `index` cached for a light; null while the cache is out of date or the
+    // light has none.
     const Ogre::TexturePtr& getLightShadowTexture(const Ogre::Light* light, size_t index) const;
+    void prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* viewport,
+                               const Ogre::LightList* lightList = nullptr) override;
+    void destroyShadowTextures() override;
+    // The light's textures are rendered again at the next frame.
+    void invalidateShadowMapsForLight(const Ogre::Light* light);
+    void deleteCachedLight(const Ogre::Light* light);
+    void deleteAllCachedLights();
+    bool hasCachedLight(const Ogre::Light* light) const { return m_shadowCache.count(light) != 0; }
+    // Whether the next preparation renders shadow textures at all.
+    bool areShadowTexturesNeeded() const { return m_shadowTexturesNeeded; }
+    void setShadowTexturesNeeded(bool needed) { m_shadowTexturesNeeded = needed; }
     // A unit named exactly "Reflection" is left out while a camera renders into a viewport
     // without the reflections bit 0x80000.
     bool _isTextureUnitSuppressed(const Ogre::TextureUnitState* unit) const;
@@ -55,6 +81,12 @@ public:
     // takes over under texture shadows; any other as the light visibility database answers.
     bool _isLightVisible(const Ogre::Light* light, const Ogre::Camera* camera) const;
 
+    // One of the cameras that render shadow textures.
+    bool isShadowCamera(const Ogre::Camera* camera) const {
+        const auto& cameras = mShadowRenderer.mShadowTextureCameras;
+        return mShadowRenderer.mShadowCamLightMapping.count(camera) != 0 ||
+               std::find(cameras.begin(), cameras.end(), camera) != cameras.end();
+    }
     // Whether shadow cameras use an infinite far plane (the engine offers only the setter).
     bool getShadowUseInfiniteFarPlane() const { return mShadowRenderer.mShadowUseInfiniteFarPlane; }
 
@@ -77,6 +109,8 @@ public:
     uint32_t getStateFlags() const { return m_stateFlags; }
     void setStateFlags(uint32_t flags) { m_stateFlags = flags; }
     bool areTextureShadowsOn() const { return (m_stateFlags & kTextureShadows) != 0; }
+    // The shadow cache's dirty mark: every cached shadow texture is dropped at the next
+    // preparation.
     bool areAllShadowMapsInvalid() const { return m_allShadowMapsInvalid; }
     void setAllShadowMapsInvalid(bool invalid) { m_allShadowMapsInvalid = invalid; }
     // False while the shadow maps are drawn again as a whole anyway.
@@ -110,7 +144,16 @@ private:
     bool m_reflectionsDisabled = false;
     bool m_reflectionsUpdated = false;
     uint32_t m_stateFlags = 0;
-    bool m_allShadowMapsInvalid = false;
+    bool m_allShadowMapsInvalid = true;
+    bool m_shadowTexturesNeeded = true;
+    std::map<const Ogre::Light*, CShadowTextureInfo> m_shadowCache;
+    std::vector<const Ogre::Light*> m_lastShadowCasters;
+    // The viewing camera the textures were last prepared for, as it stood then.
+    const Ogre::Camera* m_lastShadowViewCamera = nullptr;
+    Ogre::Affine3 m_lastShadowView;
+    Ogre::Matrix4 m_lastShadowProjection;
+    // The camera position the light list was last built for.
+    Ogre::Vector3 m_lastLightsCameraPosition = Ogre::Vector3(Ogre::Math::POS_INFINITY);
     bool m_perObjectShadowInvalidation = true;
     std::vector<Ogre::MovableObject*> m_movedObjects;
     bool m_drawing = false;

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreCamera.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgrePlaneBoundedVolume.h>
 
 #include <cmath>
@@ -362,6 +366,76 @@ TEST_F(RoomVisibility, aLightGoesUpAStoreyOnlyThroughAnOpenSlabOpeningOrAnOpenSl
     // A hidden slab lets the light through over the whole room.
     slab->setVisible(false);
     EXPECT_EQ(f.carriedUp("hidden slab"), 1u);
+}
+
+TEST_F(RoomVisibility, convexVolumesMeetOnlyWhenNoPlaneSeparatesThem) {
+    auto halfSpace = [](const Ogre::Vector3& inward, float d, Ogre::Plane::Side outside = Ogre::Plane::NEGATIVE_SIDE) {
+        Ogre::PlaneBoundedVolume volume(outside);
+        volume.planes.push_back(Ogre::Plane(inward, d));
+        return volume;
+    };
+    Ogre::PlaneBoundedVolume slab; // 0 <= x <= 1
+    slab.planes = {Ogre::Plane(Ogre::Vector3::UNIT_X, 0), Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_X, 1)};
+    const struct {
+        const char* name;
+        Ogre::PlaneBoundedVolume a, b;
+        bool meet;
+    } cases[] = {
+        {"unbounded meets anything", Ogre::PlaneBoundedVolume(), slab, true},
+        {"beyond x = 2 misses the slab", halfSpace(Ogre::Vector3::UNIT_X, -2), slab, false},
+        {"beyond x = 0.5 cuts into it", halfSpace(Ogre::Vector3::UNIT_X, -0.5f), slab, true},
+        {"outside on the positive side: x below -1", halfSpace(Ogre::Vector3::UNIT_X, 1, Ogre::Plane::POSITIVE_SIDE),
+         slab, false},
+        {"a wedge beside the slab", halfSpace(Ogre::Vector3(-1, 1, 0), -3), slab, true},
+        {"two cones apart", halfSpace(Ogre::Vector3::UNIT_Y, -5), halfSpace(Ogre::Vector3::NEGATIVE_UNIT_Y, 4), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CLightVisibilityDatabase::volumesIntersect(c.a, c.b), c.meet) << c.name;
+        EXPECT_EQ(CLightVisibilityDatabase::volumesIntersect(c.b, c.a), c.meet) << c.name << ", turned round";
+    }
+    // The stored lists meet only when some pair does; empty lists never do.
+    EXPECT_FALSE(CLightVisibilityDatabase::volumesIntersect(VolumeList{}, VolumeList{Ogre::PlaneBoundedVolume()}));
+    EXPECT_TRUE(CLightVisibilityDatabase::volumesIntersect(VolumeList{halfSpace(Ogre::Vector3::UNIT_X, -2), slab},
+                                                           VolumeList{halfSpace(Ogre::Vector3::UNIT_X, -0.5f)}));
+}
+
+TEST_F(RoomVisibility, aLampBehindAClosedDoorDoesNotReachACameraInTheRoom) {
+    TwoRooms f;
+    CLightVisibilityDatabase* database = f.project->getLVDB();
+    ASSERT_NE(database, nullptr);
+    // A scene needs the engine's default material, which a root without render system lacks.
+    if (!Ogre::MaterialManager::getSingleton().getByName("BaseWhite", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().initialise();
+    Ogre::SceneManager* scene = root()->createSceneManager();
+    Ogre::Camera* camera = scene->createCamera("south camera");
+    camera->setNearClipDistance(0.1f);
+    camera->setFarClipDistance(100.0f);
+    camera->setAspectRatio(1.0f);
+    Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(2, 1, 1.6f));
+    eye->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    eye->lookAt(Ogre::Vector3(2, 6, 1.0f), Ogre::Node::TS_WORLD);
+    eye->attachObject(camera);
+    auto lampAt = [&](const char* name, const Ogre::Vector3& at) {
+        Ogre::Light* light = scene->createLight(name);
+        scene->getRootSceneNode()->createChildSceneNode(at)->attachObject(light);
+        return light;
+    };
+    Ogre::Light* north = lampAt("north lamp", {2, 6, 1.5f});
+    Ogre::Light* south = lampAt("south lamp", {3, 3, 1.5f});
+    scene->getRootSceneNode()->_update(true, false);
+
+    EXPECT_TRUE(database->isLightVisible(camera, north)) << "before the rooms are known every light counts";
+    database->updateIfRequired(false);
+    ASSERT_TRUE(database->areRoomsValid());
+    for (const bool open : {false, true}) {
+        database->invalidateAllVisibilityVolumes();
+        f.openDoor(*f.door, open);
+        database->buildVisibilityVolumesForCaster(camera, nullptr);
+        ASSERT_TRUE(database->hasVolumesForCaster(camera));
+        EXPECT_EQ(database->isLightVisible(camera, north), open) << (open ? "door open" : "door closed");
+        EXPECT_TRUE(database->isLightVisible(camera, south)) << "a lamp in the camera's own room";
+    }
+    root()->destroySceneManager(scene);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tests/Support/EngineSuite.h"
 
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLight.h>
 #include <OgreRenderWindow.h>
@@ -134,6 +135,54 @@ TEST_F(SceneManagerHooks, theFakeReflectionIsTheApplicationsTexture) {
     ASSERT_TRUE(fake);
     EXPECT_EQ(fake->getName(), "Reflection.png");
     EXPECT_EQ(&manager->getFakeReflectionTexture(), &fake);
+}
+
+// The shadow cache's bookkeeping, without the engine rendering any shadow texture.
+TEST_F(SceneManagerHooks, theShadowCacheFollowsMovedCastersAndLightsAndCastersBeyondTheLimitLightNothing) {
+    manager->setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED);
+    manager->setStateFlags(manager->getStateFlags() | CSceneManager::kTextureShadows);
+    camera->getParentSceneNode()->lookAt(Ogre::Vector3(0, 10, 0), Ogre::Node::TS_WORLD);
+    auto lamp = [&](const char* name, const Ogre::Vector3& at, bool casts) {
+        Ogre::Light* light = manager->createLight(name);
+        light->setAttenuation(5, 1, 0, 0.1f);
+        light->setCastShadows(casts);
+        manager->getRootSceneNode()->createChildSceneNode(at)->attachObject(light);
+        return light;
+    };
+    Ogre::Light* far = lamp("far", {0, 9, 0}, true);
+    Ogre::Light* near = lamp("near", {0, 3, 0}, true);
+    Ogre::Light* middle = lamp("middle", {0, 6, 0}, true);
+    Ogre::Light* plain = lamp("plain", {0, 2, 0}, false);
+    manager->getRootSceneNode()->_update(true, false);
+
+    CXSettings::setIntValueForKey(2, "APShadowMapCasterLightCount");
+    manager->findLightsAffectingFrustum(camera);
+    const Ogre::LightList& found = manager->lightsAffectingFrustum();
+    EXPECT_EQ(std::vector<Ogre::Light*>(found.begin(), found.end()), (std::vector<Ogre::Light*>{near, middle, plain}))
+        << "casters first, the nearest first, the third caster dropped";
+    EXPECT_TRUE(manager->areShadowTexturesNeeded()) << "the casters have no textures yet";
+    CXSettings::removeValueForKey("APShadowMapCasterLightCount");
+
+    // Moving what casts no shadow keeps the cache; a caster marks it dirty.
+    manager->setAllShadowMapsInvalid(false);
+    Ogre::Entity* rug = manager->createEntity("rug", Ogre::SceneManager::PT_PLANE);
+    rug->setCastShadows(false);
+    Ogre::Entity* table = manager->createEntity("table", Ogre::SceneManager::PT_CUBE);
+    manager->movableObjectMoved(rug);
+    EXPECT_FALSE(manager->areAllShadowMapsInvalid());
+    manager->movableObjectMoved(table);
+    EXPECT_TRUE(manager->areAllShadowMapsInvalid());
+    EXPECT_FALSE(manager->getLightShadowTexture(near, 0)) << "a dirty cache answers no texture";
+
+    // A light switched on gets an entry to fill; switched off it leaves the cache.
+    manager->setAllShadowMapsInvalid(false);
+    manager->invalidateShadowMapsForLight(far);
+    EXPECT_TRUE(manager->hasCachedLight(far));
+    EXPECT_FALSE(manager->getLightShadowTexture(far, 0));
+    manager->movableObjectDetached(far);
+    EXPECT_FALSE(manager->hasCachedLight(far));
+    manager->destroyEntity(rug);
+    manager->destroyEntity(table);
 }
 
 } // namespace

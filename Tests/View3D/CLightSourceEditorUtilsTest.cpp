@@ -1,0 +1,122 @@
+// The lamp editor's model: lights edited on a copy in a private preview, written back in one step.
+#include "Core/View3D/CLightSourceEditorUtils.h"
+
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightOwner.h"
+#include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/EngineSuite.h"
+
+#include <OgreAxisAlignedBox.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quillotest {
+namespace {
+
+class LightSourceEditor : public EngineSuite {};
+
+TEST_F(LightSourceEditor, withoutAFurnitureSelectedThereIsNothingToEditAndApplyChangesNothing) {
+    CommandsTestProject f;
+    f.addFurniture();
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    EXPECT_EQ(editor.getEditedCopy(), nullptr);
+    EXPECT_EQ(editor.getLightsCount(), 0u);
+    EXPECT_EQ(editor.addLight(), nullptr);
+    EXPECT_FALSE(editor.apply());
+    EXPECT_FALSE(f.stack().canUndo());
+}
+
+TEST_F(LightSourceEditor, aLampGetsLightsEditedOnItsCopyAndTheEditIsOneUndoStep) {
+    CommandsTestProject f;
+    CObjPointer<CFurniture> lamp = f.addFurniture();
+    f.select({lamp.get()});
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    ASSERT_NE(editor.getEditedCopy(), nullptr);
+    ASSERT_EQ(editor.getSourceProduct(), lamp.get());
+    EXPECT_NE(editor.getEditedCopy(), lamp.get());
+
+    // With nothing selected a white point light stands on the middle of the copy's top, facing down.
+    CLight* first = editor.addLight();
+    ASSERT_NE(first, nullptr);
+    const Ogre::AxisAlignedBox box = lamp->getLocalAABB(0);
+    ASSERT_TRUE(box.isFinite());
+    EXPECT_EQ(first->getType(), CLight::ELT_Point);
+    EXPECT_TRUE(first->getPosition().positionEquals(
+        Ogre::Vector3(box.getCenter().x, box.getCenter().y, box.getMaximum().z), 1e-5f));
+    EXPECT_TRUE(first->getDirection().positionEquals(Ogre::Vector3::NEGATIVE_UNIT_Z, 1e-6f));
+    EXPECT_FLOAT_EQ(first->getDiffuseColour().getRed(), 1.0f);
+    EXPECT_EQ(editor.getSelection(), CLightSourceEditorUtils::Indices{0});
+    EXPECT_EQ(lamp->asLightOwner()->getLightsCount(), 0u) << "the lamp itself is untouched";
+
+    // A spot of inner 72 degrees narrowed to 60 gets an inner angle of 48.
+    editor.setLightType({0}, CLight::ELT_Spot);
+    editor.setOuterSpotAngleValue({0}, 60.0f);
+    EXPECT_NEAR(Ogre::Radian(first->getSpotInnerAngle()).valueDegrees(), 48.0f, 1e-3);
+    EXPECT_NEAR(Ogre::Radian(first->getSpotOuterAngle()).valueDegrees(), 60.0f, 1e-3);
+    const float yaw = 30.6f;
+    editor.setRotationValues({0}, &yaw, nullptr);
+    float shownYaw = 0;
+    ASSERT_TRUE(editor.getRotationValues({0}, &shownYaw, nullptr));
+    EXPECT_NEAR(shownYaw, 31.0f, 1e-4) << "whole degrees";
+    editor.setLuminosity({0}, 12.0f);
+    EXPECT_FLOAT_EQ(first->getLuminosity(), 10.0f) << "e^12 is clamped";
+
+    // Positions stay inside the light's limits.
+    const float far = 1e6f;
+    editor.setPosValues({0}, &far, nullptr, nullptr);
+    EXPECT_LE(first->getPosition().x, editor.getLightSourceMinMaxPos(0).second.x + 1e-4f);
+
+    // Five lights, selection {3, 1}: removing them selects the light that was index 2.
+    for (int i = 0; i < 4; ++i)
+        editor.addLight();
+    ASSERT_EQ(editor.getLightsCount(), 5u);
+    CLight* third = editor.getLightAt(2);
+    editor.deselectAll();
+    editor.selectLightAtIndex(3);
+    editor.selectLightAtIndex(1);
+    editor.selectLightAtIndex(1);
+    editor.selectLightAtIndex(9);
+    ASSERT_EQ(editor.getSelection(), (CLightSourceEditorUtils::Indices{3, 1}));
+    editor.removeLights({});
+    ASSERT_EQ(editor.getLightsCount(), 3u);
+    EXPECT_EQ(editor.getSelection(), CLightSourceEditorUtils::Indices{1});
+    EXPECT_EQ(editor.getLightAt(1), third);
+
+    // The preset goes back to 0 when the user moves the preview camera.
+    editor.setCameraPreset(1);
+    editor.previewCameraMovedByUser();
+    EXPECT_EQ(editor.getCameraPreset(), 0);
+
+    ASSERT_TRUE(editor.apply());
+    f.endPass();
+    ASSERT_EQ(lamp->asLightOwner()->getLightsCount(), 3u);
+    EXPECT_FLOAT_EQ(lamp->asLightOwner()->getLightAt(0)->getLuminosity(), 10.0f);
+    ASSERT_TRUE(f.stack().canUndo());
+    f.stack().undo();
+    EXPECT_EQ(lamp->asLightOwner()->getLightsCount(), 0u) << "one step takes the whole edit back";
+    EXPECT_FALSE(f.stack().canUndo());
+}
+
+// The shown positions are divided by the copy's largest scale component: one not above 0 would
+// give infinite or turned positions.
+TEST_F(LightSourceEditor, aCopyWhoseLargestScaleIsNotAboveZeroTakesNoPositions) {
+    CommandsTestProject f;
+    CObjPointer<CFurniture> lamp = f.addFurniture();
+    lamp->setPlacementData(CPlacement(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3(-0.5f)));
+    f.select({lamp.get()});
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    CLight* light = editor.addLight();
+    ASSERT_NE(light, nullptr);
+    const Ogre::Vector3 before = light->getPosition();
+    const float x = 2.0f;
+    editor.setPosValues({0}, &x, nullptr, nullptr);
+    EXPECT_TRUE(light->getPosition().positionEquals(before, 1e-6f)) ;
+    EXPECT_TRUE(std::isfinite(light->getPosition().x));
+}
+
+} // namespace
+} // namespace quillotest
