@@ -6,6 +6,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -790,6 +791,8 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
     if (CInputHandlerView2DPanelHostCreateRectProduct::productKindForTool(tool) >= 0)
         return new CInputHandlerView2DPanelHostCreateRectProduct(this, tool);
     switch (tool) {
+    case E2DT_Selection:
+        return new CInputHandlerView2DPanelHostSelection(this);
     case E2DT_ZoomIn:
     case E2DT_ZoomInToo:
         return new CInputHandlerView2DZoom(this, true);

@@ -184,6 +184,7 @@ TEST(PanelHostRectTools, panelsLieOnTheFaceAndNichesGoHalfTheWallIn) {
     f.drag(rect.origin, CXPoint(rect.getMaxX(), rect.getMaxY()));
     auto panels = f.all<CWallPanel>(ECI_WallPanel);
     ASSERT_EQ(panels.size(), 1u);
+    const CObjPointer<CWallPanel> niche = panels[0];
     EXPECT_NEAR(panels[0]->getThickness(), -0.15f, 1e-5f);
     EXPECT_TRUE(f.wall->isPanelLinked(panels[0].get()));
     EXPECT_STREQ(f.stack().undoActionName(), "Create Niche");
@@ -192,7 +193,10 @@ TEST(PanelHostRectTools, panelsLieOnTheFaceAndNichesGoHalfTheWallIn) {
     f.drag(CXPoint(rect.origin.x + 1.5f, rect.origin.y), CXPoint(rect.getMaxX() + 1.5f, rect.getMaxY()));
     panels = f.all<CWallPanel>(ECI_WallPanel);
     ASSERT_EQ(panels.size(), 2u);
-    EXPECT_NEAR(panels[1]->getThickness(), 0.0f, 1e-6f);
+    // The storey keeps its products in an order of its own.
+    const CObjPointer<CWallPanel> panel = panels[0] == niche ? panels[1] : panels[0];
+    EXPECT_NEAR(panel->getThickness(), 0.0f, 1e-6f);
+    EXPECT_TRUE(f.wall->isPanelLinked(panel.get()));
     EXPECT_STREQ(f.stack().undoActionName(), "Create Wall Panel");
 }
 
