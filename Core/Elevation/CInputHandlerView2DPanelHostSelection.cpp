@@ -1,6 +1,7 @@
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/UIController.h"
@@ -358,8 +359,10 @@ void CInputHandlerView2DPanelHostSelection::setInternalHandlerIfNeeded() {
         return;
     if (m_pickState == EPS_RubberBand)
         m_internalHandler = std::make_unique<CInputHandlerRubberBandSelection>(m_view, m_pressPoint);
+    else if (m_pickState == EPS_Move && m_panelHostView)
+        m_internalHandler = std::make_unique<CInputHandlerPanelHostMovingSelection>(m_panelHostView, m_pressPoint);
     else if (isSubHandlerState())
-        // Moving and reshaping in the elevation are not built: the press stays a click.
+        // Handles, mid-side dots and the rotate dot do not work in the elevation yet.
         m_pickState = EPS_Idle;
 }
 

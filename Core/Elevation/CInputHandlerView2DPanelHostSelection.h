@@ -10,7 +10,8 @@ class CView2DPanelHostResourcer;
 
 // The elevation view's selection tool. A click selects what lies under the pointer on the shown
 // host (Shift adds or removes it) or the host itself; a further click on a selected product walks
-// down to the product below it. A press on nothing starts a rubber band. A double click on a
+// down to the product below it. A press on nothing starts a rubber band, a drag of the selection
+// moves it in the host's plane (onto another host it then lies on). A double click on a
 // selected text edits it, on a selected panel opens its outline for editing, and on empty space
 // leaves the host for the storey, as one undo step "Change Viewport".
 class CInputHandlerView2DPanelHostSelection : public CInputHandlerView2DSelectionBase {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace quillotest {
@@ -96,6 +97,45 @@ TEST(PanelHostSelectionTool, aDoubleClickOnTheHostsFaceSelectsTheHostOnThatSide)
     EXPECT_TRUE(f.only(f.middle.get()));
     EXPECT_EQ(f.project.getSelection()->getSelProductPart(f.middle.get()), 1);
     EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "the host stays";
+}
+
+TEST(PanelHostSelectionTool, aDragMovesTheSelectedWindowAlongTheWallAndBackIntoIt) {
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        SelectionTool f;
+        f.show(side);
+        const CXPoint onWindow(3.0f, 1.6f);
+        f.click(onWindow);
+        ASSERT_TRUE(f.only(f.window.get()));
+        const Ogre::Vector3 before = f.window->getLocation();
+        CXRect boundBefore;
+        ASSERT_TRUE(f.window->get2DBoundInEV(boundBefore, f.view.get()));
+        const size_t records = f.undo.count();
+        // Right along the wall's draw space by 1.2 and up by 0.1, in a few steps.
+        f.tool->pointerPressed(SelectionTool::mouse(f.view->transformPoint(onWindow), CPointerEventArgs::UK_LeftPressed,
+                                                    EKM_Command));
+        for (int step = 1; step <= 4; ++step) {
+            const CXPoint at(onWindow.x + 0.3f * step, onWindow.y + 0.025f * step);
+            f.tool->pointerMoved(SelectionTool::mouse(f.view->transformPoint(at), CPointerEventArgs::UK_None, EKM_Command));
+        }
+        EXPECT_NE(f.tool->getInternalHandler(), nullptr) << "the move runs";
+        const CXPoint end(onWindow.x + 1.2f, onWindow.y + 0.1f);
+        f.tool->pointerReleased(SelectionTool::mouse(f.view->transformPoint(end), CPointerEventArgs::UK_LeftReleased,
+                                                     EKM_Command));
+        EXPECT_EQ(f.tool->getInternalHandler(), nullptr);
+        EXPECT_FALSE(f.project.isOperationInProgress());
+        CXRect bound;
+        ASSERT_TRUE(f.window->get2DBoundInEV(bound, f.view.get()));
+        EXPECT_NEAR(bound.origin.x - boundBefore.origin.x, 1.2f, 1e-3f) << "with the pointer";
+        EXPECT_NEAR(f.window->getElevation(), 1.1f, 1e-3f);
+        EXPECT_NEAR(f.window->getLocation().y, before.y, 1e-4f) << "still in the wall";
+        EXPECT_NEAR(std::fabs(f.window->getLocation().x - before.x), 1.2f, 1e-3f);
+        EXPECT_TRUE(f.middle->isPanelLinked(f.window.get()));
+        EXPECT_GT(f.undo.count(), records);
+        f.undo.undoAll();
+        EXPECT_NEAR(f.window->getLocation().x, before.x, 1e-4f);
+        EXPECT_NEAR(f.window->getElevation(), before.z, 1e-4f);
+    }
 }
 
 } // namespace

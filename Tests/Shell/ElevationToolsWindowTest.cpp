@@ -1,12 +1,14 @@
 // The elevation tools in a document window, worked by the mouse events its elevation pane
 // receives: a rectangle dragged with the opening tool on a wall's side cuts an opening through
-// the wall as one step whose undo and redo give back the saved documents.
+// the wall as one step whose undo and redo give back the saved documents; the selection tool
+// selects it with a click, and a double click beside the wall leaves it for the storey.
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Project/PickedProductInfo.h"
@@ -155,6 +157,44 @@ TEST_F(ElevationToolsWindow, theOpeningRectangleToolCutsAnOpeningThroughTheWallA
                       [&] { return drag(CXPoint(1.5f, 1.0f), CXPoint(2.5f, 2.2f)); }, "Create Opening", check,
                       [this] { refresh(); }, firstDifference);
     EXPECT_EQ(m_view->getCurrent2DTool(), 48) << "the continuous tool stays";
+}
+
+TEST_F(ElevationToolsWindow, aClickSelectsTheOpeningAndADoubleClickAboveTheWallLeavesItForTheStorey) {
+    m_view->setCurrent2DTool(E2DTool(48), true);
+    drag(CXPoint(1.5f, 1.0f), CXPoint(2.5f, 2.2f));
+    refresh();
+    ASSERT_EQ(openings().size(), 1u);
+    const CObjPointer<COpening> opening = openings()[0];
+    m_view->setCurrent2DTool(E2DT_Selection, true);
+    ASSERT_NE(dynamic_cast<CInputHandlerView2DPanelHostSelection*>(m_view->getNestedInputHandler()), nullptr);
+    m_project->getSelection()->deselectAll();
+    m_clock += 5000;
+    send(QEvent::MouseButtonPress, CXPoint(2.0f, 1.6f), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, CXPoint(2.0f, 1.6f), Qt::NoButton);
+    refresh();
+    EXPECT_TRUE(m_project->getSelection()->isSelectedProduct(opening.get()));
+    EXPECT_EQ(m_project->getSelection()->selectionCount(), 1);
+
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+    const CXPoint above(4.0f, 3.0f);
+    const auto leave = [&] {
+        m_clock += 5000;
+        send(QEvent::MouseButtonPress, above, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, above, Qt::NoButton);
+        send(QEvent::MouseButtonPress, above, Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, above, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, above, Qt::NoButton);
+        return true;
+    };
+    const auto check = [&] {
+        EXPECT_EQ(m_view->getViewContext()->getInspectedProduct(), m_storey) << "the storey is shown";
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(), leave, "Change Viewport", check, [this] { refresh(); },
+                      firstDifference);
+    m_document->undoStack()->undo();
+    refresh();
+    EXPECT_EQ(m_view->getViewContext()->getInspectedProduct(), wall.get()) << "undone, the wall again";
 }
 
 } // namespace
