@@ -177,7 +177,8 @@ TEST_F(ElevationToolsWindow, aClickSelectsTheOpeningAndADoubleClickAboveTheWallL
 
     m_document->undoStack()->closeImplicitGroup();
     m_document->undoStack()->removeAllActions();
-    const CXPoint above(4.0f, 3.0f);
+    // Above the storey's wall (3 high) and the slab over it (up to 3.2).
+    const CXPoint above(4.0f, 3.6f);
     const auto leave = [&] {
         m_clock += 5000;
         send(QEvent::MouseButtonPress, above, Qt::LeftButton);
