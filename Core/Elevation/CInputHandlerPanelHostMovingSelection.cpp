@@ -118,10 +118,14 @@ void CInputHandlerPanelHostMovingSelection::endMovingSelectionOperation() {
             data->endOperation();
         m_project->setOperationInProgress(false);
         m_view->removeAllMeasurementsAndGuides();
+        // What the refresh records about the moved products (their cuts in the hosts) joins the step.
+        UIController* controller = m_project->getUIController();
+        if (controller)
+            controller->updateUserInterface(true, true);
         CCommands* commands = m_project->getCommands(true);
         commands->setActionName("Move");
         commands->endUndoGrouping(m_keep);
-        if (UIController* controller = m_project->getUIController())
+        if (!m_keep && controller)
             controller->updateUserInterface(true, true);
     }
     CInputHandlerView2DMovingSelectionBase::endMovingSelectionOperation();

@@ -1,7 +1,8 @@
 // The elevation tools in a document window, worked by the mouse events its elevation pane
 // receives: a rectangle dragged with the opening tool on a wall's side cuts an opening through
 // the wall as one step whose undo and redo give back the saved documents; the selection tool
-// selects it with a click, and a double click beside the wall leaves it for the storey.
+// selects it with a click and moves it along the wall with a drag, and a double click above the
+// wall leaves it for the storey.
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Commands/CSelection.h"
@@ -196,6 +197,35 @@ TEST_F(ElevationToolsWindow, aClickSelectsTheOpeningAndADoubleClickAboveTheWallL
     m_document->undoStack()->undo();
     refresh();
     EXPECT_EQ(m_view->getViewContext()->getInspectedProduct(), wall.get()) << "undone, the wall again";
+}
+
+TEST_F(ElevationToolsWindow, aDragMovesTheSelectedOpeningAlongTheWallAndTheHoleWithItAsOneStep) {
+    m_view->setCurrent2DTool(E2DTool(48), true);
+    drag(CXPoint(1.5f, 1.0f), CXPoint(2.5f, 2.2f));
+    refresh();
+    ASSERT_EQ(openings().size(), 1u);
+    const CObjPointer<COpening> opening = openings()[0];
+    m_view->setCurrent2DTool(E2DT_Selection, true);
+    m_project->getSelection()->deselectAll();
+    m_clock += 5000;
+    send(QEvent::MouseButtonPress, CXPoint(2.0f, 1.6f), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, CXPoint(2.0f, 1.6f), Qt::NoButton);
+    refresh();
+    ASSERT_TRUE(m_project->getSelection()->isSelectedProduct(opening.get()));
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+    const auto check = [&] {
+        CXRect bound;
+        ASSERT_TRUE(opening->get2DBoundInEV(bound, m_view));
+        EXPECT_NEAR(bound.origin.x, 2.7f, 0.02f);
+        EXPECT_NEAR(bound.origin.y, 1.0f, 0.02f);
+        EXPECT_TRUE(wall->isPanelLinked(opening.get()));
+        EXPECT_FALSE(solidAt(3.2f, 1.5f)) << "the hole went with the opening";
+        EXPECT_TRUE(solidAt(1.8f, 1.5f));
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(),
+                      [&] { return drag(CXPoint(2.0f, 1.6f), CXPoint(3.2f, 1.6f)); }, "Move", check,
+                      [this] { refresh(); }, firstDifference);
 }
 
 } // namespace
