@@ -1,5 +1,6 @@
 #include "Core/Commands/CCommands.h"
 
+#include "Core/Commands/CUndoAction.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -204,11 +205,54 @@ CObjPointer<CProduct> CCommands::createLayoutGuide(const CObjPointer<CSpatialStr
     return CObjPointer<CProduct>(guide.get());
 }
 
-// The inspected elevation and moves by dimensions arrive with the elevation view and the
-// dimension tools; until then each one changes nothing and answers its refusal.
+namespace {
+
+// What the elevation shows: its host, side, face, mode and draw matrix. Undoing puts them back,
+// recording what it replaces so that the redo shows that again.
+class CEVInspectingUndo : public CUndoAction {
+public:
+    CEVInspectingUndo(CCommands& commands, const CViewContext& context)
+        : m_commands(commands), m_product(context.getInspectedProduct()), m_side(context.getCurrentSide()),
+          m_face(context.getCurrentRoofSideIndex()), m_mode(context.getViewMode()),
+          m_matrix(context.getDrawMatrix()) {}
+    void Invoke() override {
+        CProject* project = m_commands.getProject();
+        CViewContext* context = project ? project->getViewContext(ELEVATION_VIEW) : nullptr;
+        if (!context)
+            return;
+        m_commands.createUndoForChangeEVInspectingProduct();
+        context->setInspectedProduct(m_product.get());
+        context->setCurrentSide(m_side);
+        context->setCurrentRoofSideIndex(m_face);
+        context->setViewMode(m_mode);
+        context->setDrawMatrix(m_matrix);
+        if (UIController* controller = project->getUIController()) {
+            if (auto* view = dynamic_cast<CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer()))
+                view->reinitPanelHost();
+            controller->reinitElevationViewUI(0);
+        }
+    }
+
+private:
+    CCommands& m_commands;
+    CObjPointer<CProduct> m_product;
+    int32_t m_side;
+    int32_t m_face;
+    int16_t m_mode;
+    Ogre::Matrix4 m_matrix;
+};
+
+} // namespace
+
+// Moves by dimensions arrive with the dimension tools; until then this changes nothing.
 void CCommands::changeEVInspectingProduct(const CObjPointer<CProduct>&, const EVDataInfo&) {}
+
 bool CCommands::createUndoForChangeEVInspectingProduct() {
-    return false;
+    const CViewContext* context = m_pProject ? m_pProject->getViewContext(ELEVATION_VIEW) : nullptr;
+    if (!context)
+        return false;
+    registerUndo(std::make_shared<CEVInspectingUndo>(*this, *context));
+    return true;
 }
 namespace {
 
@@ -267,7 +311,8 @@ void findElevationDependentProducts(CMeasurement& dimension, const UIController&
         return picked;
     };
     for (const auto& candidate : candidates) {
-        if (!candidate || candidate.get() == &dimension)
+        // The shown host is what the dimension is drawn on, not what it carries.
+        if (!candidate || candidate.get() == &dimension || candidate.get() == host)
             continue;
         const CObjPointer<CProduct> atFirst = pick(candidate, p1), atSecond = pick(candidate, p2);
         if (atFirst) {

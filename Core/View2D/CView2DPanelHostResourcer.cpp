@@ -5,6 +5,8 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -796,7 +798,11 @@ int CView2DPanelHostResourcer::getDrawingProductSideIndex(const CProduct* produc
 CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
     if (!getProject())
         return nullptr;
+    if (CInputHandlerView2DPanelHostCreateRectProduct::productKindForTool(tool) >= 0)
+        return new CInputHandlerView2DPanelHostCreateRectProduct(this, tool);
     switch (tool) {
+    case E2DT_Selection:
+        return new CInputHandlerView2DPanelHostSelection(this);
     case E2DT_ZoomIn:
     case E2DT_ZoomInToo:
         return new CInputHandlerView2DZoom(this, true);

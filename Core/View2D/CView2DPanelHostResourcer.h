@@ -98,6 +98,34 @@ public:
     // The elevation tools; none of the plan's.
     CInputHandler* createInputHandler(E2DTool tool) override;
 
+    // ---- Picking and selecting; points in view space ----
+    // A panel on the shown side of the host (or lying in its plane, facing the viewer), an
+    // annotation of the site made in this plane, or, on a vertical host, furniture (when the
+    // project shows it) and free solids within the visible slice.
+    bool doesProductBelongToCurrentPanelHost(const CProduct* product) const;
+    // The visible selected products, in the selection's order, that belong to the host, and the
+    // host itself; classes listed in `excluded` (exactly, not their kinds) are left out.
+    void getActiveSelectedProducts(std::vector<CObjPointer<CProduct>>& out, const EClassIdentification* excluded,
+                                   unsigned count) const;
+    // The order of picking: the annotations on top first, then the products drawn last, each
+    // group followed by its members when `expandGroups`, and the host at the end.
+    void sortPickingProducts(std::vector<CObjPointer<CProduct>>& out, bool expandGroups);
+    // The first product in picking order (only those after `after`, when given) that the point
+    // hits; locked ones only with `includeLocked`.
+    bool pickXYProductInElevationView(const CXPoint& point, float tolerance, CObjPointer<CProduct>& out,
+                                      CProduct* after, bool includeLocked);
+    // The handle of the one active selected panel, dimension or text under the point; -1 for two
+    // or more, for room and arc-wall selections and for locked products.
+    int pickXYSelectedProductHandleInElevationView(const CXPoint& point, float tolerance, CObjPointer<CProduct>& out,
+                                                   bool alternate);
+    bool pickSelectedProductInElevationView(const CXPoint& point, float tolerance, CObjPointer<CProduct>& out);
+    // The union of the active selected products' elevation bounds, in draw space.
+    CXRect calculateFilteredSelectionAABBox(const EClassIdentification* excluded, unsigned count) const;
+    void calcSelectionAABBox() override;
+    // Selects (or deselects) what the band holds among the host's products; with `select` and
+    // without `keepOthers` the rest is deselected. Layout guides and locked products stay out.
+    void selectByRubberBand(const CXRect& band, bool select, bool keepOthers) override;
+
     // ---- Snapping, in draw space ----
     // The guides of the products shown on the visible side, the host's contours and the
     // elevation's layout guides near the points.

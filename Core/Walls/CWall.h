@@ -183,6 +183,9 @@ public:
     std::shared_ptr<CXBezierPath> getCurrentWorkingPanelHostContour(const CView2DPanelHostResourcer* view) const override;
     std::shared_ptr<CXBezierPath> getMinPanelHostContour(const CView2DPanelHostResourcer* view) const override;
     std::shared_ptr<CXBezierPath> getMaxPanelHostContour(const CView2DPanelHostResourcer* view) const override;
+    // Shown as the elevation's host: a point on its face's outline, or near its edge.
+    bool pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result, CView2DBaseResourcer* view,
+                                      float tolerance) override;
     bool getRoomHintsForPanel(const CPanel* panel, std::vector<int>* hints) const override;
     void afterPanelLinked(const CPanel* panel) override;
     void beforePanelUnlinked(const CPanel* panel) override;

@@ -4,6 +4,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/COperationData.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Geometry/ContourPathConversion.h"
@@ -11,6 +12,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CGuide.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
 
 #include <algorithm>
@@ -312,6 +314,18 @@ void CWall::beginOperForPanels(EOper oper, COperationData* data) {
         else
             panel->beginOper(EOper_JoinedFollower, nullptr);
     }
+}
+
+bool CWall::pickXYProductInElevationView(const CXPoint& point, CObjPointer<CProduct>& result,
+                                         CView2DBaseResourcer* view, float tolerance) {
+    const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(view);
+    if (!elevation || elevation->getCurrentPanelHost() != this || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const std::shared_ptr<CXBezierPath> outline = getMaxPanelHostContour(elevation);
+    if (!outline || !(outline->containsPoint(point) || outline->isPointNearStroke(point, tolerance, view->getLineWidth())))
+        return false;
+    result = CObjPointer<CProduct>(this);
+    return true;
 }
 
 } // namespace zelkcore

@@ -332,13 +332,13 @@ TEST(CView2DPanelHostResourcer, aFreeElevationFindsTheWallInItsPlane) {
     EXPECT_EQ(fixture.context->getCurrentSide(), 1);
 }
 
-TEST(CView2DPanelHostResourcer, onlyTheZoomAndPanToolsAreMadeYet) {
+TEST(CView2DPanelHostResourcer, theToolTableMakesTheElevationsOwnToolsOnly) {
     ThreeWallsInElevation fixture;
-    for (int tool : {38, 45, 0, 1, 31, 58}) {
+    for (int tool : {38, 45, 1, 31, 58}) {
         std::unique_ptr<CInputHandler> handler(fixture.view->createInputHandler(E2DTool(tool)));
         EXPECT_EQ(handler, nullptr) << tool;
     }
-    for (int tool : {41, 42, 43, 44}) {
+    for (int tool : {0, 41, 42, 43, 44, 48, 49, 52, 53, 56, 57}) {
         std::unique_ptr<CInputHandler> handler(fixture.view->createInputHandler(E2DTool(tool)));
         EXPECT_NE(handler, nullptr) << tool;
     }
