@@ -286,9 +286,19 @@ void CPlanViewNearGuidesCollector::visit(CWall* wall, Flags) {
         return;
     // The walls joined at the fixed end give the angles to turn around.
     const CWallConnection& fixed = wall->getConnection(moved == 0);
+    bool joined = false;
     for (const CObjPointer<CWall>& other : {fixed.leftWall, fixed.rightWall})
-        if (other && other.get() != wall)
+        if (other && other.get() != wall) {
             addNearestAngleGuide(wall, other->getRoll());
+            joined = true;
+        }
+    // Nothing joined there: a wall the fixed end stands on gives the angles instead.
+    if (CSpatialStructure* parent = wall->getParent(); !joined && parent) {
+        CObjPointer<CWall> under(wall);
+        const CXPoint at = parent->getPlacement().LPtoGP(wall->getXYHandleLocation(2 - moved));
+        if (parent->pickXYWall(at, 0.25f * wall->getThickness(), under, m_view) && under && under.get() != wall)
+            addNearestAngleGuide(wall, under->getRoll());
+    }
     addNearestAngleGuide(wall, 0.0f);
 }
 

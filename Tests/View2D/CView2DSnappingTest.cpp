@@ -451,3 +451,37 @@ TEST(CView2DSnapping, snapPointsOfColumnsRoofSidesAndDormersAfterThePendingMove)
 }
 
 } // namespace
+
+namespace {
+
+// Dragging the end of a wall whose other end stands on another wall but is joined to nothing:
+// the lines at 15-degree steps are counted from the wall it stands on, as from a joined one.
+TEST(CView2DSnapping, aDraggedWallEndTurnsInStepsFromTheWallItsFreeFixedEndStandsOn) {
+    SnapView plan;
+    const float degree = 0.017453292519943295f, r = 10 * degree;
+    CObjPointer<CWall> under = plan.add({0, 0}, {4 * std::cos(r), 4 * std::sin(r)}, 0.2f);
+    const CXPoint start(2 * std::cos(r), 2 * std::sin(r));
+    const CXPoint end(start.x + 3 * std::cos(100.5f * degree), start.y + 3 * std::sin(100.5f * degree));
+    CObjPointer<CWall> wall = plan.add(start, end, 0.2f);
+    // Drawn as the update pass would draw them, without its joints.
+    for (CWall* each : {under.get(), wall.get()}) {
+        each->createRepresentation(PLAN_VIEW, 0.01f);
+        each->updatePlanViewRepresentation();
+        each->updateBoundBoxIfInvalid();
+        cacheViewBounds(*each, *plan.view);
+    }
+    ASSERT_FALSE(wall->getConnection(false).hasNeighbour());
+    wall->beginOper(EOper_Handle, nullptr);
+    wall->moveXYControlTo(2, end, false);
+    const std::vector<CXPoint> points{end};
+    std::vector<CDistGuide> found;
+    { CPlanViewNearGuidesCollector collector(points, 0.1f, found, plan.view.get()); }
+    wall->endOper(nullptr);
+    const CXPoint ahead(start.x + std::cos(100 * degree), start.y + std::sin(100 * degree));
+    bool stepped = false;
+    for (const CDistGuide& g : found)
+        stepped = stepped || (through(g, start) && through(g, ahead));
+    EXPECT_TRUE(stepped) << "the line at 90 degrees from the wall under the fixed end";
+}
+
+} // namespace
