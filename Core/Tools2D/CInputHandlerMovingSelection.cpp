@@ -200,6 +200,14 @@ void CInputHandlerMovingSelection::moveSelectionByOffset(const CXPoint& offset, 
         if (m_view->isSnapEnabled() && m_panelsOnly && isPanelLike(product)) {
             for (const auto& [panel, host] : pairs)
                 if (panel.get() == product) {
+                    // A guide across the wall (its own side, say) pulls the panel out of it; the
+                    // panel goes back in now, as the end of the move would put it, so that the
+                    // distance rounded below is the one it keeps.
+                    const bool pointer = m_state == ES_Pointer;
+                    if (!zero && (pointer || m_state == ES_Gesture) && host->isKindOf(ECI_Wall))
+                        if (CCommands* commands = m_project->getCommands(false))
+                            commands->snapPanelIntoHost(CObjPointer<CPanel>(static_cast<CPanel*>(product)),
+                                                        pointer ? &m_currentPoint : nullptr, false);
                     // Not caught by a guide: at a round distance along its wall.
                     CXPoint step;
                     if ((m_state == ES_Pointer || m_state == ES_Gesture) && m_snapping && !m_snapped &&

@@ -87,8 +87,10 @@ bool CInputHandlerMovingSelectionDot::startCommon() {
         m_viewToParent = CXAffineTransformStruct(1, 0, 0, 1, 0, 0);
     const bool wall = m_product->isKindOf(ECI_Wall);
     const bool wallEnd = wall && (m_handle == 0 || m_handle == 2);
-    if (wall && m_handle == 1)
+    if (wall && m_handle == 1) {
         m_middleAtStart = m_product->getXYHandleLocation(1);
+        m_grabOffset = m_viewToParent.transformPoint(m_pressPoint) - m_middleAtStart;
+    }
     int kind = m_optionAtStart ? EOper_Handle : EOper_HandleWithJoined;
     if (wallEnd)
         kind = m_optionAtStart ? EOper_HandleWithJoined : EOper_Handle;
@@ -151,6 +153,10 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
                                                                     wall, m_middleAtStart, target, slide)) {
             // The wall slides across itself to where a wall joined to it gets a round length.
             target = m_middleAtStart + slide;
+        } else if (wall && m_handle == 1 && m_optionAtStart) {
+            // Carried on its own, the wall's outline is caught by guides as a moved selection is.
+            target = target - m_grabOffset;
+            snapMovedWallMiddle(*wall, target, std::max(reach, m_view->getSnapSens()));
         } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get());
                    measurement && (m_handle == 3 || m_handle == 4)) {
             m_view->snapMeasurementPointToBaseMetric(target, measurement, m_handle, reach);
@@ -179,6 +185,21 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
     m_lastPoint = args.position;
     if (UIController* controller = m_project->getUIController())
         controller->updateUserInterface(true, false);
+}
+
+void CInputHandlerMovingSelectionDot::snapMovedWallMiddle(const CWall& wall, CXPoint& target, float tolerance) {
+    // The selection snaps by a move in the shown structure's plan; the target is in the wall's
+    // parent's.
+    CSpatialStructure* shown = m_view->getCurrentSpatialStructure().get();
+    const Ogre::Matrix3 out = CProduct::get2DTransform(wall.getParent(), shown);
+    const Ogre::Matrix3 in = CProduct::get2DTransform(shown, wall.getParent());
+    const auto turn = [](const Ogre::Matrix3& m, const CXPoint& v) {
+        return CXPoint(float(m[0][0] * v.x + m[0][1] * v.y), float(m[1][0] * v.x + m[1][1] * v.y));
+    };
+    const CXPoint move = turn(out, target - wall.getXYHandleLocation(1));
+    CXPoint snapped = move;
+    if (m_view->snapSelections(snapped, tolerance, nullptr, nullptr))
+        target = target + turn(in, snapped - move);
 }
 
 void CInputHandlerMovingSelectionDot::keyboardMovingSelectionDot(const CKeyEventArgs& args) {

@@ -31,6 +31,8 @@ public:
 
 protected:
     bool startCommon();
+    // Adds to the target of a wall's middle dot the correction that puts the moved wall on guides.
+    void snapMovedWallMiddle(const CWall& wall, CXPoint& target, float tolerance);
 
     bool m_snappingAllowed = true;
     bool m_optionAtStart = false;
@@ -43,6 +45,8 @@ protected:
     CXPoint m_lastPoint;
     // Where a wall's middle dot was when its drag began, in the wall's parent space.
     CXPoint m_middleAtStart;
+    // From a wall's middle dot to where it was grabbed, in the wall's parent space.
+    CXPoint m_grabOffset;
 };
 
 } // namespace zelkcore

@@ -11,6 +11,10 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/Walls/COpening.h"
@@ -97,8 +101,10 @@ CPlanViewNearGuidesCollector::CPlanViewNearGuidesCollector(const std::vector<CXP
     }
     m_inside = false;
     if (auto* storey = dynamic_cast<CBuildingStorey*>(m_operated)) {
-        // Roofs and the storeys beside offer guides once their classes draw; until then these
-        // walks find walls and annotations only.
+        // The walk above reaches a roof but not its sides and dormers: each roof is walked again.
+        for (const CObjPointer<CProduct>& child : storey->getProducts())
+            if (child && child->getClassId() == ECI_Roof)
+                child->visitHierarchy(this, Behaviour(0x33), 1);
         const CProject* project = view->getProject();
         if (project->getShowBottomStoreyIn2D() && !(m_selectionFlags & 2))
             if (CBuildingStorey* below = storey->getBuildingStoreyBelowThis())
@@ -202,8 +208,8 @@ void CPlanViewNearGuidesCollector::addContourEdges(CProduct* product, const std:
         addGuideWithChecks(product, points[i], points[(i + 1) % points.size()], CDistGuide::EGT_Other);
 }
 
-void CPlanViewNearGuidesCollector::addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape) {
-    const int handle = m_view->getOperatedHandle();
+void CPlanViewNearGuidesCollector::addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape,
+                                                        int handle) {
     const int n = shape ? shape->getElementCount() : 0;
     if (handle < 10 || n - 1 < 2)
         return;
@@ -280,9 +286,19 @@ void CPlanViewNearGuidesCollector::visit(CWall* wall, Flags) {
         return;
     // The walls joined at the fixed end give the angles to turn around.
     const CWallConnection& fixed = wall->getConnection(moved == 0);
+    bool joined = false;
     for (const CObjPointer<CWall>& other : {fixed.leftWall, fixed.rightWall})
-        if (other && other.get() != wall)
+        if (other && other.get() != wall) {
             addNearestAngleGuide(wall, other->getRoll());
+            joined = true;
+        }
+    // Nothing joined there: a wall the fixed end stands on gives the angles instead.
+    if (CSpatialStructure* parent = wall->getParent(); !joined && parent) {
+        CObjPointer<CWall> under(wall);
+        const CXPoint at = parent->getPlacement().LPtoGP(wall->getXYHandleLocation(2 - moved));
+        if (parent->pickXYWall(at, 0.25f * wall->getThickness(), under, m_view) && under && under.get() != wall)
+            addNearestAngleGuide(wall, under->getRoll());
+    }
     addNearestAngleGuide(wall, 0.0f);
 }
 
@@ -292,7 +308,7 @@ void CPlanViewNearGuidesCollector::visitOutline(CProduct* product, const std::sh
         return;
     if (isOperated(product, 1, 3)) {
         if (m_singlePoint)
-            addContourPointLines(product, shape);
+            addContourPointLines(product, shape, m_view->getOperatedHandle());
         return;
     }
     CSelection* selection = m_view->selection();
@@ -362,6 +378,62 @@ void CPlanViewNearGuidesCollector::visit(CSprite* sprite, Flags) {
 void CPlanViewNearGuidesCollector::visit(CGroup* group, Flags) {
     if (passRejectionTest(group, ERP_Both))
         addGuidesForLocalRectAndPoint(group, group->getLocal2DBound(PLAN_VIEW), EPK_Edges);
+}
+
+void CPlanViewNearGuidesCollector::visit(CColumn* column, Flags) {
+    if (passRejectionTest(column, ERP_NotOperated))
+        addGuidesForLocalRectAndPoint(column, column->getLocal2DBound(PLAN_VIEW), EPK_Centre);
+}
+
+bool CPlanViewNearGuidesCollector::offersDormerLines() const {
+    return (m_selectionFlags & 2) || m_selectionStatus == ESS_DormerParts || m_selectionStatus == ESS_Dimensions;
+}
+
+// The line across the dormer's width and the line along its axis, both through where it stands.
+void CPlanViewNearGuidesCollector::visit(CRoofDormer* dormer, Flags flags) {
+    if (flags == kVisitAfterChildren || !offersDormerLines() || !passRejectionTest(dormer, ERP_NotOperated))
+        return;
+    const float w = dormer->getWidth();
+    CXPoint points[4] = {{-0.5f * w, 0.0f}, {0.5f * w, 0.0f}, {0.0f, 0.0f}, {0.0f, w}};
+    CAxis2Placement::transform2D(CProduct::get2DTransform(dormer, m_operated), points, 4);
+    addGuideWithChecks(dormer, points[0], points[1], CDistGuide::EGT_Other);
+    addGuideWithChecks(dormer, points[2], points[3], CDistGuide::EGT_Other);
+}
+
+// The foot of each gable face, in the plan.
+void CPlanViewNearGuidesCollector::visit(CRoofSide* side, Flags) {
+    if (!offersDormerLines() && !m_furnitureAlignment)
+        return;
+    if (!passRejectionTest(side, ERP_NotOperated))
+        return;
+    const Ogre::Matrix4 toOperated = CProduct::get3DTransform(side, m_operated);
+    for (const CRoofFace& face : side->getFaces()) {
+        if (face.kind != 4 && face.kind != 5)
+            continue;
+        const Ogre::Matrix4 m = toOperated * face.transform;
+        const CXRect b = face.contour.getBounds();
+        const Ogre::Vector3 p = m * Ogre::Vector3(b.origin.x, b.origin.y, 0.0f);
+        const Ogre::Vector3 q = m * Ogre::Vector3(b.getMaxX(), b.origin.y, 0.0f);
+        addGuideWithChecks(side, CXPoint(p.x, p.y), CXPoint(q.x, q.y), CDistGuide::EGT_Other);
+    }
+}
+
+void CPlanViewNearGuidesCollector::visit(CRoof* roof, Flags flags) {
+    if (flags == kVisitAfterChildren || (m_selectionFlags & 2))
+        return;
+    const std::shared_ptr<CXBezierPath>& contour = roof->getCustomContour();
+    if (!contour || !passRejectionTest(roof, ERP_None))
+        return;
+    if (isOperated(roof, 1, 3)) {
+        if (m_singlePoint)
+            addContourPointLines(roof, contour, roof->getCurrentHandle());
+        return;
+    }
+    std::vector<CXPoint> points;
+    contour->collectPoints(points);
+    for (CXPoint& point : points)
+        point = roof->getPlacement().LPtoGP(point);
+    addContourEdges(roof, points);
 }
 
 } // namespace zelkcore

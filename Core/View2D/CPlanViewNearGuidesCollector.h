@@ -57,6 +57,10 @@ public:
     void visit(CFurniture* product, Flags flags) override;
     void visit(CSprite* product, Flags flags) override;
     void visit(CGroup* product, Flags flags) override;
+    void visit(CColumn* product, Flags flags) override;
+    void visit(CRoofDormer* product, Flags flags) override;
+    void visit(CRoofSide* product, Flags flags) override;
+    void visit(CRoof* product, Flags flags) override;
 
     int getSelectionStatus() const { return m_selectionStatus; }
     uint8_t getSelectionFlags() const { return m_selectionFlags; }
@@ -70,7 +74,9 @@ private:
     void addContourEdges(CProduct* product, const std::vector<CXPoint>& points);
     // While one vertex of the outline is dragged: lines through the vertices before and after it
     // towards it at well-known angles.
-    void addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape);
+    void addContourPointLines(CProduct* product, const std::shared_ptr<CXBezierPath>& shape, int handle);
+    // Dormers and their sides offer lines while panels, dormer parts or dimensions are moved.
+    bool offersDormerLines() const;
     bool furnitureRollMatches(float roll) const;
     void visitPanelRect(CPanel* panel, bool wallPanel);
 

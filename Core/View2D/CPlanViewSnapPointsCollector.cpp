@@ -9,8 +9,13 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/View2D/CPlanViewNearGuidesCollector.h"
 #include "Core/Walls/COpening.h"
@@ -81,7 +86,13 @@ CPlanViewSnapPointsCollector::CPlanViewSnapPointsCollector(CSelection* selection
         const bool deeper = parent != operated;
         if (deeper)
             m_transforms.push_back(CProduct::get2DTransform(parent, operated));
-        product->visit(this, kVisitAlone);
+        // A structure is walked with its children (roofs with their sides and dormers); the
+        // children of any other product (mouldings, fillings) offer no points.
+        const bool walked = product->isKindOf(ECI_SpatialStructure) && !product->isKindOf(ECI_Group);
+        if (walked)
+            product->visitHierarchy(this, Behaviour(kBeforeChildren | kAfterChildren), -1);
+        else
+            product->visit(this, kVisitAlone);
         CXRect bound = product->get2DBound();
         if (deeper)
             bound = boundThrough(m_transforms.back(), bound);
@@ -97,6 +108,18 @@ CPlanViewSnapPointsCollector::CPlanViewSnapPointsCollector(CSelection* selection
 
 void CPlanViewSnapPointsCollector::appendPoint(const CXPoint& point) {
     m_snapPoints.push_back(m_transforms.empty() ? point : through(m_transforms.back(), point));
+}
+
+void CPlanViewSnapPointsCollector::pushTransform(const CProduct* product) {
+    const Ogre::Matrix3 m = product->getPlacement().get2DTransform();
+    m_transforms.push_back(m_transforms.empty() ? m : m_transforms.back() * m);
+}
+
+void CPlanViewSnapPointsCollector::enterOrLeave(const CProduct* structure, Flags flags) {
+    if (flags == kVisitBeforeChildren)
+        pushTransform(structure);
+    else if (flags == kVisitAfterChildren && !m_transforms.empty())
+        m_transforms.pop_back();
 }
 
 void CPlanViewSnapPointsCollector::appendLocalRect(const CProduct* product, const CXRect& rect) {
@@ -206,6 +229,33 @@ void CPlanViewSnapPointsCollector::visit(CLayoutGuide* guide, Flags) {
         return;
     const CXPoint point = m_transforms.empty() ? origin : through(m_transforms.back(), origin);
     (guide->getType() == ELGT_Vertical ? m_verticalGuidePoints : m_horizontalGuidePoints).push_back(point);
+}
+
+void CPlanViewSnapPointsCollector::visit(CColumn* column, Flags) {
+    const CXRect bound = column->getLocal2DBound(PLAN_VIEW);
+    appendLocalRectAndPoint(column, bound,
+                            CXPoint(bound.origin.x + 0.5f * bound.size.width, bound.origin.y + 0.5f * bound.size.height));
+}
+
+// The base line: where the side stands, its start and its end.
+void CPlanViewSnapPointsCollector::visit(CRoofSide* side, Flags) {
+    const Ogre::Vector3& location = side->getLocation();
+    const Ogre::Vector3& start = side->getBasePoint();
+    const Ogre::Vector2& direction = side->getBaseDirection();
+    const float length = side->getBaseLength();
+    appendPoint(CXPoint(location.x, location.y));
+    appendPoint(CXPoint(start.x, start.y));
+    appendPoint(CXPoint(start.x + direction.x * length, start.y + direction.y * length));
+}
+
+void CPlanViewSnapPointsCollector::visit(CBuilding* building, Flags flags) { enterOrLeave(building, flags); }
+
+void CPlanViewSnapPointsCollector::visit(CRoof* roof, Flags flags) { enterOrLeave(roof, flags); }
+
+void CPlanViewSnapPointsCollector::visit(CRoofDormer* dormer, Flags flags) {
+    if (flags != kVisitAfterChildren)
+        appendPoint(CXPoint(dormer->getLocation().x, dormer->getLocation().y));
+    enterOrLeave(dormer, flags);
 }
 
 } // namespace zelkcore

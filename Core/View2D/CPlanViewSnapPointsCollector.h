@@ -25,6 +25,8 @@ public:
     void appendPoint(const CXPoint& point);
     void appendLocalRect(const CProduct* product, const CXRect& rect);
     void appendLocalRectAndPoint(const CProduct* product, const CXRect& rect, const CXPoint& point);
+    // The product's placement onto the current top: its children's points are in its space.
+    void pushTransform(const CProduct* product);
 
     void visit(CWall* product, Flags flags) override;
     void visit(COpening* product, Flags flags) override;
@@ -38,6 +40,12 @@ public:
     void visit(CGroup* product, Flags flags) override;
     void visit(CMeasurement* product, Flags flags) override;
     void visit(CLayoutGuide* product, Flags flags) override;
+    void visit(CColumn* product, Flags flags) override;
+    void visit(CRoofSide* product, Flags flags) override;
+    // Structures whose children are walked carry their placement to the children's points.
+    void visit(CBuilding* product, Flags flags) override;
+    void visit(CRoof* product, Flags flags) override;
+    void visit(CRoofDormer* product, Flags flags) override;
 
     std::vector<CXPoint> m_snapPoints;
     std::vector<CXPoint> m_horizontalGuidePoints;
@@ -46,6 +54,8 @@ public:
 
 private:
     void visitPanel(CPanel* panel, bool axisPoints);
+    // Pushes on entering and pops on leaving a structure whose children are walked.
+    void enterOrLeave(const CProduct* structure, Flags flags);
 
     CSelection* m_selection;
     std::vector<Ogre::Matrix3> m_transforms;

@@ -4,7 +4,8 @@
 //
 // ctest runs every test in a process of its own, many at once, and the environment's start-up
 // erases and locks folders in the application data folder; so each process gets a data folder of
-// its own, removed when it ends. A process whose tests failed keeps it, and names it last in its
+// its own, removed when it ends. The settings live in it too: a test that saves a preference
+// (units, scale) must not change what the tests run after it start from. A process whose tests failed keeps it, and names it last in its
 // output: the engine log there ("QuilloOgre.log") is often what explains the failure.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (data + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -1,5 +1,13 @@
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Products/EOper.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/View2D/CPlanViewNearGuidesCollector.h"
 #include "Core/View2D/CPlanViewSnapPointsCollector.h"
 #include "Core/View2D/CRoomBandNearGuidesCollector.h"
@@ -257,6 +265,223 @@ TEST(CView2DSnapping, guidesAreDroppedOnlyWhileSnappingIsOn) {
     }
     plan.view->removeAllGuides();
     EXPECT_TRUE(plan.view->getGuides().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A column whose plan footprint is the unit square, as a drawn column's bounds are.
+class SquareColumn : public CColumn {
+public:
+    using CColumn::CColumn;
+    CXRect getLocal2DBound(IfcGeometricProjectionEnum) const override { return CXRect(0, 0, 1, 1); }
+};
+
+// A storey with a column at (3, 3), a custom 10 x 6 roof centred on the origin with one side whose
+// base line runs from (1, 2) up by 4 in the roof's plan and whose gable stands on it, and a dormer
+// 1.5 wide at (2, -1) in the roof, turned by 0.5.
+struct RoofPlan : SnapView {
+    RoofPlan() {
+        column = CObjPointer<CColumn>(new SquareColumn(storey, true));
+        column->moveTo(Ogre::Vector3(3, 3, 0), false);
+        storey->addProduct(column.get());
+        roof = CRoof::createCustomRoof(storey, Ogre::Vector3(0, 0, 0));
+        auto contour = std::make_shared<CXBezierPath>();
+        contour->appendBezierPathWithRect(CXRect(-5, -3, 10, 6));
+        roof->setCustomContour(contour);
+        storey->addProduct(roof.get());
+        dimension = CMeasurement::createEmptyMeasurement(storey, CXPoint(-8, -8), 0.01f, PLAN_VIEW);
+        storey->addProduct(dimension.get());
+        update();
+        // The sides the roof builder made give way to the test's own; no rebuild follows.
+        while (!roof->getProducts().empty())
+            roof->removeProduct(roof->getProducts().back().get());
+        side = CRoofSide::create(roof.get(), true);
+        roof->addProduct(side.get());
+        CRoofSide::BaseInfo base;
+        base.basePoint = Ogre::Vector3(1, 2, 0);
+        base.baseDirection = Ogre::Vector2(0, 1);
+        base.baseLength = 4;
+        side->setBaseInfo(base);
+        // The gable's plane stands upright on the base line: its x along the line, its y up.
+        CRoofFace gable;
+        gable.kind = 4;
+        gable.transform = Ogre::Matrix4(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+        const CXPoint corners[4] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}};
+        gable.contour.add_contour(corners, 4, 0);
+        side->setFaces({gable});
+        dormer = CRoofDormer::createRoofDormer(roof.get(), Ogre::Vector3(2, -1, 0), 0.5f, 1.5f, 0.0f, 0.0f);
+        roof->addProduct(dormer.get());
+        roof->clearNeedsRebuild();
+        // Added after the update pass: their bounds are cached as that pass would.
+        cacheViewBounds(*side, *view);
+        cacheViewBounds(*dormer, *view);
+    }
+    // The guides near one point with `selected` alone selected (nothing for null).
+    std::vector<CDistGuide> guidesNear(CXPoint point, CProduct* selected) {
+        CSelection* selection = view->selection();
+        selection->deselectAll();
+        if (selected)
+            selection->selectProduct(selected);
+        const std::vector<CXPoint> points{point};
+        std::vector<CDistGuide> found;
+        { CPlanViewNearGuidesCollector collector(points, 0.1f, found, view.get()); }
+        selection->deselectAll();
+        return found;
+    }
+    // The snap points of `selected` moved by (1, 2).
+    std::vector<CXPoint> snapPointsOf(CProduct* selected) {
+        CSelection* selection = view->selection();
+        selection->deselectAll();
+        selection->selectProduct(selected);
+        CPlanViewSnapPointsCollector collector(selection, storey, CXPoint(1, 2), 0.1f);
+        selection->deselectAll();
+        return collector.m_snapPoints;
+    }
+
+    CObjPointer<CColumn> column;
+    CObjPointer<CRoof> roof;
+    CObjPointer<CRoofSide> side;
+    CObjPointer<CRoofDormer> dormer;
+    CObjPointer<CMeasurement> dimension;
+};
+
+bool through(const CDistGuide& guide, CXPoint p) { return std::fabs(guide.a() * p.x + guide.b() * p.y + guide.c()) < 1e-4; }
+
+// Whether one of the guides comes from the product and runs through both points.
+bool offers(const std::vector<CDistGuide>& guides, const CProduct* product, CXPoint p, CXPoint q) {
+    for (const CDistGuide& g : guides)
+        if (g.m_product.get() == product && through(g, p) && through(g, q))
+            return true;
+    return false;
+}
+
+TEST(CView2DSnapping, columnsRoofsGablesAndDormersOfferTheirLinesAsTheSelectionAllows) {
+    RoofPlan plan;
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    // The dormer stands at (2, -1); its axis runs along (-sin, cos), its width along (cos, sin).
+    const CXPoint at(2, -1), along(-s, c), across(c, s);
+    const CXPoint onAxis(at.x + 0.8f * along.x + 0.03f, at.y + 0.8f * along.y);
+    const CXPoint onWidth(at.x + 0.5f * across.x, at.y + 0.5f * across.y + 0.03f);
+    const struct {
+        const char* name;
+        CXPoint point;
+        CProduct* selected;
+        const CProduct* from;
+        CXPoint p, q;
+        bool offered;
+    } cases[] = {
+        {"a column's centre line", {3.53f, 3.2f}, nullptr, plan.column.get(), {3.5f, 3}, {3.5f, 4}, true},
+        {"a column's edge", {3.97f, 3.2f}, nullptr, plan.column.get(), {4, 3}, {4, 4}, true},
+        {"a column under operation offers nothing", {3.53f, 3.2f}, nullptr, plan.column.get(), {}, {}, false},
+        {"a custom roof's contour edge", {5.04f, 1}, nullptr, plan.roof.get(), {5, -3}, {5, 3}, true},
+        {"no roof lines while only openings move", {5.04f, 1}, nullptr, plan.roof.get(), {}, {}, false},
+        {"a gable's foot while a dimension moves", {1.03f, 4}, plan.dimension.get(), plan.side.get(), {1, 2}, {1, 6}, true},
+        {"no gable foot with nothing selected", {1.03f, 4}, nullptr, plan.side.get(), {}, {}, false},
+        {"a dormer's axis while a dimension moves", onAxis, plan.dimension.get(), plan.dormer.get(), at,
+         {at.x + along.x, at.y + along.y}, true},
+        {"a dormer's width line while a dimension moves", onWidth, plan.dimension.get(), plan.dormer.get(), at,
+         {at.x + across.x, at.y + across.y}, true},
+        {"no dormer lines with nothing selected", onAxis, nullptr, plan.dormer.get(), {}, {}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string name = k.name;
+        if (name.find("under operation") != std::string::npos)
+            plan.column->beginOper(EOper_PlanMove, nullptr);
+        std::vector<CDistGuide> found;
+        if (name.find("only openings") != std::string::npos) {
+            CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
+                plan.storey, ECI_Window, "missing.mesh", CPlacement(), "window.svg", 1.0f, true);
+            plan.storey->addProduct(made.get());
+            plan.update();
+            found = plan.guidesNear(k.point, made.get());
+            plan.storey->removeProduct(made.get());
+        } else {
+            found = plan.guidesNear(k.point, k.selected);
+        }
+        if (plan.column->getCurrentOper() != EOper_None)
+            plan.column->endOper(nullptr);
+        if (k.offered) {
+            EXPECT_TRUE(offers(found, k.from, k.p, k.q));
+        } else {
+            for (const CDistGuide& g : found)
+                EXPECT_NE(g.m_product.get(), k.from);
+        }
+    }
+}
+
+TEST(CView2DSnapping, snapPointsOfColumnsRoofSidesAndDormersAfterThePendingMove) {
+    RoofPlan plan;
+    // The corners of the column's square and its centre.
+    const std::vector<CXPoint> column = plan.snapPointsOf(plan.column.get());
+    const std::vector<CXPoint> square{{4, 5}, {5, 5}, {5, 6}, {4, 6}, {4.5f, 5.5f}};
+    ASSERT_EQ(column.size(), square.size());
+    for (size_t i = 0; i < square.size(); ++i)
+        EXPECT_NEAR(distance(column[i], square[i]), 0.0f, 1e-5f) << i;
+    // The side's place, its base line's start and end, in the storey: selected on its own or
+    // carried by its roof, whose dormer then adds where it stands and its own sides' points.
+    const std::vector<CXPoint> line{{2, 4}, {2, 4}, {2, 8}};
+    const std::vector<CXPoint> side = plan.snapPointsOf(plan.side.get());
+    ASSERT_EQ(side.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(distance(side[i], line[i]), 0.0f, 1e-5f) << i;
+    const std::vector<CXPoint> roof = plan.snapPointsOf(plan.roof.get());
+    const size_t dormerSides = plan.dormer->getProducts().size();
+    ASSERT_EQ(roof.size(), 3u + 1u + 3u * dormerSides);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(distance(roof[i], line[i]), 0.0f, 1e-5f) << i;
+    EXPECT_NEAR(distance(roof[3], CXPoint(3, 1)), 0.0f, 1e-5f) << "where the dormer stands";
+    // A dormer side's points are carried through the dormer and the roof; selected, the side
+    // stands for its dormer.
+    const Ogre::Matrix3 toStorey = CProduct::get2DTransform(plan.dormer.get(), plan.storey);
+    for (size_t k = 0; k < dormerSides; ++k) {
+        const auto* part = static_cast<const CRoofSide*>(plan.dormer->getProducts()[k].get());
+        CXPoint start(part->getBasePoint().x, part->getBasePoint().y);
+        CAxis2Placement::transform2D(toStorey, &start, 1);
+        EXPECT_NEAR(distance(roof[4 + 3 * k + 1], CXPoint(start.x + 1, start.y + 2)), 0.0f, 1e-4f) << k;
+    }
+    const std::vector<CXPoint> part = plan.snapPointsOf(plan.dormer->getProducts()[0].get());
+    const std::vector<CXPoint> whole = plan.snapPointsOf(plan.dormer.get());
+    ASSERT_EQ(part.size(), whole.size());
+    EXPECT_EQ(whole.size(), 1u + 3u * dormerSides);
+    for (size_t i = 0; i < part.size(); ++i)
+        EXPECT_NEAR(distance(part[i], whole[i]), 0.0f, 1e-5f) << i;
+}
+
+} // namespace
+
+namespace {
+
+// Dragging the end of a wall whose other end stands on another wall but is joined to nothing:
+// the lines at 15-degree steps are counted from the wall it stands on, as from a joined one.
+TEST(CView2DSnapping, aDraggedWallEndTurnsInStepsFromTheWallItsFreeFixedEndStandsOn) {
+    SnapView plan;
+    const float degree = 0.017453292519943295f, r = 10 * degree;
+    CObjPointer<CWall> under = plan.add({0, 0}, {4 * std::cos(r), 4 * std::sin(r)}, 0.2f);
+    const CXPoint start(2 * std::cos(r), 2 * std::sin(r));
+    const CXPoint end(start.x + 3 * std::cos(100.5f * degree), start.y + 3 * std::sin(100.5f * degree));
+    CObjPointer<CWall> wall = plan.add(start, end, 0.2f);
+    // Drawn as the update pass would draw them, without its joints.
+    for (CWall* each : {under.get(), wall.get()}) {
+        each->createRepresentation(PLAN_VIEW, 0.01f);
+        each->updatePlanViewRepresentation();
+        each->updateBoundBoxIfInvalid();
+        cacheViewBounds(*each, *plan.view);
+    }
+    ASSERT_FALSE(wall->getConnection(false).hasNeighbour());
+    wall->beginOper(EOper_Handle, nullptr);
+    wall->moveXYControlTo(2, end, false);
+    const std::vector<CXPoint> points{end};
+    std::vector<CDistGuide> found;
+    { CPlanViewNearGuidesCollector collector(points, 0.1f, found, plan.view.get()); }
+    wall->endOper(nullptr);
+    const CXPoint ahead(start.x + std::cos(100 * degree), start.y + std::sin(100 * degree));
+    bool stepped = false;
+    for (const CDistGuide& g : found)
+        stepped = stepped || (through(g, start) && through(g, ahead));
+    EXPECT_TRUE(stepped) << "the line at 90 degrees from the wall under the fixed end";
 }
 
 } // namespace

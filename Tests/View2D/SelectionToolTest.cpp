@@ -667,6 +667,41 @@ TEST(SelectionTool, aWallsMiddleDotSlidesItToWhereTheJoinedWallHasARoundLength) 
     EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
 }
 
+// With Option a wall dragged by its middle dot is caught by the guides of the walls around it as
+// a moved selection is: here its side meets the side of a parallel wall. It still slides across
+// itself only, the wall joined to it following.
+TEST(SelectionTool, withOptionAWallsMiddleDotSlidesItOntoTheGuidesOfOtherWalls) {
+    SelectionToolProject f;
+    f.view.updateSnapSensitivity();
+    ASSERT_TRUE(f.view.isSnapEnabled());
+    const float tolerance = f.view.getSnapSens();
+    ASSERT_GT(tolerance, 0.02f);
+    ASSERT_LT(tolerance, 0.5f);
+    CObjPointer<CWall> wall = addWall(f, {6, -4}, {6, 4});
+    CObjPointer<CWall> joined = addWall(f, {6, 4}, {12, 4});
+    const float t = wall->getThickness();
+    // Its left side at x = 8 + t/2, where the first wall's right side lies once moved by 2.
+    CObjPointer<CWall> other = addWall(f, {8 + t, -3}, {8 + t, 2});
+    f.project->update(true, true, {});
+    f.endPass();
+    ASSERT_TRUE(wall->getConnection(true).hasNeighbour());
+    f.stack().removeAllActions();
+    f.click({6, 0});
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
+    f.endPass();
+    const CXPoint middle = wall->getXYHandleLocation(1);
+    // Short of the other wall's side by 0.6 of the tolerance, and half a metre along itself.
+    const CXPoint to(middle.x + 2.0f - 0.6f * tolerance, middle.y + 0.5f);
+    f.drag({middle, {(middle.x + to.x) / 2, (middle.y + to.y) / 2}, to}, EKM_Option);
+    const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+    EXPECT_NEAR(a.x, 8.0f, 1e-4f) << "its side caught by the other wall's side";
+    EXPECT_NEAR(b.x, 8.0f, 1e-4f);
+    EXPECT_NEAR(a.y, -4.0f, 1e-3f) << "across itself only";
+    EXPECT_NEAR(joined->getXYHandleLocation(0).x, 8.0f, 1e-3f) << "the joined wall follows";
+    EXPECT_NEAR(other->getXYHandleLocation(0).x, 8 + t, 1e-6f) << "the other wall stays";
+    EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+}
+
 // Every handle a product offers, dragged, is one step that undoes to the document as it was and
 // redoes to the document as the drag left it: each rectangle dot of a chair, each handle of a
 // wall with and without Option, the ends and the line of a dimension.
@@ -859,7 +894,7 @@ TEST(SelectionTool, aDraggedVertexOrDimensionEndIsCaughtByTheLinesThroughItsNeig
 }
 
 // With snapping, a window slid along its wall stops where its distance from the wall's end is a
-// whole number of the view's length steps.
+// whole number of the view's length steps, and keeps that distance when it is let go.
 TEST(SelectionTool, aWindowSlidAlongItsWallStopsAtARoundDistanceFromTheWallsEnd) {
     SelectionToolProject f;
     f.view.updateSnapSensitivity();
@@ -897,8 +932,12 @@ TEST(SelectionTool, aWindowSlidAlongItsWallStopsAtARoundDistanceFromTheWallsEnd)
     ASSERT_TRUE(window->getMetricPointsForWall(wall.get(), base, reference));
     const double distance = std::hypot(double(reference.x) - base.x, double(reference.y) - base.y);
     EXPECT_NEAR(distance / step, std::round(distance / step), 1e-2) << distance << " by " << step;
+    EXPECT_NEAR(window->getLocation().y, -8.0f, 1e-4f) << "the wall's own side does not pull it out of the wall";
     f.release({8.5f + along, -8}, EKM_None);
     f.endPass();
+    ASSERT_TRUE(window->getMetricPointsForWall(wall.get(), base, reference));
+    const double released = std::hypot(double(reference.x) - base.x, double(reference.y) - base.y);
+    EXPECT_NEAR(released, distance, 1e-4) << "the end of the move keeps the round distance";
     EXPECT_NEAR(window->getLocation().x, 8.0f + along, step) << "near where it was let go";
     EXPECT_NEAR(window->getLocation().y, -8.0f, 1e-3f) << "still in its wall";
     EXPECT_STREQ(f.stack().undoActionName(), "Move");
