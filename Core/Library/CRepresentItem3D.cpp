@@ -74,13 +74,22 @@ void CRepresentItem3D::eq(const CRepresentItem& other) {
 }
 
 bool CRepresentItem3D::loadExternal() {
-    if (m_mesh)
+    if (m_mesh && !m_missing)
         return true;
     if (m_name.empty())
         return false;
-    set3DMesh(loadMesh(m_name, m_flags & 0xff));
-    m_missing = !m_mesh;
-    return bool(m_mesh);
+    Ogre::MeshPtr mesh = loadMesh(m_name, m_flags & 0xff);
+    if (!mesh) {
+        set3DMeshAsMissing();
+        return false;
+    }
+    set3DMesh(mesh);
+    return true;
+}
+
+void CRepresentItem3D::set3DMeshAsMissing() {
+    set3DMesh(loadMesh(kPlaceholderMeshName, 0));
+    m_missing = true;
 }
 
 Ogre::MeshPtr CRepresentItem3D::loadMesh(const std::string& name, uint32_t flags) {
@@ -389,7 +398,8 @@ void CRepresentItem3D::serialize(CRootSerializer& serializer) {
         serializer.storeValue(key_mesh3Dname, m_name);
         CPlacement placement(m_position, m_orientation, m_scale);
         placement.serialize(serializer);
-        serializer.storeValue(key_aabb, m_mesh ? m_mesh->getBounds() : m_documentBounds);
+        // The placeholder's box is not the mesh's: a missing mesh keeps the box the document had.
+        serializer.storeValue(key_aabb, m_mesh && !m_missing ? m_mesh->getBounds() : m_documentBounds);
         if (!m_missing)
             serializer.addMeshName(m_name);
         return;

@@ -32,7 +32,7 @@ public:
     ERepresentItemType getRepresentType() const override { return ERIT_Mesh3D; }
     bool is3D() const override { return true; }
     // Loads the mesh named by the item from any resource group; a mesh that cannot be found marks
-    // the item missing.
+    // the item missing. A missing item tries again each time, keeping its placeholder meanwhile.
     bool loadExternal() override;
     bool isLoaded() const override;
     unsigned getTrianglesCount() const override;
@@ -43,8 +43,9 @@ public:
     const Ogre::MeshPtr& get3DMesh() const override { return m_mesh; }
     void set3DMesh(const Ogre::MeshPtr& mesh) override;
     bool isMissing3DMesh() const override { return m_missing; }
-    // Marks the mesh as one that could not be found, so that the plan shows the missing symbol.
-    void set3DMeshAsMissing() override { m_missing = true; }
+    // Marks the mesh as one that could not be found: the placeholder mesh stands in for it in 3D
+    // and the plan shows the missing symbol; the item keeps the mesh's name and the document's box.
+    void set3DMeshAsMissing() override;
     // Mirror the item in its owner's x (or y): about the middle of its box with `aboutCentre`, so
     // that it stays where it stands, else about the owner's origin.
     void flipOuterX(bool aboutCentre);

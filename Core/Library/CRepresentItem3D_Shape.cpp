@@ -226,7 +226,8 @@ std::shared_ptr<CXBezierPath> CRepresentItem3D::extract2DShape(const std::string
                                                                bool useZ, const Ogre::Matrix4* transform) {
     if (!m_mesh)
         loadExternal();
-    if (!m_mesh)
+    // The placeholder's outline is not the mesh's, and would be registered under the mesh's name.
+    if (!m_mesh || m_missing)
         return nullptr;
     std::shared_ptr<CXBezierPath> registered = CXNamedBezierPathes::findOrCreate(name);
     if (!registered->isEmpty())

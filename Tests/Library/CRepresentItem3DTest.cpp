@@ -3,6 +3,8 @@
 #include "Core/Library/LodMeshLoader.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/MemorySerializer.h"
+#include "Core/Serialization/CRootSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,44 @@ TEST_F(MeshItem, DamagedFilesMarkTheItemMissing) {
     writeMeshFile("bad.mesh", boxData({0, 0, 0}, {1, 1, 1}), true);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
     EXPECT_FALSE(CRepresentItem3D::loadMesh("bad.mesh", 0));
+}
+
+// A mesh that cannot be found is shown as the placeholder; the item keeps the mesh's name and the
+// document's box, names no mesh resource, and takes the mesh once its file is there.
+TEST_F(MeshItem, AMissingMeshIsStoodInForByThePlaceholderUntilItsFileIsThere) {
+    quillotest::MemorySerializer reader(CRootSerializer::SM_Reader, {{"mesh3Dname", "box.mesh"},
+                                                                     {"location", "0,0,0"},
+                                                                     {"direction", "0,0,0,1"},
+                                                                     {"scale", "1,1,1"},
+                                                                     {"aabb", "0,0,0,2,1,1"}});
+    CObjPointer<CRepresentItem3D> item(new CRepresentItem3D);
+    item->serialize(reader);
+    std::filesystem::remove(userMeshPath("box.mesh"));
+    EXPECT_FALSE(item->loadExternal());
+    EXPECT_TRUE(item->isMissing3DMesh());
+    ASSERT_TRUE(item->get3DMesh());
+    EXPECT_EQ(item->get3DMesh()->getName(), CRepresentItem3D::kPlaceholderMeshName);
+    EXPECT_EQ(item->getName(), "box.mesh");
+    // Flipped, it stays the placeholder.
+    item->flipOuterX(false);
+    EXPECT_TRUE(item->isMissing3DMesh());
+    EXPECT_EQ(item->get3DMesh()->getName(), CRepresentItem3D::kPlaceholderMeshName);
+    item->flipOuterX(false);
+    EXPECT_EQ(item->extract2DShape("missing-box-outline", Ogre::Vector3::UNIT_Z, false, nullptr), nullptr)
+        << "the placeholder's outline is not the mesh's";
+
+    quillotest::MemorySerializer writer(0);
+    item->serialize(writer);
+    EXPECT_EQ(writer.values().at("mesh3Dname"), "box.mesh");
+    Ogre::AxisAlignedBox written;
+    ASSERT_TRUE(quillotest::MemorySerializer(CRootSerializer::SM_Reader, writer.values()).loadValue("aabb", written));
+    EXPECT_TRUE(written.getMaximum().positionEquals({2, 1, 1}, 1e-5f)) << "the document's box, not the placeholder's";
+    EXPECT_TRUE(writer.getMeshNames().empty()) << "no mesh resource to write";
+
+    writeMeshFile("box.mesh", boxData({0, 0, 0}, {2, 1, 1}), false);
+    EXPECT_TRUE(item->loadExternal());
+    EXPECT_FALSE(item->isMissing3DMesh());
+    EXPECT_EQ(item->get3DMesh()->getName(), "box.mesh");
 }
 
 TEST_F(MeshItem, FlippingSwitchesToTheMirroredMeshAndBack) {

@@ -5,11 +5,13 @@
 #include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <gtest/gtest.h>
 #include <pplx/pplxtasks.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,20 @@ TEST_F(LodMeshes, TheStoredReductionIsAGzipMeshFileAndIsReused) {
         data->read(&chunk, 2);
         const std::string header = data->getLine(true);
         EXPECT_EQ(header, "[MeshSerializer_v1.8]");
+
+        // The engine's own converter reads it as a 1.8 mesh, with the reduced vertices.
+        TemporaryFolder folder;
+        const fs::path inflated = folder.path() / "reduced.mesh", xml = folder.path() / "reduced.mesh.xml";
+        data->seek(0);
+        std::ofstream(inflated, std::ios::binary) << data->getAsString();
+        const std::string command = std::string(QUILLO_OGRE_XML_CONVERTER) + " -q -log '" +
+                                    (folder.path() / "converter.log").string() + "' '" + inflated.string() + "' '" +
+                                    xml.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command << ": ogre-1.12-tools (scripts/setup) converts it";
+        const std::string text = fileText(xml.string());
+        EXPECT_NE(text.find("<mesh>"), std::string::npos);
+        EXPECT_NE(text.find("vertexcount=\"" + std::to_string(reducedCount) + "\""), std::string::npos)
+            << text.substr(0, 400);
     }
 
     // A stored reduction is taken as it is: a box stands in for it here.

@@ -122,7 +122,8 @@ bool CFurniture::initRepresentItem3D(CRepresentation* representation, const std:
         item->set3DMesh(mesh);
     else if (!item->loadExternal() && !meshName.empty())
         item->set3DMeshAsMissing();
-    return bool(item->get3DMesh());
+    // The placeholder of a missing mesh lends the furniture none of its materials.
+    return item->get3DMesh() && !item->isMissing3DMesh();
 }
 
 void CFurniture::setMaterials() {

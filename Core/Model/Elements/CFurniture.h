@@ -140,6 +140,9 @@ private:
     bool setSizeOnAxis(int axis, float size);
     // Draws one item of the view kind's representation; false without item or representation.
     bool drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item);
+    // The automatic picture or outline is drawn as any item is, once it has something to show; until
+    // then the symbol stands in.
+    bool drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) override;
 };
 
 } // namespace zelkcore

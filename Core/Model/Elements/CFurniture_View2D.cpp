@@ -85,6 +85,12 @@ bool CFurniture::drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* vi
     return true;
 }
 
+bool CFurniture::drawAutoReprItemImpl(CX2DContext* context, CView2DBaseResourcer* view, CRepresentItem* item) {
+    if (!context || !view || !item || !item->isLoaded())
+        return false;
+    return drawReprItemImpl(context, view, item);
+}
+
 void CFurniture::drawSelection(CX2DContext* context, CView2DBaseResourcer* view, bool handles) {
     if (!context || !view)
         return;

@@ -65,6 +65,14 @@ CXAffineTransformStruct mirrorOf(const CRepresentItem& item) {
     return CXAffineTransformStruct(a, 0.0f, 0.0f, d, cx - a * cx, cy - d * cy);
 }
 
+// Maps `from` onto `to`; an axis without extent is left as it is.
+CXAffineTransformStruct fitInto(const CXRect& from, const CXRect& to) {
+    const float kx = from.size.width > 0.0f ? to.size.width / from.size.width : 1.0f;
+    const float ky = from.size.height > 0.0f ? to.size.height / from.size.height : 1.0f;
+    return CXAffineTransformStruct(kx, 0.0f, 0.0f, ky, to.origin.x - from.origin.x * kx,
+                                   to.origin.y - from.origin.y * ky);
+}
+
 } // namespace
 
 void CProduct::drawRepresentItem(CX2DContext* context, const CRepresentItem& item,
@@ -78,6 +86,11 @@ void CProduct::drawRepresentItem(CX2DContext* context, const CRepresentItem& ite
         context->drawImage(*image, item.get2DBounds(), opacity);
     } else if (const std::shared_ptr<CXBezierPath> shape = shapeOf(&item)) {
         shape->ensureNativeGeometryValid();
+        // A symbol's outline is in its file's units: it is fitted into the item's rectangle.
+        const CXRect bounds = item.get2DBounds();
+        if (dynamic_cast<const CRepresentItemVectorImage*>(&item) && bounds.size.width > 0.0f &&
+            bounds.size.height > 0.0f)
+            context->concatTransform(fitInto(shape->getBounds(), bounds));
         if (fill)
             context->fillShape(*shape, *fill);
         if (stroke && lineWidth > 0.0f)

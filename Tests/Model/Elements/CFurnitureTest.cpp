@@ -201,6 +201,10 @@ TEST_F(FurnitureScene, aMissingMeshShowsTheMissingObjectSymbolAndKeepsTheSymbolN
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->isMissing3DMesh());
     EXPECT_EQ(model->getName(), "NoSuchMesh.mesh");
+    // The placeholder stands in for it in 3D but lends the furniture none of its materials.
+    ASSERT_TRUE(model->get3DMesh());
+    EXPECT_EQ(model->get3DMesh()->getName(), CRepresentItem3D::kPlaceholderMeshName);
+    EXPECT_EQ(furniture->getMaterialNamesCount(), 0u);
     const CRepresentation* plan = furniture->getRepresentations().getFirstRepresentation(PLAN_VIEW);
     ASSERT_EQ(plan->getItems().size(), 1u);
     const auto* shown = dynamic_cast<const CRepresentItemVectorImage*>(plan->getItems().front().get());
