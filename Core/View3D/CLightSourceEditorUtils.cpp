@@ -135,9 +135,14 @@ CLightSourceEditorUtils::PositionLimit CLightSourceEditorUtils::calcLightSourceM
 Ogre::AxisAlignedBox CLightSourceEditorUtils::copyLocalBox() const {
     if (!m_copy)
         return Ogre::AxisAlignedBox();
-    // A copy whose mesh is not built yet measures as its source.
-    const Ogre::AxisAlignedBox box = m_copy->getLocalAABB(0);
-    return box.isNull() && m_source ? m_source->getLocalAABB(0) : box;
+    // The copy measures as its source: its mesh may not be built yet, or stand in as the
+    // placeholder of a mesh that could not be loaded, whose box is not the product's.
+    if (m_source) {
+        const Ogre::AxisAlignedBox box = m_source->getLocalAABB(0);
+        if (!box.isNull())
+            return box;
+    }
+    return m_copy->getLocalAABB(0);
 }
 
 void CLightSourceEditorUtils::updateCopy() {
