@@ -102,6 +102,15 @@ void waitForSettledWindow(const char* title, XWindowFrame& window) {
     ASSERT_TRUE(findXWindow(title, 1000, window));
 }
 
+// Opens the menu whose title lies at `title` and chooses its item at `item` (both in the window's
+// frame, as a grab printed them) with the real pointer.
+void chooseFromMenu(const XWindowFrame& window, const QRect& title, const QRect& item) {
+    ASSERT_TRUE(clickXPointer(window.x + title.center().x(), window.y + title.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(clickXPointer(window.x + item.center().x(), window.y + item.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
 // Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
 // they always do), then Ctrl+Q and the program's normal end.
 void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,
@@ -479,10 +488,7 @@ TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("pointerroom", window));
-    ASSERT_TRUE(clickXPointer(window.x + menuTitle.center().x(), window.y + menuTitle.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(clickXPointer(window.x + roomItem.center().x(), window.y + roomItem.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(window, menuTitle, roomItem));
     const int x = window.x + planFrame.center().x() - 80, y = window.y + planFrame.center().y() + 80;
     ASSERT_TRUE(dragXPointer(x, y, x + 160, y - 160, 16));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -559,18 +565,10 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     ASSERT_FALSE(wallItem.isNull()) << probe.output.toStdString();
 
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
-    ASSERT_TRUE(findXWindow("pointerwall", 60000, window)) << "no window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(findXWindow("pointerwall", 1000, window));
-    ASSERT_TRUE(clickXPointer(window.x + menuTitle.center().x(), window.y + menuTitle.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(clickXPointer(window.x + wallItem.center().x(), window.y + wallItem.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("pointerwall", window));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(window, menuTitle, wallItem));
     const int ax = window.x + planFrame.center().x() - 100, ay = window.y + planFrame.center().y() + 60;
     // The second corner a pixel off the first's line, the third three pixels off the square.
     const int bx = ax + 173, by = ay + 1, cx = bx + 3, cy = by - 131;
