@@ -527,27 +527,36 @@ void CElevationDrawingContoursFinderVisitor::visit(CRoofSide* roofSide, Flags) {
             continue;
         if (m_viewMode == 1 && !faceHasPlaneDirection(toMain(roofSide) * face.transform, normal))
             continue;
-        const bool main = isMainFaceKind(face.kind);
-        for (const CXBezierPath& outline : outerContoursOf(face, false)) {
-            std::shared_ptr<CXBezierPath> path = toDrawSpace(outline, roofSide, face.transform, false);
-            if (!path)
-                continue;
-            ElevationDrawingStruct entry;
-            entry.product = CObjPointer<CProduct>(roofSide);
-            entry.path = path;
-            entry.isHostSide = main ? 1 : 0;
-            entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
-            entry.drawingInfoIndex = m_viewMode;
-            entry.segmentIndex = int(face.segment);
-            entry.flags = main ? 0x1F : 0x13;
-            if (dormerHost) {
-                entry.relatedProduct = CObjPointer<CProduct>(dormerHost);
-                entry.relatedIndex = dormerSegment;
-                m_dormers.push_back(entry);
-            } else {
-                m_result.push_back(entry);
-            }
+        if (!dormerHost) {
+            addRoofFaceEntries(roofSide, face, m_viewMode, m_result);
+            continue;
         }
+        List entries;
+        addRoofFaceEntries(roofSide, face, m_viewMode, entries);
+        for (ElevationDrawingStruct& entry : entries) {
+            entry.relatedProduct = CObjPointer<CProduct>(dormerHost);
+            entry.relatedIndex = dormerSegment;
+        }
+        m_dormers.splice(m_dormers.end(), entries);
+    }
+}
+
+void CElevationDrawingContoursFinderVisitor::addRoofFaceEntries(CRoofSide* roofSide, const CRoofFace& face,
+                                                                 int drawingInfoIndex, List& into) {
+    const bool main = isMainFaceKind(face.kind);
+    for (const CXBezierPath& outline : outerContoursOf(face, false)) {
+        std::shared_ptr<CXBezierPath> path = toDrawSpace(outline, roofSide, face.transform, false);
+        if (!path)
+            continue;
+        ElevationDrawingStruct entry;
+        entry.product = CObjPointer<CProduct>(roofSide);
+        entry.path = path;
+        entry.isHostSide = main ? 1 : 0;
+        entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
+        entry.drawingInfoIndex = drawingInfoIndex;
+        entry.segmentIndex = int(face.segment);
+        entry.flags = main ? 0x1F : 0x13;
+        into.push_back(entry);
     }
 }
 
@@ -589,21 +598,7 @@ void CElevationDrawingContoursFinderVisitor::addRoofSideHostContours(CRoofSide* 
             continue;
         if (!faceVisible(roofSide, face.transform, faceNormalOf(face.kind)))
             continue;
-        const bool main = isMainFaceKind(face.kind);
-        for (const CXBezierPath& outline : outerContoursOf(face, false)) {
-            std::shared_ptr<CXBezierPath> path = toDrawSpace(outline, roofSide, face.transform, false);
-            if (!path)
-                continue;
-            ElevationDrawingStruct entry;
-            entry.product = CObjPointer<CProduct>(roofSide);
-            entry.path = path;
-            entry.isHostSide = main ? 1 : 0;
-            entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
-            entry.drawingInfoIndex = m_side;
-            entry.segmentIndex = int(face.segment);
-            entry.flags = main ? 0x1F : 0x13;
-            others.push_back(entry);
-        }
+        addRoofFaceEntries(roofSide, face, m_side, others);
     }
     others.sort(compareDistance);
     m_result.splice(m_result.end(), others);

@@ -13,6 +13,7 @@
 namespace zelkcore {
 
 class CProduct;
+struct CRoofFace;
 class CRoofSide;
 class CView2DPanelHostResourcer;
 class CWall;
@@ -84,6 +85,8 @@ private:
     void addWallHostContours(CWall* wall);
     // The shown roof face on top of the side's other faces.
     void addRoofSideHostContours(CRoofSide* roofSide);
+    // The outlines of one roof-side face as entries drawn with the given drawing setting.
+    void addRoofFaceEntries(CRoofSide* roofSide, const CRoofFace& face, int drawingInfoIndex, List& into);
     // Whether a column or block is drawn in this layer, and into which list.
     bool takeFreeProduct(CProduct* product, bool isColumn, List*& into);
     // An entry without outline: the product draws itself from its elevation picture.

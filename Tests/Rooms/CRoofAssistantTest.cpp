@@ -17,28 +17,10 @@
 namespace quillotest {
 namespace {
 
-std::shared_ptr<CXBezierPath> rectPath(float x, float y, float w, float h) {
-    auto path = std::make_shared<CXBezierPath>();
-    path->moveToPoint(CXPoint(x, y));
-    path->lineToPoint(CXPoint(x, y + h));
-    path->lineToPoint(CXPoint(x + w, y + h));
-    path->lineToPoint(CXPoint(x + w, y));
-    path->lineToPoint(CXPoint(x, y));
-    return path;
-}
-
-std::vector<CRoofSide*> sidesOf(const CRoof& roof) {
-    std::vector<CRoofSide*> sides;
-    for (const auto& product : roof.getProducts())
-        if (product && product->getClassId() == ECI_RoofSide)
-            sides.push_back(static_cast<CRoofSide*>(product.get()));
-    return sides;
-}
-
 struct AssistantProject : RoomsProject {
     AssistantProject() {
         roof = CRoof::createCustomRoof(ground, Ogre::Vector3::ZERO);
-        roof->setCustomContour(rectPath(-5, -3, 10, 6));
+        roof->setCustomContour(rectOutline(-5, -3, 10, 6));
         roof->invalidateModel();
         ground->addProduct(roof.get());
         commands->rebuildAllRoofs();
@@ -71,7 +53,7 @@ struct Folder {
 // A gable template: a 4 by 2 roof whose short sides are gables, with a dormer on its south slope.
 std::string gableTemplate(const std::string& path) {
     AssistantProject t;
-    t.roof->setCustomContour(rectPath(-2, -1, 4, 2));
+    t.roof->setCustomContour(rectOutline(-2, -1, 4, 2));
     t.roof->invalidateModel();
     t.commands->rebuildAllRoofs();
     for (CRoofSide* side : sidesOf(*t.roof))

@@ -23,16 +23,6 @@
 namespace quillotest {
 namespace {
 
-std::shared_ptr<CXBezierPath> rectPath(float x, float y, float w, float h) {
-    auto path = std::make_shared<CXBezierPath>();
-    path->moveToPoint(CXPoint(x, y));
-    path->lineToPoint(CXPoint(x, y + h));
-    path->lineToPoint(CXPoint(x + w, y + h));
-    path->lineToPoint(CXPoint(x + w, y));
-    path->lineToPoint(CXPoint(x, y));
-    return path;
-}
-
 std::vector<CRoofDormer*> dormersOf(const CRoof& roof) {
     std::vector<CRoofDormer*> dormers;
     for (const auto& product : roof.getProducts())
@@ -53,7 +43,7 @@ bool hasOuterFace(const CRoofSide& side) {
 struct DormerProject : RoomsProject {
     CObjPointer<CRoof> roofAt(const Ogre::Vector3& at) {
         CObjPointer<CRoof> roof = CRoof::createCustomRoof(ground, at);
-        roof->setCustomContour(rectPath(-5, -3, 10, 6));
+        roof->setCustomContour(rectOutline(-5, -3, 10, 6));
         roof->invalidateModel();
         ground->addProduct(roof.get());
         rebuild();
@@ -251,7 +241,7 @@ TEST(RoofDormer, aRoofMadeFromATemplateGetsNewDormersWithClonesOfTheirWindows) {
     p.settle();
 
     CObjPointer<CRoof> target = CRoof::createCustomRoof(p.ground, Ogre::Vector3(30.0f, 0.0f, 0.0f));
-    target->setCustomContour(rectPath(-10, -6, 20, 12));
+    target->setCustomContour(rectOutline(-10, -6, 20, 12));
     target->invalidateModel();
     p.ground->addProduct(target.get());
     CPolyContour contour = target->getCustomPolygon();

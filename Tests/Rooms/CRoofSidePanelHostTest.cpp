@@ -20,22 +20,12 @@
 namespace quillotest {
 namespace {
 
-std::shared_ptr<CXBezierPath> rectPath(float x, float y, float w, float h) {
-    auto path = std::make_shared<CXBezierPath>();
-    path->moveToPoint(CXPoint(x, y));
-    path->lineToPoint(CXPoint(x, y + h));
-    path->lineToPoint(CXPoint(x + w, y + h));
-    path->lineToPoint(CXPoint(x + w, y));
-    path->lineToPoint(CXPoint(x, y));
-    return path;
-}
-
 // A hipped roof over the 10 by 6 rectangle round the origin, built by the roof builder; its south
 // side runs along y = -3 and rises north at 45 degrees, 0.15 thick.
 struct RoofHostProject : RoomsProject {
     RoofHostProject() {
         roof = CRoof::createCustomRoof(ground, Ogre::Vector3::ZERO);
-        roof->setCustomContour(rectPath(-5, -3, 10, 6));
+        roof->setCustomContour(rectOutline(-5, -3, 10, 6));
         roof->invalidateModel();
         ground->addProduct(roof.get());
         rebuild();
@@ -190,7 +180,7 @@ TEST(RoofSidePanelHost, aWindowSnappedOntoASideIsLinkedKeptThroughARebuildAndRea
     p.endPass();
     EXPECT_FALSE(p.stack().canUndo()) << "an unchanged roof records nothing, its window neither";
     EXPECT_TRUE(documentOf(*p.project) == before);
-    p.roof->setCustomContour(rectPath(-5, -4, 10, 7));
+    p.roof->setCustomContour(rectOutline(-5, -4, 10, 7));
     p.roof->invalidateModel();
     p.commands->rebuildAllRoofs();
     p.endPass();

@@ -38,14 +38,6 @@ std::shared_ptr<CXBezierPath> rectPath(float x, float y, float w, float h) {
     return polygonPath({{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}});
 }
 
-std::vector<CRoofSide*> sidesOf(const CRoof& roof) {
-    std::vector<CRoofSide*> sides;
-    for (const auto& product : roof.getProducts())
-        if (product && product->getClassId() == ECI_RoofSide)
-            sides.push_back(static_cast<CRoofSide*>(product.get()));
-    return sides;
-}
-
 std::vector<CRoof*> roofsOf(const CBuildingStorey& storey) {
     std::vector<CRoof*> roofs;
     for (const auto& product : storey.getProducts())

@@ -5,6 +5,8 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
@@ -21,6 +23,26 @@
 #include <vector>
 
 namespace quillotest {
+
+// A rectangle outline from (x, y), its last point back on its first.
+inline std::shared_ptr<CXBezierPath> rectOutline(float x, float y, float w, float h) {
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(x, y));
+    path->lineToPoint(CXPoint(x, y + h));
+    path->lineToPoint(CXPoint(x + w, y + h));
+    path->lineToPoint(CXPoint(x + w, y));
+    path->lineToPoint(CXPoint(x, y));
+    return path;
+}
+
+// The roof's sides in its child order.
+inline std::vector<CRoofSide*> sidesOf(const CRoof& roof) {
+    std::vector<CRoofSide*> sides;
+    for (const auto& product : roof.getProducts())
+        if (product && product->getClassId() == ECI_RoofSide)
+            sides.push_back(static_cast<CRoofSide*>(product.get()));
+    return sides;
+}
 
 // The net area of a contour set: outer contours count, holes are taken off.
 inline double areaOf(const CPolyContour& contour) {
