@@ -9,6 +9,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -28,13 +29,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A 0.2 m wall from (0, 4) to (5, 4) with a window 1 m wide from x 1.5, its sill at 1 m and 1.2 m
 // high; only the 3D view shows, the eye in front of the window's middle looking north at it.
@@ -82,15 +76,9 @@ TEST(QuilloMoving3D, aWindowDraggedWithThePointerInThe3DViewSlidesAlongItsWallAn
 
     const std::string before = contentsOf(path);
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
     XWindowFrame window;
-    ASSERT_TRUE(findXWindow("move3d", 60000, window)) << "no window";
-    // The window settles on the screen before the pointer comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(findXWindow("move3d", 1000, window));
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("move3d", window));
     // The middle of the view shows the middle of the window's hole.
     const int x = window.x + view.center().x(), y = window.y + view.center().y();
     ASSERT_TRUE(dragXPointer(x, y, x + view.width() / 6, y, 12));

@@ -6,6 +6,7 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Tests/Shell/XKeyboard.h"
+#include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -25,13 +26,6 @@ namespace quillotest {
 namespace {
 
 using namespace zelkcore;
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void addWall(CBuildingStorey* storey, const Ogre::Vector3& from, const CXPoint& to) {
     CObjPointer<CWall> wall = CWall::createEmptyWall(storey, from, 2.5f, 0.2f);
