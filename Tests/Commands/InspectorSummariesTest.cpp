@@ -20,10 +20,12 @@
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Tests/Walls/PanelDoubles.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace quillotest {
@@ -527,6 +529,74 @@ TEST(InspectorSummaries, theMaterialTableListsTheSelectionsEntriesAndGivesThemAM
     p.endPass();
     p.stack().undo();
     EXPECT_EQ(wall->getMaterialNameAt(side1), "Plaster");
+}
+
+// The material table's fields: one member of the selected entries' transforms, rounded, the other
+// tile side following with the aspect kept; locked products and bad values change nothing.
+TEST(InspectorSummaries, theMaterialTableSetsOneTransformMemberOfItsSelectedEntries) {
+    InspectedProject p;
+    CWall* wall = p.addWall(0.2f);
+    for (unsigned slot = 0; slot < 4; ++slot)
+        wall->setMaterialNameAt(slot, "Plaster");
+    p.select({wall});
+    p.endPass();
+    p.stack().removeAllActions();
+    CMaterialSelectionCollector table;
+    table.visitForInspector(p.project.get());
+    ASSERT_EQ(table.m_items.size(), 2u);
+    const unsigned side0 = wall->getRealMaterialIndexFromVirtual(table.m_items[0].getMaterialIndex());
+    const unsigned side1 = wall->getRealMaterialIndexFromVirtual(table.m_items[1].getMaterialIndex());
+    const CTextureTransform start{0.5f, 0.25f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(table.applyMaterialToSelection(p.project.get(), "Plaster", start));
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+    table.setSelectedItems({table.m_items[1]});
+
+    struct Case {
+        int key;
+        float value;
+        bool keep;
+        CTextureTransform expected;
+    };
+    const Case cases[] = {
+        {85, 1.00049f, false, {1.0f, 0.25f, 0.0f, 0.0f, 0.0f}},
+        {85, 1.0f, true, {1.0f, 0.5f, 0.0f, 0.0f, 0.0f}},
+        {86, 0.125f, true, {0.25f, 0.125f, 0.0f, 0.0f, 0.0f}},
+        {89, -0.3336f, false, {0.5f, 0.25f, -0.334f, 0.0f, 0.0f}},
+        {90, 2.0f, false, {0.5f, 0.25f, 0.0f, 2.0f, 0.0f}},
+        {93, 29.6f, false, {0.5f, 0.25f, 0.0f, 0.0f, 30.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        bool beep = true;
+        ASSERT_TRUE(table.setSelectionTextureTransformProperty(p.project.get(), EPropertyKey(c.key), c.value, c.keep, &beep));
+        EXPECT_FALSE(beep);
+        const CTextureTransform& got = wall->getMaterialTransform(side1);
+        EXPECT_NEAR(got.m_tileSizeU, c.expected.m_tileSizeU, 1e-5f);
+        EXPECT_NEAR(got.m_tileSizeV, c.expected.m_tileSizeV, 1e-5f);
+        EXPECT_NEAR(got.m_offsetU, c.expected.m_offsetU, 1e-5f);
+        EXPECT_NEAR(got.m_offsetV, c.expected.m_offsetV, 1e-5f);
+        EXPECT_NEAR(got.m_rotation, c.expected.m_rotation, 1e-5f);
+        EXPECT_EQ(wall->getMaterialTransform(side0), start) << "the entry not selected";
+        p.endPass();
+        ASSERT_TRUE(p.stack().canUndo());
+        p.stack().undo();
+        EXPECT_EQ(firstDifference(before, documentOf(*p.project)), "");
+    }
+
+    // The kept aspect would push the other side below 0.01: the entry keeps its transform.
+    bool beep = false;
+    EXPECT_FALSE(table.setSelectionTextureTransformProperty(p.project.get(), EPropertyKey(85), 0.015f, true, &beep));
+    EXPECT_TRUE(beep);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_FALSE(table.setSelectionTextureTransformProperty(p.project.get(), EPropertyKey(89), bad, false, nullptr));
+    EXPECT_FALSE(table.setSelectionTextureTransformProperty(p.project.get(), EPropertyKey(163), 1.0f, false, nullptr));
+    wall->setLocked(true);
+    EXPECT_FALSE(table.setSelectionTextureTransformProperty(p.project.get(), EPropertyKey(90), 1.0f, false, nullptr));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(wall->getMaterialTransform(side1), start);
 }
 
 TEST(InspectorSummaries, aPickedMaterialGoesToTheSelectionWithoutItsReflectionSuffix) {

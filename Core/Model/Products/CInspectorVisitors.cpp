@@ -2,6 +2,7 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -372,11 +373,57 @@ void CMaterialSelectionCollector::visitForInspector(CProject* project) {
     }
 }
 
-bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject*, EPropertyKey, float, bool,
-                                                                       bool* changed) {
-    if (changed)
-        *changed = false;
-    return false;
+bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject* project, EPropertyKey key,
+                                                                       float value, bool keepAspectRatio, bool* beep) {
+    if (beep)
+        *beep = false;
+    CCommands* commands = project ? project->getCommands(true) : nullptr;
+    const int which = int(key);
+    if (!commands || !std::isfinite(value) || (which != 85 && which != 86 && which != 89 && which != 90 && which != 93))
+        return false;
+    const float rounded = which == 93 ? std::floor(value + 0.5f) : std::floor(1000.0f * value + 0.5f) / 1000.0f;
+    bool changedAny = false;
+    // A copy: the writes below may refresh the collector's lists.
+    const std::vector<CProjectTreeItem> items = m_selectedItems.empty() ? m_items : m_selectedItems;
+    for (const CProjectTreeItem& item : items) {
+        const CTextureTransform* current = CProjectTreeHelper::getMaterialTransform(item);
+        if (!current || item.m_product->isLocked())
+            continue;
+        CTextureTransform transform = *current;
+        switch (which) {
+        case 85:
+        case 86: {
+            float& side = which == 85 ? transform.m_tileSizeU : transform.m_tileSizeV;
+            float& other = which == 85 ? transform.m_tileSizeV : transform.m_tileSizeU;
+            if (keepAspectRatio && side > 0.0f) {
+                const float scaled = other * rounded / side;
+                if (!(scaled >= 0.01f)) {
+                    if (beep)
+                        *beep = true;
+                    continue;
+                }
+                other = scaled;
+            }
+            side = rounded;
+            break;
+        }
+        case 89:
+            transform.m_offsetU = rounded;
+            break;
+        case 90:
+            transform.m_offsetV = rounded;
+            break;
+        default:
+            transform.m_rotation = rounded;
+            break;
+        }
+        if (commands->setVirtualMaterial(item.m_product, int(item.getMaterialIndex()), std::string(), &transform))
+            changedAny = true;
+    }
+    if (changedAny)
+        if (UIController* controller = project->getUIController())
+            controller->updateUserInterface(true, true);
+    return changedAny;
 }
 
 bool CMaterialSelectionCollector::applyMaterialToSelection(CProject* project, const std::string& materialId,

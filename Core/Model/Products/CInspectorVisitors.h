@@ -320,10 +320,13 @@ public:
     void visitForInspector(CProject* project);
     // Replaces the entries the table shows selected.
     void setSelectedItems(const std::vector<CProjectTreeItem>& items) { m_selectedItems = items; }
-    // Texture transforms are edited from the material table, which this system does not show
-    // yet: refused, changing nothing.
+    // Sets one member of the texture transforms of the selected entries (of every entry when none
+    // is selected): tile width 85, tile height 86, offsets 89 and 90, angle 93. Lengths are rounded
+    // to millimetres, the angle to whole degrees; with the aspect kept the other tile side follows,
+    // and an entry whose other side would fall below 0.01 keeps its transform and sets `beep`.
+    // Locked products and entries without a transform are left alone. True when any entry changed.
     bool setSelectionTextureTransformProperty(CProject* project, EPropertyKey key, float value, bool keepAspectRatio,
-                                              bool* changed);
+                                              bool* beep);
     // Gives the material to the selected entries, or to every entry when none is selected.
     bool applyMaterialToSelection(CProject* project, const std::string& materialId, const CTextureTransform& transform);
     // The transforms of the selected entries (of every entry when none is selected), each with
