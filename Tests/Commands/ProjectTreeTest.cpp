@@ -1,11 +1,13 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomSlab.h"
+#include "Core/View3D/CLight.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -150,6 +152,18 @@ TEST(ProjectTree, defaultNamesAndIconsByClass) {
     CObjPointer<COpening> empty = addOpening(p.ground, Ogre::Vector3(3, 0, 0));
     CObjPointer<CSlabOpening> hole = addSlabOpening(p.ground, Ogre::Vector3(0, 0, 0), 1, 1);
     CObjPointer<CGroup> group(new CGroup(p.ground, true));
+    // A lamp's kind is where it is glued; a lamp whose lights are all off takes the dark icon.
+    const auto lamp = [&](int glue, bool on) {
+        CObjPointer<CFurniture> furniture = p.addFurniture();
+        CObjPointer<CLight> light(new CLight);
+        light->setVisible(on);
+        furniture->addLight(light.get());
+        // New furniture stands on the floor.
+        furniture->setGluedBy(EGBT_Bottom, false);
+        if (glue >= 0)
+            furniture->setGluedBy(EGluedByType(glue), true);
+        return furniture.get();
+    };
     const struct {
         CProduct* product;
         const char* name;
@@ -169,6 +183,14 @@ TEST(ProjectTree, defaultNamesAndIconsByClass) {
         {empty.get(), "Opening", "icon_opening", 0xE316},
         {hole.get(), "Ceiling Opening", "icon_ceiling_opening", 0xE31F},
         {p.addFurniture().get(), "Furniture", "icon_furniture", 0xE300},
+        {lamp(EGBT_Top, true), "Furniture", "light_icon_ceiling", 0xE321},
+        {lamp(EGBT_Top, false), "Furniture", "light_icon_ceiling_off", 0xE324},
+        {lamp(EGBT_Left, true), "Furniture", "light_icon_wall", 0xE322},
+        {lamp(EGBT_Back, false), "Furniture", "light_icon_wall_off", 0xE325},
+        {lamp(EGBT_Bottom, true), "Furniture", "light_icon_floor", 0xE323},
+        {lamp(EGBT_Bottom, false), "Furniture", "light_icon_floor_off", 0xE326},
+        {lamp(-1, true), "Furniture", "icon_furniture_with_light", 0xE323},
+        {lamp(-1, false), "Furniture", "icon_furniture_with_light_off", 0xE326},
         {p.addText(), "Text Annotation", "icon_text", 0xE30F},
         {group.get(), "Group", "icon_group", 0xE30A},
         {p.project->getSite(), "Site", "icon_site", 0xE32F},

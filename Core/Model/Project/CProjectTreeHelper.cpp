@@ -486,13 +486,25 @@ std::pair<std::string, uint32_t> CProjectTreeHelper::getIconName(const CProduct*
         return {"icon_opening", 0xE316};
     }
     case ECI_Furniture: {
-        // Lamps carry no lamp kind yet: every lamp takes the generic light icon.
+        // A lamp's kind is where it is glued: hung from the ceiling, on a wall or standing.
         const auto* furniture = static_cast<const CFurniture*>(product);
         if (furniture->getLightsCount() == 0)
             return {"icon_furniture", 0xE300};
-        if (furniture->hasVisibleLight())
-            return {"icon_furniture_with_light", 0xE323};
-        return {"icon_furniture_with_light_off", 0xE326};
+        const bool on = furniture->hasVisibleLight();
+        switch (furniture->getLampType()) {
+        case 3:
+            return on ? std::pair<std::string, uint32_t>{"light_icon_ceiling", 0xE321}
+                      : std::pair<std::string, uint32_t>{"light_icon_ceiling_off", 0xE324};
+        case 2:
+            return on ? std::pair<std::string, uint32_t>{"light_icon_wall", 0xE322}
+                      : std::pair<std::string, uint32_t>{"light_icon_wall_off", 0xE325};
+        case 1:
+            return on ? std::pair<std::string, uint32_t>{"light_icon_floor", 0xE323}
+                      : std::pair<std::string, uint32_t>{"light_icon_floor_off", 0xE326};
+        default:
+            return on ? std::pair<std::string, uint32_t>{"icon_furniture_with_light", 0xE323}
+                      : std::pair<std::string, uint32_t>{"icon_furniture_with_light_off", 0xE326};
+        }
     }
     case ECI_Door:
         return {"icon_door", 0xE305};
