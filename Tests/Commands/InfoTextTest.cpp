@@ -1,8 +1,11 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Model/Annotations/CCompass.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CInfoTextCollectorVisitor.h"
+#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/Rooms/CColumn.h"
@@ -10,6 +13,7 @@
 #include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CStairs.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -222,6 +226,51 @@ TEST(InfoText, columnsRoofsAndDormersShowTheirMeasuresAndStairsNothing) {
 
     CObjPointer<CStairs> stairs(new CStairs(p.ground, true));
     EXPECT_EQ(p.lineOf(stairs.get()), "");
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A guide tells its position only where it is seen: a plan guide while the plan shows, one of the
+// elevation while the elevation shows a face it stands on, in that face's drawing space.
+TEST(InfoText, aGuideShowsItsPositionOnlyInTheShownViewOfItsOwnFace) {
+    InfoProject p;
+    CSite* site = p.project->getSite();
+    CObjPointer<CLayoutGuide> plan = CLayoutGuide::createLayoutGuide(p.ground, CXPoint(1.5f, 2.0f), ELGT_Vertical);
+    p.ground->addProduct(plan.get());
+    // A face along x seen from its front: draw space has x along it and y up.
+    CObjPointer<CProduct> face(new CProduct(site, true));
+    site->insertProduct(face.get(), nullptr);
+    CViewContext* context = p.project->getViewContext(ELEVATION_VIEW);
+    context->setInspectedProduct(face.get());
+    context->setCurrentSide(1);
+    context->setDrawMatrix(Ogre::Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1));
+    CObjPointer<CLayoutGuide> onFace = CLayoutGuide::createLayoutGuide(
+        site, Ogre::Vector3(2.0f, 0.0f, 1.0f), Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f), ELGT_Horizontal);
+    site->insertProduct(onFace.get(), nullptr);
+    auto elevation = std::make_shared<CView2DPanelHostResourcer>(p.project.get(), context);
+    p.controller->setView2DPanelHostResourcer(elevation);
+    auto planView = std::make_shared<CView2DBaseResourcer>(p.project.get(), p.project->getViewContext(PLAN_VIEW));
+    p.controller->setView2DPlanResourcer(planView);
+    // The interface's view modes: 2 the plan, 4 the elevation.
+    const auto show = [&](int32_t modes) {
+        CInterfaceSettings settings = p.project->getInterfaceSettings();
+        settings.m_viewsMode = modes;
+        p.project->setInterfaceSettings(settings);
+    };
+    show(2);
+    EXPECT_NE(p.lineOf(plan.get()).find(field("X", len(1.5))), std::string::npos);
+    EXPECT_EQ(p.lineOf(onFace.get()).find(" = "), std::string::npos) << "the elevation is not shown";
+    show(4);
+    EXPECT_EQ(p.lineOf(plan.get()).find(" = "), std::string::npos) << "the plan is not shown";
+    EXPECT_NE(p.lineOf(onFace.get()).find(field("Y", len(1.0))), std::string::npos) << p.lineOf(onFace.get());
+    context->setInspectedProduct(nullptr);
+    EXPECT_EQ(p.lineOf(onFace.get()).find(" = "), std::string::npos) << "no face shown";
+    p.controller->setView2DPanelHostResourcer(nullptr);
+    p.controller->setView2DPlanResourcer(nullptr);
 }
 
 } // namespace

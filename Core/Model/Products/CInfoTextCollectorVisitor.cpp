@@ -19,6 +19,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
@@ -357,10 +358,20 @@ void CInfoTextCollectorVisitor::visit(CLayoutGuide* guide, Flags) {
     UIController* controller = project ? project->getUIController() : nullptr;
     if (!guide->getOriginPt(origin) || !controller)
         return;
-    // Guides of the elevation view are placed in its panel's space, which this line does not
-    // read: only plan guides show their position.
-    if (m_viewKind != PLAN_VIEW || !controller->is2DPlanViewVisible())
+    // A guide shows its position only where it is seen: a plan guide in the shown plan, an
+    // elevation guide in the shown elevation of its own panel host, whose drawing space its
+    // origin is given in.
+    const IfcGeometricProjectionEnum kind = guide->getViewBinding().m_viewType;
+    if (kind == PLAN_VIEW) {
+        if (!controller->is2DPlanViewVisible())
+            return;
+    } else if (kind == ELEVATION_VIEW) {
+        const auto* elevation = dynamic_cast<const CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer());
+        if (!controller->is2DElevationViewVisible() || !elevation || !elevation->doesProductBelongToCurrentPanelHost(guide))
+            return;
+    } else {
         return;
+    }
     const int orientation = int(guide->getType());
     if (orientation == 1)
         length("X", origin.x);
