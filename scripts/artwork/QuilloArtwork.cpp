@@ -788,6 +788,11 @@ std::vector<Symbol> symbols() {
         {"_sphere", "M 0 50 A 50 50 0 1 1 100 50 A 50 50 0 1 1 0 50 Z M 0 50 A 50 18 0 0 0 100 50"},
         // Shown in place of an object whose mesh cannot be found.
         {"_missing_object", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 0 L 100 100 M 100 0 L 0 100"},
+        // A model on its way: a box with a ring round its middle, and the same box struck out when
+        // the model cannot come.
+        {"_pending_element_loading", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 10 50 A 40 40 0 1 1 90 50 A 40 40 0 1 1 10 50 Z"},
+        {"_pending_element_broken", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 10 50 A 40 40 0 1 1 90 50 A 40 40 0 1 1 10 50 Z "
+                                    "M 0 0 L 100 100"},
     };
 }
 

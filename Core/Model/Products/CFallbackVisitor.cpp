@@ -19,8 +19,11 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Import/CPendingElement.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Rooms/CStairs.h"
@@ -74,11 +77,12 @@ void CFallbackVisitor::visit(CWindow* product, Flags flags) { fallbackVisit(prod
 void CFallbackVisitor::visit(CColumn* product, Flags flags) { fallbackVisit(product, flags); }
 void CFallbackVisitor::visit(CStairs* product, Flags flags) { fallbackVisit(product, flags); }
 
-// Unreachable while these classes are not defined: no object of them can exist, and handing one on
-// as its base needs its definition.
-void CFallbackVisitor::visit(CRoof*, Flags) {}
-void CFallbackVisitor::visit(CRoofDormer*, Flags) {}
-void CFallbackVisitor::visit(CPendingElement*, Flags) {}
+void CFallbackVisitor::visit(CRoof* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CRoofDormer* product, Flags flags) { fallbackVisit(product, flags); }
+void CFallbackVisitor::visit(CPendingElement* product, Flags flags) { fallbackVisit(product, flags); }
+
+// Unreachable while the class is not defined: no object of it can exist, and handing one on as its
+// base needs its definition.
 void CFallbackVisitor::visit(CMaterialRenderingElement*, Flags) {}
 
 } // namespace zelkcore

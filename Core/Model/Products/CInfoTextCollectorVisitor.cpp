@@ -6,6 +6,7 @@
 #include "Core/Foundation/Text/CXFormatString.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Import/CPendingElement.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -220,6 +221,11 @@ void CInfoTextCollectorVisitor::visit(CColumn* column, Flags) {
     angle("Angle", column->getRoll());
     triangles(column);
     blanks(kAfterName);
+}
+
+void CInfoTextCollectorVisitor::visit(CPendingElement* element, Flags) {
+    // A placeholder has no name: the line says what becomes of its model.
+    m_out += text(element->isBroken() ? "Object could not be loaded from the Internet" : "Object is loading from the Internet");
 }
 
 void CInfoTextCollectorVisitor::visit(CRoof* roof, Flags) {

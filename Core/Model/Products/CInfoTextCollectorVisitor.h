@@ -39,6 +39,7 @@ public:
     void visit(CRoof* roof, Flags flags) override;
     void visit(CRoofDormer* dormer, Flags flags) override;
     void visit(CColumn* column, Flags flags) override;
+    void visit(CPendingElement* element, Flags flags) override;
     void visit(CRoomSlab* slab, Flags flags) override;
     void visit(CSlabOpening* opening, Flags flags) override;
     void visit(COpening* opening, Flags flags) override;

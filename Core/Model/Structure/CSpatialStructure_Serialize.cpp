@@ -5,6 +5,7 @@
 
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Core/Import/CPendingElement.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -128,9 +129,10 @@ CObjPointer<CProduct> CSpatialStructure::createNewProduct(EClassIdentification c
         return CObjPointer<CProduct>(new CRoofDormer(this, newGuid));
     case ECI_Stairs:
         return CObjPointer<CProduct>(new CStairs(this, newGuid));
+    case ECI_PendingElement:
+        return CObjPointer<CProduct>(new CPendingElement(this, std::string(), std::string(), newGuid));
     default:
-        // The class of pending imports is made by its own code once it
-        // exists; the rest are never listed.
+        // The rest are never listed.
         return nullptr;
     }
 }

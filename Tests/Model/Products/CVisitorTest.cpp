@@ -194,11 +194,11 @@ TEST(CVisitor, elementsAndCameraPathsReachTheFallbackAndTheirBasesOverloads) {
     EXPECT_EQ(elements.m_elements, 2) << "the camera path is no element";
 }
 
-TEST(CVisitor, panelsOpeningsFillingsBlocksAndSlabsReachTheFallback) {
+TEST(CVisitor, panelsOpeningsFillingsBlocksSlabsRoofsAndPlaceholdersReachTheFallback) {
     ProjectWithTwoStoreys tree;
     std::vector<CObjPointer<CProduct>> products;
-    for (const EClassIdentification classId :
-         {ECI_WallPanel, ECI_Opening, ECI_SlabOpening, ECI_Door, ECI_Window, ECI_PathBasedBlock})
+    for (const EClassIdentification classId : {ECI_WallPanel, ECI_Opening, ECI_SlabOpening, ECI_Door, ECI_Window,
+                                               ECI_PathBasedBlock, ECI_Roof, ECI_RoofDormer, ECI_PendingElement})
         products.push_back(tree.ground->createNewProduct(classId, true));
     auto square = std::make_shared<CXBezierPath>();
     square->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 2.0f, 2.0f));

@@ -1,0 +1,77 @@
+#include "Core/Import/CPendingElement.h"
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Model/Products/CInfoTextCollectorVisitor.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/SavedDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+struct WithGlobals {
+    GlobalsWithRoots globals;
+};
+
+struct PendingProject : WithGlobals, CommandsTestProject {};
+
+CPendingElement* firstPendingElement(CBuildingStorey* storey) {
+    for (const auto& product : storey->getProducts())
+        if (product && product->getClassId() == ECI_PendingElement)
+            return static_cast<CPendingElement*>(product.get());
+    return nullptr;
+}
+
+std::string lineOf(CProduct* product) {
+    std::string out;
+    CInfoTextCollectorVisitor visitor(METERS, DEFAULT_PRECISION, PLAN_VIEW, Ogre::Vector3::UNIT_Z, out, nullptr);
+    product->visit(&visitor, CVisitor::kVisitAlone);
+    return out;
+}
+
+// A placeholder of a download in a document is read back with its address and file name and
+// written again as it was, although this build cannot download its model: it shows the broken
+// look and says so, and the project loses nothing.
+TEST(CPendingElement, aPlaceholderInADocumentKeepsItsDownloadAndShowsThatItCannotLoad) {
+    PendingProject p;
+    CObjPointer<CPendingElement> made =
+        CPendingElement::create(p.ground, 0.01f, "https://models.example/chair.zip", "chair.zip");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getClassId(), ECI_PendingElement);
+    EXPECT_TRUE(made->isKindOf(ECI_Element));
+    EXPECT_FALSE(made->isKindOf(ECI_Furniture));
+    EXPECT_FALSE(made->isBroken()) << "not started yet";
+    EXPECT_EQ(lineOf(made.get()), "Object is loading from the Internet");
+    EXPECT_EQ(made->commonCompletedState(), 0u);
+    p.ground->addProduct(made.get());
+    made->setPlacementData(CPlacement(Ogre::Vector3(2, 3, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+    const std::string document = documentOf(*p.project);
+
+    std::unique_ptr<CProject> read = std::make_unique<CProject>(nullptr);
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(document.data(), document.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader && read->loadDocument(*reader));
+    read->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    CPendingElement* pending = firstPendingElement(read->getCurrentBuildingStorey());
+    ASSERT_NE(pending, nullptr) << "the placeholder was dropped";
+    EXPECT_EQ(pending->getURL(), "https://models.example/chair.zip");
+    EXPECT_EQ(pending->getFileName(), "chair.zip");
+    EXPECT_EQ(pending->getCustomName(), "") << "the file name is not the placeholder's own name";
+    EXPECT_TRUE(pending->getLocation().positionEquals(Ogre::Vector3(2, 3, 0)));
+    EXPECT_TRUE(pending->isBroken()) << "no download can start here";
+    EXPECT_EQ(lineOf(pending), "Object could not be loaded from the Internet");
+    EXPECT_EQ(firstDifference(documentOf(*p.project), documentOf(*read)), "");
+}
+
+} // namespace
+} // namespace quillotest
