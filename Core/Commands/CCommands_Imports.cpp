@@ -4,6 +4,8 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Commands/CUndoActionScaleProduct.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Import/CPendingElement.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
@@ -97,9 +99,28 @@ void CCommands::replaceProductTnR(CObjPointer<CProduct> newProduct, CObjPointer<
 // The records of an import's cameras and lights come with the importers' extras, which the import
 // framework does not hand over yet: nothing to add.
 void CCommands::addCameraAndLightLists(CProduct*, const CBaseImporterExtras*) {}
-// The download placeholder arrives with the downloads themselves.
-bool CCommands::createPendingElement(const std::string&, const std::string&, const std::string&) {
-    return false;
+bool CCommands::createPendingElement(const std::string& address, const std::string& fileName,
+                                     const std::string& details) {
+    UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;
+    CViewContext* context = m_pProject ? m_pProject->getViewContext(PLAN_VIEW) : nullptr;
+    CSpatialStructure* structure = m_pProject ? m_pProject->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!controller || !context || !structure)
+        return false;
+    CObjPointer<CPendingElement> pending =
+        CPendingElement::create(structure, context->getTargetScale(), address, fileName);
+    if (!pending)
+        return false;
+    pending->setDetailsURL(details);
+    pending->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    const CObjPointer<CProduct> product(pending.get());
+    controller->moveJustImportedObjectToVisibleArea(product);
+    if (setValueForKey(structure, product.get(), 209, 1))
+        setActionName("");
+    CSelection* selection = m_pProject->getSelection();
+    selection->deselectAll();
+    selection->selectProduct(product);
+    structure->setViewContextForDependentProducts(context);
+    return true;
 }
 
 void CCommands::insertJustImportedSH3DProject() {

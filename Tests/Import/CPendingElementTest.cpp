@@ -1,5 +1,6 @@
 #include "Core/Import/CPendingElement.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Products/CInfoTextCollectorVisitor.h"
 #include "Core/Model/Project/CProject.h"
@@ -71,6 +72,27 @@ TEST(CPendingElement, aPlaceholderInADocumentKeepsItsDownloadAndShowsThatItCanno
     EXPECT_TRUE(pending->isBroken()) << "no download can start here";
     EXPECT_EQ(lineOf(pending), "Object could not be loaded from the Internet");
     EXPECT_EQ(firstDifference(documentOf(*p.project), documentOf(*read)), "");
+}
+
+// The command makes the placeholder in the plan's current structure, selected, as one step.
+TEST(CPendingElement, theCommandInsertsTheSelectedPlaceholderAsOneStep) {
+    PendingProject p;
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+    ASSERT_TRUE(p.commands->createPendingElement("https://models.example/lamp.zip", "lamp.zip",
+                                                 "https://models.example/lamp"));
+    p.endPass();
+    CPendingElement* pending = firstPendingElement(p.ground);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->getFileName(), "lamp.zip");
+    EXPECT_EQ(pending->getDetailsURL(), "https://models.example/lamp");
+    EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(pending));
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_EQ(firstPendingElement(p.ground), nullptr);
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+    EXPECT_EQ(firstDifference(before, documentOf(*p.project)), "");
 }
 
 } // namespace
