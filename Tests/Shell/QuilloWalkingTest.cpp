@@ -110,6 +110,25 @@ bool saveAndWait(const std::string& path) {
 
 std::vector<InputStep> hold(const char* key, int ms) { return {{key, true, ms}, {key, false, 300}}; }
 
+// A click gives the 3D view the focus, the 3D menu's mnemonics switch collisions on, then W is
+// held until the saved view stands at least `farX` east. A busy machine may still be building
+// the 3D view when the first keys come, and draws the steps slowly: the walk goes on in holds,
+// read back from the saved view each time, and a save that changed nothing (the camera has not
+// moved yet) is no failure.
+void walkEastUntil(const std::string& path, float farX, Ogre::Vector3& eye) {
+    // The item's key waits for the menu to open, and the walk for it to close.
+    const std::vector<InputStep> collisions = {{"", true, 500},  {"Alt_L", true, 0},    {"3", true, 0},
+                                               {"3", false, 0},  {"Alt_L", false, 0},   {"@popup", true, 200},
+                                               {"c", true, 0},   {"c", false, 0},       {"@nopopup", true, 500}};
+    ASSERT_TRUE(playInWindow("walkroom", collisions, 60000)) << "no window";
+    eye = Ogre::Vector3::ZERO;
+    for (int hold3000 = 0; hold3000 < 10 && eye.x <= farX; ++hold3000) {
+        ASSERT_TRUE(playInWindow("walkroom", hold("w", 3000), 10000));
+        saveAndWait(path);
+        ASSERT_TRUE(savedEye(path, eye));
+    }
+}
+
 TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongWhenTurnedAndFlyThroughIt) {
     TemporaryFolder folder;
     TemporaryFolder home;
@@ -121,18 +140,8 @@ TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongW
     process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
     ASSERT_TRUE(process.waitForStarted(30000));
 
-    // A click gives the 3D view the focus; the 3D menu's mnemonics switch collisions on.
-    // The item's key waits for the menu to open, and the walk for it to close.
-    std::vector<InputStep> steps = {{"", true, 500},        {"Alt_L", true, 0}, {"3", true, 0},
-                                    {"3", false, 0},        {"Alt_L", false, 0}, {"@popup", true, 200},
-                                    {"c", true, 0},         {"c", false, 0},     {"@nopopup", true, 500}};
-    // Long enough to reach the wall however slowly a busy display draws the steps.
-    for (const InputStep& step : hold("w", 6000))
-        steps.push_back(step);
-    ASSERT_TRUE(playInWindow("walkroom", steps, 60000)) << "no window";
-    ASSERT_TRUE(saveAndWait(path));
     Ogre::Vector3 walked;
-    ASSERT_TRUE(savedEye(path, walked));
+    walkEastUntil(path, 4.0f, walked);
     // The east wall's inner face is at most 0.1 m inside x = 5; the body is 0.2 m in radius.
     EXPECT_GT(walked.x, 4.0f) << "the camera walked up to the wall";
     EXPECT_LT(walked.x, 4.75f) << "and stopped short of it";
@@ -195,15 +204,8 @@ TEST(QuilloWalking, heldKeysClimbALowStepButNotATableHighBlock) {
     process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
     ASSERT_TRUE(process.waitForStarted(30000));
 
-    std::vector<InputStep> steps = {{"", true, 500},        {"Alt_L", true, 0}, {"3", true, 0},
-                                    {"3", false, 0},        {"Alt_L", false, 0}, {"@popup", true, 200},
-                                    {"c", true, 0},         {"c", false, 0},     {"@nopopup", true, 500}};
-    for (const InputStep& step : hold("w", 6000))
-        steps.push_back(step);
-    ASSERT_TRUE(playInWindow("walkroom", steps, 60000)) << "no window";
-    ASSERT_TRUE(saveAndWait(path));
     Ogre::Vector3 up;
-    ASSERT_TRUE(savedEye(path, up));
+    walkEastUntil(path, 4.0f, up);
     EXPECT_GT(up.x, 4.0f) << "the camera walked over the platform up to the wall";
     EXPECT_LT(up.x, 4.75f) << "and stopped short of it";
     EXPECT_NEAR(up.y, 0.0f, 0.01f);
