@@ -4,7 +4,10 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Commands/CUndoActionScaleProduct.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Import/CPendingElement.h"
+#include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -12,12 +15,17 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Core/Walls/CPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -96,9 +104,145 @@ void CCommands::replaceProductTnR(CObjPointer<CProduct> newProduct, CObjPointer<
     selection->selectProduct(newProduct);
 }
 
-// The records of an import's cameras and lights come with the importers' extras, which the import
-// framework does not hand over yet: nothing to add.
-void CCommands::addCameraAndLightLists(CProduct*, const CBaseImporterExtras*) {}
+namespace {
+
+// The rotation of an affine transform, its scale taken out.
+Ogre::Quaternion rotationOf(const Ogre::Matrix4& m) {
+    Ogre::Vector3 position, scale;
+    Ogre::Quaternion turn;
+    Ogre::Affine3(m).decomposition(position, scale, turn);
+    turn.normalise();
+    return turn;
+}
+
+bool isFiniteMatrix(const Ogre::Matrix4& m) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(m[row][column]))
+                return false;
+    return true;
+}
+
+bool isFiniteLight(const CBaseImporter::CommonLightInfo& light) {
+    const float values[] = {light.diffuseColour.r,   light.diffuseColour.g,   light.diffuseColour.b,
+                            light.specularColour.r,  light.specularColour.g,  light.specularColour.b,
+                            light.attenuationConstant, light.attenuationLinear, light.attenuationQuadratic,
+                            light.spotOuterAngle,    light.spotFalloff,       light.glowWidth,
+                            light.glowHeight,        light.luminosity};
+    return isFiniteMatrix(light.transform) &&
+           std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
+// A group contributes its members' lists in order, anything else itself.
+void getFurnitureFlatList(CProduct* product, std::vector<CProduct*>& list) {
+    if (!product)
+        return;
+    if (product->getClassId() == ECI_Group) {
+        for (const auto& member : static_cast<CGroup*>(product)->getProducts())
+            getFurnitureFlatList(member.get(), list);
+        return;
+    }
+    list.push_back(product);
+}
+
+// The camera of an imported scene looks along its own -Z with Y up; ours along +X with Z up.
+const Ogre::Quaternion& importedCameraCorrection() {
+    static const Ogre::Quaternion correction = Ogre::Quaternion(Ogre::Radian(-Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_X) *
+                                              Ogre::Quaternion(Ogre::Radian(Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_Z);
+    return correction;
+}
+
+} // namespace
+
+void CCommands::addCameraAndLightLists(CProduct* product, const CBaseImporterExtras* extras) {
+    CSite* site = m_pProject ? m_pProject->getSite() : nullptr;
+    if (!product || !extras || !site || (extras->cameras.empty() && extras->lights.empty()))
+        return;
+    // A root transform that cannot be inverted would place everything at no number.
+    const Ogre::Matrix4& root = extras->transform;
+    if (!isFiniteMatrix(root) || !CoreMath::isInvertible(root) || root[3][0] != 0.0f || root[3][1] != 0.0f ||
+        root[3][2] != 0.0f || root[3][3] != 1.0f)
+        return;
+    const Ogre::Matrix4 toSite = CProduct::get3DTransform(product, site) * root.inverse();
+    if (!isFiniteMatrix(toSite))
+        return;
+
+    for (const auto& [name, transform] : extras->cameras) {
+        const Ogre::Matrix4 world = toSite * transform;
+        if (!isFiniteMatrix(transform) || !isFiniteMatrix(world))
+            continue;
+        CObjPointer<CUserCamera> camera = CCamera::createUserCamera(site, world.getTrans());
+        if (!camera)
+            continue;
+        camera->orientTo(rotationOf(world) * importedCameraCorrection());
+        camera->setCustomName(name);
+        if (setValueForKey(site, camera.get(), 209, 1))
+            setActionName("");
+    }
+
+    if (extras->lights.empty())
+        return;
+    std::vector<CProduct*> furniture;
+    getFurnitureFlatList(product, furniture);
+    for (const CBaseImporter::CommonLightInfo& record : extras->lights) {
+        if (!isFiniteLight(record))
+            continue;
+        const Ogre::Matrix4 world = toSite * record.transform;
+        const Ogre::Vector3 at = world.getTrans();
+        // The light goes to the piece whose box has the nearest corner; a tie keeps the earlier.
+        CProduct* owner = nullptr;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (CProduct* candidate : furniture) {
+            if (!candidate || !candidate->asLightOwner())
+                continue;
+            const Ogre::AxisAlignedBox box = candidate->getWorldAABB(0);
+            if (!box.isFinite())
+                continue;
+            for (const Ogre::Vector3& corner : box.getAllCorners()) {
+                const float distance = corner.distance(at);
+                if (distance < nearest) {
+                    nearest = distance;
+                    owner = candidate;
+                }
+            }
+        }
+        if (!owner)
+            continue;
+        const Ogre::Matrix4 ownerToSite = CProduct::get3DTransform(owner, site);
+        CLightOwner* lights = owner->asLightOwner();
+        const bool extended = record.hasProgramAttributes && !record.glowMaterialName.empty();
+        CLight* light = lights->createAddLight(CXSize(0.25f, 0.25f), extended);
+        if (!light)
+            continue;
+        light->setType(record.type == 1 ? CLight::ELT_Directional : record.type == 2 ? CLight::ELT_Spot
+                                                                                      : CLight::ELT_Point);
+        light->setBBSMatName("fx/LightMaterial");
+        const Ogre::Quaternion back = rotationOf(ownerToSite).Inverse();
+        const Ogre::Vector3 scale = owner->getScale();
+        const Ogre::Vector3 offset = at - ownerToSite.getTrans();
+        const auto divided = [](float value, float by) { return by != 0.0f ? value / by : value; };
+        light->setPosition(back * Ogre::Vector3(divided(offset.x, scale.x), divided(offset.y, scale.y),
+                                                divided(offset.z, scale.z)));
+        light->setDirection(back * (rotationOf(world) * Ogre::Vector3::NEGATIVE_UNIT_Z));
+        const CXColor diffuse(record.diffuseColour.r, record.diffuseColour.g, record.diffuseColour.b,
+                              record.diffuseColour.a);
+        light->setSpecularColour(diffuse);
+        light->setDiffuseColour(diffuse);
+        light->setAttenuationAndUpdateRange(record.attenuationConstant, record.attenuationLinear,
+                                            record.attenuationQuadratic);
+        const float outer = Ogre::Degree(record.spotOuterAngle).valueRadians();
+        light->setSpotlightRange(outer, outer, record.spotFalloff);
+        if (extended) {
+            light->setSpecularColour(CXColor(record.specularColour.r, record.specularColour.g,
+                                             record.specularColour.b, record.specularColour.a));
+            light->setBBSMatName(record.glowMaterialName);
+            light->setBillboardSize(CXSize(record.glowWidth, record.glowHeight));
+            light->setLuminosity(record.luminosity);
+            light->setVisible(record.visible, owner->isVisible());
+        }
+        owner->updateRepresentation(MODEL_VIEW);
+    }
+}
 bool CCommands::createPendingElement(const std::string& address, const std::string& fileName,
                                      const std::string& details) {
     UIController* controller = m_pProject ? m_pProject->getUIController() : nullptr;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <OgreColourValue.h>
+#include <OgreMatrix4.h>
+#include <OgreVector.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +34,32 @@ public:
         // True when read from the stored settings; options from the import dialog have it false and
         // become the new defaults when they are used.
         bool fromSettings = false;
+    };
+
+    // One light read from a model file.
+    struct CommonLightInfo {
+        // 0 point, 1 directional, 2 spot.
+        int type = 0;
+        std::string name;
+        Ogre::Matrix4 transform = Ogre::Matrix4::IDENTITY;
+        Ogre::Vector3 position = Ogre::Vector3::ZERO;
+        // Spot lights aim from the position to the target.
+        Ogre::Vector3 target = Ogre::Vector3::ZERO;
+        Ogre::ColourValue diffuseColour = Ogre::ColourValue(1, 1, 1, 1);
+        Ogre::ColourValue specularColour = Ogre::ColourValue(1, 1, 1, 1);
+        float attenuationConstant = 1.0f, attenuationLinear = 0.0f, attenuationQuadratic = 0.0f;
+        float attenuationMultiplier = 1.0f;
+        bool attenuationOn = false;
+        float farRange = 0.0f, nearRange = 0.0f;
+        // Degrees.
+        float spotInnerAngle = 0.0f, spotOuterAngle = 180.0f;
+        float spotFalloff = 0.0f;
+        std::string glowMaterialName;
+        float glowWidth = 0.0f, glowHeight = 0.0f;
+        float luminosity = 0.0f;
+        bool visible = true;
+        // The file gave the glow material, the glow size, the specular colour and the luminosity.
+        bool hasProgramAttributes = false;
     };
 
     virtual ~CBaseImporter() = default;

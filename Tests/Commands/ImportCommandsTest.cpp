@@ -1,6 +1,9 @@
 #include "Core/Commands/CCommands.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace quillotest {
@@ -91,6 +95,61 @@ TEST(ImportCommands, aProductBelongsToTheStoreyWhoseHeightRangeHoldsIt) {
     piece->moveTo(Ogre::Vector3(1, 1, 50.0f), false);
     EXPECT_EQ(CCommands::findProductAppropriateBuildingStorey(CObjPointer<CProduct>(piece.get())).get(), nullptr);
     upper->removeProduct(piece.get());
+}
+
+std::vector<CUserCamera*> userCamerasOf(CSite* site) {
+    std::vector<CUserCamera*> cameras;
+    for (const auto* list : {&site->getProducts(), &site->getAuxiliaryProducts()})
+        for (const auto& product : *list)
+            if (product && product->getClassId() == ECI_UserCamera)
+                cameras.push_back(static_cast<CUserCamera*>(product.get()));
+    return cameras;
+}
+
+Ogre::Matrix4 translation(float x, float y, float z) {
+    Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
+    m.setTrans(Ogre::Vector3(x, y, z));
+    return m;
+}
+
+// An imported file's cameras become named user cameras of the site, through the file's root
+// transform; a root that cannot be inverted adds nothing, and records that are no numbers are
+// skipped.
+TEST(ImportCommands, anImportsCamerasAndLightsArePlacedThroughItsRootTransform) {
+    ImportProject p;
+    CObjPointer<CFurniture> lamp = p.addFurniture();
+    lamp->moveTo(Ogre::Vector3(2, 0, 0), false);
+    p.endPass();
+    p.stack().removeAllActions();
+    CSite* site = p.project->getSite();
+    const size_t camerasBefore = userCamerasOf(site).size();
+
+    CBaseImporterExtras extras;
+    // The file's scene is in centimetres: its root scales it down.
+    extras.transform = Ogre::Matrix4::IDENTITY;
+    extras.transform.setScale(Ogre::Vector3(100, 100, 100));
+    extras.cameras.push_back({"Entrance", translation(100, 200, 300)});
+    extras.cameras.push_back({"Damaged", translation(std::numeric_limits<float>::quiet_NaN(), 0, 0)});
+
+    p.commands->addCameraAndLightLists(lamp.get(), &extras);
+    p.endPass();
+    const std::vector<CUserCamera*> cameras = userCamerasOf(site);
+    ASSERT_EQ(cameras.size(), camerasBefore + 1) << "the damaged camera is skipped";
+    CUserCamera* camera = cameras.back();
+    EXPECT_EQ(camera->getCustomName(), "Entrance");
+    EXPECT_TRUE(camera->getLocation().positionEquals(Ogre::Vector3(3, 2, 3), 1e-4f)) << camera->getLocation();
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_EQ(userCamerasOf(site).size(), camerasBefore);
+
+    // A flat root: nothing.
+    CBaseImporterExtras flat = extras;
+    flat.transform = Ogre::Matrix4::ZERO;
+    flat.transform[3][3] = 1.0f;
+    p.commands->addCameraAndLightLists(lamp.get(), &flat);
+    p.endPass();
+    EXPECT_EQ(userCamerasOf(site).size(), camerasBefore);
+    p.commands->addCameraAndLightLists(lamp.get(), nullptr);
 }
 
 } // namespace

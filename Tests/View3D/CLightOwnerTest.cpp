@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Commands/CCommands.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -150,6 +153,39 @@ TEST_F(LampScene, anInsertedLampLightsTheFloorAndGoesDarkWhenHidden) {
     lamp->destroyScene();
     EXPECT_EQ(light->getOgreLight(), nullptr);
     EXPECT_FALSE(project->getSceneManager()->hasLight(name));
+}
+
+// An imported file's lights go to the piece of furniture with the nearest box corner, in its own
+// space through the file's root transform, with the file's colour; a light whose values are no
+// numbers is skipped.
+TEST_F(LampScene, anImportsLightGoesToTheNearestFurnitureInItsOwnSpace) {
+    makeLamp();
+    lamp->removeAllLights();
+    storey->insertProduct(lamp.get(), nullptr);
+    CObjPointer<CFurniture> far =
+        CFurniture::createImpl(storey.get(), "lampSceneShade", shadeMesh, CPlacement(), "shared_square.svg", 1.0f, false);
+    far->setPlacementData(CPlacement(Ogre::Vector3(-20, 0, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+    storey->insertProduct(far.get(), nullptr);
+    project->update(false, true, {});
+
+    CBaseImporterExtras extras;
+    // The file is in centimetres; its root scales it down. The bulb stands half a metre above the
+    // lamp (at x = 20 in the storey) in the lamp's own space.
+    extras.transform.setScale(Ogre::Vector3(100, 100, 100));
+    CBaseImporter::CommonLightInfo bulb;
+    bulb.transform.setTrans(Ogre::Vector3(0, 0, 50));
+    bulb.diffuseColour = Ogre::ColourValue(1.0f, 0.5f, 0.25f, 1.0f);
+    CBaseImporter::CommonLightInfo damaged = bulb;
+    damaged.luminosity = std::numeric_limits<float>::infinity();
+    extras.lights = {bulb, damaged};
+    project->getCommands(false)->addCameraAndLightLists(lamp.get(), &extras);
+
+    ASSERT_EQ(lamp->getLightsCount(), 1u) << "one light, the damaged one skipped";
+    EXPECT_EQ(far->getLightsCount(), 0u);
+    const CLight* added = lamp->getLightAt(0);
+    EXPECT_TRUE(added->getPosition().positionEquals(Ogre::Vector3(0, 0, 0.5f), 1e-4f)) << added->getPosition();
+    EXPECT_FLOAT_EQ(added->getDiffuseColour().getGreen(), 0.5f);
+    storey->removeProduct(far.get());
 }
 
 TEST_F(LampScene, aLightSwitchedOffStaysDarkWhenItsLampIsShownAgain) {
