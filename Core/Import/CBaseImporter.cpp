@@ -1,6 +1,12 @@
 #include "Core/Import/CBaseImporter.h"
 
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Library/CRepresentItemImage.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +83,35 @@ std::string CBaseImporter::getImportTypeNameByExtension(const std::string& exten
 std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string&, const ImportSettings&) {
     // No format has its importer in this build yet: the model formats and the pictures alike find none.
     return nullptr;
+}
+
+bool CBaseImporter::cleanAfterImportCancelled(const CBaseImporterExtras* extras) {
+    if (!extras)
+        return false;
+    CMaterialOrganizer* organizer = CMaterialOrganizer::getOrganizer();
+    for (const std::string& name : extras->importedMaterialNames) {
+        // The names come from the imported file: only plain names may become paths.
+        if (!CRepresentItemImage::isPlainFileName(name))
+            continue;
+        CMaterialOrganizer::removeMaterialPreview(name);
+        CXFileManager::removeItemAtPath(
+            CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts, name + ".zelk_material"));
+        if (organizer)
+            if (const Ogre::MaterialPtr material = organizer->getMaterialById(name))
+                organizer->removeMaterialFromLibrary(material);
+    }
+    if (!extras->importedMaterialNames.empty()) {
+        int categories = 0, objects = 0;
+        if (organizer && organizer->getCountCategories(kImportCategory, categories) &&
+            organizer->getCountObjects(kImportCategory, objects) && categories == 0 && objects == 0)
+            organizer->removeCategory(kImportCategory, false);
+        if (CGlobals* globals = CGlobals::getSingleton())
+            globals->updateSceneManagersAfterMaterialsChange();
+    }
+    for (const std::string& name : extras->importedMeshNames)
+        if (CRepresentItemImage::isPlainFileName(name))
+            CXFileManager::removeItemAtPath(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, name));
+    return !extras->importedMaterialNames.empty() || !extras->importedMeshNames.empty();
 }
 
 } // namespace zelkcore

@@ -11,6 +11,7 @@
 
 namespace zelkcore {
 
+class CBaseImporterExtras;
 class CSettings;
 
 // The base of the model importers and the one place that knows which files can be imported: the
@@ -62,6 +63,9 @@ public:
         bool hasProgramAttributes = false;
     };
 
+    // The catalog category imported materials are filed in.
+    static constexpr const char* kImportCategory = "Imported";
+
     virtual ~CBaseImporter() = default;
 
     // Model file extensions, lower case, in the order the open panel lists them.
@@ -79,6 +83,12 @@ public:
     // The importer of the file; null when no importer takes it. "sh3d" files have an import path
     // of their own and never get one here.
     static std::shared_ptr<CBaseImporter> createImporter(const std::string& path, const ImportSettings& settings);
+
+    // Takes away what a cancelled import wrote: its temporary material scripts (with their
+    // previews and catalog entries, and the import category once it is empty) and its temporary
+    // meshes. Names that are no plain file names are left alone. True when the import had
+    // written anything.
+    static bool cleanAfterImportCancelled(const CBaseImporterExtras* extras);
 };
 
 } // namespace zelkcore

@@ -11,6 +11,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Library/C2DRepresentationUpdater.h"
@@ -74,8 +75,10 @@ void removeFromMeshManager(const Ogre::MeshPtr& mesh) {
 
 } // namespace
 
-CTypeAndRepresentation::CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported)
+CTypeAndRepresentation::CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported,
+                                               const CBaseImporterExtras* extras)
     : m_project(project), m_product(product), m_justImported(justImported),
+      m_importerExtras(extras ? std::make_unique<CBaseImporterExtras>(*extras) : nullptr),
       m_cancellation(std::make_unique<pplx::cancellation_token_source>()) {
     m_initialProductType = getProductType(product.get());
     if (CProduct* rp = getRepresentationProduct(product.get())) {
@@ -729,7 +732,7 @@ void CTypeAndRepresentation::apply() {
     if (!made)
         return;
     commands->replaceProductTnR(made, m_product, m_justImported);
-    commands->addCameraAndLightLists(made.get(), nullptr);
+    commands->addCameraAndLightLists(made.get(), m_importerExtras.get());
     // Counted only where the user allows usage statistics, and never sent.
     CStatisticsCollector::collectCustomEvent(kStatisticsEvent, "Dialog Result", "Ok");
     m_project->forceUpdateAllViewBoxes({});
@@ -745,6 +748,8 @@ void CTypeAndRepresentation::cancel() {
     dropPreviewLodMesh();
     m_currentLod0 = m_initialLod0;
     m_lodPending = 0;
+    CBaseImporter::cleanAfterImportCancelled(m_importerExtras.get());
+    m_importerExtras.reset();
 }
 
 } // namespace zelkcore

@@ -22,6 +22,7 @@ template <typename T> class task;
 
 namespace zelkcore {
 
+class CBaseImporterExtras;
 class CColorLine3D;
 class CProduct;
 class CView3DResourcer;
@@ -76,7 +77,10 @@ public:
     void getSource2DRepresentation(Representation2D& entry) const;
 
     // Reads the product's types, its model item with its mesh's reduction and its plan symbol.
-    CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported = false);
+    // `extras` are what the import that brought the product handed over (a copy is kept): its
+    // cameras and lights join the project on apply, and what it wrote goes on cancel.
+    CTypeAndRepresentation(CProject* project, const CObjPointer<CProduct>& product, bool justImported = false,
+                           const CBaseImporterExtras* extras = nullptr);
     ~CTypeAndRepresentation();
     CTypeAndRepresentation(const CTypeAndRepresentation&) = delete;
     CTypeAndRepresentation& operator=(const CTypeAndRepresentation&) = delete;
@@ -161,6 +165,7 @@ public:
     uint64_t m_fullTriangleCount = 0;
     bool m_rotationEdited = false;
     bool m_justImported = false;
+    std::unique_ptr<CBaseImporterExtras> m_importerExtras;
 
     // The private project the dialog's 3D view shows: a copy of the object at the origin with
     // coloured axes.

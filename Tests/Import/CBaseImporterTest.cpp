@@ -1,8 +1,14 @@
 #include "Core/Import/CBaseImporter.h"
 
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Tests/Support/GlobalsWithRoots.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace quillotest {
 namespace {
@@ -58,6 +64,35 @@ TEST(CBaseImporterTest, optionsMadeFromTheSettingsCarryTheStoredDefaults) {
     EXPECT_EQ(options.upAxis, 2);
     EXPECT_EQ(options.modelUnits, "cm");
     EXPECT_FALSE(CBaseImporter::ImportSettings().fromSettings) << "options from the dialog";
+}
+
+
+// A cancelled import takes away the temporary meshes and material scripts it wrote; names that
+// would reach outside the temporary folders are left alone.
+TEST(CBaseImporterTest, aCancelledImportRemovesItsTemporaryMeshesAndScriptsOnly) {
+    using zelkcore::CResourceLocator;
+    GlobalsWithRoots globals;
+    const auto write = [](const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "x";
+        return path;
+    };
+    const std::string mesh = write(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, "chair.mesh"));
+    const std::string script =
+        write(CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts, "chairwood.zelk_material"));
+    const std::string outside =
+        write((std::filesystem::path(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, "x")).parent_path()
+                   .parent_path() / "keep.mesh").string());
+
+    EXPECT_FALSE(CBaseImporter::cleanAfterImportCancelled(nullptr));
+    zelkcore::CBaseImporterExtras extras;
+    EXPECT_FALSE(CBaseImporter::cleanAfterImportCancelled(&extras)) << "nothing written";
+    extras.importedMeshNames = {"chair.mesh", "../keep.mesh"};
+    extras.importedMaterialNames = {"chairwood"};
+    EXPECT_TRUE(CBaseImporter::cleanAfterImportCancelled(&extras));
+    EXPECT_FALSE(std::filesystem::exists(mesh));
+    EXPECT_FALSE(std::filesystem::exists(script));
+    EXPECT_TRUE(std::filesystem::exists(outside)) << "a name with a folder part is no temporary file";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Core/Model/Project/CProject.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRotator.h"
 #include "Core/Model/Annotations/CSprite.h"
@@ -459,6 +460,24 @@ TEST_F(TypeAndRepresentation, theSymbolListPutsTheOutlineThenThePictureAfterTheC
 } // namespace
 
 namespace {
+
+// Cancelled after an import, the dialog takes away the meshes the import wrote.
+TEST(CTypeAndRepresentationSprite, aCancelAfterAnImportRemovesWhatTheImportWrote) {
+    CommandsTestProject p;
+    CObjPointer<CSprite> sprite(new CSprite(p.ground, true));
+    p.ground->addProduct(sprite.get());
+    const std::string mesh = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, "imported.mesh");
+    std::filesystem::create_directories(std::filesystem::path(mesh).parent_path());
+    std::ofstream(mesh) << "x";
+    CBaseImporterExtras extras;
+    extras.importedMeshNames = {"imported.mesh"};
+    auto model = std::make_shared<CTypeAndRepresentation>(p.project.get(), CObjPointer<CProduct>(sprite.get()), true,
+                                                          &extras);
+    extras.importedMeshNames.clear();
+    ASSERT_TRUE(std::filesystem::exists(mesh));
+    model->cancel();
+    EXPECT_FALSE(std::filesystem::exists(mesh)) << "the dialog keeps its own copy of the extras";
+}
 
 TEST(CTypeAndRepresentationSprite, aSpriteChangesOnlyItsSymbolAsOneStep) {
     CommandsTestProject p;
