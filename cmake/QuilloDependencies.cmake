@@ -15,6 +15,7 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(X11 REQUIRED)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
 # The task library; only its pplx part is used.
 find_package(cpprestsdk REQUIRED)
 # Dates and time zones over the system's tzdata.

@@ -94,6 +94,9 @@ int IAppDelegate::applicationWillFinishLaunching() {
         return 1;
     }
     convertPDFrepsToSvg();
+    // Nothing is asked unless an address is configured: none ships.
+    if (CSettings* settings = CSettings::getSingleton())
+        settings->loadRemoteSettings();
     return 0;
 }
 

@@ -168,6 +168,17 @@ public:
     int getReflectionQualityTextureSize(int& samples, int factor) const;
     int getShadowMapQualityTextureSize(int& samples, bool omni, int factor) const;
 
+    // Fetches the remote settings document named by "VSRemoteSettingsURL" (none is shipped, so by
+    // default nothing is requested) and applies it on the main queue. Only https is taken, with
+    // the peer and the host verified, no redirects and at most 64 KiB; "APExtraCAFile" may name
+    // further certificate authorities. `done`, when given, is called on the main queue with
+    // whether a document was applied; without a request it is never called.
+    void loadRemoteSettings(std::function<void(bool applied)> done = {});
+    // Applies a remote settings document: statistics mode and white list, sharing mode, privacy
+    // policy question and address (https only). Anything that is not such an XML document
+    // changes nothing; false then.
+    bool applyRemoteSettings(const std::string& document);
+
     // Remote-controlled values.
     bool m_askAccept3DWarehousePrivacyPolicy = true;
     std::string m_warehousePrivacyPolicyURL;
