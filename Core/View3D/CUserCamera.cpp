@@ -91,9 +91,10 @@ CXPoint CUserCamera::getXYHandleLocation(int handle) const {
 }
 
 int CUserCamera::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer*) {
-    if (!finite(point))
+    // Only the location (0) and the lever's end (1) are handles.
+    if (!finite(point) || (handle != 0 && handle != 1))
         return -1;
-    const int moved = ((handle % 2) + 2) % 2;
+    const int moved = handle;
     CXPoint location = getXYHandleLocation(0), lever = getXYHandleLocation(1);
     (moved == 0 ? location : lever) = point;
     const float dx = lever.x - location.x, dy = lever.y - location.y;

@@ -27,7 +27,8 @@ public:
     void afterInsertEvent(CViewResourcer* view) override;
     // Plan and elevation contexts size the lever.
     void setupViewContextEvent(CViewContext* context) override;
-    // Handle 0 the location, any other the lever's end (handle mod 2); answers the handle moved.
+    // Handle 0 the location, 1 the lever's end; answers the handle moved, -1 for any other handle
+    // or a point that is not finite.
     int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
     // For lever length L: origin (-0.32 L, -0.4 L), size (0.8 L, 0.8 L).
     CXRect getLocal2DBound(IfcGeometricProjectionEnum view) const override;

@@ -165,7 +165,9 @@ TEST(CUserCamera, draggingAHandleTurnsTheCameraToItsLeverEndKeepingItsTilt) {
     EXPECT_NEAR(camera->getLocation().x, 0.0f, 1e-5f) << "only turned";
     // The location moved below the lever's end: the camera turns to go on looking at it.
     const CXPoint end = camera->getXYHandleLocation(1);
-    EXPECT_EQ(camera->moveXYControlTo(2, CXPoint(end.x + 1.0f, end.y - 1.0f), nullptr), 0);
+    EXPECT_EQ(camera->moveXYControlTo(2, CXPoint(end.x + 1.0f, end.y - 1.0f), nullptr), -1) << "no such handle";
+    EXPECT_EQ(camera->moveXYControlTo(-1, CXPoint(end.x + 1.0f, end.y - 1.0f), nullptr), -1);
+    EXPECT_EQ(camera->moveXYControlTo(0, CXPoint(end.x + 1.0f, end.y - 1.0f), nullptr), 0);
     EXPECT_NEAR(camera->getLocation().x, end.x + 1.0f, 1e-4f);
     EXPECT_NEAR(camera->getLocation().z, 1.65f, 1e-6f) << "the height stays";
     EXPECT_NEAR(headingOf(*camera), float(3 * M_PI / 4), 1e-4f);

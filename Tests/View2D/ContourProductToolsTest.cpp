@@ -174,6 +174,7 @@ TEST(CInputHandlerView2DCreateContourProduct, contoursAndRectanglesWithoutAreaMa
         EXPECT_FALSE(f.project->isOperationInProgress());
         EXPECT_TRUE(f.project->getSelection()->isSelectionEmpty());
         EXPECT_FALSE(f.tool->isActive());
+        EXPECT_EQ(f.controller->m_roofAssistantOffers, 0) << "nothing kept, nothing offered";
         EXPECT_TRUE(f.saved() == before);
     }
 }
@@ -205,6 +206,7 @@ TEST(CInputHandlerView2DCreateContourProduct, aRoofOverTheTopStoreysWallsGoesToA
         EXPECT_TRUE(f.project->getSelection()->isSelectedProduct(roofs[0]));
         EXPECT_EQ(f.stack().groupingLevel(), 0u);
         EXPECT_STREQ(f.stack().undoActionName(), "Insert Roof");
+        EXPECT_EQ(f.controller->m_roofAssistantOffers, 1) << "the kept roof is offered to the assistant";
         f.stack().undo();
         EXPECT_EQ(f.storeyCount(), 1u) << "one step takes the storey back too";
         EXPECT_TRUE(f.saved() == before);

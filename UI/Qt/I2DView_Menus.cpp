@@ -160,10 +160,14 @@ QMenu* I2DView::menuForSelectedProducts(bool from2DView) {
         return m_movieNodeMenu;
     QMenu* menu = CustomizeCustomMenu(m_viewMenu, from2DView);
     // The arranging items are enabled as the plan can carry them out now.
-    for (QMenu* sub : {m_alignMenu, m_distributeMenu})
-        if (sub)
-            for (QAction* item : sub->actions())
-                validateMenuItem(item);
+    for (QMenu* sub : {m_alignMenu, m_distributeMenu}) {
+        if (!sub)
+            continue;
+        bool any = false;
+        for (QAction* item : sub->actions())
+            any = validateMenuItem(item) || any;
+        sub->menuAction()->setEnabled(any);
+    }
     for (QAction* item : m_viewMenu->actions())
         if (item->objectName() == QLatin1String("createHorizontalGuideHere") ||
             item->objectName() == QLatin1String("createVerticalGuideHere"))
