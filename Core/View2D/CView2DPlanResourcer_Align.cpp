@@ -100,9 +100,7 @@ void unglueSelectedFrom(CCommands* commands, const CObjPointer<CProduct>& produc
 void moveInOperation(CCommands* commands, COperationData* data, const Products& listed,
                      const std::map<const CProduct*, Ogre::Vector3>& displacements) {
     // A moved product lets go of what holds it; the sides come back with the step's undo.
-    for (const CObjPointer<CProduct>& product : listed)
-        if (product && !product->isLocked())
-            commands->unglueProduct(product.get());
+    commands->unglueProducts(listed);
     if (!data->beginOperation(listed, EOper_PlanMove, EOB_None, false, nullptr))
         return;
     std::map<const CProduct*, Ogre::Vector3> following;
