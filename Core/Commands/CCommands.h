@@ -425,6 +425,9 @@ public:
     // Takes a glued product off what holds it; undoing puts the glued-by sides back together
     // with the links.
     void unglueProduct(CProduct* product);
+    // The same for many products (locked ones stay), each with its own record, in one walk of
+    // each parent's hierarchy.
+    void unglueProducts(const std::vector<CObjPointer<CProduct>>& products);
 
 private:
     // The gate every write passes: locked products are refused unless undoing, redoing or the key

@@ -12,12 +12,14 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Walls/CSlabOpening.h"
 
 #include <OgreMatrix4.h>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <unordered_map>
 
 namespace zelkcore {
 
@@ -89,6 +91,55 @@ CSpatialStructure* firstGroupableParent(const CCommands::Products& products) {
 }
 
 } // namespace
+
+namespace {
+
+// Calls `visit` for every element at or below `node`, the fillings of slab openings included, as
+// the ungluing walk reaches them.
+template <class Visit> void forEachElementUnder(CProduct* node, const Visit& visit) {
+    if (!node)
+        return;
+    if (auto* element = dynamic_cast<CElement*>(node))
+        visit(element);
+    if (auto* structure = dynamic_cast<CSpatialStructure*>(node)) {
+        const CSpatialStructure::Products children(structure->getProducts());
+        for (const auto& child : children)
+            forEachElementUnder(child.get(), visit);
+    }
+    if (auto* opening = dynamic_cast<CSlabOpening*>(node)) {
+        const CSlabOpening::Fillings fillings(opening->getFillings());
+        for (const auto& filling : fillings)
+            forEachElementUnder(filling.get(), visit);
+    }
+}
+
+} // namespace
+
+void CCommands::unglueProducts(const std::vector<CObjPointer<CProduct>>& products) {
+    // The sides each product was glued by, per parent: one walk of each parent's hierarchy lets
+    // all of them go, where one walk per product would take the square of the storey's size.
+    std::unordered_map<CProduct*, std::unordered_map<CProduct*, uint16_t>> byParent;
+    for (const CObjPointer<CProduct>& product : products) {
+        CGlueableObject* glued = product ? product->asGlueableObject() : nullptr;
+        if (!glued || glued->getGluedBy() <= 1 || !product->getParent() || product->isLocked())
+            continue;
+        const uint16_t sides = glued->getGluedBy();
+        if (!byParent[product->getParent()].emplace(product.get(), sides).second)
+            continue;
+        registerUndo(std::make_shared<CUndoActionSetGluedBy>(*this, product.get(), sides));
+    }
+    for (auto& [parent, sides] : byParent) {
+        forEachElementUnder(parent, [&](CElement* element) {
+            const std::vector<CObjPointer<CProduct>> glued(element->getGluedProducts());
+            for (const CObjPointer<CProduct>& product : glued)
+                if (const auto found = sides.find(product.get()); found != sides.end())
+                    unglueObjectFromElement(product.get(), EGluedByType(found->second), element);
+        });
+        for (const auto& [product, side] : sides)
+            if (CGlueableObject* glueable = product->asGlueableObject())
+                glueable->setGluedBy(EGluedByType(side), false);
+    }
+}
 
 void CCommands::unglueProduct(CProduct* product) {
     CGlueableObject* glued = product ? product->asGlueableObject() : nullptr;

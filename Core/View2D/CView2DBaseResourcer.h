@@ -214,6 +214,29 @@ public:
     // neither.
     virtual bool canAddContourPoint() { return false; }
     virtual bool canDeleteContourPoint() { return false; }
+    // Aligning and distributing the selected products, by the commands "AlignHLeft",
+    // "AlignHRight", "AlignVTop", "AlignVBottom", "AlignVCenters", "AlignHCenters" and
+    // "DistributeHSpaces", "DistributeHCenters", "DistributeVSpaces", "DistributeVCenters". The
+    // base view offers none of them.
+    enum EAlignMode : int {
+        EAM_LeftEdges = 0,
+        EAM_RightEdges = 1,
+        EAM_TopEdges = 2,
+        EAM_BottomEdges = 3,
+        // One common x, then one common y.
+        EAM_HorizontalCenters = 4,
+        EAM_VerticalCenters = 5,
+    };
+    enum EDistributeMode : int {
+        EDM_HorizontalSpaces = 0,
+        EDM_HorizontalCenters = 1,
+        EDM_VerticalSpaces = 2,
+        EDM_VerticalCenters = 3,
+    };
+    virtual bool canAlign(EAlignMode) { return false; }
+    virtual bool canDistribute(EDistributeMode) { return false; }
+    virtual bool alignSelection(EAlignMode) { return false; }
+    virtual bool distributeSelection(EDistributeMode) { return false; }
     // The model rectangle the document covers.
     const CXRect& getViewRect() const { return m_viewRect; }
     // Model units of one point on screen.

@@ -10,7 +10,13 @@
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Core/View2D/CContourHelper.h"
 #include "Core/View2D/CPlanViewSelectByRubberBandVisitor.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/View2D/CContourAddRemovePointHelper.h"
 #include "Core/Walls/CPanel.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -43,34 +49,264 @@ E2DTool guideToolOf(const std::string& command) {
 CView2DPlanResourcer::CView2DPlanResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext)
     : CView2DBaseResourcer(host, project, viewContext) {}
 
+namespace {
+
+struct ModeCommand {
+    const char* name;
+    int mode;
+};
+
+constexpr ModeCommand kAlignCommands[] = {{"AlignHLeft", 0},   {"AlignHRight", 1},   {"AlignVTop", 2},
+                                          {"AlignVBottom", 3}, {"AlignVCenters", 4}, {"AlignHCenters", 5}};
+constexpr ModeCommand kDistributeCommands[] = {
+    {"DistributeHSpaces", 0}, {"DistributeHCenters", 1}, {"DistributeVSpaces", 2}, {"DistributeVCenters", 3}};
+
+template <size_t N> int modeOf(const ModeCommand (&table)[N], const std::string& command) {
+    for (const ModeCommand& entry : table)
+        if (command == entry.name)
+            return entry.mode;
+    return -1;
+}
+
+// Guide commands: the type (0 horizontal, 1 vertical) and whether the guide goes at the context
+// point; -1 for other names.
+int guideTypeOf(const std::string& command, bool& atContextPoint) {
+    atContextPoint = command.size() > 5 && command.compare(command.size() - 5, 5, "_RClk") == 0;
+    const std::string base = atContextPoint ? command.substr(0, command.size() - 5) : command;
+    if (base == "AddHorizontalGuide")
+        return 0;
+    if (base == "AddVerticalGuide")
+        return 1;
+    return -1;
+}
+
+constexpr float kMaxZoom = 25.0f;
+constexpr float kMinZoom = 0.1f;
+
+} // namespace
+
 bool CView2DPlanResourcer::canExecute(const std::string& command) {
+    CProject* project = getProject();
+    if (!project)
+        return false;
     if (guideToolOf(command) != E2DTool(-1))
-        return getProject() != nullptr;
+        return true;
+    bool atContextPoint = false;
+    if (guideTypeOf(command, atContextPoint) >= 0)
+        return true;
+    if (const int mode = modeOf(kAlignCommands, command); mode >= 0)
+        return canAlign(EAlignMode(mode));
+    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0)
+        return canDistribute(EDistributeMode(mode));
+    if (command == "SelectAll" || command == "Cancel" || command == "ActivateMeasurementTool" ||
+        command == "ActivateTextAnnotationTool")
+        return true;
+    if (command == "AddContourPoint")
+        return canAddContourPoint();
+    if (command == "DeleteContourPoint")
+        return canDeleteContourPoint();
+    if (command == "EditContourGeometry")
+        return canEditContourGeometry();
+    if (command == "ZoomIn" || command == "ZoomOut") {
+        const CViewContext* context = getViewContext();
+        if (!context)
+            return true;
+        const float zoom = context->getZoom() > 0.0f ? context->getZoom() : 1.0f;
+        return command == "ZoomIn" ? zoom < kMaxZoom : zoom > kMinZoom;
+    }
     if (command == "FlattenArcSegment")
-        return getProject() && canFlattenArcSegment();
+        return canFlattenArcSegment();
+    if (command == "MakeArcWall")
+        return canMakeArcWall();
+    if (command == "EditArcWall")
+        return canEditArcWall();
+    if (command == "FitPlan") {
+        const CSelection* sel = selection();
+        return sel && sel->isSelectionEmpty();
+    }
+    if (command == "SelectWall" || command == "SelectNext") {
+        CInputHandler* tool = getInputHandler();
+        return tool && tool->canProcessCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice(),
+                                                          command == "SelectWall");
+    }
     return CView2DBaseResourcer::canExecute(command);
 }
 
 bool CView2DPlanResourcer::execute(const std::string& command) {
+    CProject* project = getProject();
+    if (!project)
+        return false;
+    UIController* ui = project->getUIController();
+    const auto refreshed = [ui](bool result) {
+        if (ui)
+            ui->updateUserInterface(true, true);
+        return result;
+    };
     const E2DTool guide = guideToolOf(command);
     if (guide != E2DTool(-1)) {
-        if (!getProject())
-            return false;
         setCurrent2DTool(guide, true);
+        return true;
+    }
+    bool atContextPoint = false;
+    if (const int type = guideTypeOf(command, atContextPoint); type >= 0) {
+        addLayoutGuide(type, atContextPoint);
+        return refreshed(true);
+    }
+    if (const int mode = modeOf(kAlignCommands, command); mode >= 0) {
+        alignSelection(EAlignMode(mode));
+        return refreshed(true);
+    }
+    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0) {
+        distributeSelection(EDistributeMode(mode));
+        return refreshed(true);
+    }
+    if (command == "SelectAll") {
+        // With another view active the project's controller selects in that view.
+        if (ui && ui->hasActiveViewResourcer())
+            return CView2DBaseResourcer::execute(command);
+        CSelection* sel = selection();
+        const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure();
+        if (sel && structure)
+            sel->selectAll(structure.get(), true);
+        if (ui)
+            ui->updateUserInterface(true, true);
+        return true;
+    }
+    if (command == "Cancel") {
+        cancelCommand();
+        return refreshed(true);
+    }
+    if (command == "AddContourPoint") {
+        addContourPoint();
+        return refreshed(true);
+    }
+    if (command == "DeleteContourPoint") {
+        deleteContourPoint();
+        return refreshed(true);
+    }
+    if (command == "ActivateMeasurementTool" || command == "ActivateTextAnnotationTool") {
+        setCurrent2DTool(command == "ActivateMeasurementTool" ? E2DT_CreateMeasurement : E2DT_CreateText, true);
         return true;
     }
     if (command == "Duplicate")
         return duplicateSelectionCommand();
+    if (command == "ZoomIn" || command == "ZoomOut") {
+        const float factor = command == "ZoomIn" ? 1.414213f : 0.70710677f;
+        const CViewContext* context = getViewContext();
+        const float zoom = context ? context->getZoom() : 0.0f;
+        setZoom(zoom > 0.0f ? zoom * factor : factor);
+        return true;
+    }
     if (command == "FlattenArcSegment") {
-        if (!getProject())
-            return false;
         // The outline must still be open to the edit when the command comes.
         const bool flattened = canFlattenArcSegment() && flattenArcSegment();
-        if (UIController* ui = getProject()->getUIController())
-            ui->updateUserInterface(true, true);
-        return flattened;
+        return refreshed(flattened);
+    }
+    if (command == "MakeArcWall" || command == "EditArcWall") {
+        CCommands* commands = project->getCommands(true);
+        if (!commands || !(command == "MakeArcWall" ? canMakeArcWall() : canEditArcWall()))
+            return false;
+        if (command == "MakeArcWall")
+            commands->makeArcWallFromSelected();
+        else
+            commands->editArcWall();
+        return true;
+    }
+    if (command == "FitPlan") {
+        setZoomToFit(1);
+        return true;
+    }
+    if (command == "SelectWall" || command == "SelectNext") {
+        CInputHandler* tool = getInputHandler();
+        if (!tool || !tool->canProcessCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice(),
+                                                         command == "SelectWall"))
+            return false;
+        tool->processCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice());
+        return true;
     }
     return CView2DBaseResourcer::execute(command);
+}
+
+bool CView2DPlanResourcer::addLayoutGuide(int type, bool atContextPoint) {
+    CProject* project = getProject();
+    CCommands* commands = project ? project->getCommands(true) : nullptr;
+    const CObjPointer<CSpatialStructure> structure = getCurrentSpatialStructure();
+    if (!commands || !structure || (type != 0 && type != 1))
+        return false;
+    const CXRect visible = getVisibleRect();
+    const CXPoint point = atContextPoint ? getContextMenuPoint()
+                                         : CXPoint(visible.origin.x + visible.size.width / 2,
+                                                   visible.origin.y + visible.size.height / 2);
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    return commands->createLayoutGuide(structure, point, ELayoutGuideType(type)) != nullptr;
+}
+
+std::shared_ptr<CXBezierPath> CView2DPlanResourcer::getEditableContour(CProduct* product) {
+    if (auto* roof = dynamic_cast<CRoof*>(product))
+        return roof->getCustomContour();
+    return CContourAddRemovePointHelper::getPlanContour(product);
+}
+
+bool CView2DPlanResourcer::canAddRemoveContourPoint(bool add) {
+    const CSelection* sel = selection();
+    if (!sel || sel->selectionCount() != 1 || sel->getSelectionKind() != CSelection::ESK_ContourProduct)
+        return false;
+    CProduct* product = sel->getMainProduct();
+    if (!product || !product->doesProductHaveContourDots(PLAN_VIEW))
+        return false;
+    const std::shared_ptr<CXBezierPath> contour = getEditableContour(product);
+    if (!contour)
+        return false;
+    const float precision = CInputHandlerView2DBase::getPickPrecision(this, getContextMenuDevice());
+    CProduct::PickingParameterStruct params;
+    params.point = getContextMenuPoint();
+    params.radius = precision;
+    params.pickingMode = CProduct::PM_ContourVertices;
+    params.handleOffset = getViewSpaceResizeHandleSize();
+    product->pickXYHandle(params);
+    if (params.handle < CProduct::H_FirstContourVertex)
+        return add && product->pickXYContourNearestHandle(getContextMenuPoint(), precision, this) >=
+                          CProduct::H_FirstContourVertex;
+    // On a vertex only deleting is offered, and only while the outline keeps a triangle.
+    return !add && contour->getElementCount() > 4;
+}
+
+bool CView2DPlanResourcer::addContourPoint() {
+    CCommands* commands = getProject() ? getProject()->getCommands(true) : nullptr;
+    const CSelection* sel = selection();
+    if (!commands || !sel || !sel->getMainProduct())
+        return false;
+    return commands->addHandleToContourProduct(sel->getMainProduct(), getContextMenuPoint(),
+                                               CInputHandlerView2DBase::getPickPrecision(this, getContextMenuDevice()));
+}
+
+bool CView2DPlanResourcer::deleteContourPoint() {
+    CCommands* commands = getProject() ? getProject()->getCommands(true) : nullptr;
+    const CSelection* sel = selection();
+    if (!commands || !sel || !sel->getMainProduct())
+        return false;
+    return commands->removeHandleFromContourProduct(
+        sel->getMainProduct(), getContextMenuPoint(),
+        CInputHandlerView2DBase::getPickPrecision(this, getContextMenuDevice()));
+}
+
+bool CView2DPlanResourcer::canEditContourGeometry() {
+    const CSelection* sel = selection();
+    if (sel && sel->selectionCount() == 1 && sel->getSelectionKind() == CSelection::ESK_Ordinary)
+        return canEditContourGeometryForProduct(sel->getMainProduct());
+    return canEditContourGeometryForProduct(nullptr);
+}
+
+bool CView2DPlanResourcer::canMakeArcWall() {
+    const CSelection* sel = selection();
+    return sel && sel->isMakeArcWallAllowed();
+}
+
+bool CView2DPlanResourcer::canEditArcWall() {
+    const CSelection* sel = selection();
+    return sel && !sel->isSelectionEmpty() && sel->getSelectionKind() == CSelection::ESK_ArcWall &&
+           sel->areAllSelectedOf(ECI_Wall);
 }
 
 bool CView2DPlanResourcer::duplicateSelectionCommand() {

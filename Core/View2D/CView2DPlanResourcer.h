@@ -15,9 +15,40 @@ public:
     // The host is not owned and must outlive the controller.
     CView2DPlanResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext);
 
-    // The layout-guide tools ("t2d_GuidelineHor", "t2d_GuidelineVert") and "FlattenArcSegment".
+    // The plan's commands: selecting all, cancelling, the guide tools and guides, aligning and
+    // distributing, contour points, the dimension and text tools, duplicating, zooming in and
+    // out, arc segments and arc walls, fitting the plan and the cyclic picks; other names go to
+    // the base, which hands them to the project's controller.
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
+
+    bool canAlign(EAlignMode mode) override;
+    bool canDistribute(EDistributeMode mode) override;
+    // The selected products' edges (or centres) onto the extent the mode takes of them, or onto
+    // the selected plan guides of the matching direction; one undo step titled after the mode.
+    bool alignSelection(EAlignMode mode) override;
+    // Equal gaps (or centre distances) between the outermost products, or between the two
+    // outermost selected guides of the matching direction.
+    bool distributeSelection(EDistributeMode mode) override;
+    // Walls, floors and ceilings, panels, layout guides and camera paths keep their places.
+    static bool isProductAlignedOrDistributed(const CObjPointer<CProduct>& product);
+    // The undo titles: align modes 0-5, then distribute modes 0-3.
+    static const char* alignTitle(EAlignMode mode);
+    static const char* distributeTitle(EDistributeMode mode);
+
+    // Points of the one selected outline at the context-menu point: adding is offered near a
+    // segment, deleting on a vertex of an outline of more than four path elements.
+    bool canAddRemoveContourPoint(bool add);
+    bool canAddContourPoint() override { return canAddRemoveContourPoint(true); }
+    bool canDeleteContourPoint() override { return canAddRemoveContourPoint(false); }
+    bool addContourPoint();
+    bool deleteContourPoint();
+    bool canEditContourGeometry();
+    bool canMakeArcWall();
+    bool canEditArcWall();
+    // A horizontal (0) or vertical (1) guide at the context-menu point, else at the middle of the
+    // visible rectangle.
+    bool addLayoutGuide(int type, bool atContextPoint);
     // The band in the current storey's products (the rule of `CPlanViewSelectByRubberBandVisitor`).
     void selectByRubberBand(const CXRect& band, bool select, bool keep) override;
 
@@ -33,6 +64,9 @@ public:
     // The plan outline of a panel or a path-based block, which arc flattening edits; null for
     // other products.
     static std::shared_ptr<CXBezierPath> getFlattenableShape(CProduct* product);
+    // The outline whose points the contour commands edit: a roof's own contour, a floor's,
+    // ceiling's, slab opening's or block's plan shape; null for other products.
+    static std::shared_ptr<CXBezierPath> getEditableContour(CProduct* product);
 };
 
 } // namespace zelkcore

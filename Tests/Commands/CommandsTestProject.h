@@ -31,6 +31,11 @@ public:
     }
     bool isReadOnly() const override { return m_readOnly; }
     CView2DBaseResourcer* getActiveView2DResourcer() const override { return m_view; }
+    // Counts the offers; the assistant is not there, so the caller closes its group.
+    bool showRoofAssistantAndCloseUndoGroup(bool existingRoof) override {
+        ++m_roofAssistantOffers;
+        return UIController::showRoofAssistantAndCloseUndoGroup(existingRoof);
+    }
 
     mutable CUndoStack m_stack;
     int m_updates = 0;
@@ -39,6 +44,7 @@ public:
     // step being made.
     bool m_runsUpdates = false;
     CView2DBaseResourcer* m_view = nullptr;
+    int m_roofAssistantOffers = 0;
 };
 
 // A model item of a unit box, so that furniture has sizes to change.

@@ -188,16 +188,21 @@ TEST_F(PlanHost, theContextMenuHidesEditingInViewingModeAndWhatTheWindowRefuses)
 TEST_F(PlanHost, thePlansContextMenuEnablesOnlyWhatTheWindowCanExecute) {
     QMenu* shown = view->menuForEvent(QPointF(200, 150));
     ASSERT_EQ(shown, view->viewMenu());
+    // A guide can be put where the menu was asked for whatever is selected.
+    const auto isGuideHere = [](const std::string& name) {
+        return name == "createHorizontalGuideHere" || name == "createVerticalGuideHere";
+    };
     for (QAction* entry : shown->actions())
         if (!entry->isSeparator()) {
-            EXPECT_FALSE(entry->isEnabled()) << entry->objectName().toStdString() << " with nothing selected";
+            const std::string name = entry->objectName().toStdString();
+            EXPECT_EQ(entry->isEnabled(), isGuideHere(name)) << name << " with nothing selected";
         }
     host.commands = {"Copy", "Delete"};
     view->menuForEvent(QPointF(200, 150));
     for (QAction* entry : shown->actions()) {
         const std::string name = entry->objectName().toStdString();
         if (!entry->isSeparator()) {
-            EXPECT_EQ(entry->isEnabled(), name == "copy" || name == "delete") << name;
+            EXPECT_EQ(entry->isEnabled(), name == "copy" || name == "delete" || isGuideHere(name)) << name;
         }
     }
 }

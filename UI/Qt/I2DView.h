@@ -111,6 +111,8 @@ private:
     QMenu* m_manageContourPointMenu = nullptr;
     QMenu* m_movieNodeMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_alignMenu = nullptr;
+    QMenu* m_distributeMenu = nullptr;
     // The data of the drag over the view, for the controller when it leaves: Qt's leave event
     // carries none.
     QPointer<const QMimeData> m_draggedData;

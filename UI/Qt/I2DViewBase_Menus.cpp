@@ -44,6 +44,8 @@ constexpr CommandAction kCommandActions[] = {
     {"distributeCentersVertically", "DistributeVCenters"},
     {"createHorizontalGuide", "AddHorizontalGuide"},
     {"createVerticalGuide", "AddVerticalGuide"},
+    {"createHorizontalGuideHere", "AddHorizontalGuide_RClk"},
+    {"createVerticalGuideHere", "AddVerticalGuide_RClk"},
     {"activateMeasurementTool", "ActivateMeasurementTool"},
     {"activateTextAnnotationTool", "ActivateTextAnnotationTool"},
     {"insertAutoMeasurements", "InsertAutoMeasurements"},

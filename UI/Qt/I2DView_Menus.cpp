@@ -69,6 +69,29 @@ void I2DView::buildMenus() {
         connect(addItem(m_viewMenu, entry.title, entry.action), &QAction::triggered, this,
                 [this, action] { callQtHandler("plan context menu", [&] { performAction(action); }); });
     }
+    // Arranging the selection, and guides where the menu was asked for.
+    const auto addCommandItem = [this](QMenu* menu, const char* title, const char* action) {
+        const std::string name = action;
+        connect(addItem(menu, title, action), &QAction::triggered, this,
+                [this, name] { callQtHandler("plan context menu", [&] { performAction(name); }); });
+    };
+    m_viewMenu->addSeparator();
+    m_alignMenu = m_viewMenu->addMenu(QStringLiteral("Align"));
+    m_alignMenu->menuAction()->setObjectName(QStringLiteral("alignMenu"));
+    for (const auto& entry : {std::pair{"Left Edges", "alignHLeft"}, std::pair{"Horizontal Centers", "alignHCenters"},
+                              std::pair{"Right Edges", "alignHRight"}, std::pair{"Top Edges", "alignVTop"},
+                              std::pair{"Vertical Centers", "alignVCenters"}, std::pair{"Bottom Edges", "alignVBottom"}})
+        addCommandItem(m_alignMenu, entry.first, entry.second);
+    m_distributeMenu = m_viewMenu->addMenu(QStringLiteral("Distribute"));
+    m_distributeMenu->menuAction()->setObjectName(QStringLiteral("distributeMenu"));
+    for (const auto& entry : {std::pair{"Horizontal Spaces", "distributeSpacesHorizontally"},
+                              std::pair{"Horizontal Centers", "distributeCentersHorizontally"},
+                              std::pair{"Vertical Spaces", "distributeSpacesVertically"},
+                              std::pair{"Vertical Centers", "distributeCentersVertically"}})
+        addCommandItem(m_distributeMenu, entry.first, entry.second);
+    m_viewMenu->addSeparator();
+    addCommandItem(m_viewMenu, "Add Horizontal Guide Here", "createHorizontalGuideHere");
+    addCommandItem(m_viewMenu, "Add Vertical Guide Here", "createVerticalGuideHere");
 }
 
 QMenu* I2DView::menuForEvent(const QPointF& position) {
@@ -135,7 +158,21 @@ QMenu* I2DView::menuForSelectedProducts(bool from2DView) {
     CProject* project = getProject();
     if (CCommands* commands = project ? project->getCommands(true) : nullptr; commands && commands->getSelectedMovieTrack())
         return m_movieNodeMenu;
-    return CustomizeCustomMenu(m_viewMenu, from2DView);
+    QMenu* menu = CustomizeCustomMenu(m_viewMenu, from2DView);
+    // The arranging items are enabled as the plan can carry them out now.
+    for (QMenu* sub : {m_alignMenu, m_distributeMenu}) {
+        if (!sub)
+            continue;
+        bool any = false;
+        for (QAction* item : sub->actions())
+            any = validateMenuItem(item) || any;
+        sub->menuAction()->setEnabled(any);
+    }
+    for (QAction* item : m_viewMenu->actions())
+        if (item->objectName() == QLatin1String("createHorizontalGuideHere") ||
+            item->objectName() == QLatin1String("createVerticalGuideHere"))
+            validateMenuItem(item);
+    return menu;
 }
 
 void I2DView::addPoint() {
