@@ -48,6 +48,8 @@ bool CView2DPlanResourcer::canExecute(const std::string& command) {
         return getProject() != nullptr;
     if (command == "FlattenArcSegment")
         return getProject() && canFlattenArcSegment();
+    if (command == "MakeArcWall" || command == "EditArcWall")
+        return arcWallCommandApplies(command);
     return CView2DBaseResourcer::canExecute(command);
 }
 
@@ -61,6 +63,16 @@ bool CView2DPlanResourcer::execute(const std::string& command) {
     }
     if (command == "Duplicate")
         return duplicateSelectionCommand();
+    if (command == "MakeArcWall" || command == "EditArcWall") {
+        CCommands* commands = getProject() ? getProject()->getCommands(true) : nullptr;
+        if (!commands || !arcWallCommandApplies(command))
+            return false;
+        if (command == "MakeArcWall")
+            commands->makeArcWallFromSelected();
+        else
+            commands->editArcWall();
+        return true;
+    }
     if (command == "FlattenArcSegment") {
         if (!getProject())
             return false;
@@ -71,6 +83,18 @@ bool CView2DPlanResourcer::execute(const std::string& command) {
         return flattened;
     }
     return CView2DBaseResourcer::execute(command);
+}
+
+bool CView2DPlanResourcer::arcWallCommandApplies(const std::string& command) const {
+    CProject* project = getProject();
+    UIController* controller = project ? project->getUIController() : nullptr;
+    const CSelection* sel = project ? project->getSelection() : nullptr;
+    if (!controller || controller->isReadOnly() || !sel || sel->isSelectionEmpty())
+        return false;
+    // One straight wall becomes an arc; a whole arc of walls is reshaped.
+    if (command == "MakeArcWall")
+        return sel->isMakeArcWallAllowed();
+    return sel->getSelectionKind() == CSelection::ESK_ArcWall && sel->areAllSelectedOf(ECI_Wall);
 }
 
 bool CView2DPlanResourcer::duplicateSelectionCommand() {

@@ -15,7 +15,8 @@ public:
     // The host is not owned and must outlive the controller.
     CView2DPlanResourcer(I2DHostView* host, CProject* project, CViewContext* viewContext);
 
-    // The layout-guide tools ("t2d_GuidelineHor", "t2d_GuidelineVert") and "FlattenArcSegment".
+    // The layout-guide tools ("t2d_GuidelineHor", "t2d_GuidelineVert"), "FlattenArcSegment", and
+    // "MakeArcWall" and "EditArcWall", which open the arc wall editing tool on the selection.
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
     // The band in the current storey's products (the rule of `CPlanViewSelectByRubberBandVisitor`).
@@ -29,6 +30,9 @@ public:
     bool flattenArcSegment();
     // Copies the selection into the shown structure at the remembered duplicate offset.
     bool duplicateSelectionCommand();
+    // Whether "MakeArcWall" (one wall that may become an arc) or "EditArcWall" (a selected arc of
+    // walls) applies to the selection of a writable document.
+    bool arcWallCommandApplies(const std::string& command) const;
 
     // The plan outline of a panel or a path-based block, which arc flattening edits; null for
     // other products.
