@@ -4,7 +4,7 @@
 // of each, so that the one-sided sweep and the plain distance must agree.
 
 #include "Core/View3D/CCollisionDetection.h"
-#include "Tests/Support/TriangleDistanceOracle.h"
+#include "Platform/SolidKernel/reference/TriangleDistanceOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ namespace {
 using namespace zelkcore;
 using Triangle = CCollisionDetection::t_geometryPackage;
 using Package = CCollisionDetection::t_collisionPackage;
+using distancereference::TriangleDistanceOracle;
 
 std::array<double, 9> cornersOf(const Triangle& t) {
     std::array<double, 9> corners{};

@@ -1,13 +1,13 @@
 #pragma once
 
-// The distance from a point to the nearest of a set of triangles, from CGAL's AABB tree in exact
-// predicates: the reference that the collision sweep's own geometry is checked against. No CGAL
-// type shows here, so the suites that use it keep the shared precompiled header.
+// The distance from a point to the nearest of a set of triangles, from CGAL's AABB tree: the
+// reference that tests hold the collision sweep's own geometry against. Not part of the
+// application. No CGAL type shows here, so the suites that use it keep their precompiled header.
 #include <array>
 #include <memory>
 #include <vector>
 
-namespace quillotest {
+namespace distancereference {
 
 class TriangleDistanceOracle {
 public:
@@ -27,4 +27,4 @@ private:
     std::unique_ptr<Tree> m_tree;
 };
 
-} // namespace quillotest
+} // namespace distancereference

@@ -1,4 +1,4 @@
-#include "Tests/Support/TriangleDistanceOracle.h"
+#include "Platform/SolidKernel/reference/TriangleDistanceOracle.h"
 
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quillotest {
+namespace distancereference {
 
 namespace {
 using Kernel = CGAL::Simple_cartesian<double>;
@@ -52,4 +52,4 @@ std::array<double, 3> TriangleDistanceOracle::closestPoint(double x, double y, d
     return {p.x(), p.y(), p.z()};
 }
 
-} // namespace quillotest
+} // namespace distancereference
