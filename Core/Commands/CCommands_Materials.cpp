@@ -66,7 +66,10 @@ CPolyContour faceContour(CBuildingElement* element, bool& resized) {
                                           : static_cast<CPathBasedBlock*>(element)->getContour();
         if (outline) {
             contour = *outline;
-            if (element->isKindOf(ECI_SlabOpening) || element->isKindOf(ECI_RoomSlab)) {
+            // Slab openings and room slabs keep plan outlines in the storey, which their local
+            // space takes in; a wall or roof opening (a kind of slab opening too) has its outline
+            // in its own face already.
+            if (element->getClassId() == ECI_SlabOpening || element->isKindOf(ECI_RoomSlab)) {
                 contour.simplify(precision, straightness);
                 contour.apply_transform(element->getPlacement().getAffineInverseTransform());
             }

@@ -11,6 +11,7 @@
 #include "Core/View3D/CLine3D.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CalculateArcWall.h"
 
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
@@ -60,12 +61,21 @@ std::vector<const CProduct*> wallsJoinedAtEnds(const CProduct* product) {
     return joined;
 }
 
+// How many segments an arc made from the wall could have at most: the arc precision one fifth of
+// its thickness, as the arc tools' chains are cut; 0 for a product that is no wall.
+int maxArcWallSegments(const CProduct* product) {
+    const auto* wall = dynamic_cast<const CWall*>(product);
+    if (!wall)
+        return 0;
+    const float thickness = wall->getThickness();
+    return CalculateArcWall::findMaxSegmentsNumber(wall->getXYHandleLocation(0), wall->getXYHandleLocation(2),
+                                                   0.2f * thickness, thickness);
+}
+
 // Roofs, roof sides, panels and slab openings did not offer these answers when the rules below
 // were written; until they are asked, they see them as offering nothing: no room on either side,
-// no segments, no filling, and every roof as automatic (the stricter answer for copying and
-// deleting).
+// no filling, and every roof as automatic (the stricter answer for copying and deleting).
 int wallRoomHint(const CProduct*, int /*side*/) { return -1; }
-int maxArcWallSegments(const CProduct*) { return 0; }
 bool isAutomaticRoof(const CProduct* product) { return isExactly(product, ECI_Roof); }
 bool roofSideSegmentOpensInElevation(const CProduct*, int /*segment*/) { return false; }
 const CProduct* panelHostOf(const CProduct* product) {

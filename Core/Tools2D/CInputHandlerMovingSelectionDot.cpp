@@ -89,7 +89,8 @@ bool CInputHandlerMovingSelectionDot::startCommon() {
     const bool wallEnd = wall && (m_handle == 0 || m_handle == 2);
     if (wall && m_handle == 1) {
         m_middleAtStart = m_product->getXYHandleLocation(1);
-        m_grabOffset = m_viewToParent.transformPoint(m_pressPoint) - m_middleAtStart;
+        m_lastMiddlePoint = m_viewToParent.transformPoint(m_pressPoint);
+        m_grabOffset = m_lastMiddlePoint - m_middleAtStart;
     }
     int kind = m_optionAtStart ? EOper_Handle : EOper_HandleWithJoined;
     if (wallEnd)
@@ -143,17 +144,30 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
         return;
     CXPoint target = m_viewToParent.transformPoint(args.position);
     m_view->setOperatedHandle(m_handle);
-    if (m_snappingAllowed && shouldUseSnapWithPointerEvent(m_view, args)) {
+    const bool snapping = m_snappingAllowed && shouldUseSnapWithPointerEvent(m_view, args);
+    if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1 && !m_optionAtStart) {
+        // The middle dot moves by steps. Snapped, the wall slides across itself to where a wall
+        // joined to it gets a round length; an axis the snap leaves unmoved keeps the last point,
+        // so the wall catches up with the pointer there once the snap lets go. Unsnapped, the
+        // dot follows the pointer's own step, never rounded by itself.
+        const CXPoint current = wall->getXYHandleLocation(1);
+        CXPoint slide, step;
+        if (snapping && m_view->snapMiddleWallDotToBaseMetric(wall, m_middleAtStart, target - m_grabOffset, slide)) {
+            step = m_middleAtStart + slide - current;
+            if (step.x != 0.0f)
+                m_lastMiddlePoint.x = target.x;
+            if (step.y != 0.0f)
+                m_lastMiddlePoint.y = target.y;
+        } else {
+            step = target - m_lastMiddlePoint;
+            m_lastMiddlePoint = target;
+        }
+        target = current + step;
+    } else if (snapping) {
         float reach = 0.0f;
         if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && (args.modifiers & EKM_Shift))
             reach = 0.26f * std::fabs(wall->getXYHandleLocation(2).x - wall->getXYHandleLocation(0).x);
-        CXPoint slide;
-        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1 && !m_optionAtStart &&
-                                                                m_view->snapMiddleWallDotToBaseMetric(
-                                                                    wall, m_middleAtStart, target, slide)) {
-            // The wall slides across itself to where a wall joined to it gets a round length.
-            target = m_middleAtStart + slide;
-        } else if (wall && m_handle == 1 && m_optionAtStart) {
+        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1) {
             // Carried on its own, the wall's outline is caught by guides as a moved selection is.
             target = target - m_grabOffset;
             snapMovedWallMiddle(*wall, target, std::max(reach, m_view->getSnapSens()));

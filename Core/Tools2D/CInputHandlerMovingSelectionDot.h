@@ -47,6 +47,8 @@ protected:
     CXPoint m_middleAtStart;
     // From a wall's middle dot to where it was grabbed, in the wall's parent space.
     CXPoint m_grabOffset;
+    // The pointer's last point in the wall's parent space that a middle dot's step counts from.
+    CXPoint m_lastMiddlePoint;
 };
 
 } // namespace zelkcore

@@ -9,6 +9,7 @@
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CAuxProdViewBinding.h"
@@ -798,6 +799,7 @@ int CView2DPanelHostResourcer::getDrawingProductSideIndex(const CProduct* produc
 CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
     if (!getProject())
         return nullptr;
+    CStatisticsCollector::collectToolActivation(tool, false);
     if (CInputHandlerView2DPanelHostCreateRectProduct::productKindForTool(tool) >= 0)
         return new CInputHandlerView2DPanelHostCreateRectProduct(this, tool);
     switch (tool) {

@@ -300,13 +300,17 @@ bool CView2DPlanResourcer::canEditContourGeometry() {
 
 bool CView2DPlanResourcer::canMakeArcWall() {
     const CSelection* sel = selection();
-    return sel && sel->isMakeArcWallAllowed();
+    const UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
+    // One straight wall becomes an arc; never in a document that cannot be changed.
+    return controller && !controller->isReadOnly() && sel && !sel->isSelectionEmpty() && sel->isMakeArcWallAllowed();
 }
 
 bool CView2DPlanResourcer::canEditArcWall() {
     const CSelection* sel = selection();
-    return sel && !sel->isSelectionEmpty() && sel->getSelectionKind() == CSelection::ESK_ArcWall &&
-           sel->areAllSelectedOf(ECI_Wall);
+    const UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
+    // A whole arc of walls is reshaped.
+    return controller && !controller->isReadOnly() && sel && !sel->isSelectionEmpty() &&
+           sel->getSelectionKind() == CSelection::ESK_ArcWall && sel->areAllSelectedOf(ECI_Wall);
 }
 
 bool CView2DPlanResourcer::duplicateSelectionCommand() {

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace zelkcore {
 
@@ -123,19 +125,40 @@ bool CCollisionDetection::isForceSuppressCollision() const {
     return m_forceSuppress;
 }
 
+// The meshes read during one move, in world space, so that its fall reuses what its sweep read.
+struct CCollisionDetection::MeshCache {
+    struct Mesh {
+        std::vector<Ogre::Vector3> vertices;
+        std::vector<CPickHelper::t_triangle> indexes;
+        bool read = false;
+    };
+    std::unordered_map<const Ogre::Entity*, Mesh> meshes;
+};
+
 void CCollisionDetection::querySphere(const Ogre::Sphere& sphere) {
     const Ogre::Vector3 reach(sphere.getRadius());
-    m_pSphereQuery->setBox(Ogre::AxisAlignedBox(sphere.getCenter() - reach, sphere.getCenter() + reach));
-    collectObjectsTrianglesInESpace(*m_pSphereQuery, &sphere);
+    const Ogre::AxisAlignedBox box(sphere.getCenter() - reach, sphere.getCenter() + reach);
+    m_pSphereQuery->setBox(box);
+    collectObjectsTrianglesInESpace(m_pSphereQuery->execute(), &sphere, nullptr, box, nullptr);
 }
 
-void CCollisionDetection::collectObjectsTrianglesInESpace(Ogre::RegionSceneQuery& query, const Ogre::Sphere* sphere) {
+void CCollisionDetection::collectObjectsTrianglesInESpace(const Ogre::SceneQueryResult& result,
+                                                          const Ogre::Sphere* sphere,
+                                                          const Ogre::AxisAlignedBox* region,
+                                                          const Ogre::AxisAlignedBox& reach, MeshCache* cache) {
     m_triangles.clear();
-    Ogre::SceneQueryResult* result = &query.execute();
+    // A triangle clear of the box that holds every place of the sweep can neither be met nor
+    // hold the body at its start: a floor's many triangles away from the body are left out.
+    const Ogre::Vector3 low = reach.getMinimum(), high = reach.getMaximum();
+    const auto withinReach = [&](const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Vector3& c) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::max({a[axis], b[axis], c[axis]}) < low[axis] || std::min({a[axis], b[axis], c[axis]}) > high[axis])
+                return false;
+        return true;
+    };
     std::set<const CProduct*> boxed;
-    std::vector<Ogre::Vector3> vertices;
-    std::vector<CPickHelper::t_triangle> indexes;
-    for (Ogre::MovableObject* object : result->movables) {
+    MeshCache::Mesh scratch;
+    for (Ogre::MovableObject* object : result.movables) {
         auto* entity = dynamic_cast<Ogre::Entity*>(object);
         CProduct* product = entity ? productOf(entity) : nullptr;
         // Doors never block: the user walks through them.
@@ -143,13 +166,23 @@ void CCollisionDetection::collectObjectsTrianglesInESpace(Ogre::RegionSceneQuery
             continue;
         if (sphere && !Ogre::Math::intersects(*sphere, entity->getWorldBoundingBox(true)))
             continue;
+        if (region && !region->intersects(entity->getWorldBoundingBox(true)))
+            continue;
         const bool exact = product->isKindOf(ECI_BuildingElement) || product->isKindOf(ECI_Stairs) ||
                            product->getTrianglesCount() < kDetailedTriangles;
         if (exact) {
-            const Ogre::Matrix4 transform = entity->getParentNode()->_getFullTransform();
-            if (!CPickHelper::GetMeshInformation(entity->getMesh(), vertices, indexes, &transform))
+            MeshCache::Mesh& mesh = cache ? cache->meshes[entity] : scratch;
+            if (!mesh.read || !cache) {
+                const Ogre::Matrix4 transform = entity->getParentNode()->_getFullTransform();
+                mesh.read = CPickHelper::GetMeshInformation(entity->getMesh(), mesh.vertices, mesh.indexes, &transform);
+            }
+            if (!mesh.read)
                 continue;
-            for (const CPickHelper::t_triangle& triangle : indexes) {
+            const std::vector<Ogre::Vector3>& vertices = mesh.vertices;
+            for (const CPickHelper::t_triangle& triangle : mesh.indexes) {
+                if (!withinReach(vertices[triangle.m_vertices[0]], vertices[triangle.m_vertices[1]],
+                                 vertices[triangle.m_vertices[2]]))
+                    continue;
                 t_geometryPackage package;
                 for (int i = 0; i < 3; ++i)
                     package.m_vertices[i] = toEllipsoid(vertices[triangle.m_vertices[i]]);
@@ -168,6 +201,8 @@ void CCollisionDetection::collectObjectsTrianglesInESpace(Ogre::RegionSceneQuery
             continue;
         const Ogre::AxisAlignedBox::Corners corners = box.getAllCorners();
         for (const auto& triangle : kBoxTriangles) {
+            if (!withinReach(corners[triangle[0]], corners[triangle[1]], corners[triangle[2]]))
+                continue;
             t_geometryPackage package;
             for (int i = 0; i < 3; ++i)
                 package.m_vertices[i] = toEllipsoid(corners[triangle[i]]);
@@ -199,9 +234,19 @@ bool CCollisionDetection::doCollisionDetection(const Ogre::Vector3& c, const Ogr
     m_pProject->updateSceneGraph();
     CXOgreLockGuard lock;
     Ogre::Vector3 e = toEllipsoid(c);
+    MeshCache cache;
+    // One query serves the move and the fall after it: the fall starts within the move's reach
+    // and looks below it.
+    const Ogre::SceneQueryResult* column = nullptr;
     if (!gravityOnly && m_pSphereQuery) {
         const float largest = std::max({m_radii.x, m_radii.y, m_radii.z});
-        querySphere(Ogre::Sphere(c, d.length() + largest));
+        const Ogre::Sphere sphere(c, d.length() + largest);
+        const Ogre::AxisAlignedBox reach(c - Ogre::Vector3(sphere.getRadius()), c + Ogre::Vector3(sphere.getRadius()));
+        const float below = m_pBoxQuery ? kFallDepth + m_radii.z : 0.0f;
+        m_pSphereQuery->setBox(
+            Ogre::AxisAlignedBox(reach.getMinimum() - Ogre::Vector3(0.0f, 0.0f, below), reach.getMaximum()));
+        column = &m_pSphereQuery->execute();
+        collectObjectsTrianglesInESpace(*column, &sphere, nullptr, reach, &cache);
         // A camera already inside something is not pushed out: the caller moves it unchecked.
         for (const t_geometryPackage& triangle : m_triangles)
             if (isTriangleInSphere(e, triangle)) {
@@ -212,9 +257,16 @@ bool CCollisionDetection::doCollisionDetection(const Ogre::Vector3& c, const Ogr
     }
     if (m_pBoxQuery) {
         const Ogre::Vector3 w = toWorld(e);
-        m_pBoxQuery->setBox(Ogre::AxisAlignedBox(w.x - m_radii.x, w.y - m_radii.y, w.z - kFallDepth - m_radii.z,
-                                                 w.x + m_radii.x, w.y + m_radii.y, w.z));
-        collectObjectsTrianglesInESpace(*m_pBoxQuery, nullptr);
+        const Ogre::AxisAlignedBox fall(w.x - m_radii.x, w.y - m_radii.y, w.z - kFallDepth - m_radii.z,
+                                        w.x + m_radii.x, w.y + m_radii.y, w.z);
+        // The triangles the falling body can meet lie within what it sweeps, its top included.
+        const Ogre::AxisAlignedBox swept(fall.getMinimum(), fall.getMaximum() + Ogre::Vector3(0.0f, 0.0f, m_radii.z));
+        if (column) {
+            collectObjectsTrianglesInESpace(*column, nullptr, &fall, swept, &cache);
+        } else {
+            m_pBoxQuery->setBox(fall);
+            collectObjectsTrianglesInESpace(m_pBoxQuery->execute(), nullptr, nullptr, swept, nullptr);
+        }
         if (!m_triangles.empty()) {
             const Ogre::Vector3 g = collideAndSlide(0, e, toEllipsoid(Ogre::Vector3(0.0f, 0.0f, -kFallDepth)), true);
             // A fall through the whole depth met nothing: the ellipsoid keeps its height.

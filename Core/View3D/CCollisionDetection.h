@@ -6,9 +6,11 @@
 #include <vector>
 
 namespace Ogre {
+class AxisAlignedBox;
 class AxisAlignedBoxSceneQuery;
 class Camera;
 class RegionSceneQuery;
+struct SceneQueryResult;
 class Sphere;
 } // namespace Ogre
 
@@ -98,9 +100,13 @@ public:
     const Ogre::Matrix4& getEllipsoidSpace() const { return m_toEllipsoid; }
 
 private:
-    // Fills the triangle list from the query's entities; with a sphere, only from those whose
-    // world box it meets.
-    void collectObjectsTrianglesInESpace(Ogre::RegionSceneQuery& query, const Ogre::Sphere* sphere);
+    struct MeshCache;
+    // Fills the triangle list from a query's entities: with a sphere only from those whose world
+    // box it meets, with a region only from those whose world box meets that. Triangles outside
+    // `reach` (world space) are left out. With a cache, each entity's mesh is read once.
+    void collectObjectsTrianglesInESpace(const Ogre::SceneQueryResult& result, const Ogre::Sphere* sphere,
+                                         const Ogre::AxisAlignedBox* region, const Ogre::AxisAlignedBox& reach,
+                                         MeshCache* cache);
     void querySphere(const Ogre::Sphere& sphere);
     Ogre::Vector3 toEllipsoid(const Ogre::Vector3& world) const { return world / m_radii; }
     Ogre::Vector3 toWorld(const Ogre::Vector3& ellipsoid) const { return ellipsoid * m_radii; }

@@ -11,6 +11,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -278,6 +279,8 @@ bool CView3DResourcer::translateCamera(Ogre::Vector3& move, const Ogre::Radian& 
 // ---- Tools -----------------------------------------------------------------------------------------
 
 CInputHandler* CView3DResourcer::createInputHandler(E3DTool tool) {
+    if (tool >= E3DT_Preview && tool <= E3DT_ZoomOut)
+        CStatisticsCollector::collectToolActivation(tool, true);
     switch (tool) {
     case E3DT_Preview:
         return new CInputHandlerView3DPreview(this);

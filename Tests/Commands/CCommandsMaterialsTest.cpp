@@ -1,4 +1,5 @@
 #include "Core/Foundation/Geometry/CPolyContour.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Materials/CInitMaterialContourSubsetsSetter.h"
@@ -9,11 +10,13 @@
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Materials/ContourElementDouble.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 #include "Tests/Support/SavedDocuments.h"
+#include "Tests/Walls/OpeningFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,41 @@ TEST(CCommandsMaterials, treeEntriesOfRegionsAndReservedSlotsTakeTheMaterialAndA
     EXPECT_FALSE(p.commands->applyMaterialForTreeItems({CProjectTreeItem(product, CProjectTreeItem::kMaterialEntry + 2)},
                                                        "wood", nullptr, selected));
     EXPECT_TRUE(selected.empty());
+}
+
+// A wall or roof opening's outline lies in its own face (x, z), so its reveal runs follow that
+// outline wherever the opening stands; a slab opening's plan outline is taken back into its own
+// space, where its shape lies.
+// A roof window's runs shifted by its place put its reveal beside the roof's hip.
+TEST(CCommandsMaterials, anOpeningsRevealRunsFollowItsOutlineWhereverItStands) {
+    MaterialsProject p;
+    CObjPointer<COpening> opening = addOpening(p.ground, Ogre::Vector3(-0.6f, -1.6f, 1.4f), 0.15f);
+    setElevationRect(*opening, 1.2f, 1.0f);
+    opening->setPlacementData(CPlacement(opening->getLocation(), Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Z),
+                                         Ogre::Vector3::UNIT_SCALE));
+    CObjPointer<CSlabOpening> hole = CSlabOpening::createEmptySlabOpening(p.ground, Ogre::Vector3(1, 1, 0));
+    ASSERT_TRUE(hole);
+    const std::shared_ptr<CXBezierPath> shape = hole->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(1, 1, 1, 1));
+    hole->invalidateContour();
+    p.ground->addProduct(hole.get());
+    struct Case {
+        const char* name;
+        CPanel* panel;
+        CXRect runs;
+    };
+    const Case cases[] = {{"opening", opening.get(), CXRect(0, 0, 1.2f, 1.0f)}, {"slab opening", hole.get(), CXRect(1, 1, 1, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(p.commands->rebuildMaterialContour(CObjPointer<CProduct>(c.panel)));
+        ASSERT_TRUE(c.panel->getMaterialContour());
+        const CXRect bounds = c.panel->getMaterialContour()->getBounds();
+        EXPECT_NEAR(bounds.origin.x, c.runs.origin.x, 1e-4f);
+        EXPECT_NEAR(bounds.origin.y, c.runs.origin.y, 1e-4f);
+        EXPECT_NEAR(bounds.size.width, c.runs.size.width, 1e-4f);
+        EXPECT_NEAR(bounds.size.height, c.runs.size.height, 1e-4f);
+    }
 }
 
 TEST(CCommandsMaterials, aResizedSlabOpeningKeepsItsBrickRunInTheSameStep) {

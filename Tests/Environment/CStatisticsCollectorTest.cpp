@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,43 @@ TEST(CStatisticsCollector, withoutACollectorOrTheUsersConsentEveryEventIsDropped
     CStatisticsCollector::collectCustomEvent("Export");
     EXPECT_EQ(collector->getCount("Type and Representation"), 2);
     EXPECT_EQ(collector->getCount("Export"), 1);
+    CSettings::getSingleton()->APSetSendUsageStatistics(false);
+}
+
+// A collector that records every event its implementation is handed.
+class SpyStatisticsCollector : public CStatisticsCollector {
+public:
+    void sendBufferedEvents() override {}
+    void collectCustomEventImpl(const std::string& name) override { received.push_back(name); }
+    void collectCustomEventImpl(const std::string& name, const CStatisticsParams&) override {
+        received.push_back(name);
+    }
+    std::vector<std::string> received;
+};
+
+// Tool activations of 2D and 3D views ask for "Activate Tool" with the tool's parameters; this
+// system keeps no parameters, so not even a consenting, all-taking collector is handed the event.
+TEST(CStatisticsCollector, aToolActivationNeverHandsItsParameterlessEventOn) {
+    quillotest::FreshUserDefaults defaults;
+    CGlobals globals;
+    CStatisticsCollector::collectToolActivation(1, false); // no collector: nothing to reach
+    auto owned = std::make_unique<SpyStatisticsCollector>();
+    SpyStatisticsCollector* spy = owned.get();
+    globals.setStatisticsCollector(std::move(owned));
+    CSettings::getSingleton()->APSetSendUsageStatistics(true);
+    for (const EStatisticsCollectorMode mode : {ESCM_None, ESCM_All, ESCM_WhiteList}) {
+        CStatisticsCollector::initStatisticsCollectorIfCan(mode);
+        spy->clearWhiteList();
+        spy->addEventToWhiteList("Activate Tool");
+        for (const int tool : {0, 1, 5, 9})
+            for (const bool threeD : {false, true})
+                CStatisticsCollector::collectToolActivation(tool, threeD);
+        EXPECT_TRUE(spy->received.empty()) << "mode " << mode;
+    }
+    // Events without parameters still reach it, so the filter is not what stopped the others.
+    CStatisticsCollector::initStatisticsCollectorIfCan(ESCM_All);
+    CStatisticsCollector::collectCustomEvent("Activate Tool");
+    EXPECT_EQ(spy->received.size(), 1u);
     CSettings::getSingleton()->APSetSendUsageStatistics(false);
 }
 

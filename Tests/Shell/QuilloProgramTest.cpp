@@ -604,5 +604,194 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     }
 }
 
+// How far an arc's chain of walls bulges from its chord, by the chord's length, and the chain's
+// two free ends; zero for fewer than two walls.
+struct ArcShape {
+    double bulge = 0.0;
+    zelkcore::CXPoint start, end;
+};
+
+ArcShape arcShapeOf(const std::vector<zelkcore::CObjPointer<zelkcore::CWall>>& walls) {
+    ArcShape shape;
+    if (walls.size() < 2)
+        return shape;
+    // The free ends are the handles no other wall of the chain shares.
+    std::vector<zelkcore::CXPoint> ends;
+    for (const auto& wall : walls)
+        for (const int handle : {0, 2}) {
+            const zelkcore::CXPoint p = wall->getXYHandleLocation(handle);
+            int shared = 0;
+            for (const auto& other : walls)
+                for (const int h : {0, 2})
+                    shared += std::hypot(other->getXYHandleLocation(h).x - p.x, other->getXYHandleLocation(h).y - p.y) < 1e-3f;
+            if (shared == 1)
+                ends.push_back(p);
+        }
+    if (ends.size() != 2)
+        return shape;
+    shape.start = ends[0];
+    shape.end = ends[1];
+    const double cx = double(ends[1].x) - ends[0].x, cy = double(ends[1].y) - ends[0].y, chord = std::hypot(cx, cy);
+    if (!(chord > 0.0))
+        return shape;
+    for (const auto& wall : walls) {
+        const zelkcore::CXPoint p = wall->getXYHandleLocation(0);
+        shape.bulge = std::max(shape.bulge, std::fabs((double(p.x) - ends[0].x) * cy - (double(p.y) - ends[0].y) * cx) /
+                                                (chord * chord));
+    }
+    return shape;
+}
+
+// Both arc wall tools worked with the real pointer: Plan ▸ Arc Wall from the menu bar, the two ends
+// clicked and a third click bending the arc; then the arc's context menu item Edit Arc Wall, its
+// middle dot dragged further out and a click beside it ending the edit. Each state is saved with
+// Ctrl+S: the arc is one chain of joined segments, the edit bulges it further between the same
+// ends, and Ctrl+Z / Ctrl+Shift+Z step back through both and forward again.
+TEST(QuilloProgram, anArcDrawnAndBentFurtherWithThePointerUndoesAndRedoesStepByStep) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const char* title = "pointerarc";
+    const std::string path = (folder.path() / "pointerarc.qlzd").string();
+    {
+        zelkcore::CProject project(nullptr);
+        project.setDefaultWallThickness(0.2f);
+        project.setDefaultMetricIndex(zelkcore::METERS, false);
+        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
+        ASSERT_NE(plan, nullptr);
+        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+        plan->setZoom(1.0f);
+        plan->setLocation(zelkcore::CXPoint(20, 0));
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer));
+        ASSERT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun probe =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(probe.status, 0) << probe.output.toStdString();
+    const QRect planFrame = printedFrame(probe.output, "plan");
+    const QRect menuTitle = printedFrame(probe.output, "menu");
+    const QRect arcItem = printedFrame(probe.output, "arcwallitem");
+    ASSERT_GT(planFrame.width(), 300) << probe.output.toStdString();
+    ASSERT_FALSE(arcItem.isNull()) << probe.output.toStdString();
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(title, window));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(window, menuTitle, arcItem));
+    const int ax = window.x + planFrame.center().x() - 90, ay = window.y + planFrame.center().y() + 40;
+    const int bx = ax + 180, by = ay, cx = ax + 90, cy = ay - 50;
+    ASSERT_TRUE(clickXPointer(ax, ay));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(glideXPointer(ax, ay, bx, by, 12));
+    ASSERT_TRUE(clickXPointer(bx, by));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(glideXPointer(bx, by, cx, cy, 12));
+    ASSERT_TRUE(clickXPointer(cx, cy));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    std::string last = contentsOf(path);
+    const auto save = [&] {
+        if (!pressCtrlKeyInWindow(title, 's', 10000))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (contentsOf(path) == last && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const bool changed = contentsOf(path) != last;
+        last = contentsOf(path);
+        return changed;
+    };
+    ASSERT_TRUE(save());
+    zelkcore::CProject drawnProject(nullptr);
+    const auto drawn = savedWalls(path, drawnProject);
+
+    // The arc's context menu: its last item is Edit Arc Wall.
+    const float fx = float(cx - window.x) / float(window.width), fy = float(cy - window.y) / float(window.height);
+    ASSERT_TRUE(playInWindow(title,
+                             {{"@rightclick", true, 0, fx, fy}, {"@popup", true, 300}, {"Up", true, 0},
+                              {"Up", false, 100}, {"Return", true, 0}, {"Return", false, 0}, {"@nopopup", true, 600}},
+                             10000));
+    // The middle dot sits on the arc's outer side, half the wall's thickness beyond the drawn
+    // bulge; the chord gives the pixels of that.
+    const ArcShape drawnShape = arcShapeOf(drawn);
+    const double metresPerPixel =
+        std::hypot(drawnShape.end.x - drawnShape.start.x, drawnShape.end.y - drawnShape.start.y) / 180.0;
+    ASSERT_GT(metresPerPixel, 0.0);
+    const int dotY = cy - int(std::lround(0.1 / metresPerPixel));
+    ASSERT_TRUE(dragXPointer(cx, dotY, cx, dotY - 30, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(clickXPointer(cx, cy + 140));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(save());
+    zelkcore::CProject editedProject(nullptr);
+    const auto edited = savedWalls(path, editedProject);
+
+    const auto undoOrRedo = [&](bool undo) {
+        std::vector<InputStep> keys{{"Control_L", true}};
+        if (!undo)
+            keys.push_back({"Shift_L", true});
+        keys.insert(keys.end(), {{"z", true}, {"z", false}});
+        if (!undo)
+            keys.push_back({"Shift_L", false});
+        keys.push_back({"Control_L", false, 300});
+        return playInWindow(title, keys, 10000);
+    };
+    ASSERT_TRUE(undoOrRedo(true));
+    ASSERT_TRUE(save());
+    zelkcore::CProject undoneProject(nullptr);
+    const auto undoneOnce = savedWalls(path, undoneProject);
+    ASSERT_TRUE(undoOrRedo(true));
+    ASSERT_TRUE(save());
+    zelkcore::CProject emptyProject(nullptr);
+    const size_t wallsUndoneTwice = savedWalls(path, emptyProject).size();
+    ASSERT_TRUE(undoOrRedo(false));
+    ASSERT_TRUE(undoOrRedo(false));
+    ASSERT_TRUE(save());
+    zelkcore::CProject redoneProject(nullptr);
+    const auto redone = savedWalls(path, redoneProject);
+
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+
+    ASSERT_GE(drawn.size(), 3u) << "the arc is a chain of segments";
+    for (const auto& wall : drawn) {
+        EXPECT_EQ(wall->getCreationTool(), 2);
+        EXPECT_NE(wall->getArcRadius(), 0.0f);
+        EXPECT_NEAR(wall->getThickness(), 0.2f, 1e-4f);
+    }
+    const ArcShape first = arcShapeOf(drawn), bent = arcShapeOf(edited);
+    // 50 of 180 pixels, the middle then dragged 30 further: the bulge by the chord grows from about
+    // 0.28 to about 0.44.
+    EXPECT_NEAR(first.bulge, 50.0 / 180.0, 0.06);
+    ASSERT_GE(edited.size(), 3u);
+    EXPECT_NEAR(bent.bulge, 80.0 / 180.0, 0.08);
+    EXPECT_GT(bent.bulge, first.bulge + 0.1) << "bent further";
+    for (const auto& wall : edited)
+        EXPECT_EQ(wall->getCreationTool(), 2);
+    // The edit keeps the arc's ends.
+    const auto sameEnds = [](const ArcShape& a, const ArcShape& b) {
+        const auto near = [](const zelkcore::CXPoint& p, const zelkcore::CXPoint& q) {
+            return std::hypot(p.x - q.x, p.y - q.y) < 1e-3f;
+        };
+        return (near(a.start, b.start) && near(a.end, b.end)) || (near(a.start, b.end) && near(a.end, b.start));
+    };
+    EXPECT_TRUE(sameEnds(first, bent));
+    // One undo is the edit, the next the drawing; the redos bring back the edited arc.
+    ASSERT_EQ(undoneOnce.size(), drawn.size());
+    EXPECT_NEAR(arcShapeOf(undoneOnce).bulge, first.bulge, 1e-4);
+    EXPECT_TRUE(sameEnds(arcShapeOf(undoneOnce), first));
+    EXPECT_EQ(wallsUndoneTwice, 0u);
+    ASSERT_EQ(redone.size(), edited.size());
+    EXPECT_NEAR(arcShapeOf(redone).bulge, bent.bulge, 1e-4);
+    EXPECT_TRUE(sameEnds(arcShapeOf(redone), bent));
+}
+
 } // namespace
 } // namespace quillotest

@@ -204,15 +204,19 @@ TEST(QuilloRoof, aDormerAndARoofWindowShowIn3D) {
     EXPECT_GT(changedPixels(withWindow.image, plain.image, plain.view3D), 40) << "no roof window in the 3D view";
     // Both lie where they were put. Seen from above the view's up is the plan's +x: the custom roof
     // with the dormer stands above the middle, and the window, south of the middle, right of it.
-    int dormerAbove = 0, windowRight = 0;
+    // The window changes nothing north of the ridge's middle: its frame stands in its own hole,
+    // not beside the hip.
+    int dormerAbove = 0, windowRight = 0, windowLeft = 0;
     for (int y = plain.view3D.top(); y <= plain.view3D.bottom(); ++y)
         for (int x = plain.view3D.left(); x <= plain.view3D.right(); ++x) {
             dormerAbove += y < middle.y() - 80 && differs(withDormer.image.pixel(x, y), plain.image.pixel(x, y));
-            windowRight += x > middle.x() + 10 && std::abs(y - middle.y()) < 80 &&
-                           differs(withWindow.image.pixel(x, y), plain.image.pixel(x, y));
+            const bool changed = std::abs(y - middle.y()) < 80 && differs(withWindow.image.pixel(x, y), plain.image.pixel(x, y));
+            windowRight += x > middle.x() + 10 && changed;
+            windowLeft += x < middle.x() - 1 && changed;
         }
     EXPECT_GT(dormerAbove, 40);
     EXPECT_GT(windowRight, 40);
+    EXPECT_EQ(windowLeft, 0);
 }
 
 } // namespace

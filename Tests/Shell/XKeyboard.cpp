@@ -71,7 +71,7 @@ bool playInWindow(const std::string& title, const std::vector<InputStep>& steps,
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (popupShown(display) != wanted && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            } else if (step.key.empty()) {
+            } else if (step.key.empty() || step.key == "@rightclick") {
                 XWindowAttributes attributes;
                 XGetWindowAttributes(display, window, &attributes);
                 int x = 0, y = 0;
@@ -79,8 +79,9 @@ bool playInWindow(const std::string& title, const std::vector<InputStep>& steps,
                 XTranslateCoordinates(display, window, DefaultRootWindow(display), int(attributes.width * step.x),
                                       int(attributes.height * step.y), &x, &y, &child);
                 XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-                XTestFakeButtonEvent(display, 1, True, CurrentTime);
-                XTestFakeButtonEvent(display, 1, False, CurrentTime);
+                const unsigned button = step.key.empty() ? 1 : 3;
+                XTestFakeButtonEvent(display, button, True, CurrentTime);
+                XTestFakeButtonEvent(display, button, False, CurrentTime);
             } else {
                 press(display, XStringToKeysym(step.key.c_str()), step.down);
             }

@@ -15,7 +15,7 @@ bool pressCtrlKeyInWindow(const std::string& title, char character, int timeoutM
 
 // One step of a user's input: a key (by its X keysym name, "w", "Left", "Alt_L") going down or
 // up; for an empty key, a press and release of the left button at a fraction of the window's
-// width and height; "@popup" and "@nopopup" wait (up to 20 s) until a popup such as an open menu
+// width and height ("@rightclick": of the right button there); "@popup" and "@nopopup" wait (up to 20 s) until a popup such as an open menu
 // is shown or gone. Then a pause of `waitMs`.
 struct InputStep {
     std::string key;

@@ -667,6 +667,61 @@ TEST(SelectionTool, aWallsMiddleDotSlidesItToWhereTheJoinedWallHasARoundLength) 
     EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
 }
 
+// Without Option and unsnapped (Command held), a wall's middle dot follows the pointer's steps
+// unrounded; after a snapped step, an unsnapped step carries on from where the snap put the wall,
+// the pointer's move across added.
+TEST(SelectionTool, aWallsMiddleDotMovesByThePointersStepsAndIsRoundedOnlyByAJoinedWall) {
+    struct Case {
+        const char* name;
+        uint32_t firstModifiers;
+    };
+    const Case cases[] = {{"snapping held off throughout", EKM_Command}, {"snapped, then held off", EKM_None}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionToolProject f;
+        f.view.updateSnapSensitivity();
+        ASSERT_TRUE(f.view.isSnapEnabled());
+        double step = 0.0;
+        for (float guess : {0.001f, 0.01f, 0.05f, 0.1f, 0.5f, 1.0f})
+            if (std::fabs(f.view.getNearestPointSnapedToBaseMetric(CXPoint(0, 0), CXPoint(0.75f * guess, 0)).x -
+                          guess) < 1e-6f) {
+                step = guess;
+                break;
+            }
+        ASSERT_GT(step, 0.0);
+        CObjPointer<CWall> wall = addWall(f, {6, -4}, {6, 4});
+        CObjPointer<CWall> joined = addWall(f, {6, 4}, {12, 4});
+        f.project->update(true, true, {});
+        f.endPass();
+        ASSERT_TRUE(wall->getConnection(true).hasNeighbour());
+        f.stack().removeAllActions();
+        f.click({6, 0});
+        ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
+        f.endPass();
+        const CXPoint middle = wall->getXYHandleLocation(1);
+        const float off = 0.37f * float(step);
+        const CXPoint first(middle.x + 1.0f + off, middle.y + 0.4f);
+        const CXPoint second(first.x + 0.5f, first.y + 0.2f);
+        f.press(middle, c.firstModifiers);
+        f.moveTo({middle.x + 0.5f, middle.y + 0.2f}, c.firstModifiers);
+        f.moveTo(first, c.firstModifiers);
+        const float snappedX = wall->getXYHandleLocation(0).x;
+        if (c.firstModifiers == EKM_None)
+            EXPECT_NEAR(12.0 - snappedX, step * std::round((12.0 - snappedX) / step), 1e-3) << "rounded by the joined wall";
+        else
+            EXPECT_NEAR(snappedX, first.x, 1e-4f) << "not rounded";
+        f.moveTo(second, EKM_Command);
+        f.release(second, EKM_Command);
+        f.endPass();
+        const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+        EXPECT_NEAR(a.x, b.x, 1e-4f) << "still upright";
+        EXPECT_NEAR(a.y, -4.0f, 1e-3f) << "across itself only";
+        EXPECT_NEAR(a.x, snappedX + 0.5f, 1e-4f) << "the second step carried on from where the first left it";
+        EXPECT_NEAR(joined->getXYHandleLocation(0).x, a.x, 1e-3f) << "the joined wall follows";
+        EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+    }
+}
+
 // With Option a wall dragged by its middle dot is caught by the guides of the walls around it as
 // a moved selection is: here its side meets the side of a parallel wall. It still slides across
 // itself only, the wall joined to it following.

@@ -12,6 +12,7 @@
 #include "Core/Tools2D/CInputHandlerView2DEditArcWall.h"
 #include "Tests/Walls/OpeningFixtures.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPlanResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -368,6 +369,31 @@ void expectAngleLabel(const std::string& label, float degrees) {
     const size_t digit = label.find_first_of("0123456789");
     ASSERT_NE(digit, std::string::npos) << label;
     EXPECT_NEAR(std::stof(label.substr(digit)), degrees, 1.0f) << label;
+}
+
+// The plan's context commands for arcs: an arc of walls selected can be edited, one straight wall
+// can be made an arc, and a read-only document offers neither.
+TEST(CView2DPlanResourcer, offersTheArcWallCommandsByWhatIsSelected) {
+    ArcToolProject f;
+    CView2DPlanResourcer plan(nullptr, f.project.get(), f.context.get());
+    f.arcClick({0, 0});
+    f.arcClick({4, 0});
+    f.arc->pointerMoved(WallToolProject::mouse({2, 1.5f}, CPointerEventArgs::UK_None));
+    f.arcClick({2, 1.5f});
+    f.endPass();
+    ASSERT_EQ(f.project->getSelection()->getSelectionKind(), CSelection::ESK_ArcWall);
+    EXPECT_TRUE(plan.canExecute("EditArcWall"));
+    const CObjPointer<CWall> straight = f.addWall({0, 5}, {4, 5});
+    f.project->getSelection()->deselectAll();
+    f.project->getSelection()->selectProduct(straight);
+    EXPECT_FALSE(plan.canExecute("EditArcWall")) << "one straight wall is no arc";
+    EXPECT_TRUE(plan.canExecute("MakeArcWall"));
+    f.controller->m_readOnly = true;
+    EXPECT_FALSE(plan.canExecute("MakeArcWall"));
+    EXPECT_FALSE(plan.canExecute("EditArcWall"));
+    f.controller->m_readOnly = false;
+    f.project->getSelection()->deselectAll();
+    EXPECT_FALSE(plan.canExecute("MakeArcWall")) << "nothing selected";
 }
 
 TEST(CInputHandlerView2DCreateArcWall, anArcIsOneStepOfSegmentsSelectedAsOneArc) {

@@ -92,6 +92,22 @@ void I2DView::buildMenus() {
     m_viewMenu->addSeparator();
     addCommandItem(m_viewMenu, "Add Horizontal Guide Here", "createHorizontalGuideHere");
     addCommandItem(m_viewMenu, "Add Vertical Guide Here", "createVerticalGuideHere");
+    // Shown only while the selection can take them (the menu's customisation asks the view).
+    m_viewMenu->addSeparator();
+    const struct {
+        const char* title;
+        const char* action;
+        const char* command;
+    } geometry[] = {{"Make Arc Wall", "makeArcWall", "MakeArcWall"}, {"Edit Arc Wall", "editArcWall", "EditArcWall"}};
+    for (const auto& entry : geometry) {
+        const std::string command = entry.command;
+        connect(addItem(m_viewMenu, entry.title, entry.action), &QAction::triggered, this, [this, command] {
+            callQtHandler("plan context menu", [&] {
+                if (CView2DBaseResourcer* controller = getViewResourcer())
+                    controller->execute(command);
+            });
+        });
+    }
 }
 
 QMenu* I2DView::menuForEvent(const QPointF& position) {

@@ -73,6 +73,7 @@ void IMainWindow::buildPlanMenu() {
         zelkcore::E2DTool tool;
     } items[] = {
         {"toolStraightWall2D", "Straight Wall", zelkcore::E2DT_CreateWall},
+        {"toolArcWall2D", "Arc Wall", zelkcore::E2DT_CreateArcWall},
         {"toolRoom2D", "Room", zelkcore::E2DT_CreateRoom},
         {"toolFloor2D", "Floor", zelkcore::E2DTool(8)},
         {"toolFloorRect2D", "Rectangular Floor", zelkcore::E2DTool(10)},

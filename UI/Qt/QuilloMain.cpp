@@ -109,6 +109,8 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Straight Wall")), "wallitem");
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
+                  QString::fromStdString(CXLocalizedString("Arc Wall")), "arcwallitem");
     std::fflush(stdout);
 }
 

@@ -84,6 +84,19 @@ void CStatisticsCollector::sendForceCollectedStatistics() {
         collector->sendBufferedEvents();
 }
 
+void CStatisticsCollector::collectToolActivation(int tool, bool threeD) {
+    static const std::string kEvent = "Activate Tool";
+    CStatisticsCollector* collector = getShared();
+    if (!collector || !collector->isCustomEventValid(kEvent))
+        return;
+    CStatisticsParams params;
+    if (threeD)
+        params.collectParametersFrom3DTool(tool);
+    else
+        params.collectParametersFrom2DTool(tool);
+    collector->collectCustomEvent(kEvent, params);
+}
+
 void CLocalStatisticsCollector::collectCustomEventImpl(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_countsMutex);
     ++m_counts[name];

@@ -43,6 +43,10 @@ public:
     static void collectCustomEvent(const std::string& name, const std::string& paramName,
                                    const std::string& paramValue);
     static void sendForceCollectedStatistics();
+    // "Activate Tool" for a tool about to be made (`threeD`: of a 3D view, else of a 2D one), when
+    // the collector takes that event, with the tool's parameters. The parameter set stays empty
+    // in this system, so the event never reaches an implementation.
+    static void collectToolActivation(int tool, bool threeD);
 
 private:
     mutable std::mutex m_mutex;
