@@ -44,6 +44,14 @@ public:
     static void setPanelHostSelection(CView2DPanelHostResourcer* view, CProduct* product, int side, int face);
     // The elevation stops showing its host and shows the current storey, as one undo step.
     static bool leavePanelHost(CView2DPanelHostResourcer* view);
+    // The resize cursor of a handle of a selected product as the screen shows it: along a
+    // dimension's line or across it, at the handle's angle for a rectangle (an opening seen from
+    // side 0 mirrored), the all-ways cursor otherwise.
+    static ECursorType getCursorForPickedHandle(const CView2DPanelHostResourcer* view, const CProduct* product,
+                                                int handle);
+    // The handle's sub-handler kind in the elevation: 14 the rotate dot, 13 a mid-side dot, 12
+    // any other handle.
+    static int subHandlerStateForHandle(const CProduct* product, int handle);
 
 private:
     void updateSelection();

@@ -5,6 +5,10 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Elevation/CInputHandlerPanelHostCreateMeasurement.h"
+#include "Core/Elevation/CInputHandlerPanelHostCreateTextAnnotation.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateContourProduct.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateLayoutGuide.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
@@ -800,6 +804,8 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
         return nullptr;
     if (CInputHandlerView2DPanelHostCreateRectProduct::productKindForTool(tool) >= 0)
         return new CInputHandlerView2DPanelHostCreateRectProduct(this, tool);
+    if (CInputHandlerView2DPanelHostCreateContourProduct::productKindForTool(tool) >= 0)
+        return new CInputHandlerView2DPanelHostCreateContourProduct(this, tool);
     switch (tool) {
     case E2DT_Selection:
         return new CInputHandlerView2DPanelHostSelection(this);
@@ -810,8 +816,17 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
         return new CInputHandlerView2DZoom(this, false);
     case E2DT_PanHand:
         return new CInputHandlerView2DPanHand(this);
+    case E2DT_CreateText:
+    case E2DT_CreateTextOnce:
+        return new CInputHandlerPanelHostCreateTextAnnotation(this);
+    case E2DT_CreateMeasurement:
+    case E2DT_CreateMeasurementOnce:
+        return new CInputHandlerPanelHostCreateMeasurement(this);
+    case E2DT_CreateLayoutGuideHorizontal:
+    case E2DT_CreateLayoutGuideVertical:
+        return new CInputHandlerView2DPanelHostCreateLayoutGuide(this, tool);
     default:
-        // The elevation's own selection, annotation and panel tools answer their numbers.
+        // The plan's other tools have no elevation counterpart.
         return nullptr;
     }
 }
