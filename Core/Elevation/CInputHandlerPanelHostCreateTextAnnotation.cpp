@@ -91,7 +91,6 @@ bool CInputHandlerPanelHostCreateTextAnnotation::beginCreateTextAnnotation(const
         m_state = ES_Idle;
         return false;
     }
-    m_text->updateViewBindingPlane(m_view);
     // The text faces the viewer: draw-space axes (x and z turned round on side 0) in the site.
     const Ogre::Matrix4 siteToDraw = m_panelHostView->productToDrawSpace(site);
     Ogre::Matrix3 toSite;
@@ -101,6 +100,8 @@ bool CInputHandlerPanelHostCreateTextAnnotation::beginCreateTextAnnotation(const
                   z = toSite * Ogre::Vector3(0, 0, flip);
     x.normalise(), y.normalise(), z.normalise();
     m_text->orientTo(Ogre::Quaternion(x, y, z));
+    // Bound after it is turned: the binding keeps the plane in the text's own space.
+    m_text->updateViewBindingPlane(m_view);
     commands->beginUndoGrouping();
     m_grouping = true;
     if (CSelection* selection = m_view->selection())

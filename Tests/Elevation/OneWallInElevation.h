@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
+#include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -106,6 +108,50 @@ struct OneWallInElevation : OneWallGlobals, CommandsTestProject {
     CViewContext* context = nullptr;
     std::shared_ptr<CView2DPanelHostResourcer> view;
     std::unique_ptr<CInputHandler> tool;
+};
+
+// A 1 by 1.2 opening from draw (2.5, 1) on the shown side of the wall, made by the rectangle tool.
+struct OpeningOnWall : OneWallInElevation {
+    explicit OpeningOnWall(int side) {
+        show(side);
+        pick(48);
+        drag(CXPoint(2.5f, 1.0f), CXPoint(3.5f, 2.2f));
+        for (const auto& product : ground->getProducts())
+            if (product && product->getClassId() == ECI_Opening)
+                opening = CObjPointer<COpening>(static_cast<COpening*>(product.get()));
+        stack().removeAllActions();
+        pick(0);
+    }
+    CInputHandlerView2DPanelHostSelection* selection() const {
+        return static_cast<CInputHandlerView2DPanelHostSelection*>(tool.get());
+    }
+    static CPointerEventArgs mouse(CXPoint at, uint32_t kind, uint32_t modifiers) {
+        CPointerEventArgs args = pointer(at, kind);
+        args.modifiers = modifiers;
+        return args;
+    }
+    // A press, moves through the points and a release, all in draw space.
+    void gesture(const std::vector<CXPoint>& points, uint32_t modifiers = EKM_Command) {
+        tool->pointerPressed(mouse(view->transformPoint(points.front()), CPointerEventArgs::UK_LeftPressed, modifiers));
+        for (size_t i = 1; i < points.size(); ++i)
+            tool->pointerMoved(mouse(view->transformPoint(points[i]), CPointerEventArgs::UK_None, modifiers));
+        tool->pointerReleased(mouse(view->transformPoint(points.back()), CPointerEventArgs::UK_LeftReleased, modifiers));
+        if (selection() && selection()->getPickState() == CInputHandlerView2DSelectionBase::EPS_WaitingAfterPress)
+            selection()->periodic();
+        endPass();
+    }
+    void select(CProduct* product) {
+        project->getSelection()->deselectAll();
+        project->getSelection()->selectProduct(CObjPointer<CProduct>(product));
+    }
+    CXRect bound() const {
+        CXRect r;
+        EXPECT_TRUE(opening->get2DBoundInEV(r, view.get()));
+        return r;
+    }
+    CXPoint handleAt(int handle) const { return opening->getXYHandleLocationInElevationView(handle, view.get()); }
+
+    CObjPointer<COpening> opening;
 };
 
 } // namespace quillotest
