@@ -734,8 +734,9 @@ CXRect CView2DPanelHostResourcer::transformRectInViewSpace(const CXRect& rect) c
 // ---- What the view shows ----
 
 bool CView2DPanelHostResourcer::isPanelHostVertical() const {
-    const CSelection* sel = selection();
-    CProduct* product = sel && sel->selectionCount() == 1 ? sel->getMainProduct() : nullptr;
+    // The shown host decides, not what is selected on it: selecting an opening must not hide the
+    // furniture in the slice, nor make it impossible to move along.
+    CProduct* product = getCurrentPanelHost();
     if (isWall(product))
         return true;
     if (isRoofSide(product) && product == getCurrentPanelHost() && m_currentRoofFace)

@@ -88,7 +88,7 @@ public:
     CXRect transformRectInViewSpace(const CXRect& rect) const override;
 
     // ---- What the view shows ----
-    // The selected product is a wall, or a roof side whose current face is vertical.
+    // The shown host is a wall, or a roof side whose current face is vertical.
     bool isPanelHostVertical() const;
     bool canProductsInSliceBeShown(bool ignoreProjectSetting) const;
     // The products the elevation plane cuts or holds in its slice.

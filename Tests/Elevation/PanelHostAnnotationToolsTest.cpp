@@ -3,12 +3,18 @@
 // the host's plane, a guide left out of sight goes, an opening moved past a T joint lands in the
 // collinear wall beyond it.
 #include "Core/Elevation/CInputHandlerPanelHostCreateMeasurement.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostCreateTextAnnotation.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateLayoutGuide.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Annotations/CText.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Elevation/OneWallInElevation.h"
 
@@ -179,6 +185,51 @@ TEST(PanelHostMovingSelection, anOpeningMovedPastTheTJointIsReinsertedIntoTheWal
     EXPECT_FALSE(f.beyond->isPanelLinked(f.opening.get()));
     f.stack().redo();
     EXPECT_TRUE(f.beyond->isPanelLinked(f.opening.get()));
+}
+
+// A piece of furniture's body, a 0.4 m cube.
+class CubeItem : public CRepresentItem3D {
+public:
+    Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 0.4f, 0.4f, 0.4f); }
+};
+
+TEST(PanelHostMovingSelection, elementsMovedWithAPanelTakeItsStoreyWhateverTheSelectionsOrder) {
+    for (const bool furnitureFirst : {true, false}) {
+        SCOPED_TRACE(furnitureFirst ? "the furniture selected first" : "the opening selected first");
+        OpeningOnWall f(1);
+        f.project->setShowEVProductsInSlice(true);
+        // A chair of a group, standing in front of the wall within the visible slice.
+        CObjPointer<CGroup> group = CGroup::create(f.ground);
+        f.ground->addProduct(group.get());
+        CObjPointer<CFurniture> chair(new CFurniture(group.get(), true));
+        chair->createRepresentation(MODEL_VIEW, 1.0f)->insertItemAt(CObjPointer<CRepresentItem>(new CubeItem), 0);
+        chair->moveTo(Ogre::Vector3(4.5f, -0.7f, 0.0f), false);
+        group->addProduct(chair.get());
+        f.project->forceUpdateAllViewBoxes({f.view.get()});
+        CSelection* selection = f.project->getSelection();
+        selection->deselectAll();
+        if (furnitureFirst)
+            selection->selectProduct(CObjPointer<CProduct>(chair.get()));
+        selection->selectProduct(CObjPointer<CProduct>(f.opening.get()));
+        if (!furnitureFirst)
+            selection->selectProduct(CObjPointer<CProduct>(chair.get()));
+        std::vector<CObjPointer<CProduct>> active;
+        f.view->getActiveSelectedProducts(active, nullptr, 0);
+        ASSERT_EQ(active.size(), 2u) << "both are shown in the elevation ";
+        CInputHandlerPanelHostMovingSelection move(f.view.get(), f.view->transformPoint(CXPoint(3.0f, 1.5f)));
+        move.pointerMoved(OpeningOnWall::mouse(f.view->transformPoint(CXPoint(3.2f, 1.5f)), CPointerEventArgs::UK_None,
+                                               EKM_Command));
+        move.pointerMoved(OpeningOnWall::mouse(f.view->transformPoint(CXPoint(3.5f, 1.5f)), CPointerEventArgs::UK_None,
+                                               EKM_Command));
+        move.pointerReleased(OpeningOnWall::mouse(f.view->transformPoint(CXPoint(3.5f, 1.5f)),
+                                                  CPointerEventArgs::UK_LeftReleased, EKM_Command));
+        f.endPass();
+        EXPECT_TRUE(f.wall->isPanelLinked(f.opening.get()));
+        EXPECT_EQ(chair->getParent(), f.opening->getMyBuildingStorey()) << "the opening's storey";
+        EXPECT_STREQ(f.stack().undoActionName(), "Move");
+        f.stack().undo();
+        EXPECT_EQ(chair->getParent(), group.get()) << "given back to its group";
+    }
 }
 
 } // namespace
