@@ -342,6 +342,28 @@ bool CInputHandlerView2DPanelHostSelection::leavePanelHost(CView2DPanelHostResou
     return true;
 }
 
+bool CInputHandlerView2DPanelHostSelection::changeViewport(CView2DPanelHostResourcer* view, CProduct* host, int side,
+                                                            int face) {
+    CProject* project = view ? view->getProject() : nullptr;
+    CCommands* commands = project ? project->getCommands(true) : nullptr;
+    if (!commands || !host || !host->asPanelHost())
+        return false;
+    commands->beginUndoGrouping();
+    commands->createUndoForChangeEVInspectingProduct();
+    setPanelHostSelection(view, host, side, face);
+    view->setPanelHostFromSelection(true);
+    view->scrollToContentRectCenter();
+    UIController* controller = project->getUIController();
+    if (controller)
+        controller->reinitElevationViewUI(0);
+    setPanelHostSelection(view, host, side, face);
+    commands->setActionName("Change Viewport");
+    commands->endUndoGrouping(true);
+    if (controller)
+        controller->updateUserInterface(true, true);
+    return true;
+}
+
 bool CInputHandlerView2DPanelHostSelection::doubleTappedProduct(const CTappingEventArgs& args) {
     CSelection* selection = m_view->selection();
     CProduct* product = m_pickedProduct.get();
@@ -400,6 +422,14 @@ bool CInputHandlerView2DPanelHostSelection::doubleTappedProduct(const CTappingEv
         }
         if (drawn->getClassId() == ECI_BuildingSlab)
             return false;
+        // Another wall's face seen here: the elevation shows that side of it instead.
+        if (drawn != host && entry.isHostSide && drawn->getClassId() == ECI_Wall && drawn->asPanelHost()) {
+            const Ogre::Vector3 front =
+                m_panelHostView->productToDrawSpace(drawn).linear() * Ogre::Vector3::UNIT_Y;
+            changeViewport(m_panelHostView, drawn, front.z > 0.0f ? 0 : 1, -1);
+            notifyHelpContextChanged();
+            return true;
+        }
         hit = true;
     }
     if (hit)

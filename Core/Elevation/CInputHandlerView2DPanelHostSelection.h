@@ -42,6 +42,8 @@ public:
                                               CObjPointer<CProduct>& product, bool wasSelected, bool select);
     // The host, or another wall or roof side, selected on that side and face.
     static void setPanelHostSelection(CView2DPanelHostResourcer* view, CProduct* product, int side, int face);
+    // The elevation shows that side (and roof face) of another host, as one undo step.
+    static bool changeViewport(CView2DPanelHostResourcer* view, CProduct* host, int side, int face);
     // The elevation stops showing its host and shows the current storey, as one undo step.
     static bool leavePanelHost(CView2DPanelHostResourcer* view);
     // The resize cursor of a handle of a selected product as the screen shows it: along a

@@ -99,6 +99,19 @@ TEST(PanelHostSelectionTool, aDoubleClickOnTheHostsFaceSelectsTheHostOnThatSide)
     EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "the host stays";
 }
 
+TEST(PanelHostSelectionTool, aDoubleClickOnAnotherWallsFaceShowsThatSideAsOneStep) {
+    SelectionTool f;
+    // The left wall slants away from the viewer beside the shown one: its side 1 faces the viewer.
+    const size_t before = f.undo.count();
+    EXPECT_TRUE(f.doubleClick(CXPoint(-0.6f, 1.0f)));
+    EXPECT_EQ(f.context->getInspectedProduct(), f.left.get()) << "the left wall is shown";
+    EXPECT_EQ(f.view->getCurrentSide(), 1);
+    EXPECT_TRUE(f.only(f.left.get()));
+    EXPECT_GT(f.undo.count(), before);
+    f.undo.undoAll();
+    EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "undone, the middle wall again";
+}
+
 TEST(PanelHostSelectionTool, aDragMovesTheSelectedWindowAlongTheWallAndBackIntoIt) {
     for (int side : {1, 0}) {
         SCOPED_TRACE(side);
