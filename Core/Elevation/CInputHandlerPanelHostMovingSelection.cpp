@@ -125,17 +125,25 @@ void CInputHandlerPanelHostMovingSelection::updateOperatedProductsWithSelection(
 void CInputHandlerPanelHostMovingSelection::moveBy(CXPoint drawDelta) {
     if (m_elevationLocked)
         drawDelta.y = 0.0f;
-    if (!finite(drawDelta) || (drawDelta.x == 0.0f && drawDelta.y == 0.0f))
+    COperationData* data = m_view->operationData();
+    if (!data || !finite(drawDelta) || (drawDelta.x == 0.0f && drawDelta.y == 0.0f))
         return;
-    for (const auto& product : m_products) {
+    for (const auto& product : m_products)
         m_view->invalidateRect(product.get(), false, EDCT_Operated);
-        product->moveXYByInElevationView(drawDelta, m_view);
-        m_view->invalidateRect(product.get(), false, EDCT_Operated);
-    }
     m_appliedOffset = CXPoint(m_appliedOffset.x + drawDelta.x, m_appliedOffset.y + drawDelta.y);
+    // The operation places every product from where it began by the whole way so far, carried
+    // from draw space into the world.
+    const Ogre::Matrix4 drawToWorld =
+        CProduct::get3DTransform(m_panelHostView->getCurrentSpatialStructure().get(), nullptr) *
+        m_panelHostView->getCurrentPanelHostTransform();
+    Ogre::Matrix4 change = Ogre::Matrix4::IDENTITY;
+    change.setTrans(drawToWorld.linear() * Ogre::Vector3(m_appliedOffset.x, m_appliedOffset.y, 0.0f));
+    data->changePlacementForOperatedProducts(change, change, ELEVATION_VIEW);
+    for (const auto& product : m_products)
+        m_view->invalidateRect(product.get(), false, EDCT_Operated);
 }
 
-bool CInputHandlerPanelHostMovingSelection::areActiveSelectedProductsInPanelHostShape() const {
+bool CInputHandlerPanelHostMovingSelection::areActiveSelectedProductsInPanelHostShape(const CXPoint& pending) const {
     if (!m_hostShape || !m_panelHostView)
         return false;
     CXBezierPath outline;
@@ -148,6 +156,7 @@ bool CInputHandlerPanelHostMovingSelection::areActiveSelectedProductsInPanelHost
         const auto* panel = dynamic_cast<const CPanel*>(product.get());
         if (contour && panel) {
             if (const std::shared_ptr<CXBezierPath> path = panel->transformBezierPathInElevationView(m_panelHostView)) {
+                path->transformUsingAffineTransform(CXAffineTransformStruct(1, 0, 0, 1, pending.x, pending.y));
                 outline.appendBezierPath(path.get());
                 added = true;
             }
@@ -155,6 +164,7 @@ bool CInputHandlerPanelHostMovingSelection::areActiveSelectedProductsInPanelHost
         }
         CXRect bound;
         if (product->get2DBoundInEV(bound, m_panelHostView)) {
+            bound.origin = bound.origin + pending;
             outline.appendBezierPathWithRect(bound);
             added = true;
         }
@@ -162,41 +172,49 @@ bool CInputHandlerPanelHostMovingSelection::areActiveSelectedProductsInPanelHost
     return added && m_hostShape->containsBezierPath(&outline);
 }
 
-void CInputHandlerPanelHostMovingSelection::snapAndMoveIfNeeded(bool snap) {
+void CInputHandlerPanelHostMovingSelection::snapAndMoveIfNeeded(CXPoint step, bool snap) {
+    if (m_elevationLocked)
+        step.y = 0.0f;
+    if (!finite(step))
+        return;
+    // Every correction is worked out on the products as they will stand, so that they move once:
+    // each move of a panel re-cuts what it touches.
     bool fixedX = false, fixedY = false;
     if (snap) {
-        CXPoint offset(0.0f, 0.0f);
+        CXPoint snapped = step;
         CDistGuide first, second;
-        if (m_view->snapSelections(offset, m_view->getSnapSens(), &first, &second)) {
+        if (m_view->snapSelections(snapped, m_view->getSnapSens(), &first, &second)) {
+            CXPoint offset(snapped.x - step.x, snapped.y - step.y);
             if (m_elevationLocked)
                 offset.y = 0.0f;
             fixedX = offset.x != 0.0f;
             fixedY = offset.y != 0.0f;
-            moveBy(offset);
+            step = step + offset;
         }
     } else {
         m_view->removeAllGuides();
     }
-    if (!m_onlyGuides) {
-        if (areActiveSelectedProductsInPanelHostShape()) {
-            CView2DPanelHostResourcer::BindingPair bindings[4];
-            m_panelHostView->findBoundProductsAndMeasurementIndexes(m_products, bindings);
-            if (snap && !(fixedX && fixedY)) {
-                const CView2DPanelHostResourcer::BindingPair pair[2] = {bindings[0], bindings[1]};
-                CXPoint offset(0.0f, 0.0f);
-                if (m_panelHostView->snapMovingProductsToBaseMetric(pair, offset)) {
-                    if (fixedX)
-                        offset.x = 0.0f;
-                    if (fixedY)
-                        offset.y = 0.0f;
-                    moveBy(offset);
-                }
+    CView2DPanelHostResourcer::BindingPair bindings[4];
+    const bool inside = !m_onlyGuides && areActiveSelectedProductsInPanelHostShape(step);
+    if (inside) {
+        m_panelHostView->findBoundProductsAndMeasurementIndexes(m_products, bindings);
+        if (snap && !(fixedX && fixedY)) {
+            const CView2DPanelHostResourcer::BindingPair pair[2] = {bindings[0], bindings[1]};
+            CXPoint offset(0.0f, 0.0f);
+            if (m_panelHostView->snapMovingProductsToBaseMetric(pair, offset, step)) {
+                if (fixedX)
+                    offset.x = 0.0f;
+                if (fixedY || m_elevationLocked)
+                    offset.y = 0.0f;
+                step = step + offset;
             }
-            m_panelHostView->updateOperMeasurementWithPanelHost(bindings);
-        } else {
-            m_view->removeAllOperMeasurements();
         }
     }
+    moveBy(step);
+    if (inside)
+        m_panelHostView->updateOperMeasurementWithPanelHost(bindings);
+    else if (!m_onlyGuides)
+        m_view->removeAllOperMeasurements();
     if (m_view->isSnapEnabled())
         m_view->invalidateGuides();
 }
@@ -214,8 +232,8 @@ void CInputHandlerPanelHostMovingSelection::mouseMovingSelection(const CPointerE
     const CXPoint now = m_panelHostView->transformPoint(args.position);
     const CXPoint start = m_panelHostView->transformPoint(m_pressPoint);
     m_pointerOffset = CXPoint(now.x - start.x, now.y - start.y);
-    moveBy(CXPoint(m_pointerOffset.x - m_appliedOffset.x, m_pointerOffset.y - m_appliedOffset.y));
-    snapAndMoveIfNeeded(shouldUseSnapWithPointerEvent(m_view, args));
+    snapAndMoveIfNeeded(CXPoint(m_pointerOffset.x - m_appliedOffset.x, m_pointerOffset.y - m_appliedOffset.y),
+                        shouldUseSnapWithPointerEvent(m_view, args));
     // Back where it began, nothing has changed.
     m_keep = m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
     refresh(false);
@@ -250,8 +268,7 @@ void CInputHandlerPanelHostMovingSelection::manipulationMovingSelection(const CM
         return;
     const CXPoint a = m_panelHostView->transformPoint(CXPoint(0.0f, 0.0f));
     const CXPoint b = m_panelHostView->transformPoint(CXPoint(t.width, t.height));
-    moveBy(CXPoint(b.x - a.x, b.y - a.y));
-    snapAndMoveIfNeeded(shouldUseSnapWithManipulationEvent(m_view, args));
+    snapAndMoveIfNeeded(CXPoint(b.x - a.x, b.y - a.y), shouldUseSnapWithManipulationEvent(m_view, args));
     m_keep = m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
     refresh(false);
 }

@@ -38,8 +38,8 @@ public:
 
     const std::vector<CObjPointer<CProduct>>& getMovedProducts() const { return m_products; }
     bool isElevationLocked() const { return m_elevationLocked; }
-    // Whether every moved product lies within the host's outline.
-    bool areActiveSelectedProductsInPanelHostShape() const;
+    // Whether every moved product, taken further by `pending`, lies within the host's outline.
+    bool areActiveSelectedProductsInPanelHostShape(const CXPoint& pending = CXPoint(0.0f, 0.0f)) const;
 
 private:
     bool startCommon();
@@ -50,7 +50,9 @@ private:
     // Moves the products by a draw-space step (without its vertical part under a locked
     // elevation).
     void moveBy(CXPoint drawDelta);
-    void snapAndMoveIfNeeded(bool snap);
+    // Moves by the step, corrected first by the snapping (guides, grid, round distances from the
+    // host's edges), in one move of the products; then the live dimensions follow.
+    void snapAndMoveIfNeeded(CXPoint step, bool snap);
     void refresh(bool done);
 
     CView2DPanelHostResourcer* m_panelHostView = nullptr;

@@ -141,7 +141,9 @@ public:
                                                 BindingPair bindings[4]) const;
     // The step that puts the first point at a round distance from the host's near edge (its left
     // one on side 1, its right one on side 0) and the second at a round height above its bottom.
-    bool snapMovingProductsToBaseMetric(const BindingPair bindings[2], CXPoint& offset) const;
+    // `pending` is a move not made yet, by which the points are taken further.
+    bool snapMovingProductsToBaseMetric(const BindingPair bindings[2], CXPoint& offset,
+                                        const CXPoint& pending = CXPoint(0.0f, 0.0f)) const;
     // Live dimensions from the host's near edge and from its bottom to those points.
     void updateOperMeasurementWithPanelHost(const BindingPair bindings[4]);
     // A product's measurement point in draw space.

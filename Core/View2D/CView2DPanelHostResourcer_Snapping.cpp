@@ -108,13 +108,14 @@ void CView2DPanelHostResourcer::findBoundProductsAndMeasurementIndexes(const std
     }
 }
 
-bool CView2DPanelHostResourcer::snapMovingProductsToBaseMetric(const BindingPair bindings[2], CXPoint& offset) const {
+bool CView2DPanelHostResourcer::snapMovingProductsToBaseMetric(const BindingPair bindings[2], CXPoint& offset,
+                                                               const CXPoint& pending) const {
     offset = CXPoint(0.0f, 0.0f);
     if (!getInspectedPanelHost() || !bindings[0].first || !bindings[1].first)
         return false;
     const CXRect host = getMaxPanelHostRect();
-    const CXPoint b = bindingPointInDrawSpace(bindings[0]);
-    const CXPoint c = bindingPointInDrawSpace(bindings[1]);
+    const CXPoint b = bindingPointInDrawSpace(bindings[0]) + pending;
+    const CXPoint c = bindingPointInDrawSpace(bindings[1]) + pending;
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(c.x) || !std::isfinite(c.y))
         return false;
     const float edge = getCurrentSide() == 0 ? host.getMaxX() : host.origin.x;

@@ -79,6 +79,10 @@ protected:
         m_pane = dynamic_cast<CPlanWidgetQt*>(m_window->getElevationView());
         ASSERT_NE(m_pane, nullptr);
         refresh();
+        // A zoom of its own: a fitted elevation saves the centre of what it shows, which the
+        // outlines computed again after an undo may move by a rounding step.
+        m_view->setZoom(m_view->getViewContext()->getZoom());
+        refresh();
         m_document->undoStack()->closeImplicitGroup();
         m_document->undoStack()->removeAllActions();
     }
