@@ -9,6 +9,7 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/View2D/Cursors.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
@@ -476,6 +477,35 @@ void CInputHandlerView2DPanelHostSelection::resetInternalHandlerIfNeeded() {
     m_pickedProduct.reset();
     m_pickedHandle = -1;
     m_pickState = EPS_Idle;
+}
+
+bool CInputHandlerView2DPanelHostSelection::canProcessCyclicPickFromMenu(const CXPoint& position,
+                                                                        EPointerDevice device, bool wallCommand) {
+    CSelection* selection = m_view ? m_view->selection() : nullptr;
+    if (m_pickState != EPS_Idle || !selection || selection->isSelectionEmpty() ||
+        selection->getSelectionKind() == CSelection::ESK_ContourProduct || !m_panelHostView)
+        return false;
+    m_pickPrecision = getPickPrecision(m_view, device);
+    CObjPointer<CProduct> product;
+    int handle = -1;
+    pickInProduct(position, product, handle);
+    updateSelectedProductIfItIsNotOperableImpl(m_view, product, handle, false);
+    if (!product)
+        return false;
+    CObjPointer<CProduct> next = product;
+    if (!doCyclicPickInCommonGroupImpl(m_panelHostView, position, m_pickPrecision, next,
+                                       selection->isSelectedProduct(product.get()), false))
+        return false;
+    return wallCommand == (next && next->getClassId() == ECI_Wall);
+}
+
+void CInputHandlerView2DPanelHostSelection::processCyclicPickFromMenu(const CXPoint& position,
+                                                                     EPointerDevice device) {
+    m_pickPrecision = getPickPrecision(m_view, device);
+    CTappingEventArgs tap;
+    tap.device = device;
+    tap.position = position;
+    tappedProduct(tap, false, true);
 }
 
 void CInputHandlerView2DPanelHostSelection::adjustSelectionForContextMenu(const CXPoint& position,

@@ -23,6 +23,11 @@ public:
     const std::string& getHelpString() const override;
     const std::string& getHelpInstructorStringID() const override;
     void adjustSelectionForContextMenu(const CXPoint& position, EPointerDevice device) override;
+    // The context menu's item that selects the next product below the point: offered in idle
+    // with an ordinary selection when another product lies below, and only when that product is
+    // a wall as `wallCommand` asks.
+    bool canProcessCyclicPickFromMenu(const CXPoint& position, EPointerDevice device, bool wallCommand) override;
+    void processCyclicPickFromMenu(const CXPoint& position, EPointerDevice device) override;
 
     void setInternalHandlerIfNeeded() override;
     void resetInternalHandlerIfNeeded() override;

@@ -78,6 +78,20 @@ TEST(PanelHostSelectionTool, clicksSelectTheWindowThenTheWallBelowAndShiftToggle
     }
 }
 
+TEST(PanelHostSelectionTool, theContextMenuOffersTheProductBelowAndSelectsIt) {
+    SelectionTool f;
+    const CXPoint onWindow(3.0f, 1.6f);
+    const CXPoint at = f.view->transformPoint(onWindow);
+    EXPECT_FALSE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, true)) << "nothing selected";
+    f.click(onWindow);
+    ASSERT_TRUE(f.only(f.window.get()));
+    EXPECT_TRUE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, true)) << "the wall lies below";
+    EXPECT_FALSE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, false)) << "and it is a wall";
+    EXPECT_TRUE(f.only(f.window.get())) << "asking selects nothing";
+    f.tool->processCyclicPickFromMenu(at, EPD_Mouse);
+    EXPECT_TRUE(f.only(f.middle.get()));
+}
+
 TEST(PanelHostSelectionTool, aDoubleClickOnEmptySpaceLeavesTheHostForTheStorey) {
     SelectionTool f;
     f.click(CXPoint(3.0f, 1.6f));
