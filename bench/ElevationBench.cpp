@@ -1,11 +1,20 @@
 // The elevation view on a wall side of a storey with 500 walls and 300 openings in front of it
 // and 200 furniture items in its visible slice:
 // rebuilding the active outline list after one edit, and both lists plus one draw into a
-// 1280 x 1024 raster, next to the same outlines filled and stroked with cairo called directly.
+// 1280 x 1024 raster, next to the same outlines filled and stroked with cairo called directly;
+// one pointer step of moving 50 selected openings along the host (snapping, round distances from
+// the host's edges, the live dimensions, the active list rebuilt), next to the operation data
+// placing the same openings alone; one pointer step of the opening rectangle tool.
 #include "BenchStorey.h"
+#include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Commands/COperationData.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
+#include "Core/Model/Products/EOper.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
@@ -39,6 +48,7 @@ struct Elevation : quillobench::BenchStorey {
     CViewContext* context = project.getViewContext(ELEVATION_VIEW);
     CView2DPanelHostResourcer view{&project, context};
     CXRect area;
+    std::vector<CObjPointer<CProduct>> hostOpenings;
 
     void addOpening(CWall* wall, const Ogre::Vector3& at, float width) {
         CObjPointer<COpening> opening = COpening::createEmptyOpening(storey, 1.0f, at, 0.3f);
@@ -47,6 +57,8 @@ struct Elevation : quillobench::BenchStorey {
         shape->appendBezierPathWithRect(CXRect(0, 0, width, 1.2f));
         storey->addProduct(opening.get());
         wall->setPanelLinked(opening.get(), true);
+        if (wall == host.get())
+            hostOpenings.emplace_back(opening.get());
     }
 
     Elevation() {
@@ -154,5 +166,77 @@ void BM_SameOutlinesPlainCairo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SameOutlinesPlainCairo)->Unit(benchmark::kMillisecond);
+
+CPointerEventArgs mouse(CXPoint at, uint32_t kind) {
+    CPointerEventArgs args;
+    args.device = EPD_Mouse;
+    args.primary = true;
+    args.position = at;
+    args.updateKind = kind;
+    return args;
+}
+
+// The first 50 openings of the host selected; the view's point at draw (x, 1.4).
+void selectFifty(Elevation& e) {
+    CSelection* selection = e.project.getSelection();
+    selection->deselectAll();
+    for (int i = 0; i < 50; ++i)
+        selection->selectProduct(e.hostOpenings[size_t(i)]);
+}
+
+void BM_MoveFiftyOpeningsOneStep(benchmark::State& state) {
+    Elevation& e = elevation();
+    selectFifty(e);
+    CInputHandlerPanelHostMovingSelection move(&e.view, e.view.transformPoint(CXPoint(10.4f, 1.4f)));
+    move.pointerMoved(mouse(e.view.transformPoint(CXPoint(10.45f, 1.4f)), CPointerEventArgs::UK_None));
+    bool there = false;
+    for (auto _ : state) {
+        // Back and forth by a little over a centimetre, each step snapped and measured anew.
+        move.pointerMoved(mouse(e.view.transformPoint(CXPoint(there ? 10.4137f : 10.4261f, 1.4f)),
+                                CPointerEventArgs::UK_None));
+        e.view.updateActiveDrawingContoursList();
+        there = !there;
+    }
+    state.counters["moved"] = double(move.getMovedProducts().size());
+    move.discardEditing();
+    e.project.getSelection()->deselectAll();
+}
+BENCHMARK(BM_MoveFiftyOpeningsOneStep)->Unit(benchmark::kMillisecond);
+
+void BM_OperationDataPlacesFiftyOpenings(benchmark::State& state) {
+    Elevation& e = elevation();
+    COperationData* data = e.project.getUIController()->getOperationData();
+    const std::vector<CObjPointer<CProduct>> fifty(e.hostOpenings.begin(), e.hostOpenings.begin() + 50);
+    data->beginOperation(fifty, EOper_PlanMove, 0, false, CObjPointer<CSpatialStructure>());
+    bool there = false;
+    for (auto _ : state) {
+        Ogre::Matrix4 step = Ogre::Matrix4::IDENTITY;
+        // The whole change since the start, as a drag hands it over.
+        step.makeTrans(there ? 0.0124f : 0.0f, 0.0f, 0.0f);
+        data->changePlacementForOperatedProducts(step, step, ELEVATION_VIEW);
+        there = !there;
+    }
+    data->endOperation();
+}
+BENCHMARK(BM_OperationDataPlacesFiftyOpenings)->Unit(benchmark::kMillisecond);
+
+void BM_OpeningRectangleToolOneStep(benchmark::State& state) {
+    Elevation& e = elevation();
+    e.project.getSelection()->deselectAll();
+    CInputHandlerView2DPanelHostCreateRectProduct tool(&e.view, E2DTool(48));
+    const CXPoint corner = e.view.transformPoint(CXPoint(50.2f, 0.3f));
+    tool.pointerMoved(mouse(corner, CPointerEventArgs::UK_None));
+    tool.pointerPressed(mouse(corner, CPointerEventArgs::UK_LeftPressed));
+    bool there = false;
+    for (auto _ : state) {
+        tool.pointerMoved(mouse(e.view.transformPoint(CXPoint(there ? 51.137f : 51.261f, 1.9f)),
+                                CPointerEventArgs::UK_None));
+        there = !there;
+    }
+    CKeyEventArgs escape;
+    escape.keyCode = EVK_Escape;
+    tool.keyUp(escape);
+}
+BENCHMARK(BM_OpeningRectangleToolOneStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

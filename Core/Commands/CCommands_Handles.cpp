@@ -34,7 +34,8 @@ public:
                          const std::shared_ptr<CXBezierPath>& shape)
         : m_commands(commands), m_product(product), m_view(view), m_shape(shape->clone()),
           m_placement(product->getLocation(), product->getDirection(), product->getScale()),
-          m_thickness(product->getThickness()) {}
+          m_thickness(product->getThickness()),
+          m_lastSizeNotWidth(product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth) {}
     void Invoke() override {
         const std::shared_ptr<CXBezierPath> shape =
             m_product->getRepresentations().getFirstRepresentationModelShape(m_view);
@@ -43,6 +44,9 @@ public:
         m_commands.createUndoForChangeContourGeometry(m_product.get(), m_view);
         shape->removeAllPoints();
         shape->appendBezierPath(m_shape.get());
+        // A resize also notes which size changed last; the outline given back takes that back too.
+        m_product->setOptionFlags((m_product->getOptionFlags() & ~uint64_t(CProduct::OF_LastSizeChangeNotWidth)) |
+                                  m_lastSizeNotWidth);
         m_product->setPlacementData(m_placement);
         if (m_product->getThickness() != m_thickness)
             m_product->setThickness(m_thickness);
@@ -56,6 +60,7 @@ private:
     std::shared_ptr<CXBezierPath> m_shape;
     CPlacement m_placement;
     float m_thickness;
+    uint64_t m_lastSizeNotWidth;
 };
 
 // The contour point or dot under `point` in the plan (see `CProduct::pickXYHandle`).

@@ -9,12 +9,17 @@ namespace zelkcore {
 
 class CProduct;
 class CView2DPanelHostResourcer;
+class CXBezierPath;
 
-// Moves the selection of the elevation view with the pointer: the products on the shown side
-// follow the pointer in the host's plane, snapped to the guides of what the view shows; when the
-// move ends each moved panel goes into the host it now lies on, all as one undo step "Move". A
-// drag that changes nothing leaves no step; cancelling puts everything back. Locked products and
-// the host itself are not moved.
+// Moves the selection of the elevation view by the pointer, the arrow keys (one screen point a
+// press, ten with Shift) or a gesture: the products on the shown side move in the host's plane,
+// snapped to the guides of what the view shows and, inside the host, to round distances from its
+// edges, which live dimensions show. When the move ends each moved panel goes into the host it
+// now lies on (another wall, past a joint, as well), other elements follow the storey of those
+// panels, dimensions bind again and a layout guide dragged out of sight is removed; all as one
+// undo step "Move". A selection holding a product whose elevation is locked moves only along
+// the host. A move that changes nothing leaves no step; cancelling puts everything back. Locked
+// products and the host itself are not moved.
 class CInputHandlerPanelHostMovingSelection : public CInputHandlerView2DMovingSelectionBase {
 public:
     CInputHandlerPanelHostMovingSelection(CView2DPanelHostResourcer* view, const CXPoint& pressPoint);
@@ -32,9 +37,23 @@ public:
     void updateOperatedProductsWithSelection() override;
 
     const std::vector<CObjPointer<CProduct>>& getMovedProducts() const { return m_products; }
+    bool isElevationLocked() const { return m_elevationLocked; }
+    // Whether every moved product, taken further by `pending`, lies within the host's outline.
+    bool areActiveSelectedProductsInPanelHostShape(const CXPoint& pending = CXPoint(0.0f, 0.0f)) const;
 
 private:
-    void moveBy(const CXPoint& drawDelta);
+    bool startCommon();
+    // The products of the selection that move: on the shown host, not locked, not the host.
+    std::vector<CObjPointer<CProduct>> candidates() const;
+    void operatedProductsMovementWillBeStarted();
+    void operatedProductsMovementWillBeEnded();
+    // Moves the products by a draw-space step (without its vertical part under a locked
+    // elevation).
+    void moveBy(CXPoint drawDelta);
+    // Moves by the step, corrected first by the snapping (guides, grid, round distances from the
+    // host's edges), in one move of the products; then the live dimensions follow.
+    void snapAndMoveIfNeeded(CXPoint step, bool snap);
+    void refresh(bool done);
 
     CView2DPanelHostResourcer* m_panelHostView = nullptr;
     CXPoint m_pressPoint;
@@ -42,7 +61,10 @@ private:
     CXPoint m_pointerOffset;
     CXPoint m_appliedOffset;
     std::vector<CObjPointer<CProduct>> m_products;
+    std::shared_ptr<CXBezierPath> m_hostShape;
     bool m_groupOpen = false;
+    bool m_elevationLocked = false;
+    bool m_onlyGuides = false;
 };
 
 } // namespace zelkcore

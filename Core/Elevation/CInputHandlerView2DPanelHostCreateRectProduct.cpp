@@ -147,7 +147,8 @@ float CInputHandlerView2DPanelHostCreateRectProduct::depthForKind(int kind, floa
     return side == 0 ? 0.5f * t : -0.5f * t;
 }
 
-Ogre::Quaternion CInputHandlerView2DPanelHostCreateRectProduct::hostOrientation(const CView2DPanelHostResourcer* view) {
+Ogre::Quaternion CInputHandlerView2DPanelHostCreateRectProduct::hostOrientation(const CView2DPanelHostResourcer* view,
+                                                                                int kind) {
     if (!view)
         return Ogre::Quaternion::IDENTITY;
     const Ogre::Matrix3 linear = view->getCurrentPanelHostTransform().linear();
@@ -160,8 +161,9 @@ Ogre::Quaternion CInputHandlerView2DPanelHostCreateRectProduct::hostOrientation(
     z.normalise();
     Ogre::Quaternion q(x, y, z);
     q.normalise();
-    // Seen from side 0 the product faces the other way: half a turn about its own up axis.
-    if (view->getCurrentSide() == 0)
+    // Seen from side 0 an opening faces the other way: half a turn about its own up axis. A panel
+    // or a niche keeps its front towards the viewer.
+    if (view->getCurrentSide() == 0 && kind == 0)
         q = q * Ogre::Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
     return q;
 }
@@ -292,7 +294,7 @@ bool CInputHandlerView2DPanelHostCreateRectProduct::createProduct(const CXRect& 
         product = CWallPanel::createEmptyWallPanel(structure.get(), scale, position, thicknessForKind(kind, t));
     if (!product)
         return false;
-    product->orientTo(hostOrientation(view));
+    product->orientTo(hostOrientation(view, kind));
     if (CSelection* selection = view->selection())
         selection->deselectAll();
     commands->beginUndoGrouping();

@@ -36,8 +36,10 @@ public:
     static float thicknessForKind(int kind, float t);
     // The depth in draw space of a new product of the kind on the side.
     static float depthForKind(int kind, float t, int side);
-    // The orientation of a product lying in the host's face, in the shown structure's space.
-    static Ogre::Quaternion hostOrientation(const CView2DPanelHostResourcer* view);
+    // The orientation of a product of the kind lying in the host's face, in the shown structure's
+    // space. A wall panel shows its front (-y) to the viewer on either side; an opening seen from
+    // side 0 is turned half round, its own x running against the face's.
+    static Ogre::Quaternion hostOrientation(const CView2DPanelHostResourcer* view, int kind);
 
 protected:
     bool startRectToolOperation(const CPointerEventArgs& args) override;

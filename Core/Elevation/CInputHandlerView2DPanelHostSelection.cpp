@@ -2,7 +2,14 @@
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingSelectionDot.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingVirtualDot.h"
+#include "Core/Elevation/CInputHandlerPanelHostRotatingSelectionDot.h"
+#include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/View2D/Cursors.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
@@ -23,6 +30,13 @@ namespace {
 
 // Bit 15 of the options keeps a product's outline as it is.
 constexpr uint64_t kGeometryLocked = 0x8000;
+constexpr int kRotateHandle = 8;
+constexpr float kPi = 3.14159265358979f;
+// Where the rectangle handles 0 to 7 point.
+constexpr float kHandleAngles[8] = {0.75f * kPi, 0.25f * kPi, 1.75f * kPi, 1.25f * kPi,
+                                    0.5f * kPi,  0.0f,        1.5f * kPi,  kPi};
+// Seen from side 0 an opening's handles swap sides.
+constexpr int kMirroredHandles[8] = {1, 0, 3, 2, 4, 7, 6, 5};
 
 } // namespace
 
@@ -75,8 +89,51 @@ ECursorType CInputHandlerView2DPanelHostSelection::getCursor(const CXPoint* posi
     const int handle = m_panelHostView->pickXYSelectedProductHandleInElevationView(*position, m_pickPrecision, product,
                                                                                    false);
     if (handle >= 0 && product)
-        return isRotateDot(product.get(), handle) ? ECT_Rotate2D : ECT_ResizeAny;
+        return subHandlerStateForHandle(product.get(), handle) == EPS_Rotate
+                   ? ECT_Rotate2D
+                   : getCursorForPickedHandle(m_panelHostView, product.get(), handle);
+    // A layout guide of the elevation under the point shows that it moves across.
+    CObjPointer<CProduct> hit;
+    if (m_panelHostView->pickXYProductInElevationView(*position, m_pickPrecision, hit, nullptr, false) && hit &&
+        hit->getClassId() == ECI_LayoutGuide) {
+        return static_cast<const CLayoutGuide*>(hit.get())->getType() == ELGT_Horizontal ? ECT_ResizeVertical
+                                                                                          : ECT_ResizeHorizontal;
+    }
     return ECT_Arrow;
+}
+
+int CInputHandlerView2DPanelHostSelection::subHandlerStateForHandle(const CProduct* product, int handle) {
+    if (product && handle == kRotateHandle && product->canRotateInEV())
+        return EPS_Rotate;
+    if (CInputHandlerPanelHostMovingVirtualDot::isVirtualDot(product, handle))
+        return EPS_VirtualDot;
+    return EPS_Handle;
+}
+
+ECursorType CInputHandlerView2DPanelHostSelection::getCursorForPickedHandle(const CView2DPanelHostResourcer* view,
+                                                                            const CProduct* product, int handle) {
+    if (!view || !product || handle < 0)
+        return ECT_Arrow;
+    auto* elevation = const_cast<CView2DPanelHostResourcer*>(view);
+    if (const auto* measurement = dynamic_cast<const CMeasurement*>(product);
+        measurement && measurement->getViewBinding().m_viewType == ELEVATION_VIEW) {
+        const CXPoint a = product->getXYHandleLocationInElevationView(0, elevation);
+        const CXPoint b = product->getXYHandleLocationInElevationView(1, elevation);
+        const float angle = std::atan2(b.y - a.y, b.x - a.x);
+        if (handle == 2)
+            return Cursors::getPerpendicularResizeCursorType(angle);
+        if (handle == 3 || handle == 4)
+            return Cursors::getResizeCursorType(angle);
+    } else if (product->doesProductHaveRectDots(ELEVATION_VIEW) && handle <= 7) {
+        int index = handle;
+        if (product->getClassId() == ECI_Opening && view->getCurrentSide() == 0)
+            index = kMirroredHandles[index];
+        float angle = kHandleAngles[index];
+        if (product->isKindOf(ECI_Text))
+            angle += product->getRoll();
+        return Cursors::getResizeCursorType(angle);
+    }
+    return ECT_ResizeAny;
 }
 
 bool CInputHandlerView2DPanelHostSelection::pickInProduct(const CXPoint& point, CObjPointer<CProduct>& product,
@@ -157,8 +214,7 @@ void CInputHandlerView2DPanelHostSelection::beginPick(const CPointerEventArgs& a
     updateSelectedProductForNestedGroup(point);
     updateSelectedProductIfItIsNotOperable();
     // A rotate dot or a mid-side dot works on the product as it is: Shift toggles nothing there.
-    if (isRotateDot(m_pickedProduct.get(), m_pickedHandle) ||
-        isVirtualDot(m_view, m_pickedProduct.get(), m_pickedHandle))
+    if (m_pickedHandle >= 0 && subHandlerStateForHandle(m_pickedProduct.get(), m_pickedHandle) != EPS_Handle)
         m_toggle = false;
     updateSelection();
     if (m_wasSelected)
@@ -287,6 +343,28 @@ bool CInputHandlerView2DPanelHostSelection::leavePanelHost(CView2DPanelHostResou
     return true;
 }
 
+bool CInputHandlerView2DPanelHostSelection::changeViewport(CView2DPanelHostResourcer* view, CProduct* host, int side,
+                                                            int face) {
+    CProject* project = view ? view->getProject() : nullptr;
+    CCommands* commands = project ? project->getCommands(true) : nullptr;
+    if (!commands || !host || !host->asPanelHost())
+        return false;
+    commands->beginUndoGrouping();
+    commands->createUndoForChangeEVInspectingProduct();
+    setPanelHostSelection(view, host, side, face);
+    view->setPanelHostFromSelection(true);
+    view->scrollToContentRectCenter();
+    UIController* controller = project->getUIController();
+    if (controller)
+        controller->reinitElevationViewUI(0);
+    setPanelHostSelection(view, host, side, face);
+    commands->setActionName("Change Viewport");
+    commands->endUndoGrouping(true);
+    if (controller)
+        controller->updateUserInterface(true, true);
+    return true;
+}
+
 bool CInputHandlerView2DPanelHostSelection::doubleTappedProduct(const CTappingEventArgs& args) {
     CSelection* selection = m_view->selection();
     CProduct* product = m_pickedProduct.get();
@@ -345,6 +423,14 @@ bool CInputHandlerView2DPanelHostSelection::doubleTappedProduct(const CTappingEv
         }
         if (drawn->getClassId() == ECI_BuildingSlab)
             return false;
+        // Another wall's face seen here: the elevation shows that side of it instead.
+        if (drawn != host && entry.isHostSide && drawn->getClassId() == ECI_Wall && drawn->asPanelHost()) {
+            const Ogre::Vector3 front =
+                m_panelHostView->productToDrawSpace(drawn).linear() * Ogre::Vector3::UNIT_Y;
+            changeViewport(m_panelHostView, drawn, front.z > 0.0f ? 0 : 1, -1);
+            notifyHelpContextChanged();
+            return true;
+        }
         hit = true;
     }
     if (hit)
@@ -361,8 +447,20 @@ void CInputHandlerView2DPanelHostSelection::setInternalHandlerIfNeeded() {
         m_internalHandler = std::make_unique<CInputHandlerRubberBandSelection>(m_view, m_pressPoint);
     else if (m_pickState == EPS_Move && m_panelHostView)
         m_internalHandler = std::make_unique<CInputHandlerPanelHostMovingSelection>(m_panelHostView, m_pressPoint);
-    else if (isSubHandlerState())
-        // Handles, mid-side dots and the rotate dot do not work in the elevation yet.
+    else if ((m_pickState == EPS_Handle || m_pickState == EPS_VirtualDot || m_pickState == EPS_Rotate) &&
+             m_panelHostView && m_pickedProduct && m_pickedHandle >= 0) {
+        // The plan's rules pick the sub-handler by the plan outline; the elevation decides by its own.
+        m_pickState = subHandlerStateForHandle(m_pickedProduct.get(), m_pickedHandle);
+        if (m_pickState == EPS_Rotate)
+            m_internalHandler = std::make_unique<CInputHandlerPanelHostRotatingSelectionDot>(
+                m_panelHostView, m_pickedProduct, m_pressPoint);
+        else if (m_pickState == EPS_VirtualDot)
+            m_internalHandler =
+                std::make_unique<CInputHandlerPanelHostMovingVirtualDot>(m_panelHostView, m_pickedProduct, m_pickedHandle);
+        else
+            m_internalHandler = std::make_unique<CInputHandlerPanelHostMovingSelectionDot>(
+                m_panelHostView, m_pickedProduct, m_pickedHandle);
+    } else if (isSubHandlerState())
         m_pickState = EPS_Idle;
 }
 
@@ -379,6 +477,35 @@ void CInputHandlerView2DPanelHostSelection::resetInternalHandlerIfNeeded() {
     m_pickedProduct.reset();
     m_pickedHandle = -1;
     m_pickState = EPS_Idle;
+}
+
+bool CInputHandlerView2DPanelHostSelection::canProcessCyclicPickFromMenu(const CXPoint& position,
+                                                                        EPointerDevice device, bool wallCommand) {
+    CSelection* selection = m_view ? m_view->selection() : nullptr;
+    if (m_pickState != EPS_Idle || !selection || selection->isSelectionEmpty() ||
+        selection->getSelectionKind() == CSelection::ESK_ContourProduct || !m_panelHostView)
+        return false;
+    m_pickPrecision = getPickPrecision(m_view, device);
+    CObjPointer<CProduct> product;
+    int handle = -1;
+    pickInProduct(position, product, handle);
+    updateSelectedProductIfItIsNotOperableImpl(m_view, product, handle, false);
+    if (!product)
+        return false;
+    CObjPointer<CProduct> next = product;
+    if (!doCyclicPickInCommonGroupImpl(m_panelHostView, position, m_pickPrecision, next,
+                                       selection->isSelectedProduct(product.get()), false))
+        return false;
+    return wallCommand == (next && next->getClassId() == ECI_Wall);
+}
+
+void CInputHandlerView2DPanelHostSelection::processCyclicPickFromMenu(const CXPoint& position,
+                                                                     EPointerDevice device) {
+    m_pickPrecision = getPickPrecision(m_view, device);
+    CTappingEventArgs tap;
+    tap.device = device;
+    tap.position = position;
+    tappedProduct(tap, false, true);
 }
 
 void CInputHandlerView2DPanelHostSelection::adjustSelectionForContextMenu(const CXPoint& position,

@@ -23,6 +23,11 @@ public:
     const std::string& getHelpString() const override;
     const std::string& getHelpInstructorStringID() const override;
     void adjustSelectionForContextMenu(const CXPoint& position, EPointerDevice device) override;
+    // The context menu's item that selects the next product below the point: offered in idle
+    // with an ordinary selection when another product lies below, and only when that product is
+    // a wall as `wallCommand` asks.
+    bool canProcessCyclicPickFromMenu(const CXPoint& position, EPointerDevice device, bool wallCommand) override;
+    void processCyclicPickFromMenu(const CXPoint& position, EPointerDevice device) override;
 
     void setInternalHandlerIfNeeded() override;
     void resetInternalHandlerIfNeeded() override;
@@ -42,8 +47,18 @@ public:
                                               CObjPointer<CProduct>& product, bool wasSelected, bool select);
     // The host, or another wall or roof side, selected on that side and face.
     static void setPanelHostSelection(CView2DPanelHostResourcer* view, CProduct* product, int side, int face);
+    // The elevation shows that side (and roof face) of another host, as one undo step.
+    static bool changeViewport(CView2DPanelHostResourcer* view, CProduct* host, int side, int face);
     // The elevation stops showing its host and shows the current storey, as one undo step.
     static bool leavePanelHost(CView2DPanelHostResourcer* view);
+    // The resize cursor of a handle of a selected product as the screen shows it: along a
+    // dimension's line or across it, at the handle's angle for a rectangle (an opening seen from
+    // side 0 mirrored), the all-ways cursor otherwise.
+    static ECursorType getCursorForPickedHandle(const CView2DPanelHostResourcer* view, const CProduct* product,
+                                                int handle);
+    // The handle's sub-handler kind in the elevation: 14 the rotate dot, 13 a mid-side dot, 12
+    // any other handle.
+    static int subHandlerStateForHandle(const CProduct* product, int handle);
 
 private:
     void updateSelection();

@@ -56,7 +56,7 @@ bool CInputHandler2DMovingVirtualDotBase::startMovingVirtualDotOperation(const C
         m_segment = info->contourIndex;
         m_segmentStart = info->segmentStart;
         m_segmentEnd = info->segmentEnd;
-        commands->createUndoForChangeContourGeometry(m_product.get(), PLAN_VIEW);
+        commands->createUndoForChangeContourGeometry(m_product.get(), m_view->getViewKind());
         m_product->beginOper(EOper_HandleWithJoined, data);
         m_state = ES_BendMouse + 2 * device;
     } else {

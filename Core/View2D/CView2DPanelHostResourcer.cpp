@@ -5,6 +5,10 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
+#include "Core/Elevation/CInputHandlerPanelHostCreateMeasurement.h"
+#include "Core/Elevation/CInputHandlerPanelHostCreateTextAnnotation.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateContourProduct.h"
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateLayoutGuide.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
@@ -731,8 +735,9 @@ CXRect CView2DPanelHostResourcer::transformRectInViewSpace(const CXRect& rect) c
 // ---- What the view shows ----
 
 bool CView2DPanelHostResourcer::isPanelHostVertical() const {
-    const CSelection* sel = selection();
-    CProduct* product = sel && sel->selectionCount() == 1 ? sel->getMainProduct() : nullptr;
+    // The shown host decides, not what is selected on it: selecting an opening must not hide the
+    // furniture in the slice, nor make it impossible to move along.
+    CProduct* product = getCurrentPanelHost();
     if (isWall(product))
         return true;
     if (isRoofSide(product) && product == getCurrentPanelHost() && m_currentRoofFace)
@@ -802,6 +807,8 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
     CStatisticsCollector::collectToolActivation(tool, false);
     if (CInputHandlerView2DPanelHostCreateRectProduct::productKindForTool(tool) >= 0)
         return new CInputHandlerView2DPanelHostCreateRectProduct(this, tool);
+    if (CInputHandlerView2DPanelHostCreateContourProduct::productKindForTool(tool) >= 0)
+        return new CInputHandlerView2DPanelHostCreateContourProduct(this, tool);
     switch (tool) {
     case E2DT_Selection:
         return new CInputHandlerView2DPanelHostSelection(this);
@@ -812,8 +819,17 @@ CInputHandler* CView2DPanelHostResourcer::createInputHandler(E2DTool tool) {
         return new CInputHandlerView2DZoom(this, false);
     case E2DT_PanHand:
         return new CInputHandlerView2DPanHand(this);
+    case E2DT_CreateText:
+    case E2DT_CreateTextOnce:
+        return new CInputHandlerPanelHostCreateTextAnnotation(this);
+    case E2DT_CreateMeasurement:
+    case E2DT_CreateMeasurementOnce:
+        return new CInputHandlerPanelHostCreateMeasurement(this);
+    case E2DT_CreateLayoutGuideHorizontal:
+    case E2DT_CreateLayoutGuideVertical:
+        return new CInputHandlerView2DPanelHostCreateLayoutGuide(this, tool);
     default:
-        // The elevation's own selection, annotation and panel tools answer their numbers.
+        // The plan's other tools have no elevation counterpart.
         return nullptr;
     }
 }

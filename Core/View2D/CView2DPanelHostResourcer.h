@@ -7,6 +7,7 @@
 
 #include <OgreMatrix4.h>
 
+#include <utility>
 #include <vector>
 
 namespace zelkcore {
@@ -87,7 +88,7 @@ public:
     CXRect transformRectInViewSpace(const CXRect& rect) const override;
 
     // ---- What the view shows ----
-    // The selected product is a wall, or a roof side whose current face is vertical.
+    // The shown host is a wall, or a roof side whose current face is vertical.
     bool isPanelHostVertical() const;
     bool canProductsInSliceBeShown(bool ignoreProjectSetting) const;
     // The products the elevation plane cuts or holds in its slice.
@@ -132,6 +133,21 @@ public:
     void collectNearGuides(const std::vector<CXPoint>& points, float tolerance) override;
     // The moved products of the running operation snapped to those guides and to the grid.
     bool snapSelections(CXPoint& delta, float tolerance, CDistGuide* first, CDistGuide* second) override;
+    // One point of a moved product: the product and its measurement-point index.
+    using BindingPair = std::pair<CObjPointer<CProduct>, int>;
+    // The extreme points of the moved products in draw space: the one farthest left, the lowest,
+    // the one farthest right and the highest.
+    void findBoundProductsAndMeasurementIndexes(const std::vector<CObjPointer<CProduct>>& moved,
+                                                BindingPair bindings[4]) const;
+    // The step that puts the first point at a round distance from the host's near edge (its left
+    // one on side 1, its right one on side 0) and the second at a round height above its bottom.
+    // `pending` is a move not made yet, by which the points are taken further.
+    bool snapMovingProductsToBaseMetric(const BindingPair bindings[2], CXPoint& offset,
+                                        const CXPoint& pending = CXPoint(0.0f, 0.0f)) const;
+    // Live dimensions from the host's near edge and from its bottom to those points.
+    void updateOperMeasurementWithPanelHost(const BindingPair bindings[4]);
+    // A product's measurement point in draw space.
+    CXPoint bindingPointInDrawSpace(const BindingPair& binding) const;
 
     // ---- Drawing ----
     void drawContent(CX2DContext* context, EDrawingContentType type) override;

@@ -195,6 +195,8 @@ int CView2DPanelHostResourcer::pickXYSelectedProductHandleInElevationView(const 
     params.pickingMode = (kind == CSelection::ESK_Ordinary ? CProduct::PM_RectHandles : CProduct::PM_ContourVertices) |
                          (alternate ? CProduct::PM_HandleVisibility : 0u);
     params.handleOffset = getViewSpaceResizeHandleSize();
+    // A text's rotate dot stands that far above its box, as it is drawn.
+    params.rotatingDotLineLength = getRotatingDotLineLength(product.get());
     const int handle = product->pickXYHandleInElevationView(params, this);
     if (handle >= 0)
         out = product;

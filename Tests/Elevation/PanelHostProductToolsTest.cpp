@@ -1,5 +1,6 @@
 // The elevation's rectangle tools: an opening, a wall panel or a niche dragged onto the shown wall
 // side lands in the wall with the thickness and depth its kind takes, as one undo step.
+#include "Core/Elevation/CInputHandlerView2DPanelHostCreateContourProduct.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 
 #include "Core/Commands/EKeyModifiers.h"
@@ -11,8 +12,7 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallPanel.h"
-#include "Tests/Commands/CommandsTestProject.h"
-#include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Elevation/OneWallInElevation.h"
 
 #include <gtest/gtest.h>
 
@@ -27,81 +27,7 @@
 namespace quillotest {
 namespace {
 
-struct WithGlobals {
-    GlobalsWithRoots globals;
-};
-
-// One wall from (0, 0) to (6, 0) shown in the project's elevation controller.
-struct RectToolOnWall : WithGlobals, CommandsTestProject {
-    explicit RectToolOnWall(float thickness = 0.2f) {
-        wall = CWall::createEmptyWall(ground, Ogre::Vector3(0.0f, 0.0f, 0.0f), 2.5f, thickness);
-        ground->addProduct(wall.get());
-        wall->moveXYControlTo(2, CXPoint(6.0f, 0.0f), false);
-        ground->invalidateWallConnections(EWT_StoreyWall);
-        ground->getRoomDatabase()->updateWallConnectionsIfRequired();
-        context = project->getViewContext(ELEVATION_VIEW);
-        view = std::make_shared<CView2DPanelHostResourcer>(project.get(), context);
-        controller->setView2DPanelHostResourcer(view);
-        controller->m_view = view.get();
-        CInterfaceSettings settings = project->getInterfaceSettings();
-        settings.m_viewsMode = 4;
-        project->setInterfaceSettings(settings);
-    }
-    ~RectToolOnWall() {
-        tool.reset();
-        controller->setView2DPanelHostResourcer(nullptr);
-        controller->m_view = nullptr;
-    }
-
-    void show(int side) {
-        view->setPanelHost(wall.get(), side, -1);
-        context->setViewMode(int16_t(CView2DPanelHostResourcer::determineElevationViewMode(wall.get(), side)));
-        project->forceUpdateAllViewBoxes({view.get()});
-    }
-    void pick(int number) {
-        view->setCurrent2DTool(E2DTool(number), false);
-        tool.reset(view->createInputHandler(E2DTool(number)));
-    }
-
-    static CPointerEventArgs pointer(CXPoint at, uint32_t kind) {
-        CPointerEventArgs args;
-        args.device = EPD_Mouse;
-        args.primary = true;
-        args.position = at;
-        args.updateKind = kind;
-        // Command keeps the corners where the test puts them.
-        args.modifiers = EKM_Command;
-        return args;
-    }
-    // A drag between two points of draw space, sent in the view's own (mirrored) coordinates.
-    void drag(CXPoint from, CXPoint to) {
-        const CXPoint a = view->transformPoint(from), b = view->transformPoint(to);
-        tool->pointerMoved(pointer(a, CPointerEventArgs::UK_None));
-        tool->pointerPressed(pointer(a, CPointerEventArgs::UK_LeftPressed));
-        tool->pointerMoved(pointer(CXPoint((a.x + b.x) / 2, (a.y + b.y) / 2), CPointerEventArgs::UK_None));
-        tool->pointerMoved(pointer(b, CPointerEventArgs::UK_None));
-        tool->pointerReleased(pointer(b, CPointerEventArgs::UK_LeftReleased));
-        endPass();
-    }
-    // A draw-space rectangle well inside the shown side.
-    CXRect inside() const {
-        const CXRect host = view->getMaxPanelHostRect();
-        const float x = host.origin.x + host.size.width / 2, y = host.origin.y + host.size.height / 2;
-        return CXRect(x - 0.5f, y - 0.6f, 1.0f, 1.2f);
-    }
-    template <class T> std::vector<CObjPointer<T>> all(EClassIdentification id) const {
-        std::vector<CObjPointer<T>> found;
-        for (const auto& product : ground->getProducts())
-            if (product && product->getClassId() == id)
-                found.emplace_back(static_cast<T*>(product.get()));
-        return found;
-    }
-
-    CObjPointer<CWall> wall;
-    CViewContext* context = nullptr;
-    std::shared_ptr<CView2DPanelHostResourcer> view;
-    std::unique_ptr<CInputHandler> tool;
-};
+using RectToolOnWall = OneWallInElevation;
 
 TEST(PanelHostRectTools, theToolTableGivesEachKindItsCursorHelpAndName) {
     struct Row {
@@ -254,6 +180,174 @@ TEST(PanelHostRectTools, nothingIsMadeWithoutADragAHostOrWriteAccess) {
         EXPECT_EQ(f.stack().groupingLevel(), 0u) << "no group left open";
         EXPECT_FALSE(f.project->isOperationInProgress());
         EXPECT_TRUE(f.view->getOperMeasurements().empty());
+    }
+}
+
+TEST(PanelHostContourTools, theToolTableGivesEachKindItsCursorHelpAndInstructor) {
+    struct Row {
+        int tool;
+        ECursorType cursor;
+        const char* instructor;
+    };
+    const Row rows[] = {
+        {46, ECursorType(27), "tool_create_opening"},   {47, ECursorType(27), "tool_create_opening"},
+        {50, ECursorType(28), "tool_create_wall_panel"}, {51, ECursorType(28), "tool_create_wall_panel"},
+        {54, ECursorType(26), "tool_create_niche"},     {55, ECursorType(26), "tool_create_niche"},
+    };
+    RectToolOnWall f;
+    f.show(1);
+    const CXRect rect = f.inside();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool);
+        f.pick(row.tool);
+        auto* made = dynamic_cast<CInputHandlerView2DPanelHostCreateContourProduct*>(f.tool.get());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getCursor(nullptr), row.cursor);
+        EXPECT_EQ(made->getHelpInstructorStringID(), row.instructor);
+        const std::string idle = made->getHelpString();
+        EXPECT_FALSE(idle.empty());
+        EXPECT_EQ(idle.find("_helpstr"), std::string::npos) << "the key has an English text";
+        f.click(rect.origin);
+        EXPECT_TRUE(made->isActive());
+        EXPECT_NE(made->getHelpString(), idle) << "drawing has its own help";
+        f.key(EVK_Escape);
+        EXPECT_FALSE(f.stack().canUndo()) << "one corner makes nothing";
+    }
+    CInputHandlerView2DPanelHostCreateContourProduct other(f.view.get(), E2DTool(48));
+    EXPECT_EQ(other.getCursor(nullptr), ECT_Arrow);
+    EXPECT_TRUE(other.getHelpString().empty());
+    EXPECT_TRUE(other.getHelpInstructorStringID().empty());
+}
+
+TEST(PanelHostContourTools, anOutlineDrawnPointByPointBecomesOneProductInTheWall) {
+    struct Case {
+        int tool;
+        float wallThickness;
+        int side;
+        EClassIdentification made;
+        float thickness;
+    };
+    const Case cases[] = {
+        {54, 0.3f, 1, ECI_WallPanel, -0.15f},
+        {46, 0.2f, 1, ECI_Opening, 0.2f},
+        {46, 0.2f, 0, ECI_Opening, 0.2f},
+        {50, 0.2f, 0, ECI_WallPanel, 0.0f},
+        {54, 0.3f, 0, ECI_WallPanel, -0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " side " << c.side);
+        RectToolOnWall f(c.wallThickness);
+        f.show(c.side);
+        f.pick(c.tool);
+        const CXRect rect = f.inside();
+        // A triangle over a rectangle's corner: an outline no rectangle tool draws.
+        const CXPoint corners[] = {rect.origin, CXPoint(rect.getMaxX(), rect.origin.y),
+                                   CXPoint(rect.getMaxX(), rect.getMaxY()), CXPoint(rect.origin.x, rect.getMaxY() - 0.3f)};
+        for (const CXPoint& corner : corners)
+            f.click(corner);
+        EXPECT_EQ(f.stack().groupingLevel(), 1u) << "the drawing is one open step";
+        EXPECT_TRUE(f.project->isOperationInProgress());
+        f.key(EVK_Escape);
+
+        std::vector<CObjPointer<CPanel>> made;
+        for (const auto& product : f.ground->getProducts())
+            if (product && product->getClassId() == c.made)
+                made.emplace_back(static_cast<CPanel*>(product.get()));
+        ASSERT_EQ(made.size(), 1u);
+        const CObjPointer<CPanel> product = made[0];
+        EXPECT_NEAR(product->getThickness(), c.thickness, 1e-5f);
+        EXPECT_TRUE(f.wall->isPanelLinked(product.get()));
+        if (c.made == ECI_Opening)
+            EXPECT_NEAR(product->getLocation().y, 0.0f, 1e-4f) << "an opening stands centred in the wall";
+        CXRect bound;
+        ASSERT_TRUE(product->get2DBoundInEV(bound, f.view.get()));
+        EXPECT_NEAR(bound.origin.x, rect.origin.x, 1e-3f);
+        EXPECT_NEAR(bound.origin.y, rect.origin.y, 1e-3f);
+        EXPECT_NEAR(bound.size.width, rect.size.width, 1e-3f);
+        EXPECT_NEAR(bound.size.height, rect.size.height, 1e-3f);
+        const std::shared_ptr<CXBezierPath> shape = product->getShape(ELEVATION_VIEW);
+        ASSERT_TRUE(shape);
+        EXPECT_GE(shape->getElementCount(), 4);
+        EXPECT_TRUE(f.project->getSelection()->isSelectedProduct(product.get()));
+        EXPECT_FALSE(f.project->isOperationInProgress());
+        EXPECT_TRUE(f.view->getOperMeasurements().empty());
+        EXPECT_EQ(f.stack().groupingLevel(), 0u);
+        ASSERT_TRUE(f.stack().canUndo());
+        EXPECT_STREQ(f.stack().undoActionName(), "Create");
+        f.stack().undo();
+        EXPECT_TRUE(f.all<CPanel>(c.made).empty());
+        EXPECT_FALSE(f.stack().canUndo()) << "one step";
+        f.stack().redo();
+        EXPECT_EQ(f.all<CPanel>(c.made).size(), 1u);
+        EXPECT_TRUE(f.wall->isPanelLinked(product.get()));
+    }
+}
+
+TEST(PanelHostContourTools, everyEndClosesTheStepAndAnOutlineWithoutAreaLeavesNone) {
+    RectToolOnWall f;
+    f.show(1);
+    const CXRect rect = f.inside();
+    const CXPoint a = rect.origin, b(rect.getMaxX(), rect.origin.y), c(rect.getMaxX(), rect.getMaxY());
+    struct Case {
+        const char* name;
+        bool kept;
+        std::function<void(RectToolOnWall&)> gesture;
+    };
+    const Case cases[] = {
+        {"Escape while a second finger is down, after three corners", true,
+         [&](RectToolOnWall& g) {
+             g.click(a), g.click(b), g.click(c);
+             g.click(c, false);
+             ASSERT_EQ(static_cast<CInputHandlerView2DCreateContourBase*>(g.tool.get())->getState(),
+                       CInputHandlerView2DCreateContourBase::ES_SecondPointer);
+             g.key(EVK_Escape);
+         }},
+        {"Escape while a second finger is down, after one corner", false,
+         [&](RectToolOnWall& g) {
+             g.click(a);
+             g.click(a, false);
+             g.key(EVK_Escape);
+         }},
+        {"three corners on one line", false,
+         [&](RectToolOnWall& g) {
+             g.click(a), g.click(b), g.click(CXPoint(b.x + 0.5f, b.y));
+             g.key(EVK_Escape);
+         }},
+        {"the tool dropped while drawing", false,
+         [&](RectToolOnWall& g) {
+             g.click(a), g.click(b);
+             g.tool.reset();
+         }},
+        {"a read-only document", false,
+         [&](RectToolOnWall& g) {
+             g.controller->m_readOnly = true;
+             g.click(a), g.click(b), g.click(c);
+             g.key(EVK_Escape);
+             g.controller->m_readOnly = false;
+         }},
+        {"a free elevation", false,
+         [&](RectToolOnWall& g) {
+             g.view->setDefaultPanelHost(false);
+             g.pick(46);
+             g.click(a), g.click(b), g.click(c);
+             g.key(EVK_Escape);
+             g.show(1);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        f.pick(46);
+        k.gesture(f);
+        f.endPass();
+        EXPECT_EQ(f.stack().groupingLevel(), 0u) << "no group left open";
+        EXPECT_FALSE(f.project->isOperationInProgress());
+        EXPECT_EQ(f.all<COpening>(ECI_Opening).size(), k.kept ? 1u : 0u);
+        EXPECT_EQ(f.stack().canUndo(), k.kept);
+        if (k.kept) {
+            EXPECT_STREQ(f.stack().undoActionName(), "Create");
+            f.stack().undo();
+            f.stack().removeAllActions();
+        }
     }
 }
 

@@ -78,6 +78,20 @@ TEST(PanelHostSelectionTool, clicksSelectTheWindowThenTheWallBelowAndShiftToggle
     }
 }
 
+TEST(PanelHostSelectionTool, theContextMenuOffersTheProductBelowAndSelectsIt) {
+    SelectionTool f;
+    const CXPoint onWindow(3.0f, 1.6f);
+    const CXPoint at = f.view->transformPoint(onWindow);
+    EXPECT_FALSE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, true)) << "nothing selected";
+    f.click(onWindow);
+    ASSERT_TRUE(f.only(f.window.get()));
+    EXPECT_TRUE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, true)) << "the wall lies below";
+    EXPECT_FALSE(f.tool->canProcessCyclicPickFromMenu(at, EPD_Mouse, false)) << "and it is a wall";
+    EXPECT_TRUE(f.only(f.window.get())) << "asking selects nothing";
+    f.tool->processCyclicPickFromMenu(at, EPD_Mouse);
+    EXPECT_TRUE(f.only(f.middle.get()));
+}
+
 TEST(PanelHostSelectionTool, aDoubleClickOnEmptySpaceLeavesTheHostForTheStorey) {
     SelectionTool f;
     f.click(CXPoint(3.0f, 1.6f));
@@ -97,6 +111,19 @@ TEST(PanelHostSelectionTool, aDoubleClickOnTheHostsFaceSelectsTheHostOnThatSide)
     EXPECT_TRUE(f.only(f.middle.get()));
     EXPECT_EQ(f.project.getSelection()->getSelProductPart(f.middle.get()), 1);
     EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "the host stays";
+}
+
+TEST(PanelHostSelectionTool, aDoubleClickOnAnotherWallsFaceShowsThatSideAsOneStep) {
+    SelectionTool f;
+    // The left wall slants away from the viewer beside the shown one: its side 1 faces the viewer.
+    const size_t before = f.undo.count();
+    EXPECT_TRUE(f.doubleClick(CXPoint(-0.6f, 1.0f)));
+    EXPECT_EQ(f.context->getInspectedProduct(), f.left.get()) << "the left wall is shown";
+    EXPECT_EQ(f.view->getCurrentSide(), 1);
+    EXPECT_TRUE(f.only(f.left.get()));
+    EXPECT_GT(f.undo.count(), before);
+    f.undo.undoAll();
+    EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "undone, the middle wall again";
 }
 
 TEST(PanelHostSelectionTool, aDragMovesTheSelectedWindowAlongTheWallAndBackIntoIt) {

@@ -1,8 +1,10 @@
-// The elevation tools in a document window, worked by the mouse events its elevation pane
+// The elevation tools in a document window, worked by the mouse and key events its elevation pane
 // receives: a rectangle dragged with the opening tool on a wall's side cuts an opening through
-// the wall as one step whose undo and redo give back the saved documents; the selection tool
-// selects it with a click and moves it along the wall with a drag, and a double click above the
-// wall leaves it for the storey.
+// the wall, a niche drawn point by point goes half the wall in, a dimension clicked between the
+// opening's edges binds to them; the selection tool selects the opening with a click, moves it
+// along the wall with a drag or the arrow keys and past a T joint into the wall beyond, resizes it
+// by a corner, turns a typed text in 15° steps with Shift, and a double click above the wall
+// leaves it for the storey. Each step's undo and redo give back the saved documents.
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Commands/CSelection.h"
@@ -17,8 +19,15 @@
 #include "Core/Qt/CPlanWidgetQt.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/Foundation/Text/CXText.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
+#include "Core/Model/Annotations/CText.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallPanel.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/SavedDocuments.h"
 #include "UI/Qt/I3DView.h"
@@ -70,6 +79,10 @@ protected:
         m_pane = dynamic_cast<CPlanWidgetQt*>(m_window->getElevationView());
         ASSERT_NE(m_pane, nullptr);
         refresh();
+        // A zoom of its own: a fitted elevation saves the centre of what it shows, which the
+        // outlines computed again after an undo may move by a rounding step.
+        m_view->setZoom(m_view->getViewContext()->getZoom());
+        refresh();
         m_document->undoStack()->closeImplicitGroup();
         m_document->undoStack()->removeAllActions();
     }
@@ -86,24 +99,54 @@ protected:
     }
     // One mouse event at a point of the elevation's draw space (side 1 shows it unmirrored), with
     // Command held so that the corners land where the test puts them.
-    void send(QEvent::Type type, CXPoint drawn, Qt::MouseButtons held) {
+    void send(QEvent::Type type, CXPoint drawn, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         const QPointF local = m_pane->widgetPointOf(m_view->transformPoint(drawn));
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, m_pane->mapToGlobal(local), button, held, Qt::ControlModifier);
+        QMouseEvent event(type, local, m_pane->mapToGlobal(local), button, held, modifiers);
         m_clock += 20;
         event.setTimestamp(m_clock);
         QApplication::sendEvent(m_pane, &event);
         QApplication::processEvents();
     }
-    bool drag(CXPoint from, CXPoint to) {
-        send(QEvent::MouseMove, from, Qt::NoButton);
+    bool drag(CXPoint from, CXPoint to, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        send(QEvent::MouseMove, from, Qt::NoButton, modifiers);
         m_clock += 5000;
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
         for (int step = 1; step <= 4; ++step)
             send(QEvent::MouseMove,
-                 CXPoint(from.x + (to.x - from.x) * step / 4.0f, from.y + (to.y - from.y) * step / 4.0f), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+                 CXPoint(from.x + (to.x - from.x) * step / 4.0f, from.y + (to.y - from.y) * step / 4.0f), Qt::LeftButton,
+                 modifiers);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
         return true;
+    }
+    // A click, held apart from the one before so that no double click is seen.
+    void click(CXPoint at) {
+        m_clock += 5000;
+        send(QEvent::MouseMove, at, Qt::NoButton);
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    // The opening of the rectangle tool from (1.5, 1) to (2.5, 2.2), selected by a click.
+    CObjPointer<COpening> selectedOpening() {
+        m_view->setCurrent2DTool(E2DTool(48), true);
+        drag(CXPoint(1.5f, 1.0f), CXPoint(2.5f, 2.2f));
+        refresh();
+        if (openings().size() != 1)
+            return CObjPointer<COpening>();
+        const CObjPointer<COpening> opening = openings()[0];
+        m_view->setCurrent2DTool(E2DT_Selection, true);
+        m_project->getSelection()->deselectAll();
+        click(CXPoint(2.0f, 1.6f));
+        refresh();
+        m_document->undoStack()->closeImplicitGroup();
+        m_document->undoStack()->removeAllActions();
+        return m_project->getSelection()->isSelectedProduct(opening.get()) ? opening : CObjPointer<COpening>();
+    }
+    CXRect boundOf(const CProduct* product) const {
+        CXRect bound;
+        EXPECT_TRUE(const_cast<CProduct*>(product)->get2DBoundInEV(bound, m_view));
+        return bound;
     }
     std::vector<CObjPointer<COpening>> openings() const {
         std::vector<CObjPointer<COpening>> found;
@@ -226,6 +269,168 @@ TEST_F(ElevationToolsWindow, aDragMovesTheSelectedOpeningAlongTheWallAndTheHoleW
     expectOneUndoStep(*m_project, *m_document->undoStack(),
                       [&] { return drag(CXPoint(2.0f, 1.6f), CXPoint(3.2f, 1.6f)); }, "Move", check,
                       [this] { refresh(); }, firstDifference);
+}
+
+TEST_F(ElevationToolsWindow, aNicheDrawnPointByPointOnA03WallGoesHalfOfItIn) {
+    wall->setThickness(0.3f);
+    // The shown face moved out with the thicker wall.
+    m_view->reinitPanelHost();
+    refresh();
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+    m_view->setCurrent2DTool(E2DTool(54), true);
+    const CXPoint corners[] = {CXPoint(1.0f, 1.0f), CXPoint(2.0f, 1.0f), CXPoint(2.0f, 2.0f), CXPoint(1.0f, 1.6f)};
+    const auto draw = [&] {
+        for (const CXPoint& corner : corners)
+            click(corner);
+        // A double click on the last corner ends the outline.
+        send(QEvent::MouseButtonPress, corners[3], Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, corners[3], Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, corners[3], Qt::NoButton);
+        return true;
+    };
+    const auto check = [&] {
+        std::vector<CWallPanel*> niches;
+        for (const auto& product : m_storey->getProducts())
+            if (product && product->getClassId() == ECI_WallPanel)
+                niches.push_back(static_cast<CWallPanel*>(product.get()));
+        ASSERT_EQ(niches.size(), 1u);
+        EXPECT_NEAR(niches[0]->getThickness(), -0.15f, 1e-5f);
+        EXPECT_TRUE(wall->isPanelLinked(niches[0]));
+        const CXRect bound = boundOf(niches[0]);
+        EXPECT_NEAR(bound.origin.x, 1.0f, 0.02f);
+        EXPECT_NEAR(bound.size.width, 1.0f, 0.02f);
+        EXPECT_NEAR(bound.size.height, 1.0f, 0.02f);
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(), draw, "Create", check, [this] { refresh(); },
+                      firstDifference);
+}
+
+TEST_F(ElevationToolsWindow, aDimensionClickedBetweenTheOpeningsEdgesBindsToThem) {
+    const CObjPointer<COpening> opening = selectedOpening();
+    ASSERT_TRUE(opening);
+    m_view->setCurrent2DTool(E2DT_CreateMeasurementOnce, true);
+    const auto measure = [&] {
+        click(CXPoint(1.5f, 1.0f));
+        click(CXPoint(2.5f, 1.0f));
+        click(CXPoint(2.0f, 0.6f));
+        return true;
+    };
+    const auto check = [&] {
+        std::vector<CMeasurement*> made;
+        for (const auto& product : m_project->getSite()->getAuxiliaryProducts())
+            if (auto* m = dynamic_cast<CMeasurement*>(product.get()))
+                made.push_back(m);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->getLimit(0)->getProduct().get(), opening.get());
+        EXPECT_EQ(made[0]->getLimit(1)->getProduct().get(), opening.get());
+        EXPECT_NEAR(made[0]->getSizeValue(), 1.0f, 1e-3f);
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(), measure, "Insert Dimension", check, [this] { refresh(); },
+                      firstDifference);
+}
+
+TEST_F(ElevationToolsWindow, aCornerHandleResizesTheSelectedOpening) {
+    const CObjPointer<COpening> opening = selectedOpening();
+    ASSERT_TRUE(opening);
+    const auto check = [&] {
+        const CXRect bound = boundOf(opening.get());
+        EXPECT_NEAR(bound.origin.x, 1.5f, 0.02f);
+        EXPECT_NEAR(bound.origin.y, 1.0f, 0.02f);
+        EXPECT_NEAR(bound.size.width, 1.4f, 0.02f);
+        EXPECT_NEAR(bound.size.height, 1.5f, 0.02f);
+        EXPECT_TRUE(wall->isPanelLinked(opening.get()));
+        EXPECT_FALSE(solidAt(2.7f, 2.4f)) << "the hole grew with it";
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(),
+                      [&] { return drag(CXPoint(2.5f, 2.2f), CXPoint(2.9f, 2.5f)); }, "Move Handle", check,
+                      [this] { refresh(); }, firstDifference);
+}
+
+TEST_F(ElevationToolsWindow, aShiftArrowMovesTheSelectedOpeningTenPoints) {
+    const CObjPointer<COpening> opening = selectedOpening();
+    ASSERT_TRUE(opening);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    m_pane->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(m_pane->hasFocus());
+    const float before = boundOf(opening.get()).origin.x;
+    const float point = m_view->getOnePointLineWidth();
+    const auto check = [&] {
+        EXPECT_NEAR(boundOf(opening.get()).origin.x - before, 10.0f * point, 1e-4f) << "ten points with Shift";
+        EXPECT_TRUE(wall->isPanelLinked(opening.get()));
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(),
+                      [&] {
+                          QTest::keyClick(m_pane, Qt::Key_Right, Qt::ShiftModifier);
+                          QApplication::processEvents();
+                          return true;
+                      },
+                      "Move", check, [this] { refresh(); }, firstDifference);
+}
+
+TEST_F(ElevationToolsWindow, theOpeningMovesPastTheTJointIntoTheCollinearWallBeyond) {
+    CObjPointer<CWall> beyond = CWall::createEmptyWall(m_storey, Ogre::Vector3(6, 0, 0), 2.5f, 0.2f);
+    m_storey->addProduct(beyond.get());
+    beyond->moveXYControlTo(2, CXPoint(12, 0), false);
+    CObjPointer<CWall> stem = CWall::createEmptyWall(m_storey, Ogre::Vector3(6, 0, 0), 2.5f, 0.2f);
+    m_storey->addProduct(stem.get());
+    stem->moveXYControlTo(2, CXPoint(6, 4), false);
+    m_storey->invalidateWallConnections(EWT_StoreyWall);
+    m_storey->getRoomDatabase()->updateWallConnectionsIfRequired();
+    refresh();
+    const CObjPointer<COpening> opening = selectedOpening();
+    ASSERT_TRUE(opening);
+    const auto check = [&] {
+        EXPECT_TRUE(beyond->isPanelLinked(opening.get())) << "re-inserted into the wall beyond the joint";
+        EXPECT_FALSE(wall->isPanelLinked(opening.get()));
+        EXPECT_NEAR(opening->getLocation().x, 7.5f, 0.02f);
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(),
+                      [&] { return drag(CXPoint(2.0f, 1.6f), CXPoint(8.0f, 1.6f)); }, "Move", check,
+                      [this] { refresh(); }, firstDifference);
+    beyond = CObjPointer<CWall>();
+    stem = CObjPointer<CWall>();
+}
+
+TEST_F(ElevationToolsWindow, aTypedTextTurnsByItsDotIn15DegreeStepsWithShift) {
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    m_view->setCurrent2DTool(E2DT_CreateTextOnce, true);
+    click(CXPoint(4.0f, 1.5f));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "Door");
+    QApplication::processEvents();
+    click(CXPoint(5.5f, 0.5f));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    refresh();
+    CText* text = nullptr;
+    for (const auto& product : m_project->getSite()->getAuxiliaryProducts())
+        if (auto* t = dynamic_cast<CText*>(product.get()))
+            text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText()->getAttributedString().getUTF8string(), "Door");
+    m_view->setCurrent2DTool(E2DT_Selection, true);
+    m_project->getSelection()->deselectAll();
+    m_project->getSelection()->selectProduct(CObjPointer<CProduct>(text));
+    refresh();
+    m_document->undoStack()->closeImplicitGroup();
+    m_document->undoStack()->removeAllActions();
+    CXPoint dot;
+    ASSERT_TRUE(text->getRotateHandlePointPosition(m_view->getRotatingDotLineLength(text), dot));
+    const CXAffineTransformStruct m = text->localToEVDrawSpaceMatrix(m_view);
+    const CXPoint centre(m.tx, m.ty);
+    const float reach = std::hypot(dot.x - centre.x, dot.y - centre.y);
+    // A third of a right angle round, counter-clockwise as the screen (side 1) shows it.
+    const float a = 3.14159265f / 2 + 0.52f;
+    const CXPoint turned(centre.x + reach * std::cos(a), centre.y + reach * std::sin(a));
+    const auto check = [&] {
+        const float degrees = text->getRoll() * 180.0f / 3.14159265f;
+        EXPECT_NEAR(degrees, 30.0f, 1e-3f) << "29.8 degrees asked, in 15-degree steps";
+    };
+    expectOneUndoStep(*m_project, *m_document->undoStack(), [&] { return drag(dot, turned, Qt::ShiftModifier); },
+                      "Rotate", check, [this] { refresh(); }, firstDifference);
 }
 
 } // namespace
