@@ -21,7 +21,10 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Geometry/CMeshUtils.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightOwner.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentItemImage.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CCentering.h"
@@ -550,6 +553,21 @@ CObjPointer<CProduct> CTypeAndRepresentation::createProduct(bool forApply) {
             for (const auto& item : furniturePlan->getItems())
                 if (item && !item->isAutomatic())
                     item->setFlags((item->getFlags() & ~0x70u) | uint32_t(m_edited2DFlips & 0x70));
+        // A lamp stays a lamp: its lights go along, mirrored when the new mesh is mirrored and the
+        // old was not (or the other way round).
+        const CLightOwner* lamp = m_product->asLightOwner();
+        if (lamp && lamp->getLightsCount() > 0 && furniture->getLightsCount() == 0) {
+            CMeshUtils::Lights lights;
+            lamp->copyLights(lights);
+            const bool mirrored = m_flips3D == 1 || m_flips3D == 2 || m_flips3D == 4 || m_flips3D == 7;
+            if (mirrored != ((m_item3D->getFlags() & CRepresentItem::kMirrorX) != 0)) {
+                Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
+                mirror[0][0] = -1.0f;
+                CMeshUtils::applyMatrixToLights(mirror, lights);
+            }
+            for (const CObjPointer<CLight>& light : lights)
+                furniture->addLight(light.get());
+        }
         made = CObjPointer<CProduct>(furniture.get());
     }
     // The boxes of what is drawn (an opening's filling, not its cut) keep the object in place.
@@ -694,6 +712,16 @@ void CTypeAndRepresentation::apply() {
     CCommands* commands = m_project->getCommands(true);
     if (!commands)
         return;
+    if (!m_pending2DFile.empty()) {
+        // Under its own file name only: the rest of the path stays where it was.
+        const std::string name = std::filesystem::path(m_pending2DFile).filename().string();
+        if (CRepresentItemImage::isPlainFileName(name)) {
+            const std::string target = CResourceLocator::constructTempUserPath(CResourceLocator::Images, name);
+            CXFileManager::createDirectoryAtPath(CXFileManager::stringByDeletingLastPathComponent(target), true);
+            CXFileManager::moveItemAtPathToPath(m_pending2DFile, target);
+        }
+        m_pending2DFile.clear();
+    }
     if (m_initialProductType == PT_Sprite) {
         if (m_edited2DName == m_initial2DName && m_edited2DFlips == m_initial2DFlips &&
             m_editedAutoUsage == m_initialAutoUsage)

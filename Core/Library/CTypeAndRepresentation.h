@@ -166,6 +166,8 @@ public:
     bool m_rotationEdited = false;
     bool m_justImported = false;
     std::unique_ptr<CBaseImporterExtras> m_importerExtras;
+    // A plan symbol file the dialog picked; `apply` moves it among the user's temporary images.
+    std::string m_pending2DFile;
 
     // The private project the dialog's 3D view shows: a copy of the object at the origin with
     // coloured axes.

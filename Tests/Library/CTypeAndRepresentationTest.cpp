@@ -15,6 +15,7 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/View3D/CColorLine3D.h"
+#include "Core/View3D/CLight.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/Walls/CWindow.h"
 #include "Tests/Commands/CommandsTestProject.h"
@@ -243,6 +244,28 @@ TEST_F(TypeAndRepresentation, thePreviewShowsACopyCentredOnTheOriginWithItsAxesA
     EXPECT_EQ(model->m_previewProduct->getScale(), Ogre::Vector3::UNIT_SCALE);
     EXPECT_EQ(model->m_previewProject->getCurrentSpatialStructurePtr(PLAN_VIEW)->getProducts().size(), 1u);
     EXPECT_EQ(model->m_axes.size(), 3u);
+}
+
+// A lamp replaced by its flipped copy keeps its light, mirrored with the mesh.
+TEST_F(TypeAndRepresentation, aFlippedLampKeepsItsLightMirrored) {
+    CObjPointer<CFurniture> lamp = addChair(boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}));
+    ASSERT_TRUE(lamp);
+    CObjPointer<CLight> bulb(new CLight);
+    bulb->setPosition(Ogre::Vector3(0.1f, 0.2f, 0.8f));
+    lamp->addLight(bulb.get());
+    std::shared_ptr<CTypeAndRepresentation> model = openModel();
+    ASSERT_TRUE(model->flipAxis(1));
+    model->apply();
+    m_project->endPass();
+    CFurniture* made = nullptr;
+    for (const auto& product : m_project->ground->getProducts())
+        if (product && product->getClassId() == ECI_Furniture)
+            made = static_cast<CFurniture*>(product.get());
+    ASSERT_TRUE(made && made != lamp.get());
+    ASSERT_EQ(made->getLightsCount(), 1u);
+    EXPECT_NE(made->getLightAt(0), bulb.get()) << "a light of its own";
+    EXPECT_TRUE(made->getLightAt(0)->getPosition().positionEquals(Ogre::Vector3(-0.1f, 0.2f, 0.8f), 1e-5f))
+        << made->getLightAt(0)->getPosition();
 }
 
 TEST_F(TypeAndRepresentation, theAutomaticSymbolsAreAPictureFromAboveAndTheTracedOutline) {
@@ -477,6 +500,27 @@ TEST(CTypeAndRepresentationSprite, aCancelAfterAnImportRemovesWhatTheImportWrote
     ASSERT_TRUE(std::filesystem::exists(mesh));
     model->cancel();
     EXPECT_FALSE(std::filesystem::exists(mesh)) << "the dialog keeps its own copy of the extras";
+}
+
+// A symbol file picked in the dialog goes among the user's temporary images on apply, under its
+// own name.
+TEST(CTypeAndRepresentationSprite, aPickedSymbolFileMovesAmongTheTemporaryImagesOnApply) {
+    CommandsTestProject p;
+    CObjPointer<CSprite> sprite(new CSprite(p.ground, true));
+    p.ground->addProduct(sprite.get());
+    sprite->createRepresentation(PLAN_VIEW, 1.0f);
+    sprite->change2DRepresentationImage(0, "shared_circle.svg", CXRect(0, 0, 1, 1));
+    const fs::path picked = fs::path(CResourceLocator::constructUserPath(CResourceLocator::Images, "x")).parent_path()
+                                .parent_path() / "picked" / "my_symbol.svg";
+    fs::create_directories(picked.parent_path());
+    std::ofstream(picked) << "<svg/>";
+    auto model = std::make_shared<CTypeAndRepresentation>(p.project.get(), CObjPointer<CProduct>(sprite.get()));
+    model->m_pending2DFile = picked.string();
+    model->m_edited2DName = "shared_square.svg";
+    model->apply();
+    EXPECT_FALSE(fs::exists(picked));
+    EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::Images, "my_symbol.svg")));
+    EXPECT_TRUE(model->m_pending2DFile.empty());
 }
 
 TEST(CTypeAndRepresentationSprite, aSpriteChangesOnlyItsSymbolAsOneStep) {
