@@ -27,7 +27,8 @@ void moveFile(const std::string& from, const std::string& to) {
     if (!CXFileManager::fileExistsAtPath(from))
         return;
     CXFileManager::createParentDirectoryForPath(to);
-    CXFileManager::removeItemAtPath(to);
+    if (CXFileManager::fileExistsAtPath(to))
+        CXFileManager::removeItemAtPath(to);
     CXFileManager::moveItemAtPathToPath(from, to);
 }
 
@@ -291,7 +292,8 @@ bool CLibraryCommands::addLibObject(const std::vector<CCommandsInternalLibObject
             const std::string parked = m_library->constructUserObjectTempFilePath(info.m_tempFileName);
             if (CXFileManager::fileExistsAtPath(parked)) {
                 CXFileManager::createParentDirectoryForPath(file);
-                CXFileManager::removeItemAtPath(file);
+                if (CXFileManager::fileExistsAtPath(file))
+                    CXFileManager::removeItemAtPath(file);
                 CXFileManager::moveItemAtPathToPath(parked, file);
             }
             // The object is read from wherever its file now is; without a file it is not reported
@@ -383,7 +385,9 @@ bool CLibraryCommands::substituteLibraryObject(const std::string& id, const std:
                 moveFile(tokenPath, targetPath);
             }
         } else {
-            CXFileManager::removeItemAtPath(m_library->constructUserObjectPreviewFilePath(id));
+            const std::string preview = m_library->constructUserObjectPreviewFilePath(id);
+            if (CXFileManager::fileExistsAtPath(preview))
+                CXFileManager::removeItemAtPath(preview);
         }
     }
     SubstituteObjData data{name, fullName, newId.empty() ? id : newId, oldProduct, previewToken, oldData,

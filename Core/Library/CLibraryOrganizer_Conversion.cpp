@@ -188,7 +188,8 @@ void CLibraryOrganizer::removeConvertedProducts(std::set<std::string>& names) {
         if (!CXFileManager::fileExistsAtPath(from))
             continue;
         CXFileManager::createDirectoryAtPath(parked, true);
-        CXFileManager::removeItemAtPath(parked + name + ".shx");
+        if (CXFileManager::fileExistsAtPath(parked + name + ".shx"))
+            CXFileManager::removeItemAtPath(parked + name + ".shx");
         CXFileManager::moveItemAtPathToPath(from, parked + name + ".shx");
     }
     names.clear();
@@ -244,8 +245,9 @@ void CLibraryOrganizer::resaveLibObjectsAndProducts(const std::string& itemsFold
                 continue;
             }
         }
-        if (!record.m_preview.empty() && isShortGuid(record.m_preview))
-            CXFileManager::removeItemAtPath(getUserLocation() + "/Library/Previews/" + record.m_preview + mPreviewExt);
+        const std::string oldPreview = getUserLocation() + "/Library/Previews/" + record.m_preview + mPreviewExt;
+        if (isShortGuid(record.m_preview) && CXFileManager::fileExistsAtPath(oldPreview))
+            CXFileManager::removeItemAtPath(oldPreview);
         const std::string productFile = productsFolder + "/" + record.m_product + ".xml";
         const std::shared_ptr<CXData> data = convertOldProduct(productFile);
         if (!data || !saveLibraryObject(itemsFolder, record, data)) {

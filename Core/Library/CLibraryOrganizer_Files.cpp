@@ -266,7 +266,8 @@ CObjPointer<CBaseOrganizer::CCategoryItem> CLibraryOrganizer::readCategoriesTree
 
 bool CLibraryOrganizer::saveAllCategoriesTree(const std::string& path, CCategoryItem* root) {
     if (!root) {
-        CXFileManager::removeItemAtPath(path);
+        if (CXFileManager::fileExistsAtPath(path))
+            CXFileManager::removeItemAtPath(path);
         return true;
     }
     CObjPointer<CRootSerializer> writer =
@@ -296,7 +297,9 @@ bool CLibraryOrganizer::saveUserCategoriesSubTree(CCategoryItem* root) {
 }
 
 void CLibraryOrganizer::removeUserCategoriesSubTreeFile() {
-    CXFileManager::removeItemAtPath(getUserCategoriesTreeFilePath());
+    const std::string path = getUserCategoriesTreeFilePath();
+    if (CXFileManager::fileExistsAtPath(path))
+        CXFileManager::removeItemAtPath(path);
 }
 
 std::vector<CLibraryOrganizer::ObjectPtr> CLibraryOrganizer::readObjectDocument(const std::shared_ptr<CXData>& data,
