@@ -18,7 +18,10 @@ namespace zelkcore {
 
 namespace {
 
-bool isShortGuid(const std::string& text) { return text.size() == 22 && getGuidFromString64(text.c_str(), nullptr); }
+bool isShortGuid(const std::string& text) {
+    _GUID guid;
+    return text.size() == 22 && getGuidFromString64(text.c_str(), &guid);
+}
 
 std::string nameWithoutXml(const std::string& name) {
     const size_t at = name.rfind(".xml");
