@@ -1,6 +1,9 @@
 #include "Core/Library/CLibraryOrganizer.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <unordered_set>
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
@@ -26,6 +29,14 @@ const char* const CLibraryOrganizer::mVendorInforFileName = "/Library/Vendors.xm
 const char* const CLibraryOrganizer::mNotConvertedFolderName = "Not Converted";
 
 namespace {
+
+// The object id a record file is named by: a braced GUID followed by ".xml"; empty otherwise.
+std::string recordBase(const std::string& name) {
+    if (name.size() != 42 || name.compare(38, 4, ".xml") != 0)
+        return std::string();
+    std::string base = name.substr(0, 38);
+    return CLibraryOrganizer::isObjectId(base) ? base : std::string();
+}
 
 std::string withoutLeadingSlash(const std::string& name) {
     return !name.empty() && name.front() == '/' ? name.substr(1) : name;
@@ -256,16 +267,15 @@ void CLibraryOrganizer::initFromNewVersionContentDirectory(const std::string& lo
         return;
     std::vector<std::string> names;
     CXFileManager::contentsOfDirectoryAtPath(items, names);
-    // Only plain files count; hidden and temporary files of interrupted writes are no records.
+    // Hidden files are no records. Nothing else is looked at one by one here: a start over
+    // thousands of objects only lists the folder (what cannot be read shows when it is loaded).
     names.erase(std::remove_if(names.begin(), names.end(),
-                               [&](const std::string& name) {
-                                   bool isDirectory = false;
-                                   return name.empty() || name.front() == '.' ||
-                                          !CXFileManager::fileExistsAtPath(items + "/" + name, isDirectory) ||
-                                          isDirectory;
-                               }),
+                               [](const std::string& name) { return name.empty() || name.front() == '.'; }),
                 names.end());
-    std::sort(names.begin(), names.end(), std::greater<std::string>());
+    // The listing comes in rising byte order already.
+    std::reverse(names.begin(), names.end());
+    if (!std::is_sorted(names.begin(), names.end(), std::greater<std::string>()))
+        std::sort(names.begin(), names.end(), std::greater<std::string>());
     CObjPointer<CCategoryItem> locationRoot(new CCategoryItem(std::string(), isUser));
     const std::string treeFile = items + "/" + mCategoryTreeFileName;
     bool resave = false;
@@ -305,8 +315,8 @@ void CLibraryOrganizer::initFromNewVersionContentDirectory(const std::string& lo
     };
     if (locationRoot->m_items.empty()) {
         for (const std::string& name : names) {
-            const std::string base = CXFileManager::stringByDeletingPathExtension(name);
-            if (!isObjectId(base) || CXFileManager::pathExtension(name) != "xml") {
+            const std::string base = recordBase(name);
+            if (base.empty()) {
                 dropFile(name);
                 continue;
             }
@@ -318,22 +328,32 @@ void CLibraryOrganizer::initFromNewVersionContentDirectory(const std::string& lo
         }
     } else {
         if (isUser) {
-            std::vector<std::string> unnamed = names;
-            CRemoveNamesPresentInTreeVisitor remover(unnamed);
-            locationRoot->visit(&remover, kEntering);
-            for (const std::string& name : unnamed) {
-                dropFile(name);
-                names.erase(std::find(names.begin(), names.end(), name));
-            }
+            // The file names the tree's entries give, looked up at once rather than one by one.
+            std::unordered_set<std::string> named;
+            const std::function<void(const CCategoryItem&)> collect = [&](const CCategoryItem& category) {
+                for (const auto& item : category.m_items) {
+                    if (item->isCategory())
+                        collect(static_cast<const CCategoryItem&>(*item));
+                    else if (const auto* entry = dynamic_cast<const CGUIDLibItem*>(item.get()))
+                        named.insert(entry->m_guid + ".xml");
+                }
+            };
+            collect(*locationRoot);
+            const auto unnamed = std::stable_partition(names.begin(), names.end(),
+                                                       [&](const std::string& name) { return named.count(name) != 0; });
+            for (auto it = unnamed; it != names.end(); ++it)
+                dropFile(*it);
+            names.erase(unnamed, names.end());
         }
         for (const std::string& name : names) {
-            const std::string base = CXFileManager::stringByDeletingPathExtension(name);
-            if (!isObjectId(base) || CXFileManager::pathExtension(name) != "xml") {
+            const std::string base = recordBase(name);
+            if (base.empty()) {
                 dropFile(name);
                 continue;
             }
+            // The names come in descending order: each one goes to the front of the map.
             if (!resave)
-                local[base] = CLibraryObject::createNotLoadedObject(base, isUser);
+                local.emplace_hint(local.begin(), base, CLibraryObject::createNotLoadedObject(base, isUser));
             else
                 readAndFix(name, base);
         }
@@ -386,14 +406,69 @@ bool CLibraryOrganizer::fixAndResaveObjectForNewIdentification(const std::string
     return true;
 }
 
+namespace {
+
+// Whether a tree read from a file keeps the order the tree relies on: categories before entries,
+// categories in strictly rising order, no entry twice in a category.
+bool isWellOrdered(const CBaseOrganizer::CCategoryItem& category) {
+    bool entries = false;
+    std::vector<std::pair<const std::string*, const std::string*>> seen;
+    const CBaseOrganizer::CLibItem* previous = nullptr;
+    for (const auto& item : category.m_items) {
+        if (item->isCategory()) {
+            if (entries || (previous && previous->compare(item.get()) >= 0) ||
+                !isWellOrdered(static_cast<const CBaseOrganizer::CCategoryItem&>(*item)))
+                return false;
+            previous = item.get();
+            continue;
+        }
+        entries = true;
+        const auto* entry = dynamic_cast<const CBaseOrganizer::CGUIDLibItem*>(item.get());
+        if (!entry)
+            return false;
+        seen.emplace_back(&entry->m_guid, &entry->m_name);
+    }
+    const auto less = [](const auto& a, const auto& b) {
+        const int byGuid = a.first->compare(*b.first);
+        return byGuid != 0 ? byGuid < 0 : *a.second < *b.second;
+    };
+    std::sort(seen.begin(), seen.end(), less);
+    return std::adjacent_find(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
+               return !less(a, b) && !less(b, a);
+           }) == seen.end();
+}
+
+void adopt(CBaseOrganizer::CCategoryItem& category, bool isUser) {
+    for (const auto& item : category.m_items) {
+        item->m_isUser = isUser;
+        item->m_parent = &category;
+        if (item->isCategory())
+            adopt(static_cast<CBaseOrganizer::CCategoryItem&>(*item), isUser);
+    }
+}
+
+} // namespace
+
 void CLibraryOrganizer::mergeTrees(CCategoryItem* source, CCategoryItem* destination, bool isUser) {
     if (!source || !destination)
         return;
+    // Into an empty tree a well-ordered one is taken over as it is, which a start over thousands
+    // of objects needs; anything else is merged entry by entry.
+    if (destination->m_items.empty() && source != destination && isWellOrdered(*source)) {
+        destination->m_items = std::move(source->m_items);
+        source->m_items.clear();
+        adopt(*destination, isUser);
+        return;
+    }
     CMergeVisitor merge(destination, isUser, 1);
     source->visitHierarchy(&merge, kVisitOnEnter | kVisitOnLeave, -1);
 }
 
 void CLibraryOrganizer::mergeMaps(const ObjectMap& source, ObjectMap& destination) {
+    if (destination.empty()) {
+        destination = source;
+        return;
+    }
     for (const auto& [guid, record] : source) {
         const auto at = destination.find(guid);
         if (at == destination.end()) {
