@@ -6,6 +6,7 @@
 #include <OgreMeshManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +83,27 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
                 EXPECT_GT(mesh->getNumSubMeshes(), 0u) << row.model;
                 Ogre::MeshManager::getSingleton().remove(mesh);
             }
+            // The building elements the project generates: doors, windows, stairs and columns.
+            size_t elements = 0;
+            for (const char* category : {"BuildingElements/Doors", "BuildingElements/Windows", "BuildingElements/Stairs",
+                                         "BuildingElements/Columns"}) {
+                std::vector<CBaseOrganizer::BasicItemInfo> items;
+                ASSERT_TRUE(library->getItemsInfoForCategory(category, items)) << category;
+                EXPECT_FALSE(items.empty()) << category;
+                elements += items.size();
+                for (const auto& item : items) {
+                    const auto document = library->getProductDataForObjectId(item.m_id);
+                    ASSERT_TRUE(document) << item.m_path;
+                    std::string mesh = "Building_" + item.m_name + ".mesh";
+                    std::replace(mesh.begin(), mesh.end(), ' ', '_');
+                    const std::string text(static_cast<const char*>(document->bytes()), document->length());
+                    EXPECT_NE(text.find("mesh3Dname=\"" + mesh + "\""), std::string::npos) << item.m_path;
+                    const Ogre::MeshPtr loaded = zelkcore::CRepresentItem3D::loadMesh(mesh, 0);
+                    ASSERT_TRUE(loaded) << item.m_path;
+                    Ogre::MeshManager::getSingleton().remove(loaded);
+                }
+            }
+            EXPECT_GE(elements, 10u);
             const auto favourites = CBaseOrganizer::splitQuotedList(CLibraryOrganizer::mPredefObjItems);
             ASSERT_EQ(favourites.size(), 31u);
             std::vector<CBaseOrganizer::BasicItemInfo> listed;

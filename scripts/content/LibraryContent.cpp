@@ -35,6 +35,8 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Rooms/CColumn.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializerClients.h"
@@ -47,7 +49,10 @@ using namespace zelkcore;
 
 class LibraryGlobals : public CGlobals {
 public:
-    explicit LibraryGlobals(const std::string& data) { m_resourceRoots = {{data, UserData}, {data + "/Temp", UserTemp}}; }
+    // The bundle being written is the content bundle: the generated meshes load from it.
+    LibraryGlobals(const std::string& bundle, const std::string& data) {
+        m_resourceRoots = {{bundle, ContentBundle}, {data, UserData}, {data + "/Temp", UserTemp}};
+    }
 };
 
 class LibraryController : public UIController {
@@ -380,6 +385,162 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
                      script);
 }
 
+// ---- the building elements the project makes ----
+
+const char* const kWhite = "{fe931f07-f9cf-3740-84ab-6f546136e565}";
+const char* const kOak = "{9c16d0bc-deb6-2b47-8a82-61dc8ba46a59}";
+const char* const kGlass = "{22b82eb7-5185-475c-8863-9bac9882bfe9}";
+const char* const kConcrete = "{91555e03-18f6-0547-a158-02eb21792b28}";
+
+// Boxes by material: the parts of a generated mesh.
+struct Shape {
+    std::map<std::string, Part> parts;
+
+    void quad(const std::string& material, const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Vector3& c,
+              const Ogre::Vector3& d, const Ogre::Vector3& normal) {
+        Part& part = parts[material];
+        const auto first = uint32_t(part.vertices.size());
+        const Ogre::Vector3 corners[4] = {a, b, c, d};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i)
+            part.vertices.push_back({{corners[i].x, corners[i].y, corners[i].z},
+                                     {normal.x, normal.y, normal.z},
+                                     {uv[i][0], uv[i][1]}});
+        for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            part.indexes.push_back(first + i);
+    }
+    void box(const std::string& material, const Ogre::Vector3& l, const Ogre::Vector3& h) {
+        using V = Ogre::Vector3;
+        quad(material, V(l.x, l.y, h.z), V(h.x, l.y, h.z), V(h.x, h.y, h.z), V(l.x, h.y, h.z), V::UNIT_Z);
+        quad(material, V(l.x, h.y, l.z), V(h.x, h.y, l.z), V(h.x, l.y, l.z), V(l.x, l.y, l.z), V::NEGATIVE_UNIT_Z);
+        quad(material, V(h.x, l.y, l.z), V(h.x, h.y, l.z), V(h.x, h.y, h.z), V(h.x, l.y, h.z), V::UNIT_X);
+        quad(material, V(l.x, h.y, l.z), V(l.x, l.y, l.z), V(l.x, l.y, h.z), V(l.x, h.y, h.z), V::NEGATIVE_UNIT_X);
+        quad(material, V(h.x, h.y, l.z), V(l.x, h.y, l.z), V(l.x, h.y, h.z), V(h.x, h.y, h.z), V::UNIT_Y);
+        quad(material, V(l.x, l.y, l.z), V(h.x, l.y, l.z), V(h.x, l.y, h.z), V(l.x, l.y, h.z), V::NEGATIVE_UNIT_Y);
+    }
+    // An upright cylinder of `sides` faces around the Z axis.
+    void cylinder(const std::string& material, float radius, float height, int sides) {
+        const float step = 2.0f * Ogre::Math::PI / float(sides);
+        for (int i = 0; i < sides; ++i) {
+            const float a = step * float(i), b = step * float(i + 1);
+            const Ogre::Vector3 p(radius * std::cos(a), radius * std::sin(a), 0), q(radius * std::cos(b), radius * std::sin(b), 0);
+            const Ogre::Vector3 up(0, 0, height);
+            quad(material, p, q, q + up, p + up, ((p + q) / 2).normalisedCopy());
+            quad(material, Ogre::Vector3(0, 0, height), p + up, q + up, Ogre::Vector3(0, 0, height), Ogre::Vector3::UNIT_Z);
+        }
+    }
+    // A frame around an opening of w x h with the profile `f` and the depth d, standing on z = 0.
+    void frame(const std::string& material, float w, float d, float h, float f) {
+        box(material, Ogre::Vector3(-w / 2, -d / 2, 0), Ogre::Vector3(-w / 2 + f, d / 2, h));
+        box(material, Ogre::Vector3(w / 2 - f, -d / 2, 0), Ogre::Vector3(w / 2, d / 2, h));
+        box(material, Ogre::Vector3(-w / 2 + f, -d / 2, h - f), Ogre::Vector3(w / 2 - f, d / 2, h));
+    }
+};
+
+bool writeShape(const Shape& shape, const std::string& name, const fs::path& bundle) {
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
+    Ogre::AxisAlignedBox bounds;
+    for (const auto& [material, part] : shape.parts) {
+        addSubMesh(mesh.get(), part, material);
+        for (const Vertex& v : part.vertices)
+            bounds.merge(Ogre::Vector3(v.p[0], v.p[1], v.p[2]));
+    }
+    mesh->_setBounds(bounds, false);
+    mesh->_setBoundingSphereRadius(bounds.getHalfSize().length());
+    Ogre::MeshSerializer().exportMesh(mesh.get(), (bundle / "Meshes" / name).string());
+    Ogre::MeshManager::getSingleton().remove(mesh);
+    return fs::exists(bundle / "Meshes" / name);
+}
+
+struct Element {
+    std::string category;
+    std::string name;
+    EClassIdentification kind;
+    Shape shape;
+};
+
+std::vector<Element> buildingElements() {
+    std::vector<Element> elements;
+    const auto door = [&](const char* name, float w, int leaves, bool glazed) {
+        Element e{"BuildingElements/Doors", name, ECI_Door, {}};
+        const float d = 0.1f, h = 2.1f, f = 0.06f;
+        e.shape.frame(kWhite, w, d, h, f);
+        const float leaf = (w - 2 * f) / float(leaves);
+        for (int i = 0; i < leaves; ++i) {
+            const float x0 = -w / 2 + f + leaf * float(i), x1 = x0 + leaf;
+            if (!glazed) {
+                e.shape.box(kOak, Ogre::Vector3(x0 + 0.002f, -0.02f, 0.01f), Ogre::Vector3(x1 - 0.002f, 0.02f, h - f));
+                continue;
+            }
+            const float r = 0.08f;
+            e.shape.box(kOak, Ogre::Vector3(x0, -0.02f, 0.01f), Ogre::Vector3(x0 + r, 0.02f, h - f));
+            e.shape.box(kOak, Ogre::Vector3(x1 - r, -0.02f, 0.01f), Ogre::Vector3(x1, 0.02f, h - f));
+            e.shape.box(kOak, Ogre::Vector3(x0 + r, -0.02f, 0.01f), Ogre::Vector3(x1 - r, 0.02f, 0.3f));
+            e.shape.box(kOak, Ogre::Vector3(x0 + r, -0.02f, h - f - r), Ogre::Vector3(x1 - r, 0.02f, h - f));
+            e.shape.box(kGlass, Ogre::Vector3(x0 + r, -0.005f, 0.3f), Ogre::Vector3(x1 - r, 0.005f, h - f - r));
+        }
+        elements.push_back(std::move(e));
+    };
+    door("Single door", 0.9f, 1, false);
+    door("Narrow door", 0.7f, 1, false);
+    door("Double door", 1.6f, 2, false);
+    door("Glazed door", 0.9f, 1, true);
+    const auto window = [&](const char* name, float w, float h, int panes, bool opening) {
+        Element e{"BuildingElements/Windows", name, ECI_Window, {}};
+        const float d = 0.1f, f = 0.06f;
+        e.shape.frame(kWhite, w, d, h, f);
+        e.shape.box(kWhite, Ogre::Vector3(-w / 2 + f, -d / 2, 0), Ogre::Vector3(w / 2 - f, d / 2, f));
+        const float pane = (w - 2 * f) / float(panes);
+        for (int i = 0; i < panes; ++i) {
+            const float x0 = -w / 2 + f + pane * float(i), x1 = x0 + pane, s = opening ? 0.05f : 0.0f;
+            if (opening) {
+                e.shape.box(kWhite, Ogre::Vector3(x0, -0.03f, f), Ogre::Vector3(x0 + s, 0.03f, h - f));
+                e.shape.box(kWhite, Ogre::Vector3(x1 - s, -0.03f, f), Ogre::Vector3(x1, 0.03f, h - f));
+            }
+            e.shape.box(kGlass, Ogre::Vector3(x0 + s, -0.005f, f), Ogre::Vector3(x1 - s, 0.005f, h - f));
+        }
+        elements.push_back(std::move(e));
+    };
+    window("Casement window", 1.0f, 1.2f, 1, true);
+    window("Double window", 1.6f, 1.2f, 2, true);
+    window("Tall window", 0.9f, 2.0f, 1, true);
+    window("Fixed window", 0.8f, 0.8f, 1, false);
+    {
+        // A straight flight that climbs along +Y to the opening it stands in, 15 risers.
+        Element e{"BuildingElements/Stairs", "Straight staircase", ECI_Stairs, {}};
+        const int risers = 15;
+        const float w = 1.0f, run = 0.26f, rise = 2.8f / float(risers), length = run * float(risers);
+        for (int i = 0; i < risers; ++i) {
+            const float y0 = -length / 2 + run * float(i);
+            e.shape.box(kConcrete, Ogre::Vector3(-w / 2, y0, -2.8f), Ogre::Vector3(w / 2, y0 + run, -2.8f + rise * float(i + 1)));
+        }
+        elements.push_back(std::move(e));
+    }
+    {
+        Element round{"BuildingElements/Columns", "Round column", ECI_Column, {}};
+        round.shape.cylinder(kWhite, 0.15f, 1.0f, 24);
+        elements.push_back(std::move(round));
+        Element square{"BuildingElements/Columns", "Square column", ECI_Column, {}};
+        square.shape.box(kWhite, Ogre::Vector3(-0.15f, -0.15f, 0), Ogre::Vector3(0.15f, 0.15f, 1.0f));
+        elements.push_back(std::move(square));
+    }
+    return elements;
+}
+
+// The element's product: a column of the shaft mesh, or an opening holding the filling.
+CObjPointer<CProduct> elementProduct(CBuildingStorey* storey, const Element& element, const std::string& mesh) {
+    if (element.kind == ECI_Column)
+        return CObjPointer<CProduct>(CColumn::create(storey, mesh, std::string(), std::string(), std::string(),
+                                                     std::string(), std::string(), 1.0f)
+                                         .get());
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(storey, element.kind, mesh, CPlacement(), std::string(), 1.0f, false);
+    if (!opening || opening->getFillings().empty())
+        return nullptr;
+    opening->setCustomName(element.name);
+    return CObjPointer<CProduct>(opening.get());
+}
+
 } // namespace
 
 int writeLibraryContent(const char* table, const char* setPath, const char* bundlePath) {
@@ -418,7 +579,7 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
         Ogre::DefaultHardwareBufferManager buffers;
         Ogre::DefaultTextureManager textures;
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(CGlobals::getContentGroupName());
-        LibraryGlobals globals(scratch.string());
+        LibraryGlobals globals(bundle.string(), scratch.string());
         CMaterialOrganizer catalog;
         CXSimpleRunLoop loop;
         std::unique_ptr<CProject> project(new CProject(new LibraryController(loop), CProject::SKY_None));
@@ -458,6 +619,30 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             CBaseOrganizer::CAddVisitor add(fullName, row.guid, record.searchText(), 1, false, -1, false);
             tree->visit(&add, CBaseOrganizer::kEntering);
         }
+        for (const Element& element : buildingElements()) {
+            const std::string guid = stableGuid("building/" + element.name);
+            std::string mesh = "Building_" + element.name + ".mesh";
+            std::replace(mesh.begin(), mesh.end(), ' ', '_');
+            const CObjPointer<CProduct> product = writeShape(element.shape, mesh, bundle)
+                                                      ? elementProduct(storey, element, mesh)
+                                                      : CObjPointer<CProduct>();
+            if (!product) {
+                std::fprintf(stderr, "%s: the element could not be made\n", element.name.c_str());
+                result = 1;
+                continue;
+            }
+            product->setCustomName(element.name);
+            const std::shared_ptr<CXData> data = CRootSerializerClients::documentDataForProducts({product});
+            const std::string fullName = element.category + "/" + element.name;
+            CLibraryOrganizer::CLibraryObject record(guid, fullName, "", "", stableGuid(guid + "/product"), "Quillo", false);
+            if (!data || !saver.saveLibraryObject((bundle / "Library" / "Items").string(), record, data)) {
+                result = 1;
+                continue;
+            }
+            CBaseOrganizer::CAddVisitor add(fullName, guid, record.searchText(), 1, false, -1, false);
+            tree->visit(&add, CBaseOrganizer::kEntering);
+        }
+        Ogre::MeshManager::getSingleton().removeAll();
         if (!CLibraryOrganizer::saveAllCategoriesTree((bundle / "Library" / "Items" / "CategoriesTree.xml").string(),
                                                       tree.get()))
             result = 1;
