@@ -191,6 +191,18 @@ private:
     bool m_add;
 };
 
+// The shortest leading part of the path that the organizer does not have yet: adding the path
+// makes every category from there on, so undoing it takes that one (with what lies below).
+std::string firstMissingCategory(const CBaseOrganizer& organizer, const std::string& path) {
+    std::string prefix;
+    for (const std::string& part : CBaseOrganizer::splitPath(path)) {
+        prefix = prefix.empty() ? part : prefix + "/" + part;
+        if (!organizer.isPresentCategory(prefix))
+            return prefix;
+    }
+    return path;
+}
+
 // The library ids of the pairs, joined as a quoted list.
 std::string libraryIds(const CLibraryCommands::IdList& pairs) {
     std::vector<std::string> ids;
@@ -417,9 +429,12 @@ bool CLibraryCommands::moveLibraryObject(const std::string& id, const std::strin
 // ---- object categories ----
 
 bool CLibraryCommands::addLibraryCategory(const std::string& path, const std::string& name) {
-    if (!m_library || !m_library->addCategory(path))
+    if (!m_library)
         return false;
-    registerRecord(name, std::make_shared<CUndoActionCategory>(m_library, name, path, false, false));
+    const std::string made = firstMissingCategory(*m_library, path);
+    if (!m_library->addCategory(path))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionCategory>(m_library, name, made, false, false));
     sendNotification("Library Category Added", path);
     return true;
 }
@@ -457,9 +472,12 @@ bool CLibraryCommands::removeLibCategory(const std::string& path, const std::str
 
 bool CLibraryCommands::addMaterialCategory(const std::string& path, const std::string& name) {
     CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
-    if (path.empty() || !catalog || !catalog->addCategory(path))
+    if (path.empty() || !catalog)
         return false;
-    registerRecord(name, std::make_shared<CUndoActionCategory>(m_library, name, path, false, true));
+    const std::string made = firstMissingCategory(*catalog, path);
+    if (!catalog->addCategory(path))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionCategory>(m_library, name, made, false, true));
     postSearchTabChanged();
     CXEventCenter::postNotification("Material View Update Notification", nullptr);
     sendNotification("Material Category Added", path);
