@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Commands/CUndoAction.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -202,6 +203,59 @@ std::string firstMissingCategory(const CBaseOrganizer& organizer, const std::str
     }
     return path;
 }
+
+// The four temporary-material commands by kind, so one record type serves them all.
+enum class TempKind { Add, Remove, ToRegular, ToTemp };
+
+class CUndoActionTempMaterial : public CUndoAction {
+public:
+    CUndoActionTempMaterial(TempKind kind, std::string name, std::string fullName, std::string id)
+        : m_kind(kind), m_name(std::move(name)), m_fullName(std::move(fullName)), m_id(std::move(id)) {}
+    void Invoke() override {
+        CLibraryCommands* commands = catalogUndoCommands();
+        if (!commands)
+            return;
+        switch (m_kind) {
+        case TempKind::Add:
+            commands->addTempMaterial(m_fullName, m_id, m_name);
+            break;
+        case TempKind::Remove:
+            commands->removeTempMaterial(m_fullName, m_id, m_name);
+            break;
+        case TempKind::ToRegular:
+            commands->convertTempToRegularMaterial(m_fullName, m_id, m_name);
+            break;
+        case TempKind::ToTemp:
+            commands->convertRegularToTempMaterial(m_fullName, m_id, m_name);
+            break;
+        }
+    }
+
+private:
+    TempKind m_kind;
+    std::string m_name;
+    std::string m_fullName;
+    std::string m_id;
+};
+
+class CUndoActionSetMaterialScript : public CUndoAction {
+public:
+    CUndoActionSetMaterialScript(std::string id, std::string fullName, std::string script, std::string startId,
+                                 std::string name)
+        : m_id(std::move(id)), m_fullName(std::move(fullName)), m_script(std::move(script)),
+          m_startId(std::move(startId)), m_name(std::move(name)) {}
+    void Invoke() override {
+        if (CLibraryCommands* commands = catalogUndoCommands())
+            commands->setMaterialScript(m_id, m_fullName, m_script, m_startId, m_name);
+    }
+
+private:
+    std::string m_id;
+    std::string m_fullName;
+    std::string m_script;
+    std::string m_startId;
+    std::string m_name;
+};
 
 // The library ids of the pairs, joined as a quoted list.
 std::string libraryIds(const CLibraryCommands::IdList& pairs) {
@@ -528,9 +582,8 @@ bool CLibraryCommands::removeMaterials(const IdList& materials, const std::strin
         if (id.empty())
             continue;
         if (catalog->isImportedTempMaterial(id)) {
-            // A temporary import is taken out as such; its record brings it back the same way.
-            if (catalog->removeTempMaterial(fullName, id))
-                registerRecord(name, std::make_shared<CUndoActionMaterials>(IdList{{id, fullName}}, name, true));
+            // A temporary import is taken out as such, with a record of its own.
+            removeTempMaterial(fullName, id, name);
             continue;
         }
         if (catalog->removeMaterial(fullName, id))
@@ -549,6 +602,7 @@ bool CLibraryCommands::addMaterials(const IdList& materials, const std::string& 
     out.clear();
     if (materials.empty() || !catalog)
         return false;
+    IdList converted;
     for (const auto& [id, fullName] : materials) {
         if (id.empty())
             continue;
@@ -557,11 +611,17 @@ bool CLibraryCommands::addMaterials(const IdList& materials, const std::string& 
             return catalog->getMaterialNamesById(id, names) &&
                    std::find(names.begin(), names.end(), candidate) != names.end();
         });
-        if (catalog->addMaterial(unique, id) || catalog->addTempMaterial(unique, id))
+        if (catalog->isImportedTempMaterial(id)) {
+            // A temporary import becomes a regular material, with a record of its own.
+            if (convertTempToRegularMaterial(unique, id, name))
+                converted.emplace_back(id, unique);
+        } else if (catalog->addMaterial(unique, id)) {
             out.emplace_back(id, unique);
+        }
     }
     if (!out.empty())
         registerRecord(name, std::make_shared<CUndoActionMaterials>(out, name, false));
+    out.insert(out.end(), converted.begin(), converted.end());
     std::vector<std::string> ids;
     for (const auto& [id, fullName] : out)
         ids.push_back(CMaterialObjectGuidHelper::createMaterialFullNameGuid(fullName, id));
@@ -569,6 +629,81 @@ bool CLibraryCommands::addMaterials(const IdList& materials, const std::string& 
                                     {{"ItemsPrefixedGuids", CBaseOrganizer::quoteAndGlueStrings(ids)}});
     postSearchTabChanged();
     return !out.empty();
+}
+
+bool CLibraryCommands::addTempMaterial(const std::string& fullName, const std::string& id, const std::string& name) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog || !catalog->addTempMaterial(fullName, id))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionTempMaterial>(TempKind::Remove, name, fullName, id));
+    postSearchTabChanged();
+    CXEventCenter::postNotification("Material View Update Notification", nullptr);
+    return true;
+}
+
+bool CLibraryCommands::removeTempMaterial(const std::string& fullName, const std::string& id, const std::string& name) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog || !catalog->removeTempMaterial(fullName, id))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionTempMaterial>(TempKind::Add, name, fullName, id));
+    postSearchTabChanged();
+    CXEventCenter::postNotification("Material View Update Notification", nullptr);
+    return true;
+}
+
+bool CLibraryCommands::convertTempToRegularMaterial(const std::string& fullName, const std::string& id,
+                                                    const std::string& name) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog || !catalog->convertTempToRegularMaterial(fullName, id))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionTempMaterial>(TempKind::ToTemp, name, fullName, id));
+    return true;
+}
+
+bool CLibraryCommands::convertRegularToTempMaterial(const std::string& fullName, const std::string& id,
+                                                    const std::string& name) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog || !catalog->convertRegularToTempMaterial(fullName, id))
+        return false;
+    registerRecord(name, std::make_shared<CUndoActionTempMaterial>(TempKind::ToRegular, name, fullName, id));
+    return true;
+}
+
+bool CLibraryCommands::setMaterialScript(const std::string& id, const std::string& fullName, const std::string& script,
+                                         const std::string& startId, const std::string& name) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog)
+        return false;
+    const Ogre::MaterialPtr material = catalog->getMaterialById(id);
+    std::string oldScript;
+    if (!material || !catalog->exportMaterialToString(material, oldScript))
+        return false;
+    std::string outId = startId;
+    if (!catalog->replaceMaterial(id, fullName, script, outId))
+        return false;
+    if (outId.empty())
+        outId = id;
+    registerRecord(name, std::make_shared<CUndoActionSetMaterialScript>(outId, fullName, oldScript, startId, name));
+    if (CGlobals* globals = CGlobals::getSingleton())
+        globals->updateSceneManagersAfterMaterialsChange();
+    postSearchTabChanged();
+    CXEventCenter::postNotification("Material Changed Notification", nullptr,
+                                    {{outId, CBaseOrganizer::quoteAndGlueStrings(std::vector<std::string>{fullName})}});
+    return true;
+}
+
+bool CLibraryCommands::createAndSaveMaterial(const Ogre::MaterialPtr& material, const std::string& fullName,
+                                             std::string& id) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    if (!catalog || !catalog->createAndSaveUserMaterialWithName(material, fullName, id))
+        return false;
+    registerRecord("Add Material", std::make_shared<CUndoActionMaterials>(IdList{{id, fullName}}, "Add Material", false));
+    postSearchTabChanged();
+    CXEventCenter::postNotification(
+        "Material Added Notification", nullptr,
+        {{"ItemsPrefixedGuids", CBaseOrganizer::quoteAndGlueStrings(std::vector<std::string>{
+                                    CMaterialObjectGuidHelper::createMaterialFullNameGuid(fullName, id)})}});
+    return true;
 }
 
 } // namespace zelkcore

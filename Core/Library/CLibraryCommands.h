@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <OgreMaterial.h>
+
 #include "Core/Commands/CUndoManagerProxy.h"
 
 namespace zelkcore {
@@ -83,6 +85,19 @@ public:
     // Takes the materials' entries away (imported temporary ones as temporary materials) and back.
     bool removeMaterials(const IdList& materials, const std::string& name);
     bool addMaterials(const IdList& materials, const std::string& name, IdList& out);
+
+    // A temporary material filed, taken away, and turned into a regular one and back; each
+    // registers its inverse.
+    bool addTempMaterial(const std::string& fullName, const std::string& id, const std::string& name);
+    bool removeTempMaterial(const std::string& fullName, const std::string& id, const std::string& name);
+    bool convertTempToRegularMaterial(const std::string& fullName, const std::string& id, const std::string& name);
+    bool convertRegularToTempMaterial(const std::string& fullName, const std::string& id, const std::string& name);
+    // Replaces the material by the script text; `startId` starts the id given back (empty: the
+    // catalog's choice). Undo puts the old script back under the id given back.
+    bool setMaterialScript(const std::string& id, const std::string& fullName, const std::string& script,
+                           const std::string& startId, const std::string& name);
+    // Saves a user copy of the engine material under the full name; `id` receives its id.
+    bool createAndSaveMaterial(const Ogre::MaterialPtr& material, const std::string& fullName, std::string& id);
 
     // Posts the name with the keys "subviewName", "fullCategoryPath" and "CategoryPrefixGuid".
     static void sendNotification(const std::string& notification, const std::string& categoryPath);

@@ -2,6 +2,8 @@
 // with its sub-categories and their materials first, and undo brings every one of them back.
 #include "Core/Library/CLibraryCommands.h"
 
+#include <OgrePass.h>
+#include <OgreTechnique.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,6 +78,50 @@ TEST(MaterialCategoryCommands, aCategoryGoesWithItsSubCategoriesAndMaterialsAndC
     undo.undo();
     EXPECT_FALSE(catalog->isPresentCategory("Mine"));
     EXPECT_FALSE(undo.canUndo());
+}
+
+// A user copy made, its script edited, and both undone and redone through the catalog's history.
+TEST(MaterialCategoryCommands, aCopyAndAScriptEditAreUndoneAndRedone) {
+    quillotest::FreshUserDefaults defaults;
+    const fs::path scripts = fs::path(zelkcore::CXSettings::getApplicationDataPath()) / "Materials" / "scripts";
+    fs::remove_all(scripts);
+    zelkcore::CGlobals globals;
+    ASSERT_TRUE(globals.init(false));
+    CMaterialOrganizer* catalog = globals.getMaterialOrganizer();
+    ASSERT_TRUE(catalog);
+    zelkcore::CLibraryCommands& commands = *catalog->getUndoCommands();
+    zelkcore::CUndoStack& undo = *catalog->getUndoManager();
+    undo.removeAllActions();
+
+    std::string id;
+    ASSERT_TRUE(commands.createAndSaveMaterial(catalog->getMaterialById(kBrick), "Mine/Copy", id));
+    undo.closeImplicitGroup();
+    ASSERT_TRUE(filed(*catalog, "Mine", id));
+    const fs::path file = scripts / (id + ".zelk_material");
+    ASSERT_TRUE(fs::exists(file));
+
+    std::string script;
+    ASSERT_TRUE(catalog->exportMaterialToString(catalog->getMaterialById(id), script));
+    const size_t ambient = script.find("ambient 0.8 0.8 0.8 1");
+    ASSERT_NE(ambient, std::string::npos) << script;
+    std::string edited = script;
+    edited.replace(ambient, 21, "ambient 0.2 0.4 0.6 1");
+    ASSERT_TRUE(commands.setMaterialScript(id, "Mine/Copy", edited, std::string(), "Edit Material"));
+    undo.closeImplicitGroup();
+    const auto ambientOf = [&] {
+        return catalog->getMaterialById(id)->getTechnique(0)->getPass(0)->getAmbient();
+    };
+    EXPECT_EQ(ambientOf(), Ogre::ColourValue(0.2f, 0.4f, 0.6f, 1.0f));
+
+    undo.undo();
+    EXPECT_EQ(ambientOf(), Ogre::ColourValue(0.8f, 0.8f, 0.8f, 1.0f));
+    undo.redo();
+    EXPECT_EQ(ambientOf(), Ogre::ColourValue(0.2f, 0.4f, 0.6f, 1.0f));
+    undo.undo();
+    undo.undo();
+    EXPECT_FALSE(filed(*catalog, "Mine", id));
+    undo.redo();
+    EXPECT_TRUE(filed(*catalog, "Mine", id));
 }
 
 } // namespace
