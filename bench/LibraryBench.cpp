@@ -43,8 +43,8 @@ struct UserFolder {
         for (int i = 0; i < count; ++i) {
             const std::string fullName =
                 "Furnishing/Category " + std::to_string(i % 50) + "/Object " + std::to_string(i);
-            CLibraryOrganizer::CLibraryObject record(guid(i), fullName, "A chair of the benchmark", "\"chair\" \"wood\" ",
-                                                     guid(count + i), "Vendor", false);
+            CLibraryOrganizer::CLibraryObject record(guid(i), fullName, "A chair of the benchmark",
+                                                     "\"chair\" \"wood\" ", guid(count + i), "Vendor", false);
             writer.saveLibraryObject((root / "Library" / "Items").string(), record,
                                      zelkcore::CXData::dataWithBytes(product.data(), product.size()));
             CBaseOrganizer::CAddVisitor add(fullName, record.m_id, record.searchText(), 1, true, -1, false);

@@ -22,7 +22,9 @@ std::string categoryOf(const std::string& fullName) {
     return slash == std::string::npos ? std::string() : fullName.substr(0, slash);
 }
 
-void postSearchTabChanged() { CXEventCenter::postNotification("Search Tab Changed", nullptr); }
+void postSearchTabChanged() {
+    CXEventCenter::postNotification("Search Tab Changed", nullptr);
+}
 
 void moveFile(const std::string& from, const std::string& to) {
     if (!CXFileManager::fileExistsAtPath(from))
@@ -39,12 +41,14 @@ CLibraryCommands* catalogUndoCommands() {
 }
 
 // Every record calls back into the undo-recording commands of its organizer.
-CLibraryCommands* undoCommandsOf(CLibraryOrganizer* library) { return library ? library->getUndoCommands() : nullptr; }
+CLibraryCommands* undoCommandsOf(CLibraryOrganizer* library) {
+    return library ? library->getUndoCommands() : nullptr;
+}
 
 class CUndoActionAddObject : public CUndoAction {
 public:
-    CUndoActionAddObject(CLibraryOrganizer* library, std::vector<CLibraryCommands::CCommandsInternalLibObjectInfo> infos,
-                         std::string name)
+    CUndoActionAddObject(CLibraryOrganizer* library,
+                         std::vector<CLibraryCommands::CCommandsInternalLibObjectInfo> infos, std::string name)
         : m_library(library), m_infos(std::move(infos)), m_name(std::move(name)) {}
     void Invoke() override {
         if (CLibraryCommands* commands = undoCommandsOf(m_library))
@@ -284,10 +288,11 @@ void CLibraryCommands::registerRecord(const std::string& name, const std::shared
 
 void CLibraryCommands::sendNotification(const std::string& notification, const std::string& categoryPath) {
     const std::vector<std::string> parts = CBaseOrganizer::splitPath(categoryPath);
-    CXEventCenter::postNotification(notification, nullptr,
-                                    {{"subviewName", parts.empty() ? std::string() : parts.front()},
-                                     {"fullCategoryPath", categoryPath},
-                                     {"CategoryPrefixGuid", CMaterialObjectGuidHelper::createCategoryPrefixGuid(categoryPath)}});
+    CXEventCenter::postNotification(
+        notification, nullptr,
+        {{"subviewName", parts.empty() ? std::string() : parts.front()},
+         {"fullCategoryPath", categoryPath},
+         {"CategoryPrefixGuid", CMaterialObjectGuidHelper::createCategoryPrefixGuid(categoryPath)}});
 }
 
 void CLibraryCommands::postObjectsAdded(const IdList& pairs) {
@@ -314,8 +319,8 @@ bool CLibraryCommands::deleteLibraryObjects(const IdList& objects, const std::st
             moveFile(m_library->constructUserObjectPreviewFilePath(result.m_guid),
                      m_library->constructUserObjectPreviewTempFilePath(result.m_guid));
         }
-        undo.insert(undo.begin(), CCommandsInternalLibObjectInfo(result.m_guid, result.m_fullName, tempName,
-                                                                 int(result.m_index)));
+        undo.insert(undo.begin(),
+                    CCommandsInternalLibObjectInfo(result.m_guid, result.m_fullName, tempName, int(result.m_index)));
     }
     if (!undo.empty())
         registerRecord(name, std::make_shared<CUndoActionAddObject>(m_library, undo, name));
@@ -331,8 +336,9 @@ bool CLibraryCommands::addLibraryObjects(const std::vector<CNewLibObjectInfo>& i
         return false;
     const size_t first = out.size();
     for (const CNewLibObjectInfo& info : infos) {
-        const std::string fullName = uniqueFullName(
-            info.m_fullName, [&](const std::string& candidate) { return m_library->isObjectExist(info.m_id, candidate); });
+        const std::string fullName = uniqueFullName(info.m_fullName, [&](const std::string& candidate) {
+            return m_library->isObjectExist(info.m_id, candidate);
+        });
         const std::string id = m_library->addObject(info.m_id, fullName, info.m_product, info.m_description,
                                                     info.m_keywords, info.m_vendorName, info.m_data, info.m_index);
         if (!id.empty())
@@ -382,8 +388,7 @@ bool CLibraryCommands::addLibObject(const std::vector<CCommandsInternalLibObject
 bool CLibraryCommands::editLibraryObject(const std::string& id, const std::string& fullName,
                                          const std::string& newFullName, const std::string& description,
                                          const std::string& keywords, const std::string& vendorName,
-                                         const std::string& previewToken, const std::string& name,
-                                         std::string& newId) {
+                                         const std::string& previewToken, const std::string& name, std::string& newId) {
     if (!m_library)
         return false;
     const CLibraryOrganizer::ObjectPtr record = m_library->getObjectById(id);
@@ -411,8 +416,9 @@ bool CLibraryCommands::editLibraryObject(const std::string& id, const std::strin
         const std::string category = categoryOf(fullName);
         stored = (category.empty() ? std::string() : category + "/") + CXFileManager::lastPathComponent(newFullName);
     }
-    EditObjData data{name, stored, target, previewToken, oldDescription, oldKeywords, oldVendorName,
-                     fullName, newId.empty() ? std::string() : id};
+    EditObjData data{name,          stored,         target,
+                     previewToken,  oldDescription, oldKeywords,
+                     oldVendorName, fullName,       newId.empty() ? std::string() : id};
     registerRecord(name, std::make_shared<CUndoActionEditObject>(m_library, data));
     std::vector<std::string> categories;
     if (m_library->getObjectCategories(id, categories))
@@ -456,8 +462,8 @@ bool CLibraryCommands::substituteLibraryObject(const std::string& id, const std:
                 CXFileManager::removeItemAtPath(preview);
         }
     }
-    SubstituteObjData data{name, fullName, newId.empty() ? id : newId, oldProduct, previewToken, oldData,
-                           newId.empty() ? std::string() : id};
+    SubstituteObjData data{name,         fullName, newId.empty() ? id : newId,        oldProduct,
+                           previewToken, oldData,  newId.empty() ? std::string() : id};
     registerRecord(name, std::make_shared<CUndoActionSubstituteObject>(m_library, data));
     std::vector<std::string> categories;
     if (m_library->getObjectCategories(id, categories))
@@ -697,7 +703,8 @@ bool CLibraryCommands::createAndSaveMaterial(const Ogre::MaterialPtr& material, 
     CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
     if (!catalog || !catalog->createAndSaveUserMaterialWithName(material, fullName, id))
         return false;
-    registerRecord("Add Material", std::make_shared<CUndoActionMaterials>(IdList{{id, fullName}}, "Add Material", false));
+    registerRecord("Add Material",
+                   std::make_shared<CUndoActionMaterials>(IdList{{id, fullName}}, "Add Material", false));
     postSearchTabChanged();
     CXEventCenter::postNotification(
         "Material Added Notification", nullptr,

@@ -64,9 +64,8 @@ public:
     bool addLibraryObjects(const std::vector<CNewLibObjectInfo>& infos, const std::string& name, IdList& out);
     bool addLibObject(const std::vector<CCommandsInternalLibObjectInfo>& infos, const std::string& name);
     bool editLibraryObject(const std::string& id, const std::string& fullName, const std::string& newFullName,
-                           const std::string& description, const std::string& keywords,
-                           const std::string& vendorName, const std::string& previewToken, const std::string& name,
-                           std::string& newId);
+                           const std::string& description, const std::string& keywords, const std::string& vendorName,
+                           const std::string& previewToken, const std::string& name, std::string& newId);
     bool substituteLibraryObject(const std::string& id, const std::string& fullName, const std::string& productId,
                                  const std::string& previewToken, const std::shared_ptr<CXData>& productData,
                                  const std::string& name, std::string& newId);

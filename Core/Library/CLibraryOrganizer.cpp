@@ -194,7 +194,9 @@ std::string CLibraryOrganizer::getTempLocation() const {
 
 // ---- paths ----
 
-std::string CLibraryOrganizer::constructUserObjectFilesPath() const { return getUserLocation() + "/Library/Items/"; }
+std::string CLibraryOrganizer::constructUserObjectFilesPath() const {
+    return getUserLocation() + "/Library/Items/";
+}
 
 std::string CLibraryOrganizer::constructUserObjectFilePath(const std::string& guid) const {
     return getUserLocation() + "/Library/Items/" + guid + ".xml";
@@ -219,7 +221,9 @@ std::string CLibraryOrganizer::constructUserObjectPreviewTempFilePath(const std:
     return getTempLocation() + "/Library/Previews/" + name + mPreviewExt;
 }
 
-std::string CLibraryOrganizer::constructIndexFilePath() const { return getUserLocation() + "/Library/LibraryIndex"; }
+std::string CLibraryOrganizer::constructIndexFilePath() const {
+    return getUserLocation() + "/Library/LibraryIndex";
+}
 
 std::string CLibraryOrganizer::getUserCategoriesTreeFilePath() const {
     return getUserLocation() + getUserCategoriesTreeFileSubPath();
@@ -433,9 +437,8 @@ bool isWellOrdered(const CBaseOrganizer::CCategoryItem& category) {
         return byGuid != 0 ? byGuid < 0 : *a.second < *b.second;
     };
     std::sort(seen.begin(), seen.end(), less);
-    return std::adjacent_find(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
-               return !less(a, b) && !less(b, a);
-           }) == seen.end();
+    return std::adjacent_find(seen.begin(), seen.end(),
+                              [&](const auto& a, const auto& b) { return !less(a, b) && !less(b, a); }) == seen.end();
 }
 
 void adopt(CBaseOrganizer::CCategoryItem& category, bool isUser) {
@@ -505,7 +508,9 @@ CLibraryOrganizer::ObjectPtr CLibraryOrganizer::getObjectByIdInternal(const std:
     return at->second;
 }
 
-bool CLibraryOrganizer::isObjectExist(const std::string& guid) const { return m_objects.count(guid) != 0; }
+bool CLibraryOrganizer::isObjectExist(const std::string& guid) const {
+    return m_objects.count(guid) != 0;
+}
 
 std::vector<std::string> CLibraryOrganizer::getObjectIds() const {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
@@ -527,8 +532,7 @@ CLibraryOrganizer::ObjectPtr CLibraryOrganizer::getObject(const std::string& gui
     return isObjectExist(guid, fullName) ? getObjectById(guid) : nullptr;
 }
 
-void CLibraryOrganizer::getObjectPaths(const std::string& guid,
-                                       std::vector<std::pair<std::string, bool>>& out) const {
+void CLibraryOrganizer::getObjectPaths(const std::string& guid, std::vector<std::pair<std::string, bool>>& out) const {
     out.clear();
     if (!isObjectId(guid))
         return;

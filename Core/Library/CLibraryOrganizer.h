@@ -236,16 +236,16 @@ public:
     bool addUserItemToTree(const std::string& guid, const std::string& fullName, const std::string& searchText,
                            int index);
     ObjectPtr addNewObject(const std::string& guid, const std::string& fullName, const std::string& product,
-                           const std::string& description, const std::string& keywords,
-                           const std::string& vendorName, const std::shared_ptr<CXData>& productData, int index);
+                           const std::string& description, const std::string& keywords, const std::string& vendorName,
+                           const std::shared_ptr<CXData>& productData, int index);
     std::string addObject(const std::string& guid, const std::string& fullName, const std::string& product,
-                          const std::string& description, const std::string& keywords,
-                          const std::string& vendorName, const std::shared_ptr<CXData>& productData, int index);
+                          const std::string& description, const std::string& keywords, const std::string& vendorName,
+                          const std::shared_ptr<CXData>& productData, int index);
     bool initFromFile(const std::string& guid, const std::string& path, const std::string& fullName, int index);
     bool addReferenceForObject(const std::string& guid, const std::string& fullName, int index);
     bool updateLibraryObject(const std::string& guid, const std::string& oldFullName, const std::string& newFullName,
-                             const std::string& description, const std::string& keywords,
-                             const std::string& vendorName, bool force, std::string& newGuid);
+                             const std::string& description, const std::string& keywords, const std::string& vendorName,
+                             bool force, std::string& newGuid);
     // The entry takes the new name and stays in its category; the record stores the same.
     bool renameObject(const ObjectPtr& record, const std::string& oldFullName, const std::string& newFullName);
     bool updateObjectProduct(const std::string& guid, const std::string& fullName, const std::string& product,
@@ -272,8 +272,8 @@ public:
     // --- Conversion of older layouts ---
     bool tryConvertOldLibrary(const std::string& location, bool isUser, CCategoryItem* tree, ObjectMap& objects);
     bool convertOldVersionContent(const std::string& oldFolder, const std::string& productsFolder,
-                                  const std::string& itemsFolder, bool isUser, CCategoryItem* tree,
-                                  ObjectMap& objects, std::set<std::string>& convertedProducts);
+                                  const std::string& itemsFolder, bool isUser, CCategoryItem* tree, ObjectMap& objects,
+                                  std::set<std::string>& convertedProducts);
     static void addObjectsToCategory(const std::string& path, const std::vector<ObjectPtr>& records,
                                      CCategoryItem* tree, ObjectMap& objects, bool isUser);
     void removeConvertedProducts(std::set<std::string>& names);

@@ -143,10 +143,9 @@ bool CLibraryOrganizer::convertOldVersionContent(const std::string& oldFolder, c
             record->addFullName(category + "/" + record->m_title);
         }
         // Records without a usable id or title cannot be placed.
-        records.erase(std::remove_if(records.begin(), records.end(),
-                                     [](const ObjectPtr& record) {
-                                         return !isObjectId(record->m_id) || record->m_title.empty();
-                                     }),
+        records.erase(std::remove_if(
+                          records.begin(), records.end(),
+                          [](const ObjectPtr& record) { return !isObjectId(record->m_id) || record->m_title.empty(); }),
                       records.end());
         if (isUser) {
             removeObjectsAndFilesWithAbsentProducts(productsFolder, records);
@@ -238,7 +237,7 @@ void CLibraryOrganizer::resaveLibObjectsAndProducts(const std::string& itemsFold
                 continue;
             }
             const std::string name = names.count(record.m_product) ? IfcGloballyUniqueId::generateGUID()
-                                                                    : convertGUIDFrom64To16(record.m_product);
+                                                                   : convertGUIDFrom64To16(record.m_product);
             names.insert(record.m_product);
             record.m_product = name;
             const std::string target = productsFolder + "/" + name + ".xml";

@@ -55,10 +55,8 @@ bool CLibraryOrganizer::addUserItemToTree(const std::string& guid, const std::st
 }
 
 CLibraryOrganizer::ObjectPtr CLibraryOrganizer::addNewObject(const std::string& guid, const std::string& fullName,
-                                                             const std::string& product,
-                                                             const std::string& description,
-                                                             const std::string& keywords,
-                                                             const std::string& vendorName,
+                                                             const std::string& product, const std::string& description,
+                                                             const std::string& keywords, const std::string& vendorName,
                                                              const std::shared_ptr<CXData>& productData, int index) {
     // The id names the object's file: it is checked before anything changes.
     if (!isObjectId(guid) || !productData)
@@ -96,8 +94,8 @@ std::string CLibraryOrganizer::addObject(const std::string& guid, const std::str
     }
     if (record->isContainFullName(fullName))
         return std::string();
-    if (record->m_description == description && record->m_keywords == keywords &&
-        record->m_vendorName == vendorName && record->m_product == product)
+    if (record->m_description == description && record->m_keywords == keywords && record->m_vendorName == vendorName &&
+        record->m_product == product)
         return addReferenceForObject(guid, fullName, index) ? record->m_id : std::string();
     const ObjectPtr added =
         addNewObject(IfcGloballyUniqueId::generateGUID(), fullName, IfcGloballyUniqueId::generateGUID(), description,
@@ -164,8 +162,8 @@ bool CLibraryOrganizer::updateLibraryObject(const std::string& guid, const std::
     bool isUser = false;
     if (!record || !isUserObject(guid, oldFullName, isUser) || !isUser)
         return false;
-    if (record->m_description == description && record->m_keywords == keywords &&
-        record->m_vendorName == vendorName && !force) {
+    if (record->m_description == description && record->m_keywords == keywords && record->m_vendorName == vendorName &&
+        !force) {
         if (withoutLeadingSlash(oldFullName) == withoutLeadingSlash(newFullName))
             return false;
         return renameObject(record, oldFullName, newFullName);
@@ -261,8 +259,8 @@ bool CLibraryOrganizer::updateObjectProduct(const std::string& guid, const std::
             CXFileManager::removeItemAtPath(constructUserObjectFilePath(guid));
         if (newGuid.empty())
             newGuid = IfcGloballyUniqueId::generateGUID();
-        return addNewObject(newGuid, fullName, product, record->m_description, record->m_keywords,
-                            record->m_vendorName, data, index) != nullptr;
+        return addNewObject(newGuid, fullName, product, record->m_description, record->m_keywords, record->m_vendorName,
+                            data, index) != nullptr;
     }
     if (!newGuid.empty()) {
         if (!isObjectId(newGuid) || !isObjectExist(newGuid))

@@ -5,6 +5,7 @@
 
 namespace zelkcore {
 
+// clang-format off
 const char* const CLibraryOrganizer::mPredefObjItems =
     "\"Object_{afe52717-a989-4e0b-a297-4d5b726c7c6d}\", "
     "\"Object_{d5610eff-3e0b-47d0-b2e6-9ee2d495f1f1}\", "
@@ -37,5 +38,6 @@ const char* const CLibraryOrganizer::mPredefObjItems =
     "\"Object_{850798dc-f51b-4df6-8be5-a3e5a92c3b27}\", "
     "\"Object_{7b271193-f7d1-40fb-bd89-0134823ed4a0}\", "
     "\"Object_{68fa1e9a-29c7-40f4-96dc-ffc8ad84138e}\"";
+// clang-format on
 
 } // namespace zelkcore

@@ -91,8 +91,7 @@ void CLibraryOrganizer::CLibraryObject::serialize(CRootSerializer& serializer, c
         serializer.storeValue(key_Keywords, m_keywords);
         serializer.storeValue(key_vendorName, m_vendorName);
         serializer.storeValue(key_Product, m_product);
-        serializer.storeCDATA(key_ProductData,
-                              std::string(static_cast<const char*>(data->bytes()), data->length()));
+        serializer.storeCDATA(key_ProductData, std::string(static_cast<const char*>(data->bytes()), data->length()));
         return;
     }
     if (!serializer.loadValue(key_GUID, m_id))
@@ -270,8 +269,7 @@ bool CLibraryOrganizer::saveAllCategoriesTree(const std::string& path, CCategory
             CXFileManager::removeItemAtPath(path);
         return true;
     }
-    CObjPointer<CRootSerializer> writer =
-        CZippedXmlSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    CObjPointer<CRootSerializer> writer = CZippedXmlSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
     if (!writer)
         return false;
     std::vector<CObjPointer<CLibItem>> children{CObjPointer<CLibItem>(root)};
@@ -324,8 +322,7 @@ std::shared_ptr<CXData> CLibraryOrganizer::writeObjectDocument(const CLibraryObj
                                                                const std::shared_ptr<CXData>& data) {
     if (!data)
         return nullptr;
-    CObjPointer<CRootSerializer> writer =
-        CZippedXmlSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    CObjPointer<CRootSerializer> writer = CZippedXmlSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
     if (!writer)
         return nullptr;
     std::vector<ObjectPtr> objects{std::make_shared<CLibraryObject>(record)};

@@ -187,7 +187,8 @@ TEST(CLibraryCommands, thePlainInstanceChangesTheSameAndRecordsNothing) {
     Library fixture;
     CLibraryCommands& plain = *fixture.library.getCommands();
     int notifications = 0;
-    zelkcore::CXEventCenter::addObserver(&notifications, [&] { ++notifications; }, "Library Catalog Changed");
+    zelkcore::CXEventCenter::addObserver(
+        &notifications, [&] { ++notifications; }, "Library Catalog Changed");
     ASSERT_TRUE(plain.deleteLibraryObjects({{guid(0), "Furnishing/Sofas/Sofa 0"}}, "Delete Object"));
     ASSERT_TRUE(plain.moveLibraryObject(guid(5), "Furnishing/Sofas/Sofa 5", 4, 0, "Move Object"));
     zelkcore::CXEventCenter::removeObserver(&notifications);

@@ -22,8 +22,8 @@ std::string shortId(const std::string& braced) {
 std::string oldRecord(const std::string& title, const std::string& product, const std::string& preview, int index,
                       const std::string& legacyName = std::string(),
                       const std::string& guid = "{77777777-0000-4000-8000-000000000007}") {
-    return "<_X GUID=\"" + guid + "\" Title=\"" + title + "\" Product=\"" + product +
-           "\" Preview=\"" + preview + "\" index=\"" + std::to_string(index) + "\" LegacyName=\"" + legacyName +
+    return "<_X GUID=\"" + guid + "\" Title=\"" + title + "\" Product=\"" + product + "\" Preview=\"" + preview +
+           "\" index=\"" + std::to_string(index) + "\" LegacyName=\"" + legacyName +
            "\" Description=\"\" Keywords=\"\" vendorName=\"\"/>";
 }
 

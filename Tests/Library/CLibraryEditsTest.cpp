@@ -4,8 +4,8 @@
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
-#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Library/LibraryFolders.h"
 #include "Tests/Support/FreshUserDefaults.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -35,7 +35,8 @@ struct Library {
         writeFile(folders.items(folders.content()) / "CategoriesTree.xml",
                   treeText("<categories count=\"2\"><_0 Title=\"BuildingElements\"/><_1 Title=\"Furnishing\">"
                            "<categories count=\"1\"><_0 Title=\"Chairs\"><items count=\"1\"><_0 GUID=\"" +
-                           kChair + "\" customName=\"Chair\" Keywords=\"\"/></items></_0></categories></_1></categories>"));
+                           kChair +
+                           "\" customName=\"Chair\" Keywords=\"\"/></items></_0></categories></_1></categories>"));
         library.initLibrary(folders.locations());
     }
 };
@@ -59,7 +60,8 @@ TEST(CLibraryEdits, addObjectFollowsItsDecisionTable) {
         {"a new object", kMine, "BuildingElements/Mine/Shelf", "Shelf", kProduct, Case::kSame},
         {"same texts: a second place", kChair, "BuildingElements/Mine/Chair", chair->m_description, chair->m_product,
          Case::kSame},
-        {"that place again", kChair, "BuildingElements/Mine/Chair", chair->m_description, chair->m_product, Case::kNone},
+        {"that place again", kChair, "BuildingElements/Mine/Chair", chair->m_description, chair->m_product,
+         Case::kNone},
         {"another description: a new object", kChair, "BuildingElements/Mine/Red chair", "Red", chair->m_product,
          Case::kNew},
         {"a trailing blank", kMine, "BuildingElements/Mine/Shelf ", "Shelf", kProduct, Case::kNone},
@@ -67,9 +69,8 @@ TEST(CLibraryEdits, addObjectFollowsItsDecisionTable) {
         {"no product name", kMine, "BuildingElements/Mine/Shelf3", "Shelf", "", Case::kNone},
     };
     for (const Case& c : cases) {
-        const std::string id =
-            library.addObject(c.guid, c.fullName, c.product, c.description, chair->m_keywords, chair->m_vendorName,
-                              product("p"), -1);
+        const std::string id = library.addObject(c.guid, c.fullName, c.product, c.description, chair->m_keywords,
+                                                 chair->m_vendorName, product("p"), -1);
         switch (c.outcome) {
         case Case::kSame:
             EXPECT_EQ(id, c.guid) << c.what;
@@ -97,13 +98,15 @@ TEST(CLibraryEdits, addObjectFollowsItsDecisionTable) {
 TEST(CLibraryEdits, renamingKeepsTheCategoryAndEditingAContentPlacementMakesAUserObject) {
     Library fixture;
     CLibraryOrganizer& library = fixture.library;
-    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", product("p"), -1), kMine);
+    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", product("p"), -1),
+              kMine);
     std::string newGuid;
     // A new name in another category: the entry stays where it is, and so does the record.
     ASSERT_TRUE(library.updateLibraryObject(kMine, "BuildingElements/Mine/Shelf", "Furnishing/Other/Rack", "Shelf", "",
                                             "", false, newGuid));
     EXPECT_EQ(library.getObjectById(kMine)->m_fullNames, std::vector<std::string>{"BuildingElements/Mine/Rack"});
-    EXPECT_NE(dumpTree(*library.getRoot()).find("Mine*{Rack*=4444}"), std::string::npos) << dumpTree(*library.getRoot());
+    EXPECT_NE(dumpTree(*library.getRoot()).find("Mine*{Rack*=4444}"), std::string::npos)
+        << dumpTree(*library.getRoot());
     expectFilesEqualMemory(library, fixture.folders, "after the rename");
 
     // The content placement is read-only; an extra placement of it edited becomes a new user object.
@@ -130,7 +133,8 @@ TEST(CLibraryEdits, removingAPlacementIsCheckedBeforeTheRecordChanges) {
     bool lastPlace = false;
     // The content placement and a placement that is not in the tree are refused, record untouched.
     EXPECT_FALSE(library.removeLibraryObject(kChair, "Furnishing/Chairs/Chair", lastPlace));
-    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", product("p"), -1), kMine);
+    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", product("p"), -1),
+              kMine);
     library.getObjectById(kMine)->addFullName("Furnishing/Nowhere/Shelf");
     EXPECT_FALSE(library.removeLibraryObject(kMine, "Furnishing/Nowhere/Shelf", lastPlace));
     EXPECT_TRUE(library.getObjectById(kMine)->isContainFullName("Furnishing/Nowhere/Shelf"));
@@ -174,7 +178,8 @@ TEST(CLibraryEdits, categoriesAddressBothTopLevelsWithASlashAndKeepTheFavourites
     EXPECT_TRUE(library.removeCategory("BuildingElements/Doors/Inner/Glass"));
 
     ASSERT_EQ(library.addObject(kMine, "BuildingElements/Doors/Shelf", kProduct, "", "", "", product("p"), -1), kMine);
-    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Doors/Shelf 2", kProduct, "", "", "", product("p"), -1), kMine);
+    ASSERT_EQ(library.addObject(kMine, "BuildingElements/Doors/Shelf 2", kProduct, "", "", "", product("p"), -1),
+              kMine);
     std::vector<std::string> categories;
     ASSERT_TRUE(library.getObjectCategories(kMine, categories));
     EXPECT_EQ(categories, std::vector<std::string>{"BuildingElements/Doors"});
@@ -185,12 +190,10 @@ TEST(CLibraryEdits, categoriesAddressBothTopLevelsWithASlashAndKeepTheFavourites
 TEST(CLibraryEdits, listingAndTheUserSplit) {
     using Item = CBaseOrganizer::CCategoryItem;
     CObjPointer<Item> root(new Item("", false));
-    const auto category = [](Item& parent, const char* name, bool isUser) {
-        return parent.addCategory(name, isUser);
-    };
+    const auto category = [](Item& parent, const char* name, bool isUser) { return parent.addCategory(name, isUser); };
     const auto object = [](Item& parent, const char* name, const char* guid, bool isUser) {
-        parent.addItem(CObjPointer<CBaseOrganizer::CLibItem>(new CLibraryOrganizer::CObjectItem(name, guid, "k", isUser)),
-                       -1);
+        parent.addItem(
+            CObjPointer<CBaseOrganizer::CLibItem>(new CLibraryOrganizer::CObjectItem(name, guid, "k", isUser)), -1);
     };
     auto furnishing = category(*root, "Furnishing", false);
     auto chairs = category(*furnishing, "Chairs", false);
@@ -252,7 +255,8 @@ TEST(CLibraryEdits, favouritesAreFilledOncePerBuildChangeAndNeverOverAUsersChoic
     folders.putRecord(folders.content(), {favourite, {"Furnishing/Chairs/Armchair"}});
     writeFile(folders.items(folders.content()) / "CategoriesTree.xml",
               treeText("<categories count=\"1\"><_0 Title=\"Furnishing\"><categories count=\"1\"><_0 Title=\"Chairs\">"
-                       "<items count=\"1\"><_0 GUID=\"" + favourite +
+                       "<items count=\"1\"><_0 GUID=\"" +
+                       favourite +
                        "\" customName=\"Armchair\" Keywords=\"\"/></items></_0></categories></_0></categories>"));
     const bool buildChanged = zelkcore::CSettings::mIsAppBuildChanged;
     zelkcore::CSettings::mIsAppBuildChanged = false;

@@ -46,27 +46,32 @@ std::string category(const std::string& title, const std::string& children) {
 void layOut(const LibraryLocations& folders) {
     folders.putRecord(folders.content(), {kChair, {"Furnishing/Chairs/Chair"}});
     folders.putRecord(folders.content(), {kTable, {"Furnishing/Tables/Table"}});
-    writeFile(folders.items(folders.content()) / "CategoriesTree.xml",
-              treeText(list("categories", {category("Furnishing",
-                                                    list("categories", {category("Chairs", list("items", {entry(kChair, "Chair")})),
-                                                                        category("Tables", list("items", {entry(kTable, "Table")}))}))})));
+    writeFile(
+        folders.items(folders.content()) / "CategoriesTree.xml",
+        treeText(list("categories",
+                      {category("Furnishing",
+                                list("categories", {category("Chairs", list("items", {entry(kChair, "Chair")})),
+                                                    category("Tables", list("items", {entry(kTable, "Table")}))}))})));
     writeFile(folders.items(folders.content()) / "notes.txt", "not a record");
     folders.putRecord(folders.pack(), {kLamp, {"Furnishing/Lamps/Lamp"}});
 
     // A user record of a content object holds only the placements the user added.
     RecordText chairPlace{kChair, {"BuildingElements/Mine/Chair"}};
     folders.putRecord(folders.user(), chairPlace);
-    folders.putRecord(folders.user(), {kMine, {"BuildingElements/Mine/Shelf"}, "{00000000-0000-4000-8000-00000000bbbb}"});
+    folders.putRecord(folders.user(),
+                      {kMine, {"BuildingElements/Mine/Shelf"}, "{00000000-0000-4000-8000-00000000bbbb}"});
     folders.putRecord(folders.user(), {kOrphan, {"BuildingElements/Mine/Lost"}});
     folders.putRecord(folders.user(), {kBroken, {"BuildingElements/Mine/Broken"}});
     writeFile(folders.items(folders.user()) / "evil.xml", RecordText{kMine, {"BuildingElements/Mine/Evil"}}.text());
     writeFile(folders.items(folders.user()) / (kBroken + ".xml"), RecordText{kBroken, {"B/B"}}.text().substr(0, 60));
-    writeFile(folders.items(folders.user()) / "CategoriesTree.xml",
-              treeText(list("categories",
-                            {category("BuildingElements",
-                                      list("categories", {category("Mine", list("items", {entry(kChair, "Chair"), entry(kMine, "Shelf"),
-                                                                                          entry(kBroken, "Broken")}))}))}),
-                       273));
+    writeFile(
+        folders.items(folders.user()) / "CategoriesTree.xml",
+        treeText(list("categories",
+                      {category("BuildingElements",
+                                list("categories",
+                                     {category("Mine", list("items", {entry(kChair, "Chair"), entry(kMine, "Shelf"),
+                                                                      entry(kBroken, "Broken")}))}))}),
+                 273));
 }
 
 TEST(CLibraryOrganizerStart, mergesLocationsSetsBadUserFilesAsideAndNeverWritesContent) {
@@ -120,12 +125,16 @@ TEST(CLibraryOrganizerStart, mergesLocationsSetsBadUserFilesAsideAndNeverWritesC
 
 TEST(CLibraryOrganizerStart, anOldUserTreeMakesEveryRecordReadAndTheTreeRewritten) {
     LibraryLocations folders;
-    folders.putRecord(folders.user(), {kMine, {"Furnishing/Shelves/Shelf"}, "{00000000-0000-4000-8000-00000000bbbb}",
-                                       "Shelf", "\"board\""});
+    folders.putRecord(
+        folders.user(),
+        {kMine, {"Furnishing/Shelves/Shelf"}, "{00000000-0000-4000-8000-00000000bbbb}", "Shelf", "\"board\""});
     // The old tree knows the entry without its keywords; a resave takes them from the record.
-    writeFile(folders.items(folders.user()) / "CategoriesTree.xml",
-              treeText(list("categories", {category("Furnishing", list("categories", {category("Shelves", list("items", {entry(kMine, "Shelf")}))}))}),
-                       272));
+    writeFile(
+        folders.items(folders.user()) / "CategoriesTree.xml",
+        treeText(list("categories",
+                      {category("Furnishing",
+                                list("categories", {category("Shelves", list("items", {entry(kMine, "Shelf")}))}))}),
+                 272));
     CLibraryOrganizer library;
     library.initLibrary(folders.locations());
     const std::string tree = readFile(folders.items(folders.user()) / "CategoriesTree.xml");
@@ -143,7 +152,8 @@ TEST(CLibraryOrganizerStart, aUserFolderWithoutTreeGetsOneFromItsRecords) {
     folders.putRecord(folders.user(), {kMine, {"Furnishing/Shelves/Shelf", "BuildingElements/Mine/Shelf"}});
     CLibraryOrganizer library;
     library.initLibrary(folders.locations());
-    EXPECT_EQ(dumpTree(*library.getRoot()), "BuildingElements*{Favorites*{} Mine*{Shelf*=4444}} Furnishing*{Shelves*{Shelf*=4444}}");
+    EXPECT_EQ(dumpTree(*library.getRoot()),
+              "BuildingElements*{Favorites*{} Mine*{Shelf*=4444}} Furnishing*{Shelves*{Shelf*=4444}}");
     EXPECT_TRUE(fs::exists(folders.items(folders.user()) / "CategoriesTree.xml"));
     expectFilesEqualMemory(library, folders, "tree written from the records");
 }

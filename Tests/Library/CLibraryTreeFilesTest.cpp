@@ -20,7 +20,9 @@ std::string header() {
            zelkcore::CXSettings::getDocumentGenerator() + "\"";
 }
 
-std::shared_ptr<CXData> data(const std::string& text) { return CXData::dataWithBytes(text.data(), text.size()); }
+std::shared_ptr<CXData> data(const std::string& text) {
+    return CXData::dataWithBytes(text.data(), text.size());
+}
 
 std::string text(const std::shared_ptr<CXData>& bytes) {
     return bytes ? std::string(static_cast<const char*>(bytes->bytes()), bytes->length()) : std::string();
@@ -31,10 +33,13 @@ TEST(CLibraryTreeFiles, treesAndRecordsAreWrittenInTheirStoredForm) {
     const std::string path = (folder.path() / "CategoriesTree.xml").string();
     CObjPointer<CBaseOrganizer::CCategoryItem> root(new CBaseOrganizer::CCategoryItem("", false));
     ASSERT_TRUE(CLibraryOrganizer::saveAllCategoriesTree(path, root.get()));
-    EXPECT_EQ(readFile(path), header() + ">\n\t<categories count=\"1\">\n\t\t<_0 Title=\"\" />\n\t</categories>\n</Document>\n");
+    EXPECT_EQ(readFile(path),
+              header() + ">\n\t<categories count=\"1\">\n\t\t<_0 Title=\"\" />\n\t</categories>\n</Document>\n");
 
     auto chairs = root->addCategory("Furnishing", false)->addCategory("Chairs", true);
-    chairs->addItem(CObjPointer<CBaseOrganizer::CLibItem>(new CLibraryOrganizer::CObjectItem("Arm \"chair\"", "{g}", "\"a b\" ", true)), -1);
+    chairs->addItem(CObjPointer<CBaseOrganizer::CLibItem>(
+                        new CLibraryOrganizer::CObjectItem("Arm \"chair\"", "{g}", "\"a b\" ", true)),
+                    -1);
     ASSERT_TRUE(CLibraryOrganizer::saveAllCategoriesTree(path, root.get()));
     EXPECT_EQ(readFile(path), header() + R"(>
 	<categories count="1">
@@ -60,9 +65,11 @@ TEST(CLibraryTreeFiles, treesAndRecordsAreWrittenInTheirStoredForm) {
     EXPECT_EQ(version, 280u);
     EXPECT_EQ(dumpTree(*read), "Furnishing{Chairs{Arm \"chair\"=g}}}");
 
-    CLibraryOrganizer::CLibraryObject record("{g}", "Furnishing/Chairs/Arm chair", "Soft, deep", "\"x\" ", "{p}", "V", false);
+    CLibraryOrganizer::CLibraryObject record("{g}", "Furnishing/Chairs/Arm chair", "Soft, deep", "\"x\" ", "{p}", "V",
+                                             false);
     record.addFullName("BuildingElements/Mine/Arm chair");
-    EXPECT_EQ(text(CLibraryOrganizer::writeObjectDocument(record, data("<Document a=\"1\"/>"))), header() + R"( count="1">
+    EXPECT_EQ(text(CLibraryOrganizer::writeObjectDocument(record, data("<Document a=\"1\"/>"))),
+              header() + R"( count="1">
 	<_0 fullNames="&quot;Furnishing/Chairs/Arm chair&quot; &quot;BuildingElements/Mine/Arm chair&quot; " GUID="{g}" Description="Soft, deep" Keywords="&quot;x&quot; " vendorName="V" Product="{p}">
 		<ProductData><![CDATA[<Document a="1"/>]]></ProductData>
 	</_0>
@@ -93,16 +100,27 @@ TEST(CLibraryTreeFiles, oldAndDamagedDocumentsReadWhatIsReadable) {
         return "<Document serializeVersion=\"" + std::to_string(version) + "\" count=\"1\">" + members + "</Document>";
     };
     const Case cases[] = {
-        {"version 222 titles", doc(222, "<_0 GUID=\"{g}\" Title=\"A/B\" LegacyName=\" Tables/A/B \"/>"), {}, "A_B",
+        {"version 222 titles",
+         doc(222, "<_0 GUID=\"{g}\" Title=\"A/B\" LegacyName=\" Tables/A/B \"/>"),
+         {},
+         "A_B",
          "Tables/A_B"},
-        {"version 223 keeps them", doc(223, "<_0 GUID=\"{g}\" Title=\"A/B\" LegacyName=\"Tables/A/B\"/>"), {}, "A/B",
+        {"version 223 keeps them",
+         doc(223, "<_0 GUID=\"{g}\" Title=\"A/B\" LegacyName=\"Tables/A/B\"/>"),
+         {},
+         "A/B",
          "Tables/A/B"},
         {"quoted names with blanks and commas",
          doc(280, "<_0 GUID=\"{g}\" fullNames=\"&quot;F/Big, soft chair&quot; &quot;B/M/x&quot; \"/>"),
-         {"F/Big, soft chair", "B/M/x"}, "", ""},
+         {"F/Big, soft chair", "B/M/x"},
+         "",
+         ""},
         {"members 0 and 2 of 3",
-         "<Document serializeVersion=\"280\" count=\"3\"><_0 GUID=\"{g}\"/><_2 GUID=\"{h}\" fullNames=\"&quot;a/b&quot;\"/></Document>",
-         {}, "", ""},
+         "<Document serializeVersion=\"280\" count=\"3\"><_0 GUID=\"{g}\"/><_2 GUID=\"{h}\" "
+         "fullNames=\"&quot;a/b&quot;\"/></Document>",
+         {},
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         const auto records = CLibraryOrganizer::readObjectDocument(data(c.document), nullptr);
@@ -132,9 +150,10 @@ TEST(CLibraryTreeFiles, oldAndDamagedDocumentsReadWhatIsReadable) {
 
     const TemporaryFolder folder;
     const fs::path tree = folder.path() / "CategoriesTree.xml";
-    writeFile(tree, "<Document serializeVersion=\"280\"><categories count=\"1\"><_0 Title=\"\"><categories count=\"3\">"
-                    "<_0 Title=\"A\"/><_2 Title=\"C\"/></categories><items count=\"9\"><_0 GUID=\"{g}\" customName=\"x\"/>"
-                    "</items></_0></categories></Document>");
+    writeFile(tree,
+              "<Document serializeVersion=\"280\"><categories count=\"1\"><_0 Title=\"\"><categories count=\"3\">"
+              "<_0 Title=\"A\"/><_2 Title=\"C\"/></categories><items count=\"9\"><_0 GUID=\"{g}\" customName=\"x\"/>"
+              "</items></_0></categories></Document>");
     const auto read = CLibraryOrganizer::readCategoriesTree(tree.string(), nullptr);
     ASSERT_TRUE(read);
     EXPECT_EQ(dumpTree(*read), "A{} C{} x=g}");

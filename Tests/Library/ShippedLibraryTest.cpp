@@ -75,18 +75,18 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
                 // The product document reads into a furniture whose mesh loads from the bundle.
                 const auto document = library->getProductDataForObjectId(row.guid);
                 ASSERT_TRUE(document) << row.model;
-                auto reader = zelkcore::CZippedXmlSerializer::createDocumentReader(document, zelkcore::CRootSerializer::SM_Reader);
+                auto reader = zelkcore::CZippedXmlSerializer::createDocumentReader(
+                    document, zelkcore::CRootSerializer::SM_Reader);
                 ASSERT_TRUE(reader) << row.model;
-                const Ogre::MeshPtr mesh =
-                    zelkcore::CRepresentItem3D::loadMesh("Furniture_" + row.model + ".mesh", 0);
+                const Ogre::MeshPtr mesh = zelkcore::CRepresentItem3D::loadMesh("Furniture_" + row.model + ".mesh", 0);
                 ASSERT_TRUE(mesh) << row.model;
                 EXPECT_GT(mesh->getNumSubMeshes(), 0u) << row.model;
                 Ogre::MeshManager::getSingleton().remove(mesh);
             }
             // The building elements the project generates: doors, windows, stairs and columns.
             size_t elements = 0;
-            for (const char* category : {"BuildingElements/Doors", "BuildingElements/Windows", "BuildingElements/Stairs",
-                                         "BuildingElements/Columns"}) {
+            for (const char* category : {"BuildingElements/Doors", "BuildingElements/Windows",
+                                         "BuildingElements/Stairs", "BuildingElements/Columns"}) {
                 std::vector<CBaseOrganizer::BasicItemInfo> items;
                 ASSERT_TRUE(library->getItemsInfoForCategory(category, items)) << category;
                 EXPECT_FALSE(items.empty()) << category;

@@ -59,7 +59,8 @@ TEST(MaterialCategoryCommands, aCategoryGoesWithItsSubCategoriesAndMaterialsAndC
     EXPECT_FALSE(commands.removeMaterialCategory("Bricks", "Delete Category"));
     std::vector<std::string> removed;
     zelkcore::CXEventCenter::addUserInfoObserver(
-        &removed, [&](const zelkcore::CXEventCenter::UserInfo& info) { removed.push_back(info.at("fullCategoryPath")); },
+        &removed,
+        [&](const zelkcore::CXEventCenter::UserInfo& info) { removed.push_back(info.at("fullCategoryPath")); },
         "Material Category Removed");
     ASSERT_TRUE(commands.removeMaterialCategory("Mine", "Delete Category"));
     undo.closeImplicitGroup();
@@ -108,9 +109,7 @@ TEST(MaterialCategoryCommands, aCopyAndAScriptEditAreUndoneAndRedone) {
     edited.replace(ambient, 21, "ambient 0.2 0.4 0.6 1");
     ASSERT_TRUE(commands.setMaterialScript(id, "Mine/Copy", edited, std::string(), "Edit Material"));
     undo.closeImplicitGroup();
-    const auto ambientOf = [&] {
-        return catalog->getMaterialById(id)->getTechnique(0)->getPass(0)->getAmbient();
-    };
+    const auto ambientOf = [&] { return catalog->getMaterialById(id)->getTechnique(0)->getPass(0)->getAmbient(); };
     EXPECT_EQ(ambientOf(), Ogre::ColourValue(0.2f, 0.4f, 0.6f, 1.0f));
 
     undo.undo();

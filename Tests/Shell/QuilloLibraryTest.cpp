@@ -38,7 +38,8 @@ std::string product(const std::string& name) {
            "\"/></products></Document>";
 }
 
-std::string oldRecord(int i, const std::string& guid, const std::string& title, const std::string& productId, int index) {
+std::string oldRecord(int i, const std::string& guid, const std::string& title, const std::string& productId,
+                      int index) {
     return "<_" + std::to_string(i) + " GUID=\"" + guid + "\" Title=\"" + title + "\" Product=\"" + productId +
            "\" index=\"" + std::to_string(index) + "\" Description=\"old\" Keywords=\"\" vendorName=\"\"/>";
 }
@@ -62,11 +63,12 @@ TEST(QuilloLibrary, anOldUserLibraryIsConvertedAtStartWithoutLosingAnObjectAndAS
          "{1a1a1a1a-0000-4000-8000-000000000003}"},
     };
     write(library / "Furnishing" / "Chairs.xml",
-          "<Document serializeVersion=\"240\" count=\"2\">" + oldRecord(0, objects[0].guid, objects[0].title, objects[0].product, 2) +
+          "<Document serializeVersion=\"240\" count=\"2\">" +
+              oldRecord(0, objects[0].guid, objects[0].title, objects[0].product, 2) +
               oldRecord(1, objects[1].guid, objects[1].title, objects[1].product, 1) + "</Document>");
     write(library / "BuildingElements" / "Doors.xml",
-          "<Document serializeVersion=\"240\" count=\"1\">" + oldRecord(0, objects[2].guid, objects[2].title, objects[2].product, 0) +
-              "</Document>");
+          "<Document serializeVersion=\"240\" count=\"1\">" +
+              oldRecord(0, objects[2].guid, objects[2].title, objects[2].product, 0) + "</Document>");
     for (const Old& old : objects)
         write(library / "Products" / (std::string(old.product) + ".xml"), product(old.title));
 

@@ -28,19 +28,19 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
-#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Rooms/CColumn.h"
-#include "Core/Walls/CSlabOpening.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CColumn.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/Walls/CSlabOpening.h"
 
 namespace {
 
@@ -207,7 +207,9 @@ std::string textureName(const std::string& model, const std::string& file) {
 }
 
 // Plain names (meshes are looked up by name alone), kept apart from the user's own meshes.
-std::string meshName(const Row& row) { return "Furniture_" + row.model + ".mesh"; }
+std::string meshName(const Row& row) {
+    return "Furniture_" + row.model + ".mesh";
+}
 
 struct Vertex {
     float p[3];
@@ -233,8 +235,8 @@ void addSubMesh(Ogre::Mesh* mesh, const Part& part, const std::string& material)
     declaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
     declaration->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
     declaration->addElement(0, 24, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
-    auto vertices = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        sizeof(Vertex), part.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC);
+    auto vertices = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(sizeof(Vertex), part.vertices.size(),
+                                                                                   Ogre::HardwareBuffer::HBU_STATIC);
     vertices->writeData(0, vertices->getSizeInBytes(), part.vertices.data());
     sub->vertexData->vertexBufferBinding->setBinding(0, vertices);
     const bool small = part.vertices.size() < 65536;
@@ -293,7 +295,8 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
             if (mesh.num_face_vertices[face] != 3)
                 continue;
             int material = face < mesh.material_ids.size() ? mesh.material_ids[face] : -1;
-            Part& part = parts[material < 0 || size_t(material) >= materials.size() ? materials.size() : size_t(material)];
+            Part& part =
+                parts[material < 0 || size_t(material) >= materials.size() ? materials.size() : size_t(material)];
             Ogre::Vector3 corners[3];
             for (int k = 0; k < 3; ++k)
                 corners[k] = (position(mesh.indices[3 * face + size_t(k)].vertex_index) - origin) * scale;
@@ -381,7 +384,8 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
     out->_setBoundingSphereRadius(bounds.getHalfSize().length());
     Ogre::MeshSerializer().exportMesh(out.get(), (bundle / "Meshes" / meshName(row)).string());
     // Scripts are read from the scripts folder alone, not from folders below it.
-    return writeFile(bundle / "Materials" / "scripts" / ("Furniture_" + row.model + CMaterialOrganizer::m_saMaterialFileExtension),
+    return writeFile(bundle / "Materials" / "scripts" /
+                         ("Furniture_" + row.model + CMaterialOrganizer::m_saMaterialFileExtension),
                      script);
 }
 
@@ -403,9 +407,8 @@ struct Shape {
         const Ogre::Vector3 corners[4] = {a, b, c, d};
         const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int i = 0; i < 4; ++i)
-            part.vertices.push_back({{corners[i].x, corners[i].y, corners[i].z},
-                                     {normal.x, normal.y, normal.z},
-                                     {uv[i][0], uv[i][1]}});
+            part.vertices.push_back(
+                {{corners[i].x, corners[i].y, corners[i].z}, {normal.x, normal.y, normal.z}, {uv[i][0], uv[i][1]}});
         for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
             part.indexes.push_back(first + i);
     }
@@ -423,10 +426,12 @@ struct Shape {
         const float step = 2.0f * Ogre::Math::PI / float(sides);
         for (int i = 0; i < sides; ++i) {
             const float a = step * float(i), b = step * float(i + 1);
-            const Ogre::Vector3 p(radius * std::cos(a), radius * std::sin(a), 0), q(radius * std::cos(b), radius * std::sin(b), 0);
+            const Ogre::Vector3 p(radius * std::cos(a), radius * std::sin(a), 0),
+                q(radius * std::cos(b), radius * std::sin(b), 0);
             const Ogre::Vector3 up(0, 0, height);
             quad(material, p, q, q + up, p + up, ((p + q) / 2).normalisedCopy());
-            quad(material, Ogre::Vector3(0, 0, height), p + up, q + up, Ogre::Vector3(0, 0, height), Ogre::Vector3::UNIT_Z);
+            quad(material, Ogre::Vector3(0, 0, height), p + up, q + up, Ogre::Vector3(0, 0, height),
+                 Ogre::Vector3::UNIT_Z);
         }
     }
     // A frame around an opening of w x h with the profile `f` and the depth d, standing on z = 0.
@@ -512,7 +517,8 @@ std::vector<Element> buildingElements() {
         const float w = 1.0f, run = 0.26f, rise = 2.8f / float(risers), length = run * float(risers);
         for (int i = 0; i < risers; ++i) {
             const float y0 = -length / 2 + run * float(i);
-            e.shape.box(kConcrete, Ogre::Vector3(-w / 2, y0, -2.8f), Ogre::Vector3(w / 2, y0 + run, -2.8f + rise * float(i + 1)));
+            e.shape.box(kConcrete, Ogre::Vector3(-w / 2, y0, -2.8f),
+                        Ogre::Vector3(w / 2, y0 + run, -2.8f + rise * float(i + 1)));
         }
         elements.push_back(std::move(e));
     }
@@ -609,8 +615,8 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             Ogre::MeshManager::getSingleton().remove(mesh);
             mesh.reset();
             const std::string fullName = row.category + "/" + row.name;
-            CLibraryOrganizer::CLibraryObject record(row.guid, fullName, entry->second.creator, "", stableGuid(row.guid + "/product"),
-                                                     "Blend Swap", false);
+            CLibraryOrganizer::CLibraryObject record(row.guid, fullName, entry->second.creator, "",
+                                                     stableGuid(row.guid + "/product"), "Blend Swap", false);
             if (!data || !saver.saveLibraryObject((bundle / "Library" / "Items").string(), record, data)) {
                 std::fprintf(stderr, "%s: the record could not be written\n", row.model.c_str());
                 result = 1;
@@ -634,7 +640,8 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             product->setCustomName(element.name);
             const std::shared_ptr<CXData> data = CRootSerializerClients::documentDataForProducts({product});
             const std::string fullName = element.category + "/" + element.name;
-            CLibraryOrganizer::CLibraryObject record(guid, fullName, "", "", stableGuid(guid + "/product"), "Quillo", false);
+            CLibraryOrganizer::CLibraryObject record(guid, fullName, "", "", stableGuid(guid + "/product"), "Quillo",
+                                                     false);
             if (!data || !saver.saveLibraryObject((bundle / "Library" / "Items").string(), record, data)) {
                 result = 1;
                 continue;
