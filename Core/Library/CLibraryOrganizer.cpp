@@ -171,6 +171,29 @@ void CLibraryOrganizer::resetAndInitLibrary() {
     m_libraryChanged = true;
 }
 
+void CLibraryOrganizer::convertAdditionalContents(const std::vector<std::pair<std::string, int>>& locations) {
+    for (const auto& location : locations) {
+        if (location.second == CGlobals::UserData || location.second == CGlobals::UserTemp ||
+            std::find(m_locations.begin(), m_locations.end(), location) != m_locations.end())
+            continue;
+        // Before the user's folder, so that a content record still wins over the user's copy.
+        const auto user = std::find_if(m_locations.begin(), m_locations.end(),
+                                       [](const auto& known) { return known.second == CGlobals::UserData; });
+        m_locations.insert(user, location);
+        initFromNewVersionContentDirectory(location.first, false, m_root.get(), m_objects);
+        CObjPointer<CCategoryItem> converted(new CCategoryItem(std::string(), false));
+        ObjectMap convertedObjects;
+        if (tryConvertOldLibrary(location.first, false, converted.get(), convertedObjects)) {
+            mergeTrees(converted.get(), m_root.get(), false);
+            std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
+            mergeMaps(convertedObjects, m_objects);
+        }
+    }
+    m_vendorsRead = false;
+    m_vendors.clear();
+    m_libraryChanged = true;
+}
+
 bool CLibraryOrganizer::isUserLocationPath(const std::string& location) const {
     for (const auto& [path, type] : m_locations)
         if (path == location)

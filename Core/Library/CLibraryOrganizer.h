@@ -145,6 +145,9 @@ public:
     void initLibrary(const std::vector<std::pair<std::string, int>>& locations);
     // Forgets everything and loads again.
     void resetAndInitLibrary();
+    // Reads the library of newly installed content locations (path, kind) into the library,
+    // read-only, and looks objects up in them from now on.
+    void convertAdditionalContents(const std::vector<std::pair<std::string, int>>& locations);
     void initFromNewVersionContentDirectory(const std::string& location, bool isUser, CCategoryItem* tree,
                                             ObjectMap& objects);
     bool fixAndResaveObjectForNewIdentification(const std::string& itemsFolder, const std::string& productsFolder,

@@ -189,4 +189,32 @@ TEST(CLibraryOrganizerStart, hostileIdsAndProductNamesAreRefusedBeforeAnyFileIsU
             << id;
 }
 
+// A content pack installed while the program runs joins the library read-only, without a write.
+TEST(CLibraryOrganizerStart, anInstalledPackJoinsTheLibraryReadOnly) {
+    LibraryLocations folders;
+    folders.putRecord(folders.user(), {kMine, {"BuildingElements/Mine/Shelf"}});
+    auto locations = folders.locations();
+    const auto pack = locations[2];
+    locations.erase(locations.begin() + 2);
+    CLibraryOrganizer library;
+    library.initLibrary(locations);
+    EXPECT_FALSE(library.isObjectExist(kLamp));
+
+    folders.putRecord(folders.pack(), {kLamp, {"Furnishing/Lamps/Lamp"}});
+    writeFile(
+        folders.items(folders.pack()) / "CategoriesTree.xml",
+        treeText(list(
+            "categories",
+            {category("Furnishing", list("categories", {category("Lamps", list("items", {entry(kLamp, "Lamp")}))}))})));
+    const auto before = snapshot(folders.pack());
+    const auto userBefore = snapshot(folders.user());
+    library.convertAdditionalContents({pack});
+    const auto lamp = library.getObjectById(kLamp);
+    ASSERT_TRUE(lamp);
+    EXPECT_TRUE(lamp->m_readOnly);
+    EXPECT_NE(dumpTree(*library.getRoot()).find("Lamps{Lamp=3333}"), std::string::npos) << dumpTree(*library.getRoot());
+    EXPECT_EQ(snapshot(folders.pack()), before);
+    EXPECT_EQ(snapshot(folders.user()), userBefore);
+}
+
 } // namespace
