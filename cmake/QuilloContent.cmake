@@ -47,8 +47,10 @@ endif()
 # catalog's own writer, with their textures drawn procedurally from fixed seeds.
 set(QUILLO_MATERIAL_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/materials.tsv)
 add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp
-                              ${CMAKE_SOURCE_DIR}/scripts/content/RoofTemplates.cpp)
-target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO)
+                              ${CMAKE_SOURCE_DIR}/scripts/content/RoofTemplates.cpp
+                              ${CMAKE_SOURCE_DIR}/scripts/content/LibraryContent.cpp)
+find_package(tinyobjloader REQUIRED)
+target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO PkgConfig::MINIZIP tinyobjloader::tinyobjloader)
 set(_quillo_materials_stamp ${CMAKE_BINARY_DIR}/quillo_content_materials.stamp)
 add_custom_command(OUTPUT ${_quillo_materials_stamp}
     COMMAND quillo_content ${QUILLO_MATERIAL_TABLE} ${QUILLO_CONTENT_BUNDLE_DIR}/Materials
@@ -73,3 +75,22 @@ add_custom_command(OUTPUT ${_quillo_roof_template_files}
     VERBATIM)
 add_custom_target(QuilloContent_RoofTemplates DEPENDS ${_quillo_roof_template_files})
 add_dependencies(QuilloContent QuilloContent_RoofTemplates)
+
+# The object library: the furniture of the CC0 set of Debian's furniture data package (its models
+# only; the list names the models taken), converted into meshes, materials, records and product
+# documents, with the bundle's category tree and vendor list.
+set(QUILLO_FURNITURE_SET /usr/share/sweethome3d/furniture/BlendSwap-CC-0.sh3f)
+if(NOT EXISTS ${QUILLO_FURNITURE_SET})
+    message(FATAL_ERROR "sweethome3d-furniture is missing: run scripts/setup")
+endif()
+set(QUILLO_FURNITURE_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/furniture.tsv)
+set(_quillo_library_stamp ${CMAKE_BINARY_DIR}/quillo_content_library.stamp)
+add_custom_command(OUTPUT ${_quillo_library_stamp}
+    COMMAND quillo_content --library ${QUILLO_FURNITURE_TABLE} ${QUILLO_FURNITURE_SET} ${QUILLO_CONTENT_BUNDLE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_library_stamp}
+    # After the materials, whose step empties the scripts and textures it writes.
+    DEPENDS quillo_content ${QUILLO_FURNITURE_TABLE} ${QUILLO_FURNITURE_SET} ${_quillo_materials_stamp}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+add_custom_target(QuilloContent_Library DEPENDS ${_quillo_library_stamp})
+add_dependencies(QuilloContent QuilloContent_Library)

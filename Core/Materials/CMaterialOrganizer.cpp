@@ -11,6 +11,8 @@
 #include <OgreTextureUnitState.h>
 
 #include "Core/Commands/CUndoStack.h"
+#include "Core/Library/CLibraryCommands.h"
+#include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -98,6 +100,18 @@ CUndoStack* CMaterialOrganizer::getUndoManager() {
     if (!m_undoManager)
         m_undoManager = std::make_unique<CUndoStack>();
     return m_undoManager.get();
+}
+
+CLibraryCommands* CMaterialOrganizer::getUndoCommands() {
+    if (!m_undoCommands)
+        m_undoCommands = std::make_unique<CLibraryCommands>(CLibraryOrganizer::getOrganizer(), getUndoManager());
+    return m_undoCommands.get();
+}
+
+CLibraryCommands* CMaterialOrganizer::getCommands() {
+    if (!m_commands)
+        m_commands = std::make_unique<CLibraryCommands>(CLibraryOrganizer::getOrganizer(), nullptr);
+    return m_commands.get();
 }
 
 bool CMaterialOrganizer::collectCategories(const std::string& path, std::vector<BasicItemInfo>& out,

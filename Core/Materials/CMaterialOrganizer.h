@@ -23,6 +23,7 @@
 namespace zelkcore {
 
 class CProject;
+class CLibraryCommands;
 class CUndoStack;
 class CXData;
 class CXImage;
@@ -338,6 +339,9 @@ public:
 
     // The catalog's own undo history, apart from any document's; made when first asked for.
     CUndoStack* getUndoManager();
+    // The library commands recording on that history, and those recording nothing.
+    CLibraryCommands* getUndoCommands();
+    CLibraryCommands* getCommands();
 
     // Other script compiler listeners are called through the catalog's, which the engine holds.
     void setChainedCompilerListener(Ogre::ScriptCompilerListener* listener) { m_chainedListener = listener; }
@@ -391,6 +395,8 @@ private:
     std::vector<Ogre::MaterialPtr> m_deferredLegacyMaterials;
     Ogre::ScriptCompilerListener* m_chainedListener = nullptr;
     std::unique_ptr<CUndoStack> m_undoManager;
+    std::unique_ptr<CLibraryCommands> m_undoCommands;
+    std::unique_ptr<CLibraryCommands> m_commands;
     // Materials waiting for a preview, guarded by the base's recursive mutex.
     std::deque<Ogre::MaterialPtr> m_previewQueue;
     EMaterialPreviewType m_previewType = MPT_Sphere;

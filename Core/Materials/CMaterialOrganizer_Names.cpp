@@ -90,8 +90,13 @@ bool CMaterialOrganizer::createAndSaveUserMaterialWithName(const Ogre::MaterialP
     if (at > 0 && text[at - 1] == '"' && after < text.size() && text[after] == '"')
         ++after;
     const std::string script = "material \"" + name + "\"" + text.substr(after);
-    if (!importMaterialsFromData(CXData::dataWithBytes(script.data(), script.size()), name + m_saMaterialFileExtension,
-                                 false))
+    // A full name holds "/" between its parts: the stream is named by a plain file name.
+    std::string stream = name;
+    for (char& c : stream)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (!importMaterialsFromData(CXData::dataWithBytes(script.data(), script.size()),
+                                 stream + m_saMaterialFileExtension, false))
         return false;
     const auto known = m_materialIdsByName.find(name);
     id = known != m_materialIdsByName.end() ? known->second : name;

@@ -56,6 +56,11 @@ std::vector<TableRow> table() {
     return rows;
 }
 
+// The scripts and textures of the library's furniture, which the library's content step writes.
+bool isFurnitureFile(const std::string& relative) {
+    return relative.rfind("scripts/Furniture_", 0) == 0 || relative.rfind("textures/Furniture/", 0) == 0;
+}
+
 std::map<std::string, std::string> filesBelow(const fs::path& folder) {
     std::map<std::string, std::string> files;
     if (!fs::exists(folder))
@@ -103,7 +108,8 @@ TEST(ShippedMaterials, theTableHasItsKindsEachTextureTilesAndAGenerationGivesThe
     // neighbouring pixel columns (or rows) inside it.
     int textures = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kBundleMaterials / "textures")) {
-        if (entry.path().extension() != ".png")
+        // The furniture's own textures are the library's, not the table's.
+        if (entry.path().extension() != ".png" || isFurnitureFile(entry.path().lexically_relative(kBundleMaterials).string()))
             continue;
         ++textures;
         zelkcore::CXImage image;
@@ -125,7 +131,9 @@ TEST(ShippedMaterials, theTableHasItsKindsEachTextureTilesAndAGenerationGivesThe
     const std::string command = std::string("'") + QUILLO_CONTENT_TOOL + "' '" + QUILLO_MATERIAL_TABLE + "' '" +
                                 again.path().string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const auto built = filesBelow(kBundleMaterials), regenerated = filesBelow(again.path());
+    auto built = filesBelow(kBundleMaterials);
+    const auto regenerated = filesBelow(again.path());
+    std::erase_if(built, [](const auto& file) { return isFurnitureFile(file.first); });
     ASSERT_EQ(built.size(), regenerated.size());
     for (const auto& [name, bytes] : built) {
         const auto other = regenerated.find(name);

@@ -395,10 +395,14 @@ Ogre::MaterialPtr buildMaterial(const Row& row, const std::string& textureName) 
 
 // The roof templates, in RoofTemplates.cpp.
 int writeRoofTemplates(const char* folder);
+// The object library, in LibraryContent.cpp.
+int writeLibraryContent(const char* table, const char* set, const char* bundle);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--roof-templates")
         return writeRoofTemplates(argv[2]);
+    if (argc == 5 && std::string(argv[1]) == "--library")
+        return writeLibraryContent(argv[2], argv[3], argv[4]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <materials.tsv> <Materials folder>\n", argv[0]);
         return 2;

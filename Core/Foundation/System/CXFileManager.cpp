@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -83,20 +84,25 @@ std::error_code linkTree(const fs::path& from, const fs::path& to) {
 
 struct SortedEntry {
     std::string name;
-    fs::path path;
 };
 
-// The entries of one folder in name order; false when it cannot be listed.
+// The entries of one folder in name order; false when it cannot be listed. Read with readdir, so
+// that a folder of thousands of files costs no more than its names.
 bool listFolder(const std::string& folder, std::vector<SortedEntry>& entries) {
-    std::error_code error;
-    fs::directory_iterator it(fs::path(folder), error);
-    if (error)
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
         return false;
-    for (fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error)
-            return false;
-        entries.push_back({it->path().filename().string(), it->path()});
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        entries.push_back({name});
     }
+    const bool complete = errno == 0;
+    ::closedir(directory);
+    if (!complete)
+        return false;
     std::sort(entries.begin(), entries.end(),
               [](const SortedEntry& a, const SortedEntry& b) { return a.name < b.name; });
     return true;
@@ -113,7 +119,7 @@ template <class Visit> bool walkTree(const std::string& folder, int depth, const
         bool skip = false;
         visit(path, depth, skip, allInfo);
         std::error_code error;
-        if (!skip && fs::is_directory(fs::symlink_status(entry.path, error)))
+        if (!skip && fs::is_directory(fs::symlink_status(fs::path(path), error)))
             walkTree(path, depth + 1, visit, allInfo);
     }
     return true;

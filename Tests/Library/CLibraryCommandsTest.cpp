@@ -1,0 +1,202 @@
+#include "Core/Library/CLibraryCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/Commands/CUndoStack.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Library/CLibraryOrganizer.h"
+#include "Tests/Library/LibraryFolders.h"
+
+namespace {
+
+using namespace quillotest;
+using zelkcore::CBaseOrganizer;
+using zelkcore::CLibraryCommands;
+using zelkcore::CLibraryOrganizer;
+
+const std::string kProduct = "{00000000-0000-4000-8000-00000000aaaa}";
+
+std::shared_ptr<zelkcore::CXData> product(const std::string& name) {
+    const std::string text = productDocument(name);
+    return zelkcore::CXData::dataWithBytes(text.data(), text.size());
+}
+
+std::string guid(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08x-0000-4000-8000-000000000000}", 0x10000000u + unsigned(n));
+    return text;
+}
+
+std::string names(const CLibraryOrganizer& library, const std::string& category) {
+    std::vector<CBaseOrganizer::BasicItemInfo> rows;
+    library.getItemsInfoForCategory(category, rows);
+    std::string out;
+    for (const auto& row : rows)
+        out += row.m_name + ";";
+    return out;
+}
+
+// A user library with six objects in one category, driven through the recording commands.
+struct Library {
+    LibraryLocations folders;
+    CLibraryOrganizer library;
+    CLibraryCommands& commands;
+    zelkcore::CUndoStack& undo;
+
+    Library() : commands(*library.getUndoCommands()), undo(*library.getUndoManager()) {
+        library.initLibrary(folders.locations());
+        std::vector<CLibraryCommands::CNewLibObjectInfo> infos;
+        for (int i = 0; i < 6; ++i)
+            infos.emplace_back(guid(i), kProduct, "", "", "", product("p"), -1,
+                               "Furnishing/Sofas/Sofa " + std::to_string(i));
+        CLibraryCommands::IdList added;
+        EXPECT_TRUE(commands.addLibraryObjects(infos, "Add Object", added));
+        step();
+        undo.removeAllActions();
+    }
+    void step() { undo.closeImplicitGroup(); }
+    // Undoes and redoes every step, the files equal to memory after each move.
+    void undoAndRedoAll(const std::vector<std::string>& states, const std::string& category) {
+        ASSERT_FALSE(states.empty());
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_TRUE(undo.canUndo()) << i;
+            undo.undo();
+            EXPECT_EQ(names(library, category), states[i - 1]) << "undo to " << i - 1;
+            expectFilesEqualMemory(library, folders, "undo to " + std::to_string(i - 1));
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(undo.canRedo()) << i;
+            undo.redo();
+            EXPECT_EQ(names(library, category), states[i]) << "redo to " << i;
+            expectFilesEqualMemory(library, folders, "redo to " + std::to_string(i));
+        }
+    }
+};
+
+TEST(CLibraryCommands, deletingThreeAndMovingAreUndoneToTheFormerPositions) {
+    Library fixture;
+    std::vector<std::string> states{names(fixture.library, "Furnishing/Sofas")};
+    EXPECT_EQ(states[0], "Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;");
+
+    ASSERT_TRUE(fixture.commands.deleteLibraryObjects({{guid(1), "Furnishing/Sofas/Sofa 1"},
+                                                       {guid(3), "Furnishing/Sofas/Sofa 3"},
+                                                       {guid(4), "Furnishing/Sofas/Sofa 4"}},
+                                                      "Delete Object"));
+    fixture.step();
+    states.push_back(names(fixture.library, "Furnishing/Sofas"));
+    EXPECT_EQ(states.back(), "Sofa 0;Sofa 2;Sofa 5;");
+    // The files of the deleted objects are parked, not lost.
+    EXPECT_FALSE(fs::exists(fixture.folders.items(fixture.folders.user()) / (guid(3) + ".xml")));
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the delete");
+
+    fixture.undo.undo();
+    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), states[0]);
+    fixture.undo.redo();
+
+    fixture.undo.undo();
+    ASSERT_TRUE(fixture.commands.moveLibraryObject(guid(2), "Furnishing/Sofas/Sofa 2", 2, 5, "Move Object"));
+    fixture.step();
+    states = {states[0], names(fixture.library, "Furnishing/Sofas")};
+    EXPECT_EQ(states.back(), "Sofa 0;Sofa 1;Sofa 3;Sofa 4;Sofa 5;Sofa 2;");
+    ASSERT_TRUE(fixture.commands.deleteLibraryObjects({{guid(1), "Furnishing/Sofas/Sofa 1"},
+                                                       {guid(3), "Furnishing/Sofas/Sofa 3"},
+                                                       {guid(4), "Furnishing/Sofas/Sofa 4"}},
+                                                      "Delete Object"));
+    fixture.step();
+    states.push_back(names(fixture.library, "Furnishing/Sofas"));
+    fixture.undoAndRedoAll(states, "Furnishing/Sofas");
+}
+
+TEST(CLibraryCommands, addingAnObjectWhereItSitsGivesCopyNamesPerId) {
+    Library fixture;
+    std::vector<CLibraryCommands::CNewLibObjectInfo> again;
+    for (int i = 0; i < 3; ++i)
+        again.emplace_back(guid(0), kProduct, "", "", "", product("p"), -1, "Furnishing/Sofas/Sofa 0");
+    // Another id keeps the name it asks for.
+    again.emplace_back(guid(9), kProduct, "", "", "", product("p"), -1, "Furnishing/Sofas/Sofa 0");
+    CLibraryCommands::IdList added;
+    ASSERT_TRUE(fixture.commands.addLibraryObjects(again, "Paste Object", added));
+    fixture.step();
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(added[0].second, "Furnishing/Sofas/Sofa 0 copy");
+    EXPECT_EQ(added[1].second, "Furnishing/Sofas/Sofa 0 copy (1)");
+    EXPECT_EQ(added[2].second, "Furnishing/Sofas/Sofa 0 copy (2)");
+    EXPECT_EQ(added[3], (CLibraryCommands::IdAndFullName{guid(9), "Furnishing/Sofas/Sofa 0"}));
+    const std::string after = names(fixture.library, "Furnishing/Sofas");
+    fixture.undoAndRedoAll({"Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;", after}, "Furnishing/Sofas");
+}
+
+TEST(CLibraryCommands, editsAndSubstitutionsAreUndoneWithTheirTexts) {
+    Library fixture;
+    std::string newId;
+    ASSERT_TRUE(fixture.commands.editLibraryObject(guid(2), "Furnishing/Sofas/Sofa 2", "Furnishing/Sofas/Couch", "Soft",
+                                                   "", "", "", "Edit Object", newId));
+    fixture.step();
+    EXPECT_TRUE(newId.empty());
+    EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "Soft");
+    const std::string edited = names(fixture.library, "Furnishing/Sofas");
+    EXPECT_EQ(edited, "Sofa 0;Sofa 1;Couch;Sofa 3;Sofa 4;Sofa 5;");
+
+    ASSERT_TRUE(fixture.commands.substituteLibraryObject(guid(2), "Furnishing/Sofas/Couch",
+                                                         "{00000000-0000-4000-8000-00000000cccc}", "", product("new"),
+                                                         "Substitute with selection in project", newId));
+    fixture.step();
+    EXPECT_NE(readFile(fixture.folders.items(fixture.folders.user()) / (guid(2) + ".xml")).find("name=\"new\""),
+              std::string::npos);
+    fixture.undo.undo();
+    EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_product, kProduct);
+    EXPECT_NE(readFile(fixture.folders.items(fixture.folders.user()) / (guid(2) + ".xml")).find("name=\"p\""),
+              std::string::npos);
+    fixture.undo.undo();
+    EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "");
+    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), "Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;");
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after both undos");
+    fixture.undo.redo();
+    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), edited);
+    EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "Soft");
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the redo");
+}
+
+TEST(CLibraryCommands, aCategoryIsRemovedWithItsSubCategoriesAndComesBackWhole) {
+    Library fixture;
+    ASSERT_TRUE(fixture.commands.addLibraryCategory("Furnishing/Sofas/Corner", "Add Category"));
+    fixture.step();
+    std::vector<CLibraryCommands::CNewLibObjectInfo> infos{
+        {guid(7), kProduct, "", "", "", product("p"), -1, "Furnishing/Sofas/Corner/Big"}};
+    CLibraryCommands::IdList added;
+    ASSERT_TRUE(fixture.commands.addLibraryObjects(infos, "Add Object", added));
+    fixture.step();
+    const std::string whole = dumpTree(*fixture.library.getRoot());
+
+    // Categories that are not the user's (here the favourites) are never removed.
+    EXPECT_FALSE(fixture.commands.removeLibraryCategory(CLibraryOrganizer::mFavoritesCategoryPath, "Delete Category"));
+    fixture.undo.beginUndoGrouping();
+    ASSERT_TRUE(fixture.commands.removeLibraryCategory("Furnishing/Sofas", "Delete Category"));
+    fixture.undo.endUndoGrouping(true);
+    EXPECT_EQ(dumpTree(*fixture.library.getRoot()), "BuildingElements*{Favorites*{}} Furnishing*{}");
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the removal");
+    fixture.undo.undo();
+    EXPECT_EQ(dumpTree(*fixture.library.getRoot()), whole);
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the undo");
+    fixture.undo.redo();
+    EXPECT_EQ(dumpTree(*fixture.library.getRoot()), "BuildingElements*{Favorites*{}} Furnishing*{}");
+}
+
+TEST(CLibraryCommands, thePlainInstanceChangesTheSameAndRecordsNothing) {
+    Library fixture;
+    CLibraryCommands& plain = *fixture.library.getCommands();
+    int notifications = 0;
+    zelkcore::CXEventCenter::addObserver(
+        &notifications, [&] { ++notifications; }, "Library Catalog Changed");
+    ASSERT_TRUE(plain.deleteLibraryObjects({{guid(0), "Furnishing/Sofas/Sofa 0"}}, "Delete Object"));
+    ASSERT_TRUE(plain.moveLibraryObject(guid(5), "Furnishing/Sofas/Sofa 5", 4, 0, "Move Object"));
+    zelkcore::CXEventCenter::removeObserver(&notifications);
+    fixture.step();
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), "Sofa 5;Sofa 1;Sofa 2;Sofa 3;Sofa 4;");
+    EXPECT_FALSE(fixture.undo.canUndo());
+    expectFilesEqualMemory(fixture.library, fixture.folders, "plain");
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The object library of the built content bundle, loaded by a started environment: every listed
+// object is there with its record, product document and mesh, the default favourites resolve,
+// and a second start writes nothing.
+#include "Core/Library/CLibraryOrganizer.h"
+
+#include <OgreMeshManager.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Tests/Library/LibraryFolders.h"
+#include "Tests/Support/FreshUserDefaults.h"
+
+namespace {
+
+using namespace quillotest;
+using zelkcore::CBaseOrganizer;
+using zelkcore::CGlobals;
+using zelkcore::CLibraryOrganizer;
+
+struct Listed {
+    std::string model, guid, category, name;
+};
+
+std::vector<Listed> furnitureTable() {
+    std::vector<Listed> rows;
+    std::ifstream in(QUILLO_SOURCE_DIR "/scripts/content/furniture.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        if (cells.size() == 4)
+            rows.push_back({cells[0], cells[1], cells[2], cells[3]});
+    }
+    return rows;
+}
+
+TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolve) {
+    FreshUserDefaults defaults;
+    const fs::path data = zelkcore::CXSettings::getApplicationDataPath();
+    fs::remove_all(data / "Library");
+    const std::vector<Listed> rows = furnitureTable();
+    ASSERT_GE(rows.size(), 100u);
+    std::map<std::string, std::string> afterFirst;
+    for (int start = 0; start < 2; ++start) {
+        CGlobals globals;
+        ASSERT_TRUE(globals.init(false)) << "see " << (data / "QuilloOgre.log");
+        CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+        ASSERT_NE(library, nullptr);
+        if (start == 0) {
+            zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+            for (const Listed& row : rows) {
+                const auto record = library->getObjectById(row.guid);
+                ASSERT_TRUE(record) << row.model;
+                EXPECT_TRUE(record->m_readOnly) << row.model;
+                EXPECT_EQ(record->m_fullNames.front(), row.category + "/" + row.name) << row.model;
+                int index = -1;
+                EXPECT_TRUE(library->getItemIndex(row.guid, row.category + "/" + row.name, index)) << row.model;
+                // The product document reads into a furniture whose mesh loads from the bundle.
+                const auto document = library->getProductDataForObjectId(row.guid);
+                ASSERT_TRUE(document) << row.model;
+                auto reader = zelkcore::CZippedXmlSerializer::createDocumentReader(
+                    document, zelkcore::CRootSerializer::SM_Reader);
+                ASSERT_TRUE(reader) << row.model;
+                const Ogre::MeshPtr mesh = zelkcore::CRepresentItem3D::loadMesh("Furniture_" + row.model + ".mesh", 0);
+                ASSERT_TRUE(mesh) << row.model;
+                EXPECT_GT(mesh->getNumSubMeshes(), 0u) << row.model;
+                Ogre::MeshManager::getSingleton().remove(mesh);
+            }
+            // The building elements the project generates: doors, windows, stairs and columns.
+            size_t elements = 0;
+            for (const char* category : {"BuildingElements/Doors", "BuildingElements/Windows",
+                                         "BuildingElements/Stairs", "BuildingElements/Columns"}) {
+                std::vector<CBaseOrganizer::BasicItemInfo> items;
+                ASSERT_TRUE(library->getItemsInfoForCategory(category, items)) << category;
+                EXPECT_FALSE(items.empty()) << category;
+                elements += items.size();
+                for (const auto& item : items) {
+                    const auto document = library->getProductDataForObjectId(item.m_id);
+                    ASSERT_TRUE(document) << item.m_path;
+                    std::string mesh = "Building_" + item.m_name + ".mesh";
+                    std::replace(mesh.begin(), mesh.end(), ' ', '_');
+                    const std::string text(static_cast<const char*>(document->bytes()), document->length());
+                    EXPECT_NE(text.find("mesh3Dname=\"" + mesh + "\""), std::string::npos) << item.m_path;
+                    const Ogre::MeshPtr loaded = zelkcore::CRepresentItem3D::loadMesh(mesh, 0);
+                    ASSERT_TRUE(loaded) << item.m_path;
+                    Ogre::MeshManager::getSingleton().remove(loaded);
+                }
+            }
+            EXPECT_GE(elements, 10u);
+            const auto favourites = CBaseOrganizer::splitQuotedList(CLibraryOrganizer::mPredefObjItems);
+            ASSERT_EQ(favourites.size(), 31u);
+            std::vector<CBaseOrganizer::BasicItemInfo> listed;
+            ASSERT_TRUE(library->getItemsInfoForCategory(CLibraryOrganizer::mFavoritesCategoryPath, listed));
+            EXPECT_EQ(listed.size(), 31u);
+            for (const std::string& reference : favourites) {
+                const zelkcore::CMaterialObjectGuidHelper helper(reference);
+                EXPECT_TRUE(library->getObjectById(helper.m_guid)) << reference;
+            }
+            ASSERT_TRUE(library->getVendorInfoByName("Blend Swap"));
+            afterFirst = snapshot(data / "Library");
+        } else {
+            EXPECT_EQ(snapshot(data / "Library"), afterFirst) << "the second start wrote a file";
+        }
+    }
+}
+
+} // namespace
