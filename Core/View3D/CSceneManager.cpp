@@ -452,7 +452,9 @@ void CSceneManager::renderShadowTexture(size_t slot, Ogre::Light* light, size_t 
     Ogre::Viewport* shadowView = target->getViewport(0);
     shadowView->setCamera(shadowCamera);
     shadowCamera->setLodCamera(camera);
-    shadowView->setMaterialScheme(viewport->getMaterialScheme());
+    // Casters draw with the materials' plain techniques: one caster pass each, not one for every
+    // pass of a lighting scheme.
+    shadowView->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
     shadowView->setVisibilityMask(light->getLightMask() & viewport->getVisibilityMask());
     mShadowRenderer.mShadowCamLightMapping[shadowCamera] = light;
     auto& casterLights = mShadowRenderer.mShadowTextureCurrentCasterLightList;
