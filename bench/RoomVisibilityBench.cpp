@@ -5,6 +5,7 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Rooms/CRoomContentVisitor.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CVisibilityCaster.h"
 #include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/COpening.h"
@@ -14,12 +15,16 @@
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgrePlaneBoundedVolume.h>
+#include <OgreCamera.h>
 #include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,5 +125,81 @@ void BM_ContentOfTheMiddleRoom(benchmark::State& state) {
     state.counters["products"] = double(found);
 }
 BENCHMARK(BM_ContentOfTheMiddleRoom)->Unit(benchmark::kMillisecond);
+
+// 50 lamps over a 5 x 5 grid of closed rooms (two in every room) and a camera in one corner room:
+// the project's light test through the rooms, next to the bare test of each lamp's sphere against
+// the camera's frustum.
+struct LampGrid : quillobench::BenchStorey {
+    LampGrid() {
+        addWallGrid(6, kSpacing, 0.2f);
+        joinWalls();
+        for (CWall* wall : walls())
+            makeOpaque(wall);
+        // A scene needs the engine's default material.
+        if (!Ogre::MaterialManager::getSingleton().getByName("BaseWhite", Ogre::RGN_DEFAULT))
+            Ogre::MaterialManager::getSingleton().initialise();
+        scene = Ogre::Root::getSingleton().createSceneManager();
+        camera = scene->createCamera("lamp grid camera");
+        camera->setNearClipDistance(0.1f);
+        camera->setFarClipDistance(100.0f);
+        camera->setAspectRatio(1.0f);
+        Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(1, 1, 1.6f));
+        eye->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+        eye->lookAt(Ogre::Vector3(20, 20, 1.0f), Ogre::Node::TS_WORLD);
+        eye->attachObject(camera);
+        for (int i = 0; i < 50; ++i) {
+            Ogre::Light* lamp = scene->createLight();
+            lamp->setAttenuation(30.0f, 1.0f, 0.0f, 0.0f);
+            const int room = i / 2;
+            scene->getRootSceneNode()
+                ->createChildSceneNode(Ogre::Vector3((room % 5 + 0.3f + 0.4f * (i % 2)) * kSpacing,
+                                                     (room / 5 + 0.5f) * kSpacing, 2.0f))
+                ->attachObject(lamp);
+            lamps.push_back(lamp);
+        }
+        scene->getRootSceneNode()->_update(true, false);
+        database = project.getLVDB();
+        database->updateIfRequired(false);
+        database->buildVisibilityVolumesForCaster(camera, nullptr);
+    }
+    ~LampGrid() { Ogre::Root::getSingleton().destroySceneManager(scene); }
+    Ogre::SceneManager* scene = nullptr;
+    Ogre::Camera* camera = nullptr;
+    std::vector<Ogre::Light*> lamps;
+    CLightVisibilityDatabase* database = nullptr;
+};
+
+LampGrid& lampGrid() {
+    engine();
+    static LampGrid made;
+    return made;
+}
+
+void BM_FiftyLampsThroughTheRooms(benchmark::State& state) {
+    LampGrid& g = lampGrid();
+    size_t visible = 0;
+    for (auto _ : state) {
+        visible = 0;
+        for (const Ogre::Light* lamp : g.lamps)
+            visible += g.database->isLightVisible(g.camera, lamp);
+        benchmark::DoNotOptimize(visible);
+    }
+    state.counters["rooms"] = g.storey->getRoomDatabase()->getRoomsCount() - 1;
+    state.counters["visible"] = double(visible);
+}
+BENCHMARK(BM_FiftyLampsThroughTheRooms)->Unit(benchmark::kMicrosecond);
+
+void BM_FiftyLampSpheresInTheFrustum(benchmark::State& state) {
+    LampGrid& g = lampGrid();
+    size_t visible = 0;
+    for (auto _ : state) {
+        visible = 0;
+        for (const Ogre::Light* lamp : g.lamps)
+            visible += g.camera->isVisible(Ogre::Sphere(lamp->getDerivedPosition(), lamp->getAttenuationRange()));
+        benchmark::DoNotOptimize(visible);
+    }
+    state.counters["visible"] = double(visible);
+}
+BENCHMARK(BM_FiftyLampSpheresInTheFrustum)->Unit(benchmark::kMicrosecond);
 
 } // namespace

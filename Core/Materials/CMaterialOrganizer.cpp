@@ -19,6 +19,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Materials/CMaterialAttributes.h"
+#include "Core/Materials/CMaterialUtils.h"
 
 namespace zelkcore {
 
@@ -198,7 +199,7 @@ Ogre::Vector2 CMaterialOrganizer::getMaterialTileSize(const Ogre::MaterialPtr& m
             for (const Ogre::Pass* pass : technique->getPasses())
                 for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
                     const std::string& name = unit->getTextureName();
-                    if (name.empty())
+                    if (name.empty() || CMaterialUtils::isShadowTextureUnit(unit))
                         continue;
                     const Ogre::TexturePtr texture =
                         globals->loadTexture(name, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f, false, Ogre::PF_UNKNOWN,

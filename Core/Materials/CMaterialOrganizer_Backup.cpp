@@ -1,6 +1,7 @@
 // Material scripts that reach the catalog after start-up from files and content packs, the
 // user's materials collected for a backup, and restoring them with a way back: a restore that
 // fails puts the user's scripts back as they were.
+#include "Core/Materials/CMaterialUtils.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 
 #include <OgreMaterialManager.h>
@@ -49,7 +50,8 @@ std::string textureNameOf(const Ogre::MaterialPtr& material) {
     for (const Ogre::Technique* technique : material->getTechniques())
         for (const Ogre::Pass* pass : technique->getPasses())
             for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
-                if (unit->getName() != "Reflection" && !unit->getTextureName().empty())
+                if (unit->getName() != "Reflection" && !CMaterialUtils::isShadowTextureUnit(unit) &&
+                    !unit->getTextureName().empty())
                     return unit->getTextureName();
     return std::string();
 }

@@ -135,6 +135,23 @@ const char* sphereOrProjFragment(Ogre::LayerBlendOperationEx operation) {
     }
 }
 
+// The units that the engine fills with the shadow textures of the light each iteration draws (a
+// point light has two paraboloid halves); the receiver programs' samplers are told where they are.
+void addShadowTextureUnits(Ogre::Pass* pass, unsigned short count) {
+    static const char* const kSamplers[2] = {"shadowMap0", "shadowMap1"};
+    for (unsigned short i = 0; i < count; ++i) {
+        Ogre::TextureUnitState* unit = pass->createTextureUnitState();
+        unit->setContentType(Ogre::TextureUnitState::CONTENT_SHADOW);
+        unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
+        unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+        if (!pass->hasFragmentProgram())
+            continue;
+        const Ogre::GpuProgramParametersSharedPtr parameters = pass->getFragmentProgramParameters();
+        if (parameters && parameters->_findNamedConstantDefinition(kSamplers[i]))
+            parameters->setNamedConstant(kSamplers[i], int(pass->getNumTextureUnitStates() - 1));
+    }
+}
+
 } // namespace
 
 const char* CMaterialOrganizer::getViewportSchemeName(int scheme) {
@@ -522,6 +539,8 @@ Ogre::Technique* CMaterialOrganizer::handleSchemeNotFound(unsigned short schemeI
         pass->setVertexProgram(kVertex[i][passIndex], true);
         pass->setFragmentProgram(kFragment[i][passIndex], true);
         pass->setIlluminationStage(Ogre::IS_PER_LIGHT);
+        if (schemeIndex == kShadowLightingScheme || schemeIndex == kShadowLightingNoSpecularScheme)
+            addShadowTextureUnits(pass, kTypes[i] == Ogre::Light::LT_POINT ? 2 : 1);
     }
     if (technique->getNumPasses() > 4) {
         Ogre::Pass* decal = technique->getPass(4);

@@ -43,6 +43,10 @@ bool converted(const Ogre::MaterialPtr& material) {
 
 } // namespace
 
+bool CMaterialUtils::isShadowTextureUnit(const Ogre::TextureUnitState* unit) {
+    return unit && unit->getContentType() == Ogre::TextureUnitState::CONTENT_SHADOW;
+}
+
 bool CMaterialUtils::getTextureNameFromMaterial(const Ogre::MaterialPtr& material, std::string& name) {
     name.clear();
     if (!material)
@@ -50,7 +54,7 @@ bool CMaterialUtils::getTextureNameFromMaterial(const Ogre::MaterialPtr& materia
     for (const Ogre::Technique* technique : material->getTechniques())
         for (const Ogre::Pass* pass : technique->getPasses())
             for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
-                if (!isReflection(unit)) {
+                if (!isReflection(unit) && !isShadowTextureUnit(unit)) {
                     name = unit->getTextureName();
                     return true;
                 }

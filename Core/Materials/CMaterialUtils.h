@@ -24,6 +24,8 @@ namespace zelkcore {
 class CMaterialUtils {
 public:
     static bool getTextureNameFromMaterial(const Ogre::MaterialPtr& material, std::string& name);
+    // A unit that the engine fills with a shadow texture while it draws: no texture of the material.
+    static bool isShadowTextureUnit(const Ogre::TextureUnitState* unit);
     static bool removeTextureFromMaterial(const Ogre::MaterialPtr& material);
     static bool setTextureToMaterial(const Ogre::MaterialPtr& material, const std::string& textureName);
     // Units with texture effects (scrolling, rotating…) keep their own scale.

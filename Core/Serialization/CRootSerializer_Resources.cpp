@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialUtils.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Serialization/ZipUtils.h"
 
@@ -186,7 +187,8 @@ bool CRootSerializer::addMaterialName(const std::string& name) {
     for (const Ogre::Technique* technique : material->getTechniques())
         for (const Ogre::Pass* pass : technique->getPasses())
             for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
-                addTextureName(unit->getTextureName());
+                if (!CMaterialUtils::isShadowTextureUnit(unit))
+                    addTextureName(unit->getTextureName());
     return true;
 }
 

@@ -352,6 +352,102 @@ void CLightSourceEditorUtils::setLuminosity(const Indices& indices, float value)
     updateCopy();
 }
 
+bool CLightSourceEditorUtils::getFalloffValue(const Indices& indices, float& value) const {
+    for (const size_t i : indices)
+        if (const CLight* light = getLightAt(i); light && light->getType() == CLight::ELT_Spot) {
+            value = light->getSpotFalloff();
+            return true;
+        }
+    return false;
+}
+
+void CLightSourceEditorUtils::setFalloffValue(const Indices& indices, float value) {
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i))
+            light->setSpotlightRange(light->getSpotInnerAngle(), light->getSpotOuterAngle(), value);
+    updateCopy();
+}
+
+bool CLightSourceEditorUtils::getColors(const Indices& indices, CXColor* diffuse, CXColor* specular) const {
+    for (const size_t i : indices)
+        if (const CLight* light = getLightAt(i)) {
+            if (diffuse)
+                *diffuse = light->getDiffuseColour();
+            if (specular)
+                *specular = light->getSpecularColour();
+            return true;
+        }
+    return false;
+}
+
+void CLightSourceEditorUtils::setColors(const Indices& indices, const CXColor* diffuse, const CXColor* specular) {
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i)) {
+            if (diffuse)
+                light->setDiffuseColour(*diffuse);
+            if (specular)
+                light->setSpecularColour(*specular);
+        }
+    updateCopy();
+}
+
+bool CLightSourceEditorUtils::getGlowSize(const Indices& indices, float& size) const {
+    for (const size_t i : indices)
+        if (const CLight* light = getLightAt(i); light && !light->getBBSMatName().empty()) {
+            size = light->getBillboardSize().height;
+            return true;
+        }
+    return false;
+}
+
+void CLightSourceEditorUtils::setGlowSize(const Indices& indices, float size) {
+    const float side = std::min(m_maxGlowSize, size);
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i))
+            light->setBillboardSize(CXSize(side, side));
+    updateCopy();
+}
+
+bool CLightSourceEditorUtils::getAttenuationValues(const Indices& indices, float* constant, float* linear,
+                                                   float* quadratic) const {
+    for (const size_t i : indices)
+        if (const CLight* light = getLightAt(i)) {
+            if (constant)
+                *constant = light->getAttenuationConstant();
+            if (linear)
+                *linear = light->getAttenuationLinear();
+            if (quadratic)
+                *quadratic = light->getAttenuationQuadratic();
+            return true;
+        }
+    return false;
+}
+
+void CLightSourceEditorUtils::setAttenuationValues(const Indices& indices, const float* constant, const float* linear,
+                                                   const float* quadratic) {
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i))
+            light->setAttenuationAndUpdateRange(constant ? *constant : light->getAttenuationConstant(),
+                                                linear ? *linear : light->getAttenuationLinear(),
+                                                quadratic ? *quadratic : light->getAttenuationQuadratic());
+    updateCopy();
+}
+
+void CLightSourceEditorUtils::setLightOnOff(const Indices& indices, bool on) {
+    const bool shown = m_copy && m_copy->isVisible();
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i))
+            light->setVisible(on, shown);
+    updateCopy();
+}
+
+void CLightSourceEditorUtils::setLightCastShadows(const Indices& indices, bool cast) {
+    for (const size_t i : indices)
+        if (CLight* light = getLightAt(i))
+            light->setCastShadows(cast);
+    updateCopy();
+}
+
 bool CLightSourceEditorUtils::apply() {
     if (!m_copy || !m_lights || !m_source || !m_userProject)
         return false;

@@ -75,6 +75,23 @@ public:
     bool getLuminosity(const Indices& indices, float& value) const;
     void setLuminosity(const Indices& indices, float value);
 
+    // The spot falloff of spot lights; setting keeps both angles.
+    bool getFalloffValue(const Indices& indices, float& value) const;
+    void setFalloffValue(const Indices& indices, float value);
+    // Diffuse and specular colours; a null pointer leaves that colour out.
+    bool getColors(const Indices& indices, CXColor* diffuse, CXColor* specular) const;
+    void setColors(const Indices& indices, const CXColor* diffuse, const CXColor* specular);
+    // The glow's height, read from lights with a glow material; set sides are kept within the
+    // largest glow size.
+    bool getGlowSize(const Indices& indices, float& size) const;
+    void setGlowSize(const Indices& indices, float size);
+    // Constant, linear and quadratic terms; null pointers keep a term, and the range follows.
+    bool getAttenuationValues(const Indices& indices, float* constant, float* linear, float* quadratic) const;
+    void setAttenuationValues(const Indices& indices, const float* constant, const float* linear,
+                              const float* quadratic);
+    void setLightOnOff(const Indices& indices, bool on);
+    void setLightCastShadows(const Indices& indices, bool cast);
+
     // The preview camera: the preset it shows, 0 once the user moved it.
     int getCameraPreset() const { return m_cameraPreset; }
     void setCameraPreset(int preset) { m_cameraPreset = preset; }

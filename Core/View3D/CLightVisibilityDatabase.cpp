@@ -8,6 +8,8 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CRoomObject.h"
+#include "Core/Walls/CWall.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
@@ -374,10 +376,55 @@ bool CLightVisibilityDatabase::volumesIntersect(const VolumeList& a, const Volum
 }
 
 bool CLightVisibilityDatabase::isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const {
-    if (!product || !product->getMyBuildingStorey() || !m_volumes.count(caster))
+    CBuildingStorey* storey = product ? product->getMyBuildingStorey() : nullptr;
+    CRoomDatabase* rooms = storey ? storey->getRoomDatabase() : nullptr;
+    if (!product || !storey || !m_volumes.count(caster) || !rooms)
         return true;
-    // Volumes exist only once the rooms are up to date, and the rooms answer the rest.
+    // A room answers for what stands in it; outside the rooms the caster's own volumes do.
+    const auto inRoom = [&](int room) {
+        return room >= 1 && room < rooms->getRoomsCount() && rooms->isProductVisibleToCaster(room, product, caster);
+    };
+    const auto outside = [&] {
+        const std::unique_ptr<CVisibilityCaster> description = describeCaster(caster, nullptr);
+        return description && volumesMeetBox(description->getVolumes(), product->getWorldAABB(0));
+    };
+    // Hints in order: a room's answer, the outside's for 0 and -1, and visible for anything below.
+    const auto byHints = [&](const std::vector<ERoomHint>& hints) {
+        if (hints.empty())
+            return true;
+        for (const ERoomHint hint : hints) {
+            if (hint < ERH_Unassigned)
+                return true;
+            if (hint >= 1 ? inRoom(hint) : outside())
+                return true;
+        }
+        return false;
+    };
+    if (const CRoomObject* object = product->asRoomObject())
+        return byHints(object->getRoomHints());
+    if (const auto* wall = dynamic_cast<const CWall*>(product)) {
+        const int a = wall->getRoomHint(0), b = wall->getRoomHint(1);
+        // A wall that was just duplicated has no sides assigned yet: it shows to everyone.
+        if ((a == ERH_Unassigned && b == ERH_Unassigned) || a < ERH_Unassigned || b < ERH_Unassigned)
+            return true;
+        if ((a <= ERH_Exterior || b <= ERH_Exterior) && outside())
+            return true;
+        return (a > 0 && inRoom(a)) || (b > 0 && inRoom(b));
+    }
+    if (product->isKindOf(ECI_BuildingSlab))
+        return outside();
     return true;
+}
+
+bool CLightVisibilityDatabase::volumesMeetBox(const VolumeList& volumes, const Ogre::AxisAlignedBox& box) {
+    if (box.isNull())
+        return false;
+    if (box.isInfinite())
+        return !volumes.empty();
+    for (const Ogre::PlaneBoundedVolume& volume : volumes)
+        if (volume.intersects(box))
+            return true;
+    return false;
 }
 
 void CLightVisibilityDatabase::appendVisibilityVolumes(VolumeList& list, const VolumeList& more) {

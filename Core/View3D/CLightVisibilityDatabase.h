@@ -64,6 +64,8 @@ public:
     static bool volumesIntersect(const VolumeList& a, const VolumeList& b);
     // True when the product has no storey or the caster no volumes.
     bool isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const;
+    // Whether any of the volumes meets the box (an infinite box meets any volume).
+    static bool volumesMeetBox(const VolumeList& volumes, const Ogre::AxisAlignedBox& box);
 
     // Whether a world point lies in a floor, ceiling, opening, slab opening or wall panel of the
     // storey: inside the panel's box, then inside its plan shape (slabs and slab openings) or its

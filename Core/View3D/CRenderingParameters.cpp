@@ -104,6 +104,12 @@ CRenderingParameters::CRenderingParameters(const CProject* project, uint32_t dra
     m_updateEyeLight = !(drawingState & kEyeLightFixed);
 }
 
+void CRenderingParameters::dropShadows() {
+    // The viewport keeps the engine's shadow path and the scheme its look; only the receivers let
+    // all light through and no shadow texture is rendered.
+    m_shadowsShown = false;
+}
+
 bool CRenderingParameters::areApplied() const { return m_appliedMarker == currentFrame(); }
 
 void CRenderingParameters::apply(CProject* project, Ogre::Viewport* viewport, const Ogre::Vector3& cameraDirection) {
@@ -122,6 +128,10 @@ void CRenderingParameters::apply(CProject* project, Ogre::Viewport* viewport, co
     if (viewport)
         manager->setCurrentViewport(viewport);
     manager->setAmbientLight(m_ambientColour);
+    // A view that shows shadows has the casters without a cached texture rendered.
+    manager->setShadowsShown(m_shadows && m_shadowsShown);
+    if (m_shadows && m_shadowsShown)
+        manager->setShadowTexturesNeeded(true);
     manager->setShadowUseInfiniteFarPlane(CXSettings::getBoolValueForKey("APShadowUseInfiniteFarPlane", true));
     if (m_highQuality)
         manager->setReflectionsUpdated(false);

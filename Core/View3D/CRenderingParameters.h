@@ -37,6 +37,9 @@ public:
 
     bool isLighting() const { return m_lighting; }
     bool areShadows() const { return m_shadows; }
+    // The interactive main view draws no shadows whatever the settings; it keeps its lighting and
+    // its material scheme.
+    void dropShadows();
     bool isHighQuality() const { return m_highQuality; }
     bool updatesEyeLight() const { return m_updateEyeLight; }
     const Ogre::ColourValue& getAmbientColour() const { return m_ambientColour; }
@@ -52,6 +55,7 @@ private:
     uint64_t m_appliedMarker = UINT64_MAX;
     bool m_lighting = false;
     bool m_shadows = false;
+    bool m_shadowsShown = true;
     bool m_highQuality = false;
     bool m_updateEyeLight = true;
     Ogre::ColourValue m_ambientColour = Ogre::ColourValue::White;

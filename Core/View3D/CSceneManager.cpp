@@ -13,23 +13,28 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CLightVisibilityDatabase.h"
 #include "Core/View3D/CSceneManagerFactory.h"
+#include "Core/View3D/CShadowCameraSetup.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLight.h>
+#include <OgreGpuProgramManager.h>
+#include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreRenderObjectListener.h>
 #include <OgreRenderSystem.h>
 #include <OgreRenderTexture.h>
 #include <OgreRoot.h>
 #include <OgreSceneNode.h>
+#include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace zelkcore {
 
@@ -172,8 +177,6 @@ void CSceneManager::deleteCachedLight(const Ogre::Light* light) {
 
 void CSceneManager::deleteAllCachedLights() {
     m_shadowCache.clear();
-    m_lastShadowViewCamera = nullptr;
-    m_lastShadowCasters.clear();
     for (auto& entry : mShadowRenderer.mShadowCamLightMapping)
         entry.second = nullptr;
 }
@@ -188,80 +191,287 @@ const Ogre::TexturePtr& CSceneManager::getLightShadowTexture(const Ogre::Light* 
 void CSceneManager::destroyShadowTextures() {
     deleteAllCachedLights();
     m_allShadowMapsInvalid = true;
+    for (size_t i = 0; i < 8; ++i)
+        mAutoParamDataSource->setTextureProjector(nullptr, i);
+    // The materials would otherwise keep the textures alive after the engine let go of them.
+    auto release = [](const Ogre::MaterialPtr& material) {
+        if (!material)
+            return;
+        for (Ogre::Technique* technique : material->getTechniques())
+            for (Ogre::Pass* pass : technique->getPasses())
+                for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
+                    if (unit->getContentType() == Ogre::TextureUnitState::CONTENT_SHADOW)
+                        unit->_setTexturePtr(Ogre::TexturePtr());
+                    unit->_unprepare();
+                }
+    };
+    release(m_shadowReceiverMaterial);
+    for (auto& kind : m_shadowCasterMaterials)
+        for (size_t variant = 1; variant < 3; ++variant)
+            release(kind[variant]);
     Ogre::SceneManager::destroyShadowTextures();
+}
+
+int CSceneManager::shadowSamplesForFSAA(int samples) {
+    const int half = std::max(0, samples) / 2;
+    return half % 2 ? half + 1 : half;
+}
+
+namespace {
+
+const char* const kCasterNames[4] = {"ShadowMapCaster/SMDirectionalCasterMat", "ShadowMapCaster/SMSpotLightCasterMat",
+                                     "ShadowMapCaster/ParSMSpotLightCasterMat",
+                                     "ShadowMapCaster/ParSMPointLightCasterMat"};
+const char* const kCasterSuffixes[3] = {"", "_txt0", "_txt0nm"};
+
+size_t casterKind(Ogre::Light::LightTypes type, bool paraboloid) {
+    switch (type) {
+    case Ogre::Light::LT_DIRECTIONAL:
+        return 0;
+    case Ogre::Light::LT_SPOTLIGHT:
+        return paraboloid ? 2 : 1;
+    default:
+        return 3;
+    }
+}
+
+// The format of the moments: two 16-bit channels, except where the render system stores that
+// format as luminance and alpha (the fixed-function GL one), which leaves no green channel to read
+// and ties the second moment to the alpha that rejection and blending of casters need; four
+// channels serve there.
+Ogre::PixelFormat shadowTextureFormat() {
+    const Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+    return renderSystem && renderSystem->getName() == "OpenGL Rendering Subsystem" ? Ogre::PF_SHORT_RGBA
+                                                                                   : Ogre::PF_SHORT_GR;
+}
+
+// The texture size a setting asks for, kept within 64 and what the device can make.
+unsigned shadowTextureSize(bool omni, int& samples) {
+    const int texelBytes = int(Ogre::PixelUtil::getNumElemBytes(shadowTextureFormat()));
+    int size = 512;
+    if (const CSettings* settings = CSettings::getSingleton())
+        size = settings->getShadowMapQualityTextureSize(samples, omni, texelBytes);
+    // The engine tells no largest texture size; the settings fit the size to the device's budget.
+    constexpr int kLargest = 8192;
+    return unsigned(std::clamp(size, 64, kLargest));
+}
+
+} // namespace
+
+const Ogre::MaterialPtr& CSceneManager::getShadowCasterMaterial(Ogre::Light::LightTypes type, bool paraboloid) const {
+    return m_shadowCasterMaterials[casterKind(type, paraboloid)][0];
+}
+
+void CSceneManager::setShadowTextureCasterMaterialByLight(Ogre::Light::LightTypes type, bool paraboloid) {
+    setShadowTextureCasterMaterial(getShadowCasterMaterial(type, paraboloid));
+}
+
+void CSceneManager::loadShadowMaterials() {
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    const Ogre::String& group = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+    auto fetch = [&](const Ogre::String& name, bool load) {
+        Ogre::MaterialPtr material;
+        try {
+            material = materials.getByName(name, group);
+            if (material && load)
+                material->load();
+        } catch (const Ogre::Exception& e) {
+            CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+            material.reset();
+        }
+        return material;
+    };
+    m_shadowReceiverMaterial = fetch("ShadowMapCaster/TemplateShadowMapMaterial", false);
+    for (size_t kind = 0; kind < 4; ++kind)
+        for (size_t variant = 0; variant < 3; ++variant)
+            m_shadowCasterMaterials[kind][variant] =
+                fetch(Ogre::String(kCasterNames[kind]) + kCasterSuffixes[variant], true);
+}
+
+void CSceneManager::setShadowTechnique(Ogre::ShadowTechnique technique) {
+    Ogre::SceneManager::setShadowTechnique(technique);
+    destroyShadowTextures();
+    if (!(technique & Ogre::SHADOWDETAILTYPE_TEXTURE))
+        return;
+    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
+        materials->setActiveScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+    m_shadowCameraSetup = std::make_shared<CShadowCameraSetup>();
+    setShadowCameraSetup(m_shadowCameraSetup);
+    const CSettings* settings = CSettings::getSingleton();
+    int samples = shadowSamplesForFSAA(settings ? settings->getFSAASamples() : 0);
+    const unsigned size = shadowTextureSize(false, samples);
+    // Point lights draw the two halves of a paraboloid map each.
+    const size_t pointTextures = 2;
+    setShadowTextureCountPerLightType(Ogre::Light::LT_POINT, pointTextures);
+    setShadowTextureCountPerLightType(Ogre::Light::LT_DIRECTIONAL, 1);
+    setShadowTextureCountPerLightType(Ogre::Light::LT_SPOTLIGHT, 1);
+    const size_t limit = _getShadowCasterLightsLimit();
+    const Ogre::PixelFormat format = shadowTextureFormat();
+    setShadowTextureSettings(static_cast<unsigned short>(size), limit * pointTextures + 1, format, 0, 1);
+    // The first texture is the sun's, made for the whole site.
+    int sunSamples = shadowSamplesForFSAA(settings ? settings->getFSAASamples() : 0);
+    const unsigned sunSize = shadowTextureSize(true, sunSamples);
+    setShadowTextureConfig(0, sunSize, sunSize, format, static_cast<unsigned short>(std::max(0, sunSamples)), 1);
+    loadShadowMaterials();
+    setShadowTextureReceiverMaterial(m_shadowReceiverMaterial);
 }
 
 void CSceneManager::prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* viewport,
                                           const Ogre::LightList* lightList) {
-    const Ogre::LightList& lights = lightList ? *lightList : mLightsAffectingFrustum;
-    const size_t limit = _getShadowCasterLightsLimit();
-    for (auto& entry : m_shadowCache)
-        entry.second.invalidateShadowsTexturesInformationBySM(*this);
-    // The casters served, in order; the textures stay bound to them as long as they keep theirs.
-    std::vector<const Ogre::Light*> casters;
-    bool missing = false;
-    for (const Ogre::Light* light : lights)
-        if (light && light->getCastShadows() && casters.size() < limit) {
-            casters.push_back(light);
-            missing = missing || !getLightShadowTexture(light, 0);
-        }
-    // The engine's shadow cameras frame what the viewing camera sees, so another camera, or the
-    // same one moved, needs the textures again.
-    const bool sameView = camera && camera == m_lastShadowViewCamera &&
-                          camera->getViewMatrix(true) == m_lastShadowView &&
-                          camera->getProjectionMatrix() == m_lastShadowProjection;
-    // Nothing that a shadow depends on changed: the textures of the last preparation stay bound.
-    if (!m_shadowTexturesNeeded && !lightList && !missing && sameView && casters == m_lastShadowCasters)
+    // Nothing asked for textures: the cached ones stay bound.
+    if (!m_shadowsShown) {
+        // A view that shows no shadows keeps the engine's own preparation, whose textures its
+        // receivers ignore; the cache is drawn anew for the next view that shows them.
+        Ogre::SceneManager::prepareShadowTextures(camera, viewport, lightList);
+        m_allShadowMapsInvalid = true;
         return;
-    m_lastShadowViewCamera = camera;
-    if (camera) {
-        m_lastShadowView = camera->getViewMatrix(true);
-        m_lastShadowProjection = camera->getProjectionMatrix();
     }
+    if (!m_shadowTexturesNeeded || !camera || !viewport)
+        return;
     m_shadowTexturesNeeded = lightList != nullptr;
+    const Ogre::LightList& lights = lightList ? *lightList : mLightsAffectingFrustum;
     const bool configDirty = mShadowRenderer.mShadowTextureConfigDirty;
     if (m_allShadowMapsInvalid || configDirty) {
         deleteAllCachedLights();
         m_allShadowMapsInvalid = false;
     }
-    for (auto& entry : m_shadowCache)
-        entry.second.m_used = false;
-    m_lastShadowCasters = casters;
     // Shadow textures never show reflections.
-    const uint32_t mask = viewport ? viewport->getVisibilityMask() : 0;
-    if (viewport)
-        viewport->setVisibilityMask(mask & ~0x80000u);
+    const uint32_t mask = viewport->getVisibilityMask();
+    viewport->setVisibilityMask(mask & ~0x80000u);
+    const IlluminationRenderStage stage = mIlluminationStage;
+    auto restore = [&] {
+        mIlluminationStage = stage;
+        viewport->setVisibilityMask(mask);
+    };
     try {
-        Ogre::SceneManager::prepareShadowTextures(camera, viewport, lightList);
+        ensureShadowTexturesCreated();
+        mIlluminationStage = IRS_RENDER_TO_TEXTURE;
+        if (Ogre::Pass* receiver = mShadowRenderer.mShadowReceiverPass) {
+            if (mShadowRenderer.mShadowTechnique & Ogre::SHADOWDETAILTYPE_ADDITIVE) {
+                receiver->setFog(true, Ogre::FOG_NONE);
+            } else {
+                float distance = mShadowRenderer.mDefaultShadowFarDist;
+                if (distance == 0.0f)
+                    distance = camera->getNearClipDistance() * 300.0f;
+                const float end = distance * (1.0f + mShadowRenderer.mShadowTextureOffset);
+                receiver->setFog(true, Ogre::FOG_LINEAR, Ogre::ColourValue::White, 0, end * mShadowRenderer.mShadowTextureFadeStart,
+                                 end * mShadowRenderer.mShadowTextureFadeEnd);
+            }
+        }
+        const size_t limit = _getShadowCasterLightsLimit();
+        // The first casters within the limit keep their textures; any other light loses its own.
+        std::set<const Ogre::Texture*> inUse;
+        for (auto& entry : m_shadowCache) {
+            entry.second.invalidateShadowsTexturesInformationBySM(*this);
+            entry.second.m_used = false;
+        }
+        size_t served = 0;
+        for (Ogre::Light* light : lights)
+            if (light && light->getCastShadows() && served < limit) {
+                ++served;
+                CShadowTextureInfo& info = m_shadowCache[light];
+                info.m_used = true;
+                for (const Ogre::TexturePtr& texture : info.m_textures)
+                    if (texture)
+                        inUse.insert(texture.get());
+            }
+        for (auto& entry : m_shadowCache)
+            if (!entry.second.m_used)
+                entry.second.invalidateShadowsTexturesInformation(*this, -1);
+
+        auto& textures = mShadowRenderer.mShadowTextures;
+        auto& cameras = mShadowRenderer.mShadowTextureCameras;
+        auto& firstIndices = mShadowRenderer.mShadowTextureIndexLightList;
+        firstIndices.clear();
+        // Each texture is drawn by the camera its viewport shows: the camera slot follows it.
+        auto alignCamera = [&](size_t slot) {
+            Ogre::Camera* shown = cameraOfTexture(textures[slot]);
+            if (!shown || shown == cameras[slot])
+                return;
+            const auto found = std::find(cameras.begin(), cameras.end(), shown);
+            if (found != cameras.end())
+                std::swap(cameras[slot], *found);
+        };
+        size_t slot = 0;
+        served = 0;
+        for (Ogre::Light* light : lights) {
+            if (slot >= textures.size() || slot >= cameras.size() || served >= limit)
+                break;
+            if (!light || !light->getCastShadows())
+                continue;
+            ++served;
+            CShadowTextureInfo& info = m_shadowCache[light];
+            const size_t count = std::min<size_t>(2, getShadowTextureCountPerLightType(light->getType()));
+            // The first texture is kept for a directional light.
+            if (slot == 0 && light->getType() != Ogre::Light::LT_DIRECTIONAL)
+                ++slot;
+            const size_t first = slot;
+            for (size_t j = 0; j < count && slot < textures.size(); ++j, ++slot) {
+                const Ogre::TexturePtr cached = info.m_textures[j];
+                if (cached) {
+                    if (textures[slot] != cached) {
+                        const auto found = std::find(textures.begin(), textures.end(), cached);
+                        if (found == textures.end())
+                            break;
+                        std::swap(textures[slot], *found);
+                    }
+                    alignCamera(slot);
+                    continue;
+                }
+                if (inUse.count(textures[slot].get())) {
+                    size_t free = slot + 1;
+                    while (free < textures.size() && inUse.count(textures[free].get()))
+                        ++free;
+                    if (free >= textures.size() || free >= cameras.size())
+                        break;
+                    std::swap(textures[slot], textures[free]);
+                    std::swap(cameras[slot], cameras[free]);
+                }
+                alignCamera(slot);
+                renderShadowTexture(slot, light, j, camera, viewport);
+                inUse.insert(textures[slot].get());
+                info.m_textures[j] = textures[slot];
+            }
+            // The receivers find the light's textures from its first slot on.
+            firstIndices.push_back(first);
+
+        }
+        fireShadowTexturesUpdated(std::min(textures.size(), lights.size()));
     } catch (...) {
-        if (viewport)
-            viewport->setVisibilityMask(mask);
+        restore();
         throw;
     }
-    if (viewport)
-        viewport->setVisibilityMask(mask);
+    restore();
+}
 
-    // The engine served the shadow-casting lights of the list in order, the k-th of them from its
-    // first texture index k on: those textures are now the lights' cached ones.
-    const auto& textures = mShadowRenderer.mShadowTextures;
-    const auto& firstIndex = mShadowRenderer.mShadowTextureIndexLightList;
-    size_t served = 0;
-    for (size_t i = 0; i < lights.size() && served < firstIndex.size() && served < limit; ++i) {
-        Ogre::Light* light = lights[i];
-        if (!light || !light->getCastShadows())
-            continue;
-        const size_t first = firstIndex[served++];
-        CShadowTextureInfo& info = m_shadowCache[light];
-        info.m_used = true;
-        const size_t count = std::min<size_t>(2, mShadowRenderer.mShadowTextureCountPerType[light->getType()]);
-        for (size_t j = 0; j < 2; ++j) {
-            const size_t slot = first + j;
-            info.m_textures[j] = j < count && slot < textures.size() ? textures[slot] : Ogre::TexturePtr();
-        }
-    }
-    for (auto& entry : m_shadowCache)
-        if (!entry.second.m_used)
-            entry.second.invalidateShadowsTexturesInformation(*this, -1);
+void CSceneManager::renderShadowTexture(size_t slot, Ogre::Light* light, size_t index, Ogre::Camera* camera,
+                                        Ogre::Viewport* viewport) {
+    const Ogre::TexturePtr& texture = mShadowRenderer.mShadowTextures[slot];
+    Ogre::Camera* shadowCamera = mShadowRenderer.mShadowTextureCameras[slot];
+    Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
+    Ogre::Viewport* shadowView = target->getViewport(0);
+    shadowView->setCamera(shadowCamera);
+    shadowCamera->setLodCamera(camera);
+    // Casters draw with the materials' plain techniques: one caster pass each, not one for every
+    // pass of a lighting scheme.
+    shadowView->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+    shadowView->setVisibilityMask(light->getLightMask() & viewport->getVisibilityMask());
+    mShadowRenderer.mShadowCamLightMapping[shadowCamera] = light;
+    auto& casterLights = mShadowRenderer.mShadowTextureCurrentCasterLightList;
+    if (casterLights.empty())
+        casterLights.push_back(light);
+    else
+        casterLights[0] = light;
+    if (Ogre::ShadowCameraSetup* own = light->getCustomShadowCameraSetup().get())
+        own->getShadowCamera(this, camera, viewport, light, shadowCamera, index);
+    else if (m_shadowCameraSetup)
+        m_shadowCameraSetup->getShadowCamera(this, camera, viewport, light, shadowCamera, index);
+    else
+        mShadowRenderer.mDefaultShadowCameraSetup->getShadowCamera(this, camera, viewport, light, shadowCamera, index);
+    shadowView->setBackgroundColour(Ogre::ColourValue::White);
+    fireShadowTexturesPreCaster(light, shadowCamera, index);
+    target->update();
+    ++m_renderedShadowTextures;
 }
 
 // ---- Hooks ---------------------------------------------------------------------------------------
@@ -404,10 +614,45 @@ void CSceneManager::findLightsAffectingFrustum(const Ogre::Camera* camera) {
     m_lastLightsCameraPosition = eye;
 }
 
+namespace {
+
+// Queues what the camera frames below the node, leaving out what `hidden` says the light cannot
+// reach.
+template <class Hidden>
+void queueVisible(Ogre::SceneNode* node, Ogre::Camera* camera, Ogre::RenderQueue* queue,
+                  Ogre::VisibleObjectsBoundsInfo* bounds, const Hidden& hidden) {
+    if (!camera->isVisible(node->_getWorldAABB()))
+        return;
+    for (Ogre::MovableObject* object : node->getAttachedObjects())
+        if (!hidden(object))
+            queue->processVisibleObject(object, camera, true, bounds);
+    for (Ogre::Node* child : node->getChildren())
+        queueVisible(static_cast<Ogre::SceneNode*>(child), camera, queue, bounds, hidden);
+}
+
+} // namespace
+
 void CSceneManager::_findVisibleObjects(Ogre::Camera* camera, Ogre::VisibleObjectsBoundsInfo* bounds,
                                         bool onlyShadowCasters) {
-    // The visibility of the rooms is not known yet, so everything the camera frames is searched.
-    Ogre::SceneManager::_findVisibleObjects(camera, bounds, onlyShadowCasters);
+    // The casters of a light's shadow texture are only what the light reaches through the rooms;
+    // stencil shadows keep every caster.
+    CLightVisibilityDatabase* database = m_pProject ? m_pProject->getLVDB() : nullptr;
+    const Ogre::Light* light = nullptr;
+    if (onlyShadowCasters && isShadowTechniqueTextureBased() && database && database->areRoomsValid()) {
+        const auto found = mShadowRenderer.mShadowCamLightMapping.find(camera);
+        if (found != mShadowRenderer.mShadowCamLightMapping.end())
+            light = found->second;
+    }
+    if (!light || !database->hasVolumesForCaster(light)) {
+        Ogre::SceneManager::_findVisibleObjects(camera, bounds, onlyShadowCasters);
+        return;
+    }
+    const auto hidden = [&](const Ogre::MovableObject* object) {
+        const CSceneNodeOwner* owner = CSceneNodeOwner::getOwnerOfMovableObject(object);
+        const auto* product = owner ? dynamic_cast<const CProduct*>(owner->getRoot()) : nullptr;
+        return product && !database->isProductVisibleToCaster(product, light);
+    };
+    queueVisible(getRootSceneNode(), camera, getRenderQueue(), bounds, hidden);
 }
 
 void CSceneManager::notifyShadowVolumeCompatibilityChanged(const Ogre::MeshPtr& mesh) {
@@ -449,17 +694,56 @@ void CSceneManager::_renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport,
             m_pProject->preViewportUpdate(event);
         }
     }
-    Ogre::SceneManager::_renderScene(camera, viewport, includeOverlays);
+    // The receivers sample shadow textures only where this viewport has them prepared.
+    Ogre::GpuSharedParametersPtr shadowParams;
+    float shown = 0.0f;
+    if (Ogre::GpuProgramManager* programs = Ogre::GpuProgramManager::getSingletonPtr()) {
+        const auto& shared = programs->getAvailableSharedParameters();
+        const auto found = shared.find("shadow_params");
+        if (found != shared.end())
+            shadowParams = found->second;
+    }
+    if (shadowParams) {
+        shown = *static_cast<const Ogre::GpuSharedParameters&>(*shadowParams).getFloatPointer(0);
+        const bool shows =
+            m_shadowsShown && isShadowTechniqueTextureBased() && viewport && viewport->getShadowsEnabled();
+        shadowParams->setNamedConstant("shadowsShown", shows ? 1.0f : 0.0f);
+    }
+    try {
+        Ogre::SceneManager::_renderScene(camera, viewport, includeOverlays);
+    } catch (...) {
+        if (shadowParams)
+            shadowParams->setNamedConstant("shadowsShown", shown);
+        throw;
+    }
+    if (shadowParams)
+        shadowParams->setNamedConstant("shadowsShown", shown);
 }
 
-void CSceneManager::destroyCamera(Ogre::Camera* camera) { Ogre::SceneManager::destroyCamera(camera); }
+void CSceneManager::destroyCamera(Ogre::Camera* camera) {
+    if (camera)
+        destroyCullingCamera(camera->getName());
+    Ogre::SceneManager::destroyCamera(camera);
+}
 
 void CSceneManager::destroyCamera(const Ogre::String& name) {
-    // The culling camera of texture shadows goes with its camera.
-    const Ogre::String culling = name + "/CullingCamera";
-    if (hasCamera(name) && hasCamera(culling))
-        Ogre::SceneManager::destroyCamera(culling);
+    if (hasCamera(name))
+        destroyCullingCamera(name);
     Ogre::SceneManager::destroyCamera(name);
+}
+
+void CSceneManager::destroyCullingCamera(const Ogre::String& name) {
+    // The culling camera of a paraboloid shadow camera goes with it, and so does its node.
+    const Ogre::String culling = CShadowCameraSetup::cullingCameraName(name);
+    if (!hasCamera(culling))
+        return;
+    Ogre::Camera* camera = getCamera(culling);
+    if (hasCamera(name) && getCamera(name)->getCullingFrustum() == camera)
+        getCamera(name)->setCullingFrustum(nullptr);
+    Ogre::SceneNode* node = camera->getParentSceneNode();
+    Ogre::SceneManager::destroyCamera(camera);
+    if (node && node != getRootSceneNode() && node->numAttachedObjects() == 0 && node->numChildren() == 0)
+        destroySceneNode(node);
 }
 
 void CSceneManager::_releaseManualHardwareResources() {

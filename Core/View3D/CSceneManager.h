@@ -2,6 +2,8 @@
 
 #include "Core/Foundation/Graphics/CXDeviceDependedResourceManager.h"
 
+#include <OgreLight.h>
+#include <OgreMaterial.h>
 #include <OgreSceneManager.h>
 #include <OgreTexture.h>
 
@@ -15,6 +17,7 @@
 namespace zelkcore {
 
 class CProject;
+class CShadowCameraSetup;
 
 // The scene manager every project renders through; the engine makes it by the type name of
 // CSceneManagerFactory. Before each render it lets its project refresh the scene graph and the
@@ -36,6 +39,8 @@ public:
     void _renderScene(Ogre::Camera* camera, Ogre::Viewport* viewport, bool includeOverlays) override;
     void destroyCamera(Ogre::Camera* camera) override;
     void destroyCamera(const Ogre::String& name) override;
+    // The culling camera that a paraboloid shadow camera of that name uses, if there is one.
+    void destroyCullingCamera(const Ogre::String& name);
     // The mesh's reduced variant was reloaded and now differs in fitness for stencil shadows: the
     // products showing it stop casting and are marked for a shadow rebuild.
     void notifyShadowVolumeCompatibilityChanged(const Ogre::MeshPtr& mesh);
@@ -59,14 +64,37 @@ public:
     // The shadow texture `index` cached for a light; null while the cache is out of date or the
     // light has none.
     const Ogre::TexturePtr& getLightShadowTexture(const Ogre::Light* light, size_t index) const;
+    // Switches the engine's technique; texture shadows get our camera set-up, their texture sizes
+    // and the caster and receiver materials. Hides the engine's setter, which is not virtual.
+    void setShadowTechnique(Ogre::ShadowTechnique technique);
+    // Half the anti-aliasing samples, rounded up to an even count: 0, 2, 4, 8, 16 give 0, 2, 2, 4, 8.
+    static int shadowSamplesForFSAA(int samples);
+    // Renders the shadow textures of the casters that lost theirs; the others keep what they have.
+    // The first texture is kept for a directional light.
     void prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* viewport,
                                const Ogre::LightList* lightList = nullptr) override;
     void destroyShadowTextures() override;
+    // The caster material of a kind of light becomes the engine's; paraboloid for spot lights
+    // that need it (point lights always are).
+    void setShadowTextureCasterMaterialByLight(Ogre::Light::LightTypes type, bool paraboloid);
+    const Ogre::MaterialPtr& getShadowCasterMaterial(Ogre::Light::LightTypes type, bool paraboloid) const;
+    const Ogre::MaterialPtr& getShadowReceiverMaterial() const { return m_shadowReceiverMaterial; }
+    // How many shadow textures were rendered since the manager was made.
+    size_t getRenderedShadowTextureCount() const { return m_renderedShadowTextures; }
+    // The engine's shadow textures, in slot order.
+    const std::vector<Ogre::TexturePtr>& getShadowTextures() const { return mShadowRenderer.mShadowTextures; }
+    // The box a directional light's shadow covers when no project with a site says.
+    const Ogre::AxisAlignedBox& getShadowBounds() const { return m_shadowBounds; }
+    void setShadowBounds(const Ogre::AxisAlignedBox& box) { m_shadowBounds = box; }
     // The light's textures are rendered again at the next frame.
     void invalidateShadowMapsForLight(const Ogre::Light* light);
     void deleteCachedLight(const Ogre::Light* light);
     void deleteAllCachedLights();
     bool hasCachedLight(const Ogre::Light* light) const { return m_shadowCache.count(light) != 0; }
+    // Whether the draw in progress shows shadows: else no shadow texture is rendered and the
+    // receivers let all light through, even where the viewport keeps the engine's shadow path.
+    bool areShadowsShown() const { return m_shadowsShown; }
+    void setShadowsShown(bool shown) { m_shadowsShown = shown; }
     // Whether the next preparation renders shadow textures at all.
     bool areShadowTexturesNeeded() const { return m_shadowTexturesNeeded; }
     void setShadowTexturesNeeded(bool needed) { m_shadowTexturesNeeded = needed; }
@@ -139,6 +167,10 @@ private:
     class CReflectionUnitHider;
 
     Ogre::TexturePtr makeSharedReflectionTexture(unsigned index, const std::string& batch, int size, int samples);
+    // Renders texture `slot` for the light, texture `index` of its own.
+    void renderShadowTexture(size_t slot, Ogre::Light* light, size_t index, Ogre::Camera* camera,
+                             Ogre::Viewport* viewport);
+    void loadShadowMaterials();
 
     CProject* m_pProject = nullptr;
     bool m_reflectionsDisabled = false;
@@ -146,15 +178,17 @@ private:
     uint32_t m_stateFlags = 0;
     bool m_allShadowMapsInvalid = true;
     bool m_shadowTexturesNeeded = true;
+    bool m_shadowsShown = true;
     std::map<const Ogre::Light*, CShadowTextureInfo> m_shadowCache;
-    std::vector<const Ogre::Light*> m_lastShadowCasters;
-    // The viewing camera the textures were last prepared for, as it stood then.
-    const Ogre::Camera* m_lastShadowViewCamera = nullptr;
-    Ogre::Affine3 m_lastShadowView;
-    Ogre::Matrix4 m_lastShadowProjection;
     // The camera position the light list was last built for.
     Ogre::Vector3 m_lastLightsCameraPosition = Ogre::Vector3(Ogre::Math::POS_INFINITY);
     bool m_perObjectShadowInvalidation = true;
+    std::shared_ptr<CShadowCameraSetup> m_shadowCameraSetup;
+    // Directional, spot, paraboloid spot and point casters, each plain, "_txt0" and "_txt0nm".
+    Ogre::MaterialPtr m_shadowCasterMaterials[4][3];
+    Ogre::MaterialPtr m_shadowReceiverMaterial;
+    size_t m_renderedShadowTextures = 0;
+    Ogre::AxisAlignedBox m_shadowBounds;
     std::vector<Ogre::MovableObject*> m_movedObjects;
     bool m_drawing = false;
     // Indexed by slot; a slot that failed stays empty and is marked in m_failedReflectionSlots.

@@ -434,6 +434,10 @@ bool CView3DResourcer::beginDraw(Ogre::RenderTarget* target, Ogre::Camera* camer
         return false;
     manager->setDrawing(true);
     CRenderingParameters parameters(project, m_drawingState, m_resizing, m_walking);
+    // Shadows show in off-screen renders and previews, never in the project's interactive view.
+    const UIController* controller = project->getUIController();
+    if (controller && controller->getView3DResourcer() == this)
+        parameters.dropShadows();
     if ((m_drawingState & CRenderingParameters::kBackgroundMask) == 1) {
         Ogre::ColourValue background(0.5f, 0.5f, 0.5f, 1.0f);
         CXColor own;

@@ -189,6 +189,10 @@ TEST_F(LightingSchemes, everyProgramNameCompilesAndLinksOnTheDriver) {
             perLight.insert(fragmentTables[table][index]);
         }
     EXPECT_EQ(perLight.size(), 60u);
+    // The shadow casters of texture shadows, one vertex program per kind of light.
+    for (const char* caster : {"ShadowMapCaster/DirectionalCasterVS", "ShadowMapCaster/SpotCasterVS",
+                               "ShadowMapCaster/ParaboloidCasterVS"})
+        expectLinks(caster, "ShadowMapCaster/CasterPS");
     for (const auto& entry : shaders)
         if (entry.second)
             glDeleteShader(entry.second);

@@ -438,5 +438,36 @@ TEST_F(RoomVisibility, aLampBehindAClosedDoorDoesNotReachACameraInTheRoom) {
     root()->destroySceneManager(scene);
 }
 
+// What a lamp's shadow texture may hold: a product is judged only once the lamp has volumes, and a
+// wall that was just duplicated, its sides not yet known, always.
+TEST_F(RoomVisibility, aProductCountsAsReachedBeforeTheLampHasVolumesAndAJustDuplicatedWallAlways) {
+    TwoRooms f;
+    CLightVisibilityDatabase* database = f.project->getLVDB();
+    ASSERT_NE(database, nullptr);
+    if (!Ogre::MaterialManager::getSingleton().getByName("BaseWhite", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().initialise();
+    Ogre::SceneManager* scene = root()->createSceneManager();
+    Ogre::Light* lamp = scene->createLight("north lamp");
+    scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(2, 6, 1.5f))->attachObject(lamp);
+    scene->getRootSceneNode()->_update(true, false);
+    CObjPointer<CFurniture> chair = f.addFurniture();
+    chair->moveTo(Ogre::Vector3(2, 2, 0), false);
+    EXPECT_TRUE(database->isProductVisibleToCaster(chair.get(), lamp)) << "before the lamp has volumes";
+    database->updateIfRequired(false);
+    ASSERT_TRUE(database->areRoomsValid());
+    database->buildVisibilityVolumesForCaster(lamp, nullptr);
+    ASSERT_TRUE(database->hasVolumesForCaster(lamp));
+    const int hints[2] = {f.middle->getRoomHint(0), f.middle->getRoomHint(1)};
+    f.middle->setRoomHintForWallSide(0, ERH_Unassigned);
+    f.middle->setRoomHintForWallSide(1, ERH_Unassigned);
+    EXPECT_TRUE(database->isProductVisibleToCaster(f.middle.get(), lamp)) << "just duplicated, its sides unknown";
+    f.middle->setRoomHintForWallSide(0, ERH_Ambiguous);
+    f.middle->setRoomHintForWallSide(1, 1);
+    EXPECT_TRUE(database->isProductVisibleToCaster(f.middle.get(), lamp)) << "a side touching several regions";
+    f.middle->setRoomHintForWallSide(0, hints[0]);
+    f.middle->setRoomHintForWallSide(1, hints[1]);
+    root()->destroySceneManager(scene);
+}
+
 } // namespace
 } // namespace quillotest

@@ -118,5 +118,52 @@ TEST_F(LightSourceEditor, aCopyWhoseLargestScaleIsNotAboveZeroTakesNoPositions) 
     EXPECT_TRUE(std::isfinite(light->getPosition().x));
 }
 
+// The further settings of the selected lights: a null pointer keeps its part, the glow stays
+// within the largest size, and the falloff keeps both angles.
+TEST_F(LightSourceEditor, coloursFalloffGlowAndAttenuationChangeOnlyWhatIsGiven) {
+    CommandsTestProject f;
+    CObjPointer<CFurniture> lamp = f.addFurniture();
+    f.select({lamp.get()});
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    CLight* light = editor.addLight();
+    ASSERT_NE(light, nullptr);
+    const CXColor red(1, 0, 0, 1);
+    editor.setColors({0}, &red, nullptr);
+    CXColor diffuse, specular;
+    ASSERT_TRUE(editor.getColors({0}, &diffuse, &specular));
+    EXPECT_EQ(diffuse.getRed(), 1.0f);
+    EXPECT_EQ(diffuse.getGreen(), 0.0f);
+    EXPECT_EQ(specular.getGreen(), light->getSpecularColour().getGreen());
+
+    const float linear = 0.25f;
+    const float constantBefore = light->getAttenuationConstant();
+    editor.setAttenuationValues({0}, nullptr, &linear, nullptr);
+    float c = -1, l = -1, q = -1;
+    ASSERT_TRUE(editor.getAttenuationValues({0}, &c, &l, &q));
+    EXPECT_EQ(c, constantBefore);
+    EXPECT_EQ(l, 0.25f);
+    EXPECT_EQ(light->getAttenuationRange(), light->calcAttenuationRange(light->getLuminosity())) << "the range follows";
+
+    float value = 0.0f;
+    EXPECT_FALSE(editor.getFalloffValue({0}, value)) << "a point light has no falloff";
+    editor.setLightType({0}, CLight::ELT_Spot);
+    const float inner = light->getSpotInnerAngle(), outer = light->getSpotOuterAngle();
+    editor.setFalloffValue({0}, 2.0f);
+    ASSERT_TRUE(editor.getFalloffValue({0}, value));
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_EQ(light->getSpotInnerAngle(), inner);
+    EXPECT_EQ(light->getSpotOuterAngle(), outer);
+
+    editor.setGlowSize({0}, 1000.0f);
+    EXPECT_LE(light->getBillboardSize().width, 1000.0f);
+    EXPECT_EQ(light->getBillboardSize().width, light->getBillboardSize().height);
+    EXPECT_LT(light->getBillboardSize().width, 1000.0f) << "kept within the largest glow size";
+
+    editor.setLightCastShadows({0}, false);
+    EXPECT_FALSE(light->getCastShadows());
+    editor.setLightOnOff({0}, false);
+    EXPECT_FALSE(light->isVisible());
+}
+
 } // namespace
 } // namespace quillotest

@@ -25,6 +25,13 @@ pl_fs = ["param_named_auto surfaceDiffuse surface_diffuse_colour", "param_named_
          "param_named_auto spotParams spotlight_params 0", "param_named_auto spotDirection light_direction_object_space 0",
          "param_named texture0 int 0"]
 
+# The shadow receivers also find the receiver in the light's shadow textures; the samplers' units
+# are set where the shadow units are added to the pass.
+sh_vs_params = ["param_named_auto world world_matrix", "param_named_auto texWorldViewProj0 texture_worldviewproj_matrix 0",
+                "param_named_auto texWorldViewProj1 texture_worldviewproj_matrix 1"]
+sh_fs_params = ["param_named_auto lightPositionWorld light_position 0", "param_named_auto lightCastsShadows light_casts_shadows 0",
+                "param_named shadowMap0 int 1", "param_named shadowMap1 int 2", "shared_params_ref shadow_params"]
+
 vs_suffix = {"VS": [], "txt0_VS": ["TXT0"], "txt0nm_VS": ["TXT0NM"], "txt0_ar_VS": ["TXT0"], "txt0nm_ar_VS": ["TXT0NM"],
              "txt0sphere_VS": ["SPHERE0"], "txt0proj_VS": ["PROJ0"], "txt0_txt1sphere_VS": ["TXT0", "SPHERE1"],
              "txt0nm_txt1sphere_VS": ["TXT0NM", "SPHERE1"], "txt0_txt1proj_VS": ["TXT0", "PROJ1"],
@@ -54,13 +61,13 @@ for light, shadow in (("Point", "shadowReceiverPointLight"), ("Directional", "sh
         for spec, sdef in (("", []), ("NoSpecular", ["NO_SPECULAR"])):
             vs_name = f"Lighting{light}{tex or ''}{spec}VS"
             sh_vs = f"{shadow}{tex or '_'}{'nospecular_' if spec else ''}vs"
-            for n in (vs_name, sh_vs):
-                decl("vertex", n, "ZelkPerLight.vert", [define] + vdef, pl_vs)
+            decl("vertex", vs_name, "ZelkPerLight.vert", [define] + vdef, pl_vs)
+            decl("vertex", sh_vs, "ZelkPerLight.vert", [define, "SHADOW"] + vdef, pl_vs + sh_vs_params)
             if fdef is not None:
                 fs_name = f"Lighting{light}{tex or ''}{spec}PS"
                 sh_fs = f"{shadow}{tex or '_'}{'nospecular_' if spec else ''}ps"
-                for n in (fs_name, sh_fs):
-                    decl("fragment", n, "ZelkPerLight.frag", [define] + fdef + sdef, pl_fs)
+                decl("fragment", fs_name, "ZelkPerLight.frag", [define] + fdef + sdef, pl_fs)
+                decl("fragment", sh_fs, "ZelkPerLight.frag", [define, "SHADOW"] + fdef + sdef, pl_fs + sh_fs_params)
 import sys
 # Usage: fx_programs.py Resources/Fx/scripts/ZelkLighting.program
 open(sys.argv[1], "w").write("".join(out))
