@@ -9,6 +9,7 @@
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Project/CDefaultMoulding.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CGroup.h"
@@ -232,6 +233,110 @@ CControlValue<int> CWallInfoCollectorVisitor::mldShapeStatus(int slot) const {
         status.disabled = moulding.locked.lockDisables();
     }
     return status;
+}
+
+namespace {
+
+// The unlocked walls and mouldings of the selection, those on the first wall's side and those on
+// the other.
+void mouldingTargets(CProject* project, CCommands::Products& normal, CCommands::Products& flipped) {
+    CSelection* selection = project->getSelection();
+    std::vector<CObjPointer<CProduct>> products;
+    selection->getSortedSelectedProducts(products);
+    int reference = -1;
+    bool first = true;
+    for (const CObjPointer<CProduct>& product : products) {
+        if (!product || product->isLocked())
+            continue;
+        if (product->isKindOf(ECI_Moulding)) {
+            normal.push_back(product);
+            continue;
+        }
+        if (!product->isKindOf(ECI_Wall))
+            continue;
+        const int side = selection->getSelProductSide(product.get());
+        if (first) {
+            reference = side;
+            first = false;
+        }
+        (reference >= 0 && side >= 0 && side != reference ? flipped : normal).push_back(product);
+    }
+}
+
+EPropertyKey mirroredSlot(EPropertyKey key) {
+    return makePropertyKey(propertyNumber(key), propertyIndex(key) ^ 1u);
+}
+
+template <class T> bool applyToMouldings(CProject* project, T value, EPropertyKey key) {
+    if (!project || propertyIndex(key) >= unsigned(CWallInfoCollectorVisitor::kMouldingSlots))
+        return false;
+    CCommands* commands = project->getCommands(true);
+    CCommands::Products normal, flipped;
+    mouldingTargets(project, normal, flipped);
+    const unsigned number = propertyNumber(key);
+    const EMouldingSlot slot = EMouldingSlot(propertyIndex(key));
+    commands->beginUndoGrouping();
+    bool done = false;
+    if (!normal.empty())
+        done = commands->setValueForKeyForProducts(normal, key, value) || done;
+    if (!flipped.empty())
+        done = commands->setValueForKeyForProducts(flipped, mirroredSlot(key), value) || done;
+    // The defaults for new walls follow the shape and size chosen.
+    CDefaultMoulding moulding;
+    if (const CDefaultMoulding* current = project->getDefMoulding(slot))
+        moulding = *current;
+    else {
+        moulding.m_left = slot == EMS_LeftCrown || slot == EMS_LeftBase;
+        moulding.m_crown = slot == EMS_LeftCrown || slot == EMS_RightCrown;
+        moulding.m_base = !moulding.m_crown;
+    }
+    bool defaults = true;
+    if (number == 130)
+        moulding.m_type = int32_t(value);
+    else if (number == 132)
+        moulding.m_size.width = float(value);
+    else if (number == 133)
+        moulding.m_size.height = float(value);
+    else if (number == 134)
+        moulding.m_size = CXSize(-1.0f, -1.0f);
+    else
+        defaults = false;
+    if (defaults) {
+        project->setDefMoulding(moulding);
+        if (number == 130)
+            commands->setActionName("Apply Default Moulding");
+        else if (number == 134)
+            commands->setActionName("Set Default Moulding Size");
+    }
+    commands->endUndoGrouping(done);
+    return done || defaults;
+}
+
+} // namespace
+
+bool CWallInfoCollectorVisitor::applyMouldingCommand(CProject* project, int value, EPropertyKey key) {
+    return applyToMouldings(project, value, key);
+}
+
+bool CWallInfoCollectorVisitor::applyMouldingCommand(CProject* project, float value, EPropertyKey key) {
+    return std::isfinite(value) && applyToMouldings(project, value, key);
+}
+
+bool CWallInfoCollectorVisitor::changeSelectedSide(CProject* project, int side) {
+    CSelection* selection = project ? project->getSelection() : nullptr;
+    if (side < 0 || !selection || selection->isSelectionEmpty())
+        return false;
+    std::vector<CObjPointer<CProduct>> walls = selection->getAllSelectedWithClassId(ECI_Wall, false);
+    if (walls.empty())
+        return false;
+    const int reference = selection->getSelProductSide(walls.front().get());
+    if (reference == side)
+        return false;
+    for (const CObjPointer<CProduct>& wall : walls) {
+        const int own = selection->getSelProductSide(wall.get());
+        selection->setSelProductPart(wall.get(), own < 0 || reference < 0 ? side : 1 - own);
+    }
+    return true;
 }
 
 // --- Openings, floors and roofs: what their panes derive ---
