@@ -1,5 +1,6 @@
 #include "Core/Commands/CSelection.h"
 
+
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -11,6 +12,7 @@
 #include "Core/View3D/CLine3D.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
+#include "Core/Walls/CalculateArcWall.h"
 
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
@@ -65,7 +67,15 @@ std::vector<const CProduct*> wallsJoinedAtEnds(const CProduct* product) {
 // no segments, no filling, and every roof as automatic (the stricter answer for copying and
 // deleting).
 int wallRoomHint(const CProduct*, int /*side*/) { return -1; }
-int maxArcWallSegments(const CProduct*) { return 0; }
+// How many segments an arc over the wall could have: at most 0.2 of the thickness off the arc.
+int maxArcWallSegments(const CProduct* product) {
+    const auto* wall = dynamic_cast<const CWall*>(product);
+    if (!wall)
+        return 0;
+    const float thickness = wall->getThickness();
+    return CalculateArcWall::findMaxSegmentsNumber(wall->getXYHandleLocation(0), wall->getXYHandleLocation(2),
+                                                   0.2f * thickness, thickness);
+}
 bool isAutomaticRoof(const CProduct* product) { return isExactly(product, ECI_Roof); }
 bool roofSideSegmentOpensInElevation(const CProduct*, int /*segment*/) { return false; }
 const CProduct* panelHostOf(const CProduct* product) {

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPaintEvent>
@@ -65,7 +67,9 @@ bool hasControlCharacters(const QString& text) {
     return false;
 }
 
-// Notes where editing of the field began.
+// Notes where editing of the field began, and lets Undo and Redo reach the window's Edit menu
+// while the field has no typing of its own to take back: once a value is applied, Ctrl+Z undoes
+// the edit of the model, not of the text.
 class FocusWatcher : public QObject {
 public:
     FocusWatcher(QObject* parent, std::function<void()> began) : QObject(parent), m_began(std::move(began)) {}
@@ -74,6 +78,15 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
             m_began();
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* field = qobject_cast<QLineEdit*>(object);
+            if (field && ((key->matches(QKeySequence::Undo) && !field->isUndoAvailable()) ||
+                          (key->matches(QKeySequence::Redo) && !field->isRedoAvailable()))) {
+                event->ignore();
+                return true;
+            }
+        }
         return QObject::eventFilter(object, event);
     }
 
