@@ -1,14 +1,14 @@
 #pragma once
 
-#include "UI/Qt/IInspectorSubview.h"
+#include "UI/Qt/IInspectorSubviewWithRotationAndPitch.h"
 
 namespace quillo {
 
 // The Object tab's page for building blocks. Its controls are not built yet: the pane
 // stands in its place in the inspector and shows nothing.
-class IPBuildingBlockController : public IInspectorSubview {
+class IPBuildingBlockController : public IInspectorSubviewWithRotationAndPitch {
 public:
-    using IInspectorSubview::IInspectorSubview;
+    using IInspectorSubviewWithRotationAndPitch::IInspectorSubviewWithRotationAndPitch;
 };
 
 } // namespace quillo
