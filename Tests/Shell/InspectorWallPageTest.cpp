@@ -4,14 +4,18 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
+#include "Core/Walls/CalculateArcWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPWallController.h"
 #include "UI/Qt/IStepper.h"
+#include "UI/Qt/MyDocument.h"
 #include "UI/Qt/UIUtils.h"
 
 #include <QComboBox>
@@ -260,5 +264,132 @@ TEST_F(InspectorWallPage, aCurvatureDragMakesAnArcWallInOneStep) {
     delete recording;
 }
 
+
+class InspectorWallPageRecorded : public InspectorWallPage {
+protected:
+    void SetUp() override {
+        InspectorWallPage::SetUp();
+        m_recording = new RecordingWallPage;
+        m_recording->setInspectorController(m_inspector);
+        // The recording page lies in the inspector as its pages do.
+        m_recording->setParent(m_inspector->view());
+        m_recording->show();
+    }
+    void TearDown() override {
+        delete m_recording;
+        InspectorWallPage::TearDown();
+    }
+    size_t wallCount() const {
+        size_t walls = 0;
+        for (const auto& product : m_project->getCurrentBuildingStorey()->getProducts())
+            walls += product && product->isKindOf(ECI_Wall);
+        return walls;
+    }
+    RecordingWallPage* m_recording = nullptr;
+};
+
+// Every negative row of a moulding pop-up, "Conflict" among them when reached by keyboard, is
+// never applied; "None" and the shapes are, at the corner's key.
+TEST_F(InspectorWallPageRecorded, mouldingShapesApplyOnlyRealRows) {
+    select({m_a.get()});
+    m_recording->refreshControls();
+    QComboBox* popup = m_recording->plinthPopup(1);
+    const int conflict = quillo::UIUtils::popUpRowWithTag(popup, -2);
+    ASSERT_GT(conflict, 1);
+    popup->setCurrentIndex(conflict);
+    m_recording->setPlinth(1);
+    EXPECT_TRUE(m_recording->mouldings.empty());
+    popup->setCurrentIndex(2);
+    m_recording->setPlinth(1);
+    ASSERT_EQ(m_recording->mouldings.size(), 1u);
+    EXPECT_EQ(m_recording->mouldings[0].first, (1u << 16) | 130u);
+    EXPECT_EQ(m_recording->mouldings[0].second, 2.0f);
+    EXPECT_EQ(m_a->getMoulding(EMouldingSlot(1)) != nullptr, true) << "the corner has its moulding";
+    stack()->closeImplicitGroup();
+    EXPECT_EQ(undoCount(), 1);
+}
+
+// A moulding stepper sends its value rounded to its increment; a field never less than 0.0051 m.
+TEST_F(InspectorWallPageRecorded, mouldingSizesAreRoundedAndFloored) {
+    select({m_a.get()});
+    m_recording->refreshControls();
+    quillo::IStepper* stepper = m_recording->plinthWidthStepper(2);
+    stepper->setIncrement(0.005);
+    stepper->setValue(0.0123);
+    m_recording->setPlinthWidth(2, stepper);
+    QLineEdit* field = m_recording->plinthWidthField(3);
+    field->setText("0.004");
+    m_recording->setPlinthHeight(3, field);
+    ASSERT_EQ(m_recording->mouldings.size(), 2u);
+    EXPECT_EQ(m_recording->mouldings[0].first, (2u << 16) | 132u);
+    EXPECT_NEAR(m_recording->mouldings[0].second, 0.01f, 1e-6f);
+    EXPECT_EQ(m_recording->mouldings[1].first, (3u << 16) | 133u);
+    EXPECT_NEAR(m_recording->mouldings[1].second, 0.0051f, 1e-6f);
+}
+
+// The segmentation slider at a quarter sends three quarters (fine at its right end).
+TEST_F(InspectorWallPageRecorded, segmentationSendsTheInvertedFraction) {
+    select({m_a.get()});
+    QSlider* slider = m_recording->segmentationSlider();
+    slider->setSliderDown(true);
+    slider->setSliderPosition(slider->maximum() / 4);
+    slider->setSliderDown(false);
+    settle();
+    ASSERT_GE(m_recording->calls.size(), 2u);
+    EXPECT_EQ(m_recording->calls[0].key, 196u);
+    EXPECT_NEAR(m_recording->calls[1].value, 0.75f, 1e-6f);
+}
+
+// Both selected walls become arcs and stay selected together, in one named step; the arc of
+// the first becomes one straight wall again in another.
+TEST_F(InspectorWallPageRecorded, arcsFromEverySelectedWallAndBack) {
+    select({m_a.get(), m_b.get()});
+    m_recording->makeArcWallsFromSelectedWalls(true);
+    settle();
+    stack()->closeImplicitGroup();
+    const size_t made = wallCount();
+    EXPECT_GE(made, 4u) << "each wall is an arc of several";
+    CSelection* selection = m_project->getSelection();
+    EXPECT_EQ(size_t(selection->selectionCount()), made) << "the arcs of both walls are selected";
+    EXPECT_STREQ(stack()->undoActionName(), "Create Arc Wall");
+    EXPECT_EQ(undoCount(), 1);
+
+    std::vector<CObjPointer<CProduct>> first;
+    // Undo and redo leave the selection to the commands: one arc is chosen again.
+    CObjPointer<CProduct> one;
+    for (const auto& product : m_project->getCurrentBuildingStorey()->getProducts())
+        if (!one && product && product->isKindOf(ECI_Wall))
+            one = product;
+    ASSERT_TRUE(CalculateArcWall::findArcWalls(CObjPointer<CWall>(static_cast<CWall*>(one.get())), first, true, nullptr));
+    selection->setSelectedProductsAsArcWallSelection(first);
+    m_recording->makeLineWallFromSelectedArcWalls();
+    settle();
+    stack()->closeImplicitGroup();
+    EXPECT_EQ(wallCount(), made - first.size() + 1);
+    EXPECT_STREQ(stack()->undoActionName(), "Remove Arc From Wall");
+    EXPECT_EQ(undoCount(), 2);
+    stack()->undo();
+    stack()->undo();
+    EXPECT_EQ(wallCount(), 2u);
+}
+
+// A material without a stored preview gives the placeholder at once, at the size asked, and
+// queues one generation; the shared placeholder keeps its own size.
+TEST_F(InspectorWallPage, materialPreviewsAreCopiesOfTheirOwnSize) {
+    CMaterialOrganizer* organizer = CGlobals::getSingleton()->getMaterialOrganizer();
+    ASSERT_NE(organizer, nullptr);
+    const std::string material = m_project->getDefWallMaterialName(0);
+    ASSERT_FALSE(material.empty());
+    const QPixmap shared = quillo::UIUtils::namedPixmap("prev_gen");
+    ASSERT_FALSE(shared.isNull());
+    const QSizeF sharedSize = shared.deviceIndependentSize();
+    const size_t queued = organizer->getPreviewQueueSize();
+    const QPixmap small = quillo::MyDocument::materialPreviewWithSize(QSize(20, 20), material);
+    const QPixmap large = quillo::MyDocument::materialPreviewWithSize(QSize(48, 32), material);
+    EXPECT_EQ(small.deviceIndependentSize(), QSizeF(20, 20));
+    EXPECT_EQ(large.deviceIndependentSize(), QSizeF(48, 32));
+    EXPECT_LE(organizer->getPreviewQueueSize(), queued + 1) << "two requests, one generation";
+    EXPECT_EQ(quillo::UIUtils::namedPixmap("prev_gen").deviceIndependentSize(), sharedSize);
+}
 } // namespace
 } // namespace quillotest

@@ -5,7 +5,9 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CalculateArcWall.h"
 
@@ -71,6 +73,14 @@ void IPWallController::makeArcWallsFromSelectedWalls(bool close) {
         for (const CObjPointer<CProduct>& segment : arc)
             commands->addProductToSpatialStructure(segment.get(), target, false);
         made.insert(made.end(), arc.begin(), arc.end());
+    }
+    // The segments are joined now, inside the step, so that each arc is found again from them.
+    if (!made.empty() && target->isKindOf(ECI_BuildingStorey)) {
+        auto* storey = static_cast<CBuildingStorey*>(target);
+        for (const CObjPointer<CProduct>& product : walls)
+            storey->invalidateWallConnections(static_cast<CWall*>(product.get())->getWallType());
+        if (CRoomDatabase* rooms = storey->getRoomDatabase())
+            rooms->updateWallConnectionsIfRequired();
     }
     // Every new arc stays selected, not only the last one made.
     if (!made.empty())

@@ -9,7 +9,6 @@
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Elements/CGlueableObject.h"
-#include "Core/Model/Project/CDefaultMoulding.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CGroup.h"
@@ -274,41 +273,28 @@ template <class T> bool applyToMouldings(CProject* project, T value, EPropertyKe
     CCommands::Products normal, flipped;
     mouldingTargets(project, normal, flipped);
     const unsigned number = propertyNumber(key);
-    const EMouldingSlot slot = EMouldingSlot(propertyIndex(key));
+    const EPropertyKey indexBits = key & 0xFFFF0000u;
     commands->beginUndoGrouping();
     bool done = false;
     if (!normal.empty())
         done = commands->setValueForKeyForProducts(normal, key, value) || done;
     if (!flipped.empty())
         done = commands->setValueForKeyForProducts(flipped, mirroredSlot(key), value) || done;
-    // The defaults for new walls follow the shape and size chosen.
-    CDefaultMoulding moulding;
-    if (const CDefaultMoulding* current = project->getDefMoulding(slot))
-        moulding = *current;
-    else {
-        moulding.m_left = slot == EMS_LeftCrown || slot == EMS_LeftBase;
-        moulding.m_crown = slot == EMS_LeftCrown || slot == EMS_RightCrown;
-        moulding.m_base = !moulding.m_crown;
-    }
-    bool defaults = true;
-    if (number == 130)
-        moulding.m_type = int32_t(value);
-    else if (number == 132)
-        moulding.m_size.width = float(value);
-    else if (number == 133)
-        moulding.m_size.height = float(value);
-    else if (number == 134)
-        moulding.m_size = CXSize(-1.0f, -1.0f);
-    else
-        defaults = false;
-    if (defaults) {
-        project->setDefMoulding(moulding);
-        if (number == 130)
+    // The defaults for new walls follow the shape and size chosen, as undoable project values.
+    bool defaults = false;
+    if (number == 130) {
+        defaults = commands->setValueForKey(nullptr, nullptr, indexBits | 21, int(value));
+        // The moulding routine titles a change of walls; a change of the default alone is this.
+        if (!done)
             commands->setActionName("Apply Default Moulding");
-        else if (number == 134)
-            commands->setActionName("Set Default Moulding Size");
+    } else if (number == 132 || number == 133) {
+        defaults = commands->setValueForKey(nullptr, indexBits | (number == 132 ? 22 : 23), float(value));
+    } else if (number == 134) {
+        defaults = commands->setValueForKey(nullptr, indexBits | 22, -1.0f);
+        defaults = commands->setValueForKey(nullptr, indexBits | 23, -1.0f) || defaults;
+        commands->setActionName("Set Default Moulding Size");
     }
-    commands->endUndoGrouping(done);
+    commands->endUndoGrouping(done || defaults);
     return done || defaults;
 }
 
