@@ -68,10 +68,12 @@ TEST(InspectorControls, multiselectMatrixRules) {
     for (const Step& step : steps) {
         step.apply(matrix);
         EXPECT_EQ(matrix.selectedCells(), step.selected) << step.what;
-        for (int cell = 0; cell < matrix.cellCount(); ++cell)
-            if (items[size_t(cell)])
+        for (int cell = 0; cell < matrix.cellCount(); ++cell) {
+            if (items[size_t(cell)]) {
                 EXPECT_EQ(matrix.isCellOn(cell), std::count(step.selected.begin(), step.selected.end(), cell) == 1)
                     << step.what << " cell " << cell;
+            }
+        }
     }
     // A range counts the empty place but leaves it off.
     matrix.changeSelectionTo(5);

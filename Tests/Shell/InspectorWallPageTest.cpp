@@ -15,6 +15,7 @@
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPWallController.h"
 #include "UI/Qt/IStepper.h"
+#include "UI/Qt/IWallPreviewImageView.h"
 #include "UI/Qt/MyDocument.h"
 #include "UI/Qt/UIUtils.h"
 
@@ -390,6 +391,20 @@ TEST_F(InspectorWallPage, materialPreviewsAreCopiesOfTheirOwnSize) {
     EXPECT_EQ(large.deviceIndependentSize(), QSizeF(48, 32));
     EXPECT_LE(organizer->getPreviewQueueSize(), queued + 1) << "two requests, one generation";
     EXPECT_EQ(quillo::UIUtils::namedPixmap("prev_gen").deviceIndependentSize(), sharedSize);
+}
+
+// A click on a half of the section picks that side of the selected wall for the material page.
+TEST_F(InspectorWallPage, theSectionPicksTheSideOfTheSelectedWall) {
+    select({m_a.get()});
+    quillo::IWallPreviewImageView* preview = m_page->wallPreview();
+    ASSERT_TRUE(preview->isEnabled());
+    const QRectF strip = quillo::IWallPreviewImageView::wallRectForBoundRect(QRectF(preview->rect()));
+    preview->pickSideAt(QPointF(strip.left() + 3, strip.center().y()));
+    EXPECT_EQ(m_project->getSelection()->getSelProductSide(m_a.get()), 0);
+    preview->pickSideAt(QPointF(strip.right() - 3, strip.center().y()));
+    EXPECT_EQ(m_project->getSelection()->getSelProductSide(m_a.get()), 1);
+    settle();
+    EXPECT_EQ(preview->getSelectedSide(), 1) << "the refresh shows the side chosen";
 }
 } // namespace
 } // namespace quillotest

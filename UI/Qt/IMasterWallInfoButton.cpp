@@ -13,6 +13,8 @@ IMasterWallInfoButton::IMasterWallInfoButton(QWidget* parent) : QPushButton(pare
 }
 
 void IMasterWallInfoButton::setupInfo(const QString& title, const QPixmap& inImage, const QPixmap& outImage) {
+    if (title == m_title && inImage.cacheKey() == m_inImage.cacheKey() && outImage.cacheKey() == m_outImage.cacheKey())
+        return;
     m_title = title;
     m_inImage = inImage;
     m_outImage = outImage;

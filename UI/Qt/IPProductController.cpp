@@ -154,7 +154,7 @@ void IPProductController::inspectingViewDidDeleteProduct() { selectedSubview()->
 
 void IPProductController::inspectingViewDidAddProduct() { selectedSubview()->inspectingViewDidAddProduct(); }
 
-void IPProductController::updateControls() { selectedSubview()->delayedUpdateControls(); }
+void IPProductController::updateControls() { selectedSubview()->refreshControls(); }
 
 void IPProductController::inspectorVisibilityWillChange(bool visible) {
     selectedSubview()->inspectorVisibilityWillChange(visible);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +25,19 @@ using namespace zelkcore;
 
 namespace {
 
+// A toggle's image by name, set again only when the name changes: a new icon lays the button
+// out anew.
+void setIconNamed(QAbstractButton* button, const std::string& name) {
+    const QString key = QString::fromStdString(name);
+    if (button->property("quilloImage").toString() == key)
+        return;
+    const QPixmap image = UIUtils::namedPixmap(name);
+    if (image.isNull())
+        return;
+    button->setIcon(QIcon(image));
+    button->setProperty("quilloImage", key);
+}
+
 bool editable(int state, bool disabled) { return state != 0 && !disabled; }
 bool exact(int state, bool disabled) { return state == 1 && !disabled; }
 
@@ -38,6 +52,12 @@ int sliderPosition(QSlider* slider, const CControlValue<float>& value, double sc
 
 QString format(float value, EMetric metric, EMetricPrecision precision, EMetricFlags flags) {
     return QString::fromStdString(CMetrics::toMetricStr(double(value), metric, precision, flags));
+}
+
+// A field's text, left alone when it already shows it.
+void setText(QLineEdit* field, const QString& text) {
+    if (field->text() != text || field->isModified())
+        field->setText(text);
 }
 
 void setCheckState(QCheckBox* box, const CMultiValue<bool>& value) {
@@ -74,7 +94,7 @@ void UIUtils::updateSizeControl(QLineEdit* field, IStepper* stepper, const CCont
     const int state = value.value.getState();
     if (field) {
         field->setEnabled(editable(state, value.disabled));
-        field->setText(state == 1 ? format(value.value.getValue(), metric, precision, NO_METRIC_FLAGS) : QString());
+        setText(field, state == 1 ? format(value.value.getValue(), metric, precision, NO_METRIC_FLAGS) : QString());
     }
     if (stepper) {
         stepper->setEnabled(exact(state, value.disabled));
@@ -160,9 +180,7 @@ void UIUtils::updateGlueControl(QCheckBox* box, const CControlValue<bool>& value
         name += "_grey";
     else if (after == Qt::Unchecked)
         name += "_off";
-    const QPixmap image = namedPixmap(name);
-    if (!image.isNull())
-        box->setIcon(QIcon(image));
+    setIconNamed(box, name);
 }
 
 void UIUtils::updateLockControl(QCheckBox* box, const CControlValue<bool>& value) {
@@ -172,9 +190,7 @@ void UIUtils::updateLockControl(QCheckBox* box, const CControlValue<bool>& value
     const char* name = box->checkState() == Qt::PartiallyChecked ? "LockMixed"
                        : box->checkState() == Qt::Checked        ? "LockOn"
                                                                  : "LockOff";
-    const QPixmap image = namedPixmap(name);
-    if (!image.isNull())
-        box->setIcon(QIcon(image));
+    setIconNamed(box, name);
 }
 
 void UIUtils::updatePopUpControl(QComboBox* popup, const CControlValue<std::string>& value) {
