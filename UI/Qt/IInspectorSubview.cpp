@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IInspectorController.h"
@@ -317,7 +318,15 @@ bool IInspectorSubview::afterSetter(bool done, EPropertyKey key) {
     const unsigned number = propertyNumber(key);
     if (!done || number == 79 || number == 80)
         refreshControls();
+    if (done)
+        invalidate3DView();
     return done;
+}
+
+void IInspectorSubview::invalidate3DView() const {
+    IMainWindow* window = inspectingMainWindow();
+    if (CView3DResourcer* view = window ? window->get3DController() : nullptr)
+        view->invalidateView();
 }
 
 bool IInspectorSubview::forMultiProductsSetIntValue(EMultiIdentification group, int value, EPropertyKey key) {
@@ -362,6 +371,8 @@ void IInspectorSubview::updateDocumentViewsAfterProducts(EMultiIdentification, E
     for (unsigned n : k2DOnly)
         update3D = update3D && n != number;
     controller->updateUserInterface(true, update3D);
+    if (update3D)
+        invalidate3DView();
 }
 
 void IInspectorSubview::setLowQualityTemporarilyForControl(QWidget* control) {

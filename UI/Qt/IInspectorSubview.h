@@ -96,6 +96,8 @@ public:
     // After a pane changed products itself through the commands.
     void updateDocumentViewsAfterProducts(zelkcore::EMultiIdentification group, zelkcore::EPropertyKey key,
                                           bool changed);
+    // After an edit of the pane: the inspected window's 3D view draws the change at once.
+    void invalidate3DView() const;
     // A continuous slider or held stepper puts the 3D view into its fast walking quality.
     void setLowQualityTemporarilyForControl(QWidget* control);
 

@@ -293,6 +293,7 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
     CProject* project = getProject();
     if (!project)
         return;
+    (void)update3D;
     const uint32_t flags = project->getChangedFlags();
     static const std::pair<uint32_t, const char*> kFlagNotifications[] = {
         {0x1, "Product Added Notification"},
@@ -324,10 +325,6 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
     if (update2D)
         if (QWidget* view = getActive2DView())
             view->update();
-    // A change of the model shows in the 3D view at once, not at its next camera move.
-    if (update3D)
-        if (CView3DResourcer* view = get3DController())
-            view->invalidateView();
     if (auto* active = dynamic_cast<I2DViewBase*>(getActive2DView())) {
         active->updateFontPanelIfRequired();
         // The info line follows the selection and the edits of what is selected.

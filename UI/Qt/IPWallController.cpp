@@ -423,6 +423,7 @@ void IPWallController::setWallThickness(QWidget* sender) {
     if (project->getCommands(true)->setSelectedWallsThickness(float(value))) {
         if (UIController* controller = project->getUIController())
             controller->updateUserInterface(true, true);
+        invalidate3DView();
     } else {
         refreshControls();
     }
@@ -436,6 +437,7 @@ void IPWallController::setWallLength(QWidget* sender) {
     if (project->getCommands(true)->setSelectedWallsLength(float(value))) {
         if (UIController* controller = project->getUIController())
             controller->updateUserInterface(true, true);
+        invalidate3DView();
     } else {
         refreshControls();
     }
@@ -512,6 +514,7 @@ void IPWallController::curvatureSliderEnded() {
     setLowQualityTemporarilyForControl(m_CurvatureSlider);
     if (continuousCommand(2, 195, nullptr))
         refreshControls();
+    invalidate3DView();
 }
 
 void IPWallController::segmentationBegan() {
@@ -536,6 +539,7 @@ void IPWallController::segmentationSliderEnded() {
     m_arcWallSegmentationChangingFlag = false;
     if (continuousCommand(2, 196, nullptr))
         refreshControls();
+    invalidate3DView();
 }
 
 void IPWallController::selectWallSide() {
