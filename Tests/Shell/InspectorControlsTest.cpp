@@ -1,6 +1,7 @@
 // The inspector's shared controls and fillers on their own: the selection rules of the grids, the
 // dial, the tab switcher's widths, mnemonics, the rounding stepper, the colour swatch, the control
 // fillers for every kind and state, the pane scroll rule, the wall section and the box stacking.
+#include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Model/Products/CMultiValue.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/ICircularSlider.h"
@@ -234,6 +235,21 @@ TEST(InspectorControls, fillersByKindAndState) {
     EXPECT_EQ(segments.selectedSegment(), 2);
     UIUtils::updateSegmentedControl(&segments, mixed(1, 2));
     EXPECT_EQ(segments.selectedSegment(), -1);
+}
+
+// RTF whose first character is an attachment shows, plain, the text without its placeholder.
+TEST(InspectorControls, rtfTextWithoutItsAttachmentPlaceholder) {
+    CXAttributedString note;
+    ASSERT_TRUE(note.setRtfText("\xEF\xBF\xBCNote"));
+    const std::string rtf = note.getRtfText();
+    QLineEdit field;
+    UIUtils::updateRtfStringControl(&field, one(rtf), true);
+    EXPECT_EQ(field.text().toStdString(), "Note");
+    EXPECT_TRUE(field.isEnabled());
+    UIUtils::updateRtfStringControl(&field, one(rtf), false);
+    EXPECT_EQ(field.text().toStdString(), "\xEF\xBF\xBCNote");
+    UIUtils::updateRtfStringControl(&field, mixed(rtf, std::string("other")), true);
+    EXPECT_TRUE(field.text().isEmpty());
 }
 
 // A pane keeps its own height until the view is 3 points taller, then fills the view.

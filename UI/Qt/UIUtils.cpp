@@ -1,6 +1,7 @@
 #include "UI/Qt/UIUtils.h"
 
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "UI/Qt/IColorWell.h"
@@ -271,6 +272,23 @@ void UIUtils::updateStringControl(QLineEdit* field, const CControlValue<std::str
         return;
     field->setEnabled(editable(value.value.getState(), value.disabled));
     field->setText(value.value.isSingle() ? QString::fromStdString(value.value.getValue()) : QString());
+}
+
+void UIUtils::updateRtfStringControl(QLineEdit* field, const CControlValue<std::string>& value, bool plain) {
+    if (!field)
+        return;
+    field->setEnabled(editable(value.value.getState(), value.disabled));
+    QString text;
+    CXAttributedString rtf;
+    if (value.value.isSingle() && rtf.setRtfText(value.value.getValue())) {
+        text = QString::fromStdString(rtf.getUTF8string());
+        if (plain) {
+            const qsizetype placeholder = text.indexOf(QChar(0xFFFC));
+            if (placeholder >= 0)
+                text.remove(placeholder, 1);
+        }
+    }
+    setText(field, text);
 }
 
 void UIUtils::updateColorControl(IColorWell* well, const CControlValue<CXColor>& value) {

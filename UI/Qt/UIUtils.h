@@ -63,6 +63,10 @@ public:
                                                 const zelkcore::CControlValue<bool>& value);
     static void updateImageControl(QLabel* view, const char* name);
     static void updateStringControl(QLineEdit* field, const zelkcore::CControlValue<std::string>& value);
+    // The value read as RTF. A one-line field shows characters only, so both forms show the text;
+    // `plain` also drops the first attachment's placeholder character.
+    static void updateRtfStringControl(QLineEdit* field, const zelkcore::CControlValue<std::string>& value,
+                                       bool plain);
     static void updateColorControl(IColorWell* well, const zelkcore::CControlValue<zelkcore::CXColor>& value);
 
     // Rows of a pop-up that the user is not offered.
