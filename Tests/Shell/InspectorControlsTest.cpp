@@ -11,6 +11,8 @@
 #include "UI/Qt/IInspectorScrollView.h"
 #include "UI/Qt/IInspectorSubviewWithRotationAndPitch.h"
 #include "UI/Qt/ILabelField.h"
+#include "UI/Qt/ILinkTextField.h"
+#include "UI/Qt/ILinkTextFieldEx.h"
 #include "UI/Qt/IMultiselectMatrix.h"
 #include "UI/Qt/IPWallController.h"
 #include "UI/Qt/IStepper.h"
@@ -250,6 +252,33 @@ TEST(InspectorControls, rtfTextWithoutItsAttachmentPlaceholder) {
     EXPECT_EQ(field.text().toStdString(), "\xEF\xBF\xBCNote");
     UIUtils::updateRtfStringControl(&field, mixed(rtf, std::string("other")), true);
     EXPECT_TRUE(field.text().isEmpty());
+}
+
+// A link label opens its address on a click, and nothing without text; a label of runs colours
+// and underlines its links only.
+TEST(InspectorControls, linkFields) {
+    std::vector<QUrl> opened;
+    ILinkTextField::setOpener([&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ILinkTextField link;
+    link.setLink("Help", QUrl("https://example.org/help"));
+    link.resize(80, 20);
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    link.setLink(QString(), QUrl("https://example.org/other"));
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    ILinkTextField::setOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("https://example.org/help"));
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+
+    const QString markup =
+        ILinkTextFieldEx::markupFor({{"See <this> ", QUrl()}, {"page", QUrl("https://example.org/p")}});
+    EXPECT_TRUE(markup.startsWith("See &lt;this&gt; ")) << markup.toStdString();
+    EXPECT_TRUE(markup.contains("href=\"https://example.org/p\"")) << markup.toStdString();
+    EXPECT_TRUE(markup.contains("color: blue; text-decoration: underline\">page</a>")) << markup.toStdString();
+    EXPECT_EQ(markup.count("<a "), 1);
 }
 
 // A pane keeps its own height until the view is 3 points taller, then fills the view.
