@@ -181,7 +181,11 @@ bool CCommands::setValueForKey(CProduct* product, CProduct* second, EPropertyKey
     // must still find the product alive.
     const CObjPointer<CProduct> keepProduct(product), keepSecond(second);
     int old = 0;
-    if (!getValueForKey(product, second, key, &old))
+    // A key whose routine records its own undo and has nothing to read (a moulding's shape at a
+    // wall's corner) is written once it applies to the product.
+    const CPropertyKeyRow* applicable = rowFor(m_pProject, product, key, EPropertyKind::Int);
+    const bool writeOnly = applicable && applicable->recordsItself && !applicable->readInt;
+    if (!writeOnly && !getValueForKey(product, second, key, &old))
         return false;
     const CPropertyKeyRow* row = CPropertyKeyTable::find(key);
     if (!row->writeInt)

@@ -1,5 +1,6 @@
 #include "Core/Commands/CSelection.h"
 
+
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

@@ -14,6 +14,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Walls/CWall.h"
 #include "Tests/Model/Products/ProductDoubles.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +463,31 @@ TEST_F(Selection, structureOnlyRulesIgnoreWhatIsNotAWall) {
     EXPECT_FALSE(selection.isSelectedRoomContenOnlySharedWalls()) << "not a room selection";
     selection.setSelectedProductsAsRoomSelection({chair}, 2);
     EXPECT_TRUE(selection.isSelectedRoomContenOnlySharedWalls());
+}
+
+// One unlocked wall long enough for an arc of several segments may become an arc wall; a locked
+// wall, a stub shorter than its segments, two walls or anything else may not.
+TEST_F(Selection, anArcWallIsMadeOnlyFromOneUnlockedWallLongEnoughForSegments) {
+    const auto wall = [this](float length) {
+        CObjPointer<CWall> made = CWall::createEmptyWall(storey.get(), Ogre::Vector3(0, 0, 0), 2.5f, 0.2f);
+        storey->addProduct(made.get());
+        made->moveXYControlTo(2, CXPoint(length, 0), false);
+        return CObjPointer<CProduct>(made.get());
+    };
+    const CObjPointer<CProduct> straight = wall(6.0f), other = wall(4.0f), stub = wall(0.05f);
+    const struct {
+        const char* what;
+        Products selected;
+        bool allowed;
+    } cases[] = {{"a long wall", {straight}, true},
+                 {"a locked wall", {locked(wall(6.0f))}, false},
+                 {"a stub", {stub}, false},
+                 {"two walls", {straight, other}, false},
+                 {"a chair", {piece()}, false}};
+    for (const auto& c : cases) {
+        select(c.selected);
+        EXPECT_EQ(selection.isMakeArcWallAllowed(), c.allowed) << c.what;
+    }
 }
 
 TEST_F(Selection, productsOfAnotherProjectLeaveTheSelection) {

@@ -26,6 +26,8 @@ int IAlert::run(QWidget* window, const IAlertQuestion& question) {
     QMessageBox box(window);
     box.setIcon(asked.critical ? QMessageBox::Critical : QMessageBox::Warning);
     box.setText(QString::fromStdString(asked.message));
+    // The window manager shows the message as the box's title too.
+    box.setWindowTitle(QString::fromStdString(asked.message));
     box.setInformativeText(QString::fromStdString(asked.informative));
     if (window)
         box.setWindowModality(Qt::WindowModal);

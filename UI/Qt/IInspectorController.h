@@ -3,34 +3,110 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
+class QStackedWidget;
+
+namespace zelkcore {
+class CProject;
+}
+
 namespace quillo {
 
-// The inspector of a document window. Its panes come later: for now its view is an empty pane
-// that follows the window it is bound to.
+class I2DView;
+class I3DView;
+class IInspectorSubview;
+class IMainWindow;
+class IPProductController;
+class ITabGroupSegmentedCtrl;
+class MyDocument;
+
+// The inspector of a document window: a switcher over six tabs (Object, Material, 2D, Cameras,
+// Lights, Building), one pane a tab. It is bound to at most one main window; the window's
+// selection and product notices reach the pane shown, notices of other windows reach nothing.
+// An unbound inspector shows its panes empty.
 class IInspectorController {
 public:
+    static constexpr int kTabCount = 6;
+
     IInspectorController();
     ~IInspectorController();
     IInspectorController(const IInspectorController&) = delete;
     IInspectorController& operator=(const IInspectorController&) = delete;
 
     QWidget* view() const { return m_view.data(); }
-    QWidget* getMainWindow() const { return m_window; }
-    void setMainWindow(QWidget* window) { m_window = window; }
-    void visibilityWillChangeTo(bool visible) { m_visible = visible; }
+
+    // --- Binding ---
+    // Binds to the window when it is a document main window showing no sheet; anything else
+    // (none, another kind of window, a window with a sheet) leaves the inspector unbound.
+    void setMainWindow(QWidget* window);
+    QWidget* getMainWindow() const;
+    IMainWindow* getInspectorMainWindow() const { return m_mainWindow; }
+    MyDocument* getInspectorDocument() const { return m_inspectingDocument; }
+    zelkcore::CProject* getInspectorProject() const;
+    I2DView* getInspector2DView() const { return m_inspecting2DView; }
+    I3DView* getInspector3DView() const { return m_inspecting3DView; }
+    QWidget* getInspectorActive2DView() const;
+    bool isInspectingWindowChangingNow() const { return m_isInspectingWindowChanging; }
+    void setFloatingFlag(bool floating) { m_isFloating = floating; }
+    bool isFloating() const { return m_isFloating; }
+    // A window "has a sheet" while a window-modal dialog of it is shown.
+    static bool windowHasSheet(const QWidget* window);
+
+    // --- Tabs ---
+    ITabGroupSegmentedCtrl* tabSwitcher() const { return m_switcher; }
+    QStackedWidget* tabView() const { return m_tabView; }
+    int getSelectedTabIndex() const;
+    // The pane of a tab (not its scroll view).
+    IInspectorSubview* pane(int tab) const;
+    IInspectorSubview* selectedSubview() const;
+    IPProductController* productController() const;
+    IInspectorSubview* materialController() const { return pane(1); }
+    bool isMaterialTabSelected() const { return getSelectedTabIndex() == 1; }
+    // The switcher's action: the user chose a tab. It also ends material picking in both views.
+    void inspectorTabChange();
+    // A tab chosen by code; nothing when it is already shown.
+    void selectTabByIndex(int index);
+    void switchToPropertiesTab() { switchToTab(0); }
+    void switchToMaterialsTab() { switchToTab(1); }
+    void switchToGeneralTab() { switchToTab(2); }
+    void switchToCamerasTab() { switchToTab(3); }
+    void switchToLightTab() { switchToTab(4); }
+    void switchToBuildingTab() { switchToTab(5); }
+
+    // --- Forwarding ---
+    void updateCurrentTab();
+    void prepareCurrentTab();
+    void prepareMaterialsTab();
+    void updateCamerasTabIfNeeded();
+    void visibilityWillChangeTo(bool visible);
     bool isVisible() const { return m_visible; }
-    void view3DVisibilityChangedTo(bool visible) { m_view3DVisible = visible; }
+    void view3DVisibilityChangedTo(bool visible);
     bool is3DViewVisible() const { return m_view3DVisible; }
-    // The index of the tab shown; -1 while there are no tabs.
-    int getSelectedTabIndex() const { return -1; }
-    void updateCurrentTab() {}
+    void inspectingViewDidChangeSelection();
+    void inspectingViewDidDeleteProduct();
+    void inspectingViewDidAddProduct();
 
 private:
-    QWidget* m_window = nullptr;
-    // Deleted with the window that takes it as a child, else with the controller.
+    void switchToTab(int index);
+    void showTab(int index);
+    void observeBoundWindow();
+    void collectTabStatistics(int index) const;
+
     QPointer<QWidget> m_view;
+    ITabGroupSegmentedCtrl* m_switcher = nullptr;
+    QStackedWidget* m_tabView = nullptr;
+    std::array<IInspectorSubview*, kTabCount> m_subViewsList{};
+    IMainWindow* m_mainWindow = nullptr;
+    MyDocument* m_inspectingDocument = nullptr;
+    I2DView* m_inspecting2DView = nullptr;
+    I3DView* m_inspecting3DView = nullptr;
+    bool m_isFloating = false;
+    bool m_isInspectingWindowChanging = false;
     bool m_visible = false;
     bool m_view3DVisible = false;
+    // The event centre's observer identity.
+    char m_observer = 0;
 };
 
 } // namespace quillo

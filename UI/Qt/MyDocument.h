@@ -14,6 +14,8 @@
 #include <vector>
 
 class QImage;
+class QPixmap;
+class QSize;
 class QTimer;
 
 namespace zelkcore {
@@ -48,6 +50,10 @@ public:
     bool readFromPath(const std::string& path, std::string& error);
 
     zelkcore::CProject* getProject() const { return m_pProject.get(); }
+    // The picture of a library material at that size in points, never null: its stored preview,
+    // else the placeholder "prev_gen" while a preview is made in the background. Each caller gets
+    // a copy of its own size.
+    static QPixmap materialPreviewWithSize(const QSize& size, const std::string& material);
     zelkcore::CSelection* getSelection() const;
     zelkcore::CUndoStack* undoStack() const { return m_undoStack.get(); }
     IMainWindow* getMainWindowController() const { return m_window.get(); }

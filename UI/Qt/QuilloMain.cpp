@@ -105,6 +105,10 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("unit", scroll->unitButton(), window);
         printFrame("zoom", scroll->zoomView(), window);
     }
+    // The inspector's wall page: its thickness field and its curvature slider.
+    for (const auto& [name, object] : {std::pair{"thickness", "InspectorWallThickness"},
+                                       std::pair{"curvature", "InspectorWallCurvature"}})
+        printFrame(name, window->findChild<QWidget*>(object), window);
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),

@@ -1,12 +1,14 @@
 // Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
 // spots marked by where each picture points), the project tree's item icons (32 x 32), the layers
-// of the document icon and the zip badge of file thumbnails (512 x 512) and the application icon;
+// of the document icon and the zip badge of file thumbnails (512 x 512), the application icon and
+// the inspector's dial, toggles and icons;
 // and writes the plan symbols that the model draws as outlines (SVG path data on a 100 x 100 view
 // box). Run by the build:
 // `quillo_artwork <folder>` writes the PNG and SVG files there.
 #include <cairo.h>
 
 #include <cmath>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -753,6 +755,188 @@ std::vector<Picture> treeIcons() {
     return icons;
 }
 
+// The inspector's images, drawn at twice their size in points: the angle dial and its knob, the
+// lock and glue toggles, the moulding menu's "none" and "conflict" rows, the placeholder of a
+// material preview being made, and the tab and sub-page icons.
+void padlock(cairo_t* cr, double shackleOpen, double grey) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 8 + shackleOpen, 7, 3, kPi, 2 * kPi);
+    line(cr, 1.4);
+    rect(cr, 4, 7, 8, 6);
+    fillGrey(cr, grey);
+}
+
+// A box in perspective with one face marked: filled when glued, grey when mixed, hollow when off.
+void glueBox(cairo_t* cr, int side, int state) {
+    rect(cr, 3, 5, 8, 8);
+    line(cr, 1.0);
+    polygon(cr, {{3, 5}, {6, 2}, {14, 2}, {11, 5}});
+    line(cr, 1.0);
+    polygon(cr, {{11, 5}, {14, 2}, {14, 10}, {11, 13}});
+    line(cr, 1.0);
+    static const std::vector<std::pair<double, double>> faces[6] = {
+        {{3, 5}, {6, 2}, {14, 2}, {11, 5}},   {{3, 13}, {6, 10}, {14, 10}, {11, 13}},
+        {{3, 5}, {6, 2}, {6, 10}, {3, 13}},   {{11, 5}, {14, 2}, {14, 10}, {11, 13}},
+        {{3, 5}, {11, 5}, {11, 13}, {3, 13}}, {{6, 2}, {14, 2}, {14, 10}, {6, 10}}};
+    polygon(cr, faces[side]);
+    if (state == 0) {
+        cairo_set_source_rgb(cr, 0.2, 0.45, 0.85);
+        cairo_fill(cr);
+    } else if (state == 1) {
+        cairo_set_source_rgb(cr, 0.65, 0.65, 0.65);
+        cairo_fill(cr);
+    } else {
+        cairo_new_path(cr);
+    }
+}
+
+std::vector<Picture> inspectorArtwork() {
+    std::vector<Picture> list;
+    list.push_back({"PK_CircularSlider", 68, [](cairo_t* cr) {
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 34, 34, 31, 0, 2 * kPi);
+                        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+                        cairo_fill_preserve(cr);
+                        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+                        cairo_set_line_width(cr, 2);
+                        cairo_stroke(cr);
+                        for (int tick = 0; tick < 12; ++tick) {
+                            const double a = tick * kPi / 6;
+                            cairo_move_to(cr, 34 + 26 * std::cos(a), 34 + 26 * std::sin(a));
+                            cairo_line_to(cr, 34 + 30 * std::cos(a), 34 + 30 * std::sin(a));
+                        }
+                        cairo_set_line_width(cr, 1.5);
+                        cairo_stroke(cr);
+                    }});
+    list.push_back({"PK_CircularSlider_ball", 16, [](cairo_t* cr) {
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 8, 8, 6, 0, 2 * kPi);
+                        cairo_set_source_rgb(cr, 0.2, 0.45, 0.85);
+                        cairo_fill(cr);
+                    }});
+    list.push_back(treeIcon("LockOn", [](cairo_t* cr) { padlock(cr, 0, 0.35); }));
+    list.push_back(treeIcon("LockOff", [](cairo_t* cr) { padlock(cr, 3, 0.95); }));
+    list.push_back(treeIcon("LockMixed", [](cairo_t* cr) { padlock(cr, 1.5, 0.7); }));
+    static const char* const kGlueSides[6] = {"top", "bottom", "left", "right", "front", "back"};
+    for (int side = 0; side < 6; ++side)
+        for (int state = 0; state < 3; ++state) {
+            // The pictures keep pointers to their names: a deque never moves its strings.
+            static std::deque<std::string> names;
+            names.push_back(std::string("box_glue_") + kGlueSides[side] + (state == 1 ? "_grey" : state == 2 ? "_off" : ""));
+            list.push_back(treeIcon(names.back().c_str(), [side, state](cairo_t* cr) { glueBox(cr, side, state); }));
+        }
+    list.push_back(treeIcon("no_moulding", [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 8, 8, 5, 0, 2 * kPi);
+        cairo_move_to(cr, 4.5, 11.5);
+        cairo_line_to(cr, 11.5, 4.5);
+        line(cr, 1.2);
+    }));
+    list.push_back(treeIcon("conflict", [](cairo_t* cr) {
+        polygon(cr, {{8, 2}, {14.5, 13.5}, {1.5, 13.5}});
+        fillGrey(cr, 0.95);
+        cairo_move_to(cr, 8, 6);
+        cairo_line_to(cr, 8, 10);
+        cairo_move_to(cr, 8, 12);
+        cairo_line_to(cr, 8, 12.2);
+        line(cr, 1.4);
+    }));
+    list.push_back({"prev_gen", 128, [](cairo_t* cr) {
+                        rect(cr, 0, 0, 128, 128);
+                        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+                        cairo_fill(cr);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 64, 64, 26, 0, 1.5 * kPi);
+                        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+                        cairo_set_line_width(cr, 8);
+                        cairo_stroke(cr);
+                    }});
+    list.push_back(treeIcon("inspector_tab_object", [](cairo_t* cr) {
+        polygon(cr, {{2, 5}, {8, 2}, {14, 5}, {14, 11}, {8, 14}, {2, 11}});
+        fillGrey(cr, 0.7);
+    }));
+    list.push_back(treeIcon("inspector_tab_material", [](cairo_t* cr) {
+        rect(cr, 2, 2, 12, 12);
+        line(cr, 1.0);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                if ((i + j) % 2 == 0) {
+                    rect(cr, 2 + 3 * i, 2 + 3 * j, 3, 3);
+                    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+                    cairo_fill(cr);
+                }
+    }));
+    list.push_back(treeIcon("inspector_tab_2d", [](cairo_t* cr) {
+        rect(cr, 2, 2, 12, 12);
+        line(cr, 1.2);
+        cairo_move_to(cr, 2, 8);
+        cairo_line_to(cr, 9, 8);
+        cairo_line_to(cr, 9, 2);
+        line(cr, 1.2);
+    }));
+    list.push_back(treeIcon("inspector_tab_cameras", [](cairo_t* cr) {
+        rect(cr, 2, 5, 9, 7);
+        fillGrey(cr, 0.6);
+        polygon(cr, {{11, 8}, {15, 5}, {15, 12}});
+        fillGrey(cr, 0.6);
+    }));
+    list.push_back(treeIcon("inspector_tab_lights", [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 8, 7, 4, 0, 2 * kPi);
+        fillGrey(cr, 0.95);
+        rect(cr, 6, 11, 4, 3);
+        fillGrey(cr, 0.5);
+    }));
+    list.push_back(treeIcon("inspector_tab_building", [](cairo_t* cr) {
+        polygon(cr, {{2, 14}, {2, 6}, {8, 2}, {14, 6}, {14, 14}});
+        fillGrey(cr, 0.75);
+        rect(cr, 6.5, 9, 3, 5);
+        fillGrey(cr, 0.3);
+    }));
+    list.push_back(treeIcon("inspector_icon_wall", wallShape));
+    list.push_back(treeIcon("inspector_icon_wall_panel", [](cairo_t* cr) {
+        wallShape(cr);
+        rect(cr, 6, 7, 4, 2);
+        fillGrey(cr, 0.95);
+    }));
+    list.push_back(treeIcon("inspector_icon_door", doorShape));
+    list.push_back(treeIcon("inspector_icon_floor", [](cairo_t* cr) { slabShape(cr, 10); }));
+    list.push_back(treeIcon("inspector_icon_stairs", [](cairo_t* cr) {
+        cairo_move_to(cr, 2, 14);
+        for (int step = 0; step < 4; ++step) {
+            cairo_line_to(cr, 2 + 3 * step, 11 - 3 * step);
+            cairo_line_to(cr, 5 + 3 * step, 11 - 3 * step);
+        }
+        line(cr, 1.2);
+    }));
+    list.push_back(treeIcon("inspector_icon_roof", roofShape));
+    list.push_back(treeIcon("inspector_icon_column", [](cairo_t* cr) {
+        rect(cr, 6, 2, 4, 12);
+        fillGrey(cr, 0.75);
+    }));
+    list.push_back(treeIcon("inspector_icon_furniture", chairShape));
+    list.push_back(treeIcon("inspector_icon_3Dimage", [](cairo_t* cr) {
+        polygon(cr, {{2, 5}, {12, 3}, {14, 11}, {4, 13}});
+        line(cr, 1.0);
+    }));
+    list.push_back(treeIcon("inspector_icon_image", [](cairo_t* cr) {
+        rect(cr, 2, 3, 12, 10);
+        line(cr, 1.0);
+        polygon(cr, {{3, 12}, {7, 7}, {10, 10}, {13, 12}});
+        fillGrey(cr, 0.6);
+    }));
+    list.push_back(treeIcon("inspector_icon_measurement", [](cairo_t* cr) {
+        cairo_move_to(cr, 2, 8);
+        cairo_line_to(cr, 14, 8);
+        cairo_move_to(cr, 2, 4);
+        cairo_line_to(cr, 2, 12);
+        cairo_move_to(cr, 14, 4);
+        cairo_line_to(cr, 14, 12);
+        line(cr, 1.0);
+    }));
+    return list;
+}
+
 // A plan symbol: stroked outlines in model drawing, so only path data, no fills or styles.
 struct Symbol {
     const char* name;
@@ -840,6 +1024,8 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures = cursors();
     for (Picture& icon : treeIcons())
         pictures.push_back(std::move(icon));
+    for (Picture& image : inspectorArtwork())
+        pictures.push_back(std::move(image));
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});
     pictures.push_back({"doc_big_over_zip", 512, [](cairo_t* cr) { drawPageOverlay(cr, true); }});

@@ -235,6 +235,97 @@ CControlValue<int> CWallInfoCollectorVisitor::mldShapeStatus(int slot) const {
     return status;
 }
 
+namespace {
+
+// The unlocked walls and mouldings of the selection, those on the first wall's side and those on
+// the other.
+void mouldingTargets(CProject* project, CCommands::Products& normal, CCommands::Products& flipped) {
+    CSelection* selection = project->getSelection();
+    std::vector<CObjPointer<CProduct>> products;
+    selection->getSortedSelectedProducts(products);
+    int reference = -1;
+    bool first = true;
+    for (const CObjPointer<CProduct>& product : products) {
+        if (!product || product->isLocked())
+            continue;
+        if (product->isKindOf(ECI_Moulding)) {
+            normal.push_back(product);
+            continue;
+        }
+        if (!product->isKindOf(ECI_Wall))
+            continue;
+        const int side = selection->getSelProductSide(product.get());
+        if (first) {
+            reference = side;
+            first = false;
+        }
+        (reference >= 0 && side >= 0 && side != reference ? flipped : normal).push_back(product);
+    }
+}
+
+EPropertyKey mirroredSlot(EPropertyKey key) {
+    return makePropertyKey(propertyNumber(key), propertyIndex(key) ^ 1u);
+}
+
+template <class T> bool applyToMouldings(CProject* project, T value, EPropertyKey key) {
+    if (!project || propertyIndex(key) >= unsigned(CWallInfoCollectorVisitor::kMouldingSlots))
+        return false;
+    CCommands* commands = project->getCommands(true);
+    CCommands::Products normal, flipped;
+    mouldingTargets(project, normal, flipped);
+    const unsigned number = propertyNumber(key);
+    const EPropertyKey indexBits = key & 0xFFFF0000u;
+    commands->beginUndoGrouping();
+    bool done = false;
+    if (!normal.empty())
+        done = commands->setValueForKeyForProducts(normal, key, value) || done;
+    if (!flipped.empty())
+        done = commands->setValueForKeyForProducts(flipped, mirroredSlot(key), value) || done;
+    // The defaults for new walls follow the shape and size chosen, as undoable project values.
+    bool defaults = false;
+    if (number == 130) {
+        defaults = commands->setValueForKey(nullptr, nullptr, indexBits | 21, int(value));
+        // The moulding routine titles a change of walls; a change of the default alone is this.
+        if (!done)
+            commands->setActionName("Apply Default Moulding");
+    } else if (number == 132 || number == 133) {
+        defaults = commands->setValueForKey(nullptr, indexBits | (number == 132 ? 22 : 23), float(value));
+    } else if (number == 134) {
+        defaults = commands->setValueForKey(nullptr, indexBits | 22, -1.0f);
+        defaults = commands->setValueForKey(nullptr, indexBits | 23, -1.0f) || defaults;
+        commands->setActionName("Set Default Moulding Size");
+    }
+    commands->endUndoGrouping(done || defaults);
+    return done || defaults;
+}
+
+} // namespace
+
+bool CWallInfoCollectorVisitor::applyMouldingCommand(CProject* project, int value, EPropertyKey key) {
+    return applyToMouldings(project, value, key);
+}
+
+bool CWallInfoCollectorVisitor::applyMouldingCommand(CProject* project, float value, EPropertyKey key) {
+    return std::isfinite(value) && applyToMouldings(project, value, key);
+}
+
+bool CWallInfoCollectorVisitor::changeSelectedSide(CProject* project, int side) {
+    CSelection* selection = project ? project->getSelection() : nullptr;
+    if (side < 0 || !selection || selection->isSelectionEmpty())
+        return false;
+    std::vector<CObjPointer<CProduct>> walls = selection->getAllSelectedWithClassId(ECI_Wall, false);
+    if (walls.empty())
+        return false;
+    const int reference = selection->getSelProductSide(walls.front().get());
+    if (reference == side)
+        return false;
+    for (const CObjPointer<CProduct>& wall : walls) {
+        const int own = selection->getSelProductSide(wall.get());
+        selection->setSelProductPart(wall.get(), own < 0 || reference < 0 ? side : 1 - own);
+    }
+    return true;
+}
+
 // --- Openings, floors and roofs: what their panes derive ---
 
 int CDoorWindowOpeningInfoCollectorVisitor::pictureIndex() const {

@@ -84,6 +84,17 @@ public:
     CControlValue<int> mldShapeStatus(int slot) const;
     bool isMakeArcWallAllowed() const { return m_makeArcWallAllowed; }
     bool hasVisitedWalls() const { return m_wallsVisited > 0; }
+    // The side of the first wall the selection chooses, -1 for none.
+    int referenceSide() const { return m_referenceSide; }
+
+    // Sets a moulding key on the unlocked selected walls and mouldings; walls selected on the
+    // other side than the first get the mirrored slot. Shape and size keys also become the
+    // project's defaults for new walls. False when nothing took the value.
+    static bool applyMouldingCommand(CProject* project, int value, EPropertyKey key);
+    static bool applyMouldingCommand(CProject* project, float value, EPropertyKey key);
+    // Chooses the side the material page works on: the walls without a side (or all, without a
+    // reference) take `side`, the others turn to their other side. False when nothing changed.
+    static bool changeSelectedSide(CProject* project, int side);
 
     CMultiValue<bool> m_parallel;
     CMultiValue<float> m_minLength, m_thickness, m_startHeight, m_endHeight, m_elevation, m_curvature;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "UI/Qt/IInspectorSubviewWithRotation.h"
+
+namespace quillo {
+
+// The Object tab's page for 2D images. Its controls are not built yet: the pane
+// stands in its place in the inspector and shows nothing.
+class IPImageController : public IInspectorSubviewWithRotation {
+public:
+    using IInspectorSubviewWithRotation::IInspectorSubviewWithRotation;
+};
+
+} // namespace quillo

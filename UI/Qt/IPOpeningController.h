@@ -1,0 +1,14 @@
+#pragma once
+
+#include "UI/Qt/IInspectorSubview.h"
+
+namespace quillo {
+
+// The Object tab's page for doors, windows and openings. Its controls are not built yet: the pane
+// stands in its place in the inspector and shows nothing.
+class IPOpeningController : public IInspectorSubview {
+public:
+    using IInspectorSubview::IInspectorSubview;
+};
+
+} // namespace quillo
