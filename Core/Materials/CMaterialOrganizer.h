@@ -260,6 +260,9 @@ public:
     // Parses script text into the catalog under the stream name (".material" read as ".zelk_material").
     void importMaterialsFromScript(const std::string& script, const std::string& streamName, bool saveAsUser);
     static bool removeMaterialPreview(const std::string& id);
+    // Tells the material lists that a material arrived after they were filled: "Material Async
+    // Added Notification", the name as the one key of its user information, `text` its value.
+    static void notifyMaterialLoaded(const std::string& name, const std::string& text);
     // Takes the material editor's own material out of the engine.
     void removePreviewMaterial();
     // Replaces a material by the edited script text: in place for a user material (or the

@@ -15,6 +15,7 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Materials/CMaterialAttributes.h"
@@ -341,6 +342,12 @@ void CMaterialOrganizer::importMaterialsFromScript(const std::string& script, co
     if (script.empty())
         return;
     importMaterialsFromData(CXData::dataWithBytes(script.data(), script.size()), streamName, saveAsUser);
+}
+
+void CMaterialOrganizer::notifyMaterialLoaded(const std::string& name, const std::string& text) {
+    if (name.empty())
+        return;
+    CXEventCenter::postNotification("Material Async Added Notification", nullptr, {{name, text}});
 }
 
 bool CMaterialOrganizer::removeMaterialPreview(const std::string& id) {

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Model/Annotations/CSprite.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -24,6 +26,9 @@ namespace fs = std::filesystem;
 using zelkcore::CMaterialAttributes;
 using zelkcore::CMaterialOrganizer;
 using zelkcore::CResourceLocator;
+using zelkcore::CObjPointer;
+using zelkcore::CSprite;
+using zelkcore::CXEventCenter;
 
 namespace {
 
@@ -120,6 +125,25 @@ TEST_F(SpriteMaterials, aSpriteBlendsOnlyWhenItsPictureHasTransparentPixels) {
     EXPECT_NE(holed->getName(), opaque->getName());
 
     EXPECT_FALSE(organizer->createMaterialForSprite("", "Nothing"));
+}
+
+// A 3D picture's new material is announced once, by its name, to the lists filled before it.
+TEST_F(SpriteMaterials, aPicturesNewMaterialIsAnnouncedByName) {
+    const fs::path textures = CResourceLocator::constructTempUserPath(CResourceLocator::Textures, ".");
+    fs::create_directories(textures);
+    writePng(textures / "announced_sprite.png", 8, 8, 0, 1.0f);
+    std::vector<CXEventCenter::UserInfo> notices;
+    int observer = 0;
+    CXEventCenter::addUserInfoObserver(
+        &observer, [&](const CXEventCenter::UserInfo& info) { notices.push_back(info); },
+        "Material Async Added Notification");
+    CObjPointer<CSprite> sprite(new CSprite(nullptr, true));
+    ASSERT_TRUE(sprite->initMaterialByTexture("announced_sprite.png", "Announced"));
+    CXEventCenter::removeObserver(&observer);
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].size(), 1u);
+    EXPECT_EQ(notices[0].begin()->first, sprite->getMaterialNameAt(0));
+    CMaterialOrganizer::notifyMaterialLoaded("", "");
 }
 
 TEST_F(SpriteMaterials, theNoCullVariantIsMadeOnceAndCullsNoPass) {

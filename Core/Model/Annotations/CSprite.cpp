@@ -222,6 +222,8 @@ bool CSprite::initMaterialByTexture(const std::string& textureName, const std::s
     invalidate2DBoundBox();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->updateSceneManagersAfterMaterialsChange();
+    // Material lists filled before show the picture's material too.
+    CMaterialOrganizer::notifyMaterialLoaded(material->getName(), std::string());
     return true;
 }
 
