@@ -1,6 +1,8 @@
 // Reducing a 40,000-vertex library mesh through the LOD loader (reading the gzip file, reducing,
 // dropping the full level and storing the ".lod" file) next to the engine's LOD generator alone on
-// the same loaded mesh. Needs an X server: the environment starts the engine.
+// the same loaded mesh; opening the type-and-representation model with its preview for a piece of
+// furniture on that mesh next to loading the mesh alone. Needs an X server: the environment
+// starts the engine.
 #include "BenchHome.h"
 
 #include "Core/Environment/CGlobals.h"
@@ -8,6 +10,10 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CTypeAndRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Library/LodMeshLoader.h"
 
 #include <MeshLodGenerator/OgreLodConfig.h>
@@ -119,5 +125,45 @@ void BM_GenerateLodLevelsAlone(benchmark::State& state) {
     removeMesh("sheet.mesh");
 }
 BENCHMARK(BM_GenerateLodLevelsAlone)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSheetAlone(benchmark::State& state) {
+    if (!environment().started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeMesh("sheet.mesh");
+        state.ResumeTiming();
+        Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh("sheet.mesh", 0);
+        benchmark::DoNotOptimize(mesh.get());
+    }
+}
+BENCHMARK(BM_LoadSheetAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTypeAndRepresentationModel(benchmark::State& state) {
+    if (!environment().started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    auto project = std::make_unique<CProject>(nullptr);
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    CObjPointer<CFurniture> chair = CFurniture::create(storey, "sheet.mesh", CPlacement(), "shared_square.svg", 0.01f, false);
+    storey->addProduct(chair.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeMesh("sheet.mesh");
+        state.ResumeTiming();
+        auto model = std::make_shared<CTypeAndRepresentation>(project.get(), CObjPointer<CProduct>(chair.get()));
+        benchmark::DoNotOptimize(model->m_previewProduct.get());
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    storey->removeProduct(chair.get());
+    chair.reset();
+    project.reset();
+}
+BENCHMARK(BM_OpenTypeAndRepresentationModel)->Unit(benchmark::kMillisecond);
 
 } // namespace
