@@ -11,6 +11,7 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CWall.h"
 
 #include <memory>
 #include <vector>
@@ -74,6 +75,20 @@ struct CommandsTestProject {
         furniture->invalidateModel();
         ground->addProduct(furniture.get());
         return furniture;
+    }
+    // A closed ring of storey walls 2.5 m high and 0.2 m thick through the corners, joined, with
+    // the rooms the room database makes for them; the pass is ended.
+    void addWallRing(CBuildingStorey* storey, const std::vector<CXPoint>& corners) {
+        for (size_t i = 0; i < corners.size(); ++i) {
+            CObjPointer<CWall> wall =
+                CWall::createEmptyWall(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
+            storey->addProduct(wall.get());
+            wall->moveXYControlTo(2, corners[(i + 1) % corners.size()], false);
+            wall->createRepresentation(PLAN_VIEW, 0.01f);
+        }
+        storey->invalidateWallConnections(EWT_StoreyWall);
+        commands->updateAllRoomDatabasesIfRequired();
+        endPass();
     }
     void select(const std::vector<CProduct*>& products) {
         for (CProduct* product : products)

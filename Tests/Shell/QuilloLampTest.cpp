@@ -7,7 +7,6 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View3D/CLight.h"
-#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -36,17 +35,7 @@ std::string writeRoom(const TemporaryFolder& folder, const char* name, bool lamp
         context->setCameraPositionAndOrientation(Ogre::Vector3(0, -1.8f, 1.3f),
                                                  Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z));
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    const CXPoint corners[4] = {{-3, -2}, {3, -2}, {3, 2}, {-3, 2}};
-    for (int i = 0; i < 4; ++i) {
-        CObjPointer<CWall> wall =
-            CWall::createEmptyWall(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
-        storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
-        wall->createRepresentation(PLAN_VIEW, 0.01f);
-    }
-    storey->invalidateWallConnections(EWT_StoreyWall);
-    test.commands->updateAllRoomDatabasesIfRequired();
-    test.endPass();
+    test.addWallRing(storey, {{-3, -2}, {3, -2}, {3, 2}, {-3, 2}});
     if (lamp) {
         CObjPointer<CFurniture> furniture =
             CFurniture::create(storey, "quilloLampTest.mesh", "shared_circle.svg", 0.01f, true);

@@ -13,7 +13,6 @@
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Serialization/CRootSerializer.h"
-#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -52,17 +51,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
         context->setCameraPositionAndOrientation(Ogre::Vector3(0, 0, 30),
                                                  Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
     CBuildingStorey* ground = project.getCurrentBuildingStorey();
-    const CXPoint corners[4] = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
-    for (int i = 0; i < 4; ++i) {
-        CObjPointer<CWall> wall =
-            CWall::createEmptyWall(ground, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
-        ground->addProduct(wall.get());
-        wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
-        wall->createRepresentation(PLAN_VIEW, 0.01f);
-    }
-    ground->invalidateWallConnections(EWT_StoreyWall);
-    test.commands->updateAllRoomDatabasesIfRequired();
-    test.endPass();
+    test.addWallRing(ground, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}});
     CBuildingStorey* loft = ground->getMyBuilding()->createNewStorey(ground->getElevation() + ground->getHeight() + 0.2f);
     if (!loft) {
         ADD_FAILURE() << "no loft storey";

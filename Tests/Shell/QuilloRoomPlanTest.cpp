@@ -11,7 +11,6 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
-#include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -75,17 +74,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
             context->setCameraPositionAndOrientation(camera->eye, camera->look);
     }
     if (walls) {
-        const CXPoint corners[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
-        for (int i = 0; i < 4; ++i) {
-            CObjPointer<CWall> wall =
-                CWall::createEmptyWall(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), 2.5f, 0.2f);
-            storey->addProduct(wall.get());
-            wall->moveXYControlTo(2, corners[(i + 1) % 4], false);
-            wall->createRepresentation(PLAN_VIEW, 0.01f);
-        }
-        storey->invalidateWallConnections(EWT_StoreyWall);
-        test.commands->updateAllRoomDatabasesIfRequired();
-        test.endPass();
+        test.addWallRing(storey, {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}});
         // The room's floor is drawn filled in the plan.
         for (const auto& product : storey->getProducts())
             if (product && product->isKindOf(ECI_RoomSlab) &&
