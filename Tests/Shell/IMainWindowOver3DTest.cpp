@@ -50,14 +50,6 @@ double shareOfBlack(const QImage& image) {
     return total ? double(black) / total : 0.0;
 }
 
-// What the screen shows of a widget, wherever other windows lie over it.
-QImage onScreen(const QWidget& widget) {
-    const QRect global(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage();
-}
-
 // Runs `open`, which shows a popup or a modal window and returns once it is closed; meanwhile, as
 // soon as the window is exposed, its pixels are read and the window is closed.
 QImage pixelsOfWindowOpenedBy(const std::function<void()>& open) {

@@ -49,13 +49,6 @@ constexpr const char* kMesh = "window-picture-box.mesh";
 constexpr const char* kRed = "windowPictureRed";
 constexpr const char* kHeavy = "window-heavy.mesh";
 
-// What the screen shows of a widget.
-QImage onScreen(const QWidget& widget) {
-    const QRect global(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage();
-}
 int colourDistance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }

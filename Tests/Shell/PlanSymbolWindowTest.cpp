@@ -50,8 +50,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    // What the screen shows of the plan once its content is drawn (a grab of the widget would
-    // paint it once more through the toolkit).
+    // What the screen shows of the plan once its content is drawn.
     QImage shownPlan() {
         CView2DBaseResourcer* resourcer = m_window->get2DView()->getViewResourcer();
         for (int waited = 0; waited < 10000 && resourcer->getComingDrawingLayer(); waited += 50) {
@@ -60,11 +59,7 @@ protected:
             loop.exec();
         }
         QApplication::processEvents();
-        const QWidget& widget = *m_window->get2DView();
-        const QRect global(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-            .toImage();
+        return onScreen(*m_window->get2DView());
     }
     QPointF at(const CXPoint& model) const { return m_window->get2DView()->widgetPointOf(model); }
     // Pixels darker than the paper within two pixels of the point.

@@ -10,6 +10,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -19,6 +23,16 @@
 #include <vector>
 
 namespace quillotest {
+
+// What the screen shows of a widget, wherever other windows lie over it. A grab of the widget
+// itself would paint it once more through the toolkit, which leaves the engine's later off-screen
+// renders empty.
+inline QImage onScreen(const QWidget& widget) {
+    const QRect global(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage();
+}
 
 bool shellEngineStarted();
 

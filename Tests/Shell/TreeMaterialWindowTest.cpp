@@ -38,13 +38,6 @@ using quillo::IMainWindow;
 
 const char* const kFlat[] = {"treeMaterialTest/red", "treeMaterialTest/green", "treeMaterialTest/blue"};
 
-QImage onScreen(const QWidget& widget) {
-    const QRect global(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage();
-}
-
 // The channel of a pixel that clearly outweighs the others: 0 red, 1 green, 2 blue, -1 none.
 int dominant(QRgb pixel) {
     const int c[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
