@@ -182,7 +182,7 @@ TEST(CLibraryOrganizerStart, hostileIdsAndProductNamesAreRefusedBeforeAnyFileIsU
 
     const auto data = zelkcore::CXData::dataWithBytes("<Document serializeVersion=\"280\"/>", 34);
     for (const std::string& id : {std::string("../x"), std::string(""), std::string("{not-a-guid}"),
-                                  std::string("/tmp/abs"), kTable.substr(0, 37) + "/"})
+                                  std::string("/abs/olute"), kTable.substr(0, 37) + "/"})
         EXPECT_EQ(library.addObject(id, "Furnishing/Shelves/X", "{00000000-0000-4000-8000-00000000bbbb}", "", "", "",
                                     data, -1),
                   "")
