@@ -128,8 +128,9 @@ void CCommands::unglueProducts(const std::vector<CObjPointer<CProduct>>& product
             continue;
         registerUndo(std::make_shared<CUndoActionSetGluedBy>(*this, product.get(), sides));
     }
-    for (auto& [parent, sides] : byParent) {
-        forEachElementUnder(parent, [&](CElement* element) {
+    for (auto& entry : byParent) {
+        const auto& sides = entry.second;
+        forEachElementUnder(entry.first, [&](CElement* element) {
             const std::vector<CObjPointer<CProduct>> glued(element->getGluedProducts());
             for (const CObjPointer<CProduct>& product : glued)
                 if (const auto found = sides.find(product.get()); found != sides.end())

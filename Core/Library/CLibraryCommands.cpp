@@ -609,7 +609,9 @@ bool CLibraryCommands::addMaterials(const IdList& materials, const std::string& 
     if (materials.empty() || !catalog)
         return false;
     IdList converted;
-    for (const auto& [id, fullName] : materials) {
+    for (const auto& material : materials) {
+        const std::string& id = material.first;
+        const std::string& fullName = material.second;
         if (id.empty())
             continue;
         const std::string unique = uniqueFullName(fullName, [&](const std::string& candidate) {
