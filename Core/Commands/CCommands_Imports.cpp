@@ -106,30 +106,13 @@ void CCommands::replaceProductTnR(CObjPointer<CProduct> newProduct, CObjPointer<
 
 namespace {
 
-// The rotation of an affine transform, its scale taken out.
-Ogre::Quaternion rotationOf(const Ogre::Matrix4& m) {
-    Ogre::Vector3 position, scale;
-    Ogre::Quaternion turn;
-    Ogre::Affine3(m).decomposition(position, scale, turn);
-    turn.normalise();
-    return turn;
-}
-
-bool isFiniteMatrix(const Ogre::Matrix4& m) {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (!std::isfinite(m[row][column]))
-                return false;
-    return true;
-}
-
 bool isFiniteLight(const CBaseImporter::CommonLightInfo& light) {
     const float values[] = {light.diffuseColour.r,   light.diffuseColour.g,   light.diffuseColour.b,
                             light.specularColour.r,  light.specularColour.g,  light.specularColour.b,
                             light.attenuationConstant, light.attenuationLinear, light.attenuationQuadratic,
                             light.spotOuterAngle,    light.spotFalloff,       light.glowWidth,
                             light.glowHeight,        light.luminosity};
-    return isFiniteMatrix(light.transform) &&
+    return CoreMath::isFinite(light.transform) &&
            std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
 }
 
@@ -160,21 +143,21 @@ void CCommands::addCameraAndLightLists(CProduct* product, const CBaseImporterExt
         return;
     // A root transform that cannot be inverted would place everything at no number.
     const Ogre::Matrix4& root = extras->transform;
-    if (!isFiniteMatrix(root) || !CoreMath::isInvertible(root) || root[3][0] != 0.0f || root[3][1] != 0.0f ||
+    if (!CoreMath::isFinite(root) || !CoreMath::isInvertible(root) || root[3][0] != 0.0f || root[3][1] != 0.0f ||
         root[3][2] != 0.0f || root[3][3] != 1.0f)
         return;
     const Ogre::Matrix4 toSite = CProduct::get3DTransform(product, site) * root.inverse();
-    if (!isFiniteMatrix(toSite))
+    if (!CoreMath::isFinite(toSite))
         return;
 
     for (const auto& [name, transform] : extras->cameras) {
         const Ogre::Matrix4 world = toSite * transform;
-        if (!isFiniteMatrix(transform) || !isFiniteMatrix(world))
+        if (!CoreMath::isFinite(transform) || !CoreMath::isFinite(world))
             continue;
         CObjPointer<CUserCamera> camera = CCamera::createUserCamera(site, world.getTrans());
         if (!camera)
             continue;
-        camera->orientTo(rotationOf(world) * importedCameraCorrection());
+        camera->orientTo(CoreMath::rotationOf(world) * importedCameraCorrection());
         camera->setCustomName(name);
         if (setValueForKey(site, camera.get(), 209, 1))
             setActionName("");
@@ -217,13 +200,13 @@ void CCommands::addCameraAndLightLists(CProduct* product, const CBaseImporterExt
         light->setType(record.type == 1 ? CLight::ELT_Directional : record.type == 2 ? CLight::ELT_Spot
                                                                                       : CLight::ELT_Point);
         light->setBBSMatName("fx/LightMaterial");
-        const Ogre::Quaternion back = rotationOf(ownerToSite).Inverse();
+        const Ogre::Quaternion back = CoreMath::rotationOf(ownerToSite).Inverse();
         const Ogre::Vector3 scale = owner->getScale();
         const Ogre::Vector3 offset = at - ownerToSite.getTrans();
         const auto divided = [](float value, float by) { return by != 0.0f ? value / by : value; };
         light->setPosition(back * Ogre::Vector3(divided(offset.x, scale.x), divided(offset.y, scale.y),
                                                 divided(offset.z, scale.z)));
-        light->setDirection(back * (rotationOf(world) * Ogre::Vector3::NEGATIVE_UNIT_Z));
+        light->setDirection(back * (CoreMath::rotationOf(world) * Ogre::Vector3::NEGATIVE_UNIT_Z));
         const CXColor diffuse(record.diffuseColour.r, record.diffuseColour.g, record.diffuseColour.b,
                               record.diffuseColour.a);
         light->setSpecularColour(diffuse);

@@ -14,6 +14,7 @@
 #include "Core/Materials/CMaterialContourAction.h"
 #include "Core/Materials/CMaterialContourMapper.h"
 #include "Core/Materials/CMaterialContourSubsets.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Materials/MaterialContourSubset.h"
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Elements/CElement.h"
@@ -78,11 +79,6 @@ CPolyContour faceContour(CBuildingElement* element, bool& resized) {
     return contour;
 }
 
-bool isFiniteTransform(const CTextureTransform& t) {
-    return std::isfinite(t.m_tileSizeU) && std::isfinite(t.m_tileSizeV) && std::isfinite(t.m_offsetU) &&
-           std::isfinite(t.m_offsetV) && std::isfinite(t.m_rotation);
-}
-
 bool hasContour(const CBuildingElement* element) {
     const std::shared_ptr<CXBezierPath>& contour = element->getMaterialContour();
     return contour && !contour->isEmpty();
@@ -133,7 +129,7 @@ bool CCommands::setVirtualMaterial(const CObjPointer<CProduct>& product, int slo
     const auto* element = static_cast<const CElement*>(product.get());
     if (element->getRealMaterialIndexFromVirtual(unsigned(slot)) >= element->getMaterialNamesCount())
         return false;
-    if (transform && !isFiniteTransform(*transform))
+    if (transform && !transform->isFinite())
         return false;
     if (product->isKindOf(ECI_Wall)) {
         // A side given its own material stops following the automatic one.
@@ -231,7 +227,7 @@ bool CCommands::syncMaterialsWithMaterialContourSubsets(const CObjPointer<CProdu
 bool CCommands::applyMaterialByDragAndDrop(const CObjPointer<CProduct>& product, const Ogre::Vector3& point, int slot,
                                            const std::string& material, const CTextureTransform* transform,
                                            bool wholeGroup) {
-    if (!product || product->isLocked() || (transform && !isFiniteTransform(*transform)))
+    if (!product || product->isLocked() || (transform && !transform->isFinite()))
         return false;
     if (!isContourElement(product.get()))
         return setVirtualMaterial(product, slot, material, transform);
@@ -271,7 +267,7 @@ bool CCommands::applyMaterialForTreeItems(const std::vector<CProjectTreeItem>& i
     std::map<CBuildingElement*, std::vector<std::pair<int, int>>> picks;
     std::map<CBuildingElement*, CObjPointer<CBuildingElement>> keep;
     std::vector<Reserved> reserved;
-    if (transform && !isFiniteTransform(*transform))
+    if (transform && !transform->isFinite())
         return false;
     bool changed = false;
     for (const CProjectTreeItem& item : items) {

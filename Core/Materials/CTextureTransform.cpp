@@ -23,4 +23,9 @@ bool CTextureTransform::isEqualEnoughTo(const CTextureTransform& other) const {
            std::fabs(m_rotation - other.m_rotation) <= 0.001f;
 }
 
+bool CTextureTransform::isFinite() const {
+    return std::isfinite(m_tileSizeU) && std::isfinite(m_tileSizeV) && std::isfinite(m_offsetU) &&
+           std::isfinite(m_offsetV) && std::isfinite(m_rotation);
+}
+
 } // namespace zelkcore

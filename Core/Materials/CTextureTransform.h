@@ -19,6 +19,8 @@ struct CTextureTransform {
     // Model coordinates on the surface to texture coordinates: scaled by the tile size, V flipped,
     // turned and shifted by the offset; a tile size of 0 or below counts as one model unit.
     Ogre::Matrix3 asMatrix() const;
+    // Whether every member is a finite number.
+    bool isFinite() const;
     // Tile sizes within 0.0001, offsets and rotation within 0.001.
     bool isEqualEnoughTo(const CTextureTransform& other) const;
 

@@ -66,14 +66,6 @@ Ogre::Matrix4 rotationX(float angle) {
     return Ogre::Matrix4(1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1);
 }
 
-bool isFiniteMatrix(const Ogre::Matrix4& m) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (!std::isfinite(m[r][c]))
-                return false;
-    return true;
-}
-
 bool isWall(const CProduct* p) { return p && p->getClassId() == ECI_Wall; }
 bool isRoofSide(const CProduct* p) { return p && p->getClassId() == ECI_RoofSide; }
 // Walls and roof sides carry panels; a roof side is shown by its faces even before it hosts any.
@@ -298,7 +290,7 @@ void CView2DPanelHostResourcer::setPanelHost(CProduct* host, int side, int roofF
             return;
         // A face that cannot be inverted would give a draw matrix of NaNs.
         const Ogre::Matrix4 placed = face->transform * Ogre::Matrix4(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
-        if (!CoreMath::isInvertible(placed) || !isFiniteMatrix(placed))
+        if (!CoreMath::isInvertible(placed) || !CoreMath::isFinite(placed))
             return;
     }
     context->setInspectedProduct(host);
@@ -379,7 +371,7 @@ void CView2DPanelHostResourcer::setDefaultPanelHost(bool fromSelectedCamera) {
                     draw.setTrans(storeyToWorld.inverse() *
                                   Ogre::Vector3(0.0f, 0.0f, camera->getViewPointValue(1)));
             }
-            if (isFiniteMatrix(draw) && CoreMath::isInvertible(draw))
+            if (CoreMath::isFinite(draw) && CoreMath::isInvertible(draw))
                 context->setDrawMatrix(draw);
         }
     }
@@ -514,10 +506,10 @@ void CView2DPanelHostResourcer::setPanelHostFromAuxSelection(CObjPointer<CProduc
     // No host holds it: a free elevation through the annotation's plane, turned as it was drawn.
     Ogre::Matrix4 camera(binding->m_viewOrientation);
     camera.setTrans(-binding->m_viewPlane.d * binding->m_viewPlane.normal);
-    if (!isFiniteMatrix(camera) || !CoreMath::isInvertible(camera))
+    if (!CoreMath::isFinite(camera) || !CoreMath::isInvertible(camera))
         return;
     const Ogre::Matrix4 draw = camera.inverse() * CProduct::get3DTransform(storey, aux.get());
-    if (!isFiniteMatrix(draw) || !CoreMath::isInvertible(draw))
+    if (!CoreMath::isFinite(draw) || !CoreMath::isInvertible(draw))
         return;
     if (CViewContext* context = getViewContext())
         context->setViewMode(0);
@@ -619,7 +611,7 @@ void CView2DPanelHostResourcer::reinitPanelHost() {
         else if (isRoofSide(inspected) && !m_currentRoofFace)
             damage = "a roof face that does not exist";
     } else if (inspected->isKindOf(ECI_SpatialStructure)) {
-        if (!isFiniteMatrix(stored) || !CoreMath::isInvertible(stored))
+        if (!CoreMath::isFinite(stored) || !CoreMath::isInvertible(stored))
             damage = "a draw matrix that cannot be inverted";
         else if (unsigned(side) > 1)
             damage = "a side outside 0 and 1";

@@ -154,6 +154,22 @@ bool CoreMath::areMatricesEqual(const Ogre::Matrix4& a, const Ogre::Matrix4& b, 
 
 bool CoreMath::isInvertible(const Ogre::Matrix4& m) { return std::fabs(m.determinant()) > 1e-12f; }
 
+bool CoreMath::isFinite(const Ogre::Matrix4& m) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(m[row][column]))
+                return false;
+    return true;
+}
+
+Ogre::Quaternion CoreMath::rotationOf(const Ogre::Matrix4& m) {
+    Ogre::Vector3 position, scale;
+    Ogre::Quaternion turn;
+    Ogre::Affine3(m).decomposition(position, scale, turn);
+    turn.normalise();
+    return turn;
+}
+
 namespace {
 
 // L diag(S) R with the columns of L, the entries of S and the rows of R moved together, in double

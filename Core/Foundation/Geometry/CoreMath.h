@@ -60,6 +60,10 @@ public:
     // False for a flat (or NaN) matrix, whose inverse would fill a placement with infinities: a
     // damaged view context can hand one in.
     static bool isInvertible(const Ogre::Matrix4& m);
+    // Whether every entry is a finite number.
+    static bool isFinite(const Ogre::Matrix4& m);
+    // The rotation of an affine transform, its scale taken out, normalised.
+    static Ogre::Quaternion rotationOf(const Ogre::Matrix4& m);
 
     // Splits a 3D transform into a product placement (location, rotation, positive scale, the
     // vertical axis kept as upright as it can be) and a residual rotation that the product's

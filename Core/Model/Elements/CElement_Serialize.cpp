@@ -5,6 +5,7 @@
 
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
+#include "Core/Materials/CTextureTransform.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 // The terrain material older documents did not name.
 constexpr const char* kLegacyTerrainMaterial = "{6ea97e2d-867d-714d-80b5-b8885ce48512}";
-
-bool isFiniteTransform(const CTextureTransform& t) {
-    return std::isfinite(t.m_tileSizeU) && std::isfinite(t.m_tileSizeV) && std::isfinite(t.m_offsetU) &&
-           std::isfinite(t.m_offsetV) && std::isfinite(t.m_rotation);
-}
 
 // Items "_0", "_1", … of the list `key` in the current group, with the number of them written.
 template <class Store> void storeList(CRootSerializer& serializer, const char* key, size_t count, Store store) {
@@ -95,7 +91,7 @@ void CElement::serialize(CRootSerializer& serializer) {
     } else {
         loadList(serializer, key_materialTransforms, [&](const char* item, unsigned i) {
             CTextureTransform transform;
-            if (!serializer.loadValue(item, transform) || !isFiniteTransform(transform))
+            if (!serializer.loadValue(item, transform) || !transform.isFinite())
                 return;
             transform.m_tileSizeU = std::fabs(transform.m_tileSizeU);
             transform.m_tileSizeV = std::fabs(transform.m_tileSizeV);
