@@ -402,6 +402,26 @@ TEST(QuilloProgram, aWallDraggedWithThePointerIsMovedAndSaved) {
     EXPECT_NEAR(moved->getXYHandleLocation(2).y - moved->getXYHandleLocation(0).y, 80.0f, 1e-2f);
 }
 
+// An empty document for the pointer tests: walls 0.2 m thick by default, the plan at zoom 1 looking
+// at (20, 0), away from the compass at the origin, which the plan picks first; with `metres`, in
+// metres whatever the settings say. `scale` receives the plan's drawing scale.
+bool writeEmptyPlanDocument(const std::string& path, bool metres, float* scale = nullptr) {
+    zelkcore::CProject project(nullptr);
+    project.setDefaultWallThickness(0.2f);
+    if (metres)
+        project.setDefaultMetricIndex(zelkcore::METERS, false);
+    zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
+    if (!plan)
+        return false;
+    plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+    plan->setZoom(1.0f);
+    plan->setLocation(zelkcore::CXPoint(20, 0));
+    if (scale)
+        *scale = plan->getTargetScale();
+    auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+    return project.saveDocument(*writer) && writer->writeDocumentToUrl(path);
+}
+
 // The room tool worked with the real pointer through the X server: Plan ▸ Room chosen from the
 // menu bar, a square dragged out in the plan, then Ctrl+S and Ctrl+Q; the saved document holds
 // the room's four walls, joined in a ring.
@@ -409,18 +429,7 @@ TEST(QuilloProgram, aRoomDrawnWithThePointerIsSavedAsFourJoinedWalls) {
     TemporaryFolder folder;
     TemporaryFolder home;
     const std::string path = (folder.path() / "pointerroom.qlzd").string();
-    {
-        zelkcore::CProject project(nullptr);
-        project.setDefaultWallThickness(0.2f);
-        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
-        ASSERT_NE(plan, nullptr);
-        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(zelkcore::CXPoint(20, 0));
-        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
-        ASSERT_TRUE(project.saveDocument(*writer));
-        ASSERT_TRUE(writer->writeDocumentToUrl(path));
-    }
+    ASSERT_TRUE(writeEmptyPlanDocument(path, false));
     const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
     const ProgramRun probe =
         runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
@@ -487,21 +496,8 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     TemporaryFolder home;
     const std::string path = (folder.path() / "pointerwall.qlzd").string();
     float scale = 0.0f;
-    {
-        zelkcore::CProject project(nullptr);
-        project.setDefaultWallThickness(0.2f);
-        // Metres whatever the settings say: the lengths are checked in the document's own unit.
-        project.setDefaultMetricIndex(zelkcore::METERS, false);
-        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
-        ASSERT_NE(plan, nullptr);
-        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(zelkcore::CXPoint(20, 0));
-        scale = plan->getTargetScale();
-        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
-        ASSERT_TRUE(project.saveDocument(*writer));
-        ASSERT_TRUE(writer->writeDocumentToUrl(path));
-    }
+    // Metres whatever the settings say: the lengths are checked in the document's own unit.
+    ASSERT_TRUE(writeEmptyPlanDocument(path, true, &scale));
     const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
     const ProgramRun probe =
         runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
@@ -652,19 +648,7 @@ TEST(QuilloProgram, anArcDrawnAndBentFurtherWithThePointerUndoesAndRedoesStepByS
     TemporaryFolder home;
     const char* title = "pointerarc";
     const std::string path = (folder.path() / "pointerarc.qlzd").string();
-    {
-        zelkcore::CProject project(nullptr);
-        project.setDefaultWallThickness(0.2f);
-        project.setDefaultMetricIndex(zelkcore::METERS, false);
-        zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW);
-        ASSERT_NE(plan, nullptr);
-        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(zelkcore::CXPoint(20, 0));
-        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
-        ASSERT_TRUE(project.saveDocument(*writer));
-        ASSERT_TRUE(writer->writeDocumentToUrl(path));
-    }
+    ASSERT_TRUE(writeEmptyPlanDocument(path, true));
     const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
     const ProgramRun probe =
         runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
