@@ -3,6 +3,7 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/EPropertyKey.h"
+#include "Core/Library/CLibraryDataSource.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Products/CProduct.h"
@@ -234,7 +235,10 @@ void UIController::pickHoveredOverMaterial(const std::string& material, const CT
         updateUserInterface(true, true);
 }
 
-bool UIController::addSelectionToLibrary() { return false; }
+bool UIController::addSelectionToLibrary() {
+    CLibraryDataSource objects(false);
+    return objects.addSelectionFromProjectToLibrary(m_pProject);
+}
 
 std::pair<E3DOverlayAreaIcon, E3DOverlayAreaIcon> UIController::getOverlayIcons() const {
     E3DOverlayAreaIcon primary = E3DOAI_None;

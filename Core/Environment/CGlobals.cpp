@@ -42,6 +42,10 @@ namespace {
 
 const char* const kSource = "Core/CGlobals";
 
+// Set by a start whose roll-back put an interrupted restore's recovery copy back, until the
+// organizers have read the libraries again.
+bool s_restoreRolledBack = false;
+
 const char* const kUserFolders[] = {"Content", "Library/Items", "Library/Previews", "Library/Products", "Meshes",
                                     "Materials", "Materials/scripts", "Materials/textures", "Images", "Temp"};
 const char* const kTempMirrorFolders[] = {"Library/Items",     "Library/Previews",  "Library/Products",
@@ -119,7 +123,7 @@ bool CGlobals::init(bool) {
         return m_pOgreSceneManager != nullptr;
     }
     CXLocale::keepNumericLocaleC();
-    CLibrariesBackuper::checkAndRollBackRecoveryCopy();
+    s_restoreRolledBack = CLibrariesBackuper::checkAndRollBackRecoveryCopy();
     if (m_importTaskManager)
         m_importTaskManager->init();
     // No usage-statistics collector is made here: without one every event is dropped.
@@ -271,6 +275,15 @@ void CGlobals::ogreConfigure() {
         m_materialOrganizer->init();
     if (m_libraryOrganizer)
         m_libraryOrganizer->init();
+    // A restore that a crash interrupted was rolled back on disk before the start: the organizers
+    // drop whatever they took from elsewhere and read the user's folders again.
+    if (s_restoreRolledBack) {
+        s_restoreRolledBack = false;
+        if (m_materialOrganizer)
+            m_materialOrganizer->rollbackRestoring();
+        if (m_libraryOrganizer)
+            m_libraryOrganizer->rollbackRestoring();
+    }
 }
 
 // --- Shutdown ---

@@ -169,6 +169,7 @@ void CLibraryOrganizer::resetAndInitLibrary() {
         m_undoManager->removeAllActions();
     initLibrary(m_locations.empty() ? std::vector<std::pair<std::string, int>>() : m_locations);
     m_libraryChanged = true;
+    scheduleMeshCleanTask();
 }
 
 void CLibraryOrganizer::convertAdditionalContents(const std::vector<std::pair<std::string, int>>& locations) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,7 +14,11 @@
 
 namespace zelkcore {
 
+class CImage;
+class CXImage;
+class CLibrariesBackuper;
 class CLibraryCommands;
+class CProject;
 class CRootSerializer;
 class CUndoStack;
 class CXData;
@@ -297,6 +303,62 @@ public:
     // folder (keeping its path below the user's "/Library/"), never overwriting what is there.
     bool setAsideUserFile(const std::string& path);
 
+    // --- Previews ---
+    // One waiting preview: the object and its product document.
+    struct PreviewGenData : public CRefCounter {
+        std::string m_guid;
+        std::shared_ptr<CXData> m_data;
+    };
+    // The object's preview image; null for an unknown object or one without a preview yet, which
+    // is then queued when `generate` is set (a second request for the same object only with `force`).
+    std::shared_ptr<CXImage> getPreview(const std::string& guid, bool generate, bool force);
+    void pushToPreviewQueue(const CObjPointer<PreviewGenData>& request, bool force);
+    CObjPointer<PreviewGenData> frontOfPreviewQueue() const;
+    void popFromPreviewQueue();
+    size_t getPreviewQueueSize() const;
+    // Renders the queued previews one per idle pass of the main loop, 16 ms apart at least.
+    static void schedulePreviewsGeneration();
+    // Renders the front request into the object's preview file, posts "Library Object Preview
+    // Generated" when it was written, and drops the request in any case.
+    void generateFirstQueuedPreview();
+    // The product document rendered into a 512-pixel preview: written to `path`, or encoded as PNG
+    // into `out`; false with neither.
+    static bool createAndSavePreview(CProject* project, const std::shared_ptr<CXData>& data, const std::string* path,
+                                     std::shared_ptr<CXData>* out);
+    // A picture product's picture scaled to fit the square, centred on black.
+    static bool createAndSavePreviewFromCImage(CImage* picture, const std::string* path, std::shared_ptr<CXData>* out);
+    // One round of an idle task chain: the step on the idle pass, a pause on a background thread,
+    // then `again` on the main queue; failures logged with the message.
+    static void scheduleIdleChain(std::function<void()> step, std::function<void()> again, const char* message);
+
+    // --- Mesh cleaning ---
+    // Moves the user meshes no user object and no open project uses to the temporary mirror, in
+    // an idle pass of the main loop.
+    static void scheduleMeshCleanTask();
+    void cleanUnusedMeshes();
+
+    // --- The project's selection ---
+    // The product document of the project's selected products; null without one.
+    static std::shared_ptr<CXData> selectionDocument(CProject* project);
+    // A new object of the selection in the category, named by its first product or "Untitled".
+    bool addSelectionFromProjectToCategory(CProject* project, const std::string& category,
+                                           std::vector<std::string>& results);
+    // Replaces each selected product the object can replace by a copy of the object.
+    bool substituteSelectionInProjectWithObject(CProject* project, const std::string& guid);
+    // The user object takes the selection as its product, undoably.
+    bool substituteLibraryObjectWithSelectionInProject(CProject* project, const std::string& guid,
+                                                       const std::string& fullName, std::string& newGuid);
+    bool canObjectSubstituteProducts(const std::string& guid, CProject* project);
+    bool canSelectedProductMeshSubstituteLibraryObjectMesh(const std::string& guid, const std::string& fullName,
+                                                           CProject* project);
+
+    // --- Backup and restore ---
+    // The user's records, previews when asked, and the meshes and images their products use.
+    bool backupLibrary(CLibrariesBackuper& backuper, bool withPreviews, FileOperationProgressCallback* progress);
+    // The user's library items replaced by or merged with those of an unpacked backup, then loaded.
+    bool restoreLibrary(const std::string& folder, bool replace, FileOperationProgressCallback* progress);
+    void rollbackRestoring() { resetAndInitLibrary(); }
+
     // --- Undo ---
     CLibraryCommands* getUndoCommands() const { return m_undoCommands.get(); }
     CLibraryCommands* getCommands() const { return m_commands.get(); }
@@ -318,6 +380,10 @@ private:
     std::unique_ptr<CLibraryCommands> m_undoCommands;
     std::unique_ptr<CLibraryCommands> m_commands;
     bool m_libraryChanged = false;
+    mutable std::recursive_mutex m_previewMutex;
+    std::deque<CObjPointer<PreviewGenData>> m_previewQueue;
+    std::vector<std::string> m_usedMeshes;
+    std::string m_lastScannedObjectId;
 };
 
 } // namespace zelkcore

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Import/CResourceMover.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 
@@ -72,6 +73,7 @@ CLibraryOrganizer::ObjectPtr CLibraryOrganizer::addNewObject(const std::string& 
     saveLibraryObject(constructUserObjectFilesPath(), *record, productData);
     saveUserCategoriesSubTree(m_root.get());
     m_libraryChanged = true;
+    CResourceMover::findAndMoveTempResourcesToPermanentFolder(productData);
     return record;
 }
 

@@ -3,6 +3,8 @@
 // when the write fails.
 #include "Core/Materials/CMaterialOrganizer.h"
 
+#include "Core/Import/CResourceMover.h"
+
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreRoot.h>
@@ -318,6 +320,8 @@ bool CMaterialOrganizer::convertTempToRegularMaterial(const std::string& fullNam
         return false;
     if (!moveScript(tempScriptOf(id), userScriptOf(id)))
         return false;
+    // A regular material must not lose its textures when the temporary mirror is erased.
+    CResourceMover::moveMaterialTexturesFromTempToPermanentFolder(id);
     return fullName.empty() || addReferenceForMaterial(fullName, id);
 }
 

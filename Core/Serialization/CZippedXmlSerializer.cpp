@@ -217,6 +217,8 @@ bool CZippedXmlSerializer::indexEntries() {
         entry.position = {position.pos_in_zip_directory, position.num_of_file};
         entry.compressedSize = info.compressed_size;
         entry.uncompressedSize = info.uncompressed_size;
+        // Unix-made entries keep the file kind in the high half of the external attributes.
+        entry.isLink = (info.version >> 8) == 3 && ((info.external_fa >> 16) & 0170000) == 0120000;
         m_entryIndex.emplace(asciiLowercase(entry.name), m_entries.size());
         m_entries.push_back(std::move(entry));
         status = unzGoToNextFile(zip);

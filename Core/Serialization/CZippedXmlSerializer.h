@@ -67,19 +67,30 @@ public:
     std::shared_ptr<CXData> readResourcePrefix(const std::string& name, size_t limit);
     bool getResourceLength(const std::string& documentPath, const std::string& name, uint64_t& length) override;
 
-private:
+protected:
     // One entry of the directory as it was read when the document was opened.
     struct Entry {
         std::string name;
         unz64_file_pos position;
         uint64_t compressedSize = 0;
         uint64_t uncompressedSize = 0;
+        // Made on a system that records file kinds, as a symbolic link.
+        bool isLink = false;
     };
 
     explicit CZippedXmlSerializer(uint32_t mode);
 
+    // Opens the zip to read, or a temporary zip that replaces the target once it is released
+    // with `keepWrittenFile`.
     bool createZipStructures(const std::string& readPath, const std::string& writePath);
     bool releaseZipStructures(bool keepWrittenFile);
+    // The directory read when the zip was opened; `directoryDamaged` when it could not be read to
+    // its end.
+    const std::vector<Entry>& entries() const { return m_entries; }
+    bool isDirectoryDamaged() const { return m_directoryDamaged; }
+    const ReadLimits& readLimits() const { return m_limits; }
+
+private:
     bool indexEntries();
     // The entry of that name, compared as minizip does, ignoring ASCII case; the first of the
     // directory when several share it; null when there is none.

@@ -31,7 +31,7 @@ TEST(CLibrariesBackuper, anInterruptedRestoreIsRolledBackFromTheRecoveryCopy) {
     write(user / "Library.~ld" / "half", "a copy under construction");
     write(user / "Content" / "kept.txt", "not part of the copy");
 
-    CLibrariesBackuper::checkAndRollBackRecoveryCopy();
+    EXPECT_TRUE(CLibrariesBackuper::checkAndRollBackRecoveryCopy());
     EXPECT_EQ(read(user / "Library" / "Items" / "mine.xml"), "the user's own");
     EXPECT_FALSE(fs::exists(user / "Library" / "Items" / "restored.xml"));
     EXPECT_EQ(read(user / "Meshes" / "chair.mesh"), "mesh");
@@ -41,7 +41,7 @@ TEST(CLibrariesBackuper, anInterruptedRestoreIsRolledBackFromTheRecoveryCopy) {
         EXPECT_FALSE(fs::exists(user / gone)) << gone;
 
     // Nothing to roll back: nothing changes.
-    CLibrariesBackuper::checkAndRollBackRecoveryCopy();
+    EXPECT_FALSE(CLibrariesBackuper::checkAndRollBackRecoveryCopy());
     EXPECT_EQ(read(user / "Library" / "Items" / "mine.xml"), "the user's own");
 }
 

@@ -199,4 +199,36 @@ TEST(CLibraryCommands, thePlainInstanceChangesTheSameAndRecordsNothing) {
     expectFilesEqualMemory(fixture.library, fixture.folders, "plain");
 }
 
+TEST(CLibraryCommands, anUndoneDeleteReadsTheObjectBackFromItsFileAndNotFromWhereItWasParked) {
+    Library fixture;
+    const fs::path record = fixture.folders.items(fixture.folders.user()) / (guid(2) + ".xml");
+    const std::string stored = readFile(record);
+    ASSERT_FALSE(stored.empty());
+    ASSERT_TRUE(fixture.commands.deleteLibraryObjects({{guid(2), "Furnishing/Sofas/Sofa 2"}}, "Delete Object"));
+    fixture.step();
+    ASSERT_FALSE(fixture.library.isObjectExist(guid(2)));
+    fixture.undo.undo();
+    ASSERT_TRUE(fixture.library.isObjectExist(guid(2)));
+    EXPECT_EQ(readFile(record), stored) << "the record is back in its own place";
+    const auto data = fixture.library.getProductDataForObjectId(guid(2));
+    ASSERT_TRUE(data);
+    EXPECT_NE(std::string(static_cast<const char*>(data->bytes()), data->length()).find("name=\"p\""),
+              std::string::npos);
+    EXPECT_EQ(snapshot(fixture.folders.temp() / "Library" / "Items").size(), 0u) << "nothing stays parked";
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the undo");
+
+    // A parked file that is gone meanwhile brings nothing back, and the undo says so.
+    fixture.undo.redo();
+    for (const auto& [name, bytes] : snapshot(fixture.folders.temp() / "Library" / "Items"))
+        fs::remove(fixture.folders.temp() / "Library" / "Items" / name);
+    int added = 0;
+    zelkcore::CXEventCenter::addObserver(&added, [&] { ++added; }, "Library Object Added");
+    fixture.undo.undo();
+    zelkcore::CXEventCenter::removeObserver(&added);
+    EXPECT_FALSE(fixture.library.isObjectExist(guid(2)));
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_EQ(added, 0);
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the undo without a parked file");
+}
+
 } // namespace

@@ -217,4 +217,24 @@ TEST(CLibraryOrganizerStart, anInstalledPackJoinsTheLibraryReadOnly) {
     EXPECT_EQ(snapshot(folders.user()), userBefore);
 }
 
+TEST(CLibraryOrganizerStart, vendorsAreTheUsersOnlyWhenTheUserFolderGaveThem) {
+    LibraryLocations folders;
+    auto vendors = [](const std::string& name) {
+        return "<?xml version=\"1.0\"?>\n<Document serializeVersion=\"280\" generator=\"test\" count=\"1\">"
+               "<_0 vendorName=\"" + name + "\" vendorLogo=\"\" vendorURL=\"https://example.org\"/></Document>\n";
+    };
+    writeFile(folders.content() / "Library" / "Vendors.xml", vendors("Shipped"));
+    writeFile(folders.user() / "Library" / "Vendors.xml", vendors("Mine"));
+    writeFile(folders.pack() / "Library" / "Vendors.xml", vendors("Packed"));
+    CLibraryOrganizer library;
+    library.initLibrary(folders.locations());
+    std::string flags;
+    for (const auto& vendor : library.getVendors())
+        flags += vendor->m_name + (vendor->m_isUser ? "*;" : ";");
+    EXPECT_EQ(flags, "Shipped;Packed;Mine*;");
+    ASSERT_TRUE(library.getVendorInfoByName("Shipped"));
+    EXPECT_FALSE(library.getVendorInfoByName("Shipped")->m_isUser);
+    EXPECT_FALSE(library.getVendorInfoByName("Unknown"));
+}
+
 } // namespace

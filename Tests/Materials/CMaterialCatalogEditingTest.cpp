@@ -146,6 +146,18 @@ TEST_F(CMaterialCatalogEditing, aTemporaryImportIsFiledOnlyByConvertingItAndConv
     const std::string id = "{77777777-7777-4777-8777-777777777771}";
     Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
     CMaterialAttributes::erase(made.get());
+    // The import's textures: one only in the temporary mirror, one the user's folder has already.
+    const fs::path data = zelkcore::CXSettings::getApplicationDataPath();
+    const fs::path tempTextures = data / "Temp" / "Materials" / "textures";
+    const fs::path userTextures = data / "Materials" / "textures";
+    fs::create_directories(tempTextures);
+    fs::create_directories(userTextures);
+    std::ofstream(tempTextures / "imported_seat.png", std::ios::binary) << "seat";
+    std::ofstream(tempTextures / "imported_back.png", std::ios::binary) << "new back";
+    std::ofstream(userTextures / "imported_back.png", std::ios::binary) << "the user's back";
+    Ogre::Pass* pass = made->getTechnique(0)->getPass(0);
+    pass->createTextureUnitState("imported_seat.png");
+    pass->createTextureUnitState("imported_back.png");
     ASSERT_TRUE(catalog.addTempMaterial("Imported/Chair", id));
     ASSERT_TRUE(catalog.saveMaterial(made, true)) << "the importer writes the temporary script";
     EXPECT_TRUE(catalog.isImportedTempMaterial(id));
@@ -154,6 +166,10 @@ TEST_F(CMaterialCatalogEditing, aTemporaryImportIsFiledOnlyByConvertingItAndConv
     ASSERT_TRUE(catalog.convertTempToRegularMaterial("Mine/Chair", id));
     EXPECT_TRUE(fs::exists(userScript(id)));
     EXPECT_FALSE(fs::exists(tempScript(id)));
+    // Its textures go with it, never over one of the user's.
+    EXPECT_EQ(read(userTextures / "imported_seat.png"), "seat");
+    EXPECT_FALSE(fs::exists(tempTextures / "imported_seat.png"));
+    EXPECT_EQ(read(userTextures / "imported_back.png"), "the user's back");
     EXPECT_FALSE(catalog.isImportedTempMaterial(id));
     EXPECT_TRUE(standsAt(catalog, "Mine", "Chair", id));
     EXPECT_NE(read(userScript(id)).find("\"Mine/Chair\""), std::string::npos);

@@ -1,0 +1,389 @@
+// Object previews: one 512-pixel PNG per object GUID in the user's previews folder, rendered from
+// the object's product document one request per idle pass of the main loop; and the mesh clean
+// task, which sets aside user meshes that no object and no open project uses any more.
+#include "Core/Library/CLibraryOrganizer.h"
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Library/CRepresentItemImage.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
+#include "Core/View3D/CWalkman.h"
+#include "Core/Walls/CPanel.h"
+
+#include <OgreCamera.h>
+#include <OgreException.h>
+#include <OgreImage.h>
+#include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace zelkcore {
+
+namespace {
+
+constexpr unsigned kPreviewSize = 512;
+constexpr float kFieldOfView = 0.7853982f;
+constexpr auto kPauseBetweenPreviews = std::chrono::nanoseconds(16000000);
+
+bool isOfClass(const CProduct* product, EClassIdentification id) { return product && product->isKindOf(id); }
+
+// Whether something beside the engine's own bookkeeping holds the mesh: a product of an open
+// project (an import not in the library yet, say) or an entity drawing it. Loaded or not: a project
+// whose resources were unloaded still names the mesh.
+bool isMeshInUse(const std::string& name) {
+    if (!isOgreAlive() || !Ogre::MeshManager::getSingletonPtr())
+        return false;
+    const Ogre::ResourcePtr mesh = Ogre::MeshManager::getSingleton().getResourceByName(
+        name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    // The manager's references and the one just taken.
+    return mesh && mesh.use_count() > long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1;
+}
+
+} // namespace
+
+// --- The queue ---
+
+std::shared_ptr<CXImage> CLibraryOrganizer::getPreview(const std::string& guid, bool generate, bool force) {
+    if (!isObjectExist(guid))
+        return nullptr;
+    std::string path;
+    auto image = std::make_shared<CXImage>();
+    if (getPreviewPathName(guid, path) && image->initWithContentsOfFile(path) && image->getSize().width > 0 &&
+        image->getSize().height > 0)
+        return image;
+    if (generate)
+        if (std::shared_ptr<CXData> data = getProductDataForObjectId(guid)) {
+            CObjPointer<PreviewGenData> request(new PreviewGenData);
+            request->m_guid = guid;
+            request->m_data = std::move(data);
+            pushToPreviewQueue(request, force);
+        }
+    return nullptr;
+}
+
+void CLibraryOrganizer::pushToPreviewQueue(const CObjPointer<PreviewGenData>& request, bool force) {
+    if (!request)
+        return;
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_previewMutex);
+        if (!force && std::any_of(m_previewQueue.begin(), m_previewQueue.end(),
+                                  [&](const auto& queued) { return queued->m_guid == request->m_guid; }))
+            return;
+        wasEmpty = m_previewQueue.empty();
+        m_previewQueue.push_back(request);
+    }
+    if (wasEmpty)
+        schedulePreviewsGeneration();
+}
+
+CObjPointer<CLibraryOrganizer::PreviewGenData> CLibraryOrganizer::frontOfPreviewQueue() const {
+    std::lock_guard<std::recursive_mutex> lock(m_previewMutex);
+    return m_previewQueue.empty() ? CObjPointer<PreviewGenData>() : m_previewQueue.front();
+}
+
+void CLibraryOrganizer::popFromPreviewQueue() {
+    std::lock_guard<std::recursive_mutex> lock(m_previewMutex);
+    if (!m_previewQueue.empty())
+        m_previewQueue.pop_front();
+}
+
+size_t CLibraryOrganizer::getPreviewQueueSize() const {
+    std::lock_guard<std::recursive_mutex> lock(m_previewMutex);
+    return m_previewQueue.size();
+}
+
+void CLibraryOrganizer::schedulePreviewsGeneration() {
+    CLibraryOrganizer* organizer = getOrganizer();
+    if (!organizer || organizer->getPreviewQueueSize() == 0)
+        return;
+    scheduleIdleChain(
+        [] {
+            if (CLibraryOrganizer* library = getOrganizer())
+                library->generateFirstQueuedPreview();
+        },
+        [] {
+            if (CLibraryOrganizer* library = getOrganizer())
+                if (library->getPreviewQueueSize() != 0)
+                    schedulePreviewsGeneration();
+        },
+        "Can not generate library object preview");
+}
+
+void CLibraryOrganizer::scheduleIdleChain(std::function<void()> step, std::function<void()> again,
+                                          const char* message) {
+    pplx::cancellation_token global = pplx::cancellation_token::none();
+    if (CGlobals* globals = CGlobals::getSingleton())
+        global = globals->getGlobalCancellationTokenSource().get_token();
+    pplx::task_options onIdle(pplx::details::apple_idle_ui_scheduler::instance());
+    onIdle.set_cancellation_token(global);
+    pplx::task_options onBackground(pplx::get_ambient_scheduler());
+    onBackground.set_cancellation_token(global);
+    pplx::task_options onMainQueue(pplx::details::apple_ui_scheduler::instance());
+    onMainQueue.set_cancellation_token(global);
+    pplx::task_from_result()
+        .then(std::move(step), onIdle)
+        .then([] { std::this_thread::sleep_for(kPauseBetweenPreviews); }, onBackground)
+        .then(std::move(again), onMainQueue)
+        .then([message](pplx::task<void> finished) { pplx::log_exceptions(finished, message); }, onMainQueue);
+}
+
+void CLibraryOrganizer::generateFirstQueuedPreview() {
+    const CObjPointer<PreviewGenData> request = frontOfPreviewQueue();
+    if (!request)
+        return;
+    bool written = false;
+    {
+        CXOgreLockGuard lock;
+        try {
+            std::string path;
+            if (request->m_data && getPreviewPathName(request->m_guid, path)) {
+                auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+                project->initLights(true);
+                project->disableSceneManagerBackLink();
+                project->updateSky();
+                CXFileManager::createParentDirectoryForPath(path);
+                written = createAndSavePreview(project.get(), request->m_data, &path, nullptr);
+            }
+        } catch (const Ogre::Exception& e) {
+            CXLogMessage(CXLogTypeMessage, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__),
+                         e.getFullDescription().c_str());
+            written = false;
+        } catch (const std::exception&) {
+            CXLogMessage(CXLogTypeMessage, "%s:%u: C++ exception was caught", __FILE__, unsigned(__LINE__));
+            written = false;
+        }
+    }
+    if (written)
+        CXEventCenter::postNotification("Library Object Preview Generated", nullptr, {{"ObjectId", request->m_guid}});
+    popFromPreviewQueue();
+    if (CGlobals* globals = CGlobals::getSingleton())
+        globals->unloadUnreferencedResources(255);
+}
+
+// --- Rendering ---
+
+bool CLibraryOrganizer::createAndSavePreview(CProject* project, const std::shared_ptr<CXData>& data,
+                                             const std::string* path, std::shared_ptr<CXData>* out) {
+    if (!project || !data || (!path && !out) || !isOgreAlive())
+        return false;
+    CSpatialStructure* structure = project->getCurrentSpatialStructurePtr(PLAN_VIEW);
+    if (!structure)
+        return false;
+    structure->removeAllProducts();
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader);
+    if (!reader)
+        return false;
+    std::vector<CObjPointer<CProduct>> products;
+    CSpatialStructure::serialize(CObjPointer<CSpatialStructure>(structure), *reader, products, false);
+    if (products.empty())
+        return false;
+    if (products.size() == 1 && !CRootSerializerClients::canMake3DPreview(data) &&
+        isOfClass(products.front().get(), ECI_Image)) {
+        products.front()->afterLoadEvent(IFC_NO_VIEW);
+        return createAndSavePreviewFromCImage(dynamic_cast<CImage*>(products.front().get()), path, out);
+    }
+    bool allCeilings = true;
+    for (const CObjPointer<CProduct>& product : products) {
+        product->afterLoadEvent(IFC_NO_VIEW);
+        structure->insertProduct(product.get(), nullptr);
+        const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
+        if (!isOfClass(product.get(), ECI_RoomSlab) || !slab || slab->getSlabType() == ERST_Floor)
+            allCeilings = false;
+    }
+    project->updateInvalid3DRepresentations();
+    Ogre::AxisAlignedBox box = structure->getLocalAABB(0);
+
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Vector3 centre = Ogre::Vector3::ZERO;
+    if (box.isFinite()) {
+        Ogre::Vector3 direction(0.75f, -1.0f, allCeilings ? -0.5f : 0.5f);
+        const CProduct* only = products.size() == 1 ? products.front().get() : nullptr;
+        const auto* panel = dynamic_cast<const CPanel*>(only);
+        if (panel && (isOfClass(only, ECI_WallPanel) || isOfClass(only, ECI_Opening)) &&
+            panel->getPanelHosts().empty())
+            // Seen from its front whatever its stored turn.
+            direction = CProduct::get3DTransform(only, structure).linear() * Ogre::Vector3::NEGATIVE_UNIT_Y;
+        const Ogre::Matrix4 toWorld = CProduct::get3DTransform(structure, nullptr);
+        box.transform(toWorld);
+        direction = toWorld.linear() * direction;
+        direction.normalise();
+        centre = box.getCenter();
+        const float distance = box.getHalfSize().length() / 0.41421357f * 1.1f + 0.1f;
+        position = centre + direction * distance;
+    }
+    auto walkman = std::make_unique<CWalkman>(project, false);
+    Ogre::Camera* camera = walkman->getWalkmanCamera();
+    Ogre::SceneNode* node = camera ? camera->getParentSceneNode() : nullptr;
+    if (!node)
+        return false;
+    camera->setProjectionType(Ogre::PT_PERSPECTIVE);
+    camera->setFOVy(Ogre::Radian(kFieldOfView));
+    camera->setNearClipDistance(0.1f);
+    camera->setAutoAspectRatio(true);
+    node->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    node->setPosition(position);
+    if (position != centre)
+        node->lookAt(centre, Ogre::Node::TS_WORLD);
+    const EWalkmanFlags flags = EWalkmanFlags(24);
+    if (path)
+        return walkman->createAndSaveScreenshot(*path, kPreviewSize, kPreviewSize, kFieldOfView, 37, flags, nullptr, 0);
+    *out = walkman->createAndEncodeScreenshot("png", kPreviewSize, kPreviewSize, kFieldOfView, 37, flags, nullptr, 0);
+    return *out != nullptr;
+}
+
+bool CLibraryOrganizer::createAndSavePreviewFromCImage(CImage* picture, const std::string* path,
+                                                       std::shared_ptr<CXData>* out) {
+    if (!picture || (!path && !out))
+        return false;
+    std::string name;
+    for (const IfcGeometricProjectionEnum view : {PLAN_VIEW, MODEL_VIEW})
+        if (const CRepresentation* representation = picture->getRepresentations().getFirstRepresentation(view))
+            for (const auto& item : representation->getItems())
+                if (name.empty() && dynamic_cast<const CRepresentItemImage*>(item.get()))
+                    name = item->getName();
+    if (name.empty())
+        return false;
+    const std::string file = CResourceLocator::getImagePath(name, false);
+    const std::string extension = CXFileManager::pathExtension(file);
+    if (file.empty() || extension.empty())
+        return false;
+    const std::shared_ptr<CXData> bytes = CXData::dataWithContentsOfFile(file.c_str());
+    if (!bytes || bytes->length() == 0)
+        return false;
+    Ogre::Image source;
+    try {
+        Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(bytes->bytes()), bytes->length(), false));
+        source.load(stream, extension);
+    } catch (const Ogre::Exception&) {
+        return false;
+    }
+    const unsigned w = unsigned(source.getWidth());
+    const unsigned h = unsigned(source.getHeight());
+    const unsigned m = std::max(w, h);
+    if (w == 0 || h == 0)
+        return false;
+    unsigned scaledW = kPreviewSize;
+    unsigned scaledH = kPreviewSize;
+    if (h < w)
+        scaledH = std::max(1u, unsigned(uint64_t(h) * kPreviewSize / m));
+    else
+        scaledW = std::max(1u, unsigned(uint64_t(w) * kPreviewSize / m));
+    Ogre::Image canvas(Ogre::PF_BYTE_BGR, kPreviewSize, kPreviewSize);
+    std::fill_n(canvas.getData(), canvas.getSize(), Ogre::uchar(0));
+    const Ogre::PixelBox whole = canvas.getPixelBox();
+    const Ogre::Box target((kPreviewSize - scaledW) / 2, (kPreviewSize - scaledH) / 2,
+                           (kPreviewSize - scaledW) / 2 + scaledW, (kPreviewSize - scaledH) / 2 + scaledH);
+    try {
+        Ogre::Image::scale(source.getPixelBox(), whole.getSubVolume(target), Ogre::Image::FILTER_BILINEAR);
+        if (path) {
+            canvas.save(*path);
+            return CXFileManager::fileExistsAtPath(*path);
+        }
+        Ogre::DataStreamPtr encoded = canvas.encode("png");
+        if (!encoded || encoded->size() == 0)
+            return false;
+        std::string buffer = encoded->getAsString();
+        *out = CXData::dataWithBytes(buffer.data(), buffer.size());
+        return *out != nullptr;
+    } catch (const Ogre::Exception&) {
+        return false;
+    }
+}
+
+// --- Cleaning the user's meshes ---
+
+void CLibraryOrganizer::scheduleMeshCleanTask() {
+    pplx::task_options onIdle(pplx::details::apple_idle_ui_scheduler::instance());
+    pplx::task_options onMainQueue(pplx::details::apple_ui_scheduler::instance());
+    pplx::task_from_result()
+        .then(
+            [] {
+                if (CLibraryOrganizer* library = getOrganizer())
+                    library->cleanUnusedMeshes();
+            },
+            onIdle)
+        .then([](pplx::task<void> done) { pplx::log_exceptions(done, "Can not clean unused library meshes"); },
+              onMainQueue);
+}
+
+void CLibraryOrganizer::cleanUnusedMeshes() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
+        std::string from;
+        if (m_libraryChanged || m_lastScannedObjectId.empty())
+            m_usedMeshes.clear();
+        else
+            from = m_lastScannedObjectId;
+        m_libraryChanged = false;
+        std::vector<std::string> ids;
+        for (auto it = from.empty() ? m_objects.begin() : m_objects.upper_bound(from); it != m_objects.end(); ++it)
+            ids.push_back(it->first);
+        for (const std::string& guid : ids) {
+            const ObjectPtr record = getObjectByIdInternal(guid, true);
+            if (!record || record->m_readOnly)
+                continue;
+            const std::shared_ptr<CXData> data = getProductDataForObjectId(guid);
+            if (!data)
+                continue;
+            std::vector<std::string> meshes;
+            CRootSerializerClients::getRepresentationName(data, nullptr, false, &meshes);
+            m_usedMeshes.insert(m_usedMeshes.end(), meshes.begin(), meshes.end());
+            m_lastScannedObjectId = guid;
+        }
+        m_lastScannedObjectId.clear();
+    }
+    std::vector<std::string> files;
+    const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
+    CXFileManager::contentsOfDirectoryAtPath(folder, files);
+    std::sort(files.begin(), files.end());
+    std::sort(m_usedMeshes.begin(), m_usedMeshes.end());
+    m_usedMeshes.erase(std::unique(m_usedMeshes.begin(), m_usedMeshes.end()), m_usedMeshes.end());
+    for (const std::string& file : files) {
+        if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), file))
+            continue;
+        std::string mesh = file;
+        for (const char* side : {".lod0config", ".lod"})
+            if (CXFileManager::hasPathExtension(mesh, side + 1, false)) {
+                mesh = CXFileManager::stringByDeletingPathExtension(mesh);
+                break;
+            }
+        if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), mesh))
+            continue;
+        // A mesh an open project shows (an import not yet in the library) stays where it is.
+        if (isMeshInUse(mesh))
+            continue;
+        // A mesh that the content or a pack holds as well is left alone.
+        const unsigned elsewhere = CResourceLocator::SkipUserFolder | CResourceLocator::SkipUserTempFolder |
+                                   CResourceLocator::SilentMiss;
+        if (CResourceLocator::getResourceLocation(CResourceLocator::Meshes, mesh, nullptr, elsewhere))
+            continue;
+        const std::string source = CResourceLocator::constructUserPath(CResourceLocator::Meshes, file);
+        const std::string target = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, file);
+        CXFileManager::createParentDirectoryForPath(target);
+        if (CXFileManager::fileExistsAtPath(target))
+            CXFileManager::removeItemAtPath(target);
+        CXFileManager::moveItemAtPathToPath(source, target);
+    }
+    m_usedMeshes.clear();
+}
+
+} // namespace zelkcore
