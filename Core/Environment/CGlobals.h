@@ -138,6 +138,8 @@ public:
     // engine parts and empties the registry.
     void clearProjectsReg();
     bool isProjectRegistered(CProject* project) const;
+    // The open projects, for a walk over what they use; main thread only.
+    std::vector<CProject*> getRegisteredProjects() const;
 
     // --- Project files ---
 

@@ -87,6 +87,11 @@ bool CGlobals::isProjectRegistered(CProject* project) const {
     return m_projects.count(project) != 0;
 }
 
+std::vector<CProject*> CGlobals::getRegisteredProjects() const {
+    std::lock_guard<std::recursive_mutex> guard(m_projectsMutex);
+    return std::vector<CProject*>(m_projects.begin(), m_projects.end());
+}
+
 void CGlobals::clearProjectsReg() {
     std::lock_guard<std::recursive_mutex> guard(m_projectsMutex);
     // A project's teardown may unregister it; the walk runs over a copy.

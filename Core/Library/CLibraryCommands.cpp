@@ -1,5 +1,7 @@
 #include "Core/Library/CLibraryCommands.h"
 
+#include "Core/Import/CResourceMover.h"
+
 #include <algorithm>
 
 #include "Core/Commands/CUndoAction.h"
@@ -372,6 +374,11 @@ bool CLibraryCommands::addLibObject(const std::vector<CCommandsInternalLibObject
             // back as if it were there.
             if (!m_library->isObjectExist(info.m_id, info.m_fullName) && CXFileManager::fileExistsAtPath(file))
                 m_library->initFromFile(info.m_id, file, info.m_fullName, info.m_index);
+            // The mesh clean may have set the object's meshes aside meanwhile: they come back with
+            // it, or the next start would erase them.
+            if (m_library->isObjectExist(info.m_id, info.m_fullName))
+                CResourceMover::findAndMoveTempResourcesToPermanentFolder(
+                    m_library->getProductDataForObjectId(info.m_id));
             if (m_library->isObjectExist(info.m_id, info.m_fullName))
                 kept.emplace_back(info.m_id, info.m_fullName);
         } else if (m_library->addReferenceForObject(info.m_id, info.m_fullName, info.m_index)) {

@@ -324,8 +324,10 @@ bool CLibraryOrganizer::removeLibraryObject(const std::string& guid, const std::
     saveUserCategoriesSubTree(m_root.get());
     m_libraryChanged = true;
     lastPlace = record->m_readOnly ? record->m_fullNames.size() == 1 : record->m_fullNames.empty();
-    if (!record->m_readOnly && record->m_fullNames.empty())
+    if (!record->m_readOnly && record->m_fullNames.empty()) {
         m_objects.erase(guid);
+        scheduleMeshCleanTask();
+    }
     return true;
 }
 
@@ -360,6 +362,7 @@ void CLibraryOrganizer::removeLibraryObjects(const std::vector<std::pair<std::st
     }
     saveUserCategoriesSubTree(m_root.get());
     m_libraryChanged = true;
+    scheduleMeshCleanTask();
 }
 
 // ---- categories ----

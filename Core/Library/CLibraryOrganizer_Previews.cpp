@@ -12,7 +12,10 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentItemImage.h"
+#include "Core/Library/ERepresentItemType.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Project/CProject.h"
@@ -26,8 +29,6 @@
 #include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreImage.h>
-#include <OgreMeshManager.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
 
 #include <algorithm>
@@ -45,16 +46,33 @@ constexpr auto kPauseBetweenPreviews = std::chrono::nanoseconds(16000000);
 
 bool isOfClass(const CProduct* product, EClassIdentification id) { return product && product->isKindOf(id); }
 
-// Whether something beside the engine's own bookkeeping holds the mesh: a product of an open
-// project (an import not in the library yet, say) or an entity drawing it. Loaded or not: a project
-// whose resources were unloaded still names the mesh.
-bool isMeshInUse(const std::string& name) {
-    if (!isOgreAlive() || !Ogre::MeshManager::getSingletonPtr())
-        return false;
-    const Ogre::ResourcePtr mesh = Ogre::MeshManager::getSingleton().getResourceByName(
-        name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-    // The manager's references and the one just taken.
-    return mesh && mesh.use_count() > long(Ogre::ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS) + 1;
+// The mesh files the 3D representations of every product of the open projects name: an import
+// that is in no library object yet has its mesh among the user's meshes too.
+class CUsedMeshesVisitor : public CFallbackVisitor {
+public:
+    explicit CUsedMeshesVisitor(std::vector<std::string>& names) : m_names(names) {}
+    void fallbackVisit(CProduct* product, Flags) override {
+        const CRepresentation* model = product ? product->getRepresentations().getFirstRepresentation(MODEL_VIEW) : nullptr;
+        if (!model)
+            return;
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == ERIT_Mesh3D && !item->getName().empty())
+                m_names.push_back(item->getName());
+    }
+
+private:
+    std::vector<std::string>& m_names;
+};
+
+void collectMeshesOfOpenProjects(std::vector<std::string>& names) {
+    CGlobals* globals = CGlobals::getSingleton();
+    if (!globals)
+        return;
+    CUsedMeshesVisitor visitor(names);
+    for (CProject* project : globals->getRegisteredProjects())
+        if (project)
+            project->visitAll(&visitor, CVisitor::kBeforeChildren, -1);
+
 }
 
 } // namespace
@@ -355,6 +373,8 @@ void CLibraryOrganizer::cleanUnusedMeshes() {
     const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
     CXFileManager::contentsOfDirectoryAtPath(folder, files);
     std::sort(files.begin(), files.end());
+    // What an open project names stays, whether a library object names it or not.
+    collectMeshesOfOpenProjects(m_usedMeshes);
     std::sort(m_usedMeshes.begin(), m_usedMeshes.end());
     m_usedMeshes.erase(std::unique(m_usedMeshes.begin(), m_usedMeshes.end()), m_usedMeshes.end());
     for (const std::string& file : files) {
@@ -367,9 +387,6 @@ void CLibraryOrganizer::cleanUnusedMeshes() {
                 break;
             }
         if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), mesh))
-            continue;
-        // A mesh an open project shows (an import not yet in the library) stays where it is.
-        if (isMeshInUse(mesh))
             continue;
         // A mesh that the content or a pack holds as well is left alone.
         const unsigned elsewhere = CResourceLocator::SkipUserFolder | CResourceLocator::SkipUserTempFolder |

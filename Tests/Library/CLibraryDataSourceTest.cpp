@@ -15,7 +15,10 @@
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -30,7 +33,6 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryFolders.h"
-#include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/MemoryPasteboard.h"
 
@@ -369,7 +371,7 @@ TEST_F(LibraryDataSource, aPicturePreviewIsThePictureFittedIntoTheSquareOnBlack)
     EXPECT_FALSE(CLibraryOrganizer::createAndSavePreviewFromCImage(image.get(), nullptr, nullptr));
 }
 
-TEST_F(LibraryDataSource, theMeshCleanSetsAsideOnlyMeshesThatNoUserObjectNames) {
+TEST_F(LibraryDataSource, theMeshCleanSetsAsideOnlyMeshesThatNoUserObjectAndNoOpenProjectNames) {
     using RL = zelkcore::CResourceLocator;
     auto user = [](const std::string& name) { return fs::path(RL::constructUserPath(RL::Meshes, name)); };
     auto aside = [](const std::string& name) { return fs::path(RL::constructTempUserPath(RL::Meshes, name)); };
@@ -384,8 +386,18 @@ TEST_F(LibraryDataSource, theMeshCleanSetsAsideOnlyMeshesThatNoUserObjectNames) 
     ASSERT_TRUE(source.addLibraryObject(a, "Kept", "", "", "", bytes(document), nullptr, -1, kept));
     for (const char* name : {"clean_kept.mesh", "clean_kept.mesh.lod", "clean_gone.mesh", "clean_gone.mesh.lod"})
         writeFile(user(name), name);
+    // An open project shows an import that no library object names yet.
+    writeFile(user("clean_open.mesh"), "clean_open.mesh");
+    auto project = std::make_unique<zelkcore::CProject>(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    CObjPointer<zelkcore::CFurniture> furniture(new zelkcore::CFurniture(structure, true));
+    CObjPointer<zelkcore::CRepresentItem> item(new zelkcore::CRepresentItem3D);
+    item->setName("clean_open.mesh");
+    furniture->createRepresentation(zelkcore::MODEL_VIEW, 1.0f)->insertItemAt(item, 0);
+    structure->addProduct(furniture.get());
     library->cleanUnusedMeshes();
-    for (const char* name : {"clean_kept.mesh", "clean_kept.mesh.lod"}) {
+    for (const char* name : {"clean_kept.mesh", "clean_kept.mesh.lod", "clean_open.mesh"}) {
         EXPECT_TRUE(fs::exists(user(name))) << name;
         EXPECT_FALSE(fs::exists(aside(name))) << name;
     }
@@ -393,6 +405,50 @@ TEST_F(LibraryDataSource, theMeshCleanSetsAsideOnlyMeshesThatNoUserObjectNames) 
         EXPECT_FALSE(fs::exists(user(name))) << name;
         EXPECT_EQ(quillotest::readFile(aside(name)), name) << name;
     }
+
+    // A deleted object's mesh is set aside; undoing the delete brings it back among the user's.
+    step();
+    source.setCurrentCategoryPath(a);
+    source.selectItem(kept);
+    source.deleteItems();
+    step();
+    library->cleanUnusedMeshes();
+    EXPECT_FALSE(fs::exists(user("clean_kept.mesh")));
+    EXPECT_TRUE(fs::exists(aside("clean_kept.mesh")));
+    source.undo();
+    EXPECT_EQ(quillotest::readFile(user("clean_kept.mesh")), "clean_kept.mesh");
+    EXPECT_EQ(quillotest::readFile(user("clean_kept.mesh.lod")), "clean_kept.mesh.lod");
+    EXPECT_FALSE(fs::exists(aside("clean_kept.mesh")));
+}
+
+TEST_F(LibraryDataSource, anAddedObjectTakesItsImportedFilesFromTheTemporaryMirrorIntoTheUsersFolders) {
+    using RL = zelkcore::CResourceLocator;
+    struct File {
+        int type;
+        const char* name;
+    };
+    const std::vector<File> files{{RL::Meshes, "moved_sofa.mesh"},
+                                  {RL::Meshes, "moved_sofa.mesh.lod"},
+                                  {RL::Meshes, "moved_sofa.mesh.lod0config"},
+                                  {RL::Images, "moved_sofa.png"}};
+    for (const File& file : files)
+        writeFile(RL::constructTempUserPath(file.type, file.name), file.name);
+    writeFile(RL::constructTempUserPath(RL::Meshes, "unnamed_other.mesh"), "another import");
+    const std::string document =
+        "<Document serializeVersion=\"280\" generator=\"test\"><products count=\"1\"><_0 class=\"Furniture\" "
+        "customName=\"Sofa\"><representations count=\"1\"><_0><items count=\"2\"><_0 itemType=\"2\" "
+        "mesh3Dname=\"moved_sofa.mesh\"/><_1 itemType=\"3\" image2Dname=\"moved_sofa.png\"/></items></_0>"
+        "</representations></_0></products></Document>";
+    CLibraryDataSource source(false);
+    std::string a;
+    ASSERT_TRUE(source.createCategoryOnRootLevel("Test A", a));
+    std::string sofa;
+    ASSERT_TRUE(source.addLibraryObject(a, "", "", "", "", bytes(document), nullptr, -1, sofa));
+    for (const File& file : files) {
+        EXPECT_EQ(quillotest::readFile(RL::constructUserPath(file.type, file.name)), file.name) << file.name;
+        EXPECT_FALSE(fs::exists(RL::constructTempUserPath(file.type, file.name))) << file.name;
+    }
+    EXPECT_TRUE(fs::exists(RL::constructTempUserPath(RL::Meshes, "unnamed_other.mesh"))) << "what it does not name stays";
 }
 
 } // namespace
