@@ -478,6 +478,43 @@ TEST_F(InspectorWallPage, templatesFollowTheUnitsAndContentPacks) {
     EXPECT_TRUE(m_page->masterWallButton()->infoTitle().isEmpty()) << "the pack took the default's category";
 }
 
+// The template button draws each preview with a copy of the inspector's image cell, in its
+// place, and tells each preview by its own tool tip.
+TEST_F(InspectorWallPage, theTemplateButtonDrawsBothPreviewsWithTheirOwnTips) {
+    m_page->refreshControls();
+    quillo::IMasterWallInfoButton* button = m_page->masterWallButton();
+    const quillo::IShadowedImageCell* shared = m_page->getCommonShadowedImageCell();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(button->inImageCell()->getShadow().has_value());
+    EXPECT_NE(button->inImageCell(), shared) << "a copy, not the shared cell";
+    EXPECT_NE(button->inImageCell(), button->outImageCell());
+    EXPECT_EQ(button->outImageCell()->getShadow()->offset, shared->getShadow()->offset);
+    EXPECT_FALSE(button->inImage().isNull()) << "the default's interior preview, a placeholder at worst";
+    EXPECT_FALSE(button->outImage().isNull());
+
+    const struct {
+        int x;
+        const char* tip;
+    } tips[] = {{100, ""}, {156, "Default Internal Material"}, {179, "Default Internal Material"}, {182, ""},
+                {184, "Default External Material"}, {207, "Default External Material"}, {220, ""}};
+    for (const auto& t : tips)
+        EXPECT_EQ(button->toolTipAt(QPoint(t.x, 10)).toStdString(), t.tip) << t.x;
+
+    QPixmap red(20, 20), blue(20, 20);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    button->setupInfo("A template", red, blue);
+    button->resize(232, 30);
+    QImage drawn(button->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    button->render(&drawn);
+    // Each 20-point preview centred in its 24 x 26 place, 2 points down in a button 30 high.
+    EXPECT_EQ(QColor(drawn.pixel(159, 6)), QColor(Qt::red));
+    EXPECT_EQ(QColor(drawn.pixel(177, 24)), QColor(Qt::red));
+    EXPECT_EQ(QColor(drawn.pixel(187, 6)), QColor(Qt::blue));
+    EXPECT_NE(QColor(drawn.pixel(182, 15)), QColor(Qt::red)) << "nothing between the two";
+}
+
 // The popover opens with the default template selected and categories not selectable; choosing
 // a template changes the selected walls and the project's default in one step and closes it;
 // hiding the inspector closes it too.

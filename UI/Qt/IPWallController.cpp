@@ -16,6 +16,7 @@
 #include "UI/Qt/IMasterWallInfoButton.h"
 #include "UI/Qt/IMasterWallsOutlineView.h"
 #include "UI/Qt/IMasterWallsPopoverController.h"
+#include "UI/Qt/IShadowedImageCell.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/IWallPreviewImageView.h"
 #include "UI/Qt/MyDocument.h"
@@ -574,6 +575,13 @@ void IPWallController::clearPreviewImagesCache(const std::string* material) {
 }
 
 void IPWallController::updateDefMaterialIndicator(CProject* project) {
+    // The button draws its previews with copies of the inspector's image cell, which is known
+    // once the page belongs to an inspector.
+    if (!m_bButtonCellsSet)
+        if (const IShadowedImageCell* shared = getCommonShadowedImageCell()) {
+            m_masterWallShowButton->setupImageCells(shared);
+            m_bButtonCellsSet = true;
+        }
     QPixmap inside, outside;
     if (project) {
         inside = getCachedPreviewImage(project->getDefWallMaterialName(1));

@@ -201,6 +201,7 @@ private:
     bool m_bMasterWallsLoaded = false;
     bool m_bMasterWallsAreMetric = false;
     bool m_bMasterWallsPopoverShown = false;
+    bool m_bButtonCellsSet = false;
     std::set<std::string> m_outlineMaterials;
     std::map<std::string, QPixmap> m_previewImagesCache;
     std::vector<QPainterPath> m_crownPlinths;
