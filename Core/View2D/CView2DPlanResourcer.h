@@ -52,6 +52,14 @@ public:
     // The band in the current storey's products (the rule of `CPlanViewSelectByRubberBandVisitor`).
     void selectByRubberBand(const CXRect& band, bool select, bool keep) override;
 
+    // Material picking is the plan's pick-material tool: turning it on installs that tool,
+    // turning it off goes back to selection; asking for the mode it is in changes nothing.
+    bool isMaterialPickingMode() const override { return getCurrent2DTool() == E2DT_PickMaterial; }
+    void setMaterialPickingMode(bool picking) override {
+        if (picking != isMaterialPickingMode())
+            setCurrent2DTool(picking ? E2DT_PickMaterial : E2DT_Selection, true);
+    }
+
     // Whether the context-menu point lies on an arc segment of the one selected outline (a panel's
     // or a path-based block's) away from its points, with the outline open to editing.
     virtual bool canFlattenArcSegment();

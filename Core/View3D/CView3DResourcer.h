@@ -190,6 +190,10 @@ public:
     // The space bar's temporary tool comes while it is held and goes when it is released.
     void updateTempPan() override;
     bool isTempToolActive() const { return m_tempTool; }
+    // Material picking is the pick-material tool: turning it on installs that tool, turning it
+    // off goes back to selection; asking for the mode it is already in changes nothing.
+    bool isMaterialPickingMode() const override { return m_currentTool == E3DT_PickMaterial; }
+    void setMaterialPickingMode(bool picking) override;
 
     // The view's own handling follows the tool's when the tool leaves the event.
     bool keyDown(const CKeyEventArgs& args) override;

@@ -315,6 +315,11 @@ void CView3DResourcer::setCurrent3DTool(E3DTool tool) {
         m_pHost3D->after3DToolChanged();
 }
 
+void CView3DResourcer::setMaterialPickingMode(bool picking) {
+    if (picking != isMaterialPickingMode())
+        setCurrent3DTool(picking ? E3DT_PickMaterial : E3DT_Selection);
+}
+
 void CView3DResourcer::resetNestedInputHandler() {
     if (CInputHandler* tool = getInputHandlerOverride(); tool && tool->isDone()) {
         m_tempTool = false;

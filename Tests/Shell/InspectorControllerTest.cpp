@@ -1,25 +1,36 @@
 // The inspector of a document window: which windows it binds to, what reaches its panes, the tab
 // switcher, the Object tab's choice of sub-page, and the pane base's refresh, ranges and checks.
+#include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/CUndoManager.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "Core/View3D/E3DTool.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
+#include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IPProductController.h"
+#include "UI/Qt/IShadowedImageCell.h"
 #include "UI/Qt/ITabGroupSegmentedCtrl.h"
+#include "UI/Qt/IVAlignedTextFieldCell.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <cfloat>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,8 +66,8 @@ protected:
         ASSERT_NE(m_inspector, nullptr);
         QApplication::processEvents();
     }
-    CWall* addWall(CXPoint from, CXPoint to) {
-        CBuildingStorey* storey = m_project->getCurrentBuildingStorey();
+    CWall* addWall(CXPoint from, CXPoint to, CProject* project = nullptr) {
+        CBuildingStorey* storey = (project ? project : m_project)->getCurrentBuildingStorey();
         CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.2f);
         storey->addProduct(wall.get());
         wall->moveXYControlTo(2, to, false);
@@ -247,6 +258,200 @@ TEST_F(Inspector, rangesFollowTheSelectionAndTheProjectsUnit) {
     EXPECT_TRUE(size->isValidObject(size->field)) << "0.95 cm is the smallest size";
     delete elevation;
     delete size;
+}
+
+// Material picking in the 3D view and the plan ends when the user changes the tab with the
+// switcher; a change by code, or a click on the tab already shown, leaves it on in both.
+TEST_F(Inspector, onlyTheUsersTabChangeEndsMaterialPicking) {
+    CView3DResourcer* view = m_window->get3DView() ? m_window->get3DView()->getView3DResourcer() : nullptr;
+    CView2DBaseResourcer* plan = m_window->get2DView() ? m_window->get2DView()->getView2DResourcer() : nullptr;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(plan, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool ends;
+    } cases[] = {
+        {"the switcher", [&] { m_inspector->tabSwitcher()->clickSegment((m_inspector->getSelectedTabIndex() + 1) % 6); },
+         true},
+        {"the switcher on the tab shown",
+         [&] { m_inspector->tabSwitcher()->clickSegment(m_inspector->getSelectedTabIndex()); }, false},
+        {"a choice by code", [&] { m_inspector->selectTabByIndex((m_inspector->getSelectedTabIndex() + 1) % 6); },
+         false},
+        {"a switch operation", [&] { m_inspector->switchToBuildingTab(); }, false},
+    };
+    for (const auto& c : cases) {
+        view->setMaterialPickingMode(true);
+        plan->setMaterialPickingMode(true);
+        ASSERT_TRUE(view->isMaterialPickingMode()) << c.what;
+        ASSERT_TRUE(plan->isMaterialPickingMode()) << c.what;
+        c.change();
+        EXPECT_EQ(view->isMaterialPickingMode(), !c.ends) << c.what;
+        EXPECT_EQ(view->getCurrent3DTool(), c.ends ? E3DT_Selection : E3DT_PickMaterial) << c.what;
+        EXPECT_EQ(plan->isMaterialPickingMode(), !c.ends) << c.what;
+        EXPECT_EQ(plan->getCurrent2DTool(), c.ends ? E2DT_Selection : E2DT_PickMaterial) << c.what;
+    }
+    view->setMaterialPickingMode(false);
+    plan->setMaterialPickingMode(false);
+    EXPECT_EQ(plan->getCurrent2DTool(), E2DT_Selection);
+}
+
+// A sub-page that counts what reaches it.
+class CountingPage : public IInspectorSubview {
+public:
+    void prepare(quillo::IInspectorController*) override { ++prepares; }
+    void inspectingViewDidChangeSelection() override { ++selections; }
+    int prepares = 0;
+    int selections = 0;
+};
+
+// Each selection change reaches one sub-page once: the one shown when the page stays, as a
+// selection notice; the newly chosen one when it switches, as a preparation.
+TEST_F(Inspector, eachSelectionChangeReachesOneSubPageOnce) {
+    m_inspector->switchToPropertiesTab();
+    IPProductController* object = m_inspector->productController();
+    auto* walls = new CountingPage;
+    auto* roofs = new CountingPage;
+    object->replaceSubPage(1, walls);
+    object->replaceSubPage(8, roofs);
+    object->selectItemAtIndex(5);
+    ASSERT_EQ(object->subPageView()->currentIndex(), 8);
+    ASSERT_EQ(roofs->prepares, 1) << "the user's choice prepares the page it shows";
+    const void* window = static_cast<const void*>(m_window);
+
+    // Nothing selected shows the wall page: the switch prepares it, the roof page hears nothing.
+    CXEventCenter::postNotification("Selection Changed Notification", window);
+    EXPECT_EQ(object->subPageView()->currentIndex(), 1);
+    EXPECT_EQ(walls->prepares, 1);
+    EXPECT_EQ(walls->selections, 0);
+    EXPECT_EQ(roofs->prepares, 1);
+    EXPECT_EQ(roofs->selections, 0);
+
+    // A wall selected keeps the wall page: one notice, no preparation.
+    m_project->getSelection()->selectProduct(CObjPointer<CProduct>(addWall({0, 0}, {4, 0})));
+    CXEventCenter::postNotification("Selection Changed Notification", window);
+    EXPECT_EQ(walls->prepares, 1);
+    EXPECT_EQ(walls->selections, 1);
+    EXPECT_EQ(roofs->selections, 0);
+    EXPECT_EQ(object->wallSubview(), nullptr) << "the wall page was replaced";
+}
+
+// The floating inspector follows the main window: the second document's window coming to the
+// front binds it and hands over that document's undo manager, so that Undo there acts on that
+// document only; a panel or a window's own dialog keeps the binding; a window that shows a sheet
+// when it comes to the front leaves it unbound. The embedded inspector stays with its window.
+TEST_F(Inspector, theFloatingInstanceFollowsTheMainWindowAndItsUndoManager) {
+    quillo::IMainWindow* second = openWindow();
+    CProject* secondProject = second->getProject();
+    CWall* mine = addWall({0, 0}, {4, 0});
+    CWall* theirs = addWall({0, 0}, {4, 0}, secondProject);
+    for (auto [project, wall] : {std::pair{m_project, mine}, std::pair{secondProject, theirs}}) {
+        project->getSelection()->selectProduct(CObjPointer<CProduct>(wall));
+        ASSERT_TRUE(project->getCommands(true)->setSelectedWallsThickness(0.3f));
+    }
+    QWidget panel(nullptr, Qt::Tool);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.show();
+    QDialog sheet(m_window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.setAttribute(Qt::WA_ShowWithoutActivating);
+
+    IInspectorController floating;
+    std::vector<CUndoManager*> handed;
+    floating.setFloatingFlag(true);
+    floating.setUndoManagerReceiver([&](CUndoManager* manager) { handed.push_back(manager); });
+    auto undoOf = [](CProject* project) { return project->getUIController()->getUndoManager(); };
+
+    QApplication::setActiveWindow(second);
+    EXPECT_EQ(floating.getInspectorProject(), secondProject);
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(handed.back(), undoOf(secondProject));
+    EXPECT_EQ(m_inspector->getInspectorProject(), m_project) << "the embedded one keeps its window";
+    handed.back()->undo();
+    EXPECT_FLOAT_EQ(theirs->getThickness(), 0.2f);
+    EXPECT_FLOAT_EQ(mine->getThickness(), 0.3f) << "the other document is untouched";
+
+    QApplication::setActiveWindow(&panel);
+    EXPECT_EQ(floating.getInspectorProject(), secondProject) << "a panel never becomes main";
+    QApplication::setActiveWindow(m_window);
+    EXPECT_EQ(floating.getInspectorProject(), m_project);
+    EXPECT_EQ(handed.back(), undoOf(m_project));
+
+    QApplication::setActiveWindow(second);
+    sheet.show();
+    QApplication::setActiveWindow(m_window);
+    EXPECT_EQ(floating.getInspectorMainWindow(), nullptr) << "a window showing a sheet binds nothing";
+    EXPECT_EQ(handed.back(), nullptr);
+    sheet.hide();
+    QApplication::setActiveWindow(second);
+    EXPECT_EQ(floating.getInspectorProject(), secondProject);
+    // A window that closes stops being main.
+    second->hide();
+    EXPECT_EQ(floating.getInspectorMainWindow(), nullptr);
+    floating.setFloatingFlag(false);
+}
+
+// Two panes get the same outline cell and the same shadowed image cell; a row's cell is the
+// column's when there is one, else the outline cell for a top-level group only.
+TEST_F(Inspector, panesShareTheOutlineAndImageCells) {
+    FieldPane* a = paneInInspector(0);
+    FieldPane* b = paneInInspector(0);
+    ASSERT_NE(a->getCommonOutlineCell(), nullptr);
+    EXPECT_EQ(a->getCommonOutlineCell(), b->getCommonOutlineCell());
+    EXPECT_EQ(a->getCommonShadowedImageCell(), b->getCommonShadowedImageCell());
+    EXPECT_EQ(a->getCommonOutlineCell()->elideMode(), Qt::ElideMiddle);
+    EXPECT_FALSE(a->getCommonOutlineCell()->drawsBackground());
+    ASSERT_TRUE(a->getCommonShadowedImageCell()->getShadow().has_value());
+    EXPECT_EQ(a->getCommonShadowedImageCell()->getShadow()->offset, QPointF(0, 2)) << "below the picture";
+    quillo::IShadowedImageCell column;
+    EXPECT_EQ(a->dataCellForRow(&column, true, 0), &column);
+    EXPECT_EQ(a->dataCellForRow(nullptr, true, 0), a->getCommonOutlineCell());
+    EXPECT_EQ(a->dataCellForRow(nullptr, true, 1), nullptr);
+    EXPECT_EQ(a->dataCellForRow(nullptr, false, 0), nullptr);
+    delete a;
+    delete b;
+}
+
+// The open panel starts in the folder of the last picture import and the chosen file's folder
+// becomes that folder; Cancel changes nothing. A picture file or an image becomes a material of
+// its own; nothing, or a file that is no picture, makes none.
+TEST_F(Inspector, picturesFromTheUserBecomeMaterials) {
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    const std::string before = settings->APGetLastImageImportDir();
+    const QString picture = QString::fromStdString(file("red.png"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    settings->APSetLastImageImportDir("/nowhere/start");
+    QString asked;
+    IInspectorSubview::setImageChooser([&](const QString& folder, const QString& filter) {
+        asked = folder;
+        EXPECT_TRUE(filter.contains("*.png")) << filter.toStdString();
+        return QString();
+    });
+    EXPECT_TRUE(IInspectorSubview::getImagePathFromUser(nullptr).isEmpty());
+    EXPECT_EQ(asked.toStdString(), "/nowhere/start");
+    EXPECT_EQ(settings->APGetLastImageImportDir(), "/nowhere/start") << "Cancel keeps the folder";
+    IInspectorSubview::setImageChooser([&](const QString&, const QString&) { return picture; });
+    EXPECT_EQ(IInspectorSubview::getImagePathFromUser(nullptr), picture);
+    EXPECT_EQ(settings->APGetLastImageImportDir(), QFileInfo(picture).absolutePath().toStdString());
+    IInspectorSubview::setImageChooser({});
+    settings->APSetLastImageImportDir(before);
+
+    const Ogre::MaterialPtr fromFile = IInspectorSubview::createMaterialByImage(picture, nullptr);
+    ASSERT_TRUE(fromFile);
+    QImage blue(4, 4, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    const Ogre::MaterialPtr fromImage = IInspectorSubview::createMaterialByImage(QString(), &blue, "/pasted/blue.png");
+    ASSERT_TRUE(fromImage);
+    EXPECT_NE(fromFile->getName(), fromImage->getName());
+    EXPECT_FALSE(IInspectorSubview::createMaterialByImage(QString(), nullptr));
+    const QImage empty;
+    EXPECT_FALSE(IInspectorSubview::createMaterialByImage(QString(), &empty));
+    const std::string text = file("not-a-picture.png");
+    std::ofstream(text) << "no picture here";
+    EXPECT_FALSE(IInspectorSubview::createMaterialByImage(QString::fromStdString(text), nullptr));
 }
 
 } // namespace

@@ -13,22 +13,29 @@
 #include "UI/Qt/ILabelField.h"
 #include "UI/Qt/ILinkTextField.h"
 #include "UI/Qt/ILinkTextFieldEx.h"
+#include "UI/Qt/ILinkView.h"
 #include "UI/Qt/IMultiselectMatrix.h"
 #include "UI/Qt/IPWallController.h"
+#include "UI/Qt/IShadowedImageCell.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/ITabGroupSegmentedCtrl.h"
+#include "UI/Qt/ITopInfoView.h"
+#include "UI/Qt/IVAlignedTextFieldCell.h"
 #include "UI/Qt/IWallPreviewImageView.h"
 #include "UI/Qt/UIUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace quillotest {
@@ -338,6 +345,85 @@ TEST(InspectorControls, collapsedBoxClosesItsGap) {
     EXPECT_EQ(noCurtain[1], QRect(0, 0, 240, 40));
     EXPECT_EQ(noCurtain[2].height(), 0);
     EXPECT_EQ(noCurtain[3], QRect(0, 50, 240, 200)) << "the gap above the last box is its own";
+}
+
+// The link view's pointing hand covers the laid-out text, no wider than the view shows, and
+// nothing when there is no text.
+TEST(InspectorControls, linkViewCursorRectangle) {
+    ILinkView view;
+    view.resize(60, 80);
+    EXPECT_TRUE(view.linkCursorRect().isEmpty());
+    view.setHtml("<a href=\"https://example.org/\">a link that is much wider than the view itself</a>");
+    view.setLineWrapMode(QTextEdit::NoWrap);
+    view.show();
+    QApplication::processEvents();
+    const QRect rect = view.linkCursorRect();
+    EXPECT_FALSE(rect.isEmpty());
+    EXPECT_EQ(rect.width(), view.viewport()->width()) << "limited to what the view shows";
+    EXPECT_LT(rect.height(), view.viewport()->height()) << "one line, not the whole view";
+    EXPECT_FALSE(view.autoFillBackground());
+    EXPECT_FALSE(view.viewport()->autoFillBackground());
+    view.setPlainText("ab");
+    EXPECT_LT(view.linkCursorRect().width(), view.viewport()->width()) << "a short text is covered alone";
+}
+
+// The strip behind the tab switcher: the tab background, paler out of the main window, and the
+// bottom rule.
+TEST(InspectorControls, topStripBackgroundAndRule) {
+    QPalette palette;
+    palette.setColor(QPalette::Midlight, QColor(200, 100, 50));
+    palette.setColor(QPalette::Mid, QColor(10, 20, 30));
+    palette.setColor(QPalette::Window, QColor(230, 230, 230));
+    EXPECT_EQ(ITopInfoView::backgroundColour(palette, true), QColor(200, 100, 50));
+    EXPECT_EQ(ITopInfoView::backgroundColour(palette, false), QColor(227, 177, 152));
+    EXPECT_FALSE(ITopInfoView::isDarkAppearance(palette));
+    ITopInfoView strip;
+    strip.setPalette(palette);
+    strip.resize(40, 10);
+    QImage image(strip.size(), QImage::Format_ARGB32);
+    strip.render(&image);
+    EXPECT_EQ(QColor(image.pixel(20, 9)), QColor(10, 20, 30)) << "the bottom rule";
+    EXPECT_EQ(QColor(image.pixel(20, 0)), QColor(227, 177, 152)) << "no top rule in a light appearance";
+    palette.setColor(QPalette::Window, QColor(40, 40, 40));
+    strip.setPalette(palette);
+    strip.render(&image);
+    EXPECT_EQ(QColor(image.pixel(20, 0)), QColor(10, 20, 30)) << "a top rule in a dark appearance";
+}
+
+// The vertically aligned text cell places text 13 high in a row 20 high 3 down (the integer part
+// of 3.5), or at the bottom, or where the style puts it; a copy keeps its settings. The shadowed
+// image cell draws its shadow below the picture, and a copy has a shadow of its own.
+TEST(InspectorControls, alignedTextAndShadowedImageCells) {
+    const QRect frame(5, 10, 100, 20);
+    EXPECT_EQ(IVAlignedTextFieldCell::alignedRect(frame, 13, 1), QRect(5, 13, 100, 13));
+    EXPECT_EQ(IVAlignedTextFieldCell::alignedRect(frame, 13, 2), QRect(5, 17, 100, 13));
+    EXPECT_EQ(IVAlignedTextFieldCell::alignedRect(frame, 13, 0), frame);
+    IVAlignedTextFieldCell text;
+    EXPECT_EQ(text.valignment(), 1) << "centred by default";
+    text.setVAlignment(2);
+    text.setElideMode(Qt::ElideMiddle);
+    std::unique_ptr<IVAlignedTextFieldCell> textCopy(text.copy());
+    EXPECT_EQ(textCopy->valignment(), 2);
+    EXPECT_EQ(textCopy->elideMode(), Qt::ElideMiddle);
+
+    IShadowedImageCell image;
+    EXPECT_FALSE(image.getShadow().has_value());
+    QPixmap square(10, 10);
+    square.fill(Qt::white);
+    QPoint origin;
+    EXPECT_EQ(image.shadowed(square, &origin).size(), QSize(10, 10)) << "no shadow, the picture alone";
+    image.setupShadow(QColor(0, 0, 0, 128), QPointF(0, 2), 4);
+    const QImage drawn = image.shadowed(square, &origin);
+    ASSERT_GT(origin.y(), 2);
+    EXPECT_EQ(QColor(drawn.pixel(origin.x() + 5, origin.y() + 5)), QColor(Qt::white)) << "the picture on top";
+    const int below = qAlpha(drawn.pixel(origin.x() + 5, origin.y() + 11));
+    const int above = qAlpha(drawn.pixel(origin.x() + 5, origin.y() - 1));
+    EXPECT_GT(below, above) << "the shadow falls below";
+    std::unique_ptr<IShadowedImageCell> imageCopy(image.copy());
+    image.setupShadow(Qt::red, QPointF(1, 1), 1);
+    ASSERT_TRUE(imageCopy->getShadow().has_value());
+    EXPECT_EQ(imageCopy->getShadow()->offset, QPointF(0, 2)) << "the copy keeps its own shadow";
+    EXPECT_EQ(imageCopy->getShadow()->blur, 4.0);
 }
 
 } // namespace

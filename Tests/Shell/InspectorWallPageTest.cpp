@@ -11,7 +11,14 @@
 #include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/CalculateArcWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Walls/CMasterWallInfo.h"
 #include "UI/Qt/IInspectorController.h"
+#include "UI/Qt/IMasterWallInfoButton.h"
+#include "UI/Qt/IMasterWallsOutlineView.h"
+#include "UI/Qt/IMasterWallsPopoverController.h"
+#include "UI/Qt/IShadowedImageCell.h"
+#include "UI/Qt/IVAlignedTextFieldCell.h"
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPWallController.h"
 #include "UI/Qt/IStepper.h"
@@ -20,10 +27,14 @@
 #include "UI/Qt/UIUtils.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -406,5 +417,149 @@ TEST_F(InspectorWallPage, theSectionPicksTheSideOfTheSelectedWall) {
     settle();
     EXPECT_EQ(preview->getSelectedSide(), 1) << "the refresh shows the side chosen";
 }
+// A template's record: the two materials, the sizes split at the comma (a size without one is
+// 0, 0) and the thickness; a dictionary without materials or sizes is no template.
+TEST(WallTemplates, recordsFromDictionaries) {
+    const QVariantMap full{{"customName", "A"},
+                           {"materials", QVariantMap{{"0", "ext"}, {"1", "int"}, {"count", 2}}},
+                           {"materialSizes", QVariantMap{{"0", "256, 128"}, {"1", "1.0"}}},
+                           {"thickness", 0.3}};
+    CMasterWallInfo info;
+    ASSERT_TRUE(quillo::extractMasterWallInfoFromDictionary(&info, full));
+    EXPECT_EQ(info.firstMaterial, "ext");
+    EXPECT_EQ(info.secondMaterial, "int");
+    EXPECT_EQ(info.firstTextureSize, Ogre::Vector2(256, 128));
+    EXPECT_EQ(info.secondTextureSize, Ogre::Vector2::ZERO) << "no comma counts as 0, 0";
+    EXPECT_FLOAT_EQ(info.thickness, 0.3f);
+    QVariantMap noSizes = full;
+    noSizes.remove("materialSizes");
+    EXPECT_FALSE(quillo::extractMasterWallInfoFromDictionary(&info, noSizes));
+    EXPECT_FALSE(quillo::extractMasterWallInfoFromDictionary(nullptr, full));
+    EXPECT_EQ(quillo::masterWallChildCount(QVariantMap()), 0);
+    EXPECT_EQ(quillo::masterWallChildCount(QVariantMap{{"0", QVariantMap()}, {"count", 1}}), 1);
+    EXPECT_FALSE(quillo::isDefaultMasterWall(full, nullptr));
+    // A damaged file gives no tree.
+    QTemporaryDir folder;
+    const QString damaged = folder.filePath("damaged.xml");
+    std::ofstream(damaged.toStdString()) << "<plist><dict><key>0</key>";
+    EXPECT_TRUE(quillo::readMasterWallsFile(damaged).isEmpty());
+    EXPECT_TRUE(quillo::readMasterWallsFile(folder.filePath("missing.xml")).isEmpty());
+}
+
+// The templates follow the project's kind of unit; the button names the template that is the
+// project's default wall, none when no template is; a content pack's file replaces the entries of
+// the application's own file that it repeats.
+TEST_F(InspectorWallPage, templatesFollowTheUnitsAndContentPacks) {
+    m_project->setDefaultMetricIndex(CENTIMETERS, false);
+    m_page->refreshControls();
+    ASSERT_TRUE(m_page->areMasterWallsLoaded());
+    EXPECT_TRUE(m_page->areMasterWallsMetric());
+    EXPECT_EQ(m_page->masterWallButton()->infoTitle().toStdString(), "Plaster and Render 25 cm");
+    EXPECT_EQ(m_page->outlineMaterials().count(m_project->getDefWallMaterialName(0)), 1u);
+    m_project->setDefaultMetricIndex(FEET_INCHES_FRACTIONAL, false);
+    m_page->refreshControls();
+    EXPECT_FALSE(m_page->areMasterWallsMetric());
+    EXPECT_TRUE(m_page->masterWallButton()->infoTitle().isEmpty()) << "no imperial template is 0.25 m thick";
+
+    const std::string pack = CXSettings::getApplicationDataPath() + "/MasterWallsMetric.xml";
+    {
+        std::ofstream out(pack);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+               "<key>0</key><dict><key>categoryName</key><string>Pack</string><key>items</key>"
+               "<dict><key>count</key><integer>0</integer></dict></dict>"
+               "<key>count</key><integer>1</integer></dict></plist>";
+    }
+    m_project->setDefaultMetricIndex(METERS, false);
+    m_page->refreshControls();
+    QFile::remove(QString::fromStdString(pack));
+    const QVariantMap& tree = m_page->getMasterWalls();
+    EXPECT_EQ(quillo::masterWallChild(tree, 0).value("categoryName").toString().toStdString(), "Pack");
+    EXPECT_EQ(quillo::masterWallChild(tree, 1).value("categoryName").toString().toStdString(), "Partitions");
+    EXPECT_TRUE(m_page->masterWallButton()->infoTitle().isEmpty()) << "the pack took the default's category";
+}
+
+// The template button draws each preview with a copy of the inspector's image cell, in its
+// place, and tells each preview by its own tool tip.
+TEST_F(InspectorWallPage, theTemplateButtonDrawsBothPreviewsWithTheirOwnTips) {
+    m_page->refreshControls();
+    quillo::IMasterWallInfoButton* button = m_page->masterWallButton();
+    const quillo::IShadowedImageCell* shared = m_page->getCommonShadowedImageCell();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(button->inImageCell()->getShadow().has_value());
+    EXPECT_NE(button->inImageCell(), shared) << "a copy, not the shared cell";
+    EXPECT_NE(button->inImageCell(), button->outImageCell());
+    EXPECT_EQ(button->outImageCell()->getShadow()->offset, shared->getShadow()->offset);
+    EXPECT_FALSE(button->inImage().isNull()) << "the default's interior preview, a placeholder at worst";
+    EXPECT_FALSE(button->outImage().isNull());
+
+    const struct {
+        int x;
+        const char* tip;
+    } tips[] = {{100, ""}, {156, "Default Internal Material"}, {179, "Default Internal Material"}, {182, ""},
+                {184, "Default External Material"}, {207, "Default External Material"}, {220, ""}};
+    for (const auto& t : tips)
+        EXPECT_EQ(button->toolTipAt(QPoint(t.x, 10)).toStdString(), t.tip) << t.x;
+
+    QPixmap red(20, 20), blue(20, 20);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    button->setupInfo("A template", red, blue);
+    button->resize(232, 30);
+    QImage drawn(button->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    button->render(&drawn);
+    // Each 20-point preview centred in its 24 x 26 place, 2 points down in a button 30 high.
+    EXPECT_EQ(QColor(drawn.pixel(159, 6)), QColor(Qt::red));
+    EXPECT_EQ(QColor(drawn.pixel(177, 24)), QColor(Qt::red));
+    EXPECT_EQ(QColor(drawn.pixel(187, 6)), QColor(Qt::blue));
+    EXPECT_NE(QColor(drawn.pixel(182, 15)), QColor(Qt::red)) << "nothing between the two";
+}
+
+// The popover opens with the default template selected and categories not selectable; choosing
+// a template changes the selected walls and the project's default in one step and closes it;
+// hiding the inspector closes it too.
+TEST_F(InspectorWallPage, choosingATemplateChangesTheSelectedWallsAndTheDefault) {
+    m_project->setDefaultMetricIndex(CENTIMETERS, false);
+    select({m_a.get(), m_b.get()});
+    m_page->refreshControls();
+    m_page->masterWallShowHide();
+    settle();
+    ASSERT_TRUE(m_page->isMasterWallsPopoverShown());
+    quillo::IMasterWallsPopoverController* popover = m_page->getMasterWallsPopover();
+    QTreeView* outline = popover->getMasterWallsView();
+    const QModelIndexList chosen = outline->selectionModel()->selectedRows();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().data().toString().toStdString(), "Plaster and Render 25 cm");
+    QStandardItemModel* model = popover->model();
+    const QModelIndex category = model->index(0, 0);
+    EXPECT_FALSE(model->itemFromIndex(category)->isSelectable());
+    // Categories draw with the inspector's shared outline cell, previews with its image cell.
+    EXPECT_EQ(outline->itemDelegateForIndex(category), m_page->getCommonOutlineCell());
+    const QModelIndex thicker = model->index(1, 0, category);
+    EXPECT_EQ(outline->itemDelegateForIndex(thicker.siblingAtColumn(1)), m_page->getCommonShadowedImageCell());
+    EXPECT_EQ(thicker.data().toString().toStdString(), "Plaster and Render 30 cm");
+
+    outline->selectionModel()->select(thicker, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    settle();
+    stack()->closeImplicitGroup();
+    EXPECT_FALSE(m_page->isMasterWallsPopoverShown());
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FLOAT_EQ(m_a->getThickness(), 0.3f);
+    EXPECT_FLOAT_EQ(m_b->getThickness(), 0.3f);
+    EXPECT_FLOAT_EQ(m_project->getDefaultWallThickness(), 0.3f);
+    EXPECT_EQ(m_page->masterWallButton()->infoTitle().toStdString(), "Plaster and Render 30 cm");
+    EXPECT_EQ(undoCount(), 1);
+    stack()->undo();
+    EXPECT_FLOAT_EQ(m_a->getThickness(), 0.2f);
+    EXPECT_FLOAT_EQ(m_project->getDefaultWallThickness(), 0.25f);
+
+    m_page->masterWallShowHide();
+    settle();
+    ASSERT_TRUE(m_page->isMasterWallsPopoverShown());
+    m_inspector->visibilityWillChangeTo(false);
+    EXPECT_FALSE(m_page->isMasterWallsPopoverShown());
+    EXPECT_FALSE(popover->isVisible());
+}
+
 } // namespace
 } // namespace quillotest

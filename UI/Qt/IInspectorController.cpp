@@ -1,9 +1,12 @@
 #include "UI/Qt/IInspectorController.h"
 
+#include "Core/Commands/CUndoManager.h"
 #include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
@@ -16,12 +19,17 @@
 #include "UI/Qt/IMaterialController.h"
 #include "UI/Qt/IPGeneralController.h"
 #include "UI/Qt/IPProductController.h"
+#include "UI/Qt/IShadowedImageCell.h"
+#include "UI/Qt/IVAlignedTextFieldCell.h"
 #include "UI/Qt/ITabGroupSegmentedCtrl.h"
+#include "UI/Qt/ITopInfoView.h"
+#include "UI/Qt/IWindowMainObserver.h"
 #include "UI/Qt/MyDocument.h"
 #include "UI/Qt/UIUtils.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -72,7 +80,13 @@ IInspectorController::IInspectorController() : m_view(new QWidget) {
     m_switcher->setAction([this] { inspectorTabChange(); });
     m_tabView = new QStackedWidget;
     m_tabView->setObjectName("InspectorTabView");
-    column->addWidget(m_switcher);
+    // The switcher sits on the top strip, above its rule.
+    auto* top = new ITopInfoView;
+    top->setObjectName("InspectorTopInfo");
+    auto* strip = new QHBoxLayout(top);
+    strip->setContentsMargins(0, 0, 0, 1);
+    strip->addWidget(m_switcher);
+    column->addWidget(top);
     column->addWidget(m_tabView, 1);
 
     m_subViewsList = {new IPProductController, new IMaterialController, new IPGeneralController,
@@ -89,6 +103,7 @@ IInspectorController::IInspectorController() : m_view(new QWidget) {
 }
 
 IInspectorController::~IInspectorController() {
+    m_mainObserver.reset();
     CXEventCenter::removeObserver(&m_observer);
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -123,9 +138,46 @@ void IInspectorController::setMainWindow(QWidget* window) {
         view3DVisibilityChangedTo(false);
     }
     observeBoundWindow();
+    updateUndoManagerIfFloating();
     if (IInspectorSubview* pane = selectedSubview())
         pane->prepare(this);
     m_isInspectingWindowChanging = false;
+}
+
+void IInspectorController::setFloatingFlag(bool floating) {
+    m_isFloating = floating;
+    if (!floating) {
+        m_mainObserver.reset();
+        return;
+    }
+    if (!m_mainObserver)
+        m_mainObserver = std::make_unique<IWindowMainObserver>([this](QWidget* window) { mainWindowChanged(window); },
+                                                               [this](QWidget* window) { mainWindowResigned(window); });
+}
+
+void IInspectorController::mainWindowChanged(QWidget* window) {
+    if (!m_isFloating || window == getMainWindow())
+        return;
+    // Another kind of window, or one showing a sheet, leaves the inspector unbound.
+    setMainWindow(window);
+}
+
+void IInspectorController::mainWindowResigned(QWidget*) {
+    if (m_isFloating)
+        setMainWindow(nullptr);
+}
+
+void IInspectorController::setUndoManagerReceiver(UndoManagerReceiver receiver) {
+    m_undoManagerReceiver = std::move(receiver);
+    updateUndoManagerIfFloating();
+}
+
+void IInspectorController::updateUndoManagerIfFloating() {
+    if (!m_isFloating || !m_undoManagerReceiver)
+        return;
+    CProject* project = getInspectorProject();
+    UIController* controller = project ? project->getUIController() : nullptr;
+    m_undoManagerReceiver(controller ? controller->getUndoManager() : nullptr);
 }
 
 QWidget* IInspectorController::getMainWindow() const { return m_mainWindow; }
@@ -200,6 +252,32 @@ void IInspectorController::collectTabStatistics(int index) const {
     if (!collector || index < 0 || index >= kTabCount || !collector->isCustomEventValid("Inspector Tab Changed"))
         return;
     CStatisticsCollector::collectCustomEvent("Inspector Tab Changed", "Tab", kTabs[index].statistics);
+}
+
+// --- Shared cells ---
+
+IVAlignedTextFieldCell* IInspectorController::getCommonOutlineCell() {
+    if (!m_outlineCell) {
+        m_outlineCell = std::make_unique<IVAlignedTextFieldCell>();
+        QFont font = QApplication::font();
+        font.setFamily("Helvetica Neue");
+        font.setWeight(QFont::Medium);
+        m_outlineCell->setFont(font);
+        m_outlineCell->setDrawsBackground(false);
+        m_outlineCell->setElideMode(Qt::ElideMiddle);
+    }
+    return m_outlineCell.get();
+}
+
+IShadowedImageCell* IInspectorController::getCommonShadowedImageCell() {
+    if (!m_shadowedImageCell) {
+        m_shadowedImageCell = std::make_unique<IShadowedImageCell>();
+        QColor shadow = m_view->palette().color(QPalette::Shadow);
+        shadow.setAlphaF(0.5f);
+        // Two points below the picture.
+        m_shadowedImageCell->setupShadow(shadow, QPointF(0, 2), 4);
+    }
+    return m_shadowedImageCell.get();
 }
 
 // --- Forwarding ---

@@ -4,12 +4,15 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QStackedWidget;
 
 namespace zelkcore {
 class CProject;
-}
+class CUndoManager;
+} // namespace zelkcore
 
 namespace quillo {
 
@@ -18,7 +21,10 @@ class I3DView;
 class IInspectorSubview;
 class IMainWindow;
 class IPProductController;
+class IShadowedImageCell;
+class IVAlignedTextFieldCell;
 class ITabGroupSegmentedCtrl;
+class IWindowMainObserver;
 class MyDocument;
 
 // The inspector of a document window: a switcher over six tabs (Object, Material, 2D, Cameras,
@@ -48,8 +54,22 @@ public:
     I3DView* getInspector3DView() const { return m_inspecting3DView; }
     QWidget* getInspectorActive2DView() const;
     bool isInspectingWindowChangingNow() const { return m_isInspectingWindowChanging; }
-    void setFloatingFlag(bool floating) { m_isFloating = floating; }
+    // The shared floating instance follows the main window: it binds to each window that
+    // becomes main and lets go when that window stops being main. Embedded instances are bound
+    // by their own window and ignore both.
+    void setFloatingFlag(bool floating);
     bool isFloating() const { return m_isFloating; }
+    void mainWindowChanged(QWidget* window);
+    void mainWindowResigned(QWidget* window);
+    // The floating window's undo manager follows the inspected document: whoever hosts the
+    // floating instance gives the receiver, which takes the document's undo manager on every
+    // binding (none when unbound), so that Undo there acts on that document.
+    using UndoManagerReceiver = std::function<void(zelkcore::CUndoManager*)>;
+    void setUndoManagerReceiver(UndoManagerReceiver receiver);
+    void updateUndoManagerIfFloating();
+    // The shell calls these; the inspector has nothing to do for them.
+    void close() {}
+    void resizeContentForFloatingState() {}
     // A window "has a sheet" while a window-modal dialog of it is shown.
     static bool windowHasSheet(const QWidget* window);
 
@@ -73,6 +93,12 @@ public:
     void switchToCamerasTab() { switchToTab(3); }
     void switchToLightTab() { switchToTab(4); }
     void switchToBuildingTab() { switchToTab(5); }
+
+    // --- Shared cells ---
+    // One outline text cell and one shadowed image cell for every pane that shows an outline,
+    // made on the first request.
+    IVAlignedTextFieldCell* getCommonOutlineCell();
+    IShadowedImageCell* getCommonShadowedImageCell();
 
     // --- Forwarding ---
     void updateCurrentTab();
@@ -102,6 +128,10 @@ private:
     I2DView* m_inspecting2DView = nullptr;
     I3DView* m_inspecting3DView = nullptr;
     bool m_isFloating = false;
+    std::unique_ptr<IWindowMainObserver> m_mainObserver;
+    UndoManagerReceiver m_undoManagerReceiver;
+    std::unique_ptr<IVAlignedTextFieldCell> m_outlineCell;
+    std::unique_ptr<IShadowedImageCell> m_shadowedImageCell;
     bool m_isInspectingWindowChanging = false;
     bool m_visible = false;
     bool m_view3DVisible = false;

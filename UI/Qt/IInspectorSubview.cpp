@@ -2,6 +2,9 @@
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -14,11 +17,16 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IShadowedImageCell.h"
 #include "UI/Qt/IStepper.h"
+#include "UI/Qt/IVAlignedTextFieldCell.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -28,6 +36,9 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
+
+#include <OgreDataStream.h>
+#include <OgreImage.h>
 
 #include <cfloat>
 #include <cmath>
@@ -169,6 +180,102 @@ bool IInspectorSubview::isMainWindowWithSheet() const {
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->windowModality() == Qt::WindowModal && modal->parentWidget() &&
            dynamic_cast<IMainWindow*>(modal->parentWidget()->window());
+}
+
+namespace {
+
+IInspectorSubview::ImageChooser& imageChooser() {
+    static IInspectorSubview::ImageChooser s_chooser;
+    return s_chooser;
+}
+
+// The picture formats the image decoder reads, as a file dialog's filter.
+QString imageFilter() {
+    static const char* const kExtensions[] = {"png", "jpg", "jpeg", "jpe", "tif", "tiff", "gif", "bmp", "ico",
+                                              "tga", "webp", "jp2", "j2k", "exr", "hdr", "psd"};
+    QStringList patterns;
+    for (const char* extension : kExtensions)
+        patterns << QString("*.%1").arg(extension) << QString("*.%1").arg(QString(extension).toUpper());
+    return QString::fromStdString(CXLocalizedString("Images")) + " (" + patterns.join(' ') + ")";
+}
+
+} // namespace
+
+void IInspectorSubview::setImageChooser(ImageChooser chooser) { imageChooser() = std::move(chooser); }
+
+QString IInspectorSubview::getImagePathFromUser(QWidget* parent) {
+    CSettings* settings = CSettings::getSingleton();
+    const QString folder = settings ? QString::fromStdString(settings->APGetLastImageImportDir()) : QString();
+    QString chosen;
+    if (imageChooser()) {
+        chosen = imageChooser()(folder, imageFilter());
+    } else {
+        QFileDialog dialog(parent ? parent->window() : nullptr);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setNameFilter(imageFilter());
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front();
+    }
+    if (chosen.isEmpty())
+        return QString();
+    const QString chosenFolder = QFileInfo(chosen).absolutePath();
+    if (settings && !chosenFolder.isEmpty())
+        settings->APSetLastImageImportDir(chosenFolder.toStdString());
+    return chosen;
+}
+
+Ogre::MaterialPtr IInspectorSubview::createMaterialByImage(const QString& path, const QImage* image,
+                                                           const QString& imageName) {
+    CGlobals* globals = CGlobals::getSingleton();
+    CMaterialOrganizer* organizer = globals ? globals->getMaterialOrganizer() : nullptr;
+    if (!organizer)
+        return Ogre::MaterialPtr();
+    std::string textureName, label;
+    if (!path.isEmpty()) {
+        if (!globals->importTexture(path.toStdString(), textureName))
+            return Ogre::MaterialPtr();
+        // The file's own name tells the material in the catalog.
+        label = QFileInfo(path).completeBaseName().toStdString();
+    } else if (image && !image->isNull()) {
+        const QString name = imageName.isEmpty() ? QString("imported.png") : QFileInfo(imageName).fileName();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image->save(&buffer, "PNG"))
+            return Ogre::MaterialPtr();
+        Ogre::Image picture;
+        try {
+            Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(bytes.data(), size_t(bytes.size()), false, true));
+            picture.load(stream, "png");
+        } catch (const Ogre::Exception&) {
+            return Ogre::MaterialPtr();
+        }
+        if (!globals->importTexture(picture, name.toStdString(), textureName))
+            return Ogre::MaterialPtr();
+        label = name.toStdString();
+    } else {
+        return Ogre::MaterialPtr();
+    }
+    return organizer->createMaterialForSprite(textureName, label);
+}
+
+IVAlignedTextFieldCell* IInspectorSubview::getCommonOutlineCell() const {
+    return m_inspectorController ? m_inspectorController->getCommonOutlineCell() : nullptr;
+}
+
+IShadowedImageCell* IInspectorSubview::getCommonShadowedImageCell() const {
+    return m_inspectorController ? m_inspectorController->getCommonShadowedImageCell() : nullptr;
+}
+
+QStyledItemDelegate* IInspectorSubview::dataCellForRow(QStyledItemDelegate* columnCell, bool expandable,
+                                                       int level) const {
+    if (columnCell)
+        return columnCell;
+    return expandable && level == 0 ? getCommonOutlineCell() : nullptr;
 }
 
 void IInspectorSubview::delayedUpdateControls() { m_updateTimer->start(); }

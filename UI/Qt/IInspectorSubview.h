@@ -4,13 +4,17 @@
 #include "Core/Commands/EPropertyKey.h"
 #include "Core/Model/Units/EMetric.h"
 
+#include <OgreMaterial.h>
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <string>
 
+class QImage;
 class QLineEdit;
+class QStyledItemDelegate;
 class QTimer;
 
 namespace zelkcore {
@@ -22,6 +26,8 @@ namespace quillo {
 
 class IInspectorController;
 class IMainWindow;
+class IShadowedImageCell;
+class IVAlignedTextFieldCell;
 class MyDocument;
 
 // The base of every inspector pane and Object sub-page: where it belongs (window, document,
@@ -64,6 +70,27 @@ public:
     zelkcore::CProject* inspectingProject() const;
     bool isInspectingWindowChangingNow() const;
     bool isMainWindowWithSheet() const;
+
+    // --- Pictures ---
+    // Who asks for a picture file: given the folder to start in and the name filter, the chosen
+    // path, empty when cancelled. A file dialog unless replaced (an empty function restores it).
+    using ImageChooser = std::function<QString(const QString& folder, const QString& filter)>;
+    static void setImageChooser(ImageChooser chooser);
+    // One picture file chosen by the user, starting in the folder of the last picture import;
+    // the chosen file's folder becomes that folder. Empty when cancelled.
+    static QString getImagePathFromUser(QWidget* parent);
+    // A material standing for a picture: a file's picture (when a path is given) or else the
+    // image, imported into the user's textures. Empty when neither is given or the import fails.
+    static Ogre::MaterialPtr createMaterialByImage(const QString& path, const QImage* image,
+                                                   const QString& imageName = QString());
+
+    // --- Outlines ---
+    // The inspector's shared cells, none without an inspector.
+    IVAlignedTextFieldCell* getCommonOutlineCell() const;
+    IShadowedImageCell* getCommonShadowedImageCell() const;
+    // The cell of an outline row: the column's own when a column is given; for a full-width row
+    // the shared outline cell when the item is expandable and at level 0, else none.
+    QStyledItemDelegate* dataCellForRow(QStyledItemDelegate* columnCell, bool expandable, int level) const;
 
     // --- Refresh ---
     // Any number of requests in one pass of the event loop make one refresh on the next.
@@ -108,6 +135,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The owning inspector, also while the pane is not shown.
+    IInspectorController* ownInspectorController() const { return m_inspectorController; }
 
 private:
     bool validateAndApply(QLineEdit* field, const std::function<void()>& action);

@@ -28,10 +28,11 @@ void ILinkTextField::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (text().isEmpty() || !m_url.isValid())
         return;
-    if (opener())
-        opener()(m_url);
-    else
-        QDesktopServices::openUrl(m_url);
+    openLink(m_url);
+}
+
+bool ILinkTextField::openLink(const QUrl& url) {
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
 } // namespace quillo

@@ -19,6 +19,8 @@ public:
     const QUrl& link() const { return m_url; }
     // Who opens addresses; the desktop's services unless replaced (an empty function restores them).
     static void setOpener(Opener opener);
+    // Opens an address through the opener.
+    static bool openLink(const QUrl& url);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

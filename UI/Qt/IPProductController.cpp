@@ -101,9 +101,23 @@ IInspectorSubview* IPProductController::subPage(int tag) const {
     return tag >= 0 && tag < kSubPageCount ? m_subPages[size_t(tag)] : nullptr;
 }
 
+void IPProductController::replaceSubPage(int tag, IInspectorSubview* page) {
+    if (tag < 0 || tag >= kSubPageCount || !page)
+        return;
+    page->setInspectorController(ownInspectorController());
+    QWidget* oldHolder = m_tabView->widget(tag);
+    const bool shown = m_tabView->currentIndex() == tag;
+    m_tabView->insertWidget(tag, new IInspectorScrollView(page));
+    m_tabView->removeWidget(oldHolder);
+    if (shown)
+        m_tabView->setCurrentIndex(tag);
+    delete oldHolder;
+    m_subPages[size_t(tag)] = page;
+}
+
 IInspectorSubview* IPProductController::selectedSubview() const { return subPage(m_tabView->currentIndex()); }
 
-IPWallController* IPProductController::wallSubview() const { return static_cast<IPWallController*>(m_subPages[1]); }
+IPWallController* IPProductController::wallSubview() const { return dynamic_cast<IPWallController*>(m_subPages[1]); }
 
 bool IPProductController::switchSubViewTo(int tag) {
     if (tag < 0 || tag >= kSubPageCount || m_tabView->currentIndex() == tag)

@@ -36,6 +36,9 @@ public:
     QComboBox* propertiesPopup() const { return m_propertiesPopup; }
     QStackedWidget* subPageView() const { return m_tabView; }
     IInspectorSubview* subPage(int tag) const;
+    // Puts another pane in a sub-page's place (the old one is deleted); the pane takes the
+    // inspector of the pane it replaces.
+    void replaceSubPage(int tag, IInspectorSubview* page);
     IInspectorSubview* selectedSubview() const;
     IPWallController* wallSubview() const;
     int getNumItems() const { return kSubPageCount; }

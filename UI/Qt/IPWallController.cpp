@@ -3,6 +3,8 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
@@ -12,7 +14,9 @@
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/ILabelField.h"
 #include "UI/Qt/IMasterWallInfoButton.h"
+#include "UI/Qt/IMasterWallsOutlineView.h"
 #include "UI/Qt/IMasterWallsPopoverController.h"
+#include "UI/Qt/IShadowedImageCell.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/IWallPreviewImageView.h"
 #include "UI/Qt/MyDocument.h"
@@ -102,29 +106,24 @@ IPWallController::IPWallController(QWidget* parent)
     connect(m_segmentationEnd, &QTimer::timeout, this, [this] { segmentationSliderEnded(); });
     buildControls();
     initPlinthControls();
-    m_masterWallsPopoverController = new IMasterWallsPopoverController(this);
-    m_masterWallsPopoverController->hide();
-    // A material's new preview changes the template button's pictures.
+    // A material's new preview changes the outline's and the template button's pictures.
     CXEventCenter::addUserInfoObserver(
         &m_observer,
         [this](const CXEventCenter::UserInfo& info) {
             const auto found = info.find("MaterialId");
-            if (found == info.end())
-                return;
-            clearPreviewImagesCache(&found->second);
-            updateDefMaterialIndicator(inspectingProject());
+            if (found != info.end())
+                materialPreviewGenerated(found->second);
         },
         "Material Preview Generated");
-    CXEventCenter::addObserver(
-        &m_observer,
-        [this] {
-            clearPreviewImagesCache(nullptr);
-            updateDefMaterialIndicator(inspectingProject());
-        },
-        "Material Preview Changed");
+    CXEventCenter::addObserver(&m_observer, [this] { materialPreviewTypeChanged(); }, "Material Preview Changed");
+    // The template button acts on the press, as a pop-up does.
+    connect(m_masterWallShowButton, &QPushButton::pressed, this, [this] { masterWallShowHide(); });
 }
 
-IPWallController::~IPWallController() { CXEventCenter::removeObserver(&m_observer); }
+IPWallController::~IPWallController() {
+    CXEventCenter::removeObserver(&m_observer);
+    delete m_masterWallsPopoverController;
+}
 
 void IPWallController::buildControls() {
     setObjectName("InspectorWallPage");
@@ -330,12 +329,17 @@ int IPWallController::controlSemantic(const QWidget* control) const {
     return 0;
 }
 
-void IPWallController::inspectorVisibilityWillChange(bool) {}
+void IPWallController::inspectorVisibilityWillChange(bool visible) {
+    if (!visible && m_bMasterWallsPopoverShown)
+        masterWallShowHide();
+}
 
 // --- Refresh ---
 
 void IPWallController::updateControls() {
     CProject* project = inspectingProject();
+    if (!m_bMasterWallsLoaded || usesMetricUnits() != m_bMasterWallsAreMetric)
+        loadMasterWalls();
     updateDefMaterialIndicator(project);
     CWallInfoCollectorVisitor collector;
     collector.visitForInspector(project);
@@ -571,13 +575,144 @@ void IPWallController::clearPreviewImagesCache(const std::string* material) {
 }
 
 void IPWallController::updateDefMaterialIndicator(CProject* project) {
+    // The button draws its previews with copies of the inspector's image cell, which is known
+    // once the page belongs to an inspector.
+    if (!m_bButtonCellsSet)
+        if (const IShadowedImageCell* shared = getCommonShadowedImageCell()) {
+            m_masterWallShowButton->setupImageCells(shared);
+            m_bButtonCellsSet = true;
+        }
     QPixmap inside, outside;
     if (project) {
         inside = getCachedPreviewImage(project->getDefWallMaterialName(1));
         outside = getCachedPreviewImage(project->getDefWallMaterialName(0));
     }
-    // The templates are not loaded, so no template is named.
-    m_masterWallShowButton->setupInfo(QString(), inside, outside);
+    m_masterWallShowButton->setupInfo(project ? getCurrentMasterWallName(m_masterWalls) : QString(), inside, outside);
+}
+
+void IPWallController::materialPreviewTypeChanged() {
+    clearPreviewImagesCache(nullptr);
+    if (m_masterWallsPopoverController)
+        m_masterWallsPopoverController->updateMasterWalls();
+    updateDefMaterialIndicator(inspectingProject());
+}
+
+void IPWallController::materialPreviewGenerated(const std::string& material) {
+    if (m_outlineMaterials.count(material)) {
+        clearPreviewImagesCache(&material);
+        if (m_masterWallsPopoverController)
+            m_masterWallsPopoverController->updateMasterWalls();
+    }
+    CProject* project = inspectingProject();
+    if (project && (material == project->getDefWallMaterialName(0) || material == project->getDefWallMaterialName(1))) {
+        clearPreviewImagesCache(&material);
+        updateDefMaterialIndicator(project);
+    }
+}
+
+// --- Wall templates ---
+
+void IPWallController::loadMasterWalls() {
+    m_masterWalls.clear();
+    m_bMasterWallsLoaded = false;
+    // The same rule as the refresh's, so that a page without a project does not load again on
+    // every refresh.
+    const bool metricUnits = usesMetricUnits();
+    const char* name = metricUnits ? "MasterWallsMetric.xml" : "MasterWalls.xml";
+    bool found = false;
+    if (const CGlobals* globals = CGlobals::getSingleton())
+        for (const CGlobals::ResourceRoot& root : globals->getResourceRoots()) {
+            if (root.second == CGlobals::UserTemp)
+                continue;
+            const QVariantMap file = readMasterWallsFile(QString::fromStdString(root.first + "/" + name));
+            if (file.isEmpty())
+                continue;
+            if (found)
+                mergeMasterWalls(m_masterWalls, file);
+            else
+                m_masterWalls = file;
+            found = true;
+            cacheOutlineMaterials();
+        }
+    if (found) {
+        m_bMasterWallsLoaded = true;
+        m_bMasterWallsAreMetric = metricUnits;
+    }
+    if (m_masterWallsPopoverController)
+        m_masterWallsPopoverController->updateMasterWalls();
+}
+
+bool IPWallController::usesMetricUnits() const {
+    const CProject* project = inspectingProject();
+    const CSettings* settings = CSettings::getSingleton();
+    const EMetric metric = project    ? project->getDefaultMetricIndex()
+                           : settings ? settings->APGetMeasurementUnits()
+                                      : CSettings::defaultMeasurementUnits();
+    return metric == MILLIMETERS || metric == CENTIMETERS || metric == METERS;
+}
+
+void IPWallController::addMaterialsFromDict(const QVariantMap& dictionary, std::set<std::string>& materials) {
+    if (dictionary.contains("materials")) {
+        const QVariantMap named = dictionary.value("materials").toMap();
+        // The entries "0" to count - 2: the two sides of a template.
+        for (int i = 0; i + 1 < int(named.size()); ++i)
+            if (const QString material = named.value(QString::number(i)).toString(); !material.isEmpty())
+                materials.insert(material.toStdString());
+        return;
+    }
+    for (const QVariant& value : dictionary)
+        if (value.typeId() == QMetaType::QVariantMap)
+            addMaterialsFromDict(value.toMap(), materials);
+}
+
+void IPWallController::cacheOutlineMaterials() {
+    m_outlineMaterials.clear();
+    addMaterialsFromDict(m_masterWalls, m_outlineMaterials);
+}
+
+QString IPWallController::getCurrentMasterWallName(const QVariantMap& dictionary) const {
+    if (dictionary.contains("customName")) {
+        if (!isDefaultMasterWall(dictionary, inspectingProject()))
+            return QString();
+        const QString name = dictionary.value("customName").toString();
+        const std::string key = "WallTemplates_" + name.toStdString();
+        const std::string text = CXLocalizedString(key.c_str());
+        return text.empty() || text == key ? name : QString::fromStdString(text);
+    }
+    for (const QVariant& value : dictionary)
+        if (value.typeId() == QMetaType::QVariantMap)
+            if (const QString name = getCurrentMasterWallName(value.toMap()); !name.isEmpty())
+                return name;
+    return QString();
+}
+
+IMasterWallsPopoverController* IPWallController::getMasterWallsPopover() {
+    if (!m_masterWallsPopoverController) {
+        m_masterWallsPopoverController = new IMasterWallsPopoverController(this, this);
+        // The click outside that closes the popover is not given to what lies under it, so that
+        // a click on the template button closes it and does not open it again.
+        m_masterWallsPopoverController->setAttribute(Qt::WA_NoMouseReplay);
+    }
+    return m_masterWallsPopoverController;
+}
+
+void IPWallController::masterWallShowHide() {
+    IMasterWallsPopoverController* popover = getMasterWallsPopover();
+    if (!popover)
+        return;
+    if (m_bMasterWallsPopoverShown) {
+        m_bMasterWallsPopoverShown = false;
+        popover->hide();
+        return;
+    }
+    const QRect button = m_masterWallShowButton->rect();
+    popover->move(m_masterWallShowButton->mapToGlobal(QPoint(button.left(), button.bottom() + 1)));
+    popover->show();
+    m_bMasterWallsPopoverShown = true;
+    popover->reloadMasterWalls();
+    popover->updateMasterWallSelection();
+    popover->activateWindow();
+    popover->getMasterWallsView()->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace quillo

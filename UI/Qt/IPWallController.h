@@ -7,9 +7,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRect>
+#include <QVariantMap>
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,35 @@ public:
     // Before a moulding pop-up opens: its "Conflict" row is never offered.
     static void mouldingWillPopup(QComboBox* popup);
 
+    // --- Wall templates ---
+    // The templates of the project's kind of unit ("MasterWallsMetric.xml" for millimetres,
+    // centimetres and metres, else "MasterWalls.xml") from every content location in order, a
+    // later file's top-level entries replacing the earlier ones'.
+    void loadMasterWalls();
+    // The project's unit, or without a project the settings', is millimetres, centimetres or metres.
+    bool usesMetricUnits() const;
+    const QVariantMap& getMasterWalls() const { return m_masterWalls; }
+    bool areMasterWallsLoaded() const { return m_bMasterWallsLoaded; }
+    bool areMasterWallsMetric() const { return m_bMasterWallsAreMetric; }
+    // Every material the templates name.
+    void cacheOutlineMaterials();
+    static void addMaterialsFromDict(const QVariantMap& dictionary, std::set<std::string>& materials);
+    const std::set<std::string>& outlineMaterials() const { return m_outlineMaterials; }
+    // The name of the first template found depth-first that is the project's default; empty
+    // when there is none.
+    QString getCurrentMasterWallName(const QVariantMap& dictionary) const;
+    // The popover, made on first use.
+    IMasterWallsPopoverController* getMasterWallsPopover();
+    // Opens the popover below the template button, or closes it when it is open.
+    void masterWallShowHide();
+    bool isMasterWallsPopoverShown() const { return m_bMasterWallsPopoverShown; }
+    // The popover closed, however it was.
+    void masterWallsPopoverClosed() { m_bMasterWallsPopoverShown = false; }
+    // The kind of material preview changed: every preview is drawn again.
+    void materialPreviewTypeChanged();
+    // A material's new preview: the outline and the button show it when they use it.
+    void materialPreviewGenerated(const std::string& material);
+
     // --- Template button and material previews ---
     void updateDefMaterialIndicator(zelkcore::CProject* project);
     QPixmap getCachedPreviewImage(const std::string& material);
@@ -166,6 +197,12 @@ private:
     IMasterWallInfoButton* m_masterWallShowButton = nullptr;
     IMasterWallsPopoverController* m_masterWallsPopoverController = nullptr;
 
+    QVariantMap m_masterWalls;
+    bool m_bMasterWallsLoaded = false;
+    bool m_bMasterWallsAreMetric = false;
+    bool m_bMasterWallsPopoverShown = false;
+    bool m_bButtonCellsSet = false;
+    std::set<std::string> m_outlineMaterials;
     std::map<std::string, QPixmap> m_previewImagesCache;
     std::vector<QPainterPath> m_crownPlinths;
     std::vector<QPainterPath> m_basePlinths;
