@@ -27,13 +27,14 @@ endforeach()
 add_custom_target(QuilloResources ALL DEPENDS ${_quillo_resource_outputs})
 
 # The named cursors, the document icon's layers and the application icon are drawn at build time
-# with cairo into the resources' images.
+# with cairo into the resources' images, the lamps' glows into the engine's textures.
 add_executable(quillo_artwork ${CMAKE_SOURCE_DIR}/scripts/artwork/QuilloArtwork.cpp)
 target_link_libraries(quillo_artwork PRIVATE PkgConfig::PANGOCAIRO)
 set(_quillo_artwork_stamp ${CMAKE_BINARY_DIR}/quillo_artwork.stamp)
 add_custom_command(OUTPUT ${_quillo_artwork_stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Images
-    COMMAND quillo_artwork ${QUILLO_RESOURCES_DIR}/Images
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Fx/textures
+    COMMAND quillo_artwork ${QUILLO_RESOURCES_DIR}/Images ${QUILLO_RESOURCES_DIR}/Fx/textures
     COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_artwork_stamp}
     DEPENDS quillo_artwork)
 add_custom_target(QuilloArtwork DEPENDS ${_quillo_artwork_stamp})

@@ -408,6 +408,9 @@ bool CMaterialOrganizer::replaceMaterial(const std::string& id, const std::strin
         const std::string origin = material->getOrigin();
         preview->copyDetailsTo(material);
         material->_notifyOrigin(origin);
+        // The edited script may hold several passes or techniques built for the view's schemes:
+        // the catalog keeps one default technique of one pass, as its other edits leave it.
+        convertMaterialToCompatible(material, false);
         CMaterialAttributes attributes = edited;
         CMaterialAttributes::set(material.get(), attributes);
         const bool saved = saveMaterial(material, wasTemp);
@@ -450,6 +453,7 @@ bool CMaterialOrganizer::replaceMaterial(const std::string& id, const std::strin
         if (newId.empty()) {
             newId = IfcGloballyUniqueId::generateGUID();
             created = preview->clone(newId);
+            convertMaterialToCompatible(created, false);
             CMaterialAttributes attributes;
             attributes.m_fullNames = trimAndQuoteString(fullName);
             CMaterialAttributes::set(created.get(), attributes);

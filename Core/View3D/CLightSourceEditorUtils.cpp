@@ -3,18 +3,37 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Elements/CSceneNodeOwner.h"
+#include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CColorLine3D.h"
 #include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CSceneManager.h"
+#include "Core/View3D/CView3DResourcer.h"
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreBillboardSet.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
 #include <OgreMath.h>
+#include <OgrePass.h>
+#include <OgreSceneNode.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zelkcore {
 
@@ -25,19 +44,276 @@ constexpr float kSameValue = 0.0001f;
 
 } // namespace
 
+const std::vector<std::string>& CLightSourceEditorUtils::getGlowMaterialNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {"fx/LightMaterial", "fx/LightMaterial_23", "fx/LightMaterial_24"};
+        const auto numbered = [&list](int from, int to) {
+            for (int i = from; i <= to; ++i)
+                list.push_back("fx/LightMaterial_" + std::to_string(i));
+        };
+        numbered(3, 22);
+        numbered(1, 2);
+        numbered(25, 37);
+        list.push_back("fx/FireMaterial");
+        list.push_back("fx/SunMaterial");
+        return list;
+    }();
+    return names;
+}
+
 CLightSourceEditorUtils::CLightSourceEditorUtils(CProject* userProject, UIController* controller)
     : m_userProject(userProject) {
     m_previewProject = new CProject(controller, CProject::SKY_None);
     m_previewProject->initLights(false);
+    // The preview's own light is a dim grey fill without highlights, so that the edited lights
+    // show; its ambient takes a cool grey.
+    if (CLight* fill = m_previewProject->getLightAt(0)) {
+        fill->setDiffuseColour(CXColor(0.32f, 0.32f, 0.32f, 1.0f));
+        fill->setSpecularColour(CXColor(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    m_previewProject->setGroundColor(Ogre::ColourValue(70.0f / 255.0f, 70.0f / 255.0f, 75.0f / 255.0f, 1.0f));
     m_previewProject->disableSceneManagerBackLink();
     setupSourceFurniture();
     reset();
+    createLightSourceEnvironment();
+    CXEventCenter::addObserver(this, [this] { previewCameraMovedByUser(); }, "OnPreviewCameraMovedByUser",
+                               m_previewProject.get());
 }
 
 CLightSourceEditorUtils::~CLightSourceEditorUtils() {
+    CXEventCenter::removeObserver(this);
+    destroyLightSourceEnvironment();
     m_lights = nullptr;
     m_copy.reset();
     m_previewProject.reset();
+}
+
+// ---- Preview decorations -------------------------------------------------------------------------
+
+namespace {
+
+Ogre::SceneNode* sceneNodeOf(const CProduct* product) {
+    const auto* owner = dynamic_cast<const CSceneNodeOwner*>(product);
+    return owner ? owner->getSceneNode() : nullptr;
+}
+
+float diagonalOf(const Ogre::AxisAlignedBox& box) {
+    if (box.isNull())
+        return 0.0f;
+    if (box.isInfinite())
+        return Ogre::Math::POS_INFINITY;
+    return box.getSize().length();
+}
+
+} // namespace
+
+void CLightSourceEditorUtils::calculateBoxAndAxisSizes() {
+    const Ogre::AxisAlignedBox without = m_copy->getGlobalAABB(EAABB_None);
+    const Ogre::AxisAlignedBox with = m_copy->getGlobalAABB(EAABB_WithLights);
+    float d = diagonalOf(with);
+    float g = d;
+    if (with.isFinite() && without.isFinite())
+        g = 0.7f * d + with.getCenter().distance(without.getCenter());
+    float box = std::max(d, g);
+    // An unmeasurable copy keeps the default sizes.
+    if (!std::isfinite(box) || !(box > 0.0f))
+        box = 2.0f;
+    m_axisSize = box / 10.0f;
+    if (const CBuildingStorey* storey = m_previewProject->getCurrentBuildingStorey())
+        box = std::max(box, storey->getHeight() / 2.0f);
+    m_boxSize = box;
+}
+
+void CLightSourceEditorUtils::calculateMaxGlowSize() {
+    if (!m_lights) {
+        m_maxGlowSize = 1.0f;
+        return;
+    }
+    Ogre::AxisAlignedBox box = m_copy->getLocalAABB(EAABB_WithLights);
+    float size = diagonalOf(box);
+    if (!std::isfinite(size))
+        size = 1.0f;
+    for (size_t i = 0; i < getLightsCount(); ++i)
+        if (const CLight* light = getLightAt(i); light && !light->getBBSMatName().empty())
+            size = std::max({size, light->getBillboardSize().width, light->getBillboardSize().height});
+    m_maxGlowSize = size;
+}
+
+void CLightSourceEditorUtils::createLightSourceEnvironment() {
+    if (!m_previewProject || !m_copy)
+        return;
+    CSceneManager* scene = m_previewProject->getSceneManager();
+    Ogre::SceneNode* root = m_previewProject->getRootSceneNode();
+    if (!scene || !root)
+        return;
+    CXOgreLockGuard lock;
+    calculateBoxAndAxisSizes();
+    if (CCommonPreviewUtils::createBackBox(m_previewProject.get(), m_backBoxNode, m_backBoxPlanes, m_boxSize, std::string()))
+        CCommonPreviewUtils::positionBoxByGluing(m_copy.get(), m_backBoxNode, m_boxSize);
+    if (Ogre::SceneNode* node = sceneNodeOf(m_copy.get()))
+        CCommonPreviewUtils::initAndAttachAxes(m_axes, scene, node, m_axisSize, true);
+    m_lightMarkers = new CColorLine3D(scene);
+    appendRayStar(Ogre::Matrix4::IDENTITY);
+    root->attachObject(m_lightMarkers);
+    m_lightMarkers->setVisible(false);
+    m_spotCones = new CColorLine3D(scene);
+    appendSpotDirCone(nullptr, Ogre::Matrix4::IDENTITY);
+    root->attachObject(m_spotCones);
+    m_spotCones->setVisible(false);
+    calculateMaxGlowSize();
+}
+
+void CLightSourceEditorUtils::destroyLightSourceEnvironment() {
+    if (!m_previewProject)
+        return;
+    CXOgreLockGuard lock;
+    CCommonPreviewUtils::detachAndRemoveAxes(m_axes, m_previewProject.get());
+    CCommonPreviewUtils::destroyBackBox(m_previewProject.get(), m_backBoxNode, m_backBoxPlanes);
+    for (CColorLine3D** line : {&m_lightMarkers, &m_spotCones}) {
+        if (!*line)
+            continue;
+        (*line)->detachFromParent();
+        delete *line;
+        *line = nullptr;
+    }
+}
+
+void CLightSourceEditorUtils::appendRayStar(const Ogre::Matrix4& transform) {
+    CColorLine3D::append6x3RayStar(m_lightMarkers, m_axisSize / 15.0f, transform);
+    if (m_lightMarkers)
+        m_lightMarkers->setVisible(false);
+}
+
+void CLightSourceEditorUtils::appendSpotDirCone(const CLight* light, const Ogre::Matrix4& transform) {
+    float length = diagonalOf(copyLocalBox()) / 10.0f;
+    if (light && !light->getBBSMatName().empty())
+        length = std::max(length, light->getBillboardSize().width / 2.0f);
+    const float angle = light && light->getType() != CLight::ELT_Point ? light->getSpotOuterAngle() : 2.0943952f;
+    CColorLine3D::appendSpotDirCone(m_spotCones, length, angle, transform);
+    if (m_spotCones)
+        m_spotCones->setVisible(false);
+}
+
+void CLightSourceEditorUtils::updateLightPointAndSpotDirCone() {
+    if (!m_previewProject || !m_lightMarkers || !m_spotCones)
+        return;
+    CXOgreLockGuard lock;
+    if (m_selection.empty()) {
+        m_lightMarkers->setVisible(false);
+        m_spotCones->setVisible(false);
+        return;
+    }
+    for (CColorLine3D* line : {m_lightMarkers, m_spotCones}) {
+        line->detachFromParent();
+        line->clear(true);
+    }
+    const Ogre::SceneNode* node = sceneNodeOf(m_copy.get());
+    const Ogre::Quaternion base = node ? node->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY;
+    bool anyCone = false;
+    for (const size_t i : m_selection) {
+        const CLight* light = getLightAt(i);
+        const Ogre::Light* engine = light ? light->getOgreLight() : nullptr;
+        if (!engine)
+            continue;
+        // The markers draw along +x: the light's rotation turns +y to its direction, and a
+        // quarter turn about z brings +x there.
+        const Ogre::Quaternion orientation =
+            base * getRotationAt(i).getQuaternion() * Ogre::Quaternion(Ogre::Radian(Ogre::Math::HALF_PI), Ogre::Vector3::UNIT_Z);
+        const Ogre::Vector4 at = engine->getAs4DVector();
+        Ogre::Matrix4 transform;
+        transform.makeTransform(Ogre::Vector3(at.x, at.y, at.z), Ogre::Vector3::UNIT_SCALE, orientation);
+        appendRayStar(transform);
+        if (light->getType() != CLight::ELT_Point) {
+            appendSpotDirCone(light, transform);
+            anyCone = true;
+        }
+    }
+    Ogre::SceneNode* root = m_previewProject->getRootSceneNode();
+    for (CColorLine3D* line : {m_lightMarkers, m_spotCones}) {
+        if (line == m_spotCones && !anyCone)
+            continue;
+        if (root && line->generateVertexData()) {
+            root->attachObject(line);
+            line->setVisible(true);
+        }
+    }
+}
+
+void CLightSourceEditorUtils::setLightPointVisibility(bool visible) {
+    if (m_lightMarkers)
+        m_lightMarkers->setVisible(visible);
+}
+
+void CLightSourceEditorUtils::setSpotConeVisibility(bool visible) {
+    if (m_spotCones)
+        m_spotCones->setVisible(visible);
+}
+
+void CLightSourceEditorUtils::setAxesVisibility(bool visible) {
+    for (CColorLine3D* axis : m_axes)
+        if (axis)
+            axis->setVisible(visible);
+}
+
+bool CLightSourceEditorUtils::isAxesVisible() const { return !m_axes.empty() && m_axes.front() && m_axes.front()->isVisible(); }
+
+void CLightSourceEditorUtils::resetCamera(CView3DResourcer* view) {
+    if (!m_copy || !view)
+        return;
+    m_cameraPreset = 1;
+    view->setPreviewSceneBoxAndCameraPosDir(m_copy, EPreviewAngle(0));
+    view->resetPreviewCamera();
+}
+
+void CLightSourceEditorUtils::resetCameraTo(CView3DResourcer* view, CCamera::ECameraDefType type) {
+    CSite* site = m_previewProject ? m_previewProject->getSite() : nullptr;
+    if (!site || !view)
+        return;
+    for (CProduct* product = site->getFirstCamera(); product; product = site->getNextCamera())
+        if (auto* camera = dynamic_cast<CCamera*>(product); camera && camera->getCameraDefType() == type) {
+            resetCamera(view);
+            view->resetCameraTo(camera);
+            m_cameraPreset = type;
+            return;
+        }
+}
+
+void CLightSourceEditorUtils::setDaytimeMode(CProject::EDaytimeMode mode) {
+    if (!m_previewProject)
+        return;
+    m_previewProject->setDaytimeMode(mode);
+    m_previewProject->_updateCaelum();
+    // The sky's light changed: the preview's lights are applied again and their shadows redrawn.
+    m_previewProject->updateLightsVisibility(true);
+    if (CSceneManager* scene = m_previewProject->getSceneManager())
+        scene->setAllShadowMapsInvalid(true);
+}
+
+void CLightSourceEditorUtils::getGlowMaterialAndTexturePathes(
+    std::vector<std::pair<std::string, std::string>>& out) const {
+    out.reserve(out.size() + getGlowMaterialNames().size());
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    if (!materials)
+        return;
+    for (const std::string& name : getGlowMaterialNames()) {
+        const Ogre::MaterialPtr material =
+            materials->getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        if (!material)
+            continue;
+        // A later technique's textured pass takes the place of an earlier one's.
+        std::string texture;
+        for (const Ogre::Technique* technique : material->getTechniques())
+            for (const Ogre::Pass* pass : technique->getPasses())
+                if (pass->getNumTextureUnitStates() > 0) {
+                    texture = pass->getTextureUnitState(0)->getTextureName();
+                    break;
+                }
+        if (texture.empty())
+            continue;
+        const std::string path = CResourceLocator::getTexturePath(texture);
+        if (!path.empty())
+            out.emplace_back(name, path);
+    }
 }
 
 void CLightSourceEditorUtils::setupSourceFurniture() {
@@ -153,6 +429,28 @@ void CLightSourceEditorUtils::updateCopy() {
 }
 
 size_t CLightSourceEditorUtils::getLightsCount() const { return m_lights ? m_lights->getLightsCount() : 0; }
+
+std::string CLightSourceEditorUtils::getLightTitle(size_t index) const {
+    const CLight* light = getLightAt(index);
+    if (!light)
+        return std::string();
+    if (!light->getName().empty())
+        return light->getName();
+    const bool spot = light->getType() == CLight::ELT_Spot;
+    const std::string format =
+        spot ? CXLocalizedString("Spotlight #%i", "Spotlight #%i") : CXLocalizedString("Point Light #%i", "Point Light #%i");
+    char title[128];
+    std::snprintf(title, sizeof title, format.c_str(), int(index + 1));
+    return title;
+}
+
+CMultiValue<bool> CLightSourceEditorUtils::isAllSpotLight(const Indices& indices) const {
+    CMultiValue<bool> all;
+    for (const size_t i : indices)
+        if (const CLight* light = getLightAt(i))
+            all.addValue(light->getType() == CLight::ELT_Spot);
+    return all;
+}
 
 CLight* CLightSourceEditorUtils::getLightAt(size_t index) const {
     return m_lights && index < m_lights->getLightsCount() ? m_lights->getLightAt(index) : nullptr;
@@ -445,6 +743,28 @@ void CLightSourceEditorUtils::setLightCastShadows(const Indices& indices, bool c
     for (const size_t i : indices)
         if (CLight* light = getLightAt(i))
             light->setCastShadows(cast);
+    updateCopy();
+}
+
+void CLightSourceEditorUtils::setLightGlowMaterial(const Indices& indices, const std::string& name) {
+    for (const size_t i : indices) {
+        CLight* light = getLightAt(i);
+        if (!light)
+            continue;
+        light->setBBSMatName(name);
+        if (name.empty()) {
+            light->destroyBillboardSet();
+            continue;
+        }
+        if (light->getBillboardSet())
+            continue;
+        // A new glow is made where the light stands, in its colours.
+        light->setBillboardSize(CXSize(0.5f, 0.5f));
+        if (Ogre::SceneNode* node = light->getSceneNode(); node && node->getParentSceneNode())
+            light->attachToSceneNode(node->getParentSceneNode());
+        light->setDiffuseColour(light->getDiffuseColour());
+        light->setSpecularColour(light->getSpecularColour());
+    }
     updateCopy();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Products/CMultiValue.h"
 #include "Core/Model/Products/CObjPointer.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Library/CRotator.h"
 #include "Core/View3D/CLight.h"
@@ -8,14 +11,21 @@
 #include <OgreAxisAlignedBox.h>
 #include <OgreVector.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
+namespace Ogre {
+class Entity;
+class SceneNode;
+} // namespace Ogre
+
 namespace zelkcore {
 
+class CColorLine3D;
 class CLightOwner;
 class CProduct;
-class CProject;
+class CView3DResourcer;
 class UIController;
 
 // The model behind the lamp editor: the lights of one furniture or sprite are edited on a copy in a
@@ -34,10 +44,34 @@ public:
     CLightSourceEditorUtils(const CLightSourceEditorUtils&) = delete;
     CLightSourceEditorUtils& operator=(const CLightSourceEditorUtils&) = delete;
 
+    // The glow materials a light may take, in the order the editor offers them.
+    static const std::vector<std::string>& getGlowMaterialNames();
+
     // The copy is made again from the source product, with its rotations and position limits.
     void reset();
     // Writes the edited lights back to the source product through the undoable commands.
     bool apply();
+
+    // The preview view shows the copy from the first preset (1), or from the preview project's
+    // camera of that definition; nothing without a copy or such a camera.
+    void resetCamera(CView3DResourcer* view);
+    void resetCameraTo(CView3DResourcer* view, CCamera::ECameraDefType type);
+    // The preview's daylight, with its sky and lights.
+    void setDaytimeMode(CProject::EDaytimeMode mode);
+
+    // The markers of the selected lights: a ray star at each, a cone along each spot's direction.
+    void updateLightPointAndSpotDirCone();
+    void setLightPointVisibility(bool visible);
+    void setSpotConeVisibility(bool visible);
+    void setAxesVisibility(bool visible);
+    bool isAxesVisible() const;
+    CColorLine3D* getLightMarkers() const { return m_lightMarkers; }
+    CColorLine3D* getSpotCones() const { return m_spotCones; }
+    float getBoxSize() const { return m_boxSize; }
+    float getAxisSize() const { return m_axisSize; }
+    float getMaxGlowSize() const { return m_maxGlowSize; }
+    // (material, texture file) of each glow material that exists and has a texture found.
+    void getGlowMaterialAndTexturePathes(std::vector<std::pair<std::string, std::string>>& out) const;
 
     CProject* getPreviewProject() const { return m_previewProject.get(); }
     CProduct* getEditedCopy() const { return m_copy.get(); }
@@ -45,6 +79,11 @@ public:
 
     size_t getLightsCount() const;
     CLight* getLightAt(size_t index) const;
+    // The light's name, else "Spotlight #n" or "Point Light #n" (n = index + 1); empty for an
+    // index out of range.
+    std::string getLightTitle(size_t index) const;
+    // Whether the lights are spot lights: nothing, all alike, or mixed.
+    CMultiValue<bool> isAllSpotLight(const Indices& indices) const;
     CRotator getRotationAt(size_t index) const;
     PositionLimit getLightSourceMinMaxPos(size_t index) const;
 
@@ -91,6 +130,9 @@ public:
                               const float* quadratic);
     void setLightOnOff(const Indices& indices, bool on);
     void setLightCastShadows(const Indices& indices, bool cast);
+    // A light that gets a glow material and has no glow gets one of 0.5 x 0.5; an empty name
+    // takes the glow away.
+    void setLightGlowMaterial(const Indices& indices, const std::string& name);
 
     // The preview camera: the preset it shows, 0 once the user moved it.
     int getCameraPreset() const { return m_cameraPreset; }
@@ -98,6 +140,12 @@ public:
     void previewCameraMovedByUser() { m_cameraPreset = 0; }
 
 private:
+    void createLightSourceEnvironment();
+    void destroyLightSourceEnvironment();
+    void calculateBoxAndAxisSizes();
+    void calculateMaxGlowSize();
+    void appendRayStar(const Ogre::Matrix4& transform);
+    void appendSpotDirCone(const CLight* light, const Ogre::Matrix4& transform);
     void setupSourceFurniture();
     bool initPreviewProjectAndFurniture();
     void initRotations();
@@ -116,7 +164,14 @@ private:
     Indices m_selection;
     std::vector<PositionLimit> m_positionLimits;
     std::vector<CRotator> m_rotations;
+    std::vector<CColorLine3D*> m_axes;
+    std::vector<Ogre::Entity*> m_backBoxPlanes;
+    Ogre::SceneNode* m_backBoxNode = nullptr;
+    CColorLine3D* m_lightMarkers = nullptr;
+    CColorLine3D* m_spotCones = nullptr;
     float m_maxGlowSize = 1.0f;
+    float m_axisSize = 1.0f;
+    float m_boxSize = 2.0f;
     int m_cameraPreset = 0;
 };
 

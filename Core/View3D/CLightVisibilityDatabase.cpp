@@ -9,6 +9,11 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoomObject.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/CLight.h"
@@ -377,39 +382,99 @@ bool CLightVisibilityDatabase::volumesIntersect(const VolumeList& a, const Volum
 
 bool CLightVisibilityDatabase::isProductVisibleToCaster(const CProduct* product, const Ogre::MovableObject* caster) const {
     CBuildingStorey* storey = product ? product->getMyBuildingStorey() : nullptr;
-    CRoomDatabase* rooms = storey ? storey->getRoomDatabase() : nullptr;
-    if (!product || !storey || !m_volumes.count(caster) || !rooms)
+    if (!product || !storey || !m_volumes.count(caster))
         return true;
-    // A room answers for what stands in it; outside the rooms the caster's own volumes do.
-    const auto inRoom = [&](int room) {
-        return room >= 1 && room < rooms->getRoomsCount() && rooms->isProductVisibleToCaster(room, product, caster);
+    // A room of a storey answers for what stands in it; outside the rooms the caster's own
+    // volumes do, met by the product's box. A door or window is judged as its opening, box and all.
+    const CProduct* boxed = product;
+    const auto inRoom = [&](const CRoomDatabase& rooms, int room) {
+        return room >= 1 && room < rooms.getRoomsCount() && rooms.isProductVisibleToCaster(room, boxed, caster);
     };
     const auto outside = [&] {
         const std::unique_ptr<CVisibilityCaster> description = describeCaster(caster, nullptr);
-        return description && volumesMeetBox(description->getVolumes(), product->getWorldAABB(0));
+        return description && volumesMeetBox(description->getVolumes(), boxed->getWorldAABB(0));
     };
     // Hints in order: a room's answer, the outside's for 0 and -1, and visible for anything below.
-    const auto byHints = [&](const std::vector<ERoomHint>& hints) {
+    const auto byHints = [&](const CRoomDatabase& rooms, const auto& hints) {
         if (hints.empty())
             return true;
-        for (const ERoomHint hint : hints) {
+        for (const int hint : hints) {
             if (hint < ERH_Unassigned)
                 return true;
-            if (hint >= 1 ? inRoom(hint) : outside())
+            if (hint >= 1 ? inRoom(rooms, hint) : outside())
                 return true;
         }
         return false;
     };
-    if (const CRoomObject* object = product->asRoomObject())
-        return byHints(object->getRoomHints());
+    // One side of a wall: its room, or the outside.
+    const auto bySide = [&](const CRoomDatabase& rooms, int hint) {
+        if (hint < ERH_Unassigned)
+            return true;
+        return hint >= 1 ? inRoom(rooms, hint) : outside();
+    };
+    const auto roomsOf = [](const CProduct* owner) -> const CRoomDatabase* {
+        const CBuildingStorey* own = owner ? owner->getMyBuildingStorey() : nullptr;
+        return own ? own->getRoomDatabase() : nullptr;
+    };
+    const CRoomDatabase* rooms = storey->getRoomDatabase();
+
+    // Doors and windows answer by the opening that holds them.
+    const CProduct* panel = product;
+    if (const auto* filling = dynamic_cast<const COpenFilling*>(product)) {
+        panel = filling->getOpeningProvider();
+        if (panel)
+            boxed = panel;
+    }
+    if (panel && (panel->isKindOf(ECI_Opening) || panel->isKindOf(ECI_WallPanel) ||
+                  (panel != product && panel->isKindOf(ECI_SlabOpening)))) {
+        const auto* hosted = static_cast<const CPanel*>(panel);
+        bool anyHost = false;
+        for (const auto& hostPointer : hosted->getPanelHosts()) {
+            const CProduct* host = hostPointer.get();
+            if (!host)
+                continue;
+            anyHost = true;
+            if (host->isJustDuplicated() && (host->isKindOf(ECI_Wall) || host->isKindOf(ECI_RoomSlab)))
+                return true;
+            const CRoomDatabase* hostRooms = roomsOf(host);
+            const auto* asHost = dynamic_cast<const CPanelHost*>(host);
+            if (!hostRooms || !asHost)
+                return true;
+            std::vector<int> hints;
+            if (!asHost->getRoomHintsForPanel(hosted, &hints))
+                return true;
+            if (!hints.empty() && byHints(*hostRooms, hints))
+                return true;
+        }
+        return !anyHost;
+    }
+    if (!rooms)
+        return true;
+    if (const auto* moulding = dynamic_cast<const CMoulding*>(product)) {
+        const CWall* wall = moulding->getWall();
+        if (!wall || wall->isJustDuplicated() || moulding->isJustDuplicated())
+            return true;
+        const CRoomDatabase* wallRooms = roomsOf(wall);
+        return !wallRooms || bySide(*wallRooms, wall->getRoomHint(moulding->isLeftSide() ? 0 : 1));
+    }
+    if (product->isKindOf(ECI_RoomSlab)) {
+        if (product->isJustDuplicated())
+            return true;
+        return bySide(*rooms, static_cast<const CPanel*>(product)->getRoomHintForSide(0));
+    }
+    if (const CRoomObject* object = product->asRoomObject()) {
+        const std::vector<ERoomHint>& hints = object->getRoomHints();
+        return byHints(*rooms, std::vector<int>(hints.begin(), hints.end()));
+    }
     if (const auto* wall = dynamic_cast<const CWall*>(product)) {
         const int a = wall->getRoomHint(0), b = wall->getRoomHint(1);
         // A wall that was just duplicated has no sides assigned yet: it shows to everyone.
-        if ((a == ERH_Unassigned && b == ERH_Unassigned) || a < ERH_Unassigned || b < ERH_Unassigned)
+        if (wall->isJustDuplicated() || (a == ERH_Unassigned && b == ERH_Unassigned) || a < ERH_Unassigned ||
+            b < ERH_Unassigned)
             return true;
         if ((a <= ERH_Exterior || b <= ERH_Exterior) && outside())
             return true;
-        return (a > 0 && inRoom(a)) || (b > 0 && inRoom(b));
+        return (a > 0 && inRoom(*rooms, a)) || (b > 0 && inRoom(*rooms, b));
     }
     if (product->isKindOf(ECI_BuildingSlab))
         return outside();

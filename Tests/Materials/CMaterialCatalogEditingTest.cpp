@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,79 @@ TEST_F(CMaterialCatalogEditing, removingACategoryWithItsMaterialsKeepsThoseDrawn
     for (const std::string& id : {alone, elsewhere, drawn})
         fs::remove(userScript(id));
     catalog.removeCategory("Kept");
+}
+
+// An edited script of two passes and a technique of a view scheme (as the editor's preview may
+// write it) leaves the material, replaced in place or made new, with one default technique of one
+// pass that carries both passes' textures and the lit pass's colour.
+// The passes a written script declares: lines that open with "pass".
+int passesIn(const std::string& script) {
+    std::istringstream lines(script);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line.compare(start, 4, "pass") == 0 &&
+            (line.size() == start + 4 || line[start + 4] == ' ' || line[start + 4] == '\t'))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(CMaterialCatalogEditing, anEditedScriptOfSeveralPassesAndSchemeTechniquesIsFoldedIntoOnePass) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const std::string id = "{99999999-9999-4999-8999-999999999992}";
+    Ogre::MaterialPtr made = catalog.getMaterialById(kOlive)->clone(id);
+    CMaterialAttributes::erase(made.get());
+    ASSERT_TRUE(catalog.addNewMaterial("Mine/Layers", id));
+    const std::string edited = "material \"" + id +
+                               "\"\n{\n    zelk_full_names \"Mine/Layers\"\n    technique\n    {\n"
+                               "        pass\n        {\n            lighting off\n"
+                               "            texture_unit\n            {\n                texture first.png\n            }\n"
+                               "        }\n        pass\n        {\n            diffuse 0.25 0.5 0.75\n"
+                               "            scene_blend dest_colour src_colour\n"
+                               "            texture_unit\n            {\n                texture second.png\n            }\n"
+                               "        }\n    }\n    technique\n    {\n        scheme pp_lighting\n"
+                               "        pass\n        {\n        }\n    }\n}\n";
+    const auto checkFolded = [](const Ogre::MaterialPtr& material) {
+        ASSERT_TRUE(material);
+        ASSERT_EQ(material->getNumTechniques(), 1u);
+        Ogre::Technique* technique = material->getTechnique(0);
+        EXPECT_EQ(technique->getSchemeName(), Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+        ASSERT_EQ(technique->getNumPasses(), 1u);
+        Ogre::Pass* pass = technique->getPass(0);
+        ASSERT_EQ(pass->getNumTextureUnitStates(), 2u);
+        EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), "first.png");
+        EXPECT_EQ(pass->getTextureUnitState(1)->getTextureName(), "second.png");
+        EXPECT_EQ(pass->getTextureUnitState(1)->getColourBlendMode().operation, Ogre::LBX_MODULATE_X2)
+            << "the blended pass's texture keeps its doubling";
+        EXPECT_EQ(pass->getDiffuse(), Ogre::ColourValue(0.25f, 0.5f, 0.75f));
+    };
+    std::string newId;
+    ASSERT_TRUE(catalog.replaceMaterial(id, "Mine/Layers", edited, newId));
+    EXPECT_EQ(catalog.getMaterialById(id), made);
+    checkFolded(made);
+    std::string script = read(userScript(id));
+    EXPECT_EQ(script.find("pp_lighting"), std::string::npos) << script;
+    EXPECT_EQ(passesIn(script), 1) << script;
+
+    // A library material: the new user material made from the edit is folded the same way.
+    ASSERT_TRUE(catalog.addMaterial("Mine/Black", kBlack));
+    std::string created;
+    ASSERT_TRUE(catalog.replaceMaterial(kBlack, "Mine/Black", edited, created));
+    ASSERT_FALSE(created.empty());
+    Ogre::MaterialPtr copy = catalog.getMaterialById(created);
+    checkFolded(copy);
+    script = read(userScript(created));
+    EXPECT_EQ(passesIn(script), 1) << script;
+
+    catalog.removeMaterialFromLibrary(copy);
+    catalog.removeMaterialFromLibrary(made);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(copy);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(made);
+    fs::remove(userScript(created));
+    fs::remove(userScript(id));
+    fs::remove(userScript(kBlack));
+    catalog.removeCategory("Mine");
 }
 
 TEST_F(CMaterialCatalogEditing, anEditedScriptReplacesAUserMaterialInPlaceAndMakesALibraryOneANewUserMaterial) {

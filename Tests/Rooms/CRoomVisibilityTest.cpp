@@ -4,8 +4,12 @@
 
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/COpenFilling.h"
 #include "Core/View3D/CVisibilityCaster.h"
 #include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/OgreTestEnvironment.h"
 #include "Tests/Walls/OpeningFixtures.h"
 
@@ -467,6 +471,79 @@ TEST_F(RoomVisibility, aProductCountsAsReachedBeforeTheLampHasVolumesAndAJustDup
     f.middle->setRoomHintForWallSide(0, hints[0]);
     f.middle->setRoomHintForWallSide(1, hints[1]);
     root()->destroySceneManager(scene);
+}
+
+// Products are judged by their boxes in 3D, which need the engine's scene.
+class RoomVisibilityIn3D : public EngineSuite {};
+
+// A lamp in the north room, the door closed: what stands on the south side answers by the south
+// room, which the lamp does not reach; what faces the outside answers by the lamp's own volume;
+// what faces the north room is lit. Opening the door lets the lamp into the south room.
+TEST_F(RoomVisibilityIn3D, openingsFillingsMouldingsAndRoomSlabsAnswerByTheRoomsOnTheirSides) {
+    TwoRooms f;
+    CLightVisibilityDatabase* database = f.project->getLVDB();
+    ASSERT_NE(database, nullptr);
+    Ogre::SceneManager* scene = Ogre::Root::getSingleton().createSceneManager();
+    Ogre::Light* lamp = scene->createLight("north lamp");
+    scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(2, 6, 1.5f))->attachObject(lamp);
+    scene->getRootSceneNode()->_update(true, false);
+
+    const bool northIsLeft = f.middle->getRoomHint(0) == f.northRoom;
+    ASSERT_EQ(f.middle->getRoomHint(northIsLeft ? 1 : 0), f.southRoom);
+    CObjPointer<CMoulding> southBase = f.middle->setMoulding(false, !northIsLeft, 0);
+    CObjPointer<CMoulding> northBase = f.middle->setMoulding(false, northIsLeft, 0);
+    ASSERT_TRUE(southBase && northBase);
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0.2, 0.2, 3.6, 3.6));
+    CObjPointer<CRoomSlab> southFloor = CRoomSlab::createSlabFromShape(f.ground, ERST_Floor, Ogre::Vector3::ZERO, shape);
+    f.ground->addProduct(southFloor.get());
+    ASSERT_FALSE(f.door->getFillings().empty());
+    ASSERT_FALSE(f.window->getFillings().empty());
+    COpenFilling* doorLeaf = f.door->getFillings().front().get();
+    COpenFilling* windowPane = f.window->getFillings().front().get();
+
+    // The products are judged by their boxes in 3D.
+    f.project->updateInvalid3DRepresentations();
+    database->updateIfRequired(false);
+    ASSERT_TRUE(database->areRoomsValid());
+    southFloor->setRoomHintForSide(0, f.southRoom);
+    const struct {
+        const char* name;
+        const CProduct* product;
+        bool closed, open;
+    } cases[] = {
+        {"the moulding on the south side", southBase.get(), false, true},
+        {"the moulding on the north side", northBase.get(), true, true},
+        {"the south room's floor", southFloor.get(), false, true},
+        {"the door, between both rooms", f.door.get(), true, true},
+        {"the door's leaf, by its opening", doorLeaf, true, true},
+        {"the window, facing out", f.window.get(), true, true},
+        {"the window's pane, by its opening", windowPane, true, true},
+    };
+    for (const bool open : {false, true}) {
+        database->invalidateAllVisibilityVolumes();
+        f.openDoor(*f.door, open);
+        database->buildVisibilityVolumesForCaster(lamp, nullptr);
+        ASSERT_TRUE(database->hasVolumesForCaster(lamp));
+        for (const auto& c : cases)
+            EXPECT_EQ(database->isProductVisibleToCaster(c.product, lamp), open ? c.open : c.closed)
+                << c.name << (open ? ", door open" : ", door closed");
+    }
+
+    // Sides not known yet show to every caster.
+    f.openDoor(*f.door, false);
+    database->invalidateAllVisibilityVolumes();
+    database->buildVisibilityVolumesForCaster(lamp, nullptr);
+    f.middle->setJustDuplicated(true);
+    EXPECT_TRUE(database->isProductVisibleToCaster(southBase.get(), lamp)) << "its wall just duplicated";
+    f.middle->setJustDuplicated(false);
+    southFloor->setJustDuplicated(true);
+    EXPECT_TRUE(database->isProductVisibleToCaster(southFloor.get(), lamp)) << "a floor just duplicated";
+    southFloor->setJustDuplicated(false);
+    southFloor->setRoomHintForSide(0, ERH_Ambiguous);
+    EXPECT_TRUE(database->isProductVisibleToCaster(southFloor.get(), lamp)) << "a floor over several regions";
+    f.ground->removeProduct(southFloor.get());
+    Ogre::Root::getSingleton().destroySceneManager(scene);
 }
 
 } // namespace

@@ -4,15 +4,19 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CColorLine3D.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/EngineSuite.h"
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreBillboardSet.h>
+#include <OgreLight.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace quillotest {
 namespace {
@@ -163,6 +167,78 @@ TEST_F(LightSourceEditor, coloursFalloffGlowAndAttenuationChangeOnlyWhatIsGiven)
     EXPECT_FALSE(light->getCastShadows());
     editor.setLightOnOff({0}, false);
     EXPECT_FALSE(light->isVisible());
+}
+
+// The preview marks the selected lights (a star at each, a cone along a spot), titles them by
+// kind, and offers the shipped glows, each with its texture; a glow set on a light without one
+// makes it, an empty name takes it away.
+TEST_F(LightSourceEditor, markersFollowTheSelectionAndTheShippedGlowsAreOffered) {
+    CommandsTestProject f;
+    CObjPointer<CFurniture> lamp = f.addFurniture();
+    f.select({lamp.get()});
+    CLightSourceEditorUtils editor(f.project.get(), nullptr);
+    ASSERT_NE(editor.getLightMarkers(), nullptr);
+    ASSERT_NE(editor.getSpotCones(), nullptr);
+    EXPECT_FALSE(editor.getLightMarkers()->isVisible()) << "hidden until a light is selected";
+    EXPECT_TRUE(editor.isAxesVisible());
+    editor.setAxesVisibility(false);
+    EXPECT_FALSE(editor.isAxesVisible());
+    EXPECT_GE(editor.getBoxSize(), f.project->getCurrentBuildingStorey()->getHeight() / 2.0f - 1e-4f);
+    EXPECT_GT(editor.getAxisSize(), 0.0f);
+
+    CLight* light = editor.addLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(editor.getLightTitle(0), "Point Light #1");
+    EXPECT_EQ(editor.getLightTitle(1), "");
+    editor.updateLightPointAndSpotDirCone();
+    EXPECT_TRUE(editor.getLightMarkers()->isVisible());
+    EXPECT_TRUE(editor.getLightMarkers()->isAttached());
+    EXPECT_EQ(editor.getLightMarkers()->getPoints().size(), 32u) << "sixteen rays";
+    EXPECT_FALSE(editor.getSpotCones()->isAttached()) << "a point light has no cone";
+
+    editor.setLightType({0}, CLight::ELT_Spot);
+    EXPECT_EQ(editor.getLightTitle(0), "Spotlight #1");
+    editor.updateLightPointAndSpotDirCone();
+    EXPECT_TRUE(editor.getSpotCones()->isAttached());
+    EXPECT_TRUE(editor.getSpotCones()->isVisible());
+    EXPECT_EQ(editor.getSpotCones()->getPoints().size(), 14u) << "six rays of the cone and its axis";
+    // The star stands where the light is.
+    const Ogre::Vector3 at = light->getOgreLight()->getDerivedPosition();
+    EXPECT_TRUE(editor.getLightMarkers()->getPoints().front().positionEquals(at, 1e-4f));
+
+    ASSERT_NE(editor.addLight(), nullptr) << "a copy of the selected spot";
+    EXPECT_TRUE(editor.isAllSpotLight({0, 1}).isSingle());
+    EXPECT_TRUE(editor.isAllSpotLight({0, 1}).getValue());
+    editor.setLightType({1}, CLight::ELT_Point);
+    EXPECT_TRUE(editor.isAllSpotLight({0, 1}).isMixed());
+    EXPECT_TRUE(editor.isAllSpotLight({7}).isEmpty());
+    editor.deselectAll();
+    editor.updateLightPointAndSpotDirCone();
+    EXPECT_FALSE(editor.getLightMarkers()->isVisible());
+    EXPECT_FALSE(editor.getSpotCones()->isVisible());
+
+    const std::vector<std::string>& names = CLightSourceEditorUtils::getGlowMaterialNames();
+    ASSERT_EQ(names.size(), 40u);
+    EXPECT_EQ(names[1], "fx/LightMaterial_23");
+    EXPECT_EQ(names[3], "fx/LightMaterial_3");
+    EXPECT_EQ(names[23], "fx/LightMaterial_1");
+    EXPECT_EQ(names[39], "fx/SunMaterial");
+    std::vector<std::pair<std::string, std::string>> glows;
+    editor.getGlowMaterialAndTexturePathes(glows);
+    ASSERT_EQ(glows.size(), 39u) << "every glow but the plain one has a texture";
+    EXPECT_EQ(glows.front().first, "fx/LightMaterial_23");
+    EXPECT_EQ(glows.back().first, "fx/SunMaterial");
+    for (const auto& glow : glows)
+        EXPECT_TRUE(std::filesystem::exists(glow.second)) << glow.first << ": " << glow.second;
+
+    editor.setLightGlowMaterial({0}, "");
+    EXPECT_EQ(light->getBillboardSet(), nullptr);
+    EXPECT_TRUE(light->getBBSMatName().empty());
+    editor.setLightGlowMaterial({0}, "fx/FireMaterial");
+    ASSERT_NE(light->getBillboardSet(), nullptr);
+    EXPECT_EQ(light->getBillboardSet()->getMaterialName(), "fx/FireMaterial");
+    EXPECT_EQ(light->getBillboardSize().width, 0.5f);
+    EXPECT_EQ(light->getBillboardSet()->getParentSceneNode(), light->getSceneNode());
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // of the document icon and the zip badge of file thumbnails (512 x 512), the application icon and
 // the inspector's dial, toggles and icons;
 // and writes the plan symbols that the model draws as outlines (SVG path data on a 100 x 100 view
-// box). Run by the build:
-// `quillo_artwork <folder>` writes the PNG and SVG files there.
+// box); and the glows that lamps show in 3D (radial glows, a flame and a sun disc, light on black,
+// added to the scene in the lamp's colour). Run by the build:
+// `quillo_artwork <folder> [<glow folder>]` writes the PNG and SVG files there, and the glows into
+// the second folder.
 #include <cairo.h>
 
 #include <cmath>
@@ -999,6 +1001,137 @@ bool writeSymbol(const std::string& folder, const Symbol& symbol) {
     return written;
 }
 
+// ---- Glows of lamps ------------------------------------------------------------------------------
+
+// One glow: a bright core fading out, with optional rays, a ring and a tint. Drawn light on black,
+// since the glow is added to what lies behind it.
+struct Glow {
+    double core;      // radius of the full-strength centre, of the half side
+    double falloff;   // exponent of the fade from the core to the edge
+    int rays;         // number of rays, 0 for none
+    double rayLength; // of the half side
+    double ring;      // radius of a thin ring, 0 for none
+    double r, g, b;   // tint
+};
+
+void drawGlow(cairo_t* cr, int side, const Glow& glow) {
+    const double c = side / 2.0;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_pattern_t* fade = cairo_pattern_create_radial(c, c, 0, c, c, c);
+    const int steps = 16;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        const double beyond = t <= glow.core ? 0.0 : (t - glow.core) / (1.0 - glow.core);
+        const double strength = std::pow(1.0 - beyond, glow.falloff);
+        cairo_pattern_add_color_stop_rgb(fade, t, glow.r * strength, glow.g * strength, glow.b * strength);
+    }
+    cairo_set_source(cr, fade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(fade);
+    for (int i = 0; i < glow.rays; ++i) {
+        const double angle = 2 * kPi * i / glow.rays;
+        const double length = c * glow.rayLength;
+        cairo_pattern_t* ray = cairo_pattern_create_radial(c, c, 0, c, c, length);
+        cairo_pattern_add_color_stop_rgba(ray, 0, glow.r, glow.g, glow.b, 0.8);
+        cairo_pattern_add_color_stop_rgba(ray, 1, glow.r, glow.g, glow.b, 0);
+        cairo_set_source(cr, ray);
+        cairo_move_to(cr, c, c);
+        const double spread = kPi / (glow.rays * 8.0);
+        cairo_line_to(cr, c + length * std::cos(angle - spread), c + length * std::sin(angle - spread));
+        cairo_line_to(cr, c + length * std::cos(angle + spread), c + length * std::sin(angle + spread));
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_pattern_destroy(ray);
+    }
+    if (glow.ring > 0) {
+        cairo_set_source_rgba(cr, glow.r, glow.g, glow.b, 0.35);
+        cairo_set_line_width(cr, side / 64.0);
+        cairo_arc(cr, c, c, c * glow.ring, 0, 2 * kPi);
+        cairo_stroke(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+// A candle's flame: a drop of warm light, brightest low in its middle.
+void drawFlame(cairo_t* cr, int side) {
+    const double c = side / 2.0;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_save(cr);
+    cairo_translate(cr, c, c * 1.2);
+    cairo_scale(cr, 0.45, 1.0);
+    cairo_pattern_t* body = cairo_pattern_create_radial(0, 0, 0, 0, 0, c * 0.75);
+    cairo_pattern_add_color_stop_rgb(body, 0.0, 1.0, 1.0, 0.9);
+    cairo_pattern_add_color_stop_rgb(body, 0.35, 1.0, 0.8, 0.3);
+    cairo_pattern_add_color_stop_rgb(body, 0.75, 0.7, 0.25, 0.02);
+    cairo_pattern_add_color_stop_rgb(body, 1.0, 0, 0, 0);
+    cairo_set_source(cr, body);
+    cairo_move_to(cr, 0, -c * 1.05);
+    cairo_curve_to(cr, c * 0.55, -c * 0.35, c * 0.85, c * 0.2, 0, c * 0.7);
+    cairo_curve_to(cr, -c * 0.85, c * 0.2, -c * 0.55, -c * 0.35, 0, -c * 1.05);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    cairo_restore(cr);
+}
+
+// The sun: a white disc in a warm corona.
+void drawSun(cairo_t* cr, int side) {
+    const double c = side / 2.0;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_pattern_t* corona = cairo_pattern_create_radial(c, c, c * 0.3, c, c, c);
+    cairo_pattern_add_color_stop_rgb(corona, 0, 1.0, 0.92, 0.7);
+    cairo_pattern_add_color_stop_rgb(corona, 0.3, 0.55, 0.4, 0.2);
+    cairo_pattern_add_color_stop_rgb(corona, 1, 0, 0, 0);
+    cairo_set_source(cr, corona);
+    cairo_paint(cr);
+    cairo_pattern_destroy(corona);
+    cairo_set_source_rgb(cr, 1, 1, 0.96);
+    cairo_arc(cr, c, c, c * 0.3, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+// "light_glow_1" to "light_glow_37", "fire_glow" and "sun_glow", 128 pixels a side.
+std::vector<Picture> glowArtwork() {
+    std::vector<Picture> pictures;
+    static std::vector<std::string> names;
+    names.clear();
+    std::vector<Glow> glows;
+    // Plain glows from sharp to soft.
+    for (int i = 0; i < 8; ++i)
+        glows.push_back({0.04 + 0.03 * i, 1.0 + 0.5 * i, 0, 0, 0, 1, 1, 1});
+    // Glows with rays: four, six, eight and twelve, short and long.
+    for (const int rays : {4, 6, 8, 12})
+        for (const double length : {0.7, 0.95})
+            glows.push_back({0.08, 2.5, rays, length, 0, 1, 1, 1});
+    // Halos: a ring around a small core.
+    for (int i = 0; i < 8; ++i)
+        glows.push_back({0.05, 3.0, 0, 0, 0.35 + 0.07 * i, 1, 1, 1});
+    // Tinted glows: pale, warm, golden, amber, cool, blue, green, pink.
+    const double tints[8][3] = {{1, 1, 0.8},  {1, 0.85, 0.6},  {1, 0.75, 0.35}, {1, 0.6, 0.2},
+                                {0.8, 0.9, 1}, {0.6, 0.75, 1}, {0.7, 1, 0.7},    {1, 0.7, 0.85}};
+    for (const auto& tint : tints)
+        glows.push_back({0.1, 2.0, 0, 0, 0, tint[0], tint[1], tint[2]});
+    // Soft stars: six and eight short rays over a wide glow, with and without a ring.
+    for (const int rays : {6, 8})
+        for (const double ring : {0.0, 0.6})
+            glows.push_back({0.15, 1.5, rays, 0.6, ring, 1, 1, 1});
+    // A last warm star with long rays.
+    glows.push_back({0.06, 3.5, 16, 1.0, 0, 1, 0.9, 0.7});
+    names.reserve(glows.size());
+    for (size_t i = 0; i < glows.size(); ++i)
+        names.push_back("light_glow_" + std::to_string(i + 1));
+    for (size_t i = 0; i < glows.size(); ++i) {
+        const Glow glow = glows[i];
+        pictures.push_back({names[i].c_str(), 128, [glow](cairo_t* cr) { drawGlow(cr, 128, glow); }});
+    }
+    pictures.push_back({"fire_glow", 128, [](cairo_t* cr) { drawFlame(cr, 128); }});
+    pictures.push_back({"sun_glow", 128, [](cairo_t* cr) { drawSun(cr, 128); }});
+    return pictures;
+}
+
 bool write(const std::string& folder, const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side, picture.side);
     cairo_t* cr = cairo_create(surface);
@@ -1016,8 +1149,8 @@ bool write(const std::string& folder, const Picture& picture) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillo_artwork FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: quillo_artwork FOLDER [GLOW_FOLDER]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -1036,5 +1169,8 @@ int main(int argc, char** argv) {
         ok = write(folder, picture) && ok;
     for (const Symbol& symbol : symbols())
         ok = writeSymbol(folder, symbol) && ok;
+    if (argc == 3)
+        for (const Picture& picture : glowArtwork())
+            ok = write(argv[2], picture) && ok;
     return ok ? 0 : 1;
 }
