@@ -51,76 +51,113 @@ Ogre::AxisAlignedBox gableBox(const CRoofSide& side, float margin, int32_t segme
     return box;
 }
 
+Ogre::AxisAlignedBox wallBox(const CWall& wall, float margin)
+{
+    CPolyContour lid;
+    if (!wall.getLidContour(lid) || lid.isEmpty())
+        return Ogre::AxisAlignedBox();
+    float bottom = 0.0f, top = std::max(wall.getStartHeight(), wall.getEndHeight());
+    if (wall.getWallType() == EWT_LoftWall) {
+        // A loft wall spans from the lowest bottom to the highest top of its two sides.
+        bool first = true;
+        for (int side = 0; side < 2; ++side) {
+            CPolyContour face;
+            if (!wall.getSideContour(face, side, false, nullptr) || face.isEmpty())
+                continue;
+            const CXRect b = face.getBounds();
+            bottom = first ? b.origin.y : std::min(bottom, b.origin.y);
+            top = first ? b.origin.y + b.size.height : std::max(top, b.origin.y + b.size.height);
+            first = false;
+        }
+        return planBox(lid.getBounds(), bottom, top, margin);
+    }
+    return planBox(lid.getBounds(), 0.0f, top, margin);
+}
+
+Ogre::AxisAlignedBox buildingSlabBox(const CBuildingSlab& slab, float margin)
+{
+    const CPolyContour* outline = slab.getContour();
+    if (!outline || outline->isEmpty())
+        return Ogre::AxisAlignedBox();
+    return planBox(outline->getBounds(), 0.0f, slab.getThickness(), margin);
+}
+
+Ogre::AxisAlignedBox roomSlabBox(const CRoomSlab& slab, float margin)
+{
+    const CPolyContour* outline = slab.getContour();
+    if (!outline || outline->isEmpty())
+        return Ogre::AxisAlignedBox();
+    CPolyContour local(*outline);
+    local.apply_transform(slab.getPlacement().getAffineInverseTransform());
+    float t = slab.getThickness();
+    if (slab.getSlabType() != ERST_Floor)
+        t = -t;
+    if (std::fabs(t) <= 1e-4f)
+        t = 0.0f;
+    return planBox(local.getBounds(), std::min(0.0f, t), std::max(0.0f, t), margin);
+}
+
+// An opening's or a wall panel's body: the outline runs along x and up z; the body spans y.
+Ogre::AxisAlignedBox panelBox(const CPanel& panel, bool opening, float margin)
+{
+    const CPolyContour* outline = panel.getContour();
+    if (!outline || outline->isEmpty())
+        return Ogre::AxisAlignedBox();
+    const CXRect b = outline->getBounds();
+    const float t = panel.getThickness();
+    float y0 = -margin, y1 = margin;
+    if (opening)
+        y0 = -t / 2 - margin, y1 = t / 2 + margin;
+    else if (t > 0.001f)
+        y0 = -t - margin;
+    else if (t < -0.001f)
+        y1 = margin - t;
+    return Ogre::AxisAlignedBox(b.origin.x - margin, y0, b.origin.y - margin, b.origin.x + b.size.width + margin, y1,
+                                b.origin.y + b.size.height + margin);
+}
+
+Ogre::AxisAlignedBox slabOpeningBox(const CSlabOpening& opening, float margin)
+{
+    return planBox(opening.getLocal2DBound(PLAN_VIEW), 0.0f, std::fabs(opening.getSignedThicknessFromTopSlab()),
+                   margin);
+}
+
 } // namespace
 
 Ogre::AxisAlignedBox CBodyIntersectionBaseVisitor::makeProductLocalAABox(const CProduct* product, float margin,
                                                                          int32_t segment)
 {
+    if (!product)
+        return Ogre::AxisAlignedBox();
+    // The walks ask this of every product of a storey, often many times over: the kinds with a
+    // body are told apart by their class id, which these leaf classes answer exactly, before
+    // any cast through the class tree.
+    switch (product->getClassId()) {
+    case ECI_RoofSide: return gableBox(*static_cast<const CRoofSide*>(product), margin, segment);
+    case ECI_Wall: return wallBox(*static_cast<const CWall*>(product), margin);
+    case ECI_BuildingSlab: return buildingSlabBox(*static_cast<const CBuildingSlab*>(product), margin);
+    case ECI_RoomSlab: return roomSlabBox(*static_cast<const CRoomSlab*>(product), margin);
+    case ECI_Opening: return panelBox(*static_cast<const CPanel*>(product), true, margin);
+    case ECI_WallPanel: return panelBox(*static_cast<const CPanel*>(product), false, margin);
+    case ECI_SlabOpening: return slabOpeningBox(*static_cast<const CSlabOpening*>(product), margin);
+    default: break;
+    }
+    // Any other class: by what it is.
     if (const auto* side = dynamic_cast<const CRoofSide*>(product))
         return gableBox(*side, margin, segment);
-    if (const auto* wall = dynamic_cast<const CWall*>(product)) {
-        CPolyContour lid;
-        if (!wall->getLidContour(lid) || lid.isEmpty())
-            return Ogre::AxisAlignedBox();
-        float bottom = 0.0f, top = std::max(wall->getStartHeight(), wall->getEndHeight());
-        if (wall->getWallType() == EWT_LoftWall) {
-            // A loft wall spans from the lowest bottom to the highest top of its two sides.
-            bool first = true;
-            for (int side = 0; side < 2; ++side) {
-                CPolyContour face;
-                if (!wall->getSideContour(face, side, false, nullptr) || face.isEmpty())
-                    continue;
-                const CXRect b = face.getBounds();
-                bottom = first ? b.origin.y : std::min(bottom, b.origin.y);
-                top = first ? b.origin.y + b.size.height : std::max(top, b.origin.y + b.size.height);
-                first = false;
-            }
-            return planBox(lid.getBounds(), bottom, top, margin);
-        }
-        return planBox(lid.getBounds(), 0.0f, top, margin);
-    }
-    if (const auto* slab = dynamic_cast<const CBuildingSlab*>(product)) {
-        const CPolyContour* outline = slab->getContour();
-        if (!outline || outline->isEmpty())
-            return Ogre::AxisAlignedBox();
-        return planBox(outline->getBounds(), 0.0f, slab->getThickness(), margin);
-    }
-    if (const auto* slab = dynamic_cast<const CRoomSlab*>(product)) {
-        const CPolyContour* outline = slab->getContour();
-        if (!outline || outline->isEmpty())
-            return Ogre::AxisAlignedBox();
-        CPolyContour local(*outline);
-        local.apply_transform(slab->getPlacement().getAffineInverseTransform());
-        float t = slab->getThickness();
-        if (slab->getSlabType() != ERST_Floor)
-            t = -t;
-        if (std::fabs(t) <= 1e-4f)
-            t = 0.0f;
-        return planBox(local.getBounds(), std::min(0.0f, t), std::max(0.0f, t), margin);
-    }
+    if (const auto* wall = dynamic_cast<const CWall*>(product))
+        return wallBox(*wall, margin);
+    if (const auto* slab = dynamic_cast<const CBuildingSlab*>(product))
+        return buildingSlabBox(*slab, margin);
+    if (const auto* slab = dynamic_cast<const CRoomSlab*>(product))
+        return roomSlabBox(*slab, margin);
     const auto* panel = dynamic_cast<const CPanel*>(product);
     const bool opening = panel && panel->getClassId() == ECI_Opening;
     const bool wallPanel = panel && panel->getClassId() == ECI_WallPanel;
-    if (opening || wallPanel) {
-        const CPolyContour* outline = panel->getContour();
-        if (!outline || outline->isEmpty())
-            return Ogre::AxisAlignedBox();
-        // The outline runs along x and up z; the body spans y.
-        const CXRect b = outline->getBounds();
-        const float t = panel->getThickness();
-        float y0 = -margin, y1 = margin;
-        if (opening)
-            y0 = -t / 2 - margin, y1 = t / 2 + margin;
-        else if (t > 0.001f)
-            y0 = -t - margin;
-        else if (t < -0.001f)
-            y1 = margin - t;
-        return Ogre::AxisAlignedBox(b.origin.x - margin, y0, b.origin.y - margin, b.origin.x + b.size.width + margin, y1,
-                                    b.origin.y + b.size.height + margin);
-    }
+    if (opening || wallPanel)
+        return panelBox(*panel, opening, margin);
     if (const auto* opening = dynamic_cast<const CSlabOpening*>(product); opening && !opening->isKindOf(ECI_Opening))
-        return planBox(opening->getLocal2DBound(PLAN_VIEW), 0.0f, std::fabs(opening->getSignedThicknessFromTopSlab()),
-                       margin);
+        return slabOpeningBox(*opening, margin);
     return Ogre::AxisAlignedBox();
 }
 

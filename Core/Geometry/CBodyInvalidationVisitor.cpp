@@ -28,6 +28,14 @@ CBodyInvalidationVisitor::CBodyInvalidationVisitor(CProduct* product, WorkingMod
     if (id != ECI_SlabOpening && id != ECI_Opening && id != ECI_WallPanel && id != ECI_Wall && id != ECI_BuildingSlab)
         return;
     m_mainBox = mode == WM_SceneBox ? product->_getWorldAABB(0) : makeProductAABox(product, -1);
+    if (mode == WM_SceneAndModelBox) {
+        // Either box alone may be missing; the walk then looks where the other one lies.
+        const Ogre::AxisAlignedBox scene = product->_getWorldAABB(0);
+        if (!m_mainBox.isFinite())
+            m_mainBox = scene;
+        else if (scene.isFinite())
+            m_otherBox = scene;
+    }
     if (!m_mainBox.isFinite())
         return;
     m_parallelOnly = id == ECI_Opening || id == ECI_WallPanel || id == ECI_Wall;
@@ -39,12 +47,14 @@ CBodyInvalidationVisitor::CBodyInvalidationVisitor(CProduct* product, WorkingMod
 
 bool CBodyInvalidationVisitor::meetsMain(CProduct* candidate) const
 {
+    // The boxes first: most candidates lie apart, which is cheaper to see than their direction.
+    const Ogre::AxisAlignedBox box = makeProductAABox(candidate, -1);
+    // The other box is null, meeting nothing, outside the walk of both boxes.
+    if (!box.isFinite() || !(m_mainBox.intersects(box) || m_otherBox.intersects(box)))
+        return false;
     const bool panelOrWall =
         isClass(candidate, ECI_Opening) || isClass(candidate, ECI_WallPanel) || isClass(candidate, ECI_Wall);
-    if (m_parallelOnly && panelOrWall && !isProductParallelToMain(candidate))
-        return false;
-    const Ogre::AxisAlignedBox box = makeProductAABox(candidate, -1);
-    return box.isFinite() && (m_mainBox.isInfinite() || m_mainBox.intersects(box));
+    return !(m_parallelOnly && panelOrWall && !isProductParallelToMain(candidate));
 }
 
 void CBodyInvalidationVisitor::invalidate(CProduct* candidate, bool mainMatches, bool needsOpeningsAndSlabs)

@@ -7,8 +7,8 @@
 namespace zelkcore {
 
 // Marks for rebuilding the elements whose solid results involve a product that changed: the
-// product itself and the elements its body meets. Run once where the body was (its current scene
-// box) and once where it is now (its box from the model).
+// product itself and the elements its body meets, where the body was (its current scene box),
+// where it is now (its box from the model) or, in one walk, at either place.
 class CBodyInvalidationVisitor : public CBodyIntersectionBaseVisitor {
 public:
     using CBodyIntersectionBaseVisitor::visit;
@@ -16,6 +16,8 @@ public:
     enum WorkingMode : int32_t {
         WM_ModelBox = 0,
         WM_SceneBox = 1,
+        // Both boxes in one walk: what either walk alone would mark.
+        WM_SceneAndModelBox = 2,
     };
 
     // Walks the product's project when the product is a slab opening, opening, wall panel, wall
@@ -34,6 +36,8 @@ private:
     void invalidate(CProduct* candidate, bool mainMatches, bool needsOpeningsAndSlabs);
 
     WorkingMode m_workingMode;
+    // Where the body was, beside the main box, in the walk of both boxes; null otherwise.
+    Ogre::AxisAlignedBox m_otherBox;
     bool m_invalidateOpeningsAndSlabs = false;
     bool m_parallelOnly = false;
 };

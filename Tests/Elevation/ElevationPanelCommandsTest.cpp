@@ -5,6 +5,9 @@
 
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
 
 #include "Tests/Elevation/ElevationFixture.h"
 
@@ -50,6 +53,50 @@ TEST(ElevationPanelCommands, aWindowMovedOnTheShownWallStaysInItAtItsHeight) {
     CObjPointer<COpening> alone = addOpening(f.storey, Ogre::Vector3(1.0f, 5.0f, 1.0f), 0.2f);
     EXPECT_FALSE(f.commands()->snapAndInsertPanelIntoHost(alone, f.shared.get())) << "no host holds it";
     EXPECT_TRUE(alone->getPanelHosts().empty());
+}
+
+TEST(ElevationPanelCommands, aWindowMovedOnTheShownWallStaysInItWithAStoreyAbove) {
+    for (const bool copyWalls : {false, true}) {
+        SCOPED_TRACE(copyWalls ? "walls copied up" : "empty storey above");
+        ElevationCommands f;
+        ASSERT_TRUE(f.commands()->insertStoreyAboveSpecified(f.storey, false, !copyWalls));
+        f.window->moveBy(Ogre::Vector3(1.0f, 0.04f, 0.3f));
+        ASSERT_TRUE(f.commands()->snapAndInsertPanelIntoHost(f.window, f.shared.get()));
+        EXPECT_TRUE(f.middle->isPanelLinked(f.window.get()));
+        ASSERT_EQ(f.window->getPanelHosts().size(), 1u);
+        EXPECT_EQ(f.window->getPanelHosts()[0].get(), f.middle.get());
+        EXPECT_EQ(f.window->getMyBuildingStorey(), f.storey) << "it stays on its storey";
+        EXPECT_NEAR(f.window->getLocation().x, 3.5f, 1e-4f);
+        EXPECT_NEAR(f.window->getElevation(), 1.3f, 1e-4f);
+    }
+}
+
+TEST(ElevationPanelCommands, aWindowMovedOnAnUpperStoreysWallStaysInIt) {
+    ElevationCommands f;
+    ASSERT_TRUE(f.commands()->insertStoreyAboveSpecified(f.storey, false, true));
+    CBuildingStorey* upper = f.storey->getMyBuilding()->findStoreyAboveStorey(f.storey);
+    ASSERT_NE(upper, nullptr);
+    CObjPointer<CWall> wall = CWall::createEmptyWall(upper, Ogre::Vector3(0.0f, 0.0f, 0.0f), 2.5f, 0.2f);
+    upper->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(6.0f, 0.0f), false);
+    wall->addEmptyRepresentation(ELEVATION_VIEW);
+    upper->invalidateWallConnections(EWT_StoreyWall);
+    upper->getRoomDatabase()->updateWallConnectionsIfRequired();
+    CObjPointer<COpening> window = addOpening(upper, Ogre::Vector3(2.5f, 0.0f, 1.0f), 0.3f);
+    setElevationRect(*window, 1.0f, 1.2f);
+    wall->setPanelLinked(window.get(), true);
+    f.shared->setPanelHost(wall.get(), 1, -1);
+    f.context->setViewMode(int16_t(CView2DPanelHostResourcer::determineElevationViewMode(wall.get(), 1)));
+    f.project.forceUpdateAllViewBoxes({f.shared.get()});
+
+    window->moveBy(Ogre::Vector3(1.0f, 0.04f, 0.3f));
+    ASSERT_TRUE(f.commands()->snapAndInsertPanelIntoHost(window, f.shared.get()));
+    ASSERT_EQ(window->getPanelHosts().size(), 1u);
+    EXPECT_EQ(window->getPanelHosts()[0].get(), wall.get());
+    EXPECT_TRUE(wall->isPanelLinked(window.get()));
+    EXPECT_EQ(window->getMyBuildingStorey(), upper);
+    EXPECT_NEAR(window->getLocation().x, 3.5f, 1e-4f);
+    EXPECT_NEAR(window->getElevation(), 1.3f, 1e-4f);
 }
 
 TEST(ElevationPanelCommands, anElevationDimensionCollectsWhatItsEndsTouchInDrawSpace) {

@@ -55,9 +55,12 @@ struct SelectionTool : ThreeWallsInElevation {
 };
 
 TEST(PanelHostSelectionTool, clicksSelectTheWindowThenTheWallBelowAndShiftToggles) {
+    for (const bool storeyAbove : {false, true})
     for (int side : {1, 0}) {
-        SCOPED_TRACE(side);
+        SCOPED_TRACE(testing::Message() << "side " << side << (storeyAbove ? ", a storey above" : ""));
         SelectionTool f;
+        if (storeyAbove)
+            ASSERT_TRUE(f.commands()->insertStoreyAboveSpecified(f.storey, false, false));
         f.show(side);
         ASSERT_NE(f.tool, nullptr);
         EXPECT_EQ(f.tool->getHelpInstructorStringID(), "tool_elevation_select");
@@ -158,6 +161,8 @@ TEST(PanelHostSelectionTool, aDragMovesTheSelectedWindowAlongTheWallAndBackIntoI
         EXPECT_NEAR(f.window->getLocation().y, before.y, 1e-4f) << "still in the wall";
         EXPECT_NEAR(std::fabs(f.window->getLocation().x - before.x), 1.2f, 1e-3f);
         EXPECT_TRUE(f.middle->isPanelLinked(f.window.get()));
+        EXPECT_EQ(f.window->getPanelHosts().size(), 1u);
+        EXPECT_EQ(f.window->getMyBuildingStorey(), f.storey);
         EXPECT_GT(f.undo.count(), records);
         f.undo.undoAll();
         EXPECT_NEAR(f.window->getLocation().x, before.x, 1e-4f);

@@ -94,11 +94,12 @@ TEST(BodyIntersection, aWallMeetsNoOtherWallNorSlab)
 
 TEST(BodyInvalidation, aChangedWallRebuildsItselfOnly)
 {
-    for (auto mode : {CBodyInvalidationVisitor::WM_ModelBox, CBodyInvalidationVisitor::WM_SceneBox}) {
+    for (auto mode : {CBodyInvalidationVisitor::WM_ModelBox, CBodyInvalidationVisitor::WM_SceneBox,
+                      CBodyInvalidationVisitor::WM_SceneAndModelBox}) {
         for (bool notInOperation : {false, true}) {
             Storey storey;
             CBodyInvalidationVisitor visitor(storey.a.get(), mode, notInOperation);
-            if (mode == CBodyInvalidationVisitor::WM_ModelBox) {
+            if (mode != CBodyInvalidationVisitor::WM_SceneBox) {
                 EXPECT_TRUE(storey.a->hasStateFlags(kInvalid));
             }
             // Walls and slabs are rebuilt for the openings and panels that cut them, never for a
@@ -110,6 +111,39 @@ TEST(BodyInvalidation, aChangedWallRebuildsItselfOnly)
             }
         }
     }
+}
+
+TEST(BodyInvalidation, oneWalkOfBothBoxesMarksWhatTheTwoWalksMark)
+{
+    // An opening whose scene still shows it in wall a while its model has gone into the wall
+    // apart: the old place and the new one are both rebuilt, by one walk as by two.
+    std::vector<uint32_t> marked[2];
+    for (int merged = 0; merged < 2; ++merged) {
+        Storey storey;
+        CObjPointer<COpening> opening = addOpening(storey.fixture.storey, V(1, 0, 0.5f), 0.2f);
+        storey.a->setPanelLinked(opening.get(), true);
+        opening->updateSceneNodePlacement();
+        opening->moveTo(V(11, 0, 0.5f), false);
+        const Ogre::AxisAlignedBox scene = opening->_getWorldAABB(0);
+        const Ogre::AxisAlignedBox model = CBodyIntersectionBaseVisitor::makeProductAABox(opening.get(), -1);
+        ASSERT_TRUE(model.isFinite());
+        const bool sceneLags = scene.isFinite() && !scene.intersects(model);
+        for (CProduct* p : storey.products())
+            p->clearStateFlags(kInvalid);
+        if (merged) {
+            CBodyInvalidationVisitor both(opening.get(), CBodyInvalidationVisitor::WM_SceneAndModelBox, true);
+        } else {
+            CBodyInvalidationVisitor where(opening.get(), CBodyInvalidationVisitor::WM_SceneBox, true);
+            CBodyInvalidationVisitor now(opening.get(), CBodyInvalidationVisitor::WM_ModelBox, true);
+        }
+        EXPECT_TRUE(opening->hasStateFlags(kInvalid));
+        EXPECT_TRUE(storey.apart->hasStateFlags(kInvalid)) << "where it is now";
+        EXPECT_EQ(storey.a->hasStateFlags(kInvalid), sceneLags) << "where the scene still shows it";
+        EXPECT_FALSE(storey.b->hasStateFlags(kInvalid)) << "across, not along";
+        for (CProduct* p : storey.products())
+            marked[merged].push_back(p->getStateFlags() & kInvalid);
+    }
+    EXPECT_EQ(marked[0], marked[1]);
 }
 
 TEST(BodyInvalidation, aSlabWithoutOutlineOrAProductOutsideAProjectMarksNothing)

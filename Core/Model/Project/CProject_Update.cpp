@@ -202,8 +202,8 @@ void CProject::invalidateSubtractedProduct(CProduct* product, bool notInOperatio
     if (CGlobals* globals = CGlobals::getSingleton())
         if (CGeometryLibraryManager* geometry = globals->getGeometryLibraryManager())
             geometry->cleanSharedData();
-    CBodyInvalidationVisitor where(product, CBodyInvalidationVisitor::WM_SceneBox, notInOperation);
-    CBodyInvalidationVisitor now(product, CBodyInvalidationVisitor::WM_ModelBox, notInOperation);
+    // Where the body was and where it is now, in one walk of the project.
+    CBodyInvalidationVisitor walk(product, CBodyInvalidationVisitor::WM_SceneAndModelBox, notInOperation);
 }
 
 void CProject::_update2DViews() {
