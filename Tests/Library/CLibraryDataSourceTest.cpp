@@ -54,6 +54,22 @@ std::string namedProduct(const std::string& name) {
            "\"/></products></Document>";
 }
 
+// The colour of a pixel as an RGB text.
+std::string pixelAt(const Ogre::Image& image, unsigned x, unsigned y) {
+    const Ogre::ColourValue colour = image.getColourAt(x, y, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d,%d,%d", int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f),
+                  int(colour.b * 255 + 0.5f));
+    return text;
+}
+
+Ogre::Image decoded(const std::shared_ptr<CXData>& png) {
+    Ogre::Image image;
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(png->bytes()), png->length(), false));
+    image.load(stream, "png");
+    return image;
+}
+
 class LibraryDataSource : public EngineSuite {
 protected:
     void SetUp() override {
@@ -309,24 +325,16 @@ TEST_F(LibraryDataSource, previewsOfShippedObjectsAreRenderedOnePerIdlePassAndNo
         ASSERT_TRUE(image.initWithContentsOfFile(path)) << id;
         EXPECT_EQ(image.getSize().width, 512);
         EXPECT_EQ(image.getSize().height, 512);
+        // The object is in the picture: a good part of it differs from the background's corner.
+        const Ogre::Image decodedPreview = decoded(CXData::dataWithContentsOfFile(path.c_str()));
+        const std::string corner = pixelAt(decodedPreview, 0, 0);
+        int differing = 0;
+        for (unsigned y = 0; y < 512; y += 8)
+            for (unsigned x = 0; x < 512; x += 8)
+                differing += pixelAt(decodedPreview, x, y) != corner ? 1 : 0;
+        EXPECT_GT(differing, 64 * 64 / 20) << id << ": the object covers less than a twentieth of its preview";
         EXPECT_TRUE(library->getPreview(id, false, false)) << "read from its file now";
     }
-}
-
-// The colour of a pixel as an RGB text.
-std::string pixelAt(const Ogre::Image& image, unsigned x, unsigned y) {
-    const Ogre::ColourValue colour = image.getColourAt(x, y, 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d,%d,%d", int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f),
-                  int(colour.b * 255 + 0.5f));
-    return text;
-}
-
-Ogre::Image decoded(const std::shared_ptr<CXData>& png) {
-    Ogre::Image image;
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(png->bytes()), png->length(), false));
-    image.load(stream, "png");
-    return image;
 }
 
 TEST_F(LibraryDataSource, aPicturePreviewIsThePictureFittedIntoTheSquareOnBlack) {
@@ -449,6 +457,69 @@ TEST_F(LibraryDataSource, anAddedObjectTakesItsImportedFilesFromTheTemporaryMirr
         EXPECT_FALSE(fs::exists(RL::constructTempUserPath(file.type, file.name))) << file.name;
     }
     EXPECT_TRUE(fs::exists(RL::constructTempUserPath(RL::Meshes, "unnamed_other.mesh"))) << "what it does not name stays";
+}
+
+TEST_F(LibraryDataSource, dragDataStopsAtACategoryPastesLandAfterReadOnlyObjectsAndFavouritesArePlaces) {
+    CLibraryDataSource source(false);
+    std::string a;
+    ASSERT_TRUE(source.createCategoryOnRootLevel("Test A", a));
+    std::string chair;
+    std::string lamp;
+    ASSERT_TRUE(source.addLibraryObject(a, "Chair", "", "", "", bytes(productDocument("Chair")), nullptr, -1, chair));
+    ASSERT_TRUE(source.addLibraryObject(a, "Lamp", "", "", "", bytes(productDocument("Lamp")), nullptr, -1, lamp));
+    step();
+
+    // The drag data stops at the first category.
+    CLibraryDataSource::DragData drag;
+    source.getDragData({chair, CMaterialObjectGuidHelper::createCategoryPrefixGuid(a), lamp}, drag);
+    ASSERT_EQ(drag[CLibraryDataSource::kProductDocumentsType].size(), 1u);
+    EXPECT_EQ(drag[CLibraryDataSource::kObjectType].size(), 1u);
+
+    // In a category that starts with read-only objects, index 0 lands after them; past the end appends.
+    std::string shipped;
+    int readOnly = 0;
+    std::vector<std::pair<CBaseOrganizer::BasicItemInfo, int>> categories;
+    source.getAllCategoriesForMenu(categories);
+    for (const auto& [info, depth] : categories) {
+        int count = 0;
+        if (shipped.empty() && library->getCountReadOnlyObjects(info.m_path, count) && count >= 2) {
+            shipped = info.m_path;
+            readOnly = count;
+        }
+    }
+    ASSERT_FALSE(shipped.empty());
+    std::vector<std::string> ids;
+    source.addObjectsToCategory(shipped, {}, {bytes(namedProduct("First"))}, 0, ids);
+    ASSERT_EQ(ids.size(), 1u);
+    source.addObjectsToCategory(shipped, {}, {bytes(namedProduct("Last"))}, 100000, ids);
+    ASSERT_EQ(ids.size(), 1u);
+    std::vector<CBaseOrganizer::BasicItemInfo> rows;
+    library->getItemsInfoForCategory(shipped, rows);
+    ASSERT_GT(rows.size(), size_t(readOnly));
+    EXPECT_EQ(rows[size_t(readOnly)].m_name, "First");
+    EXPECT_EQ(rows.back().m_name, "Last");
+    step();
+    source.undo();
+    source.undo();
+
+    // Adding to the favourites gives the object a further place, which an undo takes away alone.
+    source.setCurrentCategoryPath(a);
+    source.deselectAll();
+    source.selectItem(chair);
+    ASSERT_TRUE(source.canAddToFavorites());
+    source.addToFavorites();
+    step();
+    const std::string guid = CMaterialObjectGuidHelper(chair).m_guid;
+    ASSERT_TRUE(library->getObjectById(guid));
+    EXPECT_EQ(library->getObjectById(guid)->m_fullNames.size(), 2u) << "a place, not a copy";
+    EXPECT_TRUE(library->isObjectExist(guid, std::string(CLibraryOrganizer::mFavoritesCategoryPath) + "/Chair"));
+    expectFilesEqualMemory("after adding to the favourites");
+    source.undo();
+    EXPECT_FALSE(library->isObjectExist(guid, std::string(CLibraryOrganizer::mFavoritesCategoryPath) + "/Chair"));
+    EXPECT_TRUE(library->isObjectExist(guid, a + "/Chair"));
+    EXPECT_TRUE(library->getProductDataForObjectId(guid)) << "the object's files stay";
+    EXPECT_EQ(names(a), "Chair;Lamp;");
+    expectFilesEqualMemory("after undoing the favourites");
 }
 
 } // namespace
