@@ -254,7 +254,9 @@ TEST_F(LibraryDataSource, pastedDataThatDoesNotFitAddsNothing) {
     source.addObjectsToCategory(a, {bytes("a"), bytes("b"), bytes("c")}, products, -1, ids);
     EXPECT_EQ(names(a), "");
     // A damaged document and a record with a hostile id are skipped one by one.
-    RecordText hostile{"{../../x}", {"Furnishing/Evil"}};
+    RecordText hostile;
+    hostile.guid = "{../../x}";
+    hostile.fullNames = {"Furnishing/Evil"};
     source.addObjectsToCategory(a, {bytes(hostile.text()), bytes(hostile.text())},
                                 {bytes("<Document"), bytes(productDocument("Two"))}, -1, ids);
     EXPECT_EQ(names(a), "");
