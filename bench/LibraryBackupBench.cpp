@@ -1,12 +1,17 @@
 // A backup of the user's libraries (2,000 objects with previews and meshes, 500 materials with a
 // texture each) next to writing the same files with the same storage methods through minizip alone
-// (goal: within 1.2x), and the restore of that backup with its recovery copy. Run under an X server
-// (xvfb-run); the folders are temporary.
+// (goal: within 1.2x), and the restore of that backup with its recovery copy; one 512 x 512 library
+// preview next to a bare off-screen screenshot of the same product (goal: within 1.2x). Run under
+// an X server (xvfb-run); the folders are temporary.
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CLibrariesBackuper.h"
 #include "Core/Library/CLibraryCommands.h"
+#include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CWalkman.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Serialization/ZipUtils.h"
 
@@ -15,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <minizip/zip.h>
 #include <zlib.h>
+
+#include <Ogre.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -173,5 +180,75 @@ void BM_RestoreWithItsRecoveryCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RestoreWithItsRecoveryCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A shipped object with a product document for the preview benchmarks.
+std::shared_ptr<CXData> shippedProduct() {
+    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+    for (const std::string& id : library->getObjectIds()) {
+        const auto record = library->getObjectById(id);
+        if (record && record->m_readOnly)
+            if (std::shared_ptr<CXData> data = library->getProductDataForObjectId(id))
+                return data;
+    }
+    return nullptr;
+}
+
+// One library preview as the idle step makes it: a scratch project, the product document read
+// into it, the camera placed and a 512 x 512 PNG written.
+void BM_OneLibraryPreview(benchmark::State& state) {
+    Library& fixture = library();
+    const std::shared_ptr<CXData> data = fixture.globals ? shippedProduct() : nullptr;
+    if (!data) {
+        state.SkipWithError("no shipped object");
+        return;
+    }
+    const std::string path = (fs::path(benchHome.path()) / "preview.png").string();
+    for (auto _ : state) {
+        CXOgreLockGuard lock;
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        project->initLights(true);
+        project->disableSceneManagerBackLink();
+        project->updateSky();
+        if (!CLibraryOrganizer::createAndSavePreview(project.get(), data, &path, nullptr))
+            state.SkipWithError("no preview");
+    }
+}
+BENCHMARK(BM_OneLibraryPreview)->Unit(benchmark::kMillisecond);
+
+// The floor: the same product in a project made once, only rendered and written at that size.
+void BM_BareWalkmanScreenshotOfTheProduct(benchmark::State& state) {
+    Library& fixture = library();
+    const std::shared_ptr<CXData> data = fixture.globals ? shippedProduct() : nullptr;
+    if (!data) {
+        state.SkipWithError("no shipped object");
+        return;
+    }
+    CXOgreLockGuard lock;
+    auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+    project->initLights(true);
+    project->disableSceneManagerBackLink();
+    project->updateSky();
+    const std::string path = (fs::path(benchHome.path()) / "bare.png").string();
+    // Places the product and the camera as a preview does.
+    CLibraryOrganizer::createAndSavePreview(project.get(), data, &path, nullptr);
+    CWalkman walkman(project.get(), false);
+    const Ogre::AxisAlignedBox box = project->getCurrentSpatialStructurePtr(PLAN_VIEW)->getLocalAABB(0);
+    Ogre::Camera* camera = walkman.getWalkmanCamera();
+    Ogre::SceneNode* node = camera ? camera->getParentSceneNode() : nullptr;
+    if (!node || !box.isFinite()) {
+        state.SkipWithError("no camera or no box");
+        return;
+    }
+    camera->setFOVy(Ogre::Radian(0.7853982f));
+    camera->setNearClipDistance(0.1f);
+    node->setFixedYawAxis(true, Ogre::Vector3::UNIT_Z);
+    node->setPosition(box.getCenter() + Ogre::Vector3(0.75f, -1.0f, 0.5f).normalisedCopy() *
+                                            (box.getHalfSize().length() / 0.41421357f * 1.1f + 0.1f));
+    node->lookAt(box.getCenter(), Ogre::Node::TS_WORLD);
+    for (auto _ : state)
+        if (!walkman.createAndSaveScreenshot(path, 512, 512, 0.7853982f, 37, EWalkmanFlags(24), nullptr, 0))
+            state.SkipWithError("no screenshot");
+}
+BENCHMARK(BM_BareWalkmanScreenshotOfTheProduct)->Unit(benchmark::kMillisecond);
 
 } // namespace
