@@ -15,6 +15,7 @@
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -522,6 +523,57 @@ TEST_F(LibraryDataSource, dragDataStopsAtACategoryPastesLandAfterReadOnlyObjects
     EXPECT_TRUE(library->getProductDataForObjectId(guid)) << "the object's files stay";
     EXPECT_EQ(names(a), "Chair;Lamp;");
     expectFilesEqualMemory("after undoing the favourites");
+}
+
+TEST_F(LibraryDataSource, theCurrentCategoryComesFromTheSettingAndTheSearchDecidesWhatCanBeSelected) {
+    zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
+    ASSERT_TRUE(settings);
+    CLibraryDataSource source(false);
+    std::string a;
+    ASSERT_TRUE(source.createCategoryOnRootLevel("Test A", a));
+    std::string chair;
+    ASSERT_TRUE(source.addLibraryObject(a, "Quillochair", "", "", "", bytes(productDocument("Chair")), nullptr, -1, chair));
+
+    // A stored category the library has, one it lacks, and none.
+    struct Case {
+        const char* stored;
+        std::string current;
+    };
+    for (const Case& c : {Case{"BuildingElements/Test A", a},
+                          Case{"BuildingElements/Gone", CLibraryOrganizer::mFavoritesCategoryPath},
+                          Case{"", CLibraryOrganizer::mFavoritesCategoryPath}}) {
+        settings->APSetBuildingElementCategory(c.stored);
+        CLibraryDataSource panel(false);
+        panel.init();
+        EXPECT_EQ(panel.categoryPath(), c.current) << c.stored;
+        EXPECT_EQ(settings->APGetBuildingElementCategory(), c.stored) << "init writes nothing";
+    }
+    source.setCurrentCategoryPath("");
+    EXPECT_EQ(source.categoryPath(), "/");
+    EXPECT_EQ(settings->APGetBuildingElementCategory(), "/");
+    EXPECT_TRUE(source.isCurrentRootCategory());
+
+    // In search mode the results, not the category, decide.
+    ASSERT_GE(source.searchItemsMatchingText("Quillochair"), 1);
+    CBaseOrganizer::BasicItemInfo found;
+    ASSERT_TRUE(source.getSearchItemAtIndex(0, found));
+    EXPECT_EQ(found.m_id, CMaterialObjectGuidHelper(chair).m_guid);
+    int index = -1;
+    EXPECT_TRUE(source.getSearchItemIndex(chair, index));
+    EXPECT_EQ(index, 0);
+    source.setSearchMode(true);
+    source.selectItem(chair);
+    EXPECT_EQ(source.selectedIds(), std::vector<std::string>{chair}) << "a result of another category";
+    CBaseOrganizer::BasicItemInfo row;
+    EXPECT_FALSE(source.getItemInfo(a, 0, row));
+    EXPECT_FALSE(source.getItemIndex(chair, index));
+    EXPECT_FALSE(source.canPaste());
+    EXPECT_FALSE(source.getSearchItemAtIndex(1000, row));
+    // A deleted result leaves the selection when it is checked.
+    library->getCommands()->deleteLibraryObjects(
+        {{CMaterialObjectGuidHelper(chair).m_guid, CMaterialObjectGuidHelper(chair).m_fullName}}, "");
+    source.validateSelection();
+    EXPECT_TRUE(source.selectedIds().empty());
 }
 
 } // namespace
