@@ -549,17 +549,21 @@ bool CLibraryDataSource::applyToSelectionInProject(CProject* project) {
     const std::string material = Helper(m_selectedIds.front()).m_guid;
     CTextureTransform transform;
     const bool hasTransform = CElement::getDefaultMaterialTransform(material, transform);
+    UIController* controller = project->getUIController();
     bool applied = false;
-    if (UIController* controller = project->getUIController()) {
+    // The inspector's material table decides which parts take the material while it is open.
+    if (controller && controller->isOpenedInspectorMaterialTable()) {
         applied = controller->getInspectorCollector<CMaterialSelectionCollector>().applyMaterialToSelection(
             project, material, transform);
-        if (applied)
-            controller->updateUserInterface(true, true);
-        return applied;
+    } else {
+        project->getSelection()->updateCache();
+        std::vector<CObjPointer<CProduct>> selected;
+        project->getSelection()->getSortedSelectedProducts(selected);
+        applied = CProjectTreeHelper::setMaterialForProducts(selected, material, hasTransform ? &transform : nullptr);
     }
-    std::vector<CObjPointer<CProduct>> selected;
-    project->getSelection()->getSortedSelectedProducts(selected);
-    return CProjectTreeHelper::setMaterialForProducts(selected, material, hasTransform ? &transform : nullptr);
+    if (applied && controller)
+        controller->updateUserInterface(true, true);
+    return applied;
 }
 
 // --- Materials ---

@@ -15,6 +15,7 @@
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -52,6 +53,22 @@ std::shared_ptr<CXData> bytes(const std::string& text) { return CXData::dataWith
 std::string namedProduct(const std::string& name) {
     return "<Document serializeVersion=\"280\" generator=\"test\"><products count=\"1\"><_0 customName=\"" + name +
            "\"/></products></Document>";
+}
+
+// The colour of a pixel as an RGB text.
+std::string pixelAt(const Ogre::Image& image, unsigned x, unsigned y) {
+    const Ogre::ColourValue colour = image.getColourAt(x, y, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d,%d,%d", int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f),
+                  int(colour.b * 255 + 0.5f));
+    return text;
+}
+
+Ogre::Image decoded(const std::shared_ptr<CXData>& png) {
+    Ogre::Image image;
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(png->bytes()), png->length(), false));
+    image.load(stream, "png");
+    return image;
 }
 
 class LibraryDataSource : public EngineSuite {
@@ -238,7 +255,9 @@ TEST_F(LibraryDataSource, pastedDataThatDoesNotFitAddsNothing) {
     source.addObjectsToCategory(a, {bytes("a"), bytes("b"), bytes("c")}, products, -1, ids);
     EXPECT_EQ(names(a), "");
     // A damaged document and a record with a hostile id are skipped one by one.
-    RecordText hostile{"{../../x}", {"Furnishing/Evil"}};
+    RecordText hostile;
+    hostile.guid = "{../../x}";
+    hostile.fullNames = {"Furnishing/Evil"};
     source.addObjectsToCategory(a, {bytes(hostile.text()), bytes(hostile.text())},
                                 {bytes("<Document"), bytes(productDocument("Two"))}, -1, ids);
     EXPECT_EQ(names(a), "");
@@ -309,24 +328,16 @@ TEST_F(LibraryDataSource, previewsOfShippedObjectsAreRenderedOnePerIdlePassAndNo
         ASSERT_TRUE(image.initWithContentsOfFile(path)) << id;
         EXPECT_EQ(image.getSize().width, 512);
         EXPECT_EQ(image.getSize().height, 512);
+        // The object is in the picture: a good part of it differs from the background's corner.
+        const Ogre::Image decodedPreview = decoded(CXData::dataWithContentsOfFile(path.c_str()));
+        const std::string corner = pixelAt(decodedPreview, 0, 0);
+        int differing = 0;
+        for (unsigned y = 0; y < 512; y += 8)
+            for (unsigned x = 0; x < 512; x += 8)
+                differing += pixelAt(decodedPreview, x, y) != corner ? 1 : 0;
+        EXPECT_GT(differing, 64 * 64 / 20) << id << ": the object covers less than a twentieth of its preview";
         EXPECT_TRUE(library->getPreview(id, false, false)) << "read from its file now";
     }
-}
-
-// The colour of a pixel as an RGB text.
-std::string pixelAt(const Ogre::Image& image, unsigned x, unsigned y) {
-    const Ogre::ColourValue colour = image.getColourAt(x, y, 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d,%d,%d", int(colour.r * 255 + 0.5f), int(colour.g * 255 + 0.5f),
-                  int(colour.b * 255 + 0.5f));
-    return text;
-}
-
-Ogre::Image decoded(const std::shared_ptr<CXData>& png) {
-    Ogre::Image image;
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<void*>(png->bytes()), png->length(), false));
-    image.load(stream, "png");
-    return image;
 }
 
 TEST_F(LibraryDataSource, aPicturePreviewIsThePictureFittedIntoTheSquareOnBlack) {
@@ -449,6 +460,120 @@ TEST_F(LibraryDataSource, anAddedObjectTakesItsImportedFilesFromTheTemporaryMirr
         EXPECT_FALSE(fs::exists(RL::constructTempUserPath(file.type, file.name))) << file.name;
     }
     EXPECT_TRUE(fs::exists(RL::constructTempUserPath(RL::Meshes, "unnamed_other.mesh"))) << "what it does not name stays";
+}
+
+TEST_F(LibraryDataSource, dragDataStopsAtACategoryPastesLandAfterReadOnlyObjectsAndFavouritesArePlaces) {
+    CLibraryDataSource source(false);
+    std::string a;
+    ASSERT_TRUE(source.createCategoryOnRootLevel("Test A", a));
+    std::string chair;
+    std::string lamp;
+    ASSERT_TRUE(source.addLibraryObject(a, "Chair", "", "", "", bytes(productDocument("Chair")), nullptr, -1, chair));
+    ASSERT_TRUE(source.addLibraryObject(a, "Lamp", "", "", "", bytes(productDocument("Lamp")), nullptr, -1, lamp));
+    step();
+
+    // The drag data stops at the first category.
+    CLibraryDataSource::DragData drag;
+    source.getDragData({chair, CMaterialObjectGuidHelper::createCategoryPrefixGuid(a), lamp}, drag);
+    ASSERT_EQ(drag[CLibraryDataSource::kProductDocumentsType].size(), 1u);
+    EXPECT_EQ(drag[CLibraryDataSource::kObjectType].size(), 1u);
+
+    // In a category that starts with read-only objects, index 0 lands after them; past the end appends.
+    std::string shipped;
+    int readOnly = 0;
+    std::vector<std::pair<CBaseOrganizer::BasicItemInfo, int>> categories;
+    source.getAllCategoriesForMenu(categories);
+    for (const auto& [info, depth] : categories) {
+        int count = 0;
+        if (shipped.empty() && library->getCountReadOnlyObjects(info.m_path, count) && count >= 2) {
+            shipped = info.m_path;
+            readOnly = count;
+        }
+    }
+    ASSERT_FALSE(shipped.empty());
+    std::vector<std::string> ids;
+    source.addObjectsToCategory(shipped, {}, {bytes(namedProduct("First"))}, 0, ids);
+    ASSERT_EQ(ids.size(), 1u);
+    source.addObjectsToCategory(shipped, {}, {bytes(namedProduct("Last"))}, 100000, ids);
+    ASSERT_EQ(ids.size(), 1u);
+    std::vector<CBaseOrganizer::BasicItemInfo> rows;
+    library->getItemsInfoForCategory(shipped, rows);
+    ASSERT_GT(rows.size(), size_t(readOnly));
+    EXPECT_EQ(rows[size_t(readOnly)].m_name, "First");
+    EXPECT_EQ(rows.back().m_name, "Last");
+    step();
+    source.undo();
+    source.undo();
+
+    // Adding to the favourites gives the object a further place, which an undo takes away alone.
+    source.setCurrentCategoryPath(a);
+    source.deselectAll();
+    source.selectItem(chair);
+    ASSERT_TRUE(source.canAddToFavorites());
+    source.addToFavorites();
+    step();
+    const std::string guid = CMaterialObjectGuidHelper(chair).m_guid;
+    ASSERT_TRUE(library->getObjectById(guid));
+    EXPECT_EQ(library->getObjectById(guid)->m_fullNames.size(), 2u) << "a place, not a copy";
+    EXPECT_TRUE(library->isObjectExist(guid, std::string(CLibraryOrganizer::mFavoritesCategoryPath) + "/Chair"));
+    expectFilesEqualMemory("after adding to the favourites");
+    source.undo();
+    EXPECT_FALSE(library->isObjectExist(guid, std::string(CLibraryOrganizer::mFavoritesCategoryPath) + "/Chair"));
+    EXPECT_TRUE(library->isObjectExist(guid, a + "/Chair"));
+    EXPECT_TRUE(library->getProductDataForObjectId(guid)) << "the object's files stay";
+    EXPECT_EQ(names(a), "Chair;Lamp;");
+    expectFilesEqualMemory("after undoing the favourites");
+}
+
+TEST_F(LibraryDataSource, theCurrentCategoryComesFromTheSettingAndTheSearchDecidesWhatCanBeSelected) {
+    zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
+    ASSERT_TRUE(settings);
+    CLibraryDataSource source(false);
+    std::string a;
+    ASSERT_TRUE(source.createCategoryOnRootLevel("Test A", a));
+    std::string chair;
+    ASSERT_TRUE(source.addLibraryObject(a, "Quillochair", "", "", "", bytes(productDocument("Chair")), nullptr, -1, chair));
+
+    // A stored category the library has, one it lacks, and none.
+    struct Case {
+        const char* stored;
+        std::string current;
+    };
+    for (const Case& c : {Case{"BuildingElements/Test A", a},
+                          Case{"BuildingElements/Gone", CLibraryOrganizer::mFavoritesCategoryPath},
+                          Case{"", CLibraryOrganizer::mFavoritesCategoryPath}}) {
+        settings->APSetBuildingElementCategory(c.stored);
+        CLibraryDataSource panel(false);
+        panel.init();
+        EXPECT_EQ(panel.categoryPath(), c.current) << c.stored;
+        EXPECT_EQ(settings->APGetBuildingElementCategory(), c.stored) << "init writes nothing";
+    }
+    source.setCurrentCategoryPath("");
+    EXPECT_EQ(source.categoryPath(), "/");
+    EXPECT_EQ(settings->APGetBuildingElementCategory(), "/");
+    EXPECT_TRUE(source.isCurrentRootCategory());
+
+    // In search mode the results, not the category, decide.
+    ASSERT_GE(source.searchItemsMatchingText("Quillochair"), 1);
+    CBaseOrganizer::BasicItemInfo found;
+    ASSERT_TRUE(source.getSearchItemAtIndex(0, found));
+    EXPECT_EQ(found.m_id, CMaterialObjectGuidHelper(chair).m_guid);
+    int index = -1;
+    EXPECT_TRUE(source.getSearchItemIndex(chair, index));
+    EXPECT_EQ(index, 0);
+    source.setSearchMode(true);
+    source.selectItem(chair);
+    EXPECT_EQ(source.selectedIds(), std::vector<std::string>{chair}) << "a result of another category";
+    CBaseOrganizer::BasicItemInfo row;
+    EXPECT_FALSE(source.getItemInfo(a, 0, row));
+    EXPECT_FALSE(source.getItemIndex(chair, index));
+    EXPECT_FALSE(source.canPaste());
+    EXPECT_FALSE(source.getSearchItemAtIndex(1000, row));
+    // A deleted result leaves the selection when it is checked.
+    library->getCommands()->deleteLibraryObjects(
+        {{CMaterialObjectGuidHelper(chair).m_guid, CMaterialObjectGuidHelper(chair).m_fullName}}, "");
+    source.validateSelection();
+    EXPECT_TRUE(source.selectedIds().empty());
 }
 
 } // namespace

@@ -179,5 +179,26 @@ TEST_F(LibrarySelection, anObjectOfTwoProductsReplacesNothing) {
     EXPECT_FALSE(p.stack().canUndo());
 }
 
+TEST_F(LibrarySelection, aMaterialOfThePanelGoesOntoTheSelectedWall) {
+    WallProject p;
+    const std::string olive = "{a7c5f31d-44b4-4dc4-9bbd-bddec5bfe2c6}";
+    CLibraryDataSource materials(true);
+    materials.setCurrentCategoryPath("Colors");
+    materials.selectItem(CMaterialObjectGuidHelper::createMaterialFullNameGuid("Colors/Olive", olive));
+    ASSERT_EQ(materials.selectedIds().size(), 1u);
+    EXPECT_FALSE(materials.canApplyToSelectionInProject(p.project.get())) << "nothing selected in the project";
+    p.select({p.wall.get()});
+    ASSERT_TRUE(materials.canApplyToSelectionInProject(p.project.get()));
+    const int updates = p.controller->m_updates;
+    ASSERT_TRUE(materials.applyToSelectionInProject(p.project.get()));
+    bool olived = false;
+    for (unsigned slot = 0; slot < 6; ++slot)
+        olived = olived || p.wall->getMaterialNameAt(slot) == olive;
+    EXPECT_TRUE(olived);
+    EXPECT_GT(p.controller->m_updates, updates) << "the views are told";
+    CLibraryDataSource objects(false);
+    EXPECT_FALSE(objects.applyToSelectionInProject(p.project.get())) << "an object panel applies no material";
+}
+
 } // namespace
 } // namespace quillotest
