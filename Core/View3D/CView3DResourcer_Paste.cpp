@@ -389,13 +389,16 @@ void CView3DResourcer::positionDraggedProducts(const std::vector<CObjPointer<CPr
         } else {
             dz += halfHeight;
         }
-        if (!boxFinite)
-            dz = 0.0f;
-        const Ogre::Vector3 displacement(boxFinite ? target.x - centre.x : 0.0f,
-                                         boxFinite ? target.y - centre.y : 0.0f, dz);
         if (product->getParent() != storey.get()) {
             commands->removeProductFromSpatialStructure(product.get(), true);
             commands->addProductToSpatialStructure(product.get(), storey.get(), true);
+        }
+        Ogre::Vector3 displacement(target.x - centre.x, target.y - centre.y, dz);
+        // Without a finite union box there is no centre to move: each product's own origin goes to
+        // the target, and one whose origin is no number stays where it is.
+        if (!boxFinite) {
+            const Ogre::Vector3 origin = product->getLocation();
+            displacement = finite(origin) ? target - origin : Ogre::Vector3::ZERO;
         }
         const bool isFreePanel =
             std::find(freePanels.begin(), freePanels.end(), product) != freePanels.end();
