@@ -101,6 +101,7 @@ bool CViewResourcer::onDragOver(const CXClipboard&, CXPoint) { return false; }
 bool CViewResourcer::onDragLeave(const CXClipboard&) { return false; }
 void CViewResourcer::onDrop(const CXClipboard&, CXPoint) {}
 ECursorType CViewResourcer::getCursorForDragging(const CXClipboard&, CXPoint) { return ECT_Arrow; }
+bool CViewResourcer::pasteImageAtPoint(bool, const std::string&, CXPoint) { return false; }
 void CViewResourcer::paste(const CXClipboard&, CXPoint) {}
 bool CViewResourcer::pasteDroppedProducts(const std::vector<CObjPointer<CProduct>>&, std::shared_ptr<CXData>, CXPoint,
                                           bool) {

@@ -82,6 +82,13 @@ public:
                               CXPoint position, bool flag, bool secondFlag);
     virtual bool applyMaterialToSubmesh(std::shared_ptr<CMaterialInfo> material, CXPoint position,
                                         const PickedProductInfo* picked);
+    // Inserts the picture file at the point of the view (model units in a 2D view, the normalised
+    // view point in 3D): as a 3D image (`as3D`) or else as the view's own kind of picture, a plan
+    // picture in the plan and a material on the surface under the point in 3D. One undo step
+    // "Insert Image"; false when nothing was inserted. The base inserts nothing.
+    virtual bool pasteImageAtPoint(bool as3D, const std::string& path, CXPoint position);
+    // The drag type recorded when a drag entered the view; empty between drags.
+    const std::string& getDragType() const { return m_dragType; }
 
     // The current tool's answer, else the override tool's.
     bool isActive() const override;
@@ -166,6 +173,9 @@ public:
 
     IHostView* getHostView() const { return m_pHostView; }
     CManipulationRecognizer& getRecognizer() { return m_recognizer; }
+
+protected:
+    std::string m_dragType;
 
 private:
     // Counts the events being handled, so that replaced tools die only after the outermost one.

@@ -1,7 +1,12 @@
 #include "Core/Import/CBaseImporter.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Import/CBaseImporterExtras.h"
@@ -61,6 +66,33 @@ bool CBaseImporter::canImportFileWithExtension(const std::string& extension) {
 
 bool CBaseImporter::canImportFileAsImageWithExtension(const std::string& extension) {
     return !extension.empty() && contains(decodableImageExts(), lowered(extension));
+}
+
+std::string CBaseImporter::newTemporaryPicturePath(const std::string& extension) {
+    _GUID guid;
+    ZelkCreateGuid(&guid);
+    char text[48];
+    return CXFileManager::stringByAppendingPathComponent(
+        CXSettings::getTmpDirectory(), std::string("image_") + getString16FromGuid(guid, text, sizeof text) + "." + extension);
+}
+
+std::string CBaseImporter::convertImageAndSaveInTemp(const std::shared_ptr<CXData>& data, const std::string& extension) {
+    if (!data || lowered(extension) != "png" || !CXPictureLimits::isDataAllowed(data->bytes(), data->length()))
+        return std::string();
+    CXImage image;
+    if (!image.initWithData(data->bytes(), data->length()))
+        return std::string();
+    const std::shared_ptr<CXData> png = image.PNGRepresentation();
+    if (!png)
+        return std::string();
+    const std::string path = newTemporaryPicturePath("png");
+    CXFileManager::createDirectoryAtPath(CXSettings::getTmpDirectory(), true);
+    if (!png->writeToFile(path.c_str(), true)) {
+        CXFileManager::removeItemAtPath(path);
+        return std::string();
+    }
+    CXFileManager::addTmpPath(path);
+    return path;
 }
 
 std::string CBaseImporter::getImportTypeNameByExtension(const std::string& extension) {

@@ -12,6 +12,7 @@
 namespace zelkcore {
 
 class CBaseImporterExtras;
+class CXData;
 class CSettings;
 
 // The base of the model importers and the one place that knows which files can be imported: the
@@ -79,6 +80,13 @@ public:
     static bool canImportFileAsImageWithExtension(const std::string& extension);
     // The format's name for messages; empty for an extension without one.
     static std::string getImportTypeNameByExtension(const std::string& extension);
+    // An encoded picture (pasted data) checked against the picture limits, decoded and written as
+    // "image_" + a new braced GUID + "." + `extension` ("png" only) into the temporary folder,
+    // registered as temporary; the path, or empty when the data is no picture that may be decoded
+    // or the file cannot be written.
+    static std::string convertImageAndSaveInTemp(const std::shared_ptr<CXData>& data, const std::string& extension);
+    // "image_" + a new braced GUID + "." + `extension` in the temporary folder (nothing written).
+    static std::string newTemporaryPicturePath(const std::string& extension);
 
     // The importer of the file; null when no importer takes it. "sh3d" files have an import path
     // of their own and never get one here.

@@ -31,6 +31,7 @@ class CSpatialStructure;
 class CViewContext;
 class CX2DContext;
 class CX2DContextNative;
+class CXAttributedString;
 class CXBezierPath;
 class CXColor;
 class CXText;
@@ -305,7 +306,8 @@ public:
     // point size to measure with.
     GridDescription calculateGridDescription(EMetric metric) const;
     void setGridDescription(const GridDescription& grid) { m_gridDescription = grid; }
-    const CXColor& getBackgroundColor() const;
+    // The fill under the drawing: the blueprint colour; off-screen renders choose their own.
+    virtual const CXColor& getBackgroundColor() const;
     // The camera whose view cone the plan draws.
     struct DrawingFrustumInfo {
         float positionX = 1.0f, positionY = 1.0f, positionZ = 1.7f;
@@ -475,6 +477,26 @@ public:
     // from above: the slot is the product's first.
     virtual bool getProductInfoForApplyingMaterial(const CXPoint& point, CObjPointer<CProduct>& product,
                                                    unsigned& slot);
+
+    // ---- Drop and paste (points in model units of the shown structure) ----
+    // The group that holds every selected product (through their operation roots), else the
+    // shown structure; the shown structure for an empty selection.
+    CObjPointer<CSpatialStructure> findParentForPasteOperation() const;
+    // Products made by the platform (a library drag) inserted with their lower-left corner at the
+    // point, one undo step "Insert"; `applyDefault` gives them the default plan representation.
+    bool pasteDroppedProducts(const std::vector<CObjPointer<CProduct>>& products, std::shared_ptr<CXData> data,
+                              CXPoint point, bool applyDefault) override;
+    // Products of zipped product documents, each document centred on the point and the i-th one
+    // moved by (i, -i) more, into `findParentForPasteOperation`; one undo step "Paste". A document
+    // that cannot be read or whose products may not be pasted undoes all and answers false.
+    bool pasteObjects(const std::vector<std::shared_ptr<CXData>>& documents, std::shared_ptr<CXData> data,
+                      CXPoint point, bool fromLibrary, bool applyDefault) override;
+    // Sets the material on the slot (every slot for -1) of an element; false for no element or
+    // material, without a project or its site.
+    virtual bool applyMaterialToProduct(const CObjPointer<CProduct>& product, const Ogre::Vector3& point, int slot,
+                                        const std::shared_ptr<CMaterialInfo>& material);
+    // A text pasted at the point as a selected text annotation; false in the base.
+    virtual bool pasteTextAtPoint(const CXAttributedString& text, const CXPoint& point);
 
     // ---- Tools, keys and rulers ----
     // Records the tool and, with `install`, replaces the view's tool by a new one of it.

@@ -2,7 +2,10 @@
 
 #include "Core/View2D/CView2DBaseResourcer.h"
 
+#include <pplx/pplxtasks.h>
+
 #include <memory>
+#include <string>
 
 namespace zelkcore {
 
@@ -75,6 +78,32 @@ public:
     // The outline whose points the contour commands edit: a roof's own contour, a floor's,
     // ceiling's, slab opening's or block's plan shape; null for other products.
     static std::shared_ptr<CXBezierPath> getEditableContour(CProduct* product);
+
+    // ---- Drags and pastes: products, materials, PDF, bitmaps, RTF, plain text and files ----
+    // Drag points are the host view's (y up); paste points are model units of the shown storey.
+    bool onDragEnter(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragOver(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragLeave(const CXClipboard& clipboard) override;
+    // The drag-copy cursor; for a material the paint cursor over a product that takes it, else
+    // the forbidden one.
+    ECursorType getCursorForDragging(const CXClipboard& clipboard, CXPoint position) override;
+    void onDrop(const CXClipboard& clipboard, CXPoint position) override;
+    void paste(const CXClipboard& clipboard, CXPoint point) override;
+    // The picture file at the model point: a plan picture, or with `as3D` a 3D image. One undo step
+    // "Insert Image", the new product alone selected; false for a file that is no picture within
+    // the picture limits, or without a project or a shown structure. The main menu's Insert >
+    // Image calls it with the point where the picture goes.
+    bool pasteImageAtPoint(bool as3D, const std::string& path, CXPoint point) override;
+    // A 3D image of the engine texture standing at the model point, "Insert Image".
+    bool pasteSpriteWithTexture(const std::string& textureName, const CXPoint& point);
+    // A text annotation 150 x 100 line widths at the point, "Insert Text Annotation".
+    bool pasteTextAtPoint(const CXAttributedString& text, const CXPoint& point) override;
+
+private:
+    void pasteImpl(const CXClipboard& clipboard, CXPoint point, bool fromDrop);
+    // Asks how to take one copied picture, pastes it and removes its copy's folder.
+    static pplx::task<void> askAndPastePicture(const std::weak_ptr<CView2DPlanResourcer>& weak,
+                                               const std::string& path, const CXPoint& point);
 };
 
 } // namespace zelkcore

@@ -12,7 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <pplx/pplxtasks.h>
+
 #include <string>
+#include <vector>
 
 namespace Ogre {
 class Camera;
@@ -27,6 +30,7 @@ class CCamera;
 class CInputHandler;
 class I3DHostView;
 struct AdditionalCameraParameters;
+struct PickedElementInfo;
 
 // The controller of a 3D view. It owns the engine window inside its host view and the view
 // camera, and draws the project's scene on request only: an invalidation asks the host for a
@@ -209,7 +213,45 @@ public:
 
     static bool canRender() { return ms_canRender; }
 
+    // ---- Drags and pastes: products, materials, pictures and files ----
+    // Drag points are the host view's; paste points are normalised view points (0 to 1, y up).
+    bool onDragEnter(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragOver(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragLeave(const CXClipboard& clipboard) override;
+    // For a material the paint cursor over an element that is not locked, else the forbidden one;
+    // the drag-copy cursor for the other kinds.
+    ECursorType getCursorForDragging(const CXClipboard& clipboard, CXPoint position) override;
+    void onDrop(const CXClipboard& clipboard, CXPoint position) override;
+    void paste(const CXClipboard& clipboard, CXPoint point) override;
+    // Products the platform made, inserted and placed at the point, one undo step "Insert".
+    bool pasteDroppedProducts(const std::vector<CObjPointer<CProduct>>& products, std::shared_ptr<CXData> data,
+                              CXPoint point, bool fromLibrary) override;
+    // Products of zipped product documents placed at the point, the i-th one i metres further
+    // along the camera's right; one undo step "Paste".
+    bool pasteObjects(const std::vector<std::shared_ptr<CXData>>& documents, std::shared_ptr<CXData> data,
+                      CXPoint point, bool fromLibrary, bool unused) override;
+    // The material on the surface under the point (or on the given pick): one wall side, one
+    // sub-mesh, every slot for a pick without a sub-mesh; false when nothing took it.
+    bool applyMaterialToSubmesh(std::shared_ptr<CMaterialInfo> material, CXPoint point,
+                                const PickedProductInfo* picked) override;
+    // The picture file at the normalised view point: a 3D image standing there (`as3D`), or a new
+    // material of the picture on the surface under the point. "Insert Image" for a 3D image; false
+    // for a file that is no picture within the picture limits. The main menu's Insert > Image
+    // calls the first form.
+    bool pasteImageAtPoint(bool as3D, const std::string& path, CXPoint point) override;
+    bool pasteImageAtPoint(bool as3D, const std::string& path, CXPoint point, const PickedProductInfo* picked);
+    bool pasteSpriteWithTexture(const std::string& textureName, const CXPoint& point);
+    // The place under the normalised view point; false without a project or a camera.
+    bool getPickedElementByPickPoint(const CXPoint& point, PickedElementInfo& info) const;
+    // Puts new products on the place: on its storey (the first storey in front of the camera when
+    // it has none), turned to face the viewer unless the ray looks steeply down, standing in front
+    // of the surface they were dropped on.
+    void positionDraggedProducts(const std::vector<CObjPointer<CProduct>>& products, const PickedElementInfo& place);
+
 private:
+    void pasteImpl(const CXClipboard& clipboard, CXPoint point, bool fromDrop);
+    static pplx::task<void> askAndPastePicture(const std::weak_ptr<CView3DResourcer>& weak, const std::string& path,
+                                               const CXPoint& point, const std::shared_ptr<PickedProductInfo>& picked);
     bool beginDraw(Ogre::RenderTarget* target, Ogre::Camera* camera);
     void stepPreviewCamera(bool closer);
     void endDraw(Ogre::RenderTarget* target);

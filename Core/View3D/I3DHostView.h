@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Foundation/Geometry/CXPoint.h"
+
 #include "Core/Commands/IHostView.h"
 
 #include <cstdint>
@@ -31,6 +33,9 @@ public:
         return false;
     }
     virtual void cancelWalkingEnd() {}
+    // Imports the model files named on the general pasteboard at the normalised view point; the
+    // window's import does it.
+    virtual void pastePasteboardDataToPoint(const CXPoint& /*point*/) {}
 };
 
 } // namespace zelkcore

@@ -46,6 +46,7 @@ I3DView::I3DView(QWidget* parent, CProject* project) : CView3DWidgetQt(parent) {
     // Installed after the input adapter's, so it sees every event first: gestures and key
     // equivalents take theirs before the controller does.
     installEventFilter(this);
+    setAcceptDrops(true);
     callQtHandler("3D view set-up", [&] {
         m_viewResourcer = std::make_shared<CView3DResourcer>(this);
         setController(m_viewResourcer);

@@ -4,12 +4,16 @@
 #include "UI/Qt/IKeyEquivalentOffer.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractAnimation;
 class QKeyEvent;
+class QMimeData;
 
 namespace Ogre {
 class Camera;
@@ -97,14 +101,26 @@ public:
     // The fly-around pitch limit, 80 degrees.
     static constexpr double kMaxFlyAroundPitch = 1.3962634015954636;
 
+    // Imports the model files named on the general pasteboard where the normalised view point's
+    // ray meets the model.
+    void pastePasteboardDataToPoint(const zelkcore::CXPoint& point) override;
+
 protected:
     bool event(QEvent* event) override;
+    // Drags: the controller answers; a drop's model files go to the window's import.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool offerKeyEquivalent(QKeyEvent* event);
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    Qt::DropAction dragAnswer(const QMimeData* data, const QPointF& position, bool entering);
+    void endDragCursor();
+    void importModelFiles(const std::vector<std::string>& paths, const zelkcore::CXPoint& normalised);
     bool beginGesture(EGesture gesture);
     bool handleGestureEvent(QEvent* event);
     void flyAroundStep(double deltaX, double deltaY);
@@ -115,6 +131,9 @@ private:
     void endLiveResize();
 
     std::shared_ptr<zelkcore::CView3DResourcer> m_viewResourcer;
+    // The data of the drag over the view, for the controller when it leaves.
+    QPointer<const QMimeData> m_draggedData;
+    bool m_showsDragCursor = false;
     IViewHostWindow* m_window = nullptr;
     QTimer m_walkingEnd;
     QTimer m_liveResizeEnd;

@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
+#include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 
 #include <FreeImage.h>
@@ -105,6 +106,14 @@ bool CXImage::initWithContentsOfFile(const std::string& path) {
     initialiseDecoders();
 
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    // A PDF picture (pasted PDF data) shows its first page.
+    if (format == FIF_UNKNOWN && CXPdfRaster::hasPdfSignature(path)) {
+        std::shared_ptr<CXPixelBuffer> page = CXPdfRaster::renderFirstPage(path);
+        if (!page)
+            return false;
+        attachNativeImage(std::move(page));
+        return true;
+    }
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
