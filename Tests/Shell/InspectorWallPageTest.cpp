@@ -11,6 +11,7 @@
 #include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/CalculateArcWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Walls/CMasterWallInfo.h"
 #include "UI/Qt/IInspectorController.h"
@@ -513,6 +514,63 @@ TEST_F(InspectorWallPage, theTemplateButtonDrawsBothPreviewsWithTheirOwnTips) {
     EXPECT_EQ(QColor(drawn.pixel(177, 24)), QColor(Qt::red));
     EXPECT_EQ(QColor(drawn.pixel(187, 6)), QColor(Qt::blue));
     EXPECT_NE(QColor(drawn.pixel(182, 15)), QColor(Qt::red)) << "nothing between the two";
+}
+
+// A new preview of one of the default's materials redraws that preview on the template button
+// and leaves the other alone; a material nothing uses changes nothing; a new kind of preview
+// redraws both.
+TEST_F(InspectorWallPage, previewNoticesRedrawOnlyWhatShowsTheMaterial) {
+    m_project->setDefaultMetricIndex(CENTIMETERS, false);
+    m_page->refreshControls();
+    quillo::IMasterWallInfoButton* button = m_page->masterWallButton();
+    const qint64 inside = button->inImage().cacheKey(), outside = button->outImage().cacheKey();
+    const void* anyone = nullptr;
+    CXEventCenter::postNotification("Material Preview Generated", anyone, {{"MaterialId", "{unused}"}});
+    EXPECT_EQ(button->inImage().cacheKey(), inside);
+    EXPECT_EQ(button->outImage().cacheKey(), outside);
+    CXEventCenter::postNotification("Material Preview Generated", anyone, {{"MaterialId", m_project->getDefWallMaterialName(0)}});
+    EXPECT_EQ(button->inImage().cacheKey(), inside) << "the interior material has no new preview";
+    const qint64 newOutside = button->outImage().cacheKey();
+    EXPECT_NE(newOutside, outside);
+    CXEventCenter::postNotification("Material Preview Changed", anyone);
+    EXPECT_NE(button->inImage().cacheKey(), inside);
+    EXPECT_NE(button->outImage().cacheKey(), newOutside);
+}
+
+// A template that names its two materials without the further entry shows no previews in the
+// popover; one with all three entries shows both.
+TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
+    const std::string pack = CXSettings::getApplicationDataPath() + "/MasterWallsMetric.xml";
+    {
+        std::ofstream out(pack);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+               "<key>2</key><dict><key>categoryName</key><string>Short</string><key>items</key><dict>"
+               "<key>0</key><dict><key>customName</key><string>Two entries</string>"
+               "<key>materials</key><dict><key>0</key><string>a</string><key>1</key><string>b</string></dict>"
+               "<key>materialSizes</key><dict><key>0</key><string>1,1</string><key>1</key><string>1,1</string></dict>"
+               "<key>thickness</key><real>0.1</real></dict>"
+               "<key>count</key><integer>1</integer></dict></dict>"
+               "<key>count</key><integer>3</integer></dict></plist>";
+    }
+    m_project->setDefaultMetricIndex(METERS, false);
+    m_page->loadMasterWalls();
+    QFile::remove(QString::fromStdString(pack));
+    m_page->masterWallShowHide();
+    settle();
+    ASSERT_TRUE(m_page->isMasterWallsPopoverShown());
+    QStandardItemModel* model = m_page->getMasterWallsPopover()->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    const QModelIndex shortOne = model->index(0, 0, model->index(2, 0));
+    ASSERT_EQ(shortOne.data().toString().toStdString(), "Two entries");
+    using Popover = quillo::IMasterWallsPopoverController;
+    EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialIntColumn).data(Qt::DecorationRole).isValid());
+    EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialExtColumn).data(Qt::DecorationRole).isValid());
+    const QModelIndex complete = model->index(0, 0, model->index(0, 0));
+    EXPECT_TRUE(complete.siblingAtColumn(Popover::MaterialIntColumn).data(Qt::DecorationRole).isValid());
+    EXPECT_TRUE(complete.siblingAtColumn(Popover::MaterialExtColumn).data(Qt::DecorationRole).isValid());
+    // However the popover closes, the page knows.
+    m_page->getMasterWallsPopover()->close();
+    EXPECT_FALSE(m_page->isMasterWallsPopoverShown());
 }
 
 // The popover opens with the default template selected and categories not selectable; choosing
