@@ -44,7 +44,7 @@ public:
     CProject& project() { return *m_window->getProject(); }
     // Every menu of the bar shown once, as the user opening each would.
     void showAllMenus() {
-        for (const char* path : {"File", "File/Insert", "File/Share", "Edit", "View", "View/2D Representation", "Plan",
+        for (const char* path : {"File", "File/Insert", "File/Share", "Edit", "View", "View/2D Representation", "Plan", "Plan/Draw Once",
                                  "Plan/Align", "Plan/Distribute", "Plan/Storey", "Plan/Units", "&3D View",
                                  "&3D View/Lighting", "&3D View/Daytime", "Window"}) {
             QMenu* menu = m_window->menuAt(path);
@@ -470,7 +470,6 @@ TEST_F(MainMenu, aSpriteFromAnImageStandsAtThePlanCentreSelectedAloneAsOneStep) 
 // A material goes through the material page's collector while that page shows, else straight to
 // the selected products; without a selection nothing happens.
 TEST_F(MainMenu, aMaterialGoesThroughTheMaterialPageOrToTheSelectedProducts) {
-    UIController& controller = *project().getUIController();
     const auto material = std::make_shared<CMaterialInfo>("Concrete", "Concrete", nullptr);
     EXPECT_FALSE(m_window->canApplyMaterialToAnySelection());
     const std::string empty = saved(*m_window);
@@ -479,11 +478,14 @@ TEST_F(MainMenu, aMaterialGoesThroughTheMaterialPageOrToTheSelectedProducts) {
 
     for (const bool page : {false, true}) {
         SCOPED_TRACE(page ? "the material page" : "another page");
+        m_window = openWindow();
+        UIController& controller = *project().getUIController();
+        // The page first: the inspector settles on it before the walls are selected.
+        m_window->performAction(page ? "showMaterialsInspector" : "showPropertiesInspector");
+        QTest::qWait(50);
+        ASSERT_EQ(m_window->getEmbeddedInspector()->isMaterialTabSelected(), page);
         const auto walls = twoWalls();
         project().getSelection()->setSelectedProducts(walls);
-        m_window->performAction(page ? "showMaterialsInspector" : "showPropertiesInspector");
-        QApplication::processEvents();
-        ASSERT_EQ(m_window->getEmbeddedInspector()->isMaterialTabSelected(), page);
         controller.invalidateInspectorVisitors();
         EXPECT_TRUE(m_window->canApplyMaterialToAnySelection());
         EXPECT_EQ(controller.getInspectorSummary<CMaterialSelectionCollector>().isValid(), page);

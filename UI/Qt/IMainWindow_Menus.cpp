@@ -143,7 +143,8 @@ const std::vector<MenuRow>& menuRows() {
             {kView, "switchToElevationViewMainMenu", "Show in Elevation View"},
             {kView, "toggleSnapping", "Disable 2D View Snapping"},
         };
-        // The plan tools, each with its variant that draws once.
+        // The plan tools, each with its variant that draws once; those variants share a submenu,
+        // which keeps the Plan menu within a screen's height.
         const std::pair<const char*, const char*> tools[] = {
             {"StraightWall", "Straight Wall"},
             {"CreateRoom", "Room"},
@@ -165,15 +166,14 @@ const std::vector<MenuRow>& menuRows() {
             {"Camera", "Camera"},
         };
         static std::vector<std::string> names;
-        names.reserve(std::size(tools) * 3);
+        names.reserve(std::size(tools) * 2);
         for (const auto& [name, title] : tools) {
             names.push_back("tool" + std::string(name) + "2D");
             const char* action = names.back().c_str();
             names.push_back("tool" + std::string(name) + "Once2D");
             const char* once = names.back().c_str();
-            names.push_back(std::string(title) + " Once");
             r.push_back({kPlan, action, title, "", 0, "", QKeySequence::UnknownKey, true});
-            r.push_back({kPlan, once, names.back().c_str(), "", 0, "", QKeySequence::UnknownKey, true});
+            r.push_back({"Plan/Draw Once", once, title, "", 0, "", QKeySequence::UnknownKey, true});
         }
         const std::vector<MenuRow> rest = {
             {kPlan, "toolMovieTrack2D", "Camera Path", "", 0, "", QKeySequence::UnknownKey, true},
