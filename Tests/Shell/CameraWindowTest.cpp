@@ -225,9 +225,9 @@ TEST_F(CameraWindow, theItemsOfThe3DMenuChooseTheToolsAndSwitchCollisions) {
     CView3DResourcer* view = window->get3DController();
     ASSERT_NE(view, nullptr);
     const std::pair<const char*, E3DTool> items[] = {
-        {"tool3DLookAround", E3DT_LookAround}, {"tool3DFlyAround", E3DT_FlyAround}, {"tool3DWalk", E3DT_Walk},
-        {"tool3DPan", E3DT_PanHand},           {"tool3DZoomIn", E3DT_ZoomIn},       {"tool3DZoomOut", E3DT_ZoomOut},
-        {"tool3DSelection", E3DT_Selection}};
+        {"toolLookAround3D", E3DT_LookAround}, {"toolFlyAround3D", E3DT_FlyAround}, {"toolWalk3D", E3DT_Walk},
+        {"toolPan", E3DT_PanHand},           {"toolZoomIn", E3DT_ZoomIn},       {"toolZoomOut", E3DT_ZoomOut},
+        {"toolSelection", E3DT_Selection}};
     for (const auto& [name, tool] : items) {
         QAction* action = window->view3DAction(name);
         ASSERT_NE(action, nullptr) << name;
@@ -235,7 +235,7 @@ TEST_F(CameraWindow, theItemsOfThe3DMenuChooseTheToolsAndSwitchCollisions) {
         EXPECT_EQ(view->getCurrent3DTool(), tool) << name;
         EXPECT_NE(view->getInputHandler(), nullptr) << name;
     }
-    QAction* collisions = window->view3DAction("toggleCollisionDetection");
+    QAction* collisions = window->view3DAction("setDetectCollision");
     ASSERT_NE(collisions, nullptr);
     CCollisionDetection* detection = window->getProject()->getCollisionDetection();
     ASSERT_NE(detection, nullptr);
@@ -270,13 +270,13 @@ TEST_F(CameraWindow, theCameraToolsOfThe3DMenuMoveTheCameraAndTheSavedViewKeepsI
     };
     const int w = view->width(), h = view->height();
     const Case cases[] = {
-        {"tool3DLookAround", middle, middle + QPoint(w / 8, 0), 200, true, false, 0.0f},
-        {"tool3DFlyAround", middle, middle + QPoint(w / 8, 0), 200, true, true, 0.0f},
+        {"toolLookAround3D", middle, middle + QPoint(w / 8, 0), 200, true, false, 0.0f},
+        {"toolFlyAround3D", middle, middle + QPoint(w / 8, 0), 200, true, true, 0.0f},
         // Pressed in the upper middle third the walk goes forward.
-        {"tool3DWalk", QPoint(w / 2, h / 8), QPoint(w / 2, h / 8), 400, false, true, 0.05f},
-        {"tool3DPan", middle, middle + QPoint(w / 8, h / 8), 0, false, true, 0.0f},
-        {"tool3DZoomIn", middle, middle, 0, false, true, 0.5f},
-        {"tool3DZoomOut", middle, middle, 0, false, true, -0.5f},
+        {"toolWalk3D", QPoint(w / 2, h / 8), QPoint(w / 2, h / 8), 400, false, true, 0.05f},
+        {"toolPan", middle, middle + QPoint(w / 8, h / 8), 0, false, true, 0.0f},
+        {"toolZoomIn", middle, middle, 0, false, true, 0.5f},
+        {"toolZoomOut", middle, middle, 0, false, true, -0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

@@ -28,7 +28,7 @@ protected:
         window->getProject()->setDefaultWallThickness(0.2f);
         const CXPoint middle = PlanWindowTest::middle(*window);
         m_origin = CXPoint(middle.x - 2.0f, middle.y - 2.0f);
-        window->planToolAction("toolRoom2D")->trigger();
+        window->planToolAction("toolCreateRoom2D")->trigger();
         drag(*window, p(0, 0), p(4, 4));
         window->planToolAction("toolSelection")->trigger();
         return window;
@@ -60,7 +60,7 @@ TEST_F(AnnotationToolsWindowTest, threeClicksDrawADimensionBoundToTwoWallCorners
     IMainWindow* window = openRoomWindow();
     ASSERT_EQ(undoTitle(*window), "Undo Create Room");
     const std::string before = saved(*window);
-    window->planToolAction("toolDimension2D")->trigger();
+    window->planToolAction("toolMeasurement2D")->trigger();
     zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
     auto* tool = dynamic_cast<zelkcore::CInputHandlerView2DCreateMeasurement*>(plan->getNestedInputHandler());
     ASSERT_NE(tool, nullptr);

@@ -65,8 +65,8 @@ protected:
 
 TEST_F(RoomToolWindowTest, aDraggedSquareGivesFourJoinedWallsOnItsCentreLineAsOneStep) {
     IMainWindow* window = openRoomWindow(0.2f);
-    ASSERT_NE(window->planToolAction("toolRoom2D"), nullptr);
-    window->planToolAction("toolRoom2D")->trigger();
+    ASSERT_NE(window->planToolAction("toolCreateRoom2D"), nullptr);
+    window->planToolAction("toolCreateRoom2D")->trigger();
     zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
     ASSERT_NE(tool(*window), nullptr);
     const std::string before = saved(*window);
@@ -147,7 +147,7 @@ TEST_F(RoomToolWindowTest, narrowRectanglesEscapeAndABadThicknessMakeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IMainWindow* window = openRoomWindow(c.thickness);
-        window->planToolAction("toolRoom2D")->trigger();
+        window->planToolAction("toolCreateRoom2D")->trigger();
         zelkcore::CView2DBaseResourcer* plan = window->getPlanController();
         const std::string before = saved(*window);
         moveTo(*window, p(0, 0));
@@ -195,7 +195,7 @@ class RoomEditingWindowTest : public RoomToolWindowTest {
 protected:
     IMainWindow* openSelectedRoom() {
         IMainWindow* window = openRoomWindow(0.2f);
-        window->planToolAction("toolRoom2D")->trigger();
+        window->planToolAction("toolCreateRoom2D")->trigger();
         drag(*window, p(0, 0), p(4, 4));
         window->planToolAction("toolSelection")->trigger();
         zelkcore::CSelection* selection = window->getPlanController()->selection();
@@ -369,7 +369,7 @@ TEST_F(RoomEditingWindowTest, clicksOnARoomsWallGoFromTheRoomToTheWallToNothingA
 
 TEST_F(RoomEditingWindowTest, aWallSharedWithANeighbourStaysForItAndACopyMovesWithTheRoom) {
     IMainWindow* window = openRoomWindow(0.2f);
-    window->planToolAction("toolRoom2D")->trigger();
+    window->planToolAction("toolCreateRoom2D")->trigger();
     drag(*window, p(0, 0), p(6, 3));
     // A wall across the middle parts two rooms.
     window->planToolAction("toolStraightWall2D")->trigger();

@@ -237,7 +237,7 @@ TEST_F(SelectionWindowTest, aCornerStretchesABandSelectsSpacePansAndTheZoomToolZ
 
     // A click of the zoom tool zooms in by 1.414213.
     const float zoom = context->getZoom();
-    m_window->planToolAction("toolZoomIn2D")->trigger();
+    m_window->planToolAction("toolZoomIn")->trigger();
     click(P(2, 2), Qt::NoModifier);
     EXPECT_NEAR(context->getZoom(), zoom * 1.414213f, 1e-4f);
 }

@@ -104,7 +104,7 @@ TEST_F(SlabsRoofsCamerasWindowTest, aFloorByContourAFloorAndCeilingByRectangleAn
     EXPECT_NEAR(drawnSlabs(storey)[0]->getContourTriangulatedArea(), 12.0, 1e-2);
     expectUndoAndRedo(*window, before, "Insert Floor");
 
-    choose(*window, "toolFloorAndCeilingRect2D");
+    choose(*window, "toolRectFloorAndCeiling2D");
     before = saved(*window);
     drag(*window, p(6, 0), p(9, 2));
     const std::vector<zelkcore::CRoomSlab*> slabs = drawnSlabs(storey);
@@ -135,12 +135,12 @@ TEST_F(SlabsRoofsCamerasWindowTest, aRoofRectangleOverTheTopStoreysWallsGoesToAN
     zelkcore::CProject* project = window->getProject();
     zelkcore::CBuildingStorey* ground = project->getCurrentBuildingStorey();
     window->getProject()->setDefaultWallThickness(0.2f);
-    choose(*window, "toolRoom2D");
+    choose(*window, "toolCreateRoom2D");
     drag(*window, p(0, 0), p(4, 3));
     ASSERT_FALSE(productsOf<zelkcore::CWall>(ground).empty());
     ASSERT_EQ(ground->getMyBuilding()->getStoreysCount(), 1u);
 
-    choose(*window, "toolRoofRect2D");
+    choose(*window, "toolRectCustomRoof2D");
     const std::string before = saved(*window);
     drag(*window, p(-0.5f, -0.5f), p(4.5f, 3.5f));
     ASSERT_EQ(ground->getMyBuilding()->getStoreysCount(), 2u) << "a storey was made above";
@@ -179,7 +179,7 @@ TEST_F(SlabsRoofsCamerasWindowTest, aDraggedCameraAndACameraPathContinuedAfterIt
     EXPECT_EQ(params.handle, 1);
     expectUndoAndRedo(*window, before, "Insert User Camera");
 
-    choose(*window, "toolCameraPath2D");
+    choose(*window, "toolMovieTrack2D");
     before = saved(*window);
     for (CXPoint node : {p(0, 0), p(3, 0), p(3, 3)})
         click(*window, node);
@@ -195,7 +195,7 @@ TEST_F(SlabsRoofsCamerasWindowTest, aDraggedCameraAndACameraPathContinuedAfterIt
     // The path is selected: starting at its last node continues it.
     window->getPlanController()->selection()->deselectAll();
     window->getPlanController()->selection()->selectProduct(zelkcore::CObjPointer<zelkcore::CProduct>(tracks[0]));
-    choose(*window, "toolCameraPath2D");
+    choose(*window, "toolMovieTrack2D");
     before = saved(*window);
     click(*window, p(0, 3));
     click(*window, p(-2, 3));

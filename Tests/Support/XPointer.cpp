@@ -96,4 +96,26 @@ bool doubleClickXPointer(int x, int y) {
     return true;
 }
 
+std::vector<XWindowFrame> shownXPopups() {
+    std::vector<XWindowFrame> popups;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return popups;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                attributes.override_redirect)
+                popups.push_back({attributes.x, attributes.y, attributes.width, attributes.height});
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return popups;
+}
+
 } // namespace quillotest

@@ -4,6 +4,7 @@
 // (XTest), over another program's window found by its title. The X headers stay in XPointer.cpp;
 // their macros clash with the toolkit's and the test framework's names.
 #include <string>
+#include <vector>
 
 namespace quillotest {
 
@@ -30,5 +31,9 @@ bool glideXPointer(int fromX, int fromY, int toX, int toY, int steps);
 // Moves the pointer to the screen point and clicks the left button twice there, quickly enough
 // for a double click.
 bool doubleClickXPointer(int x, int y);
+
+// The shown popups (windows the window manager does not manage, such as open menus), in the
+// server's stacking order, bottom first; empty without a display.
+std::vector<XWindowFrame> shownXPopups();
 
 } // namespace quillotest

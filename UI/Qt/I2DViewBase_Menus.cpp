@@ -3,6 +3,7 @@
 #include "UI/Qt/I2DViewBase.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
@@ -118,6 +119,12 @@ bool I2DViewBase::performAction(const std::string& action) {
     if (const char* command = commandOf(action)) {
         if (m_viewResourcer)
             m_viewResourcer->execute(command);
+        return true;
+    }
+    // The view's own Paste is its context menu's: the clipboard lands where that menu was opened.
+    if (action == "paste") {
+        if (m_viewResourcer)
+            m_viewResourcer->paste(CXClipboard(false), m_viewResourcer->getContextMenuPoint());
         return true;
     }
     return false;

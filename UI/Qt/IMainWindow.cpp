@@ -4,6 +4,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Qt/CPlanWidgetQt.h"
@@ -81,6 +82,7 @@ IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
     setupView();
     restoreInterfaceEnvironment();
     updateTitle();
+    validateShortcutItems();
 }
 
 IMainWindow::~IMainWindow() {
@@ -319,7 +321,7 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
         m_editItemsCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_editItemsCheckQueued = false;
-            validateEditItems();
+            validateShortcutItems();
         });
     }
     if (update2D)
@@ -354,51 +356,17 @@ bool IMainWindow::shouldCascadeWindows() const {
 
 void IMainWindow::setRulersVisible(bool visible) {
     m_rulersVisible = visible;
+    if (CProject* project = getProject()) {
+        CInterfaceSettings settings = project->getInterfaceSettings();
+        settings.m_rulersVisible2D = visible;
+        project->setInterfaceSettings(settings);
+    }
+    // The elevation pane has no rulers of its own yet; the plan's scroll view is set even
+    // without a project.
     if (IPanelComposerExtScrollView* scroll = get2DScrollView())
         scroll->setRulersVisible(visible);
     if (!visible && m_rulerTextLabel)
         m_rulerTextLabel->clear();
-}
-
-// --- Menus ---
-
-void IMainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(localized("File"));
-    auto add = [&](const char* title, QKeySequence keys, auto handler) {
-        QAction* action = file->addAction(localized(title));
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    add("New", QKeySequence::New, [] {
-        if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
-            app->newDocument();
-    });
-    add("Open...", QKeySequence::Open, [] {
-        if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
-            app->openDocumentsFromPanel();
-    });
-    file->addSeparator();
-    add("Close", QKeySequence::Close, [this] { close(); });
-    m_save = add("Save", QKeySequence::Save, [this] { m_document->saveDocument(); });
-    add("Save As...", QKeySequence::SaveAs, [this] { m_document->saveDocumentAs(); });
-    m_revert = add("Revert to Saved", QKeySequence(), [this] {
-        std::string error;
-        m_document->revertDocumentToSaved(error);
-    });
-    file->addSeparator();
-    add("Quit", QKeySequence::Quit, [] {
-        IAppDelegate* app = IAppDelegate::sharedAppDelegate();
-        if (!app || app->closeAllDocuments())
-            QApplication::quit();
-    });
-    connect(file, &QMenu::aboutToShow, this, [this] {
-        m_revert->setEnabled(m_document->isDocumentEdited() && !m_document->path().empty());
-    });
-    buildEditMenu();
-    buildViewMenu();
-    buildPlanMenu();
-    build3DMenu();
 }
 
 void IMainWindow::updateTitle() {

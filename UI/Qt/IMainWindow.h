@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QImage;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -20,6 +22,7 @@ class QTimer;
 class QVariantAnimation;
 
 namespace zelkcore {
+class CMaterialInfo;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
@@ -115,6 +118,9 @@ public:
     QWidget* getEmbeddedInspectorView() const;
     QWidget* getEmbeddedLibraryView() const;
     bool isInViewingMode() const override { return m_inViewingMode; }
+    // A document shown read-only, as an older version of it would be; the menus and the views'
+    // editing follow it. Nothing opens such versions yet, so only tests set it.
+    void setInViewingMode(bool viewing) { m_inViewingMode = viewing; }
     void setFirstResponder(QWidget* responder) override;
     bool rulersVisible() const { return m_rulersVisible; }
     void setRulersVisible(bool visible);
@@ -175,6 +181,73 @@ public:
     void splitViewDidFinishDragInDivider(ISplitView& view, int divider) override;
     bool splitViewCanCollapseSubview(ISplitView& view, QWidget* subview) override;
 
+    // --- Menus ---
+    // Every item of the menu bar is named after its action ("toggleGrid"); the item of that name,
+    // null for none.
+    QAction* menuAction(const std::string& action) const;
+    // The menu bar's menu of that title path ("Plan/Units"); null for none.
+    QMenu* menuAt(const std::string& path) const;
+    // Runs a menu action: the focused 2D view answers its own actions first, then the window's
+    // action runs, once the sender (the item, or null) has been validated as enabled.
+    void performAction(const std::string& action, QAction* sender = nullptr);
+    // Enables, checks, hides and retitles the item after the window's state; true when enabled.
+    // Without a project every item is disabled.
+    bool validateMenuItem(QAction* item);
+    // Validates the items with shortcuts: a disabled item does not answer its keys.
+    void validateShortcutItems();
+    // An item's state: 1 on, 0 off, -1 mixed (shown unchecked).
+    static int itemState(const QAction* item);
+    // Named commands run by the same receiver `canExecute` asks; nothing without a project.
+    void execute(const std::string& command);
+    // The unit system of the project's lengths, with the default precision, as one undo step.
+    // A tag that is no unit system of lengths is refused and leaves no step.
+    bool changeMeasureUsingTag(int tag);
+    // Stores the rendering quality (`ERenderLights`), brings every document in line and tells the
+    // toolbar.
+    void setRenderingQuality(int quality);
+    bool toolUsageHintsVisible() const;
+    void setToolUsageHintsVisible(bool visible);
+
+    // What Insert Image asks of the user: the folder it opens in, whether the plan picture may be
+    // chosen (type mask bit 1) and the 3D image (bit 2), the preselected choice (1 3D image, 2
+    // plan picture) and the texture size limit. The answer: accepted, the folder the panel ended
+    // in, the chosen files, the choice and the limit.
+    struct ImageRequest {
+        std::string folder;
+        int typeMask = 3;
+        int choice = 2;
+        int textureSizeLimit = 1024;
+    };
+    struct ImageAnswer {
+        bool accepted = false;
+        std::string folder;
+        std::vector<std::string> files;
+        int choice = 2;
+        int textureSizeLimit = 1024;
+    };
+    using ImageChooser = std::function<ImageAnswer(const ImageRequest&)>;
+    // Tests answer the image panel instead of the user; an empty chooser restores the panel.
+    void setImageChooser(ImageChooser chooser) { m_imageChooser = std::move(chooser); }
+    // Insert Image: asks for a file and the form, then pastes the first file as a plan picture or
+    // as a 3D image. False when nothing was handed to a view.
+    bool insertImage();
+    // Sprites of the 3D view, each inserted as one "Insert Image" step and then selected alone:
+    // from a texture already imported (its name and the source picture's), from a picture file
+    // (named after the file without its extension) or from an image in memory (named after the
+    // last part of `name`, "image.png" without one). The sprite stands at the centre of the plan
+    // at its own elevation; the point is where the 3D view would place it. False when nothing was
+    // inserted.
+    bool importImageAsSpriteFromTextureName(const std::string& texture, const std::string& source,
+                                            const zelkcore::CXPoint* point);
+    bool importImageAsSpriteFromFile(const std::string& path, const zelkcore::CXPoint* point);
+    bool importImageAsSpriteFromImage(const QImage& image, const std::string& name, const zelkcore::CXPoint* point);
+
+    // Materials for the selection: through the inspector's material page while it shows (its
+    // collected materials), else on every selected product. Applying refreshes the interface
+    // only when it changed something.
+    bool canApplyMaterialToAnySelection() const;
+    bool applyMaterialToAnySelection(const std::shared_ptr<zelkcore::CMaterialInfo>& material);
+
     QAction* saveAction() const { return m_save; }
     QAction* viewModeAction(int mode) const;
     // The View menu's zoom item of that action ("viewZoomIn"); null for another name.
@@ -185,13 +258,13 @@ public:
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
     void validateEditItems();
-    // The Plan menu's tool item of that action ("toolStraightWall2D"); null for another name.
+    // The item of a tool action ("toolStraightWall2D", "toolSelection"); null for another name.
     QAction* planToolAction(const std::string& action) const;
     // The ruler read-out the info strip shows.
     QString rulerText() const;
 
-    // The 3D menu's tool item of that action ("tool3DWalk") or "toggleCollisionDetection"; null
-    // for another name.
+    // The item of a 3D tool ("toolWalk3D", "toolSelection") or "setDetectCollision"; null for
+    // another name.
     QAction* view3DAction(const std::string& action) const;
 
     // IViewHostWindow. While a walking key is held and the 3D view shows, the walk timer steps
@@ -235,11 +308,16 @@ private:
     I3DView* make3DView();
 
     void buildMenus();
-    void buildViewMenu();
-    void buildEditMenu();
-    void buildPlanMenu();
-    void build3DMenu();
+    void stepUndo(bool back);
+    bool pasteImageIntoView(bool into3D, const std::string& path);
+    // The centre of the plan's visible rectangle; the origin before the plan is laid out.
+    zelkcore::CXPoint planCentre() const;
+    // Hands the image file to the 3D view's controller (a point relative to the view's size) or
+    // the plan's (a point of the plan); true when the view took it.
+    bool pasteImageAtPoint(bool into3D, const std::string& path, const zelkcore::CXPoint& point);
     void walkTimerTick();
+    void buildViewModeItems(QMenu* menu);
+    void validateViewModeItems();
     void buildZoomItems(QMenu* menu);
     void buildViewTree();
     void layoutMainContent();
@@ -291,8 +369,10 @@ private:
     // a gesture leaves is closed only after its last refresh, and a disabled Undo would not
     // answer Ctrl+Z.
     bool m_editItemsCheckQueued = false;
-    std::vector<std::pair<std::string, QAction*>> m_planTools;
-    std::vector<std::pair<std::string, QAction*>> m_3DActions;
+    // Every item of the menu bar by its action name, and the menus by their title paths.
+    std::vector<std::pair<std::string, QAction*>> m_menuActions;
+    std::vector<std::pair<std::string, QMenu*>> m_menus;
+    ImageChooser m_imageChooser;
     QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;

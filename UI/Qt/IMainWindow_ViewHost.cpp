@@ -69,6 +69,7 @@ void IMainWindow::buildZoomItems(QMenu* menu) {
                 view->performAction(action->objectName().toStdString());
         });
         m_zoomItems.push_back(action);
+        m_menuActions.emplace_back(item.action, action);
     }
 }
 

@@ -40,8 +40,7 @@ bool wants3D(int mode) { return (mode & IMainWindow::kView3D) != 0; }
 
 // --- The View menu ---
 
-void IMainWindow::buildViewMenu() {
-    QMenu* view = menuBar()->addMenu(QString::fromStdString(CXLocalizedString("View")));
+void IMainWindow::buildViewModeItems(QMenu* view) {
     m_viewModes = new QActionGroup(this);
     static const std::pair<int, const char*> kModes[] = {
         {1, "3D View"}, {2, "2D Plan View"}, {3, "2D Plan and 3D Views"},
@@ -49,10 +48,12 @@ void IMainWindow::buildViewMenu() {
     };
     for (const auto& [mode, title] : kModes) {
         QAction* action = view->addAction(QString::fromStdString(CXLocalizedString(title)));
+        action->setObjectName(QStringLiteral("viewMode%1").arg(mode));
         action->setCheckable(true);
         action->setData(mode);
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_0 + mode)));
         m_viewModes->addAction(action);
+        m_menuActions.emplace_back(action->objectName().toStdString(), action);
         connect(action, &QAction::triggered, this, [this, mode = mode] {
             if (mode & kViewElevation)
                 switchToElevationView(mode);
@@ -60,14 +61,14 @@ void IMainWindow::buildViewMenu() {
                 setMainWindowViewMode(mode, true);
         });
     }
-    view->addSeparator();
-    buildZoomItems(view);
-    connect(view, &QMenu::aboutToShow, this, [this] {
-        const int current = mainWindowViewMode();
-        for (QAction* action : m_viewModes->actions())
-            action->setChecked(action->data().toInt() == current);
-        validateZoomItems();
-    });
+}
+
+void IMainWindow::validateViewModeItems() {
+    const int current = mainWindowViewMode();
+    for (QAction* action : m_viewModes->actions()) {
+        action->setEnabled(getProject() != nullptr);
+        action->setChecked(action->data().toInt() == current);
+    }
 }
 
 QAction* IMainWindow::viewModeAction(int mode) const {

@@ -49,7 +49,8 @@ void printFrame(const char* name, QWidget* view, QWidget* window) {
 
 // Where a menu's title lies and where one of its items shows once the title is clicked, for the
 // tests that work the window through the display server. The item's line starts with `name`.
-void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString& itemTitle, const char* name) {
+void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString& itemTitle, const char* name,
+                   const char* titleName = "menu") {
     QMenuBar* bar = window->menuBar();
     for (QAction* action : bar->actions()) {
         QMenu* menu = action->menu();
@@ -57,7 +58,7 @@ void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString&
             continue;
         const QRect title = bar->actionGeometry(action);
         const QPoint origin = bar->mapTo(window, title.topLeft());
-        std::printf("menu %d %d %d %d\n", origin.x(), origin.y(), title.width(), title.height());
+        std::printf("%s %d %d %d %d\n", titleName, origin.x(), origin.y(), title.width(), title.height());
         menu->ensurePolished();
         menu->adjustSize();
         for (QAction* item : menu->actions())
@@ -115,6 +116,21 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                   QString::fromStdString(CXLocalizedString("Straight Wall")), "wallitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Arc Wall")), "arcwallitem");
+    // View ▸ Hide Rulers, Plan ▸ Units and, within the Units submenu, Feet and Inches where it
+    // shows relative to that submenu's own corner.
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("View")),
+                  QString::fromStdString(CXLocalizedString("Hide Rulers")), "hiderulersitem", "viewmenu");
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
+                  QString::fromStdString(CXLocalizedString("Units")), "unitsitem", "planmenu");
+    if (QMenu* units = window->menuAt("Plan/Units")) {
+        units->ensurePolished();
+        units->adjustSize();
+        for (QAction* item : units->actions())
+            if (item->text() == QString::fromStdString(CXLocalizedString("Feet and Inches"))) {
+                const QRect r = units->actionGeometry(item);
+                std::printf("feetitem %d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
+            }
+    }
     std::fflush(stdout);
 }
 

@@ -440,8 +440,10 @@ CControlValue<std::string> CMeasurementInfoCollectorVisitor::textNoteStatus() co
 void CMaterialSelectionCollector::visitForInspector(CProject* project) {
     m_locked.reset();
     m_items.clear();
-    if (!project || !project->getSite())
+    if (!project || !project->getSite()) {
+        m_selectedItems.clear();
         return;
+    }
     std::vector<CObjPointer<CProduct>> selected;
     project->getSelection()->getSortedSelectedProducts(selected);
     for (const CObjPointer<CProduct>& product : selected)
@@ -462,6 +464,11 @@ void CMaterialSelectionCollector::visitForInspector(CProject* project) {
         CProjectTreeHelper::getMaterialChildren(item, children);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
+    // The table's selected entries outlive a refresh, but only as long as they still belong to
+    // the selection: a material applied afterwards must not reach products no longer selected.
+    std::erase_if(m_selectedItems, [this](const CProjectTreeItem& item) {
+        return std::find(m_items.begin(), m_items.end(), item) == m_items.end();
+    });
 }
 
 bool CMaterialSelectionCollector::setSelectionTextureTransformProperty(CProject* project, EPropertyKey key,
