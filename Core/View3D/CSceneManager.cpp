@@ -16,6 +16,9 @@
 #include "Core/View3D/CShadowCameraSetup.h"
 
 #include <OgreCamera.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
 #include <OgreEntity.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLight.h>
@@ -83,7 +86,13 @@ CSceneManager::CSceneManager(const Ogre::String& instanceName)
     addRenderObjectListener(m_reflectionUnitHider.get());
 }
 
+namespace {
+void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures);
+} // namespace
+
 CSceneManager::~CSceneManager() {
+    // The engine's own teardown frees the shadow textures after this; their blur goes first.
+    removeShadowViewportCompositors(mShadowRenderer.mShadowTextures);
     releaseSharedReflectionTextures();
     removeRenderObjectListener(m_reflectionUnitHider.get());
 }
@@ -209,6 +218,7 @@ void CSceneManager::destroyShadowTextures() {
     for (auto& kind : m_shadowCasterMaterials)
         for (size_t variant = 1; variant < 3; ++variant)
             release(kind[variant]);
+    removeShadowViewportCompositors(mShadowRenderer.mShadowTextures);
     Ogre::SceneManager::destroyShadowTextures();
 }
 
@@ -254,6 +264,45 @@ unsigned shadowTextureSize(bool omni, int& samples) {
     // The engine tells no largest texture size; the settings fit the size to the device's budget.
     constexpr int kLargest = 8192;
     return unsigned(std::clamp(size, 64, kLargest));
+}
+
+constexpr const char* kShadowBlur = "ShadowMap/VSM/GaussianBlur";
+
+// A shadow texture's viewport blurs what its casters drew: the compositor is added once, in the
+// technique of the texture's format, and stays enabled. A device that cannot run it keeps sharp
+// shadows.
+void prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::Light* light) {
+    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
+    if (!viewport || !light || !compositors)
+        return;
+    Ogre::CompositorChain* chain = compositors->getCompositorChain(viewport);
+    size_t position = chain->getCompositorPosition(kShadowBlur);
+    if (position == Ogre::CompositorChain::NPOS) {
+        const Ogre::CompositorPtr blur =
+            compositors->getByName(kShadowBlur, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        if (!blur)
+            return;
+        const Ogre::String scheme = shadowTextureFormat() == Ogre::PF_SHORT_RGBA ? "ShortRGBA" : "";
+        if (!chain->addCompositor(blur, Ogre::CompositorChain::LAST, scheme))
+            return;
+        position = chain->getNumCompositors() - 1;
+    }
+    if (!chain->getCompositorInstances()[position]->getEnabled())
+        chain->setCompositorEnabled(position, true);
+    chain->viewportCameraChanged(viewport);
+}
+
+// The blur goes with the viewports of the shadow textures it served.
+void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures) {
+    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
+    if (!compositors)
+        return;
+    for (const Ogre::TexturePtr& texture : textures) {
+        Ogre::RenderTarget* target = texture ? texture->getBuffer()->getRenderTarget() : nullptr;
+        Ogre::Viewport* viewport = target && target->getNumViewports() ? target->getViewport(0) : nullptr;
+        if (viewport && compositors->hasCompositorChain(viewport))
+            compositors->removeCompositorChain(viewport);
+    }
 }
 
 } // namespace
@@ -470,6 +519,7 @@ void CSceneManager::renderShadowTexture(size_t slot, Ogre::Light* light, size_t 
         mShadowRenderer.mDefaultShadowCameraSetup->getShadowCamera(this, camera, viewport, light, shadowCamera, index);
     shadowView->setBackgroundColour(Ogre::ColourValue::White);
     fireShadowTexturesPreCaster(light, shadowCamera, index);
+    prepareShadowViewport(shadowView, light);
     target->update();
     ++m_renderedShadowTextures;
 }

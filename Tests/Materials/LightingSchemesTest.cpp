@@ -193,6 +193,9 @@ TEST_F(LightingSchemes, everyProgramNameCompilesAndLinksOnTheDriver) {
     for (const char* caster : {"ShadowMapCaster/DirectionalCasterVS", "ShadowMapCaster/SpotCasterVS",
                                "ShadowMapCaster/ParaboloidCasterVS"})
         expectLinks(caster, "ShadowMapCaster/CasterPS");
+    // The two passes of the shadow maps' blur.
+    for (const char* blur : {"ShadowMap/VSM/BlurAcrossPS", "ShadowMap/VSM/BlurDownPS"})
+        expectLinks("ShadowMap/VSM/BlurVS", blur);
     for (const auto& entry : shaders)
         if (entry.second)
             glDeleteShader(entry.second);

@@ -11,6 +11,12 @@
 #include "Tests/Support/EngineSuite.h"
 
 #include <OgreCamera.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreRenderTexture.h>
+#include <OgreViewport.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
@@ -179,6 +185,19 @@ TEST_F(ShadowScene, theSunThrowsTheTablesShadowOntoTheFloorAndKeepsItUntilTheTab
     EXPECT_NEAR(brightnessAt(Ogre::Vector3(-1.2f, 1.5f, 0)), lit, 3.0) << "beside the shadow the floor is lit";
     EXPECT_EQ(casters.count, 1u) << "the sun's one texture";
     EXPECT_EQ(manager->getLightShadowTexture(sun, 0), manager->getShadowTextures()[0]) << "the sun's slot is the first";
+    // The texture was blurred: its viewport runs the blur, whose two targets were made.
+    const Ogre::TexturePtr& sunTexture = manager->getShadowTextures()[0];
+    Ogre::Viewport* shadowView = sunTexture->getBuffer()->getRenderTarget()->getViewport(0);
+    ASSERT_TRUE(Ogre::CompositorManager::getSingleton().hasCompositorChain(shadowView));
+    Ogre::CompositorInstance* blur =
+        Ogre::CompositorManager::getSingleton().getCompositorChain(shadowView)->getCompositor("ShadowMap/VSM/GaussianBlur");
+    ASSERT_NE(blur, nullptr);
+    EXPECT_TRUE(blur->getEnabled());
+    for (const char* target : {"casters", "across"}) {
+        const Ogre::TexturePtr made = blur->getTextureInstance(target, 0);
+        ASSERT_TRUE(made) << target;
+        EXPECT_EQ(made->getWidth(), sunTexture->getWidth()) << target;
+    }
 
     ASSERT_TRUE(render());
     EXPECT_EQ(casters.count, 1u) << "nothing moved, nothing is drawn again";
