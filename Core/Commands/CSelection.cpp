@@ -9,6 +9,7 @@
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/CVisitor.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Rooms/CRoofSide.h"
 #include "Core/View3D/CLine3D.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CWall.h"
@@ -73,12 +74,21 @@ int maxArcWallSegments(const CProduct* product) {
                                                    0.2f * thickness, thickness);
 }
 
+// A roof side's segment opens in the elevation when it is a slope or a gable with both of its
+// surfaces: the view shows one and draws the other behind it.
+bool roofSideSegmentOpensInElevation(const CProduct* product, int segment) {
+    const auto* side = dynamic_cast<const CRoofSide*>(product);
+    if (!side || segment < 0 || unsigned(segment) >= side->getSegmentsCount() ||
+        side->getAttributes()[size_t(segment)].type == EST_Hole)
+        return false;
+    return side->getFace(0, unsigned(segment)) && side->getFace(1, unsigned(segment));
+}
+
 // Roofs, roof sides, panels and slab openings did not offer these answers when the rules below
 // were written; until they are asked, they see them as offering nothing: no room on either side,
 // no filling, and every roof as automatic (the stricter answer for copying and deleting).
 int wallRoomHint(const CProduct*, int /*side*/) { return -1; }
 bool isAutomaticRoof(const CProduct* product) { return isExactly(product, ECI_Roof); }
-bool roofSideSegmentOpensInElevation(const CProduct*, int /*segment*/) { return false; }
 const CProduct* panelHostOf(const CProduct* product) {
     const auto* panel = dynamic_cast<const CPanel*>(product);
     return panel ? panel->getPanelHost() : nullptr;

@@ -555,6 +555,8 @@ void CElevationDrawingContoursFinderVisitor::addRoofFaceEntries(CRoofSide* roofS
         entry.distance = cornerDistance(roofSide, face.transform, outline.getBounds());
         entry.drawingInfoIndex = drawingInfoIndex;
         entry.segmentIndex = int(face.segment);
+        if (main)
+            entry.hostSide = face.kind == 3 || face.kind == 5 ? 1 : 0;
         entry.flags = main ? 0x1F : 0x13;
         into.push_back(entry);
     }
@@ -614,7 +616,7 @@ void CElevationDrawingContoursFinderVisitor::addRoofSideHostContours(CRoofSide* 
     };
     const std::shared_ptr<CXBezierPath> shown = outlineOf(*current);
     const std::shared_ptr<CXBezierPath> behind = outlineOf(*opposite);
-    const auto add = [&](const std::shared_ptr<CXBezierPath>& path, uint16_t flags) {
+    const auto add = [&](const std::shared_ptr<CXBezierPath>& path, uint16_t flags, int side) {
         if (!path)
             return;
         ElevationDrawingStruct entry;
@@ -623,12 +625,13 @@ void CElevationDrawingContoursFinderVisitor::addRoofSideHostContours(CRoofSide* 
         entry.isHostSide = 1;
         entry.drawingInfoIndex = m_side;
         entry.segmentIndex = m_roofFaceIndex;
+        entry.hostSide = side;
         entry.flags = flags;
         m_result.push_back(entry);
     };
-    add(shown, 0x02);
-    add(behind, 0x33);
-    add(shown, 0x05);
+    add(shown, 0x02, m_side);
+    add(behind, 0x33, 1 - m_side);
+    add(shown, 0x05, m_side);
 }
 
 // ---- Building slabs ----

@@ -45,6 +45,8 @@ struct ElevationDrawingStruct {
     int drawingInfoIndex = -1;
     // For roof-side faces, their segment.
     int segmentIndex = -1;
+    // For a roof side's main face, the side of the roof side it is (0 outer, 1 inner); else -1.
+    int hostSide = -1;
     uint16_t flags = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "Core/Commands/EVirtualKeyCodes.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/CProduct.h"
@@ -73,6 +74,7 @@ bool CInputHandlerPanelHostMovingSelection::startCommon() {
         return false;
     }
     m_keep = false;
+    m_movedBefore = false;
     m_pointerOffset = CXPoint(0.0f, 0.0f);
     m_appliedOffset = CXPoint(0.0f, 0.0f);
     m_view->removeAllMeasurementsAndGuides();
@@ -81,10 +83,14 @@ bool CInputHandlerPanelHostMovingSelection::startCommon() {
     m_groupOpen = true;
     data->beginOperation(m_products, EOper_PlanMove, 0, false, CObjPointer<CSpatialStructure>());
     operatedProductsMovementWillBeStarted();
+    takeHostShape();
+    return true;
+}
+
+void CInputHandlerPanelHostMovingSelection::takeHostShape() {
     const CProduct* host = m_panelHostView->getInspectedPanelHost();
     const CPanelHost* panelHost = host && host->isVisible() ? host->asPanelHost() : nullptr;
     m_hostShape = panelHost ? panelHost->getCurrentWorkingPanelHostContour(m_panelHostView) : nullptr;
-    return true;
 }
 
 void CInputHandlerPanelHostMovingSelection::operatedProductsMovementWillBeStarted() {
@@ -120,7 +126,39 @@ bool CInputHandlerPanelHostMovingSelection::startMovingSelectionOperation(const 
     return startCommon();
 }
 
-void CInputHandlerPanelHostMovingSelection::updateOperatedProductsWithSelection() {}
+void CInputHandlerPanelHostMovingSelection::updateOperatedProductsWithSelection() {
+    COperationData* data = m_view->operationData();
+    if (!m_groupOpen || !m_panelHostView || !data)
+        return;
+    std::vector<CObjPointer<CProduct>> now = candidates();
+    if (now.size() == m_products.size())
+        return;
+    m_view->removeAllMeasurementsAndGuides();
+    // What moved so far is finished as at the end of a move, except that a product glued by its
+    // top or bottom is not glued anew halfway through: the gesture goes on carrying it.
+    std::vector<std::pair<CGlueableObject*, uint16_t>> held;
+    std::vector<CObjPointer<CProduct>> selected;
+    if (const CSelection* selection = m_view->selection())
+        selection->getSortedSelectedProducts(selected);
+    for (const auto& product : selected) {
+        CGlueableObject* glueable = product ? product->asGlueableObject() : nullptr;
+        if (glueable && product->canBeGlued() && (glueable->getGlueOptions() & (EGBT_Top | EGBT_Bottom))) {
+            held.emplace_back(glueable, glueable->getGlueOptions());
+            glueable->setGlueOptions(CGlueableObject::kGluingOff);
+        }
+    }
+    finishMovement(m_keep);
+    for (const auto& [glueable, options] : held)
+        glueable->setGlueOptions(options);
+    m_movedBefore = m_keep;
+    m_pointerOffset = CXPoint(0.0f, 0.0f);
+    m_appliedOffset = CXPoint(0.0f, 0.0f);
+    m_products = std::move(now);
+    data->beginOperation(m_products, EOper_PlanMove, 0, false, CObjPointer<CSpatialStructure>());
+    operatedProductsMovementWillBeStarted();
+    takeHostShape();
+    refresh(false);
+}
 
 void CInputHandlerPanelHostMovingSelection::moveBy(CXPoint drawDelta) {
     if (m_elevationLocked)
@@ -235,7 +273,7 @@ void CInputHandlerPanelHostMovingSelection::mouseMovingSelection(const CPointerE
     snapAndMoveIfNeeded(CXPoint(m_pointerOffset.x - m_appliedOffset.x, m_pointerOffset.y - m_appliedOffset.y),
                         shouldUseSnapWithPointerEvent(m_view, args));
     // Back where it began, nothing has changed.
-    m_keep = m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
+    m_keep = m_movedBefore || m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
     refresh(false);
 }
 
@@ -255,7 +293,7 @@ void CInputHandlerPanelHostMovingSelection::keyboardMovingSelection(const CKeyEv
     const CXPoint a = m_panelHostView->transformPoint(CXPoint(0.0f, 0.0f));
     const CXPoint b = m_panelHostView->transformPoint(CXPoint(x * step, y * step));
     moveBy(CXPoint(b.x - a.x, b.y - a.y));
-    m_keep = m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
+    m_keep = m_movedBefore || m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
     refresh(false);
 }
 
@@ -269,7 +307,7 @@ void CInputHandlerPanelHostMovingSelection::manipulationMovingSelection(const CM
     const CXPoint a = m_panelHostView->transformPoint(CXPoint(0.0f, 0.0f));
     const CXPoint b = m_panelHostView->transformPoint(CXPoint(t.width, t.height));
     snapAndMoveIfNeeded(CXPoint(b.x - a.x, b.y - a.y), shouldUseSnapWithManipulationEvent(m_view, args));
-    m_keep = m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
+    m_keep = m_movedBefore || m_appliedOffset.x != 0.0f || m_appliedOffset.y != 0.0f;
     refresh(false);
 }
 
@@ -298,35 +336,56 @@ void CInputHandlerPanelHostMovingSelection::operatedProductsMovementWillBeEnded(
     m_products = kept;
 }
 
+void CInputHandlerPanelHostMovingSelection::finishMovement(bool moved) {
+    if (!moved)
+        moveBy(CXPoint(-m_appliedOffset.x, -m_appliedOffset.y));
+    else
+        operatedProductsMovementWillBeEnded();
+    // Ending the operation puts each moved panel into the host it now lies on.
+    if (COperationData* data = m_view->operationData())
+        data->endOperation();
+    if (!moved)
+        return;
+    // Then the other elements follow the storey of the panels, whatever the selection's order:
+    // the last panel's, as the panels were walked.
+    CCommands* commands = m_project->getCommands(true);
+    CBuildingStorey* storey = nullptr;
+    for (const auto& product : m_products)
+        if (product->isKindOf(ECI_Panel))
+            if (CBuildingStorey* own = product->getMyBuildingStorey())
+                storey = own;
+    if (storey)
+        for (const auto& product : m_products)
+            if (product->isKindOf(ECI_Element) && !product->isKindOf(ECI_Panel) && product->getParent() != storey)
+                commands->changeProductParent(product.get(), CObjPointer<CSpatialStructure>(storey), true);
+}
+
+void CInputHandlerPanelHostMovingSelection::learnDuplicateOffset() {
+    CView2DBaseResourcer::DuplicatePlacement record = m_view->getDuplicatePlacement();
+    if (!record.justDuplicated)
+        return;
+    // The copy's centre, as the duplicate measured its source: without walls, roof sides and guides.
+    static const EClassIdentification excluded[] = {ECI_Wall, ECI_RoofSide, ECI_LayoutGuide};
+    const CXRect box = m_panelHostView->calculateFilteredSelectionAABBox(excluded, 3);
+    if (!(box.size.width > 0.0f && box.size.height > 0.0f))
+        return;
+    record.offset = CXPoint(box.origin.x + box.size.width / 2 - record.centre.x,
+                            box.origin.y + box.size.height / 2 - record.centre.y);
+    record.offsetKnown = true;
+    m_view->setDuplicatePlacement(record);
+}
+
 void CInputHandlerPanelHostMovingSelection::endMovingSelectionOperation() {
     if (m_state == ES_Done)
         return;
     if (m_groupOpen) {
         m_groupOpen = false;
-        if (!m_keep)
-            moveBy(CXPoint(-m_appliedOffset.x, -m_appliedOffset.y));
-        else
-            operatedProductsMovementWillBeEnded();
-        // Ending the operation puts each moved panel into the host it now lies on.
-        if (COperationData* data = m_view->operationData())
-            data->endOperation();
-        CCommands* commands = m_project->getCommands(true);
-        if (m_keep) {
-            // Then the other elements follow the storey of the panels, whatever the selection's
-            // order: the last panel's, as the panels were walked.
-            CBuildingStorey* storey = nullptr;
-            for (const auto& product : m_products)
-                if (product->isKindOf(ECI_Panel))
-                    if (CBuildingStorey* own = product->getMyBuildingStorey())
-                        storey = own;
-            if (storey)
-                for (const auto& product : m_products)
-                    if (product->isKindOf(ECI_Element) && !product->isKindOf(ECI_Panel) &&
-                        product->getParent() != storey)
-                        commands->changeProductParent(product.get(), CObjPointer<CSpatialStructure>(storey), true);
-        }
+        finishMovement(m_keep);
         m_project->setOperationInProgress(false);
         m_view->removeAllMeasurementsAndGuides();
+        if (m_keep)
+            learnDuplicateOffset();
+        CCommands* commands = m_project->getCommands(true);
         // What the refresh records about the moved products (their cuts in the hosts) joins the step.
         refresh(true);
         commands->setActionName("Move");

@@ -19,7 +19,8 @@ class CXBezierPath;
 // panels, dimensions bind again and a layout guide dragged out of sight is removed; all as one
 // undo step "Move". A selection holding a product whose elevation is locked moves only along
 // the host. A move that changes nothing leaves no step; cancelling puts everything back. Locked
-// products and the host itself are not moved.
+// products and the host itself are not moved. When the selection changes during a gesture, what
+// moved so far is finished and the gesture goes on with the new selection, in the same step.
 class CInputHandlerPanelHostMovingSelection : public CInputHandlerView2DMovingSelectionBase {
 public:
     CInputHandlerPanelHostMovingSelection(CView2DPanelHostResourcer* view, const CXPoint& pressPoint);
@@ -47,6 +48,13 @@ private:
     std::vector<CObjPointer<CProduct>> candidates() const;
     void operatedProductsMovementWillBeStarted();
     void operatedProductsMovementWillBeEnded();
+    // The host's outline, in which the live dimensions are shown.
+    void takeHostShape();
+    // Ends the running operation: moved products are put into their hosts and storeys, unmoved
+    // ones back where they began.
+    void finishMovement(bool moved);
+    // Right after a duplicate, moving the copy teaches the next duplicate its offset.
+    void learnDuplicateOffset();
     // Moves the products by a draw-space step (without its vertical part under a locked
     // elevation).
     void moveBy(CXPoint drawDelta);
@@ -63,6 +71,8 @@ private:
     std::vector<CObjPointer<CProduct>> m_products;
     std::shared_ptr<CXBezierPath> m_hostShape;
     bool m_groupOpen = false;
+    // Set when a change of the selection during a gesture finished what had moved until then.
+    bool m_movedBefore = false;
     bool m_elevationLocked = false;
     bool m_onlyGuides = false;
 };

@@ -415,14 +415,23 @@ bool CInputHandlerView2DPanelHostSelection::doubleTappedProduct(const CTappingEv
                                      : false;
         if (!onIt)
             continue;
-        if (drawn == host && entry.isHostSide) {
-            setPanelHostSelection(m_panelHostView, host, m_panelHostView->getCurrentSide(),
-                                  m_panelHostView->getViewContext()->getCurrentRoofSideIndex());
+        const int face = m_panelHostView->getViewContext()->getCurrentRoofSideIndex();
+        // A roof side shows one face of one segment; its other faces are other places to show.
+        const bool currentFace = drawn->getClassId() != ECI_RoofSide ||
+                                 (entry.segmentIndex == face && entry.hostSide != 1 - m_panelHostView->getCurrentSide());
+        if (drawn == host && entry.isHostSide && currentFace) {
+            setPanelHostSelection(m_panelHostView, host, m_panelHostView->getCurrentSide(), face);
             notifyHelpContextChanged();
             return true;
         }
         if (drawn->getClassId() == ECI_BuildingSlab)
             return false;
+        if (entry.isHostSide && drawn->getClassId() == ECI_RoofSide && drawn->asPanelHost() && entry.hostSide >= 0 &&
+            entry.segmentIndex >= 0) {
+            changeViewport(m_panelHostView, drawn, entry.hostSide, entry.segmentIndex);
+            notifyHelpContextChanged();
+            return true;
+        }
         // Another wall's face seen here: the elevation shows that side of it instead.
         if (drawn != host && entry.isHostSide && drawn->getClassId() == ECI_Wall && drawn->asPanelHost()) {
             const Ogre::Vector3 front =

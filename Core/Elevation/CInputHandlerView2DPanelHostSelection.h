@@ -13,7 +13,8 @@ class CView2DPanelHostResourcer;
 // down to the product below it. A press on nothing starts a rubber band, a drag of the selection
 // moves it in the host's plane (onto another host it then lies on). A double click on a
 // selected text edits it, on a selected panel opens its outline for editing, and on empty space
-// leaves the host for the storey, as one undo step "Change Viewport".
+// leaves the host for the storey; on another wall's face or a roof side's face it shows that
+// face instead. Either is one undo step "Change Viewport".
 class CInputHandlerView2DPanelHostSelection : public CInputHandlerView2DSelectionBase {
 public:
     explicit CInputHandlerView2DPanelHostSelection(CView2DPanelHostResourcer* view);

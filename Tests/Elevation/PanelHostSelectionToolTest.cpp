@@ -6,6 +6,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/EKeyModifiers.h"
+#include "Core/Rooms/CRoofSide.h"
 
 #include "Tests/Elevation/ElevationFixture.h"
 
@@ -124,6 +125,66 @@ TEST(PanelHostSelectionTool, aDoubleClickOnAnotherWallsFaceShowsThatSideAsOneSte
     EXPECT_EQ(f.context->getInspectedProduct(), f.left.get()) << "the left wall is shown";
     EXPECT_EQ(f.view->getCurrentSide(), 1);
     EXPECT_TRUE(f.only(f.left.get()));
+    EXPECT_GT(f.undo.count(), before);
+    f.undo.undoAll();
+    EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "undone, the middle wall again";
+}
+
+// A roof face standing upright at plan y in front of the shown wall, its +Z towards the viewer.
+CRoofFace standingFace(unsigned segment, unsigned kind, float y, const CXRect& outline) {
+    CRoofFace face;
+    face.segment = segment;
+    face.kind = kind;
+    face.transform = Ogre::Matrix4(1, 0, 0, 0, 0, 0, -1, y, 0, 1, 0, 0, 0, 0, 0, 1);
+    const CXPoint points[] = {outline.origin, {outline.getMaxX(), outline.origin.y},
+                              {outline.getMaxX(), outline.getMaxY()}, {outline.origin.x, outline.getMaxY()}};
+    face.contour.add_contour(points, 4, 0);
+    return face;
+}
+
+TEST(PanelHostSelectionTool, aDoubleClickOnARoofSidesFaceShowsThatFaceAsOneStep) {
+    SelectionTool f;
+    // Two segments of a roof side in front of the middle wall and above it, their outer surfaces
+    // turned to the viewer: segment 0 over draw x 1 .. 3, segment 1 over x 4 .. 5.5.
+    CObjPointer<CRoofSide> roof(new CRoofSide(f.storey, true));
+    f.storey->addProduct(roof.get());
+    roof->setAttributes(CRoofSide::Attributes(2));
+    roof->setFaces({standingFace(0, 2, -2.0f, CXRect(1, 3.2f, 2, 1)), standingFace(0, 3, -2.1f, CXRect(1, 3.2f, 2, 1)),
+                    standingFace(1, 2, -2.0f, CXRect(4, 3.2f, 1.5f, 1)),
+                    standingFace(1, 3, -2.1f, CXRect(4, 3.2f, 1.5f, 1))});
+    f.show(1);
+    const auto centreOf = [&](int segment) {
+        f.project.forceUpdateAllViewBoxes({f.view.get()});
+        CView2DPanelHostResourcer::ContoursList list;
+        f.view->getDrawingContoursList(list);
+        for (const ElevationDrawingStruct& entry : list)
+            if (entry.product.get() == roof.get() && entry.segmentIndex == segment && entry.hostSide == 0 && entry.path) {
+                const CXRect b = entry.path->getBounds();
+                return CXPoint(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2);
+            }
+        ADD_FAILURE() << "segment " << segment << " is not drawn";
+        return CXPoint(0.0f, 0.0f);
+    };
+    const auto shows = [&](int segment) {
+        EXPECT_EQ(f.context->getInspectedProduct(), roof.get()) << "the roof side is shown";
+        EXPECT_EQ(f.view->getCurrentSide(), 0) << "its outer surface";
+        EXPECT_EQ(f.context->getCurrentRoofSideIndex(), segment);
+        EXPECT_TRUE(f.only(roof.get()));
+        EXPECT_EQ(f.project.getSelection()->getSelRoofSideSegment(roof.get(), 0), unsigned(segment));
+    };
+    // From the wall onto segment 1.
+    size_t before = f.undo.count();
+    EXPECT_TRUE(f.doubleClick(centreOf(1)));
+    shows(1);
+    EXPECT_GT(f.undo.count(), before) << "the change is recorded";
+    // On the face shown, it stays.
+    before = f.undo.count();
+    EXPECT_TRUE(f.doubleClick(centreOf(1)));
+    shows(1);
+    EXPECT_EQ(f.undo.count(), before) << "nothing changed";
+    // On the roof side's other face seen beside it, that face.
+    EXPECT_TRUE(f.doubleClick(centreOf(0)));
+    shows(0);
     EXPECT_GT(f.undo.count(), before);
     f.undo.undoAll();
     EXPECT_EQ(f.context->getInspectedProduct(), f.middle.get()) << "undone, the middle wall again";

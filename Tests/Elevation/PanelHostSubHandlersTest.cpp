@@ -3,6 +3,7 @@
 // and the selection moves only along the wall when its elevation is locked, snapped to round
 // distances from the wall's edges.
 #include "Core/Commands/CManipulationEventArgs.h"
+#include "Core/Commands/CTappingEventArgs.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelectionDot.h"
@@ -15,6 +16,7 @@
 #include "Core/View2D/CContourHelper.h"
 #include "Core/Walls/COpening.h"
 #include "Tests/Elevation/OneWallInElevation.h"
+#include "Tests/Walls/OpeningFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,101 @@ TEST(PanelHostMovingSelection, aSnappedMoveLeavesTheOpeningAtRoundDistancesFromT
         EXPECT_NEAR(up.y, near.y, 1e-4f) << "a round height";
         EXPECT_GT(std::fabs(moved.origin.x - 2.5f), 0.3f) << "it moved";
         EXPECT_TRUE(f.wall->isPanelLinked(f.opening.get()));
+    }
+}
+
+// A second finger's tap during a gesture takes in what the selection has become: what moved so
+// far stays, the rest of the gesture moves the new selection, and all of it is one "Move".
+TEST(PanelHostMovingSelection, aSelectionChangedDuringAGestureMovesOnWithTheNewSelectionInOneStep) {
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        OpeningOnWall f(side);
+        CObjPointer<COpening> second = addOpening(f.ground, Ogre::Vector3(4.6f, 0.0f, 1.0f), 0.2f);
+        setElevationRect(*second, 0.8f, 1.0f);
+        f.wall->setPanelLinked(second.get(), true);
+        f.project->forceUpdateAllViewBoxes({f.view.get()});
+        const auto boundOf = [&](COpening* opening) {
+            CXRect r;
+            EXPECT_TRUE(opening->get2DBoundInEV(r, f.view.get()));
+            return r;
+        };
+        const CXRect firstBefore = f.bound(), secondBefore = boundOf(second.get());
+        f.select(f.opening.get());
+        CInputHandlerPanelHostMovingSelection gesture(f.view.get(), CXPoint());
+        CManipulationEventArgs step;
+        step.state = EMS_Started;
+        gesture.manipulationStarted(step);
+        step.state = EMS_Delta;
+        // The view's own step, mirrored into draw space on side 0.
+        const float along = side == 1 ? 1.0f : -1.0f;
+        step.delta.translation = CXSize(0.2f * along, 0.0f);
+        gesture.manipulationDelta(step);
+        CTappingEventArgs tap;
+        EXPECT_TRUE(gesture.secondaryTapped(tap)) << "the same selection: nothing to take in";
+        EXPECT_EQ(gesture.getMovedProducts().size(), 1u);
+        f.project->getSelection()->selectProduct(CObjPointer<CProduct>(second.get()));
+        EXPECT_TRUE(gesture.secondaryTapped(tap));
+        EXPECT_EQ(gesture.getMovedProducts().size(), 2u);
+        EXPECT_TRUE(f.project->isOperationInProgress());
+        step.delta.translation = CXSize(0.3f * along, 0.1f);
+        gesture.manipulationDelta(step);
+        step.state = EMS_Completed;
+        gesture.manipulationCompleted(step);
+        f.endPass();
+        EXPECT_FALSE(f.project->isOperationInProgress());
+        EXPECT_EQ(f.stack().groupingLevel(), 0u);
+        const CXRect firstAfter = f.bound(), secondAfter = boundOf(second.get());
+        EXPECT_NEAR(firstAfter.origin.x - firstBefore.origin.x, 0.5f, 1e-3f);
+        EXPECT_NEAR(firstAfter.origin.y - firstBefore.origin.y, 0.1f, 1e-3f);
+        EXPECT_NEAR(secondAfter.origin.x - secondBefore.origin.x, 0.3f, 1e-3f) << "only the rest of the gesture";
+        EXPECT_NEAR(secondAfter.origin.y - secondBefore.origin.y, 0.1f, 1e-3f);
+        EXPECT_TRUE(f.wall->isPanelLinked(f.opening.get()));
+        EXPECT_TRUE(f.wall->isPanelLinked(second.get()));
+        ASSERT_TRUE(f.stack().canUndo());
+        EXPECT_STREQ(f.stack().undoActionName(), "Move");
+        f.stack().undo();
+        expectRect(f.bound(), firstBefore.origin.x, firstBefore.origin.y, 1.0f, 1.2f);
+        expectRect(boundOf(second.get()), secondBefore.origin.x, secondBefore.origin.y, 0.8f, 1.0f);
+        EXPECT_FALSE(f.stack().canUndo()) << "one step";
+        f.stack().redo();
+        EXPECT_NEAR(boundOf(second.get()).origin.x - secondBefore.origin.x, 0.3f, 1e-3f);
+    }
+}
+
+// Right after a duplicate, the copy moved teaches the next duplicate where to go: the offset of
+// the moved selection's centre from the recorded one. Otherwise a move leaves the record alone.
+TEST(PanelHostMovingSelection, movingTheJustDuplicatedSelectionRecordsItsCentresOffset) {
+    for (const bool justDuplicated : {true, false}) {
+        SCOPED_TRACE(justDuplicated ? "just duplicated" : "not a duplicate");
+        OpeningOnWall f(1);
+        CView2DBaseResourcer::DuplicatePlacement record;
+        record.justDuplicated = justDuplicated;
+        record.centre = CXPoint(1.0f, 1.0f);
+        f.view->setDuplicatePlacement(record);
+        f.select(f.opening.get());
+        const auto drag = [&](const std::vector<CXPoint>& points) {
+            CInputHandlerPanelHostMovingSelection move(f.view.get(), f.view->transformPoint(points.front()));
+            for (const CXPoint& at : points)
+                move.pointerMoved(
+                    OpeningOnWall::mouse(f.view->transformPoint(at), CPointerEventArgs::UK_None, EKM_Command));
+            move.pointerReleased(OpeningOnWall::mouse(f.view->transformPoint(points.back()),
+                                                      CPointerEventArgs::UK_LeftReleased, EKM_Command));
+            f.endPass();
+        };
+        drag({CXPoint(3.0f, 1.5f), CXPoint(3.2f, 1.6f), CXPoint(3.0f, 1.5f)});
+        EXPECT_FALSE(f.view->getDuplicatePlacement().offsetKnown) << "back where it began: nothing moved";
+        drag({CXPoint(3.0f, 1.5f), CXPoint(3.2f, 1.6f), CXPoint(3.4f, 1.8f)});
+        const CXRect moved = f.bound();
+        ASSERT_GT(moved.origin.x, 2.7f) << "it moved";
+        const CView2DBaseResourcer::DuplicatePlacement now = f.view->getDuplicatePlacement();
+        EXPECT_EQ(now.offsetKnown, justDuplicated);
+        if (justDuplicated) {
+            EXPECT_NEAR(now.offset.x, moved.origin.x + moved.size.width / 2 - 1.0f, 1e-4f);
+            EXPECT_NEAR(now.offset.y, moved.origin.y + moved.size.height / 2 - 1.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(now.offset.x, record.offset.x, 1e-6f);
+            EXPECT_NEAR(now.offset.y, record.offset.y, 1e-6f);
+        }
     }
 }
 
