@@ -222,6 +222,33 @@ template <class T> std::string arrayText(const T* values, unsigned count) {
     return text;
 }
 
+// The text of a short array, the usual kind, laid out on the stack; a number takes at most 24
+// characters and its comma. Longer arrays are left to arrayText().
+class ShortArrayText {
+public:
+    template <class T> bool write(const T* values, unsigned count) {
+        if (!values || count > kValues)
+            return false;
+        char* p = m_text;
+        char* const last = m_text + sizeof m_text - 1;
+        for (unsigned i = 0; i < count; ++i) {
+            if (i > 0)
+                *p++ = ',';
+            appendNumber(p, last, values[i]);
+        }
+        *p = '\0';
+        m_length = static_cast<size_t>(p - m_text);
+        return true;
+    }
+    const char* begin() const { return m_text; }
+    size_t length() const { return m_length; }
+
+private:
+    static constexpr unsigned kValues = 16;
+    char m_text[kValues * 25 + 1];
+    size_t m_length = 0;
+};
+
 } // namespace
 
 // The text of a value, read where the form holds it or else copied. A text of `limit` characters
@@ -513,13 +540,23 @@ bool CRootSerializer::loadValue(const char* key, float* values, unsigned count) 
 }
 
 void CRootSerializer::storeValue(const char* key, const float* values, unsigned count) {
-    const std::string text = arrayText(values, count);
-    storePlainValue(key, text.c_str(), text.size());
+    ShortArrayText text;
+    if (text.write(values, count)) {
+        storePlainValue(key, text.begin(), text.length());
+        return;
+    }
+    const std::string whole = arrayText(values, count);
+    storePlainValue(key, whole.c_str(), whole.size());
 }
 
 void CRootSerializer::storeValue(const char* key, const double* values, unsigned count) {
-    const std::string text = arrayText(values, count);
-    storePlainValue(key, text.c_str(), text.size());
+    ShortArrayText text;
+    if (text.write(values, count)) {
+        storePlainValue(key, text.begin(), text.length());
+        return;
+    }
+    const std::string whole = arrayText(values, count);
+    storePlainValue(key, whole.c_str(), whole.size());
 }
 
 bool CRootSerializer::loadValue(const char* key, std::vector<double>& values) const {
