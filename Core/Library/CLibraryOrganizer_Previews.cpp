@@ -12,6 +12,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Library/CPreviewCamera.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentItemImage.h"
 #include "Core/Library/ERepresentItemType.h"
@@ -20,11 +21,9 @@
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
-#include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/View3D/CWalkman.h"
-#include "Core/Walls/CPanel.h"
 
 #include <OgreCamera.h>
 #include <OgreException.h>
@@ -219,13 +218,9 @@ bool CLibraryOrganizer::createAndSavePreview(CProject* project, const std::share
         products.front()->afterLoadEvent(IFC_NO_VIEW);
         return createAndSavePreviewFromCImage(dynamic_cast<CImage*>(products.front().get()), path, out);
     }
-    bool allCeilings = true;
     for (const CObjPointer<CProduct>& product : products) {
         product->afterLoadEvent(IFC_NO_VIEW);
         structure->insertProduct(product.get(), nullptr);
-        const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
-        if (!isOfClass(product.get(), ECI_RoomSlab) || !slab || slab->getSlabType() == ERST_Floor)
-            allCeilings = false;
     }
     project->updateInvalid3DRepresentations();
     Ogre::AxisAlignedBox box = structure->getLocalAABB(0);
@@ -233,17 +228,8 @@ bool CLibraryOrganizer::createAndSavePreview(CProject* project, const std::share
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     Ogre::Vector3 centre = Ogre::Vector3::ZERO;
     if (box.isFinite()) {
-        Ogre::Vector3 direction(0.75f, -1.0f, allCeilings ? -0.5f : 0.5f);
-        const CProduct* only = products.size() == 1 ? products.front().get() : nullptr;
-        const auto* panel = dynamic_cast<const CPanel*>(only);
-        if (panel && (isOfClass(only, ECI_WallPanel) || isOfClass(only, ECI_Opening)) &&
-            panel->getPanelHosts().empty())
-            // Seen from its front whatever its stored turn.
-            direction = CProduct::get3DTransform(only, structure).linear() * Ogre::Vector3::NEGATIVE_UNIT_Y;
-        const Ogre::Matrix4 toWorld = CProduct::get3DTransform(structure, nullptr);
-        box.transform(toWorld);
-        direction = toWorld.linear() * direction;
-        direction.normalise();
+        const Ogre::Vector3 direction = CPreviewCamera::viewDirection(products, structure);
+        box.transform(CProduct::get3DTransform(structure, nullptr));
         centre = box.getCenter();
         const float distance = box.getHalfSize().length() / 0.41421357f * 1.1f + 0.1f;
         position = centre + direction * distance;
