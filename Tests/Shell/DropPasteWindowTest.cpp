@@ -497,5 +497,36 @@ TEST_F(DropPasteWindow, dropsOnThe3DViewPlaceProductsPaintSidesAndAskAboutPictur
     EXPECT_TRUE(m_asked.empty()) << "no question over empty space";
 }
 
+// Three copied documents pasted in 3D stand a metre apart along the camera's right, one step.
+TEST_F(DropPasteWindow, threeDocumentsPastedIn3DStandAMetreApartAlongTheCamerasRight) {
+    const std::shared_ptr<CXData> document = chairDocument();
+    ASSERT_TRUE(document);
+    CXClipboard(true).addContentVector(kProducts, {document, document, document});
+    const QPoint at = pointOf3D({6.0f, 3.85f, 1.2f});
+    const CXPoint normalised(float(at.x()) / float(m_view->width()), 1.0f - float(at.y()) / float(m_view->height()));
+    const Ogre::Vector3 right = m_view->camera()->getDerivedRight();
+    const size_t before = productsOf<CFurniture>().size();
+    expectOneStep(
+        [&] {
+            m_view->getViewResourcer()->paste(CXClipboard(false), normalised);
+            return settle([&] { return productsOf<CFurniture>().size() == before + 3; });
+        },
+        "Paste", [&] {
+            std::vector<Ogre::Vector3> centres;
+            for (CFurniture* f : productsOf<CFurniture>())
+                if (f != chair.get())
+                    centres.push_back(f->getWorldAABB(0).getCenter());
+            ASSERT_EQ(centres.size(), 3u);
+            std::sort(centres.begin(), centres.end(), [&](const Ogre::Vector3& a, const Ogre::Vector3& b) {
+                return a.dotProduct(right) < b.dotProduct(right);
+            });
+            for (size_t i = 1; i < 3; ++i) {
+                EXPECT_NEAR(centres[i].x - centres[0].x, right.x * float(i), 0.02f) << i;
+                EXPECT_NEAR(centres[i].y - centres[0].y, right.y * float(i), 0.02f) << i;
+                EXPECT_NEAR(centres[i].z, centres[0].z, 0.02f) << i;
+            }
+        });
+}
+
 } // namespace
 } // namespace quillotest

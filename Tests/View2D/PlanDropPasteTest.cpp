@@ -3,6 +3,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -12,12 +13,14 @@
 #include "Core/View2D/CView2DPlanResourcer.h"
 #include "Core/View2D/ECursorType.h"
 #include "Tests/Support/MemoryPasteboard.h"
+#include "Tests/View2D/PlanViewFixture.h"
 #include "Tests/Support/View2DDoubles.h"
 #include "Tests/Walls/WallFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +153,66 @@ TEST(PlanDropPaste, refusesPastesWithoutAProjectAtNoPointAndOfDamagedDocuments) 
     EXPECT_TRUE(f.view->pasteObjects({good}, nullptr, CXPoint(3, 3), false, false));
     EXPECT_EQ(f.storey->getProducts().size(), products + 1);
     EXPECT_STREQ(f.undo.undoActionName(), "Paste");
+}
+
+// A plan controller that records what its pastes hand on instead of changing the model.
+class RecordingPlan : public CView2DPlanResourcer {
+public:
+    using CView2DPlanResourcer::CView2DPlanResourcer;
+    bool pasteObjects(const std::vector<std::shared_ptr<CXData>>& documents, std::shared_ptr<CXData>, CXPoint point,
+                      bool fromLibrary, bool applyDefault) override {
+        heard.push_back("objects " + std::to_string(documents.size()) + (fromLibrary ? " library" : "") +
+                        (applyDefault ? " default" : "") + " at " + std::to_string(int(point.x)) + "," +
+                        std::to_string(int(point.y)));
+        return true;
+    }
+    bool pasteImageAtPoint(bool as3D, const std::string& path, CXPoint) override {
+        heard.push_back(std::string(as3D ? "3D " : "2D ") + CXFileManager::pathExtension(path));
+        return true;
+    }
+    std::vector<std::string> heard;
+};
+
+// Products paste with both library flags when the library's own type comes with them, a drop of
+// products pastes them at the drop point, and PDF data wins over a bitmap.
+TEST(PlanDropPaste, pastesAndDropsHandTheirContentOnByKind) {
+    PlanPaste f;
+    const auto view = std::make_shared<RecordingPlan>(nullptr, &f.project, f.context.get());
+    const std::shared_ptr<CXData> documents =
+        CXClipboard::encodeContentVector({CXData::dataWithBytes("a", 1), CXData::dataWithBytes("b", 1)});
+    const auto clipboard = [&](std::vector<std::pair<std::string, std::shared_ptr<CXData>>> entries) {
+        auto pasteboard = std::make_shared<MemoryPasteboard>();
+        for (const auto& entry : entries)
+            pasteboard->setData(entry.first, entry.second);
+        return CXClipboard(std::shared_ptr<CXPasteboard>(pasteboard));
+    };
+    const std::shared_ptr<CXData> mark = CXData::dataWithBytes("x", 1);
+    const std::shared_ptr<CXData> pdf = CXData::dataWithBytes("%PDF-1.4\n", 9);
+    struct Case {
+        const char* name;
+        CXClipboard content;
+        bool drop;
+        std::string heard;
+    } cases[] = {
+        {"library", clipboard({{kProducts, documents}, {"com.vantrelsoft.quillo.object", mark}}), false,
+         "objects 2 library default at 4,5"},
+        {"copied", clipboard({{kProducts, documents}}), false, "objects 2 at 4,5"},
+        {"dropped", clipboard({{kProducts, documents}}), true, "objects 2 at 4,5"},
+        {"PDF and bitmap", clipboard({{"public.png", mark}, {CXClipboard::PDFFormatType(), pdf}}), false, "2D pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->heard.clear();
+        if (c.drop) {
+            ASSERT_TRUE(view->onDragEnter(c.content, CXPoint(4, 5)));
+            view->onDrop(c.content, CXPoint(4, 5));
+            EXPECT_TRUE(view->getDragType().empty());
+        } else {
+            view->paste(c.content, CXPoint(4, 5));
+        }
+        EXPECT_TRUE(runMainLoopUntil([&] { return !view->heard.empty(); }));
+        EXPECT_EQ(view->heard, std::vector<std::string>{c.heard});
+    }
 }
 
 } // namespace
