@@ -123,6 +123,10 @@ bool CGlobals::init(bool) {
         return m_pOgreSceneManager != nullptr;
     }
     CXLocale::keepNumericLocaleC();
+    // The capability probe makes a render context of its own, which takes as long as a good part
+    // of the engine's start: it runs beside the engine's plugin loading, and loadSettings() below
+    // waits for it.
+    startGraphicsCapabilityProbe();
     s_restoreRolledBack = CLibrariesBackuper::checkAndRollBackRecoveryCopy();
     if (m_importTaskManager)
         m_importTaskManager->init();

@@ -43,6 +43,10 @@ std::string fileText(const std::string& path) {
 
 class DocumentResources : public ::testing::Test {
 protected:
+    // Each test starts with the temporary resources emptied, as the program does: the copies an
+    // earlier test of the same process imported would otherwise be found there.
+    DocumentResources() { m_globals.eraseTempResFolder(); }
+
     std::string documentPath(const char* name) const { return (m_folder.path() / name).string(); }
 
     GlobalsWithRoots m_globals;

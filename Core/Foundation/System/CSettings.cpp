@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <system_error>
 
 namespace zelkcore {
 
@@ -99,7 +100,25 @@ CSettings::~CSettings() {
 EMetric CSettings::defaultMeasurementUnits() { return systemMeasuresMetric() ? METERS : FEET_INCHES_FRACTIONAL; }
 
 void CSettings::setGraphicsCapabilityProbe(std::unique_ptr<IGraphicsCapabilityProbe> probe) {
+    if (m_startedProbe.valid())
+        m_startedProbe.wait();
+    m_startedProbe = {};
     m_probe = std::move(probe);
+}
+
+void CSettings::startGraphicsCapabilityProbe() {
+    if (!m_probe || m_startedProbe.valid())
+        return;
+    IGraphicsCapabilityProbe* probe = m_probe.get();
+    try {
+        m_startedProbe = std::async(std::launch::async, [probe] {
+            ProbeAnswer answer;
+            answer.found = probe->probe(answer.capabilities);
+            return answer;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: getOpenGLInfo() probes on its own.
+    }
 }
 
 void CSettings::loadSettings() {
@@ -236,8 +255,14 @@ void CSettings::setSettingsDefaults(bool buildChanged, int storedBuild) {
 void CSettings::getOpenGLInfo(bool buildChanged) {
     try {
         CXGraphicsCapabilities found;
-        if (!m_probe || !m_probe->probe(found))
+        if (m_startedProbe.valid()) {
+            ProbeAnswer answer = m_startedProbe.get();
+            if (!answer.found)
+                return;
+            found = std::move(answer.capabilities);
+        } else if (!m_probe || !m_probe->probe(found)) {
             return;
+        }
         m_retina = found.highResolutionScreen;
         if (found.videoMemoryMB > 0)
             m_videoMemoryMB = found.videoMemoryMB;

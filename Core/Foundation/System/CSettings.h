@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,10 @@ public:
 
     // The probe getOpenGLInfo asks; the platform's own unless replaced.
     void setGraphicsCapabilityProbe(std::unique_ptr<IGraphicsCapabilityProbe> probe);
+    // Starts the probe on a thread of its own, so that its render context is made while the
+    // caller goes on with other work (start-up loads the engine meanwhile); the next
+    // getOpenGLInfo() waits for its answer instead of probing again.
+    void startGraphicsCapabilityProbe();
     // Called by loadSettings when the build changed, so the shell can reset its first-run time.
     static std::function<void()> ms_resetFirstRunTime;
     static bool mIsAppBuildChanged;
@@ -248,6 +253,13 @@ protected:
 private:
     static CSettings* ms_Singleton;
     std::unique_ptr<IGraphicsCapabilityProbe> m_probe;
+    // The answer of a probe started ahead; declared after the probe, so that it is waited for
+    // before the probe goes.
+    struct ProbeAnswer {
+        bool found = false;
+        CXGraphicsCapabilities capabilities;
+    };
+    std::future<ProbeAnswer> m_startedProbe;
     mutable std::recursive_mutex m_mutex;
     std::deque<std::string> m_failedToOpenProjects;
 };

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -212,6 +214,45 @@ TEST_F(CSettingsTest, littleVideoMemoryLowersTheSizeDefaultsAndAnUpgradeRewrites
     EXPECT_EQ(CXSettings::getIntValueForKey("APShadowMapMaxSize", -7), 1024);
     EXPECT_EQ(CXSettings::getIntValueForKey("APMaxReflectionsCount", -7), 5);
     EXPECT_EQ(CXSettings::getIntValueForKey("APSplitToInstances", -7), 2);
+}
+
+// Start-up starts the probe ahead, so that its render context is made while the engine loads: the
+// probe runs once, on a thread of its own, and loading the settings takes its answer. A probe
+// that fails there leaves the defaults, as one that fails on the caller's thread does.
+TEST_F(CSettingsTest, aProbeStartedAheadRunsOnceOnItsOwnThreadAndLoadingTakesItsAnswer) {
+    struct CountingProbe : IGraphicsCapabilityProbe {
+        bool probe(CXGraphicsCapabilities& capabilities) override {
+            ++calls;
+            thread = std::this_thread::get_id();
+            if (fails)
+                throw std::runtime_error("no renderer");
+            capabilities = ordinaryCard();
+            capabilities.maxTextureSize = 4096;
+            return true;
+        }
+        int calls = 0;
+        std::thread::id thread;
+        bool fails = false;
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "answering");
+        m_defaults.reopen();
+        CSettings settings;
+        auto owned = std::make_unique<CountingProbe>();
+        CountingProbe* probe = owned.get();
+        probe->fails = fails;
+        settings.setGraphicsCapabilityProbe(std::move(owned));
+        settings.startGraphicsCapabilityProbe();
+        settings.startGraphicsCapabilityProbe();
+        settings.loadSettings();
+        EXPECT_EQ(probe->calls, 1);
+        EXPECT_NE(probe->thread, std::this_thread::get_id());
+        EXPECT_EQ(settings.getMaxTextureSize(), fails ? 2048 : 4096);
+        // Without a start the probe runs on the caller's thread.
+        settings.getOpenGLInfo(false);
+        EXPECT_EQ(probe->calls, 2);
+        EXPECT_EQ(probe->thread, std::this_thread::get_id());
+    }
 }
 
 TEST_F(CSettingsTest, disabledExtensionsFollowTheVendor) {
