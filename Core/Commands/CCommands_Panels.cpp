@@ -347,6 +347,15 @@ bool CCommands::snapAndInsertPanelIntoHost(const CObjPointer<CPanel>& panel, con
             host = candidate;
             break;
         }
+    // A panel higher than its storey (a roof window once a storey is built above, an opening high
+    // in a gable wall) was just given the storey of its height; a host it lies in on another
+    // storey takes it back, onto the host's storey.
+    if (!host)
+        for (const auto& candidate : finder.getFoundHosts())
+            if (candidate && candidate->asPanelHost()) {
+                host = candidate;
+                break;
+            }
     if (!host) {
         Ogre::Vector3 position;
         Ogre::Quaternion orientation;

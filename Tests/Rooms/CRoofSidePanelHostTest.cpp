@@ -3,6 +3,12 @@
 // mesh, read back from the document, and shown, bounded and picked in the elevation view.
 #include "Core/Rooms/CRoofSide.h"
 
+#include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
+#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Structure/CSite.h"
@@ -332,6 +338,88 @@ TEST(RoofSidePanelHost, theElevationLeavesASideThatGoes) {
     p.settle();
     ASSERT_TRUE(p.commands->removeProductFromSpatialStructure(south, false));
     EXPECT_NE(p.context->getInspectedProduct(), south);
+}
+
+// A roof over the storey's top carries a window; once a storey is built above, the window lies
+// higher than its own storey reaches. Moved in the elevation of its roof side, it goes back into
+// that side and stays on the storey of its roof, as one undoable move.
+TEST(RoofSidePanelHost, aRoofWindowMovedInTheElevationWithAStoreyAboveStaysOnItsSide) {
+    for (const bool storeyAbove : {false, true}) {
+        SCOPED_TRACE(storeyAbove ? "a storey above" : "one storey");
+        RoomsProject p;
+        const float top = p.ground->getHeight();
+        CObjPointer<CRoof> roof = CRoof::createCustomRoof(p.ground, Ogre::Vector3(0, 0, top));
+        roof->setCustomContour(rectOutline(-5, -3, 10, 6));
+        roof->invalidateModel();
+        p.ground->addProduct(roof.get());
+        p.commands->rebuildAllRoofs();
+        p.settle();
+        CRoofSide* south = nullptr;
+        for (const auto& product : roof->getProducts())
+            if (auto* side = dynamic_cast<CRoofSide*>(product.get()))
+                if (side->getBaseDirection().dotProduct(Ogre::Vector2(-1, 0)) > 0.99f)
+                    south = side;
+        ASSERT_NE(south, nullptr);
+        CObjPointer<COpening> window = addOpening(p.ground, Ogre::Vector3(0.0f, -1.0f, top + 1.5f), 0.15f);
+        setElevationRect(*window, 1.0f, 1.0f);
+        ASSERT_TRUE(p.commands->snapAndInsertPanelIntoHost(window, false));
+        p.settle();
+        ASSERT_TRUE(south->isPanelLinked(window.get()));
+        if (storeyAbove) {
+            ASSERT_TRUE(p.commands->insertStoreyAboveSpecified(p.ground, false, true));
+            p.settle();
+        }
+        ASSERT_EQ(roof->getMyBuildingStorey(), p.ground);
+
+        // The elevation pane shows the side's outer face.
+        CViewContext* context = p.project->getViewContext(ELEVATION_VIEW);
+        auto view = std::make_shared<CView2DPanelHostResourcer>(p.project.get(), context);
+        p.controller->setView2DPanelHostResourcer(view);
+        p.controller->m_view = view.get();
+        CInterfaceSettings settings = p.project->getInterfaceSettings();
+        settings.m_viewsMode = 4;
+        p.project->setInterfaceSettings(settings);
+        view->setPanelHost(south, 0, 0);
+        context->setViewMode(int16_t(CView2DPanelHostResourcer::determineElevationViewMode(south, 0)));
+        p.project->forceUpdateAllViewBoxes({view.get()});
+        CXRect before;
+        ASSERT_TRUE(window->get2DBoundInEV(before, view.get()));
+
+        p.project->getSelection()->selectProduct(CObjPointer<CProduct>(window.get()));
+        const CXPoint grab(before.origin.x + 0.5f, before.origin.y + 0.5f);
+        const auto pointer = [&](CXPoint at, uint32_t kind) {
+            CPointerEventArgs args;
+            args.device = EPD_Mouse;
+            args.primary = true;
+            args.position = view->transformPoint(at);
+            args.updateKind = kind;
+            args.modifiers = EKM_Command;
+            return args;
+        };
+        {
+            CInputHandlerPanelHostMovingSelection move(view.get(), view->transformPoint(grab));
+            move.pointerMoved(pointer(CXPoint(grab.x + 0.25f, grab.y), CPointerEventArgs::UK_None));
+            move.pointerMoved(pointer(CXPoint(grab.x + 0.5f, grab.y), CPointerEventArgs::UK_None));
+            move.pointerReleased(pointer(CXPoint(grab.x + 0.5f, grab.y), CPointerEventArgs::UK_LeftReleased));
+        }
+        p.endPass();
+        CXRect after;
+        ASSERT_TRUE(window->get2DBoundInEV(after, view.get()));
+        EXPECT_NEAR(after.origin.x - before.origin.x, 0.5f, 1e-3f);
+        EXPECT_TRUE(south->isPanelLinked(window.get()));
+        ASSERT_EQ(window->getPanelHosts().size(), 1u);
+        EXPECT_EQ(window->getPanelHosts().front().get(), south);
+        EXPECT_EQ(window->getMyBuildingStorey(), p.ground) << "the storey of its roof";
+        ASSERT_TRUE(p.stack().canUndo());
+        EXPECT_STREQ(p.stack().undoActionName(), "Move");
+        p.stack().undo();
+        ASSERT_TRUE(window->get2DBoundInEV(after, view.get()));
+        EXPECT_NEAR(after.origin.x, before.origin.x, 1e-3f);
+        EXPECT_TRUE(south->isPanelLinked(window.get()));
+        EXPECT_EQ(window->getMyBuildingStorey(), p.ground);
+        p.controller->setView2DPanelHostResourcer(nullptr);
+        p.controller->m_view = nullptr;
+    }
 }
 
 } // namespace
