@@ -63,7 +63,7 @@ void BM_EditMenuAboutToShow(benchmark::State& state) {
     for (auto _ : state)
         Q_EMIT edit->aboutToShow();
 }
-BENCHMARK(BM_EditMenuAboutToShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditMenuAboutToShow)->Unit(benchmark::kMicrosecond);
 
 void BM_FiveSelectionQueries(benchmark::State& state) {
     MenuEnvironment& env = environment();
@@ -80,6 +80,6 @@ void BM_FiveSelectionQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(selection->isSelectionVisible());
     }
 }
-BENCHMARK(BM_FiveSelectionQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiveSelectionQueries)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -328,14 +328,24 @@ TEST(InspectorSummaries, aRefreshAfterASelectionChangeRebuildsTheSummariesOnThei
     EXPECT_TRUE(p.summary<CFurnitureCompatibleInfoCollectorVisitor>().m_locked.isEmpty());
 }
 
-TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidation) {
+TEST(InspectorSummaries, theMaterialTableKeepsItsSelectedItemsThroughAnInvalidationWhileTheyAreSelected) {
     InspectedProject p;
-    CObjPointer<CProduct> item(p.addFurniture().get());
+    CObjPointer<CProduct> item(p.addWall(0.2f));
+    p.select({item.get()});
     auto& materials = p.controller->getInspectorSummary<CMaterialSelectionCollector>();
-    materials.get(p.project.get()).setSelectedItems({CProjectTreeItem(item, CProjectTreeItem::kMaterialEntry)});
+    ASSERT_FALSE(materials.get(p.project.get()).m_items.empty());
+    const CProjectTreeItem entry = materials.get(p.project.get()).m_items.front();
+    materials.get(p.project.get()).setSelectedItems({entry});
     p.controller->invalidateInspectorVisitors();
     EXPECT_FALSE(materials.isValid());
     EXPECT_EQ(materials.get(p.project.get()).m_selectedItems.size(), 1u);
+    // Once its product is no longer selected, the entry is no longer the table's either: a
+    // material applied then reaches only what is selected.
+    p.project->getSelection()->deselectAll();
+    p.select({p.addWall(0.2f, 3.0f)});
+    p.controller->invalidateInspectorVisitors();
+    EXPECT_FALSE(materials.get(p.project.get()).m_items.empty());
+    EXPECT_TRUE(materials.get(p.project.get()).m_selectedItems.empty());
     // The building summary starts anew with the structure.
     p.summary<CBuildingInfoCollectorVisitor>();
     p.controller->invalidateBuildingInfoCollector();

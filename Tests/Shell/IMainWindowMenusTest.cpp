@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 
 #include <OgreMaterial.h>
 
@@ -234,6 +235,21 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
     m_window->setInViewingMode(false);
     CSettings::getSingleton()->APSetRenderQuality(2);
     CSettings::getSingleton()->APSetSnapSensitivity(8);
+}
+
+// The share submenu lists what the desktop offers, built once however often the menu opens: one
+// "E-mail" entry where the mail helper exists, else none and the parent disabled.
+TEST_F(MainMenu, theShareSubmenuOffersEmailOnlyWhereTheDesktopHasItsMailHelper) {
+    const bool mail = !QStandardPaths::findExecutable("xdg-email").isEmpty();
+    for (int i = 0; i < 2; ++i)
+        Q_EMIT m_window->menuAt("File")->aboutToShow();
+    QAction* share = m_window->menuAction("sendDocViaService");
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->isEnabled(), mail);
+    int entries = 0;
+    for (QAction* entry : m_window->menuAt("File/Share")->actions())
+        entries += entry->objectName() == "sendDocViaServiceEmail";
+    EXPECT_EQ(entries, mail ? 1 : 0);
 }
 
 // Every flag item flips its flag; the others set what their row names.

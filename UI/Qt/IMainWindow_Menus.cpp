@@ -785,10 +785,11 @@ bool IMainWindow::validateMenuItem(QAction* item) {
                 connect(mail, &QAction::triggered, this, [this, mail] { performAction("sendDocViaService", mail); });
             }
         }
+        // Only the desktop's entries count: the hidden Facebook and Vimeo items offer nothing.
         bool any = false;
         if (menu)
             for (QAction* entry : menu->actions())
-                any = any || entry->isVisible();
+                any = any || entry->objectName() == "sendDocViaServiceEmail";
         return answer(item, any);
     }
     if (action == "sendDocViaServiceEmail")
