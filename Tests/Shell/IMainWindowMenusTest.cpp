@@ -3,6 +3,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialInfo.h"
+#include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Commands/CUndoManager.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace quillotest {
 namespace {
@@ -481,6 +483,52 @@ TEST_F(MainMenu, aSpriteFromAnImageStandsAtThePlanCentreSelectedAloneAsOneStep) 
     EXPECT_FALSE(m_window->importImageAsSpriteFromFile((folder.path() / "missing.png").string(), nullptr));
     EXPECT_FALSE(m_window->importImageAsSpriteFromImage(QImage(), "", nullptr));
     EXPECT_EQ(undoTitle(), beforeTitle) << "nothing inserted, no step";
+}
+
+// Insert Image with a real picture file: a plan picture while the plan shows, a 3D image from the
+// 3D pane alone, each one "Insert Image" step that undoes to the document before.
+TEST_F(MainMenu, insertImageOfAPictureFilePutsAPlanPictureOrA3DImageInOneStep) {
+    TemporaryFolder folder;
+    const std::string file = (folder.path() / "garden.png").string();
+    QImage image(32, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    IMainWindow::ImageAnswer answer;
+    m_window->setImageChooser([&](const IMainWindow::ImageRequest&) { return answer; });
+    const auto count = [&](auto* typed) {
+        using T = std::remove_pointer_t<decltype(typed)>;
+        CBuildingStorey* storey = project().getCurrentBuildingStorey();
+        size_t found = 0;
+        for (const auto* list : {&storey->getProducts(), &storey->getAuxiliaryProducts()})
+            for (const auto& product : *list)
+                found += dynamic_cast<T*>(product.get()) != nullptr;
+        return found;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        int choice;
+        bool picture;
+    };
+    const Case cases[] = {{"a plan picture", IMainWindow::kViewPlan, 2, true},
+                          {"a 3D image from the 3D pane", IMainWindow::kView3D, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->setMainWindowViewMode(c.mode, false);
+        QApplication::processEvents();
+        const std::string before = saved(*m_window);
+        const std::string beforeTitle = undoTitle();
+        answer = {true, folder.path().string(), {file}, c.choice, 1024};
+        ASSERT_TRUE(m_window->insertImage());
+        EXPECT_EQ(count(static_cast<CImage*>(nullptr)), c.picture ? 1u : 0u);
+        EXPECT_EQ(count(static_cast<CSprite*>(nullptr)), c.picture ? 0u : 1u);
+        EXPECT_EQ(undoTitle(), "Undo Insert Image");
+        QApplication::processEvents();
+        item("undo")->trigger();
+        EXPECT_EQ(undoTitle(), beforeTitle) << "one step";
+        EXPECT_EQ(saved(*m_window), before);
+    }
+    m_window->setImageChooser({});
 }
 
 // A material goes through the material page's collector while that page shows, else straight to

@@ -73,10 +73,13 @@ IMainWindow::ImageAnswer runImagePanel(QWidget* parent, const IMainWindow::Image
 
 bool IMainWindow::pasteImageIntoView(bool into3D, const std::string& path) {
     // The 3D view takes the picture at a point relative to its size, its centre; the plan at the
-    // centre of its visible rectangle.
+    // centre of its visible rectangle. Without a 3D pane the plan makes the 3D image itself.
+    if (into3D && get3DController())
+        return pasteImageAtPoint(true, path, CXPoint(0.5f, 0.5f));
+    CView2DBaseResourcer* plan = getPlanController();
     if (into3D)
-        return get3DController() && pasteImageAtPoint(true, path, CXPoint(0.5f, 0.5f));
-    return getPlanController() && pasteImageAtPoint(false, path, planCentre());
+        return plan && plan->pasteImageAtPoint(true, path, planCentre());
+    return plan && pasteImageAtPoint(false, path, planCentre());
 }
 
 bool IMainWindow::insertImage() {
