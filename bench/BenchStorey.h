@@ -52,6 +52,17 @@ struct BenchStorey {
             }
     }
 
+    // The grid and `stems` short walls that end on the side of a grid wall, away from its nodes,
+    // every joint made.
+    void addWallGridWithStems(int nodes, int stems, float spacing, float thickness) {
+        addWallGrid(nodes, spacing, thickness);
+        for (int k = 0; k < stems; ++k) {
+            const float x = (k % (nodes - 1)) * spacing + 0.35f, y = (k / (nodes - 1) + 1) * spacing;
+            addWall({x, y - 0.35f}, {x, y - 0.05f}, thickness);
+        }
+        joinWalls();
+    }
+
     // Room `k` of a storey of rooms 8 m apart, ten to a row: a 5 x 4 m rectangle whose top side
     // is an arc of `segments` walls bulging 1.5 m.
     ArcRoom addArcRoom(int k, int segments) {

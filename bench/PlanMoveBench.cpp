@@ -50,12 +50,7 @@ struct Storey : quillobench::BenchStorey {
     std::vector<CObjPointer<CProduct>> chairs;
 
     Storey() {
-        addWallGrid(kNodes, kSpacing, kThickness);
-        for (int k = 0; k < kStems; ++k) {
-            const float x = (k % (kNodes - 1)) * kSpacing + 0.35f, y = (k / (kNodes - 1) + 1) * kSpacing;
-            addWall({x, y - 0.35f}, {x, y - 0.05f}, kThickness);
-        }
-        joinWalls();
+        addWallGridWithStems(kNodes, kStems, kSpacing, kThickness);
         // One chair in each of the first 500 cells, clear of the cell's walls.
         for (int k = 0; k < kChairs; ++k) {
             const float x = (k % (kNodes - 1)) * kSpacing + 0.15f, y = (k / (kNodes - 1)) * kSpacing + 0.15f;

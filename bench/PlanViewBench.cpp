@@ -36,12 +36,7 @@ struct Storey : quillobench::BenchStorey {
     double pixelsPerMetre = 0;
 
     Storey() {
-        addWallGrid(kNodes, kSpacing, kThickness);
-        for (int k = 0; k < kStems; ++k) {
-            const float x = (k % (kNodes - 1)) * kSpacing + 0.35f, y = (k / (kNodes - 1) + 1) * kSpacing;
-            addWall({x, y - 0.35f}, {x, y - 0.05f}, kThickness);
-        }
-        joinWalls();
+        addWallGridWithStems(kNodes, kStems, kSpacing, kThickness);
         context->setZoom(kZoom);
         context->setInspectedProduct(storey);
         pixelsPerMetre = 1.0 / view.getUnitsPerPoint();

@@ -33,12 +33,7 @@ struct Storey : quillobench::BenchStorey {
     std::vector<CObjPointer<CProduct>> products;
 
     Storey() {
-        addWallGrid(kNodes, kSpacing, kThickness);
-        for (int k = 0; k < kStems; ++k) {
-            const float x = (k % (kNodes - 1)) * kSpacing + 0.35f, y = (k / (kNodes - 1) + 1) * kSpacing;
-            addWall({x, y - 0.35f}, {x, y - 0.05f}, kThickness);
-        }
-        joinWalls();
+        addWallGridWithStems(kNodes, kStems, kSpacing, kThickness);
         area = CXRect(-0.5f, -0.5f, (kNodes - 1) * kSpacing + 1.0f, (kNodes - 1) * kSpacing + 1.0f);
         // The scale at which the area is kSide points (pixels at 72 dpi) wide.
         context = new CViewContext(PLAN_VIEW, kSide * 0.0254f / (area.size.width * 72.0f));
@@ -57,16 +52,21 @@ Storey& storey() {
     return made;
 }
 
-void BM_WalkmanPng(benchmark::State& state) {
-    Storey& s = storey();
+// Renders and encodes the storey in the format for each iteration; the size of the last result.
+size_t encodeEachIteration(benchmark::State& state, Storey& s, EFileImageFormats format) {
     CWalkman2D walkman(&s.project);
     size_t bytes = 0;
     for (auto _ : state) {
-        const std::shared_ptr<CXData> png = walkman.ImageDataForProducts(EFIF_PNG, s.products, s.context.get(), &s.area, 0);
-        bytes = png ? png->length() : 0;
+        const std::shared_ptr<CXData> data = walkman.ImageDataForProducts(format, s.products, s.context.get(), &s.area, 0);
+        bytes = data ? data->length() : 0;
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["bytes"] = double(bytes);
+    return bytes;
+}
+
+void BM_WalkmanPng(benchmark::State& state) {
+    Storey& s = storey();
+    state.counters["bytes"] = double(encodeEachIteration(state, s, EFIF_PNG));
     state.counters["walls"] = double(s.walls().size());
 }
 BENCHMARK(BM_WalkmanPng)->Unit(benchmark::kMillisecond);
@@ -83,15 +83,7 @@ void BM_WalkmanBitmap(benchmark::State& state) {
 BENCHMARK(BM_WalkmanBitmap)->Unit(benchmark::kMillisecond);
 
 void BM_WalkmanPdf(benchmark::State& state) {
-    Storey& s = storey();
-    CWalkman2D walkman(&s.project);
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const std::shared_ptr<CXData> pdf = walkman.ImageDataForProducts(EFIF_PDF, s.products, s.context.get(), &s.area, 0);
-        bytes = pdf ? pdf->length() : 0;
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["bytes"] = double(bytes);
+    state.counters["bytes"] = double(encodeEachIteration(state, storey(), EFIF_PDF));
 }
 BENCHMARK(BM_WalkmanPdf)->Unit(benchmark::kMillisecond);
 

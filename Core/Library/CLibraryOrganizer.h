@@ -327,9 +327,6 @@ public:
                                      std::shared_ptr<CXData>* out);
     // A picture product's picture scaled to fit the square, centred on black.
     static bool createAndSavePreviewFromCImage(CImage* picture, const std::string* path, std::shared_ptr<CXData>* out);
-    // One round of an idle task chain: the step on the idle pass, a pause on a background thread,
-    // then `again` on the main queue; failures logged with the message.
-    static void scheduleIdleChain(std::function<void()> step, std::function<void()> again, const char* message);
 
     // --- Mesh cleaning ---
     // Moves the user meshes no user object and no open project uses to the temporary mirror, in

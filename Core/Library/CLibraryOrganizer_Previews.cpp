@@ -4,6 +4,7 @@
 #include "Core/Library/CLibraryOrganizer.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Environment/CIdleTaskChain.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -31,9 +32,7 @@
 #include <OgreSceneNode.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace zelkcore {
 
@@ -41,7 +40,6 @@ namespace {
 
 constexpr unsigned kPreviewSize = 512;
 constexpr float kFieldOfView = 0.7853982f;
-constexpr auto kPauseBetweenPreviews = std::chrono::nanoseconds(16000000);
 
 bool isOfClass(const CProduct* product, EClassIdentification id) { return product && product->isKindOf(id); }
 
@@ -132,7 +130,7 @@ void CLibraryOrganizer::schedulePreviewsGeneration() {
     CLibraryOrganizer* organizer = getOrganizer();
     if (!organizer || organizer->getPreviewQueueSize() == 0)
         return;
-    scheduleIdleChain(
+    CIdleTaskChain::scheduleRound(
         [] {
             if (CLibraryOrganizer* library = getOrganizer())
                 library->generateFirstQueuedPreview();
@@ -143,24 +141,6 @@ void CLibraryOrganizer::schedulePreviewsGeneration() {
                     schedulePreviewsGeneration();
         },
         "Can not generate library object preview");
-}
-
-void CLibraryOrganizer::scheduleIdleChain(std::function<void()> step, std::function<void()> again,
-                                          const char* message) {
-    pplx::cancellation_token global = pplx::cancellation_token::none();
-    if (CGlobals* globals = CGlobals::getSingleton())
-        global = globals->getGlobalCancellationTokenSource().get_token();
-    pplx::task_options onIdle(pplx::details::apple_idle_ui_scheduler::instance());
-    onIdle.set_cancellation_token(global);
-    pplx::task_options onBackground(pplx::get_ambient_scheduler());
-    onBackground.set_cancellation_token(global);
-    pplx::task_options onMainQueue(pplx::details::apple_ui_scheduler::instance());
-    onMainQueue.set_cancellation_token(global);
-    pplx::task_from_result()
-        .then(std::move(step), onIdle)
-        .then([] { std::this_thread::sleep_for(kPauseBetweenPreviews); }, onBackground)
-        .then(std::move(again), onMainQueue)
-        .then([message](pplx::task<void> finished) { pplx::log_exceptions(finished, message); }, onMainQueue);
 }
 
 void CLibraryOrganizer::generateFirstQueuedPreview() {

@@ -3,6 +3,7 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Environment/CIdleTaskChain.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -22,16 +23,13 @@
 #include <OgreException.h>
 #include <OgreMaterialManager.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace zelkcore {
 
 namespace {
 
 constexpr unsigned kPreviewSize = 256;
-constexpr auto kPauseBetweenPreviews = std::chrono::milliseconds(16);
 
 // A name from a document or a content pack must stay below the previews folder and be a
 // portable path there.
@@ -168,34 +166,18 @@ void CMaterialOrganizer::setPreviewType(EMaterialPreviewType type) {
 void CMaterialOrganizer::schedulePreviewsGeneration() {
     if (getPreviewQueueSize() == 0)
         return;
-    pplx::cancellation_token global = pplx::cancellation_token::none();
-    if (CGlobals* globals = CGlobals::getSingleton())
-        global = globals->getGlobalCancellationTokenSource().get_token();
-    pplx::task_options onIdle(pplx::details::apple_idle_ui_scheduler::instance());
-    onIdle.set_cancellation_token(global);
-    pplx::task_options onBackground(pplx::get_ambient_scheduler());
-    onBackground.set_cancellation_token(global);
-    pplx::task_options onMainQueue(pplx::details::apple_ui_scheduler::instance());
-    onMainQueue.set_cancellation_token(global);
-
     // Every step finds the catalog afresh: it may be gone by the time the loop runs the step.
-    pplx::task_from_result()
-        .then(
-            [] {
-                if (CMaterialOrganizer* organizer = getOrganizer())
-                    organizer->generateFirstQueuedPreview();
-            },
-            onIdle)
-        .then([] { std::this_thread::sleep_for(kPauseBetweenPreviews); }, onBackground)
-        .then(
-            [] {
-                if (CMaterialOrganizer* organizer = getOrganizer())
-                    if (organizer->getPreviewQueueSize() != 0)
-                        organizer->schedulePreviewsGeneration();
-            },
-            onMainQueue)
-        .then([](pplx::task<void> finished) { pplx::log_exceptions(finished, "Can not generate material preview"); },
-              onMainQueue);
+    CIdleTaskChain::scheduleRound(
+        [] {
+            if (CMaterialOrganizer* organizer = getOrganizer())
+                organizer->generateFirstQueuedPreview();
+        },
+        [] {
+            if (CMaterialOrganizer* organizer = getOrganizer())
+                if (organizer->getPreviewQueueSize() != 0)
+                    organizer->schedulePreviewsGeneration();
+        },
+        "Can not generate material preview");
 }
 
 void CMaterialOrganizer::generateFirstQueuedPreview() {

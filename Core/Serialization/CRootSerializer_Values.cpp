@@ -249,6 +249,18 @@ private:
     size_t m_length = 0;
 };
 
+// Hands the array's text to `store(text, length)`: laid out on the stack when it is short,
+// built whole otherwise.
+template <class T, class Store> void withArrayText(const T* values, unsigned count, Store store) {
+    ShortArrayText text;
+    if (text.write(values, count)) {
+        store(text.begin(), text.length());
+        return;
+    }
+    const std::string whole = arrayText(values, count);
+    store(whole.c_str(), whole.size());
+}
+
 } // namespace
 
 // The text of a value, read where the form holds it or else copied. A text of `limit` characters
@@ -540,23 +552,11 @@ bool CRootSerializer::loadValue(const char* key, float* values, unsigned count) 
 }
 
 void CRootSerializer::storeValue(const char* key, const float* values, unsigned count) {
-    ShortArrayText text;
-    if (text.write(values, count)) {
-        storePlainValue(key, text.begin(), text.length());
-        return;
-    }
-    const std::string whole = arrayText(values, count);
-    storePlainValue(key, whole.c_str(), whole.size());
+    withArrayText(values, count, [this, key](const char* text, size_t length) { storePlainValue(key, text, length); });
 }
 
 void CRootSerializer::storeValue(const char* key, const double* values, unsigned count) {
-    ShortArrayText text;
-    if (text.write(values, count)) {
-        storePlainValue(key, text.begin(), text.length());
-        return;
-    }
-    const std::string whole = arrayText(values, count);
-    storePlainValue(key, whole.c_str(), whole.size());
+    withArrayText(values, count, [this, key](const char* text, size_t length) { storePlainValue(key, text, length); });
 }
 
 bool CRootSerializer::loadValue(const char* key, std::vector<double>& values) const {

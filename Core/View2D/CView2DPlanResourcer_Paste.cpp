@@ -18,6 +18,7 @@
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
 #include "Core/Import/CBaseImporter.h"
+#include "Core/Import/CClipboardPaste.h"
 #include "Core/Import/CPastedFiles.h"
 #include "Core/Materials/CMaterialInfo.h"
 #include "Core/Model/Annotations/CImage.h"
@@ -34,48 +35,40 @@ namespace zelkcore {
 
 namespace {
 
-const std::string kProductsType = "com.vantrelsoft.quillo.arrayofzippedxmldocuments";
-const std::string kMaterialsType = "com.vantrelsoft.quillo.materialInfos";
-const std::string kLibraryObjectType = "com.vantrelsoft.quillo.object";
-const char* const kPasteFailed = "Can not paste from clipboard.";
-
 // The seven kinds of content the plan takes, in the order they are tried.
 const std::vector<std::string>& planDragTypes() {
-    static const std::vector<std::string> types = {kProductsType,
-                                                   kMaterialsType,
-                                                   CXClipboard::PDFFormatType(),
-                                                   CXClipboard::ImageFormatType(),
-                                                   CXClipboard::RtfFormatType(),
-                                                   CXClipboard::PlainTextFormatType(),
-                                                   CXClipboard::StorageItemFormatType()};
+    static const std::vector<std::string> types = {
+        CClipboardPaste::kProductsType,      CClipboardPaste::kMaterialsType, CXClipboard::PDFFormatType(),
+        CXClipboard::ImageFormatType(),      CXClipboard::RtfFormatType(),    CXClipboard::PlainTextFormatType(),
+        CXClipboard::StorageItemFormatType()};
     return types;
 }
 
-bool finite(const CXPoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
-
-const pplx::task_options& onMain() {
-    static const pplx::task_options options(pplx::details::apple_ui_scheduler::instance());
-    return options;
+bool finite(const CXPoint& point) {
+    return CClipboardPaste::isFinite(point);
 }
 
-template <class Result> void endChain(const pplx::task<Result>& chain) {
-    chain.then([](pplx::task<void> finished) {
-        try {
-            finished.get();
-        } catch (...) {
-        }
-    });
+float targetScaleOf(const CViewContext* context) {
+    return context ? context->getTargetScale() : 0.01f;
 }
 
-// The view a continuation works on; the task is cancelled when it went.
-template <class View> std::shared_ptr<View> lockOrCancel(const std::weak_ptr<View>& weak) {
-    std::shared_ptr<View> view = weak.lock();
-    if (!view || !view->getProject())
-        pplx::cancel_current_task();
-    return view;
+// Adds the new product to the structure in one undo step named `actionName` and leaves it alone
+// selected; false when the structure did not take it.
+bool insertAndSelect(CProject& project, CSelection* sel, CProduct* product, CSpatialStructure* structure,
+                     const char* actionName, bool updateAll) {
+    CCommands* commands = project.getCommands(true);
+    commands->beginUndoGrouping();
+    const bool added = commands->addProductToSpatialStructure(product, structure, false);
+    commands->setActionName(actionName);
+    commands->endUndoGrouping(added);
+    if (!added)
+        return false;
+    sel->deselectAll();
+    sel->selectProduct(CObjPointer<CProduct>(product));
+    if (UIController* controller = project.getUIController())
+        controller->updateUserInterface(true, updateAll);
+    return true;
 }
-
-float targetScaleOf(const CViewContext* context) { return context ? context->getTargetScale() : 0.01f; }
 
 } // namespace
 
@@ -102,7 +95,7 @@ bool CView2DPlanResourcer::onDragLeave(const CXClipboard&) {
 ECursorType CView2DPlanResourcer::getCursorForDragging(const CXClipboard&, CXPoint position) {
     if (m_dragType.empty())
         return ECT_OperationNotAllowed;
-    if (m_dragType != kMaterialsType)
+    if (m_dragType != CClipboardPaste::kMaterialsType)
         return ECT_DragCopy;
     const CXPoint point = getInputTransform().transformPoint(position);
     CObjPointer<CProduct> product;
@@ -118,7 +111,7 @@ void CView2DPlanResourcer::onDrop(const CXClipboard& clipboard, CXPoint position
     const CXPoint point = getInputTransform().transformPoint(position);
     if (type.empty() || !finite(point))
         return;
-    if (type != kMaterialsType) {
+    if (type != CClipboardPaste::kMaterialsType) {
         pasteImpl(clipboard, point, true);
         return;
     }
@@ -129,26 +122,19 @@ void CView2DPlanResourcer::onDrop(const CXClipboard& clipboard, CXPoint position
     const std::weak_ptr<CView2DPlanResourcer> weak =
         std::static_pointer_cast<CView2DPlanResourcer>(shared_from_this());
     const Ogre::Vector3 hit(point.x, point.y, 0.0f);
-    endChain(clipboard.getContentVectorAsync(kMaterialsType)
-                 .then(
-                     [weak, product, slot, hit](CXClipboard::DataVector data) {
-                         const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                         const std::shared_ptr<CMaterialInfo> material =
-                             data.empty() ? nullptr : CMaterialInfo::fromData(data.front());
-                         if (!material)
-                             pplx::cancel_current_task();
-                         CCommands* commands = view->getProject()->getCommands(true);
-                         commands->beginUndoGrouping();
-                         const bool applied = view->applyMaterialToProduct(product, hit, int(slot), material);
-                         // The plan shows the new material at once.
-                         if (applied) {
-                             commands->setProduct2DRepresentationType(product.get(), PLAN_VIEW, 1);
-                             commands->setActionName("Set Material");
-                         }
-                         commands->endUndoGrouping(applied);
-                     },
-                     onMain())
-                 .then([](pplx::task<void> t) { pplx::log_exceptions(t, kPasteFailed); }));
+    CClipboardPaste::dropMaterial(
+        clipboard, weak,
+        [product, slot, hit](CView2DPlanResourcer& view, const std::shared_ptr<CMaterialInfo>& material) {
+            CCommands* commands = view.getProject()->getCommands(true);
+            commands->beginUndoGrouping();
+            const bool applied = view.applyMaterialToProduct(product, hit, int(slot), material);
+            // The plan shows the new material at once.
+            if (applied) {
+                commands->setProduct2DRepresentationType(product.get(), PLAN_VIEW, 1);
+                commands->setActionName("Set Material");
+            }
+            commands->endUndoGrouping(applied);
+        });
 }
 
 void CView2DPlanResourcer::paste(const CXClipboard& clipboard, CXPoint point) {
@@ -164,18 +150,9 @@ void CView2DPlanResourcer::pasteImpl(const CXClipboard& clipboard, CXPoint point
         return;
     }
     const std::weak_ptr<CView2DPlanResourcer> weak = self;
-    const auto logged = [](pplx::task<void> t) { pplx::log_exceptions(t, kPasteFailed); };
 
-    if (clipboard.contains(kProductsType)) {
-        const bool fromLibrary = clipboard.contains(kLibraryObjectType);
-        endChain(clipboard.getContentVectorAsync(kProductsType)
-                     .then(
-                         [weak, point, fromLibrary](CXClipboard::DataVector documents) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             view->pasteObjects(documents, nullptr, point, fromLibrary, fromLibrary);
-                         },
-                         onMain())
-                     .then(logged));
+    if (clipboard.contains(CClipboardPaste::kProductsType)) {
+        CClipboardPaste::pasteProducts(clipboard, weak, point);
         return;
     }
     if (clipboard.contains(CXClipboard::StorageItemFormatType())) {
@@ -188,88 +165,48 @@ void CView2DPlanResourcer::pasteImpl(const CXClipboard& clipboard, CXPoint point
                 host->pastePasteboardDataToPoint(point);
         if (pictures.empty())
             return;
-        endChain(CPastedFiles::copyPictures(pictures)
-                     .then(
-                         [weak, point](std::vector<std::string> paths) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             UIController* controller = view->getProject()->getUIController();
-                             if (!controller) {
-                                 for (const std::string& path : paths)
-                                     CPastedFiles::removeCopy(path);
-                                 pplx::cancel_current_task();
-                             }
-                             controller->queueActivity([weak, paths, point] {
-                                 pplx::task<void> chain = pplx::task_from_result();
-                                 for (const std::string& path : paths)
-                                     chain = chain.then(
-                                         [weak, path, point](pplx::task<void> before) {
-                                             try {
-                                                 before.get();
-                                             } catch (...) {
-                                             }
-                                             return askAndPastePicture(weak, path, point);
-                                         },
-                                         onMain());
-                                 return chain;
-                             });
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::pastePictureCopies(
+            pictures, weak, [weak, point](const std::string& path) { return askAndPastePicture(weak, path, point); });
         return;
     }
     if (clipboard.contains(CXClipboard::PDFFormatType())) {
-        endChain(clipboard.getRawContentAsync(CXClipboard::PDFFormatType())
-                     .then(
-                         [weak, point](std::shared_ptr<CXData> data) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             const std::string path = CBaseImporter::newTemporaryPicturePath("pdf");
-                             CXFileManager::addTmpPath(path);
-                             if (!data || data->length() == 0 || data->length() > CXPictureLimits::kMaxFileBytes ||
-                                 !data->writeToFile(path.c_str(), true))
-                                 pplx::cancel_current_task();
-                             view->pasteImageAtPoint(false, path, point);
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::continueOnView(clipboard.getRawContentAsync(CXClipboard::PDFFormatType()), weak,
+                                        [point](CView2DPlanResourcer& view, std::shared_ptr<CXData> data) {
+                                            const std::string path = CBaseImporter::newTemporaryPicturePath("pdf");
+                                            CXFileManager::addTmpPath(path);
+                                            if (!data || data->length() == 0 ||
+                                                data->length() > CXPictureLimits::kMaxFileBytes ||
+                                                !data->writeToFile(path.c_str(), true))
+                                                pplx::cancel_current_task();
+                                            view.pasteImageAtPoint(false, path, point);
+                                        });
         return;
     }
     if (clipboard.contains(CXClipboard::ImageFormatType())) {
-        endChain(clipboard.getImageAsync()
-                     .then(
-                         [weak, point](std::shared_ptr<CXData> data) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             const std::string path = CBaseImporter::convertImageAndSaveInTemp(data, "png");
-                             if (path.empty())
-                                 pplx::cancel_current_task();
-                             view->pasteImageAtPoint(false, path, point);
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::continueOnView(
+            clipboard.getImageAsync(), weak, [point](CView2DPlanResourcer& view, std::shared_ptr<CXData> data) {
+                const std::string path = CBaseImporter::convertImageAndSaveInTemp(data, "png");
+                if (path.empty())
+                    pplx::cancel_current_task();
+                view.pasteImageAtPoint(false, path, point);
+            });
         return;
     }
     if (clipboard.contains(CXClipboard::RtfFormatType())) {
-        endChain(clipboard.getRtfAsync()
-                     .then(
-                         [weak, point](std::string rtf) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             CXAttributedString text;
-                             if (!text.setRtfText(rtf))
-                                 pplx::cancel_current_task();
-                             view->pasteTextAtPoint(text, point);
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::continueOnView(clipboard.getRtfAsync(), weak,
+                                        [point](CView2DPlanResourcer& view, std::string rtf) {
+                                            CXAttributedString text;
+                                            if (!text.setRtfText(rtf))
+                                                pplx::cancel_current_task();
+                                            view.pasteTextAtPoint(text, point);
+                                        });
         return;
     }
     if (clipboard.contains(CXClipboard::PlainTextFormatType())) {
-        endChain(clipboard.getPlainTextAsync()
-                     .then(
-                         [weak, point](std::string plain) {
-                             const std::shared_ptr<CView2DPlanResourcer> view = lockOrCancel(weak);
-                             view->pasteTextAtPoint(CXAttributedString(plain, CXTextAttributes()), point);
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::continueOnView(clipboard.getPlainTextAsync(), weak,
+                                        [point](CView2DPlanResourcer& view, std::string plain) {
+                                            view.pasteTextAtPoint(CXAttributedString(plain, CXTextAttributes()), point);
+                                        });
         return;
     }
     if (!fromDrop)
@@ -298,7 +235,7 @@ pplx::task<void> CView2DPlanResourcer::askAndPastePicture(const std::weak_ptr<CV
                     return pplx::task_from_result();
                 return CPastedFiles::showImportFailed(path, view->getDialogHost());
             },
-            onMain());
+            CClipboardPaste::onMain());
 }
 
 bool CView2DPlanResourcer::pasteImageAtPoint(bool as3D, const std::string& path, CXPoint point) {
@@ -321,19 +258,7 @@ bool CView2DPlanResourcer::pasteImageAtPoint(bool as3D, const std::string& path,
     if (!picture || !picture->image())
         return false;
     picture->moveTo(Ogre::Vector3(point.x, point.y, 0.0f), false);
-    CCommands* commands = project->getCommands(true);
-    commands->beginUndoGrouping();
-    const bool added = commands->addProductToSpatialStructure(picture.get(), structure.get(), false);
-    commands->setActionName("Insert Image");
-    commands->endUndoGrouping(added);
-    if (!added)
-        return false;
-    CSelection* sel = selection();
-    sel->deselectAll();
-    sel->selectProduct(CObjPointer<CProduct>(picture.get()));
-    if (UIController* controller = project->getUIController())
-        controller->updateUserInterface(true, true);
-    return true;
+    return insertAndSelect(*project, selection(), picture.get(), structure.get(), "Insert Image", true);
 }
 
 bool CView2DPlanResourcer::pasteSpriteWithTexture(const std::string& textureName, const CXPoint& point) {
@@ -351,19 +276,7 @@ bool CView2DPlanResourcer::pasteSpriteWithTexture(const std::string& textureName
     if (!sprite)
         return false;
     sprite->moveTo(Ogre::Vector3(point.x, point.y, 0.0f), false);
-    CCommands* commands = project->getCommands(true);
-    commands->beginUndoGrouping();
-    const bool added = commands->addProductToSpatialStructure(sprite.get(), structure.get(), false);
-    commands->setActionName("Insert Image");
-    commands->endUndoGrouping(added);
-    if (!added)
-        return false;
-    CSelection* sel = selection();
-    sel->deselectAll();
-    sel->selectProduct(CObjPointer<CProduct>(sprite.get()));
-    if (UIController* controller = project->getUIController())
-        controller->updateUserInterface(true, true);
-    return true;
+    return insertAndSelect(*project, selection(), sprite.get(), structure.get(), "Insert Image", true);
 }
 
 bool CView2DPlanResourcer::pasteTextAtPoint(const CXAttributedString& text, const CXPoint& point) {
@@ -382,19 +295,7 @@ bool CView2DPlanResourcer::pasteTextAtPoint(const CXAttributedString& text, cons
     if (CXText* body = annotation->getText())
         body->setAttributedString(text);
     annotation->onTextChanged();
-    CCommands* commands = project->getCommands(true);
-    commands->beginUndoGrouping();
-    const bool added = commands->addProductToSpatialStructure(annotation.get(), structure.get(), false);
-    commands->setActionName("Insert Text Annotation");
-    commands->endUndoGrouping(added);
-    if (!added)
-        return false;
-    CSelection* sel = selection();
-    sel->deselectAll();
-    sel->selectProduct(CObjPointer<CProduct>(annotation.get()));
-    if (UIController* controller = project->getUIController())
-        controller->updateUserInterface(true, false);
-    return true;
+    return insertAndSelect(*project, selection(), annotation.get(), structure.get(), "Insert Text Annotation", false);
 }
 
 } // namespace zelkcore

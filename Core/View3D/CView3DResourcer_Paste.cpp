@@ -4,8 +4,10 @@
 #include "Core/View3D/CView3DResourcer.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/CKeyEventArgs.h"
 #include "Core/Commands/COperationData.h"
 #include "Core/Commands/CSelection.h"
+#include "Core/Commands/EKeyModifiers.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXClipboard.h"
@@ -13,10 +15,9 @@
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXFileManager.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Import/CBaseImporter.h"
+#include "Core/Import/CClipboardPaste.h"
 #include "Core/Import/CPastedFiles.h"
 #include "Core/Materials/CMaterialInfo.h"
 #include "Core/Materials/CMaterialOrganizer.h"
@@ -30,9 +31,9 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/View2D/ECursorType.h"
 #include "Core/View3D/I3DHostView.h"
 #include "Core/View3D/PickedElementInfo.h"
-#include "Core/View2D/ECursorType.h"
 #include "Core/Walls/CPanel.h"
 #include "Core/Walls/CPanelHost.h"
 
@@ -45,40 +46,17 @@ namespace zelkcore {
 
 namespace {
 
-const std::string kProductsType = "com.vantrelsoft.quillo.arrayofzippedxmldocuments";
-const std::string kMaterialsType = "com.vantrelsoft.quillo.materialInfos";
-const std::string kLibraryObjectType = "com.vantrelsoft.quillo.object";
-const char* const kPasteFailed = "Can not paste from clipboard.";
-
 const std::vector<std::string>& dragTypes3D() {
-    static const std::vector<std::string> types = {kProductsType, kMaterialsType, CXClipboard::ImageFormatType(),
+    static const std::vector<std::string> types = {CClipboardPaste::kProductsType, CClipboardPaste::kMaterialsType,
+                                                   CXClipboard::ImageFormatType(),
                                                    CXClipboard::StorageItemFormatType()};
     return types;
 }
 
-bool finite(const CXPoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+bool finite(const CXPoint& point) {
+    return CClipboardPaste::isFinite(point);
+}
 bool finite(const Ogre::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-const pplx::task_options& onMain() {
-    static const pplx::task_options options(pplx::details::apple_ui_scheduler::instance());
-    return options;
-}
-
-template <class Result> void endChain(const pplx::task<Result>& chain) {
-    chain.then([](pplx::task<void> finished) {
-        try {
-            finished.get();
-        } catch (...) {
-        }
-    });
-}
-
-std::shared_ptr<CView3DResourcer> lockOrCancel(const std::weak_ptr<CView3DResourcer>& weak) {
-    std::shared_ptr<CView3DResourcer> view = weak.lock();
-    if (!view || !view->getProject())
-        pplx::cancel_current_task();
-    return view;
-}
 
 CBuildingStorey* firstStoreyOf(const CProject* project) {
     const CSite* site = project ? project->getSite() : nullptr;
@@ -115,7 +93,7 @@ bool CView3DResourcer::onDragLeave(const CXClipboard&) {
 }
 
 ECursorType CView3DResourcer::getCursorForDragging(const CXClipboard&, CXPoint position) {
-    if (m_dragType == kMaterialsType) {
+    if (m_dragType == CClipboardPaste::kMaterialsType) {
         const CXPoint point = getInputTransform().transformPoint(position);
         CProject* project = getProject();
         PickedProductInfo picked;
@@ -136,7 +114,7 @@ void CView3DResourcer::onDrop(const CXClipboard& clipboard, CXPoint position) {
     const CXPoint point = getInputTransform().transformPoint(position);
     if (type.empty() || !finite(point))
         return;
-    if (type != kMaterialsType) {
+    if (type != CClipboardPaste::kMaterialsType) {
         pasteImpl(clipboard, point, true);
         return;
     }
@@ -146,18 +124,10 @@ void CView3DResourcer::onDrop(const CXClipboard& clipboard, CXPoint position) {
     } catch (const std::bad_weak_ptr&) {
         return;
     }
-    endChain(clipboard.getContentVectorAsync(kMaterialsType)
-                 .then(
-                     [weak, point](CXClipboard::DataVector data) {
-                         const std::shared_ptr<CView3DResourcer> view = lockOrCancel(weak);
-                         const std::shared_ptr<CMaterialInfo> material =
-                             data.empty() ? nullptr : CMaterialInfo::fromData(data.front());
-                         if (!material)
-                             pplx::cancel_current_task();
-                         view->applyMaterialToSubmesh(material, point, nullptr);
-                     },
-                     onMain())
-                 .then([](pplx::task<void> t) { pplx::log_exceptions(t, kPasteFailed); }));
+    CClipboardPaste::dropMaterial(clipboard, weak,
+                                  [point](CView3DResourcer& view, const std::shared_ptr<CMaterialInfo>& material) {
+                                      view.applyMaterialToSubmesh(material, point, nullptr);
+                                  });
 }
 
 void CView3DResourcer::paste(const CXClipboard& clipboard, CXPoint point) {
@@ -172,16 +142,8 @@ void CView3DResourcer::pasteImpl(const CXClipboard& clipboard, CXPoint point, bo
     } catch (const std::bad_weak_ptr&) {
         return;
     }
-    const auto logged = [](pplx::task<void> t) { pplx::log_exceptions(t, kPasteFailed); };
-    if (clipboard.contains(kProductsType)) {
-        const bool fromLibrary = clipboard.contains(kLibraryObjectType);
-        endChain(clipboard.getContentVectorAsync(kProductsType)
-                     .then(
-                         [weak, point, fromLibrary](CXClipboard::DataVector documents) {
-                             lockOrCancel(weak)->pasteObjects(documents, nullptr, point, fromLibrary, fromLibrary);
-                         },
-                         onMain())
-                     .then(logged));
+    if (clipboard.contains(CClipboardPaste::kProductsType)) {
+        CClipboardPaste::pasteProducts(clipboard, weak, point);
         return;
     }
     if (clipboard.contains(CXClipboard::StorageItemFormatType())) {
@@ -203,47 +165,18 @@ void CView3DResourcer::pasteImpl(const CXClipboard& clipboard, CXPoint point, bo
                 host->pastePasteboardDataToPoint(point);
         if (pictures.empty())
             return;
-        endChain(CPastedFiles::copyPictures(pictures)
-                     .then(
-                         [weak, point, picked, fromDrop](std::vector<std::string> paths) {
-                             const std::shared_ptr<CView3DResourcer> view = lockOrCancel(weak);
-                             UIController* controller = view->getProject()->getUIController();
-                             if (!controller) {
-                                 for (const std::string& path : paths)
-                                     CPastedFiles::removeCopy(path);
-                                 pplx::cancel_current_task();
-                             }
-                             controller->queueActivity([weak, paths, point, picked, fromDrop] {
-                                 pplx::task<void> chain = pplx::task_from_result();
-                                 for (const std::string& path : paths)
-                                     chain = chain.then(
-                                         [weak, path, point, picked, fromDrop](pplx::task<void> before) {
-                                             try {
-                                                 before.get();
-                                             } catch (...) {
-                                             }
-                                             return askAndPastePicture(weak, path, point,
-                                                                       fromDrop ? picked : nullptr);
-                                         },
-                                         onMain());
-                                 return chain;
-                             });
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::pastePictureCopies(pictures, weak, [weak, point, picked, fromDrop](const std::string& path) {
+            return askAndPastePicture(weak, path, point, fromDrop ? picked : nullptr);
+        });
         return;
     }
     if (clipboard.contains(CXClipboard::ImageFormatType())) {
-        endChain(clipboard.getImageAsync()
-                     .then(
-                         [weak, point](std::shared_ptr<CXData> data) {
-                             const std::shared_ptr<CView3DResourcer> view = lockOrCancel(weak);
-                             const std::string path = CBaseImporter::convertImageAndSaveInTemp(data, "png");
-                             if (path.empty() || !view->pasteImageAtPoint(true, path, point))
-                                 pplx::cancel_current_task();
-                         },
-                         onMain())
-                     .then(logged));
+        CClipboardPaste::continueOnView(
+            clipboard.getImageAsync(), weak, [point](CView3DResourcer& view, std::shared_ptr<CXData> data) {
+                const std::string path = CBaseImporter::convertImageAndSaveInTemp(data, "png");
+                if (path.empty() || !view.pasteImageAtPoint(true, path, point))
+                    pplx::cancel_current_task();
+            });
     }
 }
 
@@ -276,7 +209,7 @@ pplx::task<void> CView3DResourcer::askAndPastePicture(const std::weak_ptr<CView3
                 }
                 return finish(alive->pasteImageAtPoint(answer == 1, path, point, picked.get()));
             },
-            onMain());
+            CClipboardPaste::onMain());
 }
 
 // ---- Placing ----

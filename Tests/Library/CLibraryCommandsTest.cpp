@@ -28,15 +28,6 @@ std::string guid(int n) {
     return text;
 }
 
-std::string names(const CLibraryOrganizer& library, const std::string& category) {
-    std::vector<CBaseOrganizer::BasicItemInfo> rows;
-    library.getItemsInfoForCategory(category, rows);
-    std::string out;
-    for (const auto& row : rows)
-        out += row.m_name + ";";
-    return out;
-}
-
 // A user library with six objects in one category, driven through the recording commands.
 struct Library {
     LibraryLocations folders;
@@ -62,13 +53,13 @@ struct Library {
         for (size_t i = states.size() - 1; i > 0; --i) {
             ASSERT_TRUE(undo.canUndo()) << i;
             undo.undo();
-            EXPECT_EQ(names(library, category), states[i - 1]) << "undo to " << i - 1;
+            EXPECT_EQ(itemNames(library, category), states[i - 1]) << "undo to " << i - 1;
             expectFilesEqualMemory(library, folders, "undo to " + std::to_string(i - 1));
         }
         for (size_t i = 1; i < states.size(); ++i) {
             ASSERT_TRUE(undo.canRedo()) << i;
             undo.redo();
-            EXPECT_EQ(names(library, category), states[i]) << "redo to " << i;
+            EXPECT_EQ(itemNames(library, category), states[i]) << "redo to " << i;
             expectFilesEqualMemory(library, folders, "redo to " + std::to_string(i));
         }
     }
@@ -76,7 +67,7 @@ struct Library {
 
 TEST(CLibraryCommands, deletingThreeAndMovingAreUndoneToTheFormerPositions) {
     Library fixture;
-    std::vector<std::string> states{names(fixture.library, "Furnishing/Sofas")};
+    std::vector<std::string> states{itemNames(fixture.library, "Furnishing/Sofas")};
     EXPECT_EQ(states[0], "Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;");
 
     ASSERT_TRUE(fixture.commands.deleteLibraryObjects({{guid(1), "Furnishing/Sofas/Sofa 1"},
@@ -84,27 +75,27 @@ TEST(CLibraryCommands, deletingThreeAndMovingAreUndoneToTheFormerPositions) {
                                                        {guid(4), "Furnishing/Sofas/Sofa 4"}},
                                                       "Delete Object"));
     fixture.step();
-    states.push_back(names(fixture.library, "Furnishing/Sofas"));
+    states.push_back(itemNames(fixture.library, "Furnishing/Sofas"));
     EXPECT_EQ(states.back(), "Sofa 0;Sofa 2;Sofa 5;");
     // The files of the deleted objects are parked, not lost.
     EXPECT_FALSE(fs::exists(fixture.folders.items(fixture.folders.user()) / (guid(3) + ".xml")));
     expectFilesEqualMemory(fixture.library, fixture.folders, "after the delete");
 
     fixture.undo.undo();
-    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), states[0]);
+    EXPECT_EQ(itemNames(fixture.library, "Furnishing/Sofas"), states[0]);
     fixture.undo.redo();
 
     fixture.undo.undo();
     ASSERT_TRUE(fixture.commands.moveLibraryObject(guid(2), "Furnishing/Sofas/Sofa 2", 2, 5, "Move Object"));
     fixture.step();
-    states = {states[0], names(fixture.library, "Furnishing/Sofas")};
+    states = {states[0], itemNames(fixture.library, "Furnishing/Sofas")};
     EXPECT_EQ(states.back(), "Sofa 0;Sofa 1;Sofa 3;Sofa 4;Sofa 5;Sofa 2;");
     ASSERT_TRUE(fixture.commands.deleteLibraryObjects({{guid(1), "Furnishing/Sofas/Sofa 1"},
                                                        {guid(3), "Furnishing/Sofas/Sofa 3"},
                                                        {guid(4), "Furnishing/Sofas/Sofa 4"}},
                                                       "Delete Object"));
     fixture.step();
-    states.push_back(names(fixture.library, "Furnishing/Sofas"));
+    states.push_back(itemNames(fixture.library, "Furnishing/Sofas"));
     fixture.undoAndRedoAll(states, "Furnishing/Sofas");
 }
 
@@ -123,7 +114,7 @@ TEST(CLibraryCommands, addingAnObjectWhereItSitsGivesCopyNamesPerId) {
     EXPECT_EQ(added[1].second, "Furnishing/Sofas/Sofa 0 copy (1)");
     EXPECT_EQ(added[2].second, "Furnishing/Sofas/Sofa 0 copy (2)");
     EXPECT_EQ(added[3], (CLibraryCommands::IdAndFullName{guid(9), "Furnishing/Sofas/Sofa 0"}));
-    const std::string after = names(fixture.library, "Furnishing/Sofas");
+    const std::string after = itemNames(fixture.library, "Furnishing/Sofas");
     fixture.undoAndRedoAll({"Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;", after}, "Furnishing/Sofas");
 }
 
@@ -135,7 +126,7 @@ TEST(CLibraryCommands, editsAndSubstitutionsAreUndoneWithTheirTexts) {
     fixture.step();
     EXPECT_TRUE(newId.empty());
     EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "Soft");
-    const std::string edited = names(fixture.library, "Furnishing/Sofas");
+    const std::string edited = itemNames(fixture.library, "Furnishing/Sofas");
     EXPECT_EQ(edited, "Sofa 0;Sofa 1;Couch;Sofa 3;Sofa 4;Sofa 5;");
 
     ASSERT_TRUE(fixture.commands.substituteLibraryObject(guid(2), "Furnishing/Sofas/Couch",
@@ -150,10 +141,10 @@ TEST(CLibraryCommands, editsAndSubstitutionsAreUndoneWithTheirTexts) {
               std::string::npos);
     fixture.undo.undo();
     EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "");
-    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), "Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;");
+    EXPECT_EQ(itemNames(fixture.library, "Furnishing/Sofas"), "Sofa 0;Sofa 1;Sofa 2;Sofa 3;Sofa 4;Sofa 5;");
     expectFilesEqualMemory(fixture.library, fixture.folders, "after both undos");
     fixture.undo.redo();
-    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), edited);
+    EXPECT_EQ(itemNames(fixture.library, "Furnishing/Sofas"), edited);
     EXPECT_EQ(fixture.library.getObjectById(guid(2))->m_description, "Soft");
     expectFilesEqualMemory(fixture.library, fixture.folders, "after the redo");
 }
@@ -194,7 +185,7 @@ TEST(CLibraryCommands, thePlainInstanceChangesTheSameAndRecordsNothing) {
     zelkcore::CXEventCenter::removeObserver(&notifications);
     fixture.step();
     EXPECT_EQ(notifications, 2);
-    EXPECT_EQ(names(fixture.library, "Furnishing/Sofas"), "Sofa 5;Sofa 1;Sofa 2;Sofa 3;Sofa 4;");
+    EXPECT_EQ(itemNames(fixture.library, "Furnishing/Sofas"), "Sofa 5;Sofa 1;Sofa 2;Sofa 3;Sofa 4;");
     EXPECT_FALSE(fixture.undo.canUndo());
     expectFilesEqualMemory(fixture.library, fixture.folders, "plain");
 }

@@ -91,22 +91,10 @@ protected:
                 if (library->isPresentCategory(path))
                     library->getCommands()->removeLibraryCategory(path, "");
     }
-    std::string names(const std::string& category) const {
-        std::vector<CBaseOrganizer::BasicItemInfo> rows;
-        library->getItemsInfoForCategory(category, rows);
-        std::string out;
-        for (const auto& row : rows)
-            out += row.m_name + ";";
-        return out;
-    }
+    std::string names(const std::string& category) const { return itemNames(*library, category); }
     // A second library read from the same folders has what this one has in memory.
     void expectFilesEqualMemory(const std::string& step) {
-        std::vector<std::pair<std::string, int>> locations;
-        for (const auto& [path, type] : globals()->getResourceRoots())
-            locations.emplace_back(path, int(type));
-        CLibraryOrganizer fresh;
-        fresh.initLibrary(locations);
-        EXPECT_EQ(dumpTree(*fresh.getRoot()), dumpTree(*library->getRoot())) << step;
+        EXPECT_EQ(treeReadAfresh(*globals()), dumpTree(*library->getRoot())) << step;
     }
     void step() { library->getUndoManager()->closeImplicitGroup(); }
 

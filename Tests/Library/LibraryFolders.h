@@ -111,6 +111,26 @@ inline std::string dumpTree(const zelkcore::CBaseOrganizer::CCategoryItem& categ
     return out;
 }
 
+// The names of the category's items in order, each followed by ";".
+inline std::string itemNames(const zelkcore::CLibraryOrganizer& library, const std::string& category) {
+    std::vector<zelkcore::CBaseOrganizer::BasicItemInfo> rows;
+    library.getItemsInfoForCategory(category, rows);
+    std::string out;
+    for (const auto& row : rows)
+        out += row.m_name + ";";
+    return out;
+}
+
+// The tree a second library reads from the environment's resource folders, as dumpTree() gives it.
+inline std::string treeReadAfresh(const zelkcore::CGlobals& globals) {
+    std::vector<std::pair<std::string, int>> locations;
+    for (const auto& [path, type] : globals.getResourceRoots())
+        locations.emplace_back(path, int(type));
+    zelkcore::CLibraryOrganizer fresh;
+    fresh.initLibrary(locations);
+    return dumpTree(*fresh.getRoot());
+}
+
 // A content bundle, a content pack, the user's folder and its temporary mirror.
 class LibraryLocations {
 public:

@@ -26,6 +26,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/Window3DHelpers.h"
 #include "Tests/Support/SavedDocuments.h"
 #include "Tests/View3D/CollisionRoom.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
@@ -124,18 +125,9 @@ protected:
         Ogre::MeshManager::getSingleton().remove("dropPasteBox.mesh", "General");
     }
     CObjPointer<CWall> addWall(const Ogre::Vector3& from, const CXPoint& to, float thickness) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(m_storey, from, 2.5f, thickness);
-        m_storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, to, false);
-        return wall;
+        return addWallTo(m_storey, from, to, thickness);
     }
-    void refresh() {
-        m_controller->updateUserInterface(true, true);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        if (CView3DResourcer* view = m_view ? m_view->getViewResourcer() : nullptr)
-            QTest::qWaitFor([view] { return !view->needsRedraw(); }, 2000);
-    }
+    void refresh() { refreshWindow(m_controller, m_view); }
     // Lets the clipboard readers and their continuations run until `done`.
     static bool settle(const std::function<bool()>& done) {
         const bool reached = QTest::qWaitFor(done, 5000);
@@ -158,14 +150,14 @@ protected:
                     found.push_back(typed);
         return found;
     }
+    // The furniture a drop or paste added: the last one, or the first when the last is the chair.
+    CFurniture* otherFurniture() const {
+        const std::vector<CFurniture*> all = productsOf<CFurniture>();
+        return all.back() == chair.get() ? all.front() : all.back();
+    }
     // The plan point as the plan host's widget shows it.
     QPointF planWidgetPoint(const CXPoint& model) const { return m_window->get2DView()->widgetPointOf(model); }
-    QPoint pointOf3D(const Ogre::Vector3& world) const {
-        const Ogre::Camera* camera = m_view->camera();
-        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
-        return QPoint(int(std::lround(0.5 * (ndc.x + 1.0) * m_view->width())),
-                      int(std::lround(0.5 * (1.0 - ndc.y) * m_view->height())));
-    }
+    QPoint pointOf3D(const Ogre::Vector3& world) const { return widgetPointOf3D(*m_view, world); }
     // A drag with the data entering the widget, moving and dropping at the point.
     static void dragAndDrop(QWidget* widget, const QMimeData& data, const QPointF& at) {
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -375,8 +367,7 @@ TEST_F(DropPasteWindow, aBitmapPastesAsAPlanPictureAndDroppedProductsLandAtTheDr
             return dropped;
         },
         "Paste", [&] {
-            CFurniture* pasted = productsOf<CFurniture>().back() == chair.get() ? productsOf<CFurniture>().front()
-                                                                                 : productsOf<CFurniture>().back();
+            CFurniture* pasted = otherFurniture();
             ASSERT_NE(pasted, chair.get());
             const Ogre::Vector3 centre = pasted->getWorldAABB(0).getCenter();
             EXPECT_NEAR(centre.x, dropAt.x, 0.05f);
@@ -435,8 +426,7 @@ TEST_F(DropPasteWindow, dropsOnThe3DViewPlaceProductsPaintSidesAndAskAboutPictur
             return dropped;
         },
         "Paste", [&] {
-            CFurniture* dropped = productsOf<CFurniture>().back() == chair.get() ? productsOf<CFurniture>().front()
-                                                                                  : productsOf<CFurniture>().back();
+            CFurniture* dropped = otherFurniture();
             ASSERT_NE(dropped, chair.get());
             EXPECT_EQ(dropped->getParent(), m_storey);
             // Half its one-metre depth in front of the wall along the pointer's ray, its bottom

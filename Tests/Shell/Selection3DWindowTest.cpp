@@ -25,6 +25,7 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallPanel.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/Window3DHelpers.h"
 #include "Tests/Support/SavedDocuments.h"
 #include "Tests/View3D/CollisionRoom.h"
 #include "Tests/Walls/OpeningFixtures.h"
@@ -111,10 +112,7 @@ protected:
     }
 
     CObjPointer<CWall> addWall(const Ogre::Vector3& from, const CXPoint& to, float thickness) {
-        CObjPointer<CWall> wall = CWall::createEmptyWall(m_storey, from, 2.5f, thickness);
-        m_storey->addProduct(wall.get());
-        wall->moveXYControlTo(2, to, false);
-        return wall;
+        return addWallTo(m_storey, from, to, thickness);
     }
     CObjPointer<CFurniture> addFurniture(const std::string& name, const Ogre::MeshPtr& mesh, const Ogre::Vector3& at) {
         CObjPointer<CFurniture> furniture =
@@ -127,20 +125,9 @@ protected:
     }
     // What the window does between two events: the views brought up to date and the 3D view
     // drawn (the view drops pointer moves while a frame is pending).
-    void refresh() {
-        m_controller->updateUserInterface(true, true);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        if (CView3DResourcer* view = m_view ? m_view->getViewResourcer() : nullptr)
-            QTest::qWaitFor([view] { return !view->needsRedraw(); }, 2000);
-    }
+    void refresh() { refreshWindow(m_controller, m_view); }
     // The widget point that shows a world point.
-    QPoint pointOf(const Ogre::Vector3& world) const {
-        const Ogre::Camera* camera = m_view->camera();
-        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
-        return QPoint(int(std::lround(0.5 * (ndc.x + 1.0) * m_view->width())),
-                      int(std::lround(0.5 * (1.0 - ndc.y) * m_view->height())));
-    }
+    QPoint pointOf(const Ogre::Vector3& world) const { return widgetPointOf3D(*m_view, world); }
     // Each press waits out the double-click interval, so that it is a press of its own.
     static void pause() { QTest::qWait(QApplication::doubleClickInterval() + 50); }
     void click(const Ogre::Vector3& world, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -1,6 +1,7 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -21,17 +22,14 @@ void logDecoderMessage(FREE_IMAGE_FORMAT, const char* message) { CXLogMessage(0,
 
 void initialiseDecoders() {
     static const bool initialised = [] {
-        FreeImage_Initialise(FALSE);
+        CXFreeImage::initialise();
         FreeImage_SetOutputMessage(&logDecoderMessage);
         return true;
     }();
     (void)initialised;
 }
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+using Bitmap = CXFreeImage::Bitmap;
 
 // Any decoded bitmap as 32 bits with alpha, the only layout the copy below reads.
 Bitmap to32Bits(Bitmap bitmap) {
@@ -64,10 +62,7 @@ void unpremultiplied(uint32_t argb, BYTE* bgra) {
     bgra[FI_RGBA_ALPHA] = static_cast<BYTE>(a);
 }
 
-struct MemoryDeleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+using Memory = CXFreeImage::Memory;
 
 // The decoded bitmap as the core's pixels; null when it is too large to hold. `what` names the
 // source in the log.

@@ -1,5 +1,6 @@
 #include "Core/Foundation/Graphics/CXPictureLimits.h"
 
+#include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -15,23 +16,10 @@ namespace zelkcore {
 
 namespace {
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+using Bitmap = CXFreeImage::Bitmap;
+using Memory = CXFreeImage::Memory;
 
-struct MemoryDeleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
-
-void initialiseDecoders() {
-    static const bool initialised = [] {
-        FreeImage_Initialise(FALSE);
-        return true;
-    }();
-    (void)initialised;
-}
+void initialiseDecoders() { CXFreeImage::initialise(); }
 
 // The header alone: formats that cannot be read without their pixels are refused, since their
 // size would only be known after decoding.
