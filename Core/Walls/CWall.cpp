@@ -15,6 +15,7 @@
 #include "Core/Walls/CMoulding.h"
 #include "Core/Walls/CPanel.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace zelkcore {
@@ -28,9 +29,15 @@ const char* const kSecondSideMaterial = "{a6f3e02a-d7d8-0f41-8aa3-8ef13c2b3b5d}"
 
 bool differs(float a, float b) { return std::fabs(a - b) > kFloatEpsilon; }
 
+uint64_t nextCreationOrder() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
-CWall::CWall(CSpatialStructure* parent, bool newGuid) : CBuildingElement(parent, newGuid) {
+CWall::CWall(CSpatialStructure* parent, bool newGuid)
+    : CBuildingElement(parent, newGuid), m_creationOrder(nextCreationOrder()) {
     for (auto& vertex : m_controlVertexes)
         vertex = Ogre::Vector3::ZERO;
     // On a wall the bit a product is born with means unlinked end heights; a new wall's are linked.

@@ -223,6 +223,10 @@ public:
     EWallType getWallType() const { return m_wallType; }
     bool setWallType(EWallType type);
     int getCreationTool() const { return m_creationTool; }
+    // Which of two walls was made later in this session, the walls read from a document taking
+    // their turns as they are read. Not stored: it only settles which of two walls lying exactly
+    // on each other the joint rebuild keeps, which must not hang on their random identifiers.
+    uint64_t getCreationOrder() const { return m_creationOrder; }
     void setCreationTool(int tool) { m_creationTool = tool; }
     float getArcRadius() const { return m_arcRadius; }
     float getArcPrecision() const { return m_arcPrecision; }
@@ -448,6 +452,7 @@ private:
     EWallType m_wallType = EWT_StoreyWall;
     mutable std::unique_ptr<CWall3DModeller> m_wall3DModeller;
     int m_creationTool = 0;
+    uint64_t m_creationOrder = 0;
     CWallConnection m_connections[2];
     Plan m_plan;
     std::shared_ptr<CXBezierPath> m_fillShape;

@@ -417,9 +417,14 @@ void CWallConnector::skipFullyCoveredByAnotherWalls() {
             const double dA = areaOf(rest);
             cb->polygon_oper(GPC_DIFF, *ca, rest);
             const double dB = areaOf(rest);
-            if (dB >= dA && dA < 0.0002)
+            // Two walls lying exactly on each other sit in the list in the order of their
+            // random identifiers; the one made earlier goes, so a wall just drawn or added over
+            // another is the one kept, whatever identifiers the two drew.
+            const bool dropA = dA < 0.0002 && dB < 0.0002 ? a->getCreationOrder() < b->getCreationOrder()
+                                                          : dB >= dA && dA < 0.0002;
+            if (dropA)
                 m_changes[i].changeFlags |= Change::CF_Skip | Change::CF_Remove;
-            else if (dB < dA && dB < 0.0002)
+            else if (dB < 0.0002)
                 m_changes[j].changeFlags |= Change::CF_Skip | Change::CF_Remove;
         }
     }

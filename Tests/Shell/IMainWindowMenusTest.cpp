@@ -542,12 +542,13 @@ TEST_F(MainMenu, aMaterialGoesThroughTheMaterialPageOrToTheSelectedProducts) {
 
     for (const bool page : {false, true}) {
         SCOPED_TRACE(page ? "the material page" : "another page");
-        m_window = openWindow();
         UIController& controller = *project().getUIController();
         // The page first: the inspector settles on it before the walls are selected.
         m_window->performAction(page ? "showMaterialsInspector" : "showPropertiesInspector");
         QTest::qWait(50);
         ASSERT_EQ(m_window->getEmbeddedInspector()->isMaterialTabSelected(), page);
+        // The same window both times: the second pair lies exactly on the first, and the refresh
+        // that rebuilds the joints keeps the walls just added, which stay selected.
         const auto walls = twoWalls();
         project().getSelection()->setSelectedProducts(walls);
         controller.invalidateInspectorVisitors();

@@ -304,4 +304,22 @@ TEST(CWallConnector, coveredAndTinyLooseWallsAreRemoved) {
     EXPECT_EQ(fixture.walls().size(), 3u);
 }
 
+// Of two walls lying exactly on each other the one made later stays, drawn either way: the order
+// the storey lists them in follows their random identifiers, so each case is made afresh many
+// times to meet both orders.
+TEST(CWallConnector, ofTwoWallsOnEachOtherTheOneMadeLaterStays) {
+    for (const bool reversed : {false, true})
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            SCOPED_TRACE(reversed ? "drawn back over it" : "drawn along it");
+            WallStorey fixture;
+            fixture.add({0, 0}, {4, 0});
+            rebuild(fixture);
+            const CObjPointer<CWall> later = reversed ? fixture.add({4, 0}, {0, 0}) : fixture.add({0, 0}, {4, 0});
+            rebuild(fixture);
+            const std::vector<CObjPointer<CWall>> walls = fixture.walls();
+            ASSERT_EQ(walls.size(), 1u);
+            EXPECT_EQ(walls.front(), later);
+        }
+}
+
 } // namespace
