@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXPrimaryContextScope.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Materials/CMaterialOrganizer.h"
@@ -389,6 +390,10 @@ void CSceneManager::setShadowTechnique(Ogre::ShadowTechnique technique) {
 
 void CSceneManager::prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* viewport,
                                           const Ogre::LightList* lightList) {
+    // The shadow textures are made, and drawn into, in the primary context: made in the context of
+    // the window that happens to draw first, they would die with that window and take every other
+    // view of the scene down at its next shadow pass.
+    CXPrimaryContextScope primaryContext;
     // Nothing asked for textures: the cached ones stay bound.
     if (!m_shadowsShown) {
         // A view that shows no shadows keeps the engine's own preparation, whose textures its
@@ -876,6 +881,8 @@ void CSceneManager::reinitSharedReflectionTextures(bool release) {
     if (size <= 0)
         size = 256;
     const std::string batch = newGuidText64();
+    // Like the shadow textures, they must not belong to the window that draws at the moment.
+    CXPrimaryContextScope primaryContext;
     // Every slot keeps its index: a slot that cannot be made stays empty and is remembered, so
     // that later slots do not shift and the pool is not rebuilt at every frame.
     m_reflectionTextures.resize(count);

@@ -10,6 +10,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXPrimaryContextScope.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Model/Annotations/CCamera.h"
@@ -562,6 +563,8 @@ Ogre::TexturePtr CView3DResourcer::createRenderTexture(const CXSize& size, unsig
     }
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     const std::string name = "rtt_" + newGuidText64();
+    // Made in the primary context, the texture does not depend on whichever window drew last.
+    CXPrimaryContextScope primaryContext;
     try {
         if (textures.resourceExists(name, CGlobals::getContentGroupName()))
             m_renderTexture = textures.getByName(name, CGlobals::getContentGroupName());

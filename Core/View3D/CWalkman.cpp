@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXPrimaryContextScope.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IProgressCallback.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
@@ -258,6 +259,8 @@ bool CWalkman::createRenderTarget(unsigned width, unsigned height, Ogre::PixelFo
     destroyRenderTarget();
     const CSettings* settings = CSettings::getSingleton();
     const unsigned samples = settings ? unsigned(std::max(0, settings->getFSAASamples())) : 0u;
+    // Made in the primary context, the texture outlives any window that closes meanwhile.
+    CXPrimaryContextScope primaryContext;
     m_renderTexture = Ogre::TextureManager::getSingleton().createManual(
         "walkmanRttTex_" + newGuidText(), Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D,
         targetWidth, targetHeight, 1, 0, format, Ogre::TU_RENDERTARGET, nullptr, false, samples,
