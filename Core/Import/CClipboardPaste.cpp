@@ -1,5 +1,6 @@
 #include "Core/Import/CClipboardPaste.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -10,6 +11,17 @@ const std::string CClipboardPaste::kLibraryObjectType = "com.vantrelsoft.quillo.
 
 bool CClipboardPaste::isFinite(const CXPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+std::string CClipboardPaste::firstOfferedType(const CXClipboard& clipboard, const std::vector<std::string>& types) {
+    for (const std::string& type : types)
+        if (clipboard.contains(type))
+            return type;
+    return {};
+}
+
+bool CClipboardPaste::isOneOf(const std::string& type, const std::vector<std::string>& types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
 }
 
 const pplx::task_options& CClipboardPaste::onMain() {

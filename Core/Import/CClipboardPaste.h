@@ -24,6 +24,10 @@ public:
     static const std::string kLibraryObjectType;
 
     static bool isFinite(const CXPoint& point);
+    // The first of a view's drag types, in its order of preference, that the clipboard offers;
+    // empty when it offers none.
+    static std::string firstOfferedType(const CXClipboard& clipboard, const std::vector<std::string>& types);
+    static bool isOneOf(const std::string& type, const std::vector<std::string>& types);
     // Continuations that touch the model run here.
     static const pplx::task_options& onMain();
     // The last link of a chain: a failure is logged, a cancellation passes on.

@@ -73,18 +73,12 @@ bool insertAndSelect(CProject& project, CSelection* sel, CProduct* product, CSpa
 } // namespace
 
 bool CView2DPlanResourcer::onDragEnter(const CXClipboard& clipboard, CXPoint) {
-    m_dragType.clear();
-    for (const std::string& type : planDragTypes())
-        if (clipboard.contains(type)) {
-            m_dragType = type;
-            break;
-        }
+    m_dragType = CClipboardPaste::firstOfferedType(clipboard, planDragTypes());
     return !m_dragType.empty();
 }
 
 bool CView2DPlanResourcer::onDragOver(const CXClipboard&, CXPoint) {
-    const auto& types = planDragTypes();
-    return !m_dragType.empty() && std::find(types.begin(), types.end(), m_dragType) != types.end();
+    return !m_dragType.empty() && CClipboardPaste::isOneOf(m_dragType, planDragTypes());
 }
 
 bool CView2DPlanResourcer::onDragLeave(const CXClipboard&) {

@@ -73,18 +73,12 @@ bool isPanelLike(const CProduct* product) {
 // ---- Drags ----
 
 bool CView3DResourcer::onDragEnter(const CXClipboard& clipboard, CXPoint) {
-    m_dragType.clear();
-    for (const std::string& type : dragTypes3D())
-        if (clipboard.contains(type)) {
-            m_dragType = type;
-            break;
-        }
+    m_dragType = CClipboardPaste::firstOfferedType(clipboard, dragTypes3D());
     return !m_dragType.empty();
 }
 
 bool CView3DResourcer::onDragOver(const CXClipboard&, CXPoint) {
-    const auto& types = dragTypes3D();
-    return std::find(types.begin(), types.end(), m_dragType) != types.end();
+    return CClipboardPaste::isOneOf(m_dragType, dragTypes3D());
 }
 
 bool CView3DResourcer::onDragLeave(const CXClipboard&) {
@@ -104,8 +98,7 @@ ECursorType CView3DResourcer::getCursorForDragging(const CXClipboard&, CXPoint p
                             !picked.m_product->isLocked();
         return ECursorType(paints ? 36 : 37);
     }
-    const auto& types = dragTypes3D();
-    return std::find(types.begin(), types.end(), m_dragType) != types.end() ? ECT_DragCopy : ECT_OperationNotAllowed;
+    return CClipboardPaste::isOneOf(m_dragType, dragTypes3D()) ? ECT_DragCopy : ECT_OperationNotAllowed;
 }
 
 void CView3DResourcer::onDrop(const CXClipboard& clipboard, CXPoint position) {
