@@ -161,11 +161,10 @@ void CLibraryOrganizer::generateFirstQueuedPreview() {
                 written = createAndSavePreview(project.get(), request->m_data, &path, nullptr);
             }
         } catch (const Ogre::Exception& e) {
-            CXLogMessage(CXLogTypeMessage, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__),
-                         e.getFullDescription().c_str());
+            CXLogOgreException(__FILE__, __LINE__, e.getFullDescription().c_str());
             written = false;
         } catch (const std::exception&) {
-            CXLogMessage(CXLogTypeMessage, "%s:%u: C++ exception was caught", __FILE__, unsigned(__LINE__));
+            CXLogUnknownException(__FILE__, __LINE__);
             written = false;
         }
     }

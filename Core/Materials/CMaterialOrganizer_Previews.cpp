@@ -190,11 +190,10 @@ void CMaterialOrganizer::generateFirstQueuedPreview() {
         if (setupMaterialPreviewScene(project.get(), m_previewType))
             written = generatePreviewForMaterial(project.get(), material);
     } catch (const Ogre::Exception& e) {
-        CXLogMessage(CXLogTypeMessage, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__),
-                     e.getFullDescription().c_str());
+        CXLogOgreException(__FILE__, __LINE__, e.getFullDescription().c_str());
         written = false;
     } catch (const std::exception&) {
-        CXLogMessage(CXLogTypeMessage, "%s:%u: C++ exception was caught", __FILE__, unsigned(__LINE__));
+        CXLogUnknownException(__FILE__, __LINE__);
         written = false;
     }
     if (written)
