@@ -31,11 +31,7 @@ TEST(CView2DPanelHostResourcer, aRoofSidesBaseLineIsKeptOnAnotherStorey) {
     p.ground->addProduct(roof.get());
     p.commands->rebuildAllRoofs();
     p.settle();
-    CRoofSide* south = nullptr;
-    for (const auto& product : roof->getProducts())
-        if (auto* side = dynamic_cast<CRoofSide*>(product.get()))
-            if (side->getBaseDirection().dotProduct(Ogre::Vector2(-1, 0)) > 0.99f)
-                south = side;
+    CRoofSide* south = sideAlong(*roof, Ogre::Vector2(-1, 0));
     ASSERT_NE(south, nullptr);
     CViewContext* context = p.project->getViewContext(ELEVATION_VIEW);
     CView2DPanelHostResourcer view(p.project.get(), context);

@@ -354,11 +354,7 @@ TEST(RoofSidePanelHost, aRoofWindowMovedInTheElevationWithAStoreyAboveStaysOnIts
         p.ground->addProduct(roof.get());
         p.commands->rebuildAllRoofs();
         p.settle();
-        CRoofSide* south = nullptr;
-        for (const auto& product : roof->getProducts())
-            if (auto* side = dynamic_cast<CRoofSide*>(product.get()))
-                if (side->getBaseDirection().dotProduct(Ogre::Vector2(-1, 0)) > 0.99f)
-                    south = side;
+        CRoofSide* south = sideAlong(*roof, Ogre::Vector2(-1, 0));
         ASSERT_NE(south, nullptr);
         CObjPointer<COpening> window = addOpening(p.ground, Ogre::Vector3(0.0f, -1.0f, top + 1.5f), 0.15f);
         setElevationRect(*window, 1.0f, 1.0f);

@@ -44,6 +44,16 @@ inline std::vector<CRoofSide*> sidesOf(const CRoof& roof) {
     return sides;
 }
 
+// The roof's side whose base runs along the direction (a south side of a rectangle runs west),
+// or none.
+inline CRoofSide* sideAlong(const CRoof& roof, const Ogre::Vector2& direction) {
+    CRoofSide* found = nullptr;
+    for (CRoofSide* side : sidesOf(roof))
+        if (side->getBaseDirection().dotProduct(direction) > 0.99f)
+            found = side;
+    return found;
+}
+
 // The net area of a contour set: outer contours count, holes are taken off.
 inline double areaOf(const CPolyContour& contour) {
     double area = 0;
