@@ -8,6 +8,7 @@
 #include "Core/Library/CLibrariesBackuper.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Tests/Fuzz/FuzzScratch.h"
+#include "Tests/Fuzz/FuzzZipEntries.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,20 +40,7 @@ void packEntries(const std::string& path, const uint8_t* data, size_t size) {
     CZipFileSaver saver(&path);
     if (g_marker)
         saver.addData(g_marker, CLibrariesBackuper::mBackupMarkerName);
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t end = input.find('\0', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string entry = input.substr(start, end - start);
-        const size_t newline = entry.find('\n');
-        if (newline != std::string::npos && newline > 0) {
-            const std::string content = entry.substr(newline + 1);
-            saver.addData(CXData::dataWithBytes(content.data(), content.size()), entry.substr(0, newline));
-        }
-        start = end + 1;
-    }
+    quillofuzz::addPackedEntries(saver, data, size);
     saver.close();
 }
 

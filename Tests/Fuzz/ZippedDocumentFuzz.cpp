@@ -13,6 +13,7 @@
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Tests/Fuzz/FuzzScratch.h"
+#include "Tests/Fuzz/FuzzZipEntries.h"
 
 #include <cstdint>
 #include <string>
@@ -28,20 +29,7 @@ constexpr uint64_t kTotalLimit = 32 << 20;
 std::string packEntries(const uint8_t* data, size_t size) {
     const std::string path = (quillofuzz::scratchFolder() / "document.qlzd").string();
     CZipFileSaver saver(&path);
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t end = input.find('\0', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string entry = input.substr(start, end - start);
-        const size_t newline = entry.find('\n');
-        if (newline != std::string::npos && newline > 0) {
-            const std::string content = entry.substr(newline + 1);
-            saver.addData(CXData::dataWithBytes(content.data(), content.size()), entry.substr(0, newline));
-        }
-        start = end + 1;
-    }
+    quillofuzz::addPackedEntries(saver, data, size);
     saver.close();
     return path;
 }
