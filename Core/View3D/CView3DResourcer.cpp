@@ -86,6 +86,7 @@ void CView3DResourcer::setHostShown(bool shown) {
 }
 
 void CView3DResourcer::destroyOgreWindow() {
+    m_drawnToWindow = false;
     if (!m_pRenderWindow || !isOgreAlive()) {
         m_pRenderWindow = nullptr;
         return;
@@ -492,6 +493,8 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
             glFinish();
         root._fireFrameRenderingQueued();
         m_lastDrawTime = int64_t(root.getTimer()->getMicroseconds() - start);
+        if (target == m_pRenderWindow)
+            m_drawnToWindow = true;
         endDraw(target);
         CXOgreLock::restoreContext();
         return true;
@@ -510,8 +513,10 @@ void CView3DResourcer::windowResized(unsigned width, unsigned height) {
     if (!m_pRenderWindow || !isOgreAlive())
         return;
     CXOgreLockGuard lock;
+    // The size given is the host's own. Asking the engine to read it back from the X windows instead
+    // would take the host window's size on the server, which lags behind while the host is not yet
+    // shown: the first frames would be drawn at the size of a window that was never on screen.
     m_pRenderWindow->resize(std::max(1u, width), std::max(1u, height));
-    m_pRenderWindow->windowMovedOrResized();
     CXOgreLock::restoreContext();
     invalidateView();
 }

@@ -152,6 +152,9 @@ public:
     // nothing to clear (no window or viewport, the engine gone).
     bool clearFrameBuffer();
     int64_t getLastDrawTime() const { return m_lastDrawTime; }
+    // Whether a frame was ever drawn into the view's own window: until then there is nothing stale
+    // on screen to clear.
+    bool hasDrawnToWindow() const { return m_drawnToWindow; }
     void setResizing(bool resizing) { m_resizing = resizing; }
     bool isResizing() const { return m_resizing; }
     // Walking draws the view as moving. Leaving it with `delayed` ends it 0.3 s later through the
@@ -271,6 +274,7 @@ private:
     int64_t m_lastDrawTime = 0;
     uint32_t m_drawingState = E3DVDS_None;
     bool m_needsRedraw = false;
+    bool m_drawnToWindow = false;
     bool m_resizing = false;
     bool m_walking = false;
     E3DTool m_currentTool = E3DTool(0);

@@ -29,9 +29,10 @@ CloudLayer::CloudLayer(Ogre::SceneManager* sceneManager, Ogre::SceneNode* ground
                        int index)
     : m_sceneManager(sceneManager), m_resources(resources), m_groundNode(groundNode) {
     const std::string name = "Clouds" + std::to_string(index);
-    m_texture = resources.createPaintedTexture(name, kTextureSize, &SkyResources::paintClouds, m_cover);
+    m_texture = resources.createPaintedTexture(kTextureSize, &SkyResources::paintClouds, m_cover);
     Ogre::MaterialPtr material = resources.createMaterial(name, false, true);
-    material->getTechnique(0)->getPass(0)->createTextureUnitState()->setTexture(m_texture);
+    m_textureUnit = material->getTechnique(0)->getPass(0)->createTextureUnitState();
+    m_textureUnit->setTexture(m_texture);
     m_material = material->getName();
     m_object = m_sceneManager->createManualObject(resources.prefix() + name);
     m_object->setDynamic(true);
@@ -94,7 +95,8 @@ void CloudLayer::setCloudCover(float cover) {
     if (std::fabs(cover - m_cover) < 1e-4f)
         return;
     m_cover = cover;
-    m_resources.repaint(m_texture, m_cover);
+    m_texture = m_resources.repaint(m_texture, m_cover);
+    m_textureUnit->setTexture(m_texture);
     m_object->setVisible(m_cover > 0.0f);
 }
 

@@ -11,6 +11,7 @@ namespace Ogre {
 class ManualObject;
 class SceneManager;
 class SceneNode;
+class TextureUnitState;
 } // namespace Ogre
 
 namespace sky {
@@ -62,6 +63,8 @@ private:
     std::string m_objectName;
     std::string m_nodeName;
     Ogre::TexturePtr m_texture;
+    // Owned by the material, which the sky's resources keep as long as this layer.
+    Ogre::TextureUnitState* m_textureUnit = nullptr;
     std::string m_material;
     float m_height = 0.0f;
     float m_width = 100000.0f;

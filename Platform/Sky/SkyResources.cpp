@@ -8,6 +8,7 @@
 #include <OgreTextureUnitState.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -45,8 +46,6 @@ class SkyResources::Loader : public Ogre::ManualResourceLoader {
 public:
     Loader(unsigned size, Painter painter, float parameter) : m_size(size), m_painter(painter), m_parameter(parameter) {}
 
-    void setParameter(float parameter) { m_parameter = parameter; }
-
     void loadResource(Ogre::Resource* resource) override {
         std::vector<unsigned char> rgba(static_cast<std::size_t>(m_size) * m_size * 4, 0);
         m_painter(m_size, m_parameter, rgba);
@@ -61,6 +60,65 @@ private:
     float m_parameter;
 };
 
+// The painted textures of every sky of the process, one per painter, size and parameter, each
+// removed from the engine when its last user lets it go.
+class SkyResources::SharedTextures {
+public:
+    // Never destroyed: at exit the engine may be gone already, and nothing is left to release.
+    static SharedTextures& instance() {
+        static SharedTextures* shared = new SharedTextures;
+        return *shared;
+    }
+
+    Ogre::TexturePtr acquire(unsigned size, Painter painter, float parameter) {
+        for (Entry& entry : m_entries) {
+            if (entry.size == size && entry.painter == painter &&
+                std::bit_cast<std::uint32_t>(entry.parameter) == std::bit_cast<std::uint32_t>(parameter)) {
+                ++entry.users;
+                return entry.texture;
+            }
+        }
+        Entry entry;
+        entry.size = size;
+        entry.painter = painter;
+        entry.parameter = parameter;
+        entry.loader = std::make_unique<Loader>(size, painter, parameter);
+        entry.texture = Ogre::TextureManager::getSingleton().createManual(
+            "SkyPainted" + std::to_string(++m_serial), Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, size, size,
+            Ogre::MIP_DEFAULT, Ogre::PF_BYTE_RGBA, Ogre::TU_DEFAULT, entry.loader.get());
+        entry.texture->reload();
+        m_entries.push_back(std::move(entry));
+        return m_entries.back().texture;
+    }
+
+    void release(const Ogre::TexturePtr& texture) {
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& entry) { return entry.texture == texture; });
+        if (found == m_entries.end() || --found->users > 0)
+            return;
+        if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr())
+            textures->remove(found->texture);
+        // The loader goes after the texture: a texture being removed may still reach it.
+        found->texture.reset();
+        m_entries.erase(found);
+    }
+
+    std::size_t count() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        unsigned size = 0;
+        Painter painter = nullptr;
+        float parameter = 0.0f;
+        std::unique_ptr<Loader> loader;
+        Ogre::TexturePtr texture;
+        int users = 1;
+    };
+
+    std::vector<Entry> m_entries;
+    unsigned long m_serial = 0;
+};
+
 SkyResources::SkyResources(std::string prefix) : m_prefix(std::move(prefix)) {}
 
 SkyResources::~SkyResources() {
@@ -69,13 +127,9 @@ SkyResources::~SkyResources() {
             materials->remove(material);
     }
     m_materials.clear();
-    if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr()) {
-        for (Ogre::TexturePtr& texture : m_textures)
-            textures->remove(texture);
-    }
+    for (const PaintedUse& use : m_textures)
+        SharedTextures::instance().release(use.texture);
     m_textures.clear();
-    // The loaders go last: a texture being removed may still reach its loader.
-    m_loaders.clear();
 }
 
 Ogre::MaterialPtr SkyResources::createMaterial(const std::string& name, bool overlay, bool alphaBlend) {
@@ -98,24 +152,24 @@ Ogre::MaterialPtr SkyResources::createMaterial(const std::string& name, bool ove
     return material;
 }
 
-Ogre::TexturePtr SkyResources::createPaintedTexture(const std::string& name, unsigned size, Painter painter,
-                                                    float parameter) {
-    m_loaders.push_back(std::make_unique<Loader>(size, painter, parameter));
-    Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
-        m_prefix + name, Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, size, size, Ogre::MIP_DEFAULT, Ogre::PF_BYTE_RGBA,
-        Ogre::TU_DEFAULT, m_loaders.back().get());
-    m_textures.push_back(texture);
-    texture->reload();
-    return texture;
+Ogre::TexturePtr SkyResources::createPaintedTexture(unsigned size, Painter painter, float parameter) {
+    m_textures.push_back({SharedTextures::instance().acquire(size, painter, parameter), size, painter});
+    return m_textures.back().texture;
 }
 
-void SkyResources::repaint(const Ogre::TexturePtr& texture, float parameter) {
-    const auto found = std::find(m_textures.begin(), m_textures.end(), texture);
+Ogre::TexturePtr SkyResources::repaint(const Ogre::TexturePtr& texture, float parameter) {
+    const auto found = std::find_if(m_textures.begin(), m_textures.end(),
+                                    [&](const PaintedUse& use) { return use.texture == texture; });
     if (found == m_textures.end())
-        return;
-    m_loaders[static_cast<std::size_t>(found - m_textures.begin())]->setParameter(parameter);
-    texture->reload();
+        return texture;
+    // Taken before the old one is let go, so that a texture painted alike is not made again.
+    Ogre::TexturePtr old = found->texture;
+    found->texture = SharedTextures::instance().acquire(found->size, found->painter, parameter);
+    SharedTextures::instance().release(old);
+    return found->texture;
 }
+
+std::size_t SkyResources::sharedTextureCount() { return SharedTextures::instance().count(); }
 
 void SkyResources::paintClouds(unsigned size, float cover, std::vector<unsigned char>& rgba) {
     cover = std::clamp(cover, 0.0f, 1.0f);

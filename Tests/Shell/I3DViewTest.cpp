@@ -13,6 +13,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/ViewHostDoubles.h"
+#include "Tests/Shell/XKeyboard.h"
 
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
@@ -98,6 +99,26 @@ TEST_F(View3DHost, drawsOnPaintAndFollowsALiveResize) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "the resized view is drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isResizing(); }, 1000)) << "200 ms without a resize end it";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->needsRedraw(); }, 1000)) << "and drawn at full quality";
+}
+
+// The window was given its size before it was shown: the view's first frames are drawn at the size
+// it shows at, not at that of the host window the server had before.
+TEST_F(View3DHost, isDrawnAtTheSizeItIsShownAt) {
+    CView3DResourcer* controller = view->getViewResourcer();
+    const qreal ratio = view->devicePixelRatioF();
+    const unsigned width = unsigned(std::lround(view->width() * ratio));
+    const unsigned height = unsigned(std::lround(view->height() * ratio));
+    ASSERT_LT(width, 640u) << "smaller than a native window's first size";
+    EXPECT_TRUE(controller->hasDrawnToWindow());
+    Ogre::RenderWindow* renderWindow = controller->getRenderWindow();
+    EXPECT_EQ(renderWindow->getWidth(), width);
+    EXPECT_EQ(renderWindow->getHeight(), height);
+    unsigned long xWindow = 0;
+    renderWindow->getCustomAttribute("WINDOW", &xWindow);
+    unsigned onServerWidth = 0, onServerHeight = 0;
+    ASSERT_TRUE(xWindowSize(xWindow, onServerWidth, onServerHeight));
+    EXPECT_EQ(onServerWidth, width);
+    EXPECT_EQ(onServerHeight, height);
 }
 
 TEST_F(View3DHost, afterDestroyEveryQueryAnswersItsDefaultAndEventsGoToTheWidget) {

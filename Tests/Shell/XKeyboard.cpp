@@ -94,4 +94,16 @@ bool playInWindow(const std::string& title, const std::vector<InputStep>& steps,
     return window != 0;
 }
 
+bool xWindowSize(unsigned long window, unsigned& width, unsigned& height) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes{};
+    const bool found = XGetWindowAttributes(display, Window(window), &attributes) != 0;
+    XCloseDisplay(display);
+    width = found ? unsigned(attributes.width) : 0;
+    height = found ? unsigned(attributes.height) : 0;
+    return found;
+}
+
 } // namespace quillotest

@@ -29,4 +29,8 @@ struct InputStep {
 // server. False when no such window appeared.
 bool playInWindow(const std::string& title, const std::vector<InputStep>& steps, int timeoutMs);
 
+// The size of an X window as the server has it, such as a render window the toolkit does not know.
+// False when the display cannot be opened or the window does not exist.
+bool xWindowSize(unsigned long window, unsigned& width, unsigned& height);
+
 } // namespace quillotest

@@ -6,6 +6,7 @@
 #include "Platform/Sky/SkyColours.h"
 #include "Platform/Sky/SkyBody.h"
 #include "Platform/Sky/SkyDome.h"
+#include "Platform/Sky/SkyResources.h"
 #include "Tests/Sky/SkyTestTimes.h"
 #include "Tests/Support/OgreTestEnvironment.h"
 
@@ -422,6 +423,44 @@ TEST_F(SkySystemTest, leavesNoEngineObjectOrResourceBehind) {
         EXPECT_EQ(during.lights, before.lights + 4);
         EXPECT_EQ(during.rootChildren, before.rootChildren + 4);
     }
+    EXPECT_EQ(EngineCensus::take(sceneManager()), before);
+}
+
+// Every window has a sky of its own; clouds painted alike are uploaded once for all of them.
+TEST_F(SkySystemTest, skiesThatPaintAlikeShareTheirTextures) {
+    const EngineCensus before = EngineCensus::take(sceneManager());
+    const std::size_t sharedBefore = sky::SkyResources::sharedTextureCount();
+    auto textureOf = [](sky::SkySystem& sky, std::size_t layer) {
+        return sky.getCloudLayer(layer)
+            ->getManualObject()
+            ->getSections()
+            .front()
+            ->getMaterial()
+            ->getTechnique(0)
+            ->getPass(0)
+            ->getTextureUnitState(0)
+            ->_getTexturePtr();
+    };
+    {
+        std::unique_ptr<sky::SkySystem> first = makeSky(sky::componentClouds);
+        std::unique_ptr<sky::SkySystem> second = makeSky(sky::componentClouds);
+        EXPECT_EQ(sky::SkyResources::sharedTextureCount(), sharedBefore + 1);
+        EXPECT_EQ(textureOf(*first, 0), textureOf(*second, 1));
+
+        first->getCloudLayer(0)->setCloudCover(0.6f);
+        EXPECT_EQ(sky::SkyResources::sharedTextureCount(), sharedBefore + 2);
+        EXPECT_NE(textureOf(*first, 0), textureOf(*second, 0));
+        second->getCloudLayer(0)->setCloudCover(0.6f);
+        EXPECT_EQ(sky::SkyResources::sharedTextureCount(), sharedBefore + 2);
+        EXPECT_EQ(textureOf(*first, 0), textureOf(*second, 0));
+
+        // The sky that goes first takes nothing away from the other.
+        first.reset();
+        Ogre::TexturePtr kept = textureOf(*second, 0);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(Ogre::TextureManager::getSingleton().resourceExists(kept->getName()));
+    }
+    EXPECT_EQ(sky::SkyResources::sharedTextureCount(), sharedBefore);
     EXPECT_EQ(EngineCensus::take(sceneManager()), before);
 }
 

@@ -246,7 +246,9 @@ void I3DView::resizeEvent(QResizeEvent* event) {
     if (m_viewResourcer)
         m_liveResizeEnd.start();
     CView3DWidgetQt::resizeEvent(event);
-    if (m_viewResourcer)
+    // The stale frame of a resized window is cleared until the next draw replaces it; a window that
+    // was never drawn shows nothing stale, and its first draw is already on its way.
+    if (m_viewResourcer && m_viewResourcer->hasDrawnToWindow())
         callQtHandler("3D view resize", [&] {
             if (m_viewResourcer->clearFrameBuffer())
                 setNeedsDisplay();
