@@ -1,6 +1,7 @@
 // A project of 5,000 products opened in its window (argument 1; 0 an empty project): the time until
-// the plan and the 3D view have drawn their first frames, next to reading the document alone; and after a window resize, the
-// time until both views are drawn again, next to one draw of the 3D view. Needs an X server.
+// the plan and the 3D view have drawn their first frames, next to reading the document alone, and
+// the same beside a window that stays open; after a window resize, the time until both views are
+// drawn again, next to one draw of the 3D view. Needs an X server.
 
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
@@ -99,21 +100,17 @@ void BM_ReadDocumentAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDocumentAlone)->Unit(benchmark::kMillisecond);
 
-void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
-    WindowEnvironment& env = environment();
-    if (!env.started) {
-        state.SkipWithError("no engine or no document");
-        return;
-    }
-    // Where the time goes, in milliseconds per open: read, window made, on screen, plan content
-    // rendered, both views painted; and, outside the timing, closing it again.
+// Opens the document at `path` in a window of its own until both views have drawn their first
+// frames, once per iteration. Where the time goes, in milliseconds per open: read, window made, on
+// screen, plan content rendered, both views painted; and, outside the timing, closing it again.
+void openToFirstFrames(benchmark::State& state, const std::string& path) {
     double read = 0, made = 0, exposed = 0, planned = 0, painted = 0, closed = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         auto document = std::make_unique<quillo::MyDocument>();
         std::string error;
-        document->readFromPath(state.range(0) ? env.path : env.emptyPath, error);
+        document->readFromPath(path, error);
         read += double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         document->makeWindowControllers();
@@ -150,6 +147,15 @@ void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
     state.counters["paint_ms"] = painted / n;
     state.counters["close_ms"] = closed / n;
 }
+
+void BM_OpenToFirstFramesOfBothViews(benchmark::State& state) {
+    WindowEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    openToFirstFrames(state, state.range(0) ? env.path : env.emptyPath);
+}
 BENCHMARK(BM_OpenToFirstFramesOfBothViews)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct OpenWindow {
@@ -166,6 +172,18 @@ struct OpenWindow {
     quillo::MyDocument document;
     quillo::IMainWindow* window = nullptr;
 };
+
+// The same open while another window of the process stays open: what a second window costs.
+void BM_OpenSecondWindowToFirstFrames(benchmark::State& state) {
+    WindowEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine or no document");
+        return;
+    }
+    OpenWindow first;
+    openToFirstFrames(state, state.range(0) ? env.path : env.emptyPath);
+}
+BENCHMARK(BM_OpenSecondWindowToFirstFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ResizeUntilBothViewsDrawn(benchmark::State& state) {
     if (!environment().started) {
