@@ -64,6 +64,11 @@ struct SelectionToolProject : WithGlobals, CommandsTestProject {
         context->setInspectedProduct(ground);
         view.setVisibleRect(CXRect(-20, -20, 40, 40));
         view.setSnapSens(0.05f);
+        // The site's compass stands at the origin, where the chairs are. It goes, so that what a
+        // click hits does not depend on whether an earlier test left the compass's shape loaded.
+        CSite* site = project->getSite();
+        while (CCompass* compass = site->getCompass())
+            site->removeAuxiliaryProduct(compass);
         first = addChair();
         second = addChair();
         second->moveTo(Ogre::Vector3(3, 0, 0), false);
