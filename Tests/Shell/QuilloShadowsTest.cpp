@@ -1,6 +1,6 @@
 // The program, set to its best render quality, opens a room lit by the sun through a window and by
 // two lamps over a table, and saves it: the thumbnail of the saved document shows the table's
-// shadow on the floor.
+// shadow on the floor and the sunlit patch under the window.
 #include "Core/Foundation/System/CXDateTime.h"
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
@@ -157,7 +157,7 @@ void askForBestQuality(const TemporaryFolder& home) {
     ASSERT_TRUE(defaults.synchronize());
 }
 
-TEST(QuilloShadows, theSavedThumbnailShowsTheTablesShadowOnTheFloorUnderTheLamps) {
+TEST(QuilloShadows, theSavedThumbnailShowsTheTablesShadowAndTheSunlitPatchUnderTheWindow) {
     TemporaryFolder folder;
     TemporaryFolder home;
     const std::string path = writeRoom(folder);
@@ -177,6 +177,11 @@ TEST(QuilloShadows, theSavedThumbnailShowsTheTablesShadowOnTheFloorUnderTheLamps
     const double shadow = brightnessAt(thumbnail, Ogre::Vector3(0, 0.55f, 0));
     const double lit = brightnessAt(thumbnail, Ogre::Vector3(0, 1.2f, 0));
     EXPECT_LT(shadow + 20.0, lit) << "shadow " << shadow << ", lit " << lit;
+    // The sun comes in through the window, east of the middle: the floor under it is brighter than
+    // the same place west of the middle, where only the lamps and the room's ambient light shine.
+    const double sunlit = brightnessAt(thumbnail, Ogre::Vector3(1.4f, -1.2f, 0));
+    const double mirrored = brightnessAt(thumbnail, Ogre::Vector3(-1.4f, -1.2f, 0));
+    EXPECT_LT(mirrored + 15.0, sunlit) << "under the window " << sunlit << ", west of the middle " << mirrored;
 }
 
 } // namespace
