@@ -90,8 +90,6 @@ CSceneManager::CSceneManager(const Ogre::String& instanceName)
 
 namespace {
 void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures);
-std::vector<std::pair<Ogre::RenderTarget*, Ogre::CompositorChain*>>
-holdShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures);
 } // namespace
 
 CSceneManager::~CSceneManager() {
@@ -296,25 +294,6 @@ void prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::Light* light) {
     chain->viewportCameraChanged(viewport);
 }
 
-// The blur chains of the shadow textures, taken off their targets until they are put back.
-std::vector<std::pair<Ogre::RenderTarget*, Ogre::CompositorChain*>>
-holdShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures) {
-    std::vector<std::pair<Ogre::RenderTarget*, Ogre::CompositorChain*>> held;
-    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
-    if (!compositors)
-        return held;
-    for (const Ogre::TexturePtr& texture : textures) {
-        Ogre::RenderTarget* target = texture ? texture->getBuffer()->getRenderTarget() : nullptr;
-        Ogre::Viewport* viewport = target && target->getNumViewports() ? target->getViewport(0) : nullptr;
-        if (!viewport || !compositors->hasCompositorChain(viewport))
-            continue;
-        Ogre::CompositorChain* chain = compositors->getCompositorChain(viewport);
-        target->removeListener(chain);
-        held.emplace_back(target, chain);
-    }
-    return held;
-}
-
 // The blur goes with the viewports of the shadow textures it served.
 void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures) {
     Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
@@ -396,21 +375,10 @@ void CSceneManager::prepareShadowTextures(Ogre::Camera* camera, Ogre::Viewport* 
     CXPrimaryContextScope primaryContext;
     // Nothing asked for textures: the cached ones stay bound.
     if (!m_shadowsShown) {
-        // A view that shows no shadows keeps the engine's own preparation, whose textures its
-        // receivers ignore; the cache is drawn anew for the next view that shows them.
-        // Their blur would be wasted on them: it is held off while the engine draws.
-        const std::vector<std::pair<Ogre::RenderTarget*, Ogre::CompositorChain*>> held =
-            holdShadowViewportCompositors(mShadowRenderer.mShadowTextures);
-        try {
-            Ogre::SceneManager::prepareShadowTextures(camera, viewport, lightList);
-        } catch (...) {
-            for (const auto& [target, chain] : held)
-                target->addListener(chain);
-            throw;
-        }
-        for (const auto& [target, chain] : held)
-            target->addListener(chain);
-        m_allShadowMapsInvalid = true;
+        // A view that shows no shadows renders none: its receivers ignore the textures, and those
+        // cached stay valid for the next view that shows them. The textures are made all the
+        // same, here in the primary context, so that what the receivers have bound is alive.
+        ensureShadowTexturesCreated();
         return;
     }
     if (!m_shadowTexturesNeeded || !camera || !viewport)

@@ -212,6 +212,35 @@ TEST_F(ShadowScene, theSunThrowsTheTablesShadowOntoTheFloorAndKeepsItUntilTheTab
     manager->removeListener(&casters);
 }
 
+// A view that shows no shadows, such as the project's interactive one, draws no shadow texture and
+// leaves the cached ones valid for the next view that shows them.
+TEST_F(ShadowScene, aViewWithoutShadowsDrawsNoneAndKeepsTheCache) {
+    addLight(Ogre::Light::LT_DIRECTIONAL, Ogre::Vector3::ZERO, Ogre::Vector3(-1, 0, -0.7f));
+    CasterCount casters;
+    manager->addListener(&casters);
+    ASSERT_TRUE(render());
+    ASSERT_EQ(casters.count, 1u);
+    const double shadow = brightnessAt(Ogre::Vector3(-1.2f, 0, 0));
+
+    Ogre::Camera* camera = nullptr;
+    {
+        CXOgreLockGuard lock;
+        camera = manager->createCamera("withoutShadows");
+        root->createChildSceneNode(Ogre::Vector3(0, 0, 5))->attachObject(camera);
+        manager->setShadowsShown(false);
+        manager->setShadowTexturesNeeded(true);
+        manager->prepareShadowTextures(camera, nullptr, nullptr);
+        manager->setShadowsShown(true);
+    }
+    EXPECT_EQ(casters.count, 1u) << "nothing drawn for a view without shadows";
+    ASSERT_TRUE(render());
+    EXPECT_EQ(casters.count, 1u) << "the cached texture is still valid";
+    EXPECT_NEAR(brightnessAt(Ogre::Vector3(-1.2f, 0, 0)), shadow, 2.0);
+    manager->removeListener(&casters);
+    CXOgreLockGuard lock;
+    manager->destroyCamera(camera);
+}
+
 TEST_F(ShadowScene, aLampShadowsTheFloorBehindTheTableFromTheSecondSlotOn) {
     addLight(Ogre::Light::LT_POINT, Ogre::Vector3(1.5f, 0, 2.0f), Ogre::Vector3::NEGATIVE_UNIT_Z);
     ASSERT_TRUE(render());
