@@ -13,7 +13,9 @@
 #include <vector>
 #include <system_error>
 
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryFolders.h"
@@ -218,6 +220,35 @@ TEST_F(LibraryMeshClean, sideFilesStayWithTheirMeshAndWhatOnlyContentObjectsUseM
     for (const auto& c : cases) {
         EXPECT_EQ(fs::exists(user / "Meshes" / c.file), c.stays) << c.file;
         EXPECT_EQ(fs::exists(aside(c.file)), !c.stays) << c.file;
+    }
+}
+
+// Queue entries that cannot give a preview leave the queue at once: no file, no notification, no retry.
+TEST_F(LibraryMeshClean, aPreviewEntryWithoutOrWithUnreadableProductDataIsPoppedOnceWithNothingPosted) {
+    ScopedMainLoop main;
+    int posted = 0;
+    zelkcore::CXEventCenter::addUserInfoObserver(
+        this, [&](const zelkcore::CXEventCenter::UserInfo&) { ++posted; }, "Library Object Preview Generated");
+    const std::string empty = objectId(7001);
+    const std::string broken = objectId(7002);
+    for (const auto& [guid, data] : {std::pair<std::string, std::string>{empty, ""},
+                                     std::pair<std::string, std::string>{broken, "no product document"}}) {
+        zelkcore::CObjPointer<CLibraryOrganizer::PreviewGenData> request(new CLibraryOrganizer::PreviewGenData);
+        request->m_guid = guid;
+        if (!data.empty())
+            request->m_data = zelkcore::CXData::dataWithBytes(data.data(), data.size());
+        library->pushToPreviewQueue(request, false);
+    }
+    EXPECT_EQ(library->getPreviewQueueSize(), 2u);
+    ASSERT_TRUE(main.runUntil([&] { return library->getPreviewQueueSize() == 0; }));
+    main.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    zelkcore::CXEventCenter::removeObserver(this);
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(library->getPreviewQueueSize(), 0u) << "a failing entry is not queued again";
+    for (const std::string& guid : {empty, broken}) {
+        std::string path;
+        ASSERT_TRUE(library->getPreviewPathName(guid, path));
+        EXPECT_FALSE(fs::exists(path)) << guid;
     }
 }
 
