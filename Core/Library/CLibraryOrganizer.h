@@ -351,7 +351,9 @@ public:
     // The last object whose meshes were collected by an unfinished pass; empty otherwise.
     const std::string& getMeshCleanResumeId() const { return m_lastScannedObjectId; }
     // Whether a clean-up has begun and is not complete, or one was asked for and has not begun.
-    bool isMeshCleanInProgress() const { return !m_lastScannedObjectId.empty() || m_meshCandidatesPlanned; }
+    bool isMeshCleanInProgress() const {
+        return !m_lastScannedObjectId.empty() || m_meshCollectionDone || m_meshCandidatesPlanned;
+    }
     bool isMeshCleanRequested() const { return m_meshCleanRequested; }
 
     // --- The project's selection ---
@@ -436,6 +438,9 @@ private:
     std::string m_lastScannedObjectId;
     std::vector<std::string> m_meshCandidates;
     bool m_meshCandidatesPlanned = false;
+    bool m_meshCollectionDone = false;
+    // The meshes the read-only roots hold, listed with the plan.
+    std::vector<std::string> m_readOnlyMeshes;
     // A pass of the idle chain: nothing when no clean-up runs and none was asked for.
     bool runRequestedMeshCleanPass();
     static void continueMeshCleanChain();

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace zelkcore {
 
@@ -348,12 +349,13 @@ bool CLibraryOrganizer::cleanUnusedMeshesPass(std::chrono::nanoseconds budget) {
             m_lastScannedObjectId.clear();
             m_meshCandidates.clear();
             m_meshCandidatesPlanned = false;
+            m_meshCollectionDone = false;
             // This pass covers the edit: a request it made is answered by it.
             m_meshCleanRequested = false;
             ++m_meshCleanCounters.restarts;
         }
         m_libraryChanged = false;
-        if (!m_meshCandidatesPlanned) {
+        if (!m_meshCandidatesPlanned && !m_meshCollectionDone) {
             ObjectMap::iterator it = m_objects.begin();
             if (!m_lastScannedObjectId.empty())
                 it = m_objects.upper_bound(m_lastScannedObjectId);
@@ -377,14 +379,23 @@ bool CLibraryOrganizer::cleanUnusedMeshesPass(std::chrono::nanoseconds budget) {
                 it = m_objects.upper_bound(guid);
             }
             m_lastScannedObjectId.clear();
+            m_meshCollectionDone = true;
+            // Listing the folder is a piece of work of its own: it gets a pass of its own.
+            if (budget != std::chrono::nanoseconds::max())
+                return false;
+        }
+        if (!m_meshCandidatesPlanned) {
             planMeshMoves();
+            m_meshCollectionDone = false;
             if (over())
                 return false;
         }
     }
     // The moves, after the lock is given back; an edit before the next pass plans them anew.
-    const unsigned elsewhere =
-        CResourceLocator::SkipUserFolder | CResourceLocator::SkipUserTempFolder | CResourceLocator::SilentMiss;
+    const std::string userMeshes = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
+    const std::string asideMeshes = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, ".");
+    if (!m_meshCandidates.empty())
+        CXFileManager::createDirectoryAtPath(asideMeshes, true);
     for (bool first = true; !m_meshCandidates.empty(); first = false) {
         if (!first && over())
             return false;
@@ -399,17 +410,22 @@ bool CLibraryOrganizer::cleanUnusedMeshesPass(std::chrono::nanoseconds budget) {
         if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), mesh))
             continue;
         // A mesh that the application, the content or a pack holds as well is left alone.
-        if (CResourceLocator::getResourceLocation(CResourceLocator::Meshes, mesh, nullptr, elsewhere))
+        if (std::binary_search(m_readOnlyMeshes.begin(), m_readOnlyMeshes.end(), mesh))
             continue;
-        const std::string source = CResourceLocator::constructUserPath(CResourceLocator::Meshes, file);
-        const std::string target = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, file);
-        CXFileManager::createParentDirectoryForPath(target);
-        if (CXFileManager::fileExistsAtPath(target))
-            CXFileManager::removeItemAtPath(target);
-        if (CXFileManager::moveItemAtPathToPath(source, target))
+        const std::string source = CXFileManager::stringByAppendingPathComponent(userMeshes, file);
+        const std::string target = CXFileManager::stringByAppendingPathComponent(asideMeshes, file);
+        // The mirror is on the same disk: one rename takes the place of a same-named file there.
+        bool moved = std::rename(source.c_str(), target.c_str()) == 0;
+        if (!moved) {
+            if (CXFileManager::fileExistsAtPath(target))
+                CXFileManager::removeItemAtPath(target);
+            moved = CXFileManager::moveItemAtPathToPath(source, target);
+        }
+        if (moved)
             ++m_meshCleanCounters.filesMoved;
     }
     m_usedMeshes.clear();
+    m_readOnlyMeshes.clear();
     m_meshCandidatesPlanned = false;
     return true;
 }
@@ -427,6 +443,23 @@ void CLibraryOrganizer::planMeshMoves() {
         if (CResourceLocator::isSafeResourceName(file) &&
             !std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), file))
             m_meshCandidates.push_back(file);
+    // The meshes of the application, the content and the packs, listed once rather than looked
+    // up file by file.
+    m_readOnlyMeshes.clear();
+    if (const CGlobals* globals = CGlobals::getSingleton()) {
+        const auto& roots = globals->getResourceRoots();
+        for (size_t i = 0; i < roots.size(); ++i) {
+            const int type = int(roots[i].second);
+            if (type != CGlobals::ApplicationResources && type != CGlobals::ContentBundle &&
+                type != CGlobals::AdditionalContent)
+                continue;
+            std::vector<std::string> names;
+            CXFileManager::contentsOfDirectoryAtPath(
+                roots[i].first + CResourceLocator::getResourceSubPath(CResourceLocator::Meshes, i == 0), names);
+            m_readOnlyMeshes.insert(m_readOnlyMeshes.end(), names.begin(), names.end());
+        }
+    }
+    std::sort(m_readOnlyMeshes.begin(), m_readOnlyMeshes.end());
     // Taken from the back: the moves go in name order.
     std::sort(m_meshCandidates.begin(), m_meshCandidates.end(), std::greater<std::string>());
     m_meshCandidatesPlanned = true;
