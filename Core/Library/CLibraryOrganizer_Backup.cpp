@@ -10,6 +10,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Library/CLibrariesBackuper.h"
+#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 
 #include <OgreString.h>
@@ -227,7 +228,17 @@ bool CLibraryOrganizer::mergeBackedupLibrary(const std::string& itemsFolder, con
 }
 
 CLibraryOrganizer::ObjectPtr CLibraryOrganizer::readSingleBackupObject(const std::string& path, unsigned* version) {
-    std::vector<ObjectPtr> records = readObjectDocument(path, version);
+    // Backups and old folders of earlier versions may hold object documents of any form.
+    const std::shared_ptr<CXData> data = CXData::dataWithContentsOfFile(path.c_str());
+    CObjPointer<CRootSerializer> reader =
+        data && data->length() > 0 ? CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader) : nullptr;
+    if (!reader)
+        return nullptr;
+    if (version)
+        *version = reader->getSerializeVersion();
+    std::vector<ObjectPtr> records;
+    std::vector<std::shared_ptr<CXData>> datas;
+    serialize(*reader, records, datas);
     return records.size() == 1 ? records.front() : nullptr;
 }
 

@@ -158,9 +158,11 @@ void CLibraryOrganizer::generateFirstQueuedPreview() {
             std::string path;
             if (request->m_data && getPreviewPathName(request->m_guid, path)) {
                 auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
-                project->initLights(true);
+                // The eye light without highlights, as every library preview is lit.
+                project->initLights(false);
                 project->disableSceneManagerBackLink();
-                project->updateSky();
+                project->_updateCaelum();
+                project->addChangedFlags(0x40);
                 CXFileManager::createParentDirectoryForPath(path);
                 written = createAndSavePreview(project.get(), request->m_data, &path, nullptr);
             }

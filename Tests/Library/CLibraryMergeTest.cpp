@@ -169,10 +169,19 @@ TEST_F(LibraryMerge, oldLayoutRecordsBecomeUserObjects) {
     writeFile(old / (kNoProduct + ".xml"), oldRecord(kNoProduct, "Old/Gone", "{5b5b5b5b-0000-4000-8000-00000000000d}"));
     writeFile(old / "Chairs.xml", oldRecord(kFromProducts, "Old/Named", product));
     writeFile(old / (kCrafted + ".xml"), oldRecord(kCrafted, "Old/Crafted", "../Products/" + product));
+    // An object document of the property-list form, as earlier versions wrote them.
+    const std::string plistGuid = "{5c5c5c5c-0000-4000-8000-00000000000e}";
+    writeFile(old / (plistGuid + ".xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>.serializeVersion</key><integer>200</integer><key>.count</key><integer>1</integer><key>0</key>"
+              "<dict><key>GUID</key><string>" + plistGuid + "</string><key>Title</key><string>Listed</string>"
+              "<key>LegacyName</key><string>Old/Listed</string><key>Product</key><string>" + product +
+              "</string></dict></dict></plist>\n");
     const auto oakBefore = readFile(folders.items(folders.user()) / (kOak + ".xml"));
     Reports reports;
     ASSERT_TRUE(library.convertOldContent(old.string(), std::string(), products.string(), &reports));
-    EXPECT_EQ(reports.m_files, (std::vector<int64_t>{0, 2}));
+    EXPECT_EQ(reports.m_files, (std::vector<int64_t>{0, 2, 2}));
+    EXPECT_TRUE(library.isObjectExist(plistGuid, "Old/Listed"));
     EXPECT_EQ(readFile(folders.items(folders.user()) / (kOak + ".xml")), oakBefore);
     EXPECT_TRUE(library.isObjectExist(kNew, "Old/Piece"));
     EXPECT_FALSE(library.isObjectExist(kNoProduct));
