@@ -368,7 +368,10 @@ bool CLibraryOrganizer::cleanUnusedMeshesPass(std::chrono::nanoseconds budget) {
                 if (!first && over())
                     return false;
                 const std::string guid = it->first;
-                const ObjectPtr record = getObjectByIdInternal(guid, true);
+                // Whether the object is only the content's is known without reading its file: a
+                // record not read yet that is also the user's counts as the user's, which keeps
+                // its meshes. So the file is read once, for its product, and nothing is loaded.
+                const ObjectPtr record = getObjectByIdInternal(guid, false);
                 ++m_meshCleanCounters.objectsRead;
                 if (record && !record->m_readOnly)
                     if (const std::shared_ptr<CXData> data = getProductDataForObjectId(guid)) {
