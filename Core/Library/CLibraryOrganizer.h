@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -332,7 +334,27 @@ public:
     // Moves the user meshes no user object and no open project uses to the temporary mirror, in
     // an idle pass of the main loop.
     static void scheduleMeshCleanTask();
+    // The whole clean-up at once.
     void cleanUnusedMeshes();
+    // One pass of at most about `budget` of work (at least one object or one file): it collects
+    // the meshes of the user's objects from where the last pass stopped, then moves what no one
+    // uses; true when the clean-up is complete. A library edit in between starts it over.
+    bool cleanUnusedMeshesPass(std::chrono::nanoseconds budget);
+    struct MeshCleanCounters {
+        size_t passes = 0;
+        size_t objectsRead = 0;
+        size_t restarts = 0;
+        size_t filesMoved = 0;
+    };
+    const MeshCleanCounters& getMeshCleanCounters() const { return m_meshCleanCounters; }
+    void resetMeshCleanCounters() { m_meshCleanCounters = MeshCleanCounters(); }
+    // The last object whose meshes were collected by an unfinished pass; empty otherwise.
+    const std::string& getMeshCleanResumeId() const { return m_lastScannedObjectId; }
+    // Whether a clean-up has begun and is not complete, or one was asked for and has not begun.
+    bool isMeshCleanInProgress() const {
+        return !m_lastScannedObjectId.empty() || m_meshCollectionDone || m_meshCandidatesPlanned;
+    }
+    bool isMeshCleanRequested() const { return m_meshCleanRequested; }
 
     // --- The project's selection ---
     // The product document of the project's selected products; null without one.
@@ -355,6 +377,36 @@ public:
     // The user's library items replaced by or merged with those of an unpacked backup, then loaded.
     bool restoreLibrary(const std::string& folder, bool replace, FileOperationProgressCallback* progress);
     void rollbackRestoring() { resetAndInitLibrary(); }
+    // Of the images and meshes a user object names, only those the user's folder holds.
+    static void dropAbsentAndReadOnlyReps(std::vector<std::string>& names2D, std::vector<std::string>& meshNames);
+    // The ".lod0config" and ".lod" side files the user's folder holds for the meshes.
+    static void collectLodConfigsAndLodMeshes(const std::vector<std::string>& meshNames, std::vector<std::string>& out);
+    // The side files among the user's meshes whose mesh is the content's or the application's.
+    static void collectLodConfigAndLodMeshesOfReadOnlyMeshes(std::set<std::string>& out);
+    // The user's product documents replaced by the backup's.
+    bool replaceProducts(const std::string& productsFolder, FileOperationProgressCallback* progress);
+    // The backup's objects merged into the user's: objects both have, then those only it has.
+    bool mergeBackedupLibrary(const std::string& itemsFolder, const std::string& productsFolder,
+                              FileOperationProgressCallback* progress);
+    // Objects the user has as well take the backup's keywords and places.
+    bool mergeExistingObjs(const std::string& itemsFolder, const std::vector<std::string>& fileNames,
+                           FileOperationProgressCallback* progress);
+    // Objects the user lacks are added, and content objects take the backup's user places.
+    bool addItemsFromFiles(const std::vector<std::string>& fileNames, const std::string& itemsFolder,
+                           const std::string& productsFolder, FileOperationProgressCallback* progress);
+    // The sorted union of two keyword texts, one blank apart.
+    static std::string mergedKeywords(const std::string& first, const std::string& second);
+    // The braced object id of a record file name ("{GUID}.xml", or the 22-character form of old
+    // layouts); empty for any other name.
+    static std::string objectIdOfFileName(const std::string& name);
+    // Whether a stem read from a document may name a file: not empty, no separator, not "..".
+    static bool isPlainFileStem(const std::string& stem);
+    // The one record of an object document; null when it holds none or several.
+    static ObjectPtr readSingleBackupObject(const std::string& path, unsigned* version);
+    // Every record of an old-layout folder as a user object, its product converted; the second
+    // argument is not read.
+    bool convertOldContent(const std::string& oldFolder, const std::string& ignored, const std::string& productsFolder,
+                           FileOperationProgressCallback* progress);
 
     // --- Undo ---
     CLibraryCommands* getUndoCommands() const { return m_undoCommands.get(); }
@@ -379,8 +431,21 @@ private:
     bool m_libraryChanged = false;
     mutable std::recursive_mutex m_previewMutex;
     std::deque<CObjPointer<PreviewGenData>> m_previewQueue;
+    // The user's meshes, less the used ones, listed once the collection is complete.
+    void planMeshMoves();
+
     std::vector<std::string> m_usedMeshes;
     std::string m_lastScannedObjectId;
+    std::vector<std::string> m_meshCandidates;
+    bool m_meshCandidatesPlanned = false;
+    bool m_meshCollectionDone = false;
+    // The meshes the read-only roots hold, listed with the plan.
+    std::vector<std::string> m_readOnlyMeshes;
+    // A pass of the idle chain: nothing when no clean-up runs and none was asked for.
+    bool runRequestedMeshCleanPass();
+    static void continueMeshCleanChain();
+    std::atomic<bool> m_meshCleanRequested{false};
+    MeshCleanCounters m_meshCleanCounters;
 };
 
 } // namespace zelkcore

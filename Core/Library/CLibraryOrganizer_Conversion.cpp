@@ -12,7 +12,12 @@
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Serialization/CDictArchive.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 
 namespace zelkcore {
 
@@ -38,15 +43,6 @@ std::string oldProductPath(const std::string& productsFolder, const std::string&
     return std::string();
 }
 
-bool isPropertyList(const CXData& data) {
-    static const char binary[] = "bplist";
-    const char* bytes = static_cast<const char*>(data.bytes());
-    if (data.length() >= 6 && std::memcmp(bytes, binary, 6) == 0)
-        return true;
-    const std::string head(bytes, std::min<size_t>(data.length(), 256));
-    return head.find("<plist") != std::string::npos || head.find("<!DOCTYPE plist") != std::string::npos;
-}
-
 } // namespace
 
 std::string CLibraryOrganizer::convertGUIDFrom64To16(const std::string& text) {
@@ -65,17 +61,106 @@ void CLibraryOrganizer::substituteNotSupportedSumbolsInName(CLibraryObject& reco
 std::shared_ptr<CXData> CLibraryOrganizer::convertOldProduct(const std::shared_ptr<CXData>& data) {
     if (!data)
         return nullptr;
-    // Products of the property-list form are not read yet: they stay unconverted rather than
-    // being taken for product documents.
-    if (isPropertyList(*data))
+    if (!CDictArchive::looksLikePropertyList(data->bytes(), data->length()))
+        return data;
+    // A damaged property list is no product: it is never stored as one.
+    CObjPointer<CRootSerializer> reader = CDictArchive::createDocumentReader(data, CRootSerializer::SM_Reader);
+    if (!reader)
         return nullptr;
-    return data;
+    CObjPointer<CGroup> holder(new CGroup(nullptr, true));
+    std::vector<CObjPointer<CProduct>> products;
+    CSpatialStructure::serialize(CObjPointer<CSpatialStructure>(holder.get()), *reader, products, false);
+    if (products.empty())
+        return nullptr;
+    return CRootSerializerClients::documentDataForProducts(products);
 }
 
 std::shared_ptr<CXData> CLibraryOrganizer::convertOldProduct(const std::string& path) {
-    if (path.empty() || !CXFileManager::fileExistsAtPath(path))
+    if (path.empty())
         return nullptr;
-    return convertOldProduct(CXData::dataWithContentsOfFile(path.c_str()));
+    bool isDirectory = false;
+    if (!CXFileManager::fileExistsAtPath(path, isDirectory))
+        return nullptr;
+    if (!isDirectory)
+        return convertOldProduct(CXData::dataWithContentsOfFile(path.c_str()));
+    // A bundle: its tree, and the meshes and images it carries that the user's folder lacks.
+    CObjPointer<CRootSerializer> bundle = CDictArchive::createDocumentReader(path, CRootSerializer::SM_Reader);
+    if (!bundle)
+        return nullptr;
+    const std::shared_ptr<CXData> converted = convertOldProduct(bundle->readResource(path, "project.shx", 0));
+    if (!converted)
+        return nullptr;
+    for (const auto& [folder, type] : {std::pair<const char*, int>{"Meshes/", CResourceLocator::Meshes},
+                                       std::pair<const char*, int>{"Images/", CResourceLocator::Images}}) {
+        std::vector<std::string> names;
+        bundle->readResourceNames(path, folder, names);
+        for (const std::string& name : names) {
+            const std::string target = CResourceLocator::constructUserPath(type, name);
+            if (!CResourceLocator::isSafeResourceName(name) || CXFileManager::fileExistsAtPath(target))
+                continue;
+            const uint32_t flags = type == CResourceLocator::Meshes ? uint32_t(CRootSerializer::RRF_Gzipped) : 0u;
+            const std::shared_ptr<CXData> bytes = bundle->readResource(path, folder + name, flags);
+            if (bytes && CXFileManager::createParentDirectoryForPath(target))
+                CXFileManager::writeToFileAtomically(target.c_str(), bytes->bytes(), bytes->length());
+        }
+    }
+    return converted;
+}
+
+bool CLibraryOrganizer::convertOldContent(const std::string& oldFolder, const std::string&,
+                                          const std::string& productsFolder, FileOperationProgressCallback* progress) {
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
+    std::vector<std::pair<std::string, CXFileManager::FileInfo>> entries;
+    if (!CXFileManager::contentsOfDirectoryAtPath(oldFolder, entries))
+        entries.clear();
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::string itemsFolder = constructUserObjectFilesPath();
+    for (const auto& [name, info] : entries) {
+        if (info.isDirectory)
+            continue;
+        // The id and the product stem become file names: only a GUID and a plain name may.
+        const std::string id = objectIdOfFileName(name);
+        if (id.empty())
+            continue;
+        const ObjectPtr old = readSingleBackupObject(oldFolder + "/" + name, nullptr);
+        if (!old || old->m_legacyName.empty() || !isPlainFileStem(old->m_product))
+            continue;
+        const std::string productFile = productsFolder + (productsFolder.empty() || productsFolder.back() != '/' ? "/" : "") +
+                                        old->m_product + ".xml";
+        if (!CXFileManager::fileExistsAtPath(productFile))
+            continue;
+        old->m_readOnly = false;
+        old->addFullName(old->m_legacyName);
+        const std::string searchText = old->m_keywords + " " + old->m_vendorName + " " + old->m_description;
+        const std::string& place = old->m_fullNames.front();
+        int64_t written = 0;
+        if (isObjectExist(id)) {
+            const ObjectPtr existing = getObjectByIdInternal(id, true);
+            if (existing && !existing->isContainFullName(place)) {
+                existing->addFullName(place);
+                addUserItemToTree(id, place, searchText, -1);
+                saveUserCategoriesSubTree(m_root.get());
+                if (saveLibraryObject(itemsFolder, *existing, getProductDataForObjectId(id)))
+                    written = 1;
+            }
+        } else {
+            const std::shared_ptr<CXData> data = convertOldProduct(CXData::dataWithContentsOfFile(productFile.c_str()));
+            if (!data)
+                continue;
+            old->m_id = id;
+            old->m_loaded = true;
+            addUserItemToTree(id, place, searchText, -1);
+            saveUserCategoriesSubTree(m_root.get());
+            if (saveLibraryObject(itemsFolder, *old, data)) {
+                m_objects[id] = old;
+                written = 2;
+            }
+        }
+        if (progress && progress->shouldCancelWhileProcessedFiles(written))
+            return false;
+    }
+    m_libraryChanged = true;
+    return true;
 }
 
 bool CLibraryOrganizer::tryConvertOldLibrary(const std::string& location, bool isUser, CCategoryItem* tree,

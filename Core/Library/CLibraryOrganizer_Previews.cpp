@@ -32,7 +32,9 @@
 #include <OgreSceneNode.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace zelkcore {
 
@@ -40,6 +42,8 @@ namespace {
 
 constexpr unsigned kPreviewSize = 512;
 constexpr float kFieldOfView = 0.7853982f;
+// The most work one idle pass of the mesh clean-up does before it gives the loop back.
+constexpr std::chrono::milliseconds kMeshCleanPassBudget(16);
 
 bool isOfClass(const CProduct* product, EClassIdentification id) { return product && product->isKindOf(id); }
 
@@ -140,7 +144,7 @@ void CLibraryOrganizer::schedulePreviewsGeneration() {
                 if (library->getPreviewQueueSize() != 0)
                     schedulePreviewsGeneration();
         },
-        "Can not generate library object preview");
+        "Can not generate material preview");
 }
 
 void CLibraryOrganizer::generateFirstQueuedPreview() {
@@ -154,9 +158,11 @@ void CLibraryOrganizer::generateFirstQueuedPreview() {
             std::string path;
             if (request->m_data && getPreviewPathName(request->m_guid, path)) {
                 auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
-                project->initLights(true);
+                // The eye light without highlights, as every library preview is lit.
+                project->initLights(false);
                 project->disableSceneManagerBackLink();
-                project->updateSky();
+                project->_updateCaelum();
+                project->addChangedFlags(0x40);
                 CXFileManager::createParentDirectoryForPath(path);
                 written = createAndSavePreview(project.get(), request->m_data, &path, nullptr);
             }
@@ -295,56 +301,111 @@ bool CLibraryOrganizer::createAndSavePreviewFromCImage(CImage* picture, const st
 // --- Cleaning the user's meshes ---
 
 void CLibraryOrganizer::scheduleMeshCleanTask() {
-    pplx::task_options onIdle(pplx::details::apple_idle_ui_scheduler::instance());
-    pplx::task_options onMainQueue(pplx::details::apple_ui_scheduler::instance());
-    pplx::task_from_result()
-        .then(
-            [] {
-                if (CLibraryOrganizer* library = getOrganizer())
-                    library->cleanUnusedMeshes();
-            },
-            onIdle)
-        .then([](pplx::task<void> done) { pplx::log_exceptions(done, "Can not clean unused library meshes"); },
-              onMainQueue);
+    CLibraryOrganizer* organizer = getOrganizer();
+    if (!organizer)
+        return;
+    organizer->m_meshCleanRequested = true;
+    continueMeshCleanChain();
+}
+
+void CLibraryOrganizer::continueMeshCleanChain() {
+    // Whether this chain's pass completed the clean-up, handed from the idle step to the next one.
+    auto complete = std::make_shared<bool>(true);
+    CIdleTaskChain::scheduleRound(
+        [complete] {
+            CLibraryOrganizer* library = getOrganizer();
+            *complete = !library || library->runRequestedMeshCleanPass();
+        },
+        [complete] {
+            if (!*complete && getOrganizer())
+                continueMeshCleanChain();
+        },
+        "Can not clean unused library meshes");
+}
+
+bool CLibraryOrganizer::runRequestedMeshCleanPass() {
+    // Chains scheduled while one clean-up runs share it: once it is complete and nothing new was
+    // asked for, they end.
+    if (!isMeshCleanInProgress() && !m_meshCleanRequested)
+        return true;
+    m_meshCleanRequested = false;
+    return cleanUnusedMeshesPass(kMeshCleanPassBudget);
 }
 
 void CLibraryOrganizer::cleanUnusedMeshes() {
+    while (!cleanUnusedMeshesPass(std::chrono::nanoseconds::max()))
+        ;
+}
+
+bool CLibraryOrganizer::cleanUnusedMeshesPass(std::chrono::nanoseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto over = [&] {
+        return budget != std::chrono::nanoseconds::max() && std::chrono::steady_clock::now() - start >= budget;
+    };
+    ++m_meshCleanCounters.passes;
     {
         std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-        std::string from;
-        if (m_libraryChanged || m_lastScannedObjectId.empty())
+        if (m_libraryChanged) {
+            // What was collected or planned may be out of date: a full pass.
             m_usedMeshes.clear();
-        else
-            from = m_lastScannedObjectId;
-        m_libraryChanged = false;
-        std::vector<std::string> ids;
-        for (auto it = from.empty() ? m_objects.begin() : m_objects.upper_bound(from); it != m_objects.end(); ++it)
-            ids.push_back(it->first);
-        for (const std::string& guid : ids) {
-            const ObjectPtr record = getObjectByIdInternal(guid, true);
-            if (!record || record->m_readOnly)
-                continue;
-            const std::shared_ptr<CXData> data = getProductDataForObjectId(guid);
-            if (!data)
-                continue;
-            std::vector<std::string> meshes;
-            CRootSerializerClients::getRepresentationName(data, nullptr, false, &meshes);
-            m_usedMeshes.insert(m_usedMeshes.end(), meshes.begin(), meshes.end());
-            m_lastScannedObjectId = guid;
+            m_lastScannedObjectId.clear();
+            m_meshCandidates.clear();
+            m_meshCandidatesPlanned = false;
+            m_meshCollectionDone = false;
+            // This pass covers the edit: a request it made is answered by it.
+            m_meshCleanRequested = false;
+            ++m_meshCleanCounters.restarts;
         }
-        m_lastScannedObjectId.clear();
+        m_libraryChanged = false;
+        if (!m_meshCandidatesPlanned && !m_meshCollectionDone) {
+            ObjectMap::iterator it = m_objects.begin();
+            if (!m_lastScannedObjectId.empty())
+                it = m_objects.upper_bound(m_lastScannedObjectId);
+            else
+                m_usedMeshes.clear();
+            // At least one object a pass, so that every pass gets on.
+            for (bool first = true; it != m_objects.end(); first = false) {
+                if (!first && over())
+                    return false;
+                const std::string guid = it->first;
+                // Whether the object is only the content's is known without reading its file: a
+                // record not read yet that is also the user's counts as the user's, which keeps
+                // its meshes. So the file is read once, for its product, and nothing is loaded.
+                const ObjectPtr record = getObjectByIdInternal(guid, false);
+                ++m_meshCleanCounters.objectsRead;
+                if (record && !record->m_readOnly)
+                    if (const std::shared_ptr<CXData> data = getProductDataForObjectId(guid)) {
+                        std::vector<std::string> meshes;
+                        CRootSerializerClients::getRepresentationName(data, nullptr, true, &meshes);
+                        m_usedMeshes.insert(m_usedMeshes.end(), meshes.begin(), meshes.end());
+                    }
+                m_lastScannedObjectId = guid;
+                // The object may have been reloaded in place: find the next one by its GUID.
+                it = m_objects.upper_bound(guid);
+            }
+            m_lastScannedObjectId.clear();
+            m_meshCollectionDone = true;
+            // Listing the folder is a piece of work of its own: it gets a pass of its own.
+            if (budget != std::chrono::nanoseconds::max())
+                return false;
+        }
+        if (!m_meshCandidatesPlanned) {
+            planMeshMoves();
+            m_meshCollectionDone = false;
+            if (over())
+                return false;
+        }
     }
-    std::vector<std::string> files;
-    const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
-    CXFileManager::contentsOfDirectoryAtPath(folder, files);
-    std::sort(files.begin(), files.end());
-    // What an open project names stays, whether a library object names it or not.
-    collectMeshesOfOpenProjects(m_usedMeshes);
-    std::sort(m_usedMeshes.begin(), m_usedMeshes.end());
-    m_usedMeshes.erase(std::unique(m_usedMeshes.begin(), m_usedMeshes.end()), m_usedMeshes.end());
-    for (const std::string& file : files) {
-        if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), file))
-            continue;
+    // The moves, after the lock is given back; an edit before the next pass plans them anew.
+    const std::string userMeshes = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
+    const std::string asideMeshes = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, ".");
+    if (!m_meshCandidates.empty())
+        CXFileManager::createDirectoryAtPath(asideMeshes, true);
+    for (bool first = true; !m_meshCandidates.empty(); first = false) {
+        if (!first && over())
+            return false;
+        const std::string file = std::move(m_meshCandidates.back());
+        m_meshCandidates.pop_back();
         std::string mesh = file;
         for (const char* side : {".lod0config", ".lod"})
             if (CXFileManager::hasPathExtension(mesh, side + 1, false)) {
@@ -353,19 +414,60 @@ void CLibraryOrganizer::cleanUnusedMeshes() {
             }
         if (std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), mesh))
             continue;
-        // A mesh that the content or a pack holds as well is left alone.
-        const unsigned elsewhere = CResourceLocator::SkipUserFolder | CResourceLocator::SkipUserTempFolder |
-                                   CResourceLocator::SilentMiss;
-        if (CResourceLocator::getResourceLocation(CResourceLocator::Meshes, mesh, nullptr, elsewhere))
+        // A mesh that the application, the content or a pack holds as well is left alone.
+        if (std::binary_search(m_readOnlyMeshes.begin(), m_readOnlyMeshes.end(), mesh))
             continue;
-        const std::string source = CResourceLocator::constructUserPath(CResourceLocator::Meshes, file);
-        const std::string target = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, file);
-        CXFileManager::createParentDirectoryForPath(target);
-        if (CXFileManager::fileExistsAtPath(target))
-            CXFileManager::removeItemAtPath(target);
-        CXFileManager::moveItemAtPathToPath(source, target);
+        const std::string source = CXFileManager::stringByAppendingPathComponent(userMeshes, file);
+        const std::string target = CXFileManager::stringByAppendingPathComponent(asideMeshes, file);
+        // The mirror is on the same disk: one rename takes the place of a same-named file there.
+        bool moved = std::rename(source.c_str(), target.c_str()) == 0;
+        if (!moved) {
+            if (CXFileManager::fileExistsAtPath(target))
+                CXFileManager::removeItemAtPath(target);
+            moved = CXFileManager::moveItemAtPathToPath(source, target);
+        }
+        if (moved)
+            ++m_meshCleanCounters.filesMoved;
     }
     m_usedMeshes.clear();
+    m_readOnlyMeshes.clear();
+    m_meshCandidatesPlanned = false;
+    return true;
+}
+
+void CLibraryOrganizer::planMeshMoves() {
+    std::vector<std::string> files;
+    const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Meshes, ".");
+    CXFileManager::contentsOfDirectoryAtPath(folder, files);
+    // What an open project names stays, whether a library object names it or not.
+    collectMeshesOfOpenProjects(m_usedMeshes);
+    std::sort(m_usedMeshes.begin(), m_usedMeshes.end());
+    m_usedMeshes.erase(std::unique(m_usedMeshes.begin(), m_usedMeshes.end()), m_usedMeshes.end());
+    m_meshCandidates.clear();
+    for (const std::string& file : files)
+        if (CResourceLocator::isSafeResourceName(file) &&
+            !std::binary_search(m_usedMeshes.begin(), m_usedMeshes.end(), file))
+            m_meshCandidates.push_back(file);
+    // The meshes of the application, the content and the packs, listed once rather than looked
+    // up file by file.
+    m_readOnlyMeshes.clear();
+    if (const CGlobals* globals = CGlobals::getSingleton()) {
+        const auto& roots = globals->getResourceRoots();
+        for (size_t i = 0; i < roots.size(); ++i) {
+            const int type = int(roots[i].second);
+            if (type != CGlobals::ApplicationResources && type != CGlobals::ContentBundle &&
+                type != CGlobals::AdditionalContent)
+                continue;
+            std::vector<std::string> names;
+            CXFileManager::contentsOfDirectoryAtPath(
+                roots[i].first + CResourceLocator::getResourceSubPath(CResourceLocator::Meshes, i == 0), names);
+            m_readOnlyMeshes.insert(m_readOnlyMeshes.end(), names.begin(), names.end());
+        }
+    }
+    std::sort(m_readOnlyMeshes.begin(), m_readOnlyMeshes.end());
+    // Taken from the back: the moves go in name order.
+    std::sort(m_meshCandidates.begin(), m_meshCandidates.end(), std::greater<std::string>());
+    m_meshCandidatesPlanned = true;
 }
 
 } // namespace zelkcore

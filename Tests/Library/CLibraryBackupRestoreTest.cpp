@@ -23,6 +23,7 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Tests/Library/LibraryFolders.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/FreshUserDefaults.h"
@@ -82,6 +83,10 @@ protected:
         ASSERT_TRUE(library);
         user = zelkcore::CResourceLocator::getUserResourcePath();
         ASSERT_FALSE(user.empty());
+        // The suite shares one user folder: each test starts from an empty object library.
+        for (const char* root : {"Library", "Meshes", "Images", "Content", "Custom Templates"})
+            fs::remove_all(user / root);
+        library->resetAndInitLibrary();
     }
 
     // The fixture user folder: one user object with its mesh, side file and images, a content pack
@@ -313,6 +318,71 @@ TEST_F(LibraryBackups, aRestoreFailingAtAnyStepLeavesTheUserFolderByteIdentical)
         expectNoRecoveryFolders("cancelled at " + std::to_string(at));
         EXPECT_FALSE(library->isObjectExist(chair)) << "cancelled at " << at;
     }
+}
+
+// The object library's own folders in the user folder, by relative path with their bytes.
+std::map<std::string, std::string> libraryFiles(const fs::path& user) {
+    std::map<std::string, std::string> files;
+    for (const char* root : {"Library/Items", "Library/Previews", "Meshes", "Images"})
+        for (const auto& [path, bytes] : snapshot(user / root))
+            files[std::string(root) + "/" + path] = bytes;
+    return files;
+}
+
+TEST_F(LibraryBackups, aUserLibraryEmptiedAndRestoredByReplacingIsByteIdentical) {
+    makeUserFolder();
+    writeFile(user / "Meshes" / "bk_chair.mesh.lod0config", "lod configuration");
+    writeFile(user / "Library" / "Previews" / (chair + ".png"), "\x89PNG the chair's preview");
+    // Two content objects: one left in its own place only, one also placed by the user.
+    std::vector<std::string> shipped;
+    for (const std::string& id : library->getObjectIds()) {
+        const auto record = library->getObjectById(id);
+        if (record && record->m_readOnly && record->m_fullNames.size() == 1 && library->getProductDataForObjectId(id))
+            shipped.push_back(id);
+        if (shipped.size() == 2)
+            break;
+    }
+    ASSERT_EQ(shipped.size(), 2u);
+    ASSERT_TRUE(library->addReferenceForObject(shipped[1], "Backed Up/Placed", -1));
+    // A side file the user's folder holds for a mesh of the content.
+    std::vector<std::string> contentMeshes;
+    zelkcore::CRootSerializerClients::getRepresentationName(library->getProductDataForObjectId(shipped[1]), nullptr,
+                                                            true, &contentMeshes);
+    const std::string contentLod = contentMeshes.empty() ? std::string() : contentMeshes.front() + ".lod";
+    if (!contentLod.empty()) {
+        // Kept gzip-compressed on disk, as every mesh file is.
+        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes("the user's reduction", 20));
+        writeFile(user / "Meshes" / contentLod, std::string(static_cast<const char*>(lod->bytes()), lod->length()));
+    }
+    const std::map<std::string, std::string> before = libraryFiles(user);
+
+    const fs::path zip = scratch.path() / "backup.zip";
+    ASSERT_TRUE(CLibrariesBackuper::backupLibraries(zip.string(), true, nullptr));
+    const auto entries = zipEntries(zip);
+    for (const std::string& name :
+         {"Library/Items/" + chair + ".xml", "Library/Previews/" + chair + ".png", std::string("Meshes/bk_chair.mesh"),
+          std::string("Meshes/bk_chair.mesh.lod"), std::string("Meshes/bk_chair.mesh.lod0config"),
+          std::string("Images/bk_chair.png"), "Library/Items/" + shipped[1] + ".xml"})
+        EXPECT_TRUE(entries.count(name)) << name;
+    if (!contentLod.empty())
+        EXPECT_TRUE(entries.count("Meshes/" + contentLod));
+    EXPECT_FALSE(entries.count("Library/Items/" + shipped[0] + ".xml")) << "a content object in its own place only";
+    for (const std::string& mesh : contentMeshes)
+        EXPECT_FALSE(entries.count("Meshes/" + mesh)) << "the content's own mesh " << mesh;
+
+    for (const char* root : {"Library", "Meshes", "Images"})
+        fs::remove_all(user / root);
+    library->resetAndInitLibrary();
+    ASSERT_FALSE(library->isObjectExist(chair));
+    ASSERT_TRUE(CLibrariesBackuper::restoreLibraries(zip.string(), true, nullptr));
+    const std::map<std::string, std::string> after = libraryFiles(user);
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " is not as it was";
+    for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(before.count(name)) << name << " was not there";
+    EXPECT_TRUE(library->isObjectExist(chair));
+    EXPECT_TRUE(library->isObjectExist(shipped[1], "Backed Up/Placed"));
+    expectNoRecoveryFolders("after the restore");
 }
 
 TEST(LibraryBackupNames, theProposedNameIsTheTimeInUtc) {

@@ -4,6 +4,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Tests/Library/LibraryFolders.h"
 
 namespace {
@@ -117,6 +118,64 @@ TEST(CLibraryConversion, shortGuidsAreReadOnlyInTheirExactForm) {
     for (const std::string& bad : {std::string(""), shortId(braced).substr(1), shortId(braced) + "A",
                                    std::string("../../../../../../etc/pa"), braced})
         EXPECT_EQ(CLibraryOrganizer::convertGUIDFrom64To16(bad), "") << bad;
+}
+
+// A product document of the property-list form holding one piece of furniture.
+std::string plistProduct(const std::string& name, unsigned version = 150) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>.serializeVersion</key><integer>" + std::to_string(version) +
+           "</integer><key>products</key><dict><key>.count</key><integer>1</integer><key>0</key><dict>"
+           "<key>classID</key><integer>13</integer><key>customName</key><string>" + name +
+           "</string></dict></dict></dict></plist>\n";
+}
+
+std::string firstProductName(const std::shared_ptr<zelkcore::CXData>& data) {
+    return zelkcore::CRootSerializerClients::getFirstProductName(data);
+}
+
+TEST(CLibraryConversion, aPropertyListProductIsWrittenAgainInTheZippedFormAndOtherDataStaysAsItIs) {
+    const std::string plist = plistProduct("Old chair");
+    const auto converted = CLibraryOrganizer::convertOldProduct(zelkcore::CXData::dataWithBytes(plist.data(), plist.size()));
+    ASSERT_TRUE(converted);
+    const std::string text(static_cast<const char*>(converted->bytes()), converted->length());
+    EXPECT_NE(text.find("<Document"), std::string::npos) << text;
+    EXPECT_EQ(firstProductName(converted), "Old chair");
+    const std::string current = productDocument("sofa");
+    const auto kept = CLibraryOrganizer::convertOldProduct(zelkcore::CXData::dataWithBytes(current.data(), current.size()));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(static_cast<const char*>(kept->bytes()), kept->length()), current);
+    const std::string damaged = plist.substr(0, plist.size() / 2);
+    EXPECT_FALSE(CLibraryOrganizer::convertOldProduct(zelkcore::CXData::dataWithBytes(damaged.data(), damaged.size())));
+    EXPECT_FALSE(CLibraryOrganizer::convertOldProduct(std::string()));
+    EXPECT_FALSE(CLibraryOrganizer::convertOldProduct(std::string("/nonexistent/product.shx")));
+}
+
+TEST(CLibraryConversion, anOldLayoutWhoseProductsArePropertyListBundlesBecomesObjectsThatOpen) {
+    LibraryLocations folders;
+    const fs::path library = folders.user() / "Library";
+    const std::string chairGuid = "{8c8c8c8c-0000-4000-8000-000000000010}";
+    const std::string tableGuid = "{8d8d8d8d-0000-4000-8000-000000000011}";
+    writeFile(library / "Furnishing" / "Seats.xml",
+              oldFile({oldRecord("Chair", shortId(chairGuid), shortId(chairGuid), 1),
+                       oldRecord("Table", shortId(tableGuid), shortId(tableGuid), 2)}));
+    // One product is a bundle, the other a bare property list.
+    writeFile(library / "Products" / (shortId(chairGuid) + ".shx") / "Contents" / "Resources" / "project.shx",
+              plistProduct("Bundled chair"));
+    writeFile(library / "Products" / (shortId(tableGuid) + ".shx"), plistProduct("Plain table", 218));
+    CLibraryOrganizer organizer;
+    organizer.initLibrary(folders.locations());
+    EXPECT_EQ(dumpTree(*organizer.getRoot()), "BuildingElements*{Favorites*{}} Furnishing*{Seats*{Chair*=8c8c Table*=8d8d}}");
+    EXPECT_EQ(firstProductName(organizer.getProductDataForObjectId(chairGuid)), "Bundled chair");
+    EXPECT_EQ(firstProductName(organizer.getProductDataForObjectId(tableGuid)), "Plain table");
+    EXPECT_FALSE(fs::exists(library / "Not Converted" / "Furnishing" / "Seats.xml"));
+    expectFilesEqualMemory(organizer, folders, "a second start");
+}
+
+TEST(CLibraryConversion, slashesAndColonsInTitlesBecomeUnderscores) {
+    CLibraryOrganizer::CLibraryObject record;
+    record.m_title = "A/B:C";
+    CLibraryOrganizer::substituteNotSupportedSumbolsInName(record);
+    EXPECT_EQ(record.m_title, "A_B_C");
 }
 
 } // namespace

@@ -554,7 +554,8 @@ TEST(CXmlSerializer, factoriesPickTheForm) {
               CRootSerializer::SF_Package);
     EXPECT_EQ(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0)->getFormat(),
               CRootSerializer::SF_Zipped);
-    EXPECT_FALSE(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Dictionary, 0));
+    EXPECT_EQ(CRootSerializer::createDocumentWriter(CRootSerializer::SF_Dictionary, 0)->getFormat(),
+              CRootSerializer::SF_Dictionary);
     EXPECT_FALSE(CRootSerializer::createDocumentWriter(static_cast<CRootSerializer::SerializationFormat>(4), 0));
 
     // A folder holding "project.xml" is a package; the XML file itself is no zip.
