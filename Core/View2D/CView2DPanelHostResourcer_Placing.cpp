@@ -170,7 +170,13 @@ bool CView2DPanelHostResourcer::moveNewProducts(const CXPoint& point, CXRectPlac
         product->moveTo(target * Ogre::Vector3(drawn.x, drawn.y, depth), false);
         if (annotation)
             commands->changeProductParent(product.get(), CObjPointer<CSpatialStructure>(site), false);
-        project->updateInvalid3DRepresentations();
+        placed.push_back(product);
+    }
+    if (placed.empty())
+        return false;
+    // The bodies are rebuilt once for all of them, not once a product: each pass walks the project.
+    project->updateInvalid3DRepresentations();
+    for (const auto& product : placed) {
         CXRect bound;
         bool bounded = boundOf(product.get(), this, bound);
         if (!bounded && otherSide) {
@@ -185,9 +191,8 @@ bool CView2DPanelHostResourcer::moveNewProducts(const CXPoint& point, CXRectPlac
             bounds = any ? bounds.unionRect(bound, true) : bound;
             any = true;
         }
-        placed.push_back(product);
     }
-    if (placed.empty() || !any)
+    if (!any)
         return false;
     insertNewProductsIntoAppropriateParent(placed);
     const CXPoint pivot(bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2);
