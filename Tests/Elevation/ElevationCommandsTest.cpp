@@ -88,10 +88,10 @@ TEST(ElevationCommands, zoomZeroCountsAsOneAndZoomInGivesTheFactor) {
     EXPECT_NEAR(f.context->getZoom(), 1.414213f, 1e-5f);
 }
 
-// The controller's general delete acts on the whole selection, host included: a delete the
-// elevation refuses must not reach it.
-TEST(ElevationCommands, aRefusedDeleteOrCutIsNotHandedOnAndTheWallStays) {
-    for (const char* command : {"Delete", "Cut"}) {
+// The controller's general delete, cut and duplicate act on the whole selection, host included:
+// one the elevation refuses must not reach it.
+TEST(ElevationCommands, aRefusedDeleteCutOrDuplicateIsNotHandedOnAndTheWallStaysAlone) {
+    for (const char* command : {"Delete", "Cut", "Duplicate"}) {
         SCOPED_TRACE(command);
         CommandsOnWall f;
         f.selectOnly({f.wall.get()});
