@@ -196,6 +196,10 @@ const CommandRow kRows[] = {
      [](UIController& c) { return commandsOf(c).distributePanels(EDistributePanelsMode(0)); }, ERefresh::Full},
     {"DistributePanelsCenters", [](UIController& c) { return commandsOf(c).canDistributePanels(); },
      [](UIController& c) { return commandsOf(c).distributePanels(EDistributePanelsMode(1)); }, ERefresh::Full},
+    // The elevation view has changed the side already; here the interface only follows.
+    {"FlipCurrentSide", nullptr, [](UIController&) { return true; }, ERefresh::FullAlways},
+    {"SetCurrentSide0", nullptr, [](UIController&) { return true; }, ERefresh::FullAlways},
+    {"SetCurrentSide1", nullptr, [](UIController&) { return true; }, ERefresh::FullAlways},
     // The platform runs the imports; the controller only enables them.
     {"ImportFromPhotos", always, [](UIController&) { return false; }, ERefresh::None},
     {"ImportFromFile", always, [](UIController&) { return false; }, ERefresh::None},

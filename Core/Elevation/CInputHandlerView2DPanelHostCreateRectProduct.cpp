@@ -148,7 +148,7 @@ float CInputHandlerView2DPanelHostCreateRectProduct::depthForKind(int kind, floa
 }
 
 Ogre::Quaternion CInputHandlerView2DPanelHostCreateRectProduct::hostOrientation(const CView2DPanelHostResourcer* view,
-                                                                                int kind) {
+                                                                                int) {
     if (!view)
         return Ogre::Quaternion::IDENTITY;
     const Ogre::Matrix3 linear = view->getCurrentPanelHostTransform().linear();
@@ -161,9 +161,9 @@ Ogre::Quaternion CInputHandlerView2DPanelHostCreateRectProduct::hostOrientation(
     z.normalise();
     Ogre::Quaternion q(x, y, z);
     q.normalise();
-    // Seen from side 0 an opening faces the other way: half a turn about its own up axis. A panel
-    // or a niche keeps its front towards the viewer.
-    if (view->getCurrentSide() == 0 && kind == 0)
+    // Seen from side 0 every product faces the other way: half a turn about its own up axis. A wall
+    // panel or a niche left unturned there would count as one of side 1.
+    if (view->getCurrentSide() == 0)
         q = q * Ogre::Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
     return q;
 }

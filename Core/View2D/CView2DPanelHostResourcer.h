@@ -1,18 +1,24 @@
 #pragma once
 
 #include "Core/Elevation/CElevationDrawingContoursFinderVisitor.h"
+#include "Core/Elevation/CopyPasteServiceInfo.h"
+#include "Core/Foundation/Geometry/CXRectPlacementKind.h"
+#include "Core/Model/Annotations/ELayoutGuideType.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/EClassIdentification.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <OgreMatrix4.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace zelkcore {
 
 class CXColor;
+class CXData;
 struct CRoofFace;
 
 // The controller of the elevation view: it shows one panel host (a wall side, a roof face, or the
@@ -181,7 +187,105 @@ public:
     bool canDeleteContourPoint() override { return canAddRemoveContourPoint(false); }
     bool canAddRemoveContourPoint(bool adding);
 
+    // ---- Commands ----
+    // The names that mean something in the elevation of one host; every other name, and most names
+    // whose own action fails, go to the project's controller. A failed delete, cut or duplicate is
+    // not handed on: the controller's general form acts on the whole selection, which holds the host.
+    bool canExecute(const std::string& command) override;
+    bool execute(const std::string& command) override;
+    // What delete leaves out (walls, roof sides) and what copy, cut and duplicate leave out (layout
+    // guides too).
+    static const EClassIdentification kDeleteExcluded[2];
+    static const EClassIdentification kCopyExcluded[3];
+    // Some active selected product (without the classes listed) is not locked.
+    bool canDelete(const EClassIdentification* excluded, unsigned count) const;
+    bool canCopy(const EClassIdentification* excluded, unsigned count) const;
+    // What the general pasteboard holds can go onto this elevation.
+    bool canPaste() const;
+    // Selects every product shown for the host that is not locked.
+    bool selectAllCommand();
+    // One undo step "Delete"; false without the undoable command set or when nothing was deleted.
+    bool deleteSelectionCommand(const EClassIdentification* excluded, unsigned count);
+    // Copy, then delete, as one step "Cut"; a delete that fails rolls the step back.
+    bool cutSelectionCommand(const EClassIdentification* excluded, unsigned count);
+    // A guide through the centre of the visible area or through the context-menu point, under the
+    // site, one step "Insert Layout Guide".
+    bool addLayoutGuideCommand(ELayoutGuideType type, bool atContextPoint);
+    // Queues the shown host's elevation for printing as the view shows it.
+    bool addToPrintingQueue();
+
+    // ---- Clipboard, drag and drop (points in view space) ----
+    // The frame of the host's draw space and the side, as a copy records them.
+    CopyPasteServiceInfo currentCopyPasteServiceInfo() const;
+    // Clones of the active selected products re-expressed in the current structure, as one
+    // product document; null without a structure or products.
+    std::shared_ptr<CXData> createDocumentDataForSelectedProducts(const EClassIdentification* excluded,
+                                                                  unsigned count) const;
+    // The document, the copy record and one entry per elevation sub-type onto the general pasteboard.
+    bool copySelectionCommand(const EClassIdentification* excluded, unsigned count);
+    void paste(const CXClipboard& clipboard, CXPoint point) override;
+    // The documents' products placed on the host centred on the point, one step "Paste". A record
+    // that is not a sound 52-byte record refuses the paste before any change; none is a paste
+    // relative to the current host only.
+    bool pasteObjects(const std::vector<std::shared_ptr<CXData>>& documents, std::shared_ptr<CXData> record,
+                      CXPoint point, bool fromLibrary, bool applyDefault) override;
+    bool pasteDroppedProducts(const std::vector<CObjPointer<CProduct>>& products, std::shared_ptr<CXData> record,
+                              CXPoint point, bool applyDefault) override;
+    // A text annotation of the site in the host's plane, one step "Insert Text Annotation".
+    bool pasteTextAtPoint(const CXAttributedString& text, const CXPoint& point) override;
+    // Whether products of these sub-types (`EEVProductSubType` bits) may come onto this elevation.
+    bool canPasteNewCreatedProduct(int subTypes) const;
+    bool canPasteNewCreatedProduct(const CProduct* product) const;
+    bool canPasteNewCreatedProducts(const std::vector<CObjPointer<CProduct>>& products) const;
+    // The sub-type bits whose pasteboard types the clipboard offers.
+    static int subTypesOnClipboard(const CXClipboard& clipboard);
+    bool onDragEnter(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragOver(const CXClipboard& clipboard, CXPoint position) override;
+    bool onDragLeave(const CXClipboard& clipboard) override;
+    void onDrop(const CXClipboard& clipboard, CXPoint position) override;
+    ECursorType getCursorForDragging(const CXClipboard& clipboard, CXPoint position) override;
+    bool canDropDrag() const { return m_canDrop; }
+
+    // ---- Placing new products on the host (points in draw space) ----
+    // Keeps what may come here, inserts it into the current structure and places it; false when
+    // nothing may come or nothing was placed.
+    bool insertAndMoveNewProducts(const std::vector<CObjPointer<CProduct>>& products, const CXPoint& point,
+                                  CXRectPlacementKind kind, const CopyPasteServiceInfo* record);
+    // The selected new products re-seated at the host's origin, then moved so that the anchor of
+    // their union lands on the point.
+    bool moveNewProducts(const CXPoint& point, CXRectPlacementKind kind);
+    // The selected new products re-expressed from the source frame (the record's, else the current
+    // host's) onto this host, flipped when they come from the other side, then moved to the point.
+    bool moveNewProducts(const CXPoint& point, CXRectPlacementKind kind, const CopyPasteServiceInfo* record);
+    bool moveNewPanelsToPanelHostOrigin(std::vector<CObjPointer<CProduct>>& out) const;
+    bool moveNewProductsToPanelHostOrigin(std::vector<CObjPointer<CProduct>>& out) const;
+    // Elevation products go under the current storey; annotations keep their parent.
+    void insertNewProductsIntoAppropriateParent(const std::vector<CObjPointer<CProduct>>& products) const;
+    static CXPoint calculateMovingOffsetForProductsRect(const CXRect& rect, CXRectPlacementKind kind);
+    // A copy of the active selection at the remembered offset from its centre, else centred on the
+    // box's lower corner to the right as the view shows it; one step "Duplicate".
+    bool duplicateSelectionCommand(const EClassIdentification* excluded, unsigned count);
+
+    // ---- Align, distribute, contour points and arc segments (draw space) ----
+    bool canAlign(EAlignMode mode) override;
+    bool canDistribute(EDistributeMode mode) override;
+    bool alignSelection(EAlignMode mode) override;
+    bool distributeSelection(EDistributeMode mode) override;
+    bool addContourPoint();
+    bool deleteContourPoint();
+    bool canEditContourGeometry() const;
+    bool canFlattenArcSegment() const;
+    bool flattenArcSegment();
+
 protected:
+    // The one active selected panel with an elevation shape, else null.
+    CPanel* singleSelectedPanelWithShape() const;
+    // The context-menu point in draw space.
+    CXPoint contextMenuPointInDrawSpace() const;
+    float contextMenuPrecision() const;
+
+    bool m_canDrop = false;
+
     // Shows a panel host, or a free elevation of the storey with that draw matrix, then rebuilds
     // the lists and the pane.
     void applyFoundHost(CProduct* host, int side, int index, const Ogre::Matrix4& storeyDrawMatrix);

@@ -67,7 +67,12 @@ bool CPanel::getTransformMatrix(CXAffineTransformStruct& out, const CView2DPanel
     const Ogre::Matrix4 toDraw = view->productToDrawSpace(this);
     Ogre::Matrix4 face = Ogre::Matrix4::IDENTITY;
     if (getClassId() == ECI_WallPanel) {
-        if (!turnsToViewer(toDraw, Ogre::Vector3::NEGATIVE_UNIT_Y))
+        // Draw space keeps one turn for both sides of a wall, so that side 0 is seen along +z:
+        // there a panel's front (-y) points to -z.
+        const Ogre::Vector3 front = view->getCurrentSide() == 0 && view->getInspectedPanelHost()
+                                        ? Ogre::Vector3::UNIT_Y
+                                        : Ogre::Vector3::NEGATIVE_UNIT_Y;
+        if (!turnsToViewer(toDraw, front))
             return false;
     } else {
         // An opening is seen from either face of its host: the front half a thickness out along

@@ -126,6 +126,29 @@ TEST(PanelHostRectTools, panelsLieOnTheFaceAndNichesGoHalfTheWallIn) {
     EXPECT_STREQ(f.stack().undoActionName(), "Create Wall Panel");
 }
 
+// A wall panel or a niche drawn on either side belongs to that side: it faces that side's viewer,
+// shows in that side's elevation at the drawn rectangle and is taken by its selection.
+TEST(PanelHostRectTools, aPanelDrawnOnEitherSideBelongsToThatSide) {
+    for (int side : {0, 1})
+        for (int tool : {52, 56}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " tool " << tool);
+            RectToolOnWall f(0.3f);
+            f.show(side);
+            f.pick(tool);
+            const CXRect rect = f.inside();
+            f.drag(rect.origin, CXPoint(rect.getMaxX(), rect.getMaxY()));
+            const auto panels = f.all<CWallPanel>(ECI_WallPanel);
+            ASSERT_EQ(panels.size(), 1u);
+            EXPECT_TRUE(panels[0]->isPanelOnHostSide(side, f.wall.get()));
+            EXPECT_FALSE(panels[0]->isPanelOnHostSide(1 - side, f.wall.get()));
+            EXPECT_TRUE(f.view->doesProductBelongToCurrentPanelHost(panels[0].get()));
+            CXRect bound;
+            ASSERT_TRUE(panels[0]->get2DBoundInEV(bound, f.view.get()));
+            EXPECT_NEAR(bound.origin.x, rect.origin.x, 1e-3f);
+            EXPECT_NEAR(bound.size.width, rect.size.width, 1e-3f);
+        }
+}
+
 TEST(PanelHostRectTools, nothingIsMadeWithoutADragAHostOrWriteAccess) {
     RectToolOnWall f;
     f.show(1);

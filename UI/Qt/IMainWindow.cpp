@@ -7,7 +7,9 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Qt/CPlanWidgetQt.h"
+#include "Core/Qt/CXDragPasteboardQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -28,6 +30,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,12 +56,31 @@ namespace {
 // plan does, when its size changes.
 class ElevationPane : public CPlanWidgetQt {
 public:
+    ElevationPane() { setAcceptDrops(true); }
     void setFittedController(const std::shared_ptr<CView2DBaseResourcer>& controller) {
         m_fitted = controller;
         setController(controller);
     }
 
 protected:
+    // Drags reach the elevation's controller as pastes do, with the point of the view (y up).
+    void dragEnterEvent(QDragEnterEvent* event) override { answerDrag(event, true); }
+    void dragMoveEvent(QDragMoveEvent* event) override { answerDrag(event, false); }
+    void dragLeaveEvent(QDragLeaveEvent* event) override {
+        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
+            controller->onDragLeave(CXClipboard(std::shared_ptr<CXPasteboard>()));
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override {
+        std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock();
+        if (!controller || !controller->getProject()) {
+            event->ignore();
+            return;
+        }
+        controller->onDrop(clipboardOf(event->mimeData()), viewPointOf(event->position()));
+        event->acceptProposedAction();
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
             if (controller->getProject() && controller->getViewContext())
@@ -67,6 +93,27 @@ protected:
     }
 
 private:
+    static CXClipboard clipboardOf(const QMimeData* data) {
+        return CXClipboard(std::shared_ptr<CXPasteboard>(std::make_shared<CXDragPasteboardQt>(data)));
+    }
+    CXPoint viewPointOf(const QPointF& position) const {
+        return CXPoint(float(position.x()), float(height() - position.y()));
+    }
+    void answerDrag(QDropEvent* event, bool entering) {
+        std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock();
+        const CXClipboard clipboard = clipboardOf(event->mimeData());
+        const CXPoint point = viewPointOf(event->position());
+        const bool taken = controller && controller->getProject() &&
+                           (entering ? controller->onDragEnter(clipboard, point)
+                                     : controller->onDragOver(clipboard, point));
+        if (!taken) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+
     std::weak_ptr<CView2DBaseResourcer> m_fitted;
 };
 

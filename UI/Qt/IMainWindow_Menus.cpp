@@ -616,6 +616,10 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     }
     if (action == "quality2DVector" || action == "quality2DRaster")
         return answer(item, !viewing && isPlan2DViewVisible());
+    // The elevation edits only what its host shows, never the host: it answers for itself.
+    if ((action == "delete" || action == "copy" || action == "duplicate" || action == "cut") &&
+        controller->getFirstViewResourcer() == getElevationController() && getElevationController())
+        return answer(item, !viewing && canExecute(namedCommandOf(action)));
     if (action == "delete" || action == "deleteSubproductOrProducts")
         return answer(item, !viewing && selection && selection->isDeleteAllowed());
     if (action == "copy" || action == "duplicate")

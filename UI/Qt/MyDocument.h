@@ -14,17 +14,21 @@
 #include <vector>
 
 class QImage;
+class QMimeData;
 class QPixmap;
 class QSize;
 class QTimer;
 
 namespace zelkcore {
+class CProduct;
 class CProject;
+class CView2DBaseResourcer;
 class CRootSerializer;
 class CSelection;
 class CUndoStack;
 class CXData;
 class CXImage;
+struct CXRect;
 struct CXSize;
 } // namespace zelkcore
 
@@ -156,6 +160,42 @@ public:
     // The picture file managers show for the document at `path`: its stored thumbnail, for the
     // zipped form on a 512 x 512 square under the zip badge; null when it has none.
     static QImage fileThumbnail(const std::string& path);
+
+    // ---- Products carried out of the window ----
+    // What a drag of the selection out of the window's 2D view carries: one pasteboard item with
+    // the products as one zipped document, a PDF picture of them, one entry per elevation
+    // sub-type and, from an elevation, its copy record; the picture the drag shows and its frame
+    // in points.
+    struct ProductsDrag {
+        std::unique_ptr<QMimeData> mime;
+        std::shared_ptr<QImage> image;
+        std::vector<zelkcore::CObjPointer<zelkcore::CProduct>> products;
+        float frame[4] = {0, 0, 0, 0};
+        ~ProductsDrag();
+    };
+    // Fills the drag from the visible 2D view; false, with nothing made, when there is no view,
+    // nothing to drag, or no picture.
+    bool prepareProductsDrag(ProductsDrag& drag) const;
+    // Starts the platform's drag of the selection (the core asks while a tool sees a drag out).
+    void copyProductsByDragAndDrop();
+    // The products a drag takes from the view, each once and none inside another taken, and the
+    // union of their bounds in view space. An elevation leaves out walls, roof sides and guides;
+    // the plan leaves out the compass and takes a roof for its side.
+    static std::vector<zelkcore::CObjPointer<zelkcore::CProduct>> productsToDrag(zelkcore::CView2DBaseResourcer& view,
+                                                                                zelkcore::CXRect& bounds);
+    // A drag picture's extent in model units: one between 64 and 256 points (`onePoint` model
+    // units each) shows at 256 points; others are kept.
+    static float dragPictureExtent(float extent, float onePoint);
+    // A picture over 1800 points either way is shown with its longer side at 1800.
+    static void limitDragPicture(float& width, float& height);
+    // The products as one zipped product document; null without products.
+    std::shared_ptr<zelkcore::CXData> documentDataForProducts(
+        const std::vector<zelkcore::CObjPointer<zelkcore::CProduct>>& products) const;
+    // A placeholder for a model being downloaded, in one undo step; false, with nothing changed,
+    // when the project cannot make one.
+    bool downloadObjectWithURL(const std::string& url, const std::string& fileName, const std::string& objectPage);
+    // The picture as a Qt image; null without pixels.
+    static QImage imageOf(const zelkcore::CXImage* image);
 
 private:
     struct Job {

@@ -61,6 +61,8 @@ bool isZippedDocumentType(const std::string& type) { return type == "qlzd" || ty
 
 } // namespace
 
+QImage MyDocument::imageOf(const CXImage* image) { return qImageOf(image); }
+
 std::shared_ptr<CXImage> MyDocument::generateThumbnailWithMode(int mode, float width, float height) {
     if (!m_pProject)
         return nullptr;

@@ -27,6 +27,11 @@ UIControllerQt::~UIControllerQt() {
 
 CUndoManager* UIControllerQt::getUndoManager() const { return &m_undoManager; }
 
+void UIControllerQt::copyProductsByDragAndDrop() {
+    if (m_document)
+        m_document->copyProductsByDragAndDrop();
+}
+
 bool UIControllerQt::isReadOnly() const {
     const IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
     return window && window->isInViewingMode();

@@ -28,6 +28,8 @@ public:
     void updateUserInterfaceAfterCameraMove(bool full) override;
     // The elevation pane takes its host again and is drawn anew.
     void reinitElevationViewUI(uint32_t changedFlags) override;
+    // The document carries the selection out of the window's 2D view.
+    void copyProductsByDragAndDrop() override;
     // 6 shows and focuses the 3D view, 11 the elevation view; the library pages (12-14) and
     // every other request are not handled.
     bool performUICommand(zelkcore::EUICommand command) override;
