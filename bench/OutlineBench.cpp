@@ -57,9 +57,14 @@ void BM_ReloadRemovingUnusedItems(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadRemovingUnusedItems)->Unit(benchmark::kMillisecond);
 
+// A rebuild makes the whole tree again and lets the old one go.
 void BM_RebuildingTheTree(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<IProjectTreeItem> old = buildTree();
+        state.ResumeTiming();
         std::unique_ptr<IProjectTreeItem> root = buildTree();
+        old.reset();
         benchmark::DoNotOptimize(root->numberOfChildren());
         state.PauseTiming();
         root.reset();

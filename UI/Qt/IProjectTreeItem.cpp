@@ -7,12 +7,12 @@ IProjectTreeItem* IProjectTreeItem::findChildProjectTreeItem(const zelkcore::CPr
     if (!children)
         return nullptr;
     for (const auto& child : *children)
-        if (auto* item = dynamic_cast<IProjectTreeItem*>(child.get()); item && item->m_pProjectTreeItem == entry)
+        if (auto* item = child->asProjectTreeItem(); item && item->m_pProjectTreeItem == entry)
             return item;
     if (!deep)
         return nullptr;
     for (const auto& child : *children)
-        if (auto* item = dynamic_cast<IProjectTreeItem*>(child.get()))
+        if (auto* item = child->asProjectTreeItem())
             if (IProjectTreeItem* found = item->findChildProjectTreeItem(entry, true))
                 return found;
     return nullptr;
@@ -22,7 +22,7 @@ void IProjectTreeItem::setAllItemsUnused() {
     m_bUsedFlag = false;
     if (const Children* children = getChildren())
         for (const auto& child : *children)
-            if (auto* item = dynamic_cast<IProjectTreeItem*>(child.get()))
+            if (auto* item = child->asProjectTreeItem())
                 item->setAllItemsUnused();
 }
 
@@ -33,7 +33,7 @@ void IProjectTreeItem::removeAllUnusedItems() {
     // Kept items stay where they were: the used ones move up in one pass.
     size_t kept = 0;
     for (size_t i = 0; i < children->size(); ++i) {
-        auto* item = dynamic_cast<IProjectTreeItem*>((*children)[i].get());
+        auto* item = (*children)[i]->asProjectTreeItem();
         if (!item || !item->m_bUsedFlag)
             continue;
         item->removeAllUnusedItems();

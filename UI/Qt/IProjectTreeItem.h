@@ -15,6 +15,7 @@ public:
 
     const zelkcore::CProjectTreeItem* projectTreeItem() const { return &m_pProjectTreeItem; }
     bool expandable() const { return isGroupItem(); }
+    IProjectTreeItem* asProjectTreeItem() override { return this; }
 
     // The child standing for the same product and kind: the direct children first, in order,
     // then, with `deep`, each child's subtree in order. Null when none does.

@@ -6,6 +6,8 @@
 
 namespace quillo {
 
+class IProjectTreeItem;
+
 // An item of an outline's data: its ordered children, a list made on first need. An item that
 // ever had a list counts as a group, even once the list is empty again.
 class ITreeItem {
@@ -35,6 +37,9 @@ public:
     // Empties the list, which stays.
     void removeAllObjects();
     bool isGroupItem() const { return m_children.has_value(); }
+    // The item as a project tree item, null for other kinds: reloads walk every item of a tree,
+    // and asking the item is cheaper than a cast.
+    virtual IProjectTreeItem* asProjectTreeItem() { return nullptr; }
 
 private:
     std::optional<Children> m_children;
