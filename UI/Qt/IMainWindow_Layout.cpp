@@ -6,7 +6,6 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IFloatingWindowController.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/ILibraryController.h"
