@@ -245,6 +245,23 @@ TEST_F(FloatingPanels, undoInTheFloatingWindowDoesNothingOnceTheInspectedDocumen
     EXPECT_EQ(metricOf(a), FEET_INCHES_FRACTIONAL) << "the other document is not touched";
 }
 
+TEST_F(FloatingPanels, afterARevertTheFloatingUndoActsOnTheProjectReadAgain) {
+    IMainWindow* a = openWindow(m_delegate, QRect(0, 40, 700, 700));
+    ASSERT_TRUE(saveAndWait(*a->getDocument(), file("reverted.qlzd")));
+    ASSERT_TRUE(a->setInspectorAttached(false));
+    ASSERT_TRUE(a->changeMeasureUsingTag(FEET_INCHES_FRACTIONAL));
+    IFloatingWindowController* floating = m_delegate.floatingInspectorWndIfMade();
+    std::string error;
+    ASSERT_TRUE(a->getDocument()->revertDocumentToSaved(error)) << error;
+    EXPECT_NE(metricOf(a), FEET_INCHES_FRACTIONAL);
+    ASSERT_NE(floating->windowWillReturnUndoManager()->getRealUndoManager(), nullptr);
+    EXPECT_EQ(floating->windowWillReturnUndoManager()->getRealUndoManager(),
+              a->getProject()->getUIController()->getUndoManager());
+    ASSERT_TRUE(a->changeMeasureUsingTag(FEET_INCHES_FRACTIONAL));
+    floating->undoAction()->trigger();
+    EXPECT_NE(metricOf(a), FEET_INCHES_FRACTIONAL) << "the new project's step is taken back";
+}
+
 // The frame is kept for the next start; a kept frame off the screen comes back onto it, and one
 // that cannot be read leaves the first placement.
 TEST_F(FloatingPanels, theFloatingFrameReturnsOnRestartAndADamagedOneIsPlacedAfresh) {
