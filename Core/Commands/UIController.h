@@ -343,6 +343,9 @@ public:
     bool setValueForPropertyKey(EMultiIdentification group, EPropertyKey key, const std::string& value);
     // Text attributes of the selected texts (and of the text being typed).
     bool setTextAttribute(const void* value, EPropertyKey key);
+    // Hands a text attribute to the in-place editor while one of the project's 2D views edits a
+    // text; false when none does, or for a key that acts on whole texts.
+    bool applyTextAttributeToEditor(const void* value, EPropertyKey key);
     // The inspector page for what the selection shows first.
     std::string getInspectorSubViewIdentifier() const;
     // Inspector state: the moulding slot under edit, whether the dormer side angles move together,

@@ -13,6 +13,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/IInPlaceTextEditor.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -364,11 +365,70 @@ bool UIController::setValueForPropertyKey(EMultiIdentification group, EPropertyK
     return true;
 }
 
+bool UIController::applyTextAttributeToEditor(const void* value, EPropertyKey key) {
+    std::vector<CView2DBaseResourcer*> views;
+    getAll2DViewResourcers(views);
+    const bool editing = std::any_of(views.begin(), views.end(),
+                                     [](const CView2DBaseResourcer* view) { return view && view->isTextEditInProgress(); });
+    IInPlaceTextEditor* editor = editing ? CView2DBaseResourcer::getSharedTextEditor() : nullptr;
+    if (!editor || !editor->isShown())
+        return false;
+    switch (propertyNumber(key)) {
+    case 69:
+        if (value)
+            editor->setFontFamily(*static_cast<const std::string*>(value));
+        return true;
+    case 70:
+        if (value)
+            editor->setFontFace(*static_cast<const CXFontDescriptor*>(value));
+        return true;
+    case 71:
+        if (value)
+            editor->setFontSize(double(*static_cast<const float*>(value)));
+        return true;
+    case 74: {
+        if (!value)
+            return true;
+        const bool on = *static_cast<const bool*>(value);
+        switch (propertyIndex(key)) {
+        case CXTextAttributes::ETFE_Bold:
+            editor->setBold(on);
+            break;
+        case CXTextAttributes::ETFE_Italic:
+            editor->setItalic(on);
+            break;
+        case CXTextAttributes::ETFE_Underline:
+            editor->setUnderline(on);
+            break;
+        case CXTextAttributes::ETFE_Strikethrough:
+            editor->setStrikethrough(on);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    case 75:
+        if (value)
+            editor->setTextAlignment(*static_cast<const int*>(value));
+        return true;
+    case 76:
+        editor->setTextColor(static_cast<const CXColor*>(value));
+        return true;
+    default:
+        // The other text keys (bigger, smaller, the font panel's own change) act on whole texts.
+        return false;
+    }
+}
+
 bool UIController::setTextAttribute(const void* value, EPropertyKey key) {
     CProject* project = getProject();
     if (isReadOnly() || !project)
         return false;
-    // The text being typed in a 2D view takes the attribute once views edit texts in place.
+    // While a text is edited in place, the change goes to the editor's selection and typing,
+    // not to the whole text; the editor's own undo history takes it.
+    if (applyTextAttributeToEditor(value, key))
+        return true;
     if (!project->getCommands(true)->setTextAttribute(value, key))
         return false;
     updateUserInterface(true, true);

@@ -1,5 +1,7 @@
 #include "Core/Qt/CInPlaceTextEditorQt.h"
 
+#include "Core/Qt/CTextEditActionsQt.h"
+
 #include "Core/Foundation/Text/CXNativeAttributedString.h"
 #include "Core/Qt/CPlanWidgetQt.h"
 
@@ -377,6 +379,50 @@ bool CInPlaceTextEditorQt::hasKeyboardFocus() const {
 
 void CInPlaceTextEditorQt::setCallbacks(Callbacks callbacks) {
     m_callbacks = std::move(callbacks);
+}
+
+void CInPlaceTextEditorQt::edit(const std::function<void(QTextCursor&)>& action) {
+    if (!m_scene || !m_item)
+        return;
+    QTextCursor cursor = m_item->textCursor();
+    action(cursor);
+    m_item->setTextCursor(cursor);
+}
+
+void CInPlaceTextEditorQt::setFontFamily(const std::string& family) {
+    edit([&family](QTextCursor& cursor) { CTextEditActionsQt::setFontFamily(cursor, family); });
+}
+
+void CInPlaceTextEditorQt::setFontFace(const CXFontDescriptor& face) {
+    edit([&face](QTextCursor& cursor) { CTextEditActionsQt::setFontFace(cursor, face); });
+}
+
+void CInPlaceTextEditorQt::setFontSize(double size) {
+    edit([size](QTextCursor& cursor) { CTextEditActionsQt::setFontSize(cursor, size); });
+}
+
+void CInPlaceTextEditorQt::setBold(bool bold) {
+    edit([bold](QTextCursor& cursor) { CTextEditActionsQt::setBold(cursor, bold); });
+}
+
+void CInPlaceTextEditorQt::setItalic(bool italic) {
+    edit([italic](QTextCursor& cursor) { CTextEditActionsQt::setItalic(cursor, italic); });
+}
+
+void CInPlaceTextEditorQt::setUnderline(bool underline) {
+    edit([underline](QTextCursor& cursor) { CTextEditActionsQt::setUnderline(cursor, underline); });
+}
+
+void CInPlaceTextEditorQt::setStrikethrough(bool strikethrough) {
+    edit([strikethrough](QTextCursor& cursor) { CTextEditActionsQt::setStrikethrough(cursor, strikethrough); });
+}
+
+void CInPlaceTextEditorQt::setTextColor(const CXColor* colour) {
+    edit([colour](QTextCursor& cursor) { CTextEditActionsQt::setTextColor(cursor, colour); });
+}
+
+void CInPlaceTextEditorQt::setTextAlignment(int alignment) {
+    edit([alignment](QTextCursor& cursor) { CTextEditActionsQt::setTextAlignment(cursor, alignment); });
 }
 
 void CInPlaceTextEditorQt::onContentsChanged() {

@@ -5,10 +5,14 @@
 #include <QGraphicsView>
 #include <QPointer>
 
+#include <functional>
+#include <string>
+
 class QGraphicsScene;
 class QGraphicsTextItem;
 class QObject;
 class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 namespace zelkcore {
@@ -43,6 +47,16 @@ public:
     bool hasKeyboardFocus() const override;
     void setCallbacks(Callbacks callbacks) override;
 
+    void setFontFamily(const std::string& family) override;
+    void setFontFace(const CXFontDescriptor& face) override;
+    void setFontSize(double size) override;
+    void setBold(bool bold) override;
+    void setItalic(bool italic) override;
+    void setUnderline(bool underline) override;
+    void setStrikethrough(bool strikethrough) override;
+    void setTextColor(const CXColor* colour) override;
+    void setTextAlignment(int alignment) override;
+
     // The view laid over the plan widget while an edit is open; null otherwise.
     QGraphicsView* getOverlay() const { return m_overlay; }
     QGraphicsTextItem* getTextItem() const { return m_item; }
@@ -59,6 +73,8 @@ private:
     // Places the overlay over the edit rectangle as the widget shows it now.
     void follow();
     void onContentsChanged();
+    // Runs an edit action on the editor's cursor and keeps the cursor, with what it will type.
+    void edit(const std::function<void(QTextCursor&)>& action);
 
     QPointer<QGraphicsScene> m_scene;
     QGraphicsTextItem* m_item = nullptr;

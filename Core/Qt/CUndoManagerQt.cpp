@@ -5,7 +5,7 @@
 
 namespace zelkcore {
 
-CUndoManagerQt::CUndoManagerQt(CUndoStack* stack) : m_stack(stack) {}
+CUndoManagerQt::CUndoManagerQt(CUndoStack* stack) : m_stack(stack), m_self(this, [](CUndoManagerQt*) {}) {}
 
 CUndoManagerQt::~CUndoManagerQt() = default;
 

@@ -2,6 +2,8 @@
 
 #include "Core/Commands/CUndoManager.h"
 
+#include <memory>
+
 namespace zelkcore {
 
 class CUndoStack;
@@ -41,9 +43,14 @@ public:
     void setActionName(const char* name) override;
 
     CUndoStack* getStack() const { return m_stack; }
+    // A reference that empties when this manager goes, for holders that must not keep it alive
+    // (a floating panel follows whichever document is in front, and documents close).
+    std::weak_ptr<CUndoManagerQt> weakReference() const { return m_self; }
 
 private:
     CUndoStack* m_stack;
+    // Owns nothing: it only gives out weak references that expire with this manager.
+    std::shared_ptr<CUndoManagerQt> m_self;
 };
 
 } // namespace zelkcore

@@ -7,10 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zelkcore {
 
+class CXColor;
 class I2DHostView;
+struct CXFontDescriptor;
 
 // The platform's rich-text view that a 2D view lays over a product's text to edit it in place.
 // One serves every 2D view of the process: it is made once and shown in one host view at a time.
@@ -54,6 +57,21 @@ public:
     virtual bool hasKeyboardFocus() const = 0;
     // Empty callbacks detach the editor from its last user.
     virtual void setCallbacks(Callbacks callbacks) = 0;
+
+    // The text properties the user changes while an edit runs: they go to the selected
+    // characters and to what is typed next, alignment to whole paragraphs, each as a step of the
+    // editor's own undo history. An editor without rich text ignores them.
+    virtual void setFontFamily(const std::string&) {}
+    virtual void setFontFace(const CXFontDescriptor&) {}
+    virtual void setFontSize(double) {}
+    virtual void setBold(bool) {}
+    virtual void setItalic(bool) {}
+    virtual void setUnderline(bool) {}
+    virtual void setStrikethrough(bool) {}
+    // Null removes the foreground colour.
+    virtual void setTextColor(const CXColor*) {}
+    // A `CXTextAttributes::ETextAlignment`.
+    virtual void setTextAlignment(int) {}
 };
 
 } // namespace zelkcore

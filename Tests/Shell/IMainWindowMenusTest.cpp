@@ -122,7 +122,7 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              {"editLightsMainMenu", -1, false, {}, {}, nullptr},
              {"addPhotoCameraFromCurrentView", -1, false, {}, {}, nullptr},
              {"setDetectCollision", 3065, true, 0, {}, nullptr},
-             {"attachOrDetachLibrary", -1, false, {}, true, "Detach Library"},
+             {"attachOrDetachLibrary", -1, true, {}, true, "Detach Library"},
          }},
         {"the 3D view alone",
          [](MainMenu&, IMainWindow& w, CProject&) { w.setMainWindowViewMode(IMainWindow::kView3D, false); },

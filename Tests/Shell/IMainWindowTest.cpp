@@ -171,7 +171,6 @@ TEST_F(WindowTest, theDividerConstraintsOfBothSplitViews) {
     EXPECT_TRUE(window->splitViewCanCollapseSubview(main, window->viewLeftSplit()));
     EXPECT_TRUE(window->splitViewCanCollapseSubview(outer, window->getEmbeddedLibraryView()));
     EXPECT_FALSE(window->splitViewCanCollapseSubview(outer, window->mainContentView()));
-    EXPECT_FALSE(window->setLibraryAttached(false)) << "there are no floating windows to detach to";
 }
 
 TEST_F(WindowTest, narrowingTakesThePlanTo150ThenCollapsesThe3DPane) {

@@ -1,16 +1,21 @@
 #include "UI/Qt/IMainWindow.h"
 
 #include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Qt/CInPlaceTextEditorQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Shell/PlanWindowFixture.h"
+#include "Tests/Shell/XKeyboard.h"
+#include "UI/Qt/I2DViewBase.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QGraphicsTextItem>
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace quillotest {
@@ -151,6 +156,58 @@ TEST_F(TextEditingWindowTest, aDoubleClickOpensTheTextInALightEditorAndAnUnchang
     EXPECT_TRUE(after == typed) << firstDifference(after, typed);
     window->undoAction()->trigger();
     EXPECT_EQ(contentOf(text), "") << "one undo takes the typing back";
+}
+
+// While a text is edited in place, the font panel's bold face reaches only the selected word,
+// alignment the whole paragraph, and Ctrl+Z typed in the editor takes back the editor's own
+// last change, leaving the document's steps alone.
+TEST_F(TextEditingWindowTest, anEditTakesTheFontPanelForItsSelectionAndUndoesInsideTheText) {
+    IMainWindow* window = openActiveWindow();
+    CView2DBaseResourcer* plan = window->getPlanController();
+    plan->setCurrent2DTool(zelkcore::E2DT_CreateTextOnce, true);
+    click(*window, p(1, 1));
+    type("Hello world");
+    CText* text = onlyText(*window);
+    ASSERT_NE(text, nullptr);
+    zelkcore::CUndoStack* steps = window->getDocument()->undoStack();
+    const bool couldUndo = steps->canUndo();
+    const std::string title = undoTitle(*window);
+    QTextDocument* typed = editor()->getTextItem()->document();
+    const auto charAt = [typed](int position) {
+        QTextCursor cursor(typed);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat();
+    };
+    const QString family = charAt(7).fontFamilies().toStringList().value(0);
+
+    editor()->setSelectedRange(zelkcore::CXRange(6, 5));
+    QFont bold(family);
+    bold.setBold(true);
+    static_cast<quillo::I2DViewBase*>(window->get2DView())->changeFont(bold);
+    EXPECT_EQ(charAt(7).fontWeight(), QFont::Bold);
+    EXPECT_EQ(charAt(2).fontWeight(), QFont::Normal) << "the word before the selection stays";
+    const int centred = zelkcore::CXTextAttributes::ETA_Centered;
+    ASSERT_TRUE(window->getProject()->getUIController()->setTextAttribute(&centred, zelkcore::EPropertyKey(75)));
+    EXPECT_EQ(typed->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(steps->canUndo(), couldUndo) << "the document has no new step";
+    EXPECT_EQ(undoTitle(*window), title);
+
+    ASSERT_EQ(QApplication::focusWidget(), editor()->getOverlay());
+    ASSERT_TRUE(pressCtrlKeyInWindow(window->getDocument()->displayName(), 'z', 5000));
+    QTest::qWait(300);
+    EXPECT_NE(typed->firstBlock().blockFormat().alignment(), Qt::AlignHCenter) << "the alignment went back";
+    EXPECT_EQ(charAt(7).fontWeight(), QFont::Bold) << "one step only";
+    EXPECT_EQ(typed->toPlainText().toStdString(), "Hello world");
+    EXPECT_EQ(plan->isTextEditInProgress(), 2) << "the edit goes on";
+    EXPECT_EQ(steps->canUndo(), couldUndo);
+
+    click(*window, p(3, 3));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(contentOf(text), "Hello world");
+    const zelkcore::CXAttributedString& stored = text->getText()->getAttributedString();
+    EXPECT_GE(stored.attributesAtIndex(7).getFont().m_weight, 600);
+    EXPECT_LT(stored.attributesAtIndex(2).getFont().m_weight, 600);
+    EXPECT_EQ(undoTitle(*window), "Undo Change Text");
 }
 
 TEST_F(TextEditingWindowTest, saveCommitsTheOpenEdit) {

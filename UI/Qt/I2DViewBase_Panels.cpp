@@ -5,6 +5,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/Text/CXFontDescriptor.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
@@ -155,10 +156,22 @@ void I2DViewBase::changeTextColor(const QColor& colour) {
     ui->setTextAttribute(&value, EPropertyKey(76));
 }
 
-void I2DViewBase::changeFont(const QFont&) {
+void I2DViewBase::changeFont(const QFont& font) {
     CProject* project = getProject();
-    if (UIController* ui = project ? project->getUIController() : nullptr)
-        ui->setTextAttribute(nullptr, EPropertyKey(77));
+    UIController* ui = project ? project->getUIController() : nullptr;
+    if (!ui)
+        return;
+    // While a text is edited in place the panel's face goes to the selected characters only.
+    if (m_viewResourcer && m_viewResourcer->isTextEditInProgress()) {
+        CXFontDescriptor face;
+        face.m_familyName = font.family().toStdString();
+        face.m_weight = uint16_t(std::clamp(int(font.weight()), 100, 900));
+        face.m_slant = font.italic() ? 2 : 0;
+        face.m_size = float(font.pointSizeF() > 0 ? font.pointSizeF() : CXFontDescriptor::defaultFontSize);
+        ui->setTextAttribute(&face, EPropertyKey(70));
+        return;
+    }
+    ui->setTextAttribute(nullptr, EPropertyKey(77));
 }
 
 bool I2DViewBase::performKeyEquivalent(QKeyEvent* event) {

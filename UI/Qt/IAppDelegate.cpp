@@ -8,7 +8,12 @@
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Commands/UIController.h"
+#include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/IFloatingWindowController.h"
+#include "UI/Qt/IInspectorController.h"
+#include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/INamedCursors.h"
 #include "UI/Qt/MyDocument.h"
@@ -16,6 +21,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -125,6 +132,8 @@ MyDocument* IAppDelegate::newDocument() {
     m_order.insert(m_order.begin(), raw);
     raw->makeWindowControllers();
     raw->getMainWindowController()->show();
+    // The window could not show the floating panels while it was being made.
+    raw->getMainWindowController()->showFloatingPanelsIfDetached();
     return raw;
 }
 
@@ -150,6 +159,7 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
         // The window applies the layout the document stored as it is made.
         raw->makeWindowControllers();
         raw->getMainWindowController()->show();
+        raw->getMainWindowController()->showFloatingPanelsIfDetached();
         return raw;
     }
     if (!error.empty()) {
@@ -189,17 +199,23 @@ void IAppDelegate::openDocumentsFromPanel() {
 
 void IAppDelegate::documentActivated(MyDocument* document) {
     auto it = std::find(m_order.begin(), m_order.end(), document);
-    if (it == m_order.end() || it == m_order.begin())
+    if (it == m_order.end())
         return;
-    m_order.erase(it);
-    m_order.insert(m_order.begin(), document);
+    if (it != m_order.begin()) {
+        m_order.erase(it);
+        m_order.insert(m_order.begin(), document);
+    }
+    // The floating windows stay above the front document window.
+    for (IFloatingWindowController* window : {m_floatingInspectorWnd.get(), m_floatingLibraryWnd.get()})
+        if (window)
+            window->followWindow(document->getMainWindowController());
 }
 
 bool IAppDelegate::closeDocument(MyDocument* document) {
     if (!document || !document->canClose())
         return false;
-    document->close();
     m_order.erase(std::remove(m_order.begin(), m_order.end(), document), m_order.end());
+    document->close();
     auto it = std::find_if(m_documents.begin(), m_documents.end(),
                            [document](const std::unique_ptr<MyDocument>& d) { return d.get() == document; });
     if (it != m_documents.end()) {
@@ -300,11 +316,213 @@ std::string IAppDelegate::getUpdatedResourceName(const std::string& path) {
     return name;
 }
 
+// --- Floating inspector and library ---
+
+bool IAppDelegate::firstFloatingOrigin(const QRect& visible, const QRect& embedded, QPoint& origin) {
+    int x = embedded.x();
+    if (visible.x() + visible.width() > x + 2 * embedded.width())
+        x += embedded.width() + 1;
+    origin = QPoint(x, embedded.y());
+    return visible.contains(origin);
+}
+
+namespace {
+
+// The first frame of a floating panel: the embedded pane's size at the first origin, when there
+// is one on the visible screen.
+void placeFirstTime(QWidget* window, const QRect& visible, const QRect& embedded) {
+    if (embedded.isEmpty())
+        return;
+    QPoint origin;
+    if (IAppDelegate::firstFloatingOrigin(visible, embedded, origin))
+        window->setGeometry(QRect(origin, embedded.size()));
+}
+
+} // namespace
+
+void IAppDelegate::setupFloatingInspector() {
+    IMainWindow* top = topMainWindow();
+    if (!top)
+        return;
+    if (!m_floatingInspectorWnd) {
+        m_floatingInspectorWnd =
+            std::make_unique<IFloatingWindowController>(QString::fromStdString(CXLocalizedString("Inspector")),
+                                                        "attachOrDetachInspector");
+        m_floatingInspectorWnd->setClosedHandler([this] { onFloatingInspectorClosed(); });
+        m_floatingInspectorWnd->setStepHandler([this](CUndoManager* target) { floatingStepTaken(target); });
+    }
+    if (m_floatingInspector)
+        return;
+    m_floatingInspector = std::make_unique<IInspectorController>();
+    m_floatingInspector->setMainWindow(nullptr);
+    m_floatingInspector->setFloatingFlag(true);
+    IFloatingWindowController* window = m_floatingInspectorWnd.get();
+    m_floatingInspector->setUndoManagerReceiver(
+        [window](CUndoManager* manager) { window->updateUndoManager(manager); });
+    if (!window->window() || !m_floatingInspector->view())
+        return;
+    m_floatingInspector->resizeContentForFloatingState();
+    window->setContentView(m_floatingInspector->view());
+    if (!window->setFrameAutosaveName("FloatingInspector")) {
+        const QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            placeFirstTime(window->window(), screen->availableGeometry(), top->getEmbeddedInspectorFrame());
+    }
+    window->followWindow(top);
+}
+
+IFloatingWindowController* IAppDelegate::getFloatingInspectorWnd() {
+    if (!m_floatingInspectorWnd)
+        setupFloatingInspector();
+    return m_floatingInspectorWnd.get();
+}
+
+IInspectorController* IAppDelegate::getFloatingInspector() {
+    if (!m_floatingInspector)
+        setupFloatingInspector();
+    return m_floatingInspector.get();
+}
+
+void IAppDelegate::setupFloatingLibrary() {
+    IMainWindow* top = topMainWindow();
+    if (!top)
+        return;
+    if (!m_floatingLibraryWnd) {
+        m_floatingLibraryWnd = std::make_unique<IFloatingWindowController>(
+            QString::fromStdString(CXLocalizedString("Library")), "attachOrDetachLibrary");
+        m_floatingLibraryWnd->setClosedHandler([this] { onFloatingLibraryClosed(); });
+        m_floatingLibraryWnd->setStepHandler([this](CUndoManager* target) { floatingStepTaken(target); });
+    }
+    if (m_floatingLibrary)
+        return;
+    m_floatingLibrary = std::make_unique<ILibraryController>(nullptr, true);
+    IFloatingWindowController* window = m_floatingLibraryWnd.get();
+    m_floatingLibrary->setUndoManagerReceiver([window](CUndoManager* manager) { window->updateUndoManager(manager); });
+    if (!window->window() || !m_floatingLibrary->view())
+        return;
+    m_floatingLibrary->resizeContentForFloatingState();
+    window->setContentView(m_floatingLibrary->view());
+    if (!window->setFrameAutosaveName("FloatingLibrary")) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            placeFirstTime(window->window(), screen->availableGeometry(), top->getEmbeddedLibraryFrame());
+    }
+    window->followWindow(top);
+}
+
+IFloatingWindowController* IAppDelegate::getFloatingLibraryWnd() {
+    if (!m_floatingLibraryWnd)
+        setupFloatingLibrary();
+    return m_floatingLibraryWnd.get();
+}
+
+ILibraryController* IAppDelegate::getFloatingLibrary() {
+    if (!m_floatingLibrary)
+        setupFloatingLibrary();
+    return m_floatingLibrary.get();
+}
+
+void IAppDelegate::showFloatingInspectorWnd(bool show) {
+    IFloatingWindowController* controller = getFloatingInspectorWnd();
+    QWidget* window = controller ? controller->window() : nullptr;
+    if (!window || window->isVisible() == show)
+        return;
+    if (m_floatingInspector)
+        m_floatingInspector->visibilityWillChangeTo(show);
+    if (show) {
+        window->show();
+    } else {
+        controller->saveFrame();
+        window->hide();
+    }
+}
+
+void IAppDelegate::showFloatingLibraryWnd(bool show) {
+    IFloatingWindowController* controller = getFloatingLibraryWnd();
+    QWidget* window = controller ? controller->window() : nullptr;
+    if (!window || window->isVisible() == show)
+        return;
+    if (show) {
+        window->show();
+        return;
+    }
+    if (m_floatingLibrary)
+        m_floatingLibrary->showHidePreviewPopover(false);
+    controller->saveFrame();
+    window->hide();
+}
+
+void IAppDelegate::onFloatingInspectorClosed() {
+    IMainWindow* top = topMainWindow();
+    if (top && !top->inspectorAttached() && top->inspectorVisible())
+        top->setInspectorVisible(false);
+}
+
+void IAppDelegate::onFloatingLibraryClosed() {
+    IMainWindow* top = topMainWindow();
+    if (top && !top->libraryAttached() && top->libraryVisible())
+        top->setLibraryVisible(false);
+}
+
+void IAppDelegate::floatingStepTaken(CUndoManager* target) {
+    // The document the step acted on refreshes its views and its own Undo and Redo items.
+    for (MyDocument* document : m_order) {
+        CProject* project = document->getProject();
+        UIController* controller = project ? project->getUIController() : nullptr;
+        IMainWindow* window = document->getMainWindowController();
+        if (!controller || !window || controller->getUndoManager() != target)
+            continue;
+        controller->updateUserInterface(true, true);
+        window->validateEditItems();
+    }
+}
+
+void IAppDelegate::mainWindowWillClose(IMainWindow* window) {
+    if (m_floatingInspector && m_floatingInspector->getInspectorMainWindow() == window)
+        m_floatingInspector->setMainWindow(nullptr);
+    if (m_floatingLibrary)
+        m_floatingLibrary->mainWindowWillClose(window);
+    for (IFloatingWindowController* floating : {m_floatingInspectorWnd.get(), m_floatingLibraryWnd.get()})
+        if (floating && window && floating->followedWindow() == window) {
+            IMainWindow* next = nullptr;
+            for (MyDocument* document : m_order)
+                if (document->getMainWindowController() != window && (next = document->getMainWindowController()))
+                    break;
+            floating->followWindow(next);
+        }
+}
+
+void IAppDelegate::documentWillDestroyProject(MyDocument* document) {
+    CProject* project = document ? document->getProject() : nullptr;
+    UIController* controller = project ? project->getUIController() : nullptr;
+    CUndoManager* manager = controller ? controller->getUndoManager() : nullptr;
+    if (!manager)
+        return;
+    for (IFloatingWindowController* floating : {m_floatingInspectorWnd.get(), m_floatingLibraryWnd.get()})
+        if (floating && floating->windowWillReturnUndoManager()->getRealUndoManager() == manager)
+            floating->updateUndoManager(nullptr);
+}
+
+void IAppDelegate::documentProjectChanged(MyDocument* document) {
+    if (m_floatingInspector && m_floatingInspector->getInspectorDocument() == document)
+        m_floatingInspector->updateUndoManagerIfFloating();
+    if (m_floatingLibrary && m_floatingLibrary->getMainWindow() &&
+        m_floatingLibrary->getMainWindow()->getDocument() == document)
+        m_floatingLibrary->updateUndoManagerIfFloating();
+}
+
 void IAppDelegate::destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
     INamedCursors::destroyCursors();
+    // The floating frames are kept for the next start.
+    for (IFloatingWindowController* window : {m_floatingInspectorWnd.get(), m_floatingLibraryWnd.get()})
+        if (window)
+            window->saveFrame();
+    m_floatingInspector.reset();
+    m_floatingInspectorWnd.reset();
+    m_floatingLibrary.reset();
+    m_floatingLibraryWnd.reset();
     for (MyDocument* document : m_order)
         document->close();
     m_order.clear();

@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+class QPoint;
+class QRect;
+class QWidget;
+
 namespace zelkcore {
 class CGlobals;
+class CUndoManager;
 } // namespace zelkcore
 
 namespace quillo {
 
+class IFloatingWindowController;
+class IInspectorController;
+class ILibraryController;
 class IMainWindow;
 class MyDocument;
 
@@ -77,6 +85,38 @@ public:
     // identifier and its extension. Empty when the copy failed.
     static std::string getUpdatedResourceName(const std::string& path);
 
+    // --- Floating inspector and library ---
+    // One floating window of each kind serves every document window. Each is made on first use
+    // while a document window exists (null before), placed the first time beside where the
+    // embedded panel of the front window was, and kept until teardown.
+    void setupFloatingInspector();
+    IFloatingWindowController* getFloatingInspectorWnd();
+    IInspectorController* getFloatingInspector();
+    void setupFloatingLibrary();
+    IFloatingWindowController* getFloatingLibraryWnd();
+    ILibraryController* getFloatingLibrary();
+    // The fields as they are, made or not.
+    IFloatingWindowController* floatingInspectorWndIfMade() const { return m_floatingInspectorWnd.get(); }
+    IInspectorController* floatingInspectorIfMade() const { return m_floatingInspector.get(); }
+    IFloatingWindowController* floatingLibraryWndIfMade() const { return m_floatingLibraryWnd.get(); }
+    ILibraryController* floatingLibraryIfMade() const { return m_floatingLibrary.get(); }
+    // Shows or closes the floating window (made on demand); nothing when it is already so.
+    void showFloatingInspectorWnd(bool show);
+    void showFloatingLibraryWnd(bool show);
+    // The user closed a floating window: the front window records the floating panel hidden.
+    void onFloatingInspectorClosed();
+    void onFloatingLibraryClosed();
+    // The origin of a floating panel's first frame: at the embedded pane's x, or one pane width
+    // and a point further right when the visible screen has room for two panes from there; false
+    // when that point lies off the visible screen.
+    static bool firstFloatingOrigin(const QRect& visible, const QRect& embedded, QPoint& origin);
+    // A document window closes: the floating panels let go of it.
+    void mainWindowWillClose(IMainWindow* window);
+    // A document's project goes (it closes or is reverted): nothing floating may act on its
+    // undo manager any more. After a revert the panels take the new project's manager.
+    void documentWillDestroyProject(MyDocument* document);
+    void documentProjectChanged(MyDocument* document);
+
     // Tears down the documents and the interface objects; runs once.
     void destroy();
 
@@ -91,8 +131,14 @@ protected:
     virtual bool runAssistant() { return false; }
 
 private:
+    void floatingStepTaken(zelkcore::CUndoManager* target);
+
     std::vector<std::unique_ptr<MyDocument>> m_documents;
     std::vector<MyDocument*> m_order;
+    std::unique_ptr<IInspectorController> m_floatingInspector;
+    std::unique_ptr<IFloatingWindowController> m_floatingInspectorWnd;
+    std::unique_ptr<ILibraryController> m_floatingLibrary;
+    std::unique_ptr<IFloatingWindowController> m_floatingLibraryWnd;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
 };

@@ -146,6 +146,9 @@ void IMainWindow::windowWillClose() {
     if (m_closed)
         return;
     m_closed = true;
+    // The floating panels let go of this window before it goes.
+    if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+        app->mainWindowWillClose(this);
     hide();
     if (m_modeAnimation)
         m_modeAnimation->stop();

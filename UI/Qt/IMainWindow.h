@@ -161,9 +161,17 @@ public:
     bool inspectorVisible() const;
     void setLibraryVisible(bool visible);
     void setInspectorVisible(bool visible);
-    // Detaching needs the floating windows, which do not exist yet: it is refused with false.
+    // Attaches or detaches the panel for every document window: detached, it moves into the one
+    // floating window of its kind, which follows this window. False when there is no floating
+    // window to move into (no application delegate).
     bool setLibraryAttached(bool attached);
     bool setInspectorAttached(bool attached);
+    // The screen rectangle a floating window takes to cover the embedded pane, in the terms of
+    // a window's geometry (its inside, without the window manager's frame).
+    QRect getEmbeddedInspectorFrame() const;
+    QRect getEmbeddedLibraryFrame() const;
+    // A floating panel shows exactly when it is detached and visible.
+    void showFloatingPanelsIfDetached();
     void showHideEmbededLibrary(bool show);
     void showHideEmbededInspector(bool show);
     bool isEmbededLibraryVisible() const;

@@ -68,9 +68,10 @@ void IMainWindow::setLibraryVisible(bool visible) {
     project->setInterfaceSettings(stored);
     if (CSettings* settings = CSettings::getSingleton())
         settings->APSetLibraryVisible(visible);
-    // A floating library has no window of its own yet: only the embedded one is shown.
     if (libraryAttached())
         showHideEmbededLibrary(visible);
+    else if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+        app->showFloatingLibraryWnd(visible);
 }
 
 void IMainWindow::setInspectorVisible(bool visible) {
@@ -84,41 +85,129 @@ void IMainWindow::setInspectorVisible(bool visible) {
         settings->APSetInspectorVisible(visible);
     if (inspectorAttached())
         showHideEmbededInspector(visible);
+    else if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+        app->showFloatingInspectorWnd(visible);
 }
 
-bool IMainWindow::setLibraryAttached(bool attached) {
-    if (!attached) {
-        CXLogMessage(CXLogTypeMessage, "The library cannot be detached: there are no floating windows.");
-        return false;
-    }
-    if (CSettings* settings = CSettings::getSingleton())
-        settings->APSetLibraryFloating(false);
+namespace {
+
+// The main windows of every open document; this one alone without a delegate.
+std::vector<IMainWindow*> allMainWindows(IMainWindow* self) {
+    std::vector<IMainWindow*> windows;
     if (IAppDelegate* app = IAppDelegate::sharedAppDelegate()) {
         for (MyDocument* document : app->documents())
             if (IMainWindow* window = document->getMainWindowController())
-                window->showHideEmbededLibrary(window->libraryVisible());
+                windows.push_back(window);
     } else {
-        showHideEmbededLibrary(libraryVisible());
+        windows.push_back(self);
     }
-    CXEventCenter::postNotification("Library Attached");
+    return windows;
+}
+
+} // namespace
+
+bool IMainWindow::setLibraryAttached(bool attached) {
+    IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+    if (!attached && (!app || !app->getFloatingLibraryWnd() || !app->getFloatingLibrary())) {
+        CXLogMessage(CXLogTypeMessage, "The library cannot be detached: there is no floating window.");
+        return false;
+    }
+    if (CSettings* settings = CSettings::getSingleton())
+        settings->APSetLibraryFloating(!attached);
+    ILibraryController* floating = app ? app->floatingLibraryIfMade() : nullptr;
+    if (attached) {
+        const int tab = floating ? floating->getSelectedTabTag() : -1;
+        if (floating)
+            floating->setMainWindow(nullptr);
+        if (CProject* project = getProject()) {
+            CInterfaceSettings stored = project->getInterfaceSettings();
+            stored.m_libraryVisible = true;
+            project->setInterfaceSettings(stored);
+        }
+        CXEventCenter::postNotification("Library Attached");
+        for (IMainWindow* window : allMainWindows(this)) {
+            window->showHideEmbededLibrary(window->libraryVisible());
+            if (window->m_libController && tab != -1)
+                window->m_libController->selectTabByTag(tab);
+        }
+        if (app)
+            app->showFloatingLibraryWnd(false);
+        updateDividers();
+        return true;
+    }
+    const int tab = m_libController ? m_libController->getSelectedTabTag() : -1;
+    for (IMainWindow* window : allMainWindows(this))
+        window->showHideEmbededLibrary(false);
+    CXEventCenter::postNotification("Library Detached", this);
+    app->showFloatingLibraryWnd(true);
+    floating->setMainWindow(this);
+    if (tab != -1)
+        floating->selectTabByTag(tab);
+    updateDividers();
     return true;
 }
 
 bool IMainWindow::setInspectorAttached(bool attached) {
-    if (!attached) {
-        CXLogMessage(CXLogTypeMessage, "The inspector cannot be detached: there are no floating windows.");
+    IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+    if (!attached && (!app || !app->getFloatingInspectorWnd() || !app->getFloatingInspector())) {
+        CXLogMessage(CXLogTypeMessage, "The inspector cannot be detached: there is no floating window.");
         return false;
     }
     if (CSettings* settings = CSettings::getSingleton())
-        settings->APSetInspectorFloating(false);
-    if (IAppDelegate* app = IAppDelegate::sharedAppDelegate()) {
-        for (MyDocument* document : app->documents())
-            if (IMainWindow* window = document->getMainWindowController())
-                window->showHideEmbededInspector(window->inspectorVisible());
-    } else {
-        showHideEmbededInspector(inspectorVisible());
+        settings->APSetInspectorFloating(!attached);
+    IInspectorController* floating = app ? app->floatingInspectorIfMade() : nullptr;
+    if (attached) {
+        const int tab = floating ? floating->getSelectedTabIndex() : -1;
+        if (floating)
+            floating->setMainWindow(nullptr);
+        if (CProject* project = getProject()) {
+            CInterfaceSettings stored = project->getInterfaceSettings();
+            stored.m_inspectorVisible = true;
+            project->setInterfaceSettings(stored);
+        }
+        for (IMainWindow* window : allMainWindows(this)) {
+            window->showHideEmbededInspector(window->inspectorVisible());
+            if (window->m_inspector && tab != -1)
+                window->m_inspector->selectTabByIndex(tab);
+        }
+        if (app)
+            app->showFloatingInspectorWnd(false);
+        return true;
     }
+    const int tab = m_inspector ? m_inspector->getSelectedTabIndex() : -1;
+    for (IMainWindow* window : allMainWindows(this))
+        window->showHideEmbededInspector(false);
+    app->showFloatingInspectorWnd(true);
+    floating->setMainWindow(this);
+    if (tab != -1)
+        floating->selectTabByIndex(tab);
     return true;
+}
+
+QRect IMainWindow::getEmbeddedInspectorFrame() const {
+    const QWidget* split = m_libSplitView ? static_cast<const QWidget*>(m_libSplitView) : centralWidget();
+    if (!split)
+        return QRect(0, 0, int(kInspectorWidth), height());
+    const QPoint origin = split->mapToGlobal(QPoint(split->width() - int(kInspectorWidth), 0));
+    return QRect(origin, QSize(int(kInspectorWidth), split->height()));
+}
+
+QRect IMainWindow::getEmbeddedLibraryFrame() const {
+    if (!m_libController || !m_libSplitView)
+        return QRect(0, 0, int(kLibraryMinWidth), m_libSplitView ? m_libSplitView->height() : height());
+    // The pane starts at the split view's left edge, shown or not.
+    const QPoint origin = m_libSplitView->mapToGlobal(QPoint(0, 0));
+    return QRect(origin, QSize(m_libController->view()->width(), m_libSplitView->height()));
+}
+
+void IMainWindow::showFloatingPanelsIfDetached() {
+    IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+    if (!app || !app->topMainWindow() || m_inViewingMode)
+        return;
+    if (!libraryAttached())
+        app->showFloatingLibraryWnd(libraryVisible());
+    if (!inspectorAttached())
+        app->showFloatingInspectorWnd(inspectorVisible());
 }
 
 bool IMainWindow::isEmbededLibraryVisible() const {

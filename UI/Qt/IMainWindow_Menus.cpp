@@ -580,8 +580,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         inspectorAttached() ? retitle(item, "Detach Inspector", "cmd_DetachInspector")
                             : retitle(item, "Attach Inspector", "cmd_AttachInspector");
         item->setVisible(inspectorVisible());
-        // Detaching needs the floating inspector window, which does not exist yet.
-        return answer(item, noModal && !inspectorAttached());
+        return answer(item, noModal);
     }
     if (action == "showOrHideLibrary") {
         libraryVisible() ? retitle(item, "Hide Library", "cmd_HideLibrary")
@@ -592,7 +591,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         libraryAttached() ? retitle(item, "Detach Library", "cmd_DetachLibrary")
                           : retitle(item, "Attach Library", "cmd_AttachLibrary");
         item->setVisible(libraryVisible());
-        return answer(item, noModal && !libraryAttached());
+        return answer(item, noModal);
     }
     const CView2DBaseResourcer* plan = getPlanController();
     if (action == "toolSelection") {

@@ -406,6 +406,7 @@ void IMainWindow::restoreInterfaceEnvironment() {
     if (!m_inViewingMode) {
         showHideEmbededLibrary(libraryAttached() && libraryVisible());
         showHideEmbededInspector(inspectorAttached() && inspectorVisible());
+        showFloatingPanelsIfDetached();
     }
     updateDividers();
     setMainWindowViewMode(stored.m_viewsMode, false);

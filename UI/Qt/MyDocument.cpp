@@ -97,6 +97,9 @@ void MyDocument::createProject() {
 }
 
 void MyDocument::destroyProject() {
+    // A floating panel's Undo must not reach the manager that goes with the project.
+    if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+        app->documentWillDestroyProject(this);
     // Forgetting the steps of a project that goes is no change of the document.
     m_inUndoRedo = true;
     m_undoStack->removeAllActions();
@@ -344,6 +347,8 @@ bool MyDocument::revertDocumentToSaved(std::string& error) {
         m_window->setupView();
         m_window->restoreInterfaceEnvironment();
     }
+    if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+        app->documentProjectChanged(this);
     updateChangeCount(2);
     return true;
 }
