@@ -1,8 +1,18 @@
 #pragma once
 
+#include "UI/Qt/IToolbarConfiguration.h"
+
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QColor;
+class QImage;
+class QPixmap;
+class QWidget;
 
 namespace zelkcore {
 class CGlobals;
@@ -11,6 +21,7 @@ class CGlobals;
 namespace quillo {
 
 class IMainWindow;
+class IMainWindowToolbar;
 class MyDocument;
 
 // The application's delegate and document controller: it starts the core environment once, keeps
@@ -80,6 +91,55 @@ public:
     // Tears down the documents and the interface objects; runs once.
     void destroy();
 
+    // --- The toolbar configuration every document window shares ---
+    // The settings key it is stored under.
+    static constexpr const char* kSharedToolbarKey = "SharedToolbar3.0";
+    // Item identifier to the view kinds (3 the 3D view, 4 the plan, 7 the elevation) that show
+    // it; an empty list shows it in every view mode, and so does an identifier not listed.
+    using ToolbarContexts = std::map<std::string, std::vector<int>>;
+    // Nothing before the first window made it or the user customised a toolbar.
+    const std::optional<IToolbarConfiguration>& sharedToolbarDictionary() const { return m_sharedToolbarDictionary; }
+    // Its identifiers; nothing without a configuration or when they are not a list of strings.
+    std::optional<std::vector<std::string>> sharedToolbarItemItemIdentifiers() const;
+    void loadSharedToolbarDictionary();
+    void saveSharedToolbarDictionary();
+    // Takes the configuration from the toolbar (its delegate's defaults where it has none), saved.
+    void initSharedToolbarDictionaryFromToolbar(IMainWindowToolbar* toolbar);
+    // Applies the shared configuration to the toolbar under its sync lock.
+    void setSharedToolbarDictionaryForToolbar(IMainWindowToolbar* toolbar);
+    // After the user customised that toolbar: every other window takes its configuration, and
+    // every window fits its items to its views again.
+    void replaceSharedToolbarDictionaryFromToolbar(IMainWindowToolbar* toolbar);
+    // A change of one window's toolbar, copied to the others; ignored before a configuration
+    // exists and while a customisation palette runs.
+    void setSharedToolbarDisplayMode(int mode, IMainWindowToolbar* toolbar);
+    void setSharedToolbarVisibility(bool shown, IMainWindowToolbar* toolbar);
+    bool isCustomizationPaletteRunning() const;
+    const ToolbarContexts& sharedToolbarAssociatedContextsDictionary() const { return m_toolbarAssociatedContexts; }
+    void fillSharedToolbarAssociatedContextsDicionary();
+    // The toolbars of the open documents' windows.
+    std::vector<IMainWindowToolbar*> mainWindowToolbars() const;
+
+    // --- Interface utilities every window uses ---
+    // Whether the file can be read; when it exists but cannot, the user is asked to choose it,
+    // until the file chosen is readable or the user skips.
+    static bool allowFileReadingInSanboxMode(const std::string& path);
+    // Asks for one file of that extension in that folder; empty when cancelled. Tests answer it.
+    using FileLocator = std::function<std::string(const std::string& folder, const std::string& name,
+                                                  const std::string& extension)>;
+    static void setFileLocator(FileLocator locator);
+    // Every opaque pixel takes the colour, keeping its alpha; a null image gives a null image.
+    static QImage tintedImageWithColor(const QImage& image, const QColor& colour);
+    // The name without its "_white", "_blue" or "_grey" suffix.
+    static std::string getImageNameClearUIPrefix(const std::string& name);
+    // The named image tinted for its state: dark grey highlighted, else white selected, else the
+    // accent colour, else as it is; null when there is no image of that name.
+    static QPixmap getUINamedImage(const std::string& name, bool selected, bool highlighted, bool makeBlue);
+    // Whether the widget's window is active and the widget has its focus.
+    static bool isViewFocused(const QWidget* view);
+    // Activates the widget's window and focuses the widget; the window active before.
+    static QWidget* makeViewWindowKeyAndFirstResponder(QWidget* view);
+
 protected:
     // Where the content bundle must be; the default is the resources' "Content/Content.bundle".
     virtual std::string contentBundlePath() const;
@@ -95,6 +155,8 @@ private:
     std::vector<MyDocument*> m_order;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
+    std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;
+    ToolbarContexts m_toolbarAssociatedContexts;
 };
 
 } // namespace quillo
