@@ -71,6 +71,17 @@ bool ICustomSegmentedControl::isSegmentEnabled(int segment) const {
     return segment >= 0 && segment < segmentCount() && m_segments[size_t(segment)].enabled;
 }
 
+void ICustomSegmentedControl::setTabFrameWidth(int width) {
+    setFixedHeight(23);
+    resize(width, 23);
+    if (m_segments.empty())
+        return;
+    const int w = (width - 2) / segmentCount();
+    setWidth(0, w);
+    if (segmentCount() > 1)
+        setWidth(1, w + 1);
+}
+
 void ICustomSegmentedControl::setSelectedSegment(int segment) {
     const int selected = segment >= 0 && segment < segmentCount() ? segment : -1;
     if (selected != m_selected) {

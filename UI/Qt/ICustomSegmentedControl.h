@@ -43,6 +43,10 @@ public:
     // Selects the segment as a user's click does and sends the action when it changed anything.
     void clickSegment(int segment);
 
+    // The tab-like form of panels: the control takes the width and the height 23, segment 0 gets
+    // (width - 2) / count points and segment 1 one more; further segments keep their widths.
+    void setTabFrameWidth(int width);
+
     QSize sizeHint() const override;
 
 protected:
