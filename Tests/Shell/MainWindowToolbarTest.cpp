@@ -70,6 +70,39 @@ TEST_F(ToolbarTest, EachViewModeShowsTheItemsOfItsViews) {
     EXPECT_EQ(shown(*window), cases[2].second);
 }
 
+// What the screen shows: every control of the default set is drawn in the toolbar strip, with
+// its pictogram and its label.
+TEST_F(ToolbarTest, TheDefaultToolbarIsOnScreen) {
+    IMainWindow* window = openWindow(3);
+    window->raise();
+    QTest::qWait(200);
+    const QImage strip = onScreen(*window->toolbar());
+    strip.save(QString::fromStdString(::testing::TempDir() + "toolbar-default.png"));
+    ASSERT_FALSE(strip.isNull());
+    for (IToolbarItem* entry : window->toolbar()->items()) {
+        if (entry->itemIdentifier() == S || entry->itemIdentifier() == F)
+            continue;
+        QWidget* view = entry->view();
+        ASSERT_TRUE(view->isVisible()) << entry->itemIdentifier();
+        const QRect area(view->mapTo(window->toolbar(), QPoint(0, 0)), view->size());
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (strip.rect().contains(x, y) && qGray(strip.pixel(x, y)) < 100)
+                    ++ink;
+        EXPECT_GT(ink, 20) << entry->itemIdentifier() << " shows no pictogram";
+        EXPECT_TRUE(entry->isLabelShown()) << entry->itemIdentifier();
+    }
+    EXPECT_EQ(item(*window, "Quality 2D Item")->label(), "2D Representation");
+    // Without translations the labels are the texts given, and the tool tip the long label.
+    EXPECT_EQ(item(*window, Look)->label(), "Look");
+    EXPECT_EQ(item(*window, Look)->paletteLabel(), "Look Around");
+    EXPECT_EQ(item(*window, Look)->itemToolTip(), "Look Around");
+    // Every item is as large as its control was made.
+    EXPECT_EQ(item(*window, Look)->minSize(), QSize(47, 27));
+    EXPECT_EQ(item(*window, Look)->maxSize(), QSize(47, 27));
+}
+
 TEST_F(ToolbarTest, GroupStaysForThePlanAndTheThreeDView) {
     IMainWindow* window = openWindow(3);
     window->toolbar()->runCustomizationPalette();

@@ -1156,7 +1156,7 @@ void tbLine(cairo_t* cr, double x0, double y0, double x1, double y1, double widt
 
 void tbRect(cairo_t* cr, double x, double y, double w, double h, bool filled = false) {
     cairo_rectangle(cr, x, y, w, h);
-    filled ? tbFill(cr, 0.55) : tbInk(cr);
+    filled ? tbFill(cr, 0.36) : tbInk(cr);
 }
 
 void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool filled = false) {
@@ -1166,7 +1166,7 @@ void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points
         first = false;
     }
     cairo_close_path(cr);
-    filled ? tbFill(cr, 0.55) : tbInk(cr);
+    filled ? tbFill(cr, 0.36) : tbInk(cr);
 }
 
 void tbCircle(cairo_t* cr, double x, double y, double r, bool filled = false) {
