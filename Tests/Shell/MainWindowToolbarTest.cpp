@@ -20,6 +20,7 @@
 #include "UI/Qt/IWindowModeSegmentedControl.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
 namespace quillotest {
@@ -101,6 +102,29 @@ TEST_F(ToolbarTest, TheDefaultToolbarIsOnScreen) {
     // Every item is as large as its control was made.
     EXPECT_EQ(item(*window, Look)->minSize(), QSize(47, 27));
     EXPECT_EQ(item(*window, Look)->maxSize(), QSize(47, 27));
+}
+
+// The user picks plan only in the View menu with the pointer: the 3D items go, and the elevation
+// mode brings the elevation's items.
+TEST_F(ToolbarTest, ThePointerSwitchesToPlanOnlyThroughTheViewMenu) {
+    IMainWindow* window = openWindow(3);
+    window->raise();
+    window->activateWindow();
+    QTest::qWait(200);
+    const auto clickAt = [](QWidget* widget, const QRect& area) {
+        const QPoint centre = widget->mapToGlobal(area.center());
+        ASSERT_TRUE(clickXPointer(centre.x(), centre.y()));
+        QTest::qWait(300);
+    };
+    QMenu* view = window->menuAt("View");
+    ASSERT_NE(view, nullptr);
+    clickAt(window->menuBar(), window->menuBar()->actionGeometry(view->menuAction()));
+    ASSERT_TRUE(view->isVisible());
+    QAction* planOnly = window->viewModeAction(2);
+    clickAt(view, view->actionGeometry(planOnly));
+    QTest::qWait(400);
+    EXPECT_EQ(window->mainWindowViewMode(), 2);
+    EXPECT_EQ(shown(*window), (Ids{V, S, I, S, F, Sel, C2, A2, Pan, Zoom, S, Q2, F, F, Share, S, Mode}));
 }
 
 TEST_F(ToolbarTest, GroupStaysForThePlanAndTheThreeDView) {

@@ -3,11 +3,18 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IBackgroundColoredView.h"
+#include "UI/Qt/IButtonCellImageGlued2Title.h"
+#include "UI/Qt/IButtonWithTemplateImage.h"
+#include "UI/Qt/IClickLabel.h"
+#include "UI/Qt/IImagesHolder.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/IOnOffButton.h"
 #include "UI/Qt/ISlider.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -90,6 +97,72 @@ TEST(SmallControls, TintingColoursEveryOpaquePixelAndKeepsItsAlpha) {
     EXPECT_NEAR(tinted.pixelColor(1, 0).blue(), 255, 2);
     EXPECT_EQ(tinted.pixelColor(1, 0).red(), 0);
     EXPECT_TRUE(IAppDelegate::tintedImageWithColor(QImage(), Qt::blue).isNull());
+}
+
+TEST(SmallControls, TemplateCopyForTheDarkAppearanceOnly) {
+    const IImagesHolder holder("toolbarWalk");
+    ASSERT_FALSE(holder.isEmpty());
+    EXPECT_EQ(holder.imageForAppearanceName(IImagesHolder::kDarkAppearance).cacheKey(),
+              holder.templatedImage().cacheKey());
+    EXPECT_EQ(holder.imageForAppearanceName(IImagesHolder::kLightAppearance).cacheKey(),
+              holder.nonTemplatedImage().cacheKey());
+    EXPECT_TRUE(holder.imageForAppearanceName("").isNull());
+    EXPECT_NE(holder.templatedImage().cacheKey(), holder.nonTemplatedImage().cacheKey());
+    // A name without an image gives no copies, and its button keeps its own picture.
+    const IImagesHolder missing("noSuchImage");
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_TRUE(missing.templatedImage().isNull());
+    IButtonWithTemplateImage button;
+    QPixmap own(4, 4);
+    own.fill(Qt::red);
+    button.setIcon(QIcon(own));
+    const qint64 before = button.icon().cacheKey();
+    button.setImageName("noSuchImage");
+    EXPECT_EQ(button.icon().cacheKey(), before);
+}
+
+TEST(SmallControls, ClickLabelIsBoldWhileItsFieldEdits) {
+    QWidget window;
+    auto* label = new IClickLabel(QStringLiteral("Width"), &window);
+    auto* field = new ITextFieldWithLinkedLabel(&window);
+    label->setLinkedTextEdit(field);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // No window manager runs under the test display to activate it.
+    QApplication::setActiveWindow(&window);
+    // The window gave its first field the focus; another field takes it.
+    other->setFocus(Qt::TabFocusReason);
+    const qreal regular = QApplication::font(label).pointSizeF();
+    EXPECT_FALSE(label->isActive());
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), regular);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(label->isActive());
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), regular + 2);
+    // A pop-up of the field continues the editing; leaving the field ends it.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(field, &popup);
+    EXPECT_TRUE(label->isActive());
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(label->isActive());
+    EXPECT_FALSE(label->font().bold());
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(label->isActive());
+    field->setEnabled(false);
+    EXPECT_FALSE(label->isActive());
+    // A label without a field does nothing on a click.
+    IClickLabel alone(QStringLiteral("Alone"), &window);
+    QTest::mouseClick(&alone, Qt::LeftButton);
+    EXPECT_FALSE(alone.isActive());
+}
+
+TEST(SmallControls, ImageGluedToTheCentredTitle) {
+    EXPECT_EQ(IButtonCellImageGlued2Title::imageRect(QRect(0, 0, 100, 20), QSize(16, 16), 40, 2), QRect(20, 1, 16, 16));
+    // The spare width is halved after it is cut to whole points.
+    EXPECT_EQ(IButtonCellImageGlued2Title::imageRect(QRect(10, 0, 61, 20), QSize(16, 16), 40, 0).x(), 10);
 }
 
 class LocateFile : public ::testing::Test {
