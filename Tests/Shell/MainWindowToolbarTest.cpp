@@ -1,5 +1,6 @@
 // The toolbar of a real document window: the items each view mode shows, the tool buttons that
 // follow the views' tools, the enabling rules, the pop-up buttons and the segmented controls.
+#include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/E2DTool.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -10,6 +11,7 @@
 #include "UI/Qt/I3DToolbarItem.h"
 #include "UI/Qt/ICommonToolbarItem.h"
 #include "UI/Qt/IElevationSideSegmentedControl.h"
+#include "UI/Qt/ISegmentedControl.h"
 #include "UI/Qt/IToolbarButtonBase.h"
 #include "UI/Qt/IToolbarButtonInfo.h"
 #include "UI/Qt/IToolbarButtonPopUpInfo.h"
@@ -272,6 +274,8 @@ TEST_F(ToolbarTest, ClickingAToolButtonMakesItsToolCurrent) {
     EXPECT_EQ(window->getPlanController()->getCurrent2DTool(), E2DT_CreateWall);
     EXPECT_TRUE(wall->isActive());
     EXPECT_FALSE(select->isActive());
+    EXPECT_EQ(window->getActiveToolCountWithSameTag(1), 1);
+    EXPECT_EQ(window->getActiveToolCountWithSameTag(13), 0);
     click(select);
     EXPECT_EQ(window->getPlanController()->getCurrent2DTool(), E2DT_Selection);
     EXPECT_EQ(window->get3DController()->getCurrent3DTool(), E3DT_Selection);
@@ -381,6 +385,27 @@ TEST_F(ToolbarTest, ViewModeSwitchFollowsTheWindow) {
     control->setSelectedSegment(-1);
     EXPECT_FALSE(control->sendAction());
     EXPECT_EQ(window->mainWindowViewMode(), 2);
+}
+
+TEST_F(ToolbarTest, QualitySwitchFollowsTheProjectsPictures) {
+    IMainWindow* window = openWindow(2);
+    auto* control = dynamic_cast<ISegmentedControl*>(item(*window, Q2)->view());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->selectedSegmentTag(), 0);
+    control->clickSegment(1);
+    EXPECT_EQ(window->getProject()->getUseAutoRepresentations(), 1);
+    EXPECT_EQ(control->selectedSegmentTag(), 1);
+    // The menu's item and the switch agree.
+    window->performAction("set2DRepresentationsAsVector", window->menuAction("set2DRepresentationsAsVector"));
+    window->adjustToolbarItemsVisibility();
+    control = dynamic_cast<ISegmentedControl*>(item(*window, Q2)->view());
+    EXPECT_EQ(control->selectedSegmentTag(), 0);
+    // The menu form lists both choices, the selected one checked.
+    std::unique_ptr<QAction> form(control->menuRepresentationItem(nullptr));
+    ASSERT_TRUE(form && form->menu());
+    ASSERT_EQ(form->menu()->actions().size(), 2);
+    EXPECT_TRUE(form->menu()->actions()[0]->isChecked());
+    EXPECT_EQ(form->menu()->actions()[1]->objectName(), "quality2DRaster");
 }
 
 TEST_F(ToolbarTest, SideSwitchTakesTheRoofPicturesOnlyForRoofSides) {
