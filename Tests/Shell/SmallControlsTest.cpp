@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,53 @@ TEST(SmallControls, ImageGluedToTheCentredTitle) {
     EXPECT_EQ(IButtonCellImageGlued2Title::imageRect(QRect(0, 0, 100, 20), QSize(16, 16), 40, 2), QRect(20, 1, 16, 16));
     // The spare width is halved after it is cut to whole points.
     EXPECT_EQ(IButtonCellImageGlued2Title::imageRect(QRect(10, 0, 61, 20), QSize(16, 16), 40, 0).x(), 10);
+}
+
+// The colour of the most opaque pixel of an image.
+QColor inkOf(const QPixmap& image) {
+    const QImage pixels = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor best(0, 0, 0, 0);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixelColor(x, y).alpha() > best.alpha())
+                best = pixels.pixelColor(x, y);
+    return best;
+}
+
+TEST(SmallControls, DisclosureImagesFollowTheRowAndTheFocus) {
+    QStandardItemModel model;
+    auto* top = new QStandardItem(QStringLiteral("Storey"));
+    top->appendRow(new QStandardItem(QStringLiteral("Wall")));
+    model.appendRow(top);
+    QWidget window;
+    auto* outline = new QTreeView(&window);
+    outline->setModel(&model);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    const QModelIndex row = model.index(0, 0);
+    outline->selectionModel()->select(row, QItemSelectionModel::Select);
+    QPixmap collapsed, expanded;
+    // Selected, but the outline has no focus: the plain bold images.
+    ASSERT_TRUE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, row, false));
+    const QColor plain = inkOf(IAppDelegate::getUINamedImage("disclosure_right_bold", false, false, false));
+    ASSERT_GT(plain.alpha(), 0);
+    EXPECT_EQ(inkOf(collapsed), plain);
+    EXPECT_EQ(inkOf(expanded), inkOf(IAppDelegate::getUINamedImage("disclosure_down_bold", false, false, false)));
+    // Highlighted they are dark grey; selected in the focused outline, white.
+    ASSERT_TRUE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, row, true));
+    EXPECT_EQ(inkOf(collapsed).rgb(), QColor(Qt::darkGray).rgb());
+    outline->setFocus();
+    ASSERT_TRUE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, row, false));
+    EXPECT_EQ(inkOf(collapsed).rgb(), QColor(Qt::white).rgb());
+    // A deeper row takes the plain triangles; no view or no row, nothing.
+    ASSERT_TRUE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, model.index(0, 0, row), false));
+    EXPECT_EQ(inkOf(collapsed), inkOf(IAppDelegate::getUINamedImage("disclosure_right", false, false, false)));
+    EXPECT_FALSE(IAppDelegate::setupOutlineCell(collapsed, expanded, nullptr, row, false));
+    EXPECT_FALSE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, QModelIndex(), false));
 }
 
 class LocateFile : public ::testing::Test {

@@ -12,6 +12,8 @@
 class QColor;
 class QImage;
 class QPixmap;
+class QModelIndex;
+class QTreeView;
 class QWidget;
 
 namespace zelkcore {
@@ -135,6 +137,11 @@ public:
     // The named image tinted for its state: dark grey highlighted, else white selected, else the
     // accent colour, else as it is; null when there is no image of that name.
     static QPixmap getUINamedImage(const std::string& name, bool selected, bool highlighted, bool makeBlue);
+    // The disclosure images of an outline row: the collapsed one and the expanded one, bold at the
+    // top level, white while the row is selected in a focused outline and dark grey while
+    // highlighted. Nothing without a view or a valid row.
+    static bool setupOutlineCell(QPixmap& collapsed, QPixmap& expanded, const QTreeView* outline,
+                                 const QModelIndex& item, bool highlighted);
     // Whether the widget's window is active and the widget has its focus.
     static bool isViewFocused(const QWidget* view);
     // Activates the widget's window and focuses the widget; the window active before.

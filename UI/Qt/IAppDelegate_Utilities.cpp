@@ -12,7 +12,9 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPainter>
+#include <QItemSelectionModel>
 #include <QPixmap>
+#include <QTreeView>
 #include <QWidget>
 
 #include <filesystem>
@@ -119,6 +121,18 @@ QPixmap IAppDelegate::getUINamedImage(const std::string& name, bool selected, bo
     if (makeBlue)
         return QPixmap::fromImage(tintedImageWithColor(image.toImage(), ICustomColors::controlAccentColor()));
     return image;
+}
+
+bool IAppDelegate::setupOutlineCell(QPixmap& collapsed, QPixmap& expanded, const QTreeView* outline,
+                                    const QModelIndex& item, bool highlighted) {
+    if (!outline || !item.isValid() || !outline->selectionModel())
+        return false;
+    // A selection counts only while the outline has the focus.
+    const bool selected = outline->selectionModel()->isSelected(item) && isViewFocused(outline);
+    const bool top = !item.parent().isValid();
+    collapsed = getUINamedImage(top ? "disclosure_right_bold" : "disclosure_right", selected, highlighted, false);
+    expanded = getUINamedImage(top ? "disclosure_down_bold" : "disclosure_down", selected, highlighted, false);
+    return true;
 }
 
 bool IAppDelegate::isViewFocused(const QWidget* view) {

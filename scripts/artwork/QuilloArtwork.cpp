@@ -1380,9 +1380,21 @@ std::vector<Picture> toolbarArtwork() {
         {"toolbarAddToPrint", [](cairo_t* cr) { tbRect(cr, 3, 9, 14, 8); tbLine(cr, 19, 4, 19, 12); tbLine(cr, 15, 8, 23, 8); }},
         {"toolbarShowEVProds", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbPoly(cr, {{7, 18}, {7, 12}, {17, 12}, {17, 18}}, true); }},
     };
+    // The outline's disclosure triangles, 12 points, plain and bold.
+    const std::pair<const char*, Draw> disclosures[] = {
+        {"disclosure_right", [](cairo_t* cr) { tbPoly(cr, {{4, 3}, {9, 6}, {4, 9}}, true); }},
+        {"disclosure_down", [](cairo_t* cr) { tbPoly(cr, {{3, 4}, {9, 4}, {6, 9}}, true); }},
+        {"disclosure_right_bold", [](cairo_t* cr) { tbPoly(cr, {{3, 2}, {10, 6}, {3, 10}}, true); }},
+        {"disclosure_down_bold", [](cairo_t* cr) { tbPoly(cr, {{2, 3}, {10, 3}, {6, 10}}, true); }},
+    };
     std::vector<Picture> pictures;
     for (const auto& [name, draw] : list)
         pictures.push_back({name, 48, [draw](cairo_t* cr) {
+                                cairo_scale(cr, 2, 2);
+                                draw(cr);
+                            }});
+    for (const auto& [name, draw] : disclosures)
+        pictures.push_back({name, 24, [draw](cairo_t* cr) {
                                 cairo_scale(cr, 2, 2);
                                 draw(cr);
                             }});
