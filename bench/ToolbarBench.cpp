@@ -66,7 +66,8 @@ ToolbarEnvironment& environment() {
     return instance;
 }
 
-// Plan only and 3D only by turns: each refill removes and inserts most of the items.
+// Plan only and 3D only by turns: each refill removes the items of the views and makes those of
+// the views shown anew.
 void BM_AdjustToolbarItemsVisibility(benchmark::State& state) {
     ToolbarEnvironment& env = environment();
     if (!env.started) {
@@ -78,6 +79,11 @@ void BM_AdjustToolbarItemsVisibility(benchmark::State& state) {
         mode = mode == 1 ? 2 : 1;
         env.setMode(mode);
         env.window->adjustToolbarItemsVisibility();
+        // The run loop serves the posted layout and deletion events between two switches.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
     state.counters["items"] = double(env.window->toolbar()->items().size());
 }
@@ -108,6 +114,9 @@ void BM_RemoveAndInsertSameActions(benchmark::State& state) {
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
             toolbar->insertAction(it->second, it->first);
         toolbar->setUpdatesEnabled(true);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_RemoveAndInsertSameActions)->Unit(benchmark::kMillisecond);

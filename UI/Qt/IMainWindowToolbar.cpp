@@ -101,7 +101,6 @@ bool IMainWindowToolbar::insertItemWithItemIdentifier(const std::string& identif
     const QList<QAction*> present = actions();
     index = std::clamp(index, 0, int(present.size()));
     insertAction(index < present.size() ? present[index] : nullptr, item);
-    item->validate();
     return true;
 }
 
@@ -124,6 +123,7 @@ void IMainWindowToolbar::setItemIdentifiers(const std::vector<std::string>& iden
     for (const std::string& identifier : identifiers)
         insertItemWithItemIdentifier(identifier, int(actions().size()));
     setUpdatesEnabled(true);
+    validateVisibleItems();
 }
 
 IToolbarConfiguration IMainWindowToolbar::configurationDictionary() const {
