@@ -9,6 +9,7 @@
 #include "UI/Qt/IImagesHolder.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/IOnOffButton.h"
+#include "UI/Qt/ISegmentedControlWithTemplateImage.h"
 #include "UI/Qt/ISlider.h"
 
 #include <QApplication>
@@ -212,6 +213,34 @@ TEST(SmallControls, DisclosureImagesFollowTheRowAndTheFocus) {
     EXPECT_EQ(inkOf(collapsed), inkOf(IAppDelegate::getUINamedImage("disclosure_right", false, false, false)));
     EXPECT_FALSE(IAppDelegate::setupOutlineCell(collapsed, expanded, nullptr, row, false));
     EXPECT_FALSE(IAppDelegate::setupOutlineCell(collapsed, expanded, outline, QModelIndex(), false));
+}
+
+TEST(SmallControls, SelectedSegmentOfTheActiveWindowShowsTheTemplateCopy) {
+    QWidget window;
+    auto* control = new ISegmentedControlWithTemplateImage(&window);
+    control->setSegmentCount(3);
+    control->setImageNames({"toolbarWalk", "toolbarOrbit", ""});
+    control->setSelectedSegment(0);
+    // Not shown: no main window, nothing emphasised.
+    EXPECT_FALSE(control->isEmphasised(0));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    control->updateImages();
+    const IImagesHolder walk("toolbarWalk"), orbit("toolbarOrbit");
+    EXPECT_TRUE(control->isEmphasised(0));
+    EXPECT_FALSE(control->isEmphasised(1));
+    EXPECT_EQ(control->widthOfSegment(2), 40);
+    // The copies are made per holder: compare what they look like.
+    EXPECT_EQ(control->imageOfSegment(0).toImage(), walk.templatedImage().toImage());
+    EXPECT_EQ(control->imageOfSegment(1).toImage(),
+              orbit.imageForAppearanceName(IImagesHolder::currentAppearanceName()).toImage());
+    EXPECT_TRUE(control->imageOfSegment(2).isNull());
+    // The selection moves the emphasis.
+    control->setSelectedSegment(1);
+    control->updateImages();
+    EXPECT_EQ(control->imageOfSegment(1).toImage(), orbit.templatedImage().toImage());
+    EXPECT_NE(control->imageOfSegment(0).toImage(), walk.templatedImage().toImage());
 }
 
 class LocateFile : public ::testing::Test {

@@ -35,6 +35,10 @@ void ICustomSegmentedControl::setImage(int segment, const QPixmap& image) {
     update();
 }
 
+QPixmap ICustomSegmentedControl::imageOfSegment(int segment) const {
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].image : QPixmap();
+}
+
 void ICustomSegmentedControl::setTag(int segment, int tag) {
     if (segment >= 0 && segment < segmentCount())
         m_segments[size_t(segment)].tag = tag;

@@ -21,6 +21,7 @@ public:
     int segmentCount() const { return int(m_segments.size()); }
     void setLabel(int segment, const QString& label);
     void setImage(int segment, const QPixmap& image);
+    QPixmap imageOfSegment(int segment) const;
     void setTag(int segment, int tag);
     int tagOfSegment(int segment) const;
     void setToolTipOfSegment(int segment, const QString& text);
