@@ -55,6 +55,8 @@ fs::path canonicalOrSame(const std::string& path) {
 IAppDelegate::IAppDelegate() {
     s_shared = this;
     INamedCursors::initCursors();
+    fillSharedToolbarAssociatedContextsDicionary();
+    loadSharedToolbarDictionary();
 }
 
 IAppDelegate::~IAppDelegate() {
@@ -527,6 +529,9 @@ void IAppDelegate::destroy() {
         document->close();
     m_order.clear();
     m_documents.clear();
+    // Every change was stored when it was made.
+    m_sharedToolbarDictionary.reset();
+    m_toolbarAssociatedContexts.clear();
 }
 
 } // namespace quillo

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "UI/Qt/IToolbarConfiguration.h"
+
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QColor;
+class QImage;
+class QModelIndex;
+class QPixmap;
 class QPoint;
 class QRect;
+class QTreeView;
 class QWidget;
 
 namespace zelkcore {
@@ -19,6 +29,7 @@ class IFloatingWindowController;
 class IInspectorController;
 class ILibraryController;
 class IMainWindow;
+class IMainWindowToolbar;
 class MyDocument;
 
 // The application's delegate and document controller: it starts the core environment once, keeps
@@ -120,6 +131,60 @@ public:
     // Tears down the documents and the interface objects; runs once.
     void destroy();
 
+    // --- The toolbar configuration every document window shares ---
+    // The settings key it is stored under.
+    static constexpr const char* kSharedToolbarKey = "SharedToolbar3.0";
+    // Item identifier to the view kinds (3 the 3D view, 4 the plan, 7 the elevation) that show
+    // it; an empty list shows it in every view mode, and so does an identifier not listed.
+    using ToolbarContexts = std::map<std::string, std::vector<int>>;
+    // Nothing before the first window made it or the user customised a toolbar.
+    const std::optional<IToolbarConfiguration>& sharedToolbarDictionary() const { return m_sharedToolbarDictionary; }
+    // Its identifiers; nothing without a configuration or when they are not a list of strings.
+    std::optional<std::vector<std::string>> sharedToolbarItemItemIdentifiers() const;
+    void loadSharedToolbarDictionary();
+    void saveSharedToolbarDictionary();
+    // Takes the configuration from the toolbar (its delegate's defaults where it has none), saved.
+    void initSharedToolbarDictionaryFromToolbar(IMainWindowToolbar* toolbar);
+    // Applies the shared configuration to the toolbar under its sync lock.
+    void setSharedToolbarDictionaryForToolbar(IMainWindowToolbar* toolbar);
+    // After the user customised that toolbar: every other window takes its configuration, and
+    // every window fits its items to its views again.
+    void replaceSharedToolbarDictionaryFromToolbar(IMainWindowToolbar* toolbar);
+    // A change of one window's toolbar, copied to the others; ignored before a configuration
+    // exists and while a customisation palette runs.
+    void setSharedToolbarDisplayMode(int mode, IMainWindowToolbar* toolbar);
+    void setSharedToolbarVisibility(bool shown, IMainWindowToolbar* toolbar);
+    bool isCustomizationPaletteRunning() const;
+    const ToolbarContexts& sharedToolbarAssociatedContextsDictionary() const { return m_toolbarAssociatedContexts; }
+    void fillSharedToolbarAssociatedContextsDicionary();
+    // The toolbars of the open documents' windows.
+    std::vector<IMainWindowToolbar*> mainWindowToolbars() const;
+
+    // --- Interface utilities every window uses ---
+    // Whether the file can be read; when it exists but cannot, the user is asked to choose it,
+    // until the file chosen is readable or the user skips.
+    static bool allowFileReadingInSanboxMode(const std::string& path);
+    // Asks for one file of that extension in that folder; empty when cancelled. Tests answer it.
+    using FileLocator = std::function<std::string(const std::string& folder, const std::string& name,
+                                                  const std::string& extension)>;
+    static void setFileLocator(FileLocator locator);
+    // Every opaque pixel takes the colour, keeping its alpha; a null image gives a null image.
+    static QImage tintedImageWithColor(const QImage& image, const QColor& colour);
+    // The name without its "_white", "_blue" or "_grey" suffix.
+    static std::string getImageNameClearUIPrefix(const std::string& name);
+    // The named image tinted for its state: dark grey highlighted, else white selected, else the
+    // accent colour, else as it is; null when there is no image of that name.
+    static QPixmap getUINamedImage(const std::string& name, bool selected, bool highlighted, bool makeBlue);
+    // The disclosure images of an outline row: the collapsed one and the expanded one, bold at the
+    // top level, white while the row is selected in a focused outline and dark grey while
+    // highlighted. Nothing without a view or a valid row.
+    static bool setupOutlineCell(QPixmap& collapsed, QPixmap& expanded, const QTreeView* outline,
+                                 const QModelIndex& item, bool highlighted);
+    // Whether the widget's window is active and the widget has its focus.
+    static bool isViewFocused(const QWidget* view);
+    // Activates the widget's window and focuses the widget; the window active before.
+    static QWidget* makeViewWindowKeyAndFirstResponder(QWidget* view);
+
 protected:
     // Where the content bundle must be; the default is the resources' "Content/Content.bundle".
     virtual std::string contentBundlePath() const;
@@ -141,6 +206,8 @@ private:
     std::unique_ptr<IFloatingWindowController> m_floatingLibraryWnd;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
+    std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;
+    ToolbarContexts m_toolbarAssociatedContexts;
 };
 
 } // namespace quillo

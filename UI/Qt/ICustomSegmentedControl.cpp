@@ -35,6 +35,10 @@ void ICustomSegmentedControl::setImage(int segment, const QPixmap& image) {
     update();
 }
 
+QPixmap ICustomSegmentedControl::imageOfSegment(int segment) const {
+    return segment >= 0 && segment < segmentCount() ? m_segments[size_t(segment)].image : QPixmap();
+}
+
 void ICustomSegmentedControl::setTag(int segment, int tag) {
     if (segment >= 0 && segment < segmentCount())
         m_segments[size_t(segment)].tag = tag;
@@ -69,6 +73,17 @@ void ICustomSegmentedControl::setSegmentEnabled(int segment, bool enabled) {
 
 bool ICustomSegmentedControl::isSegmentEnabled(int segment) const {
     return segment >= 0 && segment < segmentCount() && m_segments[size_t(segment)].enabled;
+}
+
+void ICustomSegmentedControl::setTabFrameWidth(int width) {
+    setFixedHeight(23);
+    resize(width, 23);
+    if (m_segments.empty())
+        return;
+    const int w = (width - 2) / segmentCount();
+    setWidth(0, w);
+    if (segmentCount() > 1)
+        setWidth(1, w + 1);
 }
 
 void ICustomSegmentedControl::setSelectedSegment(int segment) {

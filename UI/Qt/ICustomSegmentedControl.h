@@ -21,6 +21,7 @@ public:
     int segmentCount() const { return int(m_segments.size()); }
     void setLabel(int segment, const QString& label);
     void setImage(int segment, const QPixmap& image);
+    QPixmap imageOfSegment(int segment) const;
     void setTag(int segment, int tag);
     int tagOfSegment(int segment) const;
     void setToolTipOfSegment(int segment, const QString& text);
@@ -42,6 +43,10 @@ public:
     int segmentAt(int x) const;
     // Selects the segment as a user's click does and sends the action when it changed anything.
     void clickSegment(int segment);
+
+    // The tab-like form of panels: the control takes the width and the height 23, segment 0 gets
+    // (width - 2) / count points and segment 1 one more; further segments keep their widths.
+    void setTabFrameWidth(int width);
 
     QSize sizeHint() const override;
 

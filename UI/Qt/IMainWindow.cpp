@@ -19,6 +19,7 @@
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/IMainWindowToolbar.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/ISplitSubViews.h"
@@ -130,10 +131,12 @@ IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
     restoreInterfaceEnvironment();
     updateTitle();
     validateShortcutItems();
+    setupToolbar();
 }
 
 IMainWindow::~IMainWindow() {
     CXEventCenter::removeObserver(&m_observer);
+    CXEventCenter::removeObserver(&m_toolbarObserver);
     // The split views outlive this part of the window by a moment: they must not call back.
     if (m_splitView)
         m_splitView->setDelegate(nullptr);
@@ -149,6 +152,9 @@ void IMainWindow::windowWillClose() {
     // The floating panels let go of this window before it goes.
     if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
         app->mainWindowWillClose(this);
+    CXEventCenter::removeObserver(&m_toolbarObserver);
+    if (m_toolbar)
+        m_toolbar->setDelegate(nullptr);
     hide();
     if (m_modeAnimation)
         m_modeAnimation->stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/ISplitViewDelegate.h"
+#include "UI/Qt/IToolbarDelegate.h"
 #include "UI/Qt/IViewHostWindow.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <QRect>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +43,8 @@ class ISplitSubViews;
 class ISplitView;
 class ISplitViewLibrary;
 class ISplitViewWorkspace;
+class IMainWindowToolbar;
+class IToolbarItem;
 class IViewShadowHolder;
 class MyDocument;
 
@@ -49,7 +53,7 @@ class MyDocument;
 // notifications after every core update, the view modes, and the teardown of everything that
 // holds engine objects before the document's project goes. Notifications go through the core's
 // event centre with the window as sender. It is the host window of its plan and 3D views.
-class IMainWindow : public QMainWindow, public ISplitViewDelegate, public IViewHostWindow {
+class IMainWindow : public QMainWindow, public ISplitViewDelegate, public IViewHostWindow, public IToolbarDelegate {
 public:
     // View mode bits: the 3D pane, the plan, the elevation.
     static constexpr int kView3D = 1;
@@ -305,6 +309,46 @@ public:
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
                           const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
 
+    // --- Toolbar ---
+    // Creates the window's toolbar and gives it the shared configuration, or makes the shared
+    // configuration from it when there is none yet.
+    void setupToolbar();
+    IMainWindowToolbar* toolbar() const { return m_toolbar; }
+    std::vector<std::string> toolbarAllowedItemIdentifiers(const IMainWindowToolbar& toolbar) const override;
+    std::vector<std::string> toolbarDefaultItemIdentifiers(const IMainWindowToolbar& toolbar) const override;
+    IToolbarItem* toolbarItemForItemIdentifier(IMainWindowToolbar& toolbar, const std::string& identifier,
+                                               bool willBeInserted) override;
+    // The view kinds shown: the 2D one (4 the plan, 7 the elevation, 0 none) and the 3D one (3 or 0).
+    std::pair<int, int> toolbarViewKinds() const;
+    // Removes the items of views not shown and inserts, from the shared configuration, those of
+    // the views shown; a space before an item left out is left out too.
+    void adjustToolbarItemsVisibility();
+    // No toolbar item follows a split view's divider: the walk ends at the first flexible space.
+    void bindFlexibilitySpaceToSplitViews();
+    // Marks the tool buttons of the current 2D tool (of the active 2D kind), of the 3D tool, and
+    // the common buttons whose tool both views use.
+    void updateToolbar2DTools(int tool);
+    void updateToolbar3DTools(int tool);
+    void updateCommonToolbarTool();
+    // How many plan or elevation tool buttons of the active 2D kind carry the tag; 0 hidden.
+    int getActiveToolCountWithSameTag(int tag) const;
+    bool isToolbarItemWithIdentifierValid(const std::string& identifier) const;
+    bool isToolbarItemValid(const IToolbarItem& item) const override;
+    bool isToolbarItemValidInCustomizationMode(const IToolbarItem& item) const override;
+    bool isToolbarItemWithIdentifierValidatedManually(const std::string& identifier) const;
+    bool isToolbarItemValidatedManually(const IToolbarItem& item) const override;
+    // Enables the items the elevation decides, each as `exceptions` says or else as `enable`.
+    void enableElevationViewControls(bool enable, const std::map<std::string, bool>& exceptions);
+    void tool2DDidChange();
+    void tool3DDidChange();
+    // A tool button's click: the elevation's tools go to the elevation, the others run the menu
+    // action of that name.
+    void activateToolbarTool(int context, const std::string& action, int tool);
+    // A toolbar control's action by name; `tag` is the clicked segment's.
+    void performToolbarAction(const std::string& action, int tag = -1);
+    // The menu rules for a pop-up's item; actions nothing here receives are disabled.
+    bool validateToolbarMenuItem(QAction* item);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -384,6 +428,9 @@ private:
     QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;
+    IMainWindowToolbar* m_toolbar = nullptr;
+    bool m_toolbarValidationQueued = false;
+    char m_toolbarObserver = 0;
 };
 
 } // namespace quillo

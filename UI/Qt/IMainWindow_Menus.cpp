@@ -28,6 +28,7 @@
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorController.h"
+#include "UI/Qt/IMainWindowToolbar.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/MyDocument.h"
@@ -1076,6 +1077,9 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
     } else if (action == "measureMenuItemAction") {
         if (sender)
             changeMeasureUsingTag(sender->property("tag").toInt());
+    } else if (action == "toggleToolbarShown") {
+        if (m_toolbar)
+            m_toolbar->setShown(!m_toolbar->isShown());
     } else if (action == "showOrHideLibrary") {
         setLibraryVisible(!libraryVisible());
     } else if (action == "showOrHideInspector") {

@@ -1,7 +1,7 @@
 // Draws the application's pictogram images with cairo: the named cursors (32 x 32, their hot
 // spots marked by where each picture points), the project tree's item icons (32 x 32), the layers
 // of the document icon and the zip badge of file thumbnails (512 x 512), the application icon and
-// the inspector's dial, toggles and icons;
+// the inspector's dial, toggles and icons; the toolbar's pictograms and the three-position slider;
 // and writes the plan symbols that the model draws as outlines (SVG path data on a 100 x 100 view
 // box); and the glows that lamps show in 3D (radial glows, a flame and a sun disc, light on black,
 // added to the scene in the lamp's colour). Run by the build:
@@ -1132,6 +1132,289 @@ std::vector<Picture> glowArtwork() {
     return pictures;
 }
 
+
+// ---- Toolbar pictograms: 24 x 24 points drawn at twice that, dark ink on clear ground ----
+
+void tbInk(cairo_t* cr, double width = 1.6) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 0.22, 0.22, 0.24);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void tbFill(cairo_t* cr, double grey = 0.22) {
+    cairo_set_source_rgb(cr, grey, grey, grey + 0.02);
+    cairo_fill(cr);
+}
+
+void tbLine(cairo_t* cr, double x0, double y0, double x1, double y1, double width = 1.6) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    tbInk(cr, width);
+}
+
+void tbRect(cairo_t* cr, double x, double y, double w, double h, bool filled = false) {
+    cairo_rectangle(cr, x, y, w, h);
+    filled ? tbFill(cr, 0.36) : tbInk(cr);
+}
+
+void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool filled = false) {
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        first ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        first = false;
+    }
+    cairo_close_path(cr);
+    filled ? tbFill(cr, 0.36) : tbInk(cr);
+}
+
+void tbCircle(cairo_t* cr, double x, double y, double r, bool filled = false) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    filled ? tbFill(cr) : tbInk(cr);
+}
+
+void tbArrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    tbLine(cr, x0, y0, x1, y1);
+    const double a = std::atan2(y1 - y0, x1 - x0);
+    tbLine(cr, x1, y1, x1 - 4 * std::cos(a - 0.5), y1 - 4 * std::sin(a - 0.5));
+    tbLine(cr, x1, y1, x1 - 4 * std::cos(a + 0.5), y1 - 4 * std::sin(a + 0.5));
+}
+
+void tbText(cairo_t* cr, const char* text, double x, double y, double size) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_set_source_rgb(cr, 0.22, 0.22, 0.24);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text);
+}
+
+// A house outline, the plan's shape.
+void tbHouse(cairo_t* cr) { tbPoly(cr, {{4, 20}, {4, 10}, {12, 4}, {20, 10}, {20, 20}}); }
+
+void tbCube(cairo_t* cr) {
+    tbPoly(cr, {{5, 8}, {12, 4}, {19, 8}, {19, 17}, {12, 21}, {5, 17}});
+    tbLine(cr, 5, 8, 12, 12);
+    tbLine(cr, 19, 8, 12, 12);
+    tbLine(cr, 12, 12, 12, 21);
+}
+
+void tbMagnifier(cairo_t* cr, int sign) {
+    tbCircle(cr, 10, 10, 6);
+    tbLine(cr, 14.5, 14.5, 20, 20, 2.4);
+    tbLine(cr, 7, 10, 13, 10);
+    if (sign > 0)
+        tbLine(cr, 10, 7, 10, 13);
+}
+
+// The ceiling's mark: a line over the shape.
+void tbCeilingMark(cairo_t* cr) { tbLine(cr, 3, 3, 21, 3, 2.0); }
+
+// The slab opening's mark: a hatched inner square.
+void tbOpeningMark(cairo_t* cr) {
+    tbRect(cr, 9, 9, 6, 6, true);
+}
+
+void tbAlignBars(cairo_t* cr, bool vertical, int edge) {
+    // edge 0 start, 1 end, 2 centre.
+    if (!vertical) {
+        const double x = edge == 0 ? 4 : edge == 1 ? 20 : 12;
+        tbLine(cr, x, 3, x, 21);
+        const double w1 = 12, w2 = 7;
+        const double a = edge == 0 ? x + 1 : edge == 1 ? x - 1 - w1 : x - w1 / 2;
+        const double b = edge == 0 ? x + 1 : edge == 1 ? x - 1 - w2 : x - w2 / 2;
+        tbRect(cr, a, 6, w1, 4, true);
+        tbRect(cr, b, 14, w2, 4, true);
+    } else {
+        const double y = edge == 0 ? 4 : edge == 1 ? 20 : 12;
+        tbLine(cr, 3, y, 21, y);
+        const double h1 = 12, h2 = 7;
+        const double a = edge == 0 ? y + 1 : edge == 1 ? y - 1 - h1 : y - h1 / 2;
+        const double b = edge == 0 ? y + 1 : edge == 1 ? y - 1 - h2 : y - h2 / 2;
+        tbRect(cr, 6, a, 4, h1, true);
+        tbRect(cr, 14, b, 4, h2, true);
+    }
+}
+
+void tbDistribute(cairo_t* cr, bool vertical, bool centres) {
+    for (int i = 0; i < 3; ++i) {
+        const double p = 4 + 7 * i;
+        if (vertical) {
+            tbRect(cr, 6, p, 12, 3, true);
+            if (centres)
+                tbLine(cr, 3, p + 1.5, 21, p + 1.5, 0.8);
+        } else {
+            tbRect(cr, p, 6, 3, 12, true);
+            if (centres)
+                tbLine(cr, p + 1.5, 3, p + 1.5, 21, 0.8);
+        }
+    }
+}
+
+std::vector<Picture> toolbarArtwork() {
+    using Draw = std::function<void(cairo_t*)>;
+    const std::vector<std::pair<const char*, Draw>> list = {
+        {"toolbarView", [](cairo_t* cr) { tbRect(cr, 3, 5, 18, 14); tbLine(cr, 9, 5, 9, 19); }},
+        {"toolbarHideLibrary", [](cairo_t* cr) { tbRect(cr, 3, 5, 18, 14); tbRect(cr, 3, 5, 6, 14, true); }},
+        {"toolbarDetachLibrary", [](cairo_t* cr) { tbRect(cr, 8, 5, 13, 14); tbRect(cr, 2, 8, 6, 12, true); }},
+        {"toolbarHideInspector", [](cairo_t* cr) { tbRect(cr, 3, 5, 18, 14); tbRect(cr, 15, 5, 6, 14, true); }},
+        {"toolbarDetachInspector", [](cairo_t* cr) { tbRect(cr, 3, 5, 13, 14); tbRect(cr, 16, 8, 6, 12, true); }},
+        {"toolbarShowRulers", [](cairo_t* cr) {
+             tbRect(cr, 3, 8, 18, 8);
+             for (int i = 0; i < 6; ++i)
+                 tbLine(cr, 5 + 3 * i, 8, 5 + 3 * i, i % 2 ? 11 : 13, 1.0);
+         }},
+        {"toolbarShowGrid", [](cairo_t* cr) {
+             for (int i = 0; i < 4; ++i) {
+                 tbLine(cr, 4 + 5.3 * i, 4, 4 + 5.3 * i, 20, 1.0);
+                 tbLine(cr, 4, 4 + 5.3 * i, 20, 4 + 5.3 * i, 1.0);
+             }
+         }},
+        {"toolbarImport", [](cairo_t* cr) { tbArrow(cr, 12, 3, 12, 15); tbPoly(cr, {{4, 14}, {4, 21}, {20, 21}, {20, 14}}); }},
+        {"toolbarWarehouse", [](cairo_t* cr) { tbCube(cr); tbCircle(cr, 19, 19, 3, true); }},
+        {"toolbarFolder", [](cairo_t* cr) { tbPoly(cr, {{3, 7}, {9, 7}, {11, 9}, {21, 9}, {21, 19}, {3, 19}}); }},
+        {"toolbarShare", [](cairo_t* cr) { tbArrow(cr, 12, 15, 12, 3); tbPoly(cr, {{7, 9}, {4, 9}, {4, 21}, {20, 21}, {20, 9}, {17, 9}}); }},
+        {"toolbarFacebook", [](cairo_t* cr) { tbRect(cr, 4, 4, 16, 16); tbText(cr, "f", 10, 19, 14); }},
+        {"toolbarTwitter", [](cairo_t* cr) { tbCircle(cr, 12, 12, 8); tbText(cr, "t", 9, 17, 12); }},
+        {"toolbarVimeo", [](cairo_t* cr) { tbRect(cr, 4, 4, 16, 16); tbText(cr, "v", 8, 17, 12); }},
+        {"toolbarShareDocument", [](cairo_t* cr) { tbPoly(cr, {{6, 3}, {15, 3}, {19, 7}, {19, 21}, {6, 21}}); tbArrow(cr, 9, 15, 16, 10); }},
+        {"toolbarAlign", [](cairo_t* cr) { tbAlignBars(cr, false, 0); }},
+        {"toolbarAlignLeft", [](cairo_t* cr) { tbAlignBars(cr, false, 0); }},
+        {"toolbarAlignRight", [](cairo_t* cr) { tbAlignBars(cr, false, 1); }},
+        {"toolbarAlignTop", [](cairo_t* cr) { tbAlignBars(cr, true, 0); }},
+        {"toolbarAlignBottom", [](cairo_t* cr) { tbAlignBars(cr, true, 1); }},
+        {"toolbarAlignCenHor", [](cairo_t* cr) { tbAlignBars(cr, false, 2); }},
+        {"toolbarAlignCenVer", [](cairo_t* cr) { tbAlignBars(cr, true, 2); }},
+        {"toolbarDistribute", [](cairo_t* cr) { tbDistribute(cr, false, false); }},
+        {"toolbarDisSpacingVer", [](cairo_t* cr) { tbDistribute(cr, false, false); }},
+        {"toolbarDisSpacingHor", [](cairo_t* cr) { tbDistribute(cr, true, false); }},
+        {"toolbarDisCentersVer", [](cairo_t* cr) { tbDistribute(cr, false, true); }},
+        {"toolbarDisCentersHor", [](cairo_t* cr) { tbDistribute(cr, true, true); }},
+        {"toolbarDisPanelsSpacing", [](cairo_t* cr) { tbRect(cr, 2, 5, 20, 14); tbDistribute(cr, false, false); }},
+        {"toolbarDisPanelsCenters", [](cairo_t* cr) { tbRect(cr, 2, 5, 20, 14); tbDistribute(cr, false, true); }},
+        {"toolbarOutlineRep", [](cairo_t* cr) { tbRect(cr, 5, 5, 14, 14); tbLine(cr, 5, 5, 19, 19, 1.0); }},
+        {"toolbarImageRep", [](cairo_t* cr) { tbRect(cr, 5, 5, 14, 14, true); tbCircle(cr, 10, 10, 2, true); }},
+        {"toolbar2DView", [](cairo_t* cr) { tbHouse(cr); }},
+        {"toolbarElevationView", [](cairo_t* cr) { tbPoly(cr, {{3, 20}, {3, 10}, {21, 10}, {21, 20}}); tbRect(cr, 8, 13, 4, 7, true); }},
+        {"toolbarPlan3DView", [](cairo_t* cr) { tbRect(cr, 2, 6, 9, 12); tbLine(cr, 2, 12, 11, 12, 1.0); tbPoly(cr, {{14, 9}, {18, 6}, {22, 9}, {22, 17}, {14, 17}}); }},
+        {"toolbarElevation3DView", [](cairo_t* cr) { tbRect(cr, 2, 8, 9, 10); tbRect(cr, 5, 12, 3, 6, true); tbPoly(cr, {{14, 9}, {18, 6}, {22, 9}, {22, 17}, {14, 17}}); }},
+        {"toolbar3DView", [](cairo_t* cr) { tbCube(cr); }},
+        {"toolbarWallSideRight", [](cairo_t* cr) { tbRect(cr, 4, 10, 16, 4, true); tbArrow(cr, 12, 22, 12, 16); }},
+        {"toolbarWallSideLeft", [](cairo_t* cr) { tbRect(cr, 4, 10, 16, 4, true); tbArrow(cr, 12, 2, 12, 8); }},
+        {"toolbarRoofInnerSide", [](cairo_t* cr) { tbPoly(cr, {{3, 14}, {12, 6}, {21, 14}}); tbArrow(cr, 12, 22, 12, 14); }},
+        {"toolbarRoofOuterSide", [](cairo_t* cr) { tbPoly(cr, {{3, 18}, {12, 10}, {21, 18}}); tbArrow(cr, 12, 1, 12, 8); }},
+        {"toolbarSelection", [](cairo_t* cr) { tbPoly(cr, {{7, 3}, {7, 19}, {11, 15}, {14, 21}, {16, 20}, {13, 14}, {18, 14}}, true); }},
+        {"toolbarPan", [](cairo_t* cr) { tbArrow(cr, 12, 12, 12, 3); tbArrow(cr, 12, 12, 12, 21); tbArrow(cr, 12, 12, 3, 12); tbArrow(cr, 12, 12, 21, 12); }},
+        {"toolbarZoomIn", [](cairo_t* cr) { tbMagnifier(cr, 1); }},
+        {"toolbarZoomOut", [](cairo_t* cr) { tbMagnifier(cr, -1); }},
+        {"toolbarRoom", [](cairo_t* cr) { tbRect(cr, 4, 4, 16, 16); tbRect(cr, 7, 7, 10, 10, true); }},
+        {"toolbarStraightWall", [](cairo_t* cr) { tbPoly(cr, {{3, 15}, {21, 7}, {21, 10}, {3, 18}}, true); }},
+        {"toolbarArcWall", [](cairo_t* cr) {
+             cairo_arc(cr, 12, 20, 12, kPi * 1.1, kPi * 1.9);
+             tbInk(cr, 3.0);
+         }},
+        {"toolbarFloorRect", [](cairo_t* cr) { tbRect(cr, 4, 6, 16, 12, true); }},
+        {"toolbarFloorPoly", [](cairo_t* cr) { tbPoly(cr, {{4, 18}, {4, 8}, {12, 5}, {20, 10}, {17, 18}}, true); }},
+        {"toolbarCeilingRect", [](cairo_t* cr) { tbCeilingMark(cr); tbRect(cr, 4, 7, 16, 13); }},
+        {"toolbarCeilingPoly", [](cairo_t* cr) { tbCeilingMark(cr); tbPoly(cr, {{4, 20}, {4, 10}, {12, 7}, {20, 12}, {17, 20}}); }},
+        {"toolbarCeilingOpeningRect", [](cairo_t* cr) { tbRect(cr, 3, 3, 18, 18); tbOpeningMark(cr); }},
+        {"toolbarCeilingOpeningPoly", [](cairo_t* cr) { tbPoly(cr, {{3, 20}, {3, 8}, {12, 3}, {21, 9}, {18, 20}}); tbOpeningMark(cr); }},
+        {"toolbarFloorAndCeilingRect", [](cairo_t* cr) { tbCeilingMark(cr); tbRect(cr, 4, 7, 16, 13, true); }},
+        {"toolbarFloorAndCeilingPoly", [](cairo_t* cr) { tbCeilingMark(cr); tbPoly(cr, {{4, 20}, {4, 10}, {12, 7}, {20, 12}, {17, 20}}, true); }},
+        {"toolbarRoofRect", [](cairo_t* cr) { tbPoly(cr, {{2, 18}, {12, 6}, {22, 18}}); tbLine(cr, 12, 6, 12, 18, 1.0); }},
+        {"toolbarRoofPoly", [](cairo_t* cr) { tbPoly(cr, {{2, 18}, {8, 8}, {16, 8}, {22, 18}}); }},
+        {"toolbarBlockRect", [](cairo_t* cr) { tbCube(cr); tbText(cr, "B", 2, 8, 7); }},
+        {"toolbarBlockPoly", [](cairo_t* cr) { tbPoly(cr, {{4, 20}, {4, 9}, {12, 4}, {20, 9}, {20, 20}}, true); }},
+        {"toolbarDimension", [](cairo_t* cr) { tbLine(cr, 3, 6, 3, 18); tbLine(cr, 21, 6, 21, 18); tbArrow(cr, 12, 12, 4, 12); tbArrow(cr, 12, 12, 20, 12); }},
+        {"toolbarTextAnnotation", [](cairo_t* cr) { tbText(cr, "T", 6, 20, 18); }},
+        {"toolbarCamera", [](cairo_t* cr) { tbRect(cr, 3, 8, 14, 10, true); tbPoly(cr, {{17, 11}, {21, 8}, {21, 18}, {17, 15}}); }},
+        {"toolbarMovie", [](cairo_t* cr) {
+             cairo_move_to(cr, 3, 18);
+             cairo_curve_to(cr, 8, 4, 14, 22, 21, 6);
+             tbInk(cr);
+             tbCircle(cr, 3, 18, 2, true);
+             tbCircle(cr, 21, 6, 2, true);
+         }},
+        {"toolbarPanelRect", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbRect(cr, 7, 8, 10, 8, true); }},
+        {"toolbarPanelPoly", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbPoly(cr, {{7, 16}, {7, 10}, {12, 7}, {17, 10}, {17, 16}}, true); }},
+        {"toolbarNicheRect", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbRect(cr, 8, 8, 8, 8); tbLine(cr, 8, 8, 10, 10, 1.0); }},
+        {"toolbarNichePoly", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbPoly(cr, {{8, 16}, {8, 10}, {12, 7}, {16, 10}, {16, 16}}); }},
+        {"toolbarOpeningRect", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16, true); tbRect(cr, 8, 8, 8, 8); }},
+        {"toolbarOpeningPoly", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16, true); tbPoly(cr, {{8, 16}, {8, 10}, {12, 7}, {16, 10}, {16, 16}}); }},
+        {"toolbarLookAround", [](cairo_t* cr) {
+             cairo_move_to(cr, 2, 12);
+             cairo_curve_to(cr, 7, 5, 17, 5, 22, 12);
+             cairo_curve_to(cr, 17, 19, 7, 19, 2, 12);
+             tbInk(cr);
+             tbCircle(cr, 12, 12, 3, true);
+         }},
+        {"toolbarOrbit", [](cairo_t* cr) {
+             cairo_save(cr);
+             cairo_translate(cr, 12, 12);
+             cairo_scale(cr, 1, 0.45);
+             cairo_arc(cr, 0, 0, 9, 0, 2 * kPi);
+             cairo_restore(cr);
+             tbInk(cr);
+             tbCircle(cr, 12, 12, 3, true);
+             tbCircle(cr, 21, 12, 1.5, true);
+         }},
+        {"toolbarWalk", [](cairo_t* cr) {
+             tbCircle(cr, 13, 4, 2, true);
+             tbLine(cr, 13, 7, 11, 14);
+             tbLine(cr, 11, 14, 7, 21);
+             tbLine(cr, 11, 14, 15, 21);
+             tbLine(cr, 8, 10, 16, 11);
+         }},
+        {"toolbarGroup", [](cairo_t* cr) { tbRect(cr, 3, 3, 18, 18); tbRect(cr, 6, 6, 6, 6, true); tbRect(cr, 13, 13, 5, 5, true); }},
+        {"toolbarUngroup", [](cairo_t* cr) { tbRect(cr, 3, 3, 8, 8, true); tbRect(cr, 13, 13, 8, 8, true); }},
+        {"toolbarPrint", [](cairo_t* cr) { tbRect(cr, 3, 9, 18, 8); tbRect(cr, 7, 3, 10, 6); tbRect(cr, 7, 14, 10, 7, true); }},
+        {"toolbarLighting", [](cairo_t* cr) {
+             tbCircle(cr, 12, 12, 4, true);
+             for (int i = 0; i < 8; ++i) {
+                 const double a = i * kPi / 4;
+                 tbLine(cr, 12 + 6.5 * std::cos(a), 12 + 6.5 * std::sin(a), 12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+             }
+         }},
+        {"toolbarCollisions", [](cairo_t* cr) { tbRect(cr, 14, 3, 4, 18, true); tbArrow(cr, 3, 12, 12, 12); }},
+        {"toolbarAddToPrint", [](cairo_t* cr) { tbRect(cr, 3, 9, 14, 8); tbLine(cr, 19, 4, 19, 12); tbLine(cr, 15, 8, 23, 8); }},
+        {"toolbarShowEVProds", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16); tbPoly(cr, {{7, 18}, {7, 12}, {17, 12}, {17, 18}}, true); }},
+    };
+    // The outline's disclosure triangles, 12 points, plain and bold.
+    const std::pair<const char*, Draw> disclosures[] = {
+        {"disclosure_right", [](cairo_t* cr) { tbPoly(cr, {{4, 3}, {9, 6}, {4, 9}}, true); }},
+        {"disclosure_down", [](cairo_t* cr) { tbPoly(cr, {{3, 4}, {9, 4}, {6, 9}}, true); }},
+        {"disclosure_right_bold", [](cairo_t* cr) { tbPoly(cr, {{3, 2}, {10, 6}, {3, 10}}, true); }},
+        {"disclosure_down_bold", [](cairo_t* cr) { tbPoly(cr, {{2, 3}, {10, 3}, {6, 10}}, true); }},
+    };
+    std::vector<Picture> pictures;
+    for (const auto& [name, draw] : list)
+        pictures.push_back({name, 48, [draw](cairo_t* cr) {
+                                cairo_scale(cr, 2, 2);
+                                draw(cr);
+                            }});
+    for (const auto& [name, draw] : disclosures)
+        pictures.push_back({name, 24, [draw](cairo_t* cr) {
+                                cairo_scale(cr, 2, 2);
+                                draw(cr);
+                            }});
+    // The three-position slider: a track with three ticks, and its knob.
+    // The track is stretched to the slider's frame.
+    pictures.push_back({"slider_podlojka", 24, [](cairo_t* cr) {
+                            cairo_scale(cr, 2, 2);
+                            tbLine(cr, 1, 6, 11, 6, 1.5);
+                            for (const double x : {1.0, 6.0, 11.0})
+                                tbLine(cr, x, 3, x, 9, 0.8);
+                        }});
+    pictures.push_back({"slider_pimpa", 12, [](cairo_t* cr) {
+                            cairo_arc(cr, 6, 6, 5, 0, 2 * kPi);
+                            cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+                            cairo_fill_preserve(cr);
+                            tbInk(cr, 1.0);
+                        }});
+    return pictures;
+}
+
 bool write(const std::string& folder, const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side, picture.side);
     cairo_t* cr = cairo_create(surface);
@@ -1158,6 +1441,8 @@ int main(int argc, char** argv) {
     for (Picture& icon : treeIcons())
         pictures.push_back(std::move(icon));
     for (Picture& image : inspectorArtwork())
+        pictures.push_back(std::move(image));
+    for (Picture& image : toolbarArtwork())
         pictures.push_back(std::move(image));
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});

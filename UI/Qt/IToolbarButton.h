@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UI/Qt/IMenuRepresentable.h"
+
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+
+namespace quillo {
+
+class IMainWindow;
+
+// A plain command button of the document window's toolbar, 47 x 27 points: a click runs the
+// window's action of that name, as its menu item would. The switches (lighting, collisions,
+// adjacent furniture) show their state.
+class IToolbarButton : public QToolButton, public IMenuRepresentable {
+public:
+    IToolbarButton(const std::string& action, const char* image, const char* title, IMainWindow* controller);
+    ~IToolbarButton() override;
+
+    const std::string& action() const { return m_action; }
+
+    static IToolbarButton* createGroupButton(IMainWindow* window);
+    static IToolbarButton* createUngroupButton(IMainWindow* window);
+    static IToolbarButton* createPrintButton(IMainWindow* window);
+    // Lighting: on while the render quality is not the ambient light alone.
+    static IToolbarButton* create3DQualityButton(IMainWindow* window);
+    static IToolbarButton* createConsiderCollisionsButton(IMainWindow* window);
+    static IToolbarButton* createAddToPrintQueueButton(IMainWindow* window);
+    static IToolbarButton* createShowEVProductsInSliceButton(IMainWindow* window);
+
+    QAction* menuRepresentationItem(QObject* parent) const override;
+
+private:
+    // The switch follows the notification's "buttonState", or the state read again without one.
+    void observeState(const char* notification, std::function<bool()> state);
+
+    std::string m_action;
+    IMainWindow* m_controller;
+    std::function<bool()> m_state;
+    char m_observer = 0;
+};
+
+} // namespace quillo
