@@ -13,6 +13,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
+#include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
@@ -99,6 +100,7 @@ void IMainWindow::windowWillClose() {
     if (m_closed)
         return;
     m_closed = true;
+    setFloatingPanelsHidden();
     hide();
     if (m_modeAnimation)
         m_modeAnimation->stop();
@@ -146,11 +148,7 @@ IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
 I3DView* IMainWindow::make3DView() {
     // The view makes its controller, and the controller its render window inside the view's
     // native window, at once.
-    auto* view = new I3DView(nullptr, getProject());
-    view->setWindowController(this);
-    view->setMain3DView(true);
-    view->setFocusPolicy(Qt::StrongFocus);
-    return view;
+    return new I3DViewMain(this, getProject());
 }
 
 I2DView* IMainWindow::get2DView() const { return static_cast<I2DView*>(m_plan.view); }
@@ -193,6 +191,8 @@ void IMainWindow::buildViewTree() {
     column->addWidget(m_splitView, 1);
     column->addWidget(m_statusBarView);
     column->addWidget(m_documentDamagedLabel, 1);
+    buildStatusBarControls(strip);
+    buildFloatingPanels();
 
     m_viewLeftSplit = new ISplitSubViews;
     m_viewRightSplit = new IViewShadowHolder;
@@ -271,6 +271,8 @@ void IMainWindow::setupView() {
         }
         updateUserInterface();
     }
+    updateStoreyList();
+    updateStatusBarControls();
     const bool damaged = isDamaged();
     m_infoStrip->setVisible(!damaged);
     m_splitView->setVisible(!damaged);
@@ -390,6 +392,11 @@ void IMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void IMainWindow::changeEvent(QEvent* event) {
+    // Walking ends with the window's activation; the panels leave with a minimised window.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        stopWalkTimer();
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        setFloatingPanelsHidden();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
             app->documentActivated(m_document);
@@ -397,6 +404,9 @@ void IMainWindow::changeEvent(QEvent* event) {
         if (m_view3D)
             m_view3D->update();
     }
+    if ((event->type() == QEvent::WindowStateChange && !isMinimized()) || event->type() == QEvent::ActivationChange)
+        if (auto* main = dynamic_cast<I3DViewMain*>(m_view3D); main && !m_closed)
+            main->updateAllFloatingPanelsPositionAndVisibility();
     QMainWindow::changeEvent(event);
 }
 
