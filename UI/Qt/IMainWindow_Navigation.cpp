@@ -35,6 +35,7 @@ constexpr int kControlsGap = 4;
 void IMainWindow::buildFloatingPanels() {
     m_controlsPanel = new QWidget(this);
     m_controlsPanel->setObjectName("View3DControlsPanel");
+    m_controlsPanel->setWindowTitle(QStringLiteral("3D Navigation Controls"));
     I3DOverlayAreaPanel::makeFloating(m_controlsPanel, false);
     auto* row = new QHBoxLayout(m_controlsPanel);
     row->setContentsMargins(0, 0, 0, 0);
