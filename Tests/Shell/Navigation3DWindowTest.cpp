@@ -2,6 +2,7 @@
 // text field), the wheel with its modifiers, pinch, the trackpad's rotation and swipe, the
 // floating navigation controls, the context menu and the size limit of the view.
 #include "UI/Qt/I2DView.h"
+#include "UI/Qt/ICompassController.h"
 #include "UI/Qt/I3DMoveCtrlView.h"
 #include "UI/Qt/I3DOverlayAreaPanel.h"
 #include "UI/Qt/I3DViewMain.h"
@@ -179,6 +180,27 @@ TEST(OverlayIcons, numbersNameTheirImagesAndOthersNone) {
     EXPECT_STREQ(I3DOverlayAreaPanel::imageNameOf(0), "");
     EXPECT_STREQ(I3DOverlayAreaPanel::imageNameOf(16), "");
     EXPECT_STREQ(I3DOverlayAreaPanel::imageNameOf(-3), "");
+}
+
+// A quarter turn clockwise, dragged in steps from the top round to the right, leaves the dial's
+// angle smaller by a quarter turn and tells the owner once, at the release.
+TEST_F(ShellTest, compassDialTurnsWithThePointerAndActsOnceAtTheRelease) {
+    quillo::ICompassController dial;
+    dial.resize(100, 100);
+    dial.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dial));
+    int actions = 0;
+    dial.setAction([&] { ++actions; });
+    dial.setAbsoluteAngle(0.3f);
+    QTest::mousePress(&dial, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    for (int i = 1; i <= 9; ++i) {
+        const double a = i * M_PI / 18;
+        QTest::mouseMove(&dial, QPoint(int(std::lround(50 + 40 * std::sin(a))), int(std::lround(50 - 40 * std::cos(a)))));
+        EXPECT_EQ(actions, 0);
+    }
+    QTest::mouseRelease(&dial, Qt::LeftButton, Qt::NoModifier, QPoint(90, 50));
+    EXPECT_NEAR(dial.getAbsoluteAngle(), 0.3f - M_PI / 2, 1e-3);
+    EXPECT_EQ(actions, 1);
 }
 
 // A document window with a chair (a unit box) in front of the camera, the 3D view alone.
@@ -431,6 +453,58 @@ TEST_F(Navigation3DWindow, rightClickSelectsWhatIsUnderThePointerAndOpensTheMenu
         if (item->objectName() == "delete" || item->objectName() == "copy")
             EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     menu->hide();
+}
+
+// The gesture icon shows only while a trackpad gesture navigates (state 4); the wheel of a mouse
+// shows none. A panel gone before its queued show is left alone.
+TEST_F(Navigation3DWindow, gestureIconShowsOnlyWhileAGestureNavigatesAndQueuedShowsSurviveAGonePanel) {
+    open();
+    quillo::I3DOverlayAreaPanel* icon = m_window->gestureOverlayPanel();
+    wheel(QPoint(0, 120), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(icon->isHidden()) << "mouse wheel";
+    m_window->setGestureStatus(1);
+    wheel(QPoint(0, 120), Qt::NoModifier);
+    EXPECT_EQ(m_window->gestureStatus(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isVisible(); }, 2000));
+    EXPECT_EQ(icon->iconType(), 4) << "moving forward";
+    const QRect view(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
+    EXPECT_LE((icon->geometry().center() - view.center()).manhattanLength(), 2);
+    m_window->endGesture();
+    EXPECT_EQ(m_window->gestureStatus(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isHidden(); }, 2000));
+
+    auto* gone = new QWidget(nullptr, Qt::Tool);
+    m_view->setVisible(true, gone);
+    delete gone;
+    QApplication::processEvents();
+    SUCCEED() << "the queued show found no panel";
+}
+
+// With the display mode "under the pointer" the controls show once the pointer is over their
+// area and hide a moment after it left both the area and the controls.
+TEST_F(Navigation3DWindow, hoverModeShowsTheControlsOnlyWhileThePointerIsOverTheirArea) {
+    CSettings::getSingleton()->APSet3DWalkControlDisplayMode(1);
+    open();
+    QWidget* panel = m_window->view3DControlsPanel();
+    m_view->setMouseInsideControlPartTrackingArea(false);
+    m_view->setMouseInsideControlsTrackingArea(false);
+    m_view->updateAllFloatingPanelsPositionAndVisibility();
+    QTest::qWait(100);
+    EXPECT_TRUE(panel->isHidden());
+    const QRect area = m_view->controlsPanelRect();
+    EXPECT_EQ(area.bottom(), m_view->height() - 1);
+    EXPECT_EQ(area.height(), panel->height() + 5);
+    QTest::mouseMove(m_view, area.center());
+    m_view->setMouseInsideControlsTrackingArea(true);
+    EXPECT_TRUE(panel->isHidden()) << "not before the delay";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 2000));
+    // Away over the picture: neither over the area nor over a control.
+    QTest::mouseMove(m_view, QPoint(20, 20));
+    m_view->setMouseInsideControlPartTrackingArea(false);
+    m_view->setMouseInsideControlsTrackingArea(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isHidden(); }, 2000));
+    CSettings::getSingleton()->APSet3DWalkControlDisplayMode(2);
 }
 
 } // namespace

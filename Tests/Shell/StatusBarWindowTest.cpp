@@ -96,23 +96,33 @@ TEST_F(StatusBarWindow, listsEveryBuildingsStoreysTopFirstAboveTheFixedItemsAndC
     QComboBox* list = m_window->storeyList();
     ASSERT_EQ(list->count(), 11);
 
-    const CBuildingStorey* expected[] = {firstTop, firstUp, ground, secondUp, secondGround, basement};
-    const int tags[] = {32770, 32769, 32768, 65536 + 32769, 65536 + 32768, 65536 + 32767};
+    // The site keeps its buildings in an order of its own: the list follows it.
+    struct Row {
+        const CBuildingStorey* storey;
+        int level;
+    };
+    const std::vector<Row> firstRows = {{firstTop, 2}, {firstUp, 1}, {ground, 0}};
+    const std::vector<Row> secondRows = {{secondUp, 1}, {secondGround, 0}, {basement, -1}};
+    const bool firstListedFirst = site->findBuilding(0) == first;
+    ASSERT_EQ(site->findBuilding(firstListedFirst ? 1 : 0), second.get());
+    std::vector<Row> rows = firstListedFirst ? firstRows : secondRows;
+    const std::vector<Row>& after = firstListedFirst ? secondRows : firstRows;
+    rows.insert(rows.end(), after.begin(), after.end());
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(list->itemText(i).toStdString(), expected[i]->getTitleName()) << i;
-        EXPECT_EQ(list->itemData(i).toInt(), tags[i]) << i;
+        EXPECT_EQ(list->itemText(i).toStdString(), rows[size_t(i)].storey->getTitleName()) << i;
+        EXPECT_EQ(list->itemData(i).toInt(), ((i < 3 ? 0 : 1) << 16) | (rows[size_t(i)].level + 32768)) << i;
     }
     const std::vector<std::string> titles = itemTitles();
     const std::vector<std::string> fixed(titles.begin() + 6, titles.end());
     EXPECT_EQ(fixed, (std::vector<std::string>{"", "Add Storey Above", "Add Storey Below", "Delete Current Storey",
                                                "Mark as Ground Storey"}));
-    EXPECT_EQ(list->currentIndex(), 2) << "the current storey is chosen";
+    EXPECT_EQ(list->currentIndex(), firstListedFirst ? 2 : 5) << "the current storey is chosen";
 
-    // The lowest storey of the second building chosen: it is current, in the list and the
+    // The lowest storey of the building listed second chosen: it is current, in the list and the
     // saved document.
     emit list->activated(5);
     QApplication::processEvents();
-    EXPECT_EQ(m_project->getCurrentBuildingStorey(), basement);
+    EXPECT_EQ(m_project->getCurrentBuildingStorey(), rows[5].storey);
     EXPECT_EQ(list->currentIndex(), 5);
     EXPECT_EQ(list->count(), 11) << "the rebuilt list has the same items";
     EXPECT_EQ(itemTitles()[7], "Add Storey Above");
@@ -125,13 +135,15 @@ TEST_F(StatusBarWindow, listsEveryBuildingsStoreysTopFirstAboveTheFixedItemsAndC
     ASSERT_TRUE(saved.loadDocument(*reader));
     const CBuildingStorey* current = saved.getCurrentBuildingStorey();
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->getMyBuilding(), saved.getSite()->findBuilding(1));
-    EXPECT_EQ(current, saved.getSite()->findBuilding(1)->findStorey(-1));
+    const CBuilding* savedBuilding = current->getMyBuilding();
+    ASSERT_NE(savedBuilding, nullptr);
+    EXPECT_EQ(savedBuilding->getStoreysCount(), 3);
+    EXPECT_EQ(current, savedBuilding->findStorey(rows[5].level)) << "the lowest storey of its building";
 
     // A fixed item runs its command: one storey more, and the list again shows the current one.
     emit list->activated(list->count() - 4);
     QApplication::processEvents();
-    EXPECT_EQ(second->getStoreysCount(), 4);
+    EXPECT_EQ((firstListedFirst ? second.get() : first)->getStoreysCount(), 4);
     EXPECT_EQ(list->count(), 12);
     EXPECT_EQ(list->itemText(list->currentIndex()).toStdString(),
               m_project->getCurrentBuildingStorey()->getTitleName());

@@ -60,6 +60,8 @@ void IMainWindow::buildFloatingPanels() {
     m_gestureOverlayPanel = new I3DOverlayAreaPanel(this);
     m_gestureOverlayPanel->setObjectName("GestureOverlayPanel");
     m_gestureOverlayPanel->resize(64, 64);
+    // Windows of their own: they show only when the 3D view places them, not with the window.
+    setFloatingPanelsHidden();
 }
 
 void IMainWindow::setFloatingPanelsHidden() {

@@ -55,25 +55,14 @@ constexpr int kFpsFieldWidth = 300;
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
-// The level of each storey of a building as `CBuilding::findStorey` counts it: storeys above the
-// ground storey count up from it, those below count down.
-int levelOf(const CBuilding& building, size_t index) {
-    const CSpatialStructure::Products& products = building.getProducts();
-    const int ground = building.getStoreyIdx(0);
-    if (ground < 0)
-        return 0;
-    const auto isStorey = [](const CProduct* product) {
-        return product && product->isKindOf(ECI_BuildingStorey);
-    };
-    int level = 0;
-    if (int(index) > ground) {
-        for (int i = ground + 1; i <= int(index); ++i)
-            level += isStorey(products[size_t(i)].get()) ? 1 : 0;
-    } else {
-        for (int i = int(index); i < ground; ++i)
-            level -= isStorey(products[size_t(i)].get()) ? 1 : 0;
-    }
-    return level;
+// The storey of a building at a level: the one whose level hint it is, else the one that many
+// storeys from the ground storey.
+CBuildingStorey* storeyAtLevel(const CBuilding& building, int level) {
+    for (const CObjPointer<CProduct>& product : building.getProducts())
+        if (product && product->isKindOf(ECI_BuildingStorey) &&
+            static_cast<const CBuildingStorey*>(product.get())->getLevelHint() == level)
+            return static_cast<CBuildingStorey*>(product.get());
+    return building.findStorey(level);
 }
 
 // Status bar children follow its width.
@@ -147,7 +136,8 @@ void IMainWindow::updateStoreyList() {
                 const CProduct* child = products[i].get();
                 if (!child || !child->isKindOf(ECI_BuildingStorey))
                     continue;
-                const int tag = storeyTag(b, levelOf(*building, i));
+                // The level the building gave the storey when it stacked its storeys.
+                const int tag = storeyTag(b, static_cast<const CBuildingStorey*>(child)->getLevelHint());
                 // A tag that would alias another storey's is not offered.
                 if (tag < 0)
                     continue;
@@ -186,7 +176,7 @@ void IMainWindow::storeySelected(int tag) {
     CBuilding* building = site->findBuilding(size_t(tag >> 16));
     if (!building)
         return;
-    CBuildingStorey* storey = building->findStorey((tag & 65535) - 32768);
+    CBuildingStorey* storey = storeyAtLevel(*building, (tag & 65535) - 32768);
     controller->setCurrentSpatialStructure(CObjPointer<CProduct>(storey));
 }
 
