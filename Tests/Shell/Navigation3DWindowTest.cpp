@@ -450,8 +450,9 @@ TEST_F(Navigation3DWindow, rightClickSelectsWhatIsUnderThePointerAndOpensTheMenu
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
     EXPECT_TRUE(m_project->getSelection()->isSelectedProduct(chair.get()));
     for (QAction* item : menu->actions())
-        if (item->objectName() == "delete" || item->objectName() == "copy")
+        if (item->objectName() == "delete" || item->objectName() == "copy") {
             EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+        }
     menu->hide();
 }
 

@@ -33,7 +33,8 @@ public:
     virtual void stopWalkTimer() = 0;
     // A gesture of the 3D view ended because the pointer moved without the trackpad.
     virtual void endGesture() = 0;
-    // The space bar released during a gesture: the window ends the temporary tool.
+    // A key went up in a view (the space bar among them, when it ends a gesture): the window ends
+    // keyboard walking once no walking key is held.
     virtual void keyUp(QKeyEvent* event) = 0;
 
     // The magnify gesture state: 1 a gesture has just begun, 2 in progress.
