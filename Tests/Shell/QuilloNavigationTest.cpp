@@ -5,6 +5,8 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
@@ -111,6 +113,61 @@ TEST(QuilloNavigation, altWheelZoomsForwardAndTheHeldForwardCellWalksAboutAMetre
     }
     ASSERT_TRUE(finished) << process.readAll().toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+// A building of three storeys, the top one current, shown in the plan and the 3D view.
+std::string writeThreeStoreys(const TemporaryFolder& folder) {
+    const std::string path = (folder.path() / "storeys.qlzd").string();
+    CProject project(nullptr);
+    CInterfaceSettings settings = project.getInterfaceSettings();
+    settings.m_viewsMode = 3;
+    project.setInterfaceSettings(settings);
+    CBuilding* building = project.getCurrentBuilding();
+    building->createNewStorey(3.0f);
+    project.setCurrentSpatialStructure(building->createNewStorey(6.0f));
+    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
+        ADD_FAILURE() << "the document was not written";
+        return std::string();
+    }
+    return path;
+}
+
+// The storey list over the plan lists the three storeys top first; chosen with the real pointer
+// and keyboard, the lowest becomes current, in the saved document too.
+TEST(QuilloNavigation, theStoreyListChoosesTheLowestStorey) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeThreeStoreys(folder);
+    ASSERT_FALSE(path.empty());
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "storeys.png").string());
+    TemporaryFolder grabHome;
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, grabHome, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect list = frameOf(output, "storeys");
+    ASSERT_FALSE(list.isEmpty()) << output.toStdString();
+
+    QProcess process;
+    startProgram(process, home, path);
+    XWindowFrame window;
+    waitForSettledWindow("storeys", window);
+    const float x = float(list.center().x()) / float(window.width), y = float(list.center().y()) / float(window.height);
+    // The list opens on the current (top) storey; two steps down is the lowest.
+    ASSERT_TRUE(playInWindow("storeys",
+                             {{"", true, 300, x, y}, {"@popup", true, 300}, {"Down", true, 0}, {"Down", false, 100},
+                              {"Down", true, 0}, {"Down", false, 100}, {"Return", true, 0}, {"Return", false, 0},
+                              {"@nopopup", true, 500}},
+                             10000));
+    saveAndQuit(process, "storeys", path, contentsOf(path));
+
+    auto reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    CProject saved(nullptr);
+    ASSERT_TRUE(reader && saved.loadDocument(*reader));
+    const CBuildingStorey* current = saved.getCurrentBuildingStorey();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current, saved.getCurrentBuilding()->findStorey(0)) << "the lowest storey is current";
+    EXPECT_EQ(saved.getCurrentBuilding()->getStoreysCount(), 3);
 }
 
 } // namespace
