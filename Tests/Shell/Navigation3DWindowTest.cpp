@@ -338,6 +338,36 @@ TEST_F(Navigation3DWindow, rotationGestureTurnsTheSelectedChairAndOneUndoTakesIt
     }
 }
 
+// Rotating is allowed once begun, while rotating and while scrolling; magnifying once begun, while
+// magnifying and while scrolling. Ending a scroll navigation lands the camera once.
+TEST_F(Navigation3DWindow, gestureStatesArbitrateAndEndingAScrollNavigationLandsTheCamera) {
+    open();
+    const struct {
+        int status;
+        bool rotate, magnify;
+    } rules[] = {{0, false, false}, {1, true, true}, {2, false, true}, {3, true, false}, {4, true, true}};
+    for (const auto& rule : rules) {
+        m_window->setGestureStatus(rule.status);
+        EXPECT_EQ(m_window->isRotateGestureActive(), rule.rotate) << rule.status;
+        EXPECT_EQ(m_window->isMagnifyGestureActive(), rule.magnify) << rule.status;
+    }
+    CCollisionDetection* detection = m_project->getCollisionDetection();
+    ASSERT_NE(detection, nullptr);
+    detection->setEnabled(true);
+    m_window->setGestureStatus(1);
+    // Alt+Ctrl raises the camera through whatever is above, collisions held off meanwhile.
+    for (int i = 0; i < 5; ++i)
+        wheel(QPoint(120, 0), Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(m_window->gestureStatus(), 4);
+    EXPECT_GT(eye().z, 2.4f) << "risen";
+    EXPECT_TRUE(detection->isForceSuppressed());
+    m_window->endGesture();
+    EXPECT_FALSE(detection->isForceSuppressed());
+    EXPECT_NEAR(eye().z, 1.65f, 0.05f) << "landed on the floor";
+    EXPECT_EQ(m_window->gestureStatus(), 0);
+    detection->setEnabled(false);
+}
+
 // W held in the 3D view walks it from the window's timer; a repeated press restarts the timer
 // without ending the walk; typed into the custom zoom field it only types.
 TEST_F(Navigation3DWindow, walkingKeysWalkInThe3DViewAndOnlyTypeInAField) {
