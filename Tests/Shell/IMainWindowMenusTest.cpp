@@ -311,6 +311,8 @@ TEST_F(MainMenu, everyItemTriggeredChangesWhatItsActionNames) {
         EXPECT_EQ(c.read(), c.expected ? *c.expected : int(!before));
     }
     settings.APSetRenderQuality(2);
+    // The settings outlive the test: snapping is on again for the tests after it.
+    settings.APSetSnapSensitivity(8);
 }
 
 TEST_F(MainMenu, theQualityToggleGoesToShadowsExceptFromShadows) {

@@ -96,6 +96,48 @@ bool doubleClickXPointer(int x, int y) {
     return true;
 }
 
+bool holdXPointer(int x, int y, int ms) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, x, y);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    pause(ms);
+    button(display, false);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool wheelXPointer(int x, int y, int notches, const std::vector<std::string>& heldKeys) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, x, y);
+    std::vector<KeyCode> keys;
+    for (const std::string& name : heldKeys)
+        if (const KeySym symbol = XStringToKeysym(name.c_str()); symbol != NoSymbol)
+            keys.push_back(XKeysymToKeycode(display, symbol));
+    for (const KeyCode key : keys)
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XSync(display, False);
+    pause(50);
+    // Buttons 4 and 5 are the wheel turned away from and towards the user.
+    const unsigned wheel = notches > 0 ? 4 : 5;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+        XTestFakeButtonEvent(display, wheel, True, CurrentTime);
+        XTestFakeButtonEvent(display, wheel, False, CurrentTime);
+        XSync(display, False);
+        pause(60);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        XTestFakeKeyEvent(display, *key, False, CurrentTime);
+    XSync(display, False);
+    pause(50);
+    XCloseDisplay(display);
+    return true;
+}
+
 std::vector<XWindowFrame> shownXPopups() {
     std::vector<XWindowFrame> popups;
     Display* display = XOpenDisplay(nullptr);

@@ -32,6 +32,15 @@ bool glideXPointer(int fromX, int fromY, int toX, int toY, int steps);
 // for a double click.
 bool doubleClickXPointer(int x, int y);
 
+// Moves the pointer to the screen point, presses the left button, holds it for `ms` milliseconds
+// without moving and releases it.
+bool holdXPointer(int x, int y, int ms);
+
+// Moves the pointer to the screen point and turns the wheel `notches` steps (positive away from
+// the user, negative towards), one a few milliseconds after the other, while the keys named by
+// their X keysyms ("Alt_L", "Shift_L") are held.
+bool wheelXPointer(int x, int y, int notches, const std::vector<std::string>& heldKeys);
+
 // The shown popups (windows the window manager does not manage, such as open menus), in the
 // server's stacking order, bottom first; empty without a display.
 std::vector<XWindowFrame> shownXPopups();

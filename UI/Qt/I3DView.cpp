@@ -225,8 +225,12 @@ bool I3DView::eventFilter(QObject* watched, QEvent* event) {
             handled = m_keyEquivalent.taken && m_keyEquivalent.sameAs(*static_cast<QKeyEvent*>(event));
             m_keyEquivalent = IKeyEquivalentOffer();
             // A walking key steps the camera from the window's walk timer while it is held.
-            if (!handled && m_window && CView3DKeyboardHandler::isAnyActionKeyPressed())
-                m_window->startWalkTimer();
+            if (!handled && m_window)
+                m_window->keyDown(static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            if (m_window && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                m_window->keyUp(static_cast<QKeyEvent*>(event));
             break;
         default:
             break;

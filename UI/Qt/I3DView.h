@@ -21,6 +21,7 @@ class Camera;
 
 namespace zelkcore {
 class CProject;
+class CXClipboard;
 class CSelection;
 class CSpatialStructure;
 class CView3DResourcer;
@@ -104,6 +105,9 @@ public:
     // Imports the model files named on the general pasteboard where the normalised view point's
     // ray meets the model.
     void pastePasteboardDataToPoint(const zelkcore::CXPoint& point) override;
+    // Imports a model file and puts what it made where the view point (y up) shows the model, as
+    // one "Insert" step; false when nothing was inserted (the selection is left cleared).
+    bool insertObjectFromFile(const std::string& path, const zelkcore::CXPoint& viewPoint);
 
 protected:
     bool event(QEvent* event) override;
@@ -120,6 +124,7 @@ protected:
 private:
     Qt::DropAction dragAnswer(const QMimeData* data, const QPointF& position, bool entering);
     void endDragCursor();
+    static Qt::DropAction dragOperationForFiles(const zelkcore::CXClipboard& clipboard);
     void importModelFiles(const std::vector<std::string>& paths, const zelkcore::CXPoint& normalised);
     bool beginGesture(EGesture gesture);
     bool handleGestureEvent(QEvent* event);

@@ -4,7 +4,12 @@
 
 #include "UI/Qt/I3DView.h"
 
+#include "Core/Commands/CCommands.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/CUndoManager.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Import/CBaseImporter.h"
@@ -81,12 +86,48 @@ Qt::DropAction I3DView::dragAnswer(const QMimeData* data, const QPointF& positio
     const CXClipboard clipboard = clipboardOf(data);
     const bool taken = entering ? controller->onDragEnter(clipboard, *point) : controller->onDragOver(clipboard, *point);
     if (!taken)
-        return Qt::IgnoreAction;
+        return dragOperationForFiles(clipboard);
     const bool hadOverride = QGuiApplication::overrideCursor() != nullptr;
     Cursors::setCurrent(controller->getCursorForDragging(clipboard, *point));
     if (!hadOverride && QGuiApplication::overrideCursor())
         m_showsDragCursor = true;
     return Qt::CopyAction;
+}
+
+Qt::DropAction I3DView::dragOperationForFiles(const CXClipboard& clipboard) {
+    // Files the controller does not take: pictures and model files are still welcome.
+    std::vector<CXStorageItem> pictures;
+    std::vector<std::string> models;
+    CPastedFiles::split(clipboard.getStorageItemsVector(), pictures, models);
+    return pictures.empty() && models.empty() ? Qt::IgnoreAction : Qt::CopyAction;
+}
+
+bool I3DView::insertObjectFromFile(const std::string& path, const CXPoint& viewPoint) {
+    CView3DResourcer* controller = getViewResourcer();
+    CProject* project = controller ? controller->getProject() : nullptr;
+    IViewHostWindow* window = getWindowController();
+    if (!project || !window)
+        return false;
+    PickedElementInfo place;
+    controller->getPickedElementByPickPoint(controller->getInputTransform().transformPoint(viewPoint), place);
+    // The import puts the object at the middle of the plan; it then goes where the pointer is.
+    const CViewContext* plan = project->getViewContext(PLAN_VIEW);
+    const CXPoint centre = plan ? plan->getLocation() : CXPoint(0.0f, 0.0f);
+    CSelection* selection = project->getSelection();
+    selection->deselectAll();
+    const CSettings* settings = CSettings::getSingleton();
+    const CBaseImporter::ImportSettings options =
+        settings ? CBaseImporter::ImportSettings(*settings) : CBaseImporter::ImportSettings();
+    if (!window->importObjectFromFile(path, centre, options, false))
+        return false;
+    selection->updateCache();
+    std::vector<CObjPointer<CProduct>> products;
+    selection->getSortedSelectedProducts(products);
+    controller->positionDraggedProducts(products, place);
+    if (CCommands* commands = project->getCommands(true))
+        if (CUndoManager* undo = commands->getUndoManager())
+            undo->setActionName(CXLocalizedString("Insert", nullptr, "UndoStrings").c_str());
+    return true;
 }
 
 void I3DView::endDragCursor() {
@@ -135,9 +176,22 @@ void I3DView::dropEvent(QDropEvent* event) {
         m_draggedData = nullptr;
         CView3DResourcer* controller = getViewResourcer();
         const std::optional<CXPoint> point = viewPointOf(*this, event->position());
-        if (!controller || !point || controller->getDragType().empty())
+        if (!controller || !point)
             return;
         const CXClipboard clipboard = clipboardOf(event->mimeData());
+        if (controller->getDragType().empty()) {
+            // The controller refused the drag: its model files are imported where it was dropped.
+            std::vector<CXStorageItem> pictures;
+            std::vector<std::string> models;
+            CPastedFiles::split(clipboard.getStorageItemsVector(), pictures, models);
+            for (const std::string& path : models)
+                accepted = insertObjectFromFile(path, *point) || accepted;
+            if (UIController* ui = controller->getProject() ? controller->getProject()->getUIController() : nullptr)
+                ui->updateUserInterface(true, true);
+            if (IViewHostWindow* window = getWindowController())
+                window->setFirstResponder(this);
+            return;
+        }
         const bool files = controller->getDragType() == CXClipboard::StorageItemFormatType();
         const CXPoint normalised = controller->getInputTransform().transformPoint(*point);
         std::vector<CXStorageItem> pictures;

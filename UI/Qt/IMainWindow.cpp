@@ -15,6 +15,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
+#include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
@@ -155,6 +156,7 @@ void IMainWindow::windowWillClose() {
     CXEventCenter::removeObserver(&m_toolbarObserver);
     if (m_toolbar)
         m_toolbar->setDelegate(nullptr);
+    setFloatingPanelsHidden();
     hide();
     if (m_modeAnimation)
         m_modeAnimation->stop();
@@ -202,11 +204,7 @@ IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
 I3DView* IMainWindow::make3DView() {
     // The view makes its controller, and the controller its render window inside the view's
     // native window, at once.
-    auto* view = new I3DView(nullptr, getProject());
-    view->setWindowController(this);
-    view->setMain3DView(true);
-    view->setFocusPolicy(Qt::StrongFocus);
-    return view;
+    return new I3DViewMain(this, getProject());
 }
 
 I2DView* IMainWindow::get2DView() const { return static_cast<I2DView*>(m_plan.view); }
@@ -249,6 +247,8 @@ void IMainWindow::buildViewTree() {
     column->addWidget(m_splitView, 1);
     column->addWidget(m_statusBarView);
     column->addWidget(m_documentDamagedLabel, 1);
+    buildStatusBarControls(strip);
+    buildFloatingPanels();
 
     m_viewLeftSplit = new ISplitSubViews;
     m_viewRightSplit = new IViewShadowHolder;
@@ -327,6 +327,8 @@ void IMainWindow::setupView() {
         }
         updateUserInterface();
     }
+    updateStoreyList();
+    updateStatusBarControls();
     const bool damaged = isDamaged();
     m_infoStrip->setVisible(!damaged);
     m_splitView->setVisible(!damaged);
@@ -446,6 +448,11 @@ void IMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void IMainWindow::changeEvent(QEvent* event) {
+    // Walking ends with the window's activation; the panels leave with a minimised window.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        stopWalkTimer();
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        setFloatingPanelsHidden();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
             app->documentActivated(m_document);
@@ -453,6 +460,9 @@ void IMainWindow::changeEvent(QEvent* event) {
         if (m_view3D)
             m_view3D->update();
     }
+    if ((event->type() == QEvent::WindowStateChange && !isMinimized()) || event->type() == QEvent::ActivationChange)
+        if (auto* main = dynamic_cast<I3DViewMain*>(m_view3D); main && !m_closed)
+            main->updateAllFloatingPanelsPositionAndVisibility();
     QMainWindow::changeEvent(event);
 }
 

@@ -18,10 +18,16 @@
 class QAction;
 class QImage;
 class QActionGroup;
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QTimer;
 class QVariantAnimation;
+
+namespace Ogre {
+class Camera;
+}
 
 namespace zelkcore {
 class CMaterialInfo;
@@ -34,7 +40,11 @@ namespace quillo {
 
 class I2DView;
 class I2DViewBase;
+class I3DMoveCtrlView;
+class I3DOverlayAreaPanel;
 class I3DView;
+class IElevationCtrlView;
+class IPitchCtrlView;
 class IInspectorContentView;
 class IInspectorController;
 class ILibraryController;
@@ -281,11 +291,35 @@ public:
 
     // IViewHostWindow. While a walking key is held and the 3D view shows, the walk timer steps
     // the 3D view's keyboard walking every 16 ms.
-    void startWalkTimer() override;
+    void startWalkTimer() override { runWalkTimer(); }
+    // Starts (or restarts) the walk timer: the 3D view takes the focus and walks.
+    void runWalkTimer();
     void stopWalkTimer() override;
     bool isWalkTimerRunning() const;
+    // Not while the user types into a text field, spin box, editable list or text editor.
+    bool areKeyEventsAllowed() const;
+    // A walking key's virtual key code: W, S, A, D, E, C, Q, Z and the arrows.
+    static bool isActionKeyCode(int keyCode);
+    static bool isAnyActionKey(const QKeyEvent& event);
+    bool keyDown(QKeyEvent* event) override;
+    void keyUp(QKeyEvent* event) override;
+    // One walking step of the 3D view's controller.
+    void updateCamera();
+
+    // --- Trackpad gestures ---
+    // Touches began: state 1 and the 3D view walks; nothing once a gesture runs.
+    void beginGesture();
     void endGesture() override;
-    void keyUp(QKeyEvent*) override {}
+    bool nativeGesture(QNativeGestureEvent* event) override;
+    // The next view mode for a horizontal swipe; a swipe that would not change it beeps.
+    static int viewModeAfterSwipe(int mode, float deltaX, bool elevationActive);
+    void swipeWithEvent(float deltaX);
+    // Turns the first unlocked selected product of the preferred class by the gesture's degrees;
+    // the first turn of a gesture records the undo entry of the whole gesture.
+    void rotateWithEvent(float degrees);
+    // The angle in whole degrees a product of that roll turns to for the gesture's degrees.
+    static int rotationTargetDegrees(float roll, float degrees);
+    bool isRotateGestureActive() const;
     bool isMagnifyGestureActive() const override;
     int gestureStatus() const override { return m_gestureStatus; }
     void setGestureStatus(int status) override { m_gestureStatus = status; }
@@ -296,6 +330,50 @@ public:
     // controller when no view shows; none in viewing mode or without a project.
     bool canExecute(const std::string& command) const override;
     bool canExecuteViewerCommand(const std::string& command) const override;
+
+    // --- Status bar and storey list ---
+    // The storey list at the left of the info strip: one item a storey, top first for each
+    // building, then the five fixed items (a separator and the storey commands).
+    QComboBox* storeyList() const { return m_storeyList; }
+    QLabel* helpField() const { return m_helpField; }
+    QLabel* fpsField() const { return m_fpsField; }
+    static constexpr int kStoreyListFixedItems = 5;
+    // The storey list's tag of a storey: (building << 16) | ((level + 32768) & 65535); -1 for a
+    // place outside what a tag holds (levels -32768..32767, buildings up to 32767).
+    static int storeyTag(size_t building, int level);
+    // Rebuilds the storey items; the fixed items stay.
+    void updateStoreyList();
+    // Makes the storey of the tag current; -1 or an unknown place does nothing.
+    void storeySelected(int tag);
+    bool helpBarVisibleStatus() const;
+    bool fpsBarVisibleStatus() const;
+    // The attribution strip of downloaded models is not built: it never shows.
+    bool licenceBarVisibleStatus() const { return false; }
+    // Lays the help and frame-rate fields out along the status bar.
+    void updateStatusBarControls();
+    // Shows or hides the frame rate in every open document's window.
+    void view3DShowFPS();
+    bool isFpsFieldVisible() const;
+    // The frame-rate field from the 3D view's render window; unchanged without one.
+    void updateFPSField();
+    void updateHelpStringInterface(const std::string& text) override;
+
+    // --- Navigation controls and overlays of the 3D view ---
+    // The floating panels over the 3D view: the navigation controls, the two overlay icons and
+    // the gesture icon.
+    QWidget* view3DControlsPanel() const { return m_controlsPanel; }
+    I3DOverlayAreaPanel* view3DOverlayAreaPanel() const { return m_overlayPanel; }
+    I3DOverlayAreaPanel* secondaryView3DOverlayAreaPanel() const { return m_secondaryOverlayPanel; }
+    I3DOverlayAreaPanel* gestureOverlayPanel() const { return m_gestureOverlayPanel; }
+    I3DMoveCtrlView* moveControl() const { return m_moveControl; }
+    IPitchCtrlView* pitchControl() const { return m_pitchControl; }
+    IElevationCtrlView* elevationControl() const { return m_elevationControl; }
+    // The two overlay icons for the selection, the rotate gesture's while a gesture rotates.
+    void updateView3DOverlayAreaIcon();
+    // The pitch and elevation controls follow the camera; nothing without one.
+    void updateCameraControlsForCamera(const Ogre::Camera* camera);
+    // When the controls panel shows (0 never, 1 under the pointer, 2 whenever it fits).
+    void click3DWalkControlDisplayMode(int mode);
 
     // --- Import ---
     // The name a file is shown by: its last path component, or the path when that is empty.
@@ -350,7 +428,12 @@ public:
     bool validateToolbarMenuItem(QAction* item);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -368,6 +451,10 @@ private:
     // the plan's (a point of the plan); true when the view took it.
     bool pasteImageAtPoint(bool into3D, const std::string& path, const zelkcore::CXPoint& point);
     void walkTimerTick();
+    void buildStatusBarControls(QHBoxLayout* infoStrip);
+    void buildFloatingPanels();
+    void setFloatingPanelsHidden();
+    void storeyListActivated(int index);
     void buildViewModeItems(QMenu* menu);
     void validateViewModeItems();
     void buildZoomItems(QMenu* menu);
@@ -402,6 +489,18 @@ private:
     QWidget* m_infoStrip = nullptr;
     QLabel* m_rulerTextLabel = nullptr;
     QWidget* m_statusBarView = nullptr;
+    QComboBox* m_storeyList = nullptr;
+    QLabel* m_helpField = nullptr;
+    QLabel* m_fpsField = nullptr;
+    // The storey list is being rebuilt: its selection changes are not the user's.
+    bool m_rebuildingStoreyList = false;
+    QWidget* m_controlsPanel = nullptr;
+    I3DOverlayAreaPanel* m_overlayPanel = nullptr;
+    I3DOverlayAreaPanel* m_secondaryOverlayPanel = nullptr;
+    I3DOverlayAreaPanel* m_gestureOverlayPanel = nullptr;
+    I3DMoveCtrlView* m_moveControl = nullptr;
+    IPitchCtrlView* m_pitchControl = nullptr;
+    IElevationCtrlView* m_elevationControl = nullptr;
     QPointer<QVariantAnimation> m_modeAnimation;
     bool m_inViewingMode = false;
     bool m_rulersVisible = true;

@@ -717,9 +717,11 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     if (action == "editBehaviorRepresent" || action == "editLightsMainMenu")
         // The lamp composer and the representation editor are not built: nothing would receive them.
         return answer(item, false);
-    if (action == "view3DShowFPS")
-        // No frame counter is drawn over the 3D view here.
-        return answer(item, false);
+    if (action == "view3DShowFPS") {
+        const CSettings* fps = CSettings::getSingleton();
+        setState(item, fps && fps->m_fpsDisplayEnabled ? 1 : 0);
+        return answer(item, fps != nullptr);
+    }
     if (action == "distributePanelsSpacing" || action == "distributePanelsCenters" || action == "group" ||
         action == "ungroup" || action == "merge")
         return answer(item, canExecute(namedCommandOf(action)));
@@ -989,6 +991,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
             view->setCurrent3DTool(action == "toolWalk3D"         ? E3DT_Walk
                                    : action == "toolLookAround3D" ? E3DT_LookAround
                                                                   : E3DT_FlyAround);
+    } else if (action == "view3DShowFPS") {
+        view3DShowFPS();
     } else if (action == "setDetectCollision") {
         CCollisionDetection* detection = project->getCollisionDetection();
         if (!detection)

@@ -95,19 +95,6 @@ void IMainWindow::validateZoomItems() {
 
 // --- IViewHostWindow ---
 
-void IMainWindow::endGesture() {
-    if (m_gestureStatus == 0)
-        return;
-    if (m_view3D)
-        m_view3D->setWalking(false);
-    m_gestureStatus = 0;
-}
-
-bool IMainWindow::isMagnifyGestureActive() const {
-    // A gesture that has begun rotating cannot magnify.
-    return m_gestureStatus == 1 || m_gestureStatus == 2 || m_gestureStatus == 4;
-}
-
 void IMainWindow::updateZoomView(float zoom) {
     if (IPanelComposerExtScrollView* scroll = get2DScrollView())
         scroll->zoomView()->updateZoom(zoom);

@@ -6,6 +6,7 @@
 #include <string>
 
 class QKeyEvent;
+class QNativeGestureEvent;
 class QWidget;
 
 namespace quillo {
@@ -21,11 +22,19 @@ public:
 
     // A walking key went down in the 3D view: the window steps keyboard walking until it is up.
     virtual void startWalkTimer() {}
+    // A key went down in a view: true when the window took it (keyboard walking).
+    virtual bool keyDown(QKeyEvent* /*event*/) { return false; }
+    // A trackpad gesture the view does not use itself (begin, end, rotation, swipe); true when
+    // the window took it.
+    virtual bool nativeGesture(QNativeGestureEvent* /*event*/) { return false; }
+    // The 3D view drew a frame.
+    virtual void updateFPSField() {}
     // Keyboard walking pauses while a trackpad gesture moves the camera.
     virtual void stopWalkTimer() = 0;
     // A gesture of the 3D view ended because the pointer moved without the trackpad.
     virtual void endGesture() = 0;
-    // The space bar released during a gesture: the window ends the temporary tool.
+    // A key went up in a view (the space bar among them, when it ends a gesture): the window ends
+    // keyboard walking once no walking key is held.
     virtual void keyUp(QKeyEvent* event) = 0;
 
     // The magnify gesture state: 1 a gesture has just begun, 2 in progress.

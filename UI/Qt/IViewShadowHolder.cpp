@@ -1,5 +1,7 @@
 #include "UI/Qt/IViewShadowHolder.h"
 
+#include "UI/Qt/I3DViewMain.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -21,7 +23,10 @@ void IViewShadowHolder::updateDrawShadow() {
 
 void IViewShadowHolder::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (QWidget* content = getFirstSubView())
+    // The main 3D view keeps within the largest size the graphics allow.
+    if (auto* main = dynamic_cast<I3DViewMain*>(getFirstSubView()))
+        main->resizeWithOldSuperviewSize();
+    else if (QWidget* content = getFirstSubView())
         content->setGeometry(rect());
     updateDrawShadow();
 }

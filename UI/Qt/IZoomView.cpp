@@ -140,7 +140,10 @@ void IZoomView::hideCustomZoom() {
 }
 
 void IZoomView::updateZoom(float zoom) {
-    m_control->setText(QString::number(std::lround(double(zoom) * 100.0)) + QLatin1Char('%'));
+    // A factor that is no number leaves the text as it was.
+    if (!std::isfinite(zoom) || std::abs(zoom) > 1e7f)
+        return;
+    m_control->setText(QString::number(int(zoom * 100.0f + 0.5f)) + QLatin1Char('%'));
 }
 
 bool IZoomView::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -100,6 +101,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printFrame("plan", window->get2DView(), window);
     printFrame("3d", window->get3DView(), window);
     printFrame("elevation", window->isElevation2DViewVisible() ? window->getElevationView() : nullptr, window);
+    printFrame("storeys", window->storeyList(), window);
     if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
         printFrame("hruler", scroll->horizontalRuler(), window);
         printFrame("vruler", scroll->verticalRuler(), window);

@@ -1,12 +1,14 @@
 #include "UI/Qt/UIControllerQt.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/CViewResourcer.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/MyDocument.h"
 
@@ -45,15 +47,48 @@ void UIControllerQt::destroyOgreDependentResources() {
 void UIControllerQt::onUpdateUserInterface(bool update2DViews, bool update3DViews) {
     if (m_document)
         m_document->onUpdateAll2DViews(update2DViews, update3DViews);
+    updateOverlayIcons();
 }
 
 void UIControllerQt::updateUserInterfaceAfterCameraMove(bool full) {
     updateMain3DCameraDependent();
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (window) {
+        CView3DResourcer* view = getView3DResourcer();
+        window->updateCameraControlsForCamera(view ? view->getViewCamera() : nullptr);
+    }
     if (full)
         updateUserInterface(true, true);
-    // The camera controls and the inspector's cameras tab do not exist yet; the 3D view redraws.
+    else if (window)
+        window->updateView3DOverlayAreaIcon();
+    // The inspector's cameras tab does not exist yet; the 3D view redraws.
     if (CView3DResourcer* view = getView3DResourcer())
         view->invalidateView();
+}
+
+void UIControllerQt::updateGestureOverlayPanelForAction(E3DOverlayAreaIcon icon) {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (auto* view = window ? dynamic_cast<I3DViewMain*>(window->get3DView()) : nullptr)
+        view->updateGestureOverlayPanelForAction(int(icon));
+}
+
+void UIControllerQt::updateAllFloatingPanelsPositionAndVisibility() {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (auto* view = window ? dynamic_cast<I3DViewMain*>(window->get3DView()) : nullptr)
+        view->updateAllFloatingPanelsPositionAndVisibility();
+}
+
+void UIControllerQt::updateOverlayIcons() {
+    if (IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr)
+        window->updateView3DOverlayAreaIcon();
+}
+
+void UIControllerQt::updateHelpInterface(CViewResourcer* view) {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    CViewResourcer* first = getFirstViewResourcer();
+    if (!window || !first || (view && view != first))
+        return;
+    window->updateHelpStringInterface(first->getHelpString());
 }
 
 void UIControllerQt::reinitElevationViewUI(uint32_t) {

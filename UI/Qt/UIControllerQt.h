@@ -26,6 +26,13 @@ public:
     void destroyOgreDependentResources() override;
     void onUpdateUserInterface(bool update2DViews, bool update3DViews) override;
     void updateUserInterfaceAfterCameraMove(bool full) override;
+    // The help text of the first view's tool goes to the window's status bar, when `view` is that
+    // view or none is given.
+    void updateHelpInterface(zelkcore::CViewResourcer* view) override;
+    // The main 3D view's floating panels and gesture icon.
+    void updateGestureOverlayPanelForAction(zelkcore::E3DOverlayAreaIcon icon) override;
+    void updateAllFloatingPanelsPositionAndVisibility() override;
+    void updateOverlayIcons() override;
     // The elevation pane takes its host again and is drawn anew.
     void reinitElevationViewUI(uint32_t changedFlags) override;
     // The document carries the selection out of the window's 2D view.

@@ -2,6 +2,7 @@
 // spots marked by where each picture points), the project tree's item icons (32 x 32), the layers
 // of the document icon and the zip badge of file thumbnails (512 x 512), the application icon and
 // the inspector's dial, toggles and icons; the toolbar's pictograms and the three-position slider;
+// the 3D view's navigation controls and overlay marks;
 // and writes the plan symbols that the model draws as outlines (SVG path data on a 100 x 100 view
 // box); and the glows that lamps show in 3D (radial glows, a flame and a sun disc, light on black,
 // added to the scene in the lamp's colour). Run by the build:
@@ -24,6 +25,8 @@ struct Picture {
     const char* name;
     int side;
     std::function<void(cairo_t*)> draw;
+    // The height when it differs from the width.
+    int height = 0;
 };
 
 // Black ink with a white halo, so that a cursor shows on dark and light ground alike.
@@ -1415,8 +1418,220 @@ std::vector<Picture> toolbarArtwork() {
     return pictures;
 }
 
+
+// --- The navigation controls and overlay marks of the 3D view ---
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// A translucent dark plate with a light rim, as the controls stand over the picture.
+void plate(cairo_t* cr, double w, double h) {
+    roundedRect(cr, 2, 2, w - 4, h - 4, 14);
+    cairo_set_source_rgba(cr, 0.42, 0.43, 0.46, 0.9);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// A white arrow of the length along the direction, centred on (x, y); lit arrows are yellow.
+void plateArrow(cairo_t* cr, double x, double y, double degrees, double length, bool lit) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, degrees * kPi / 180);
+    cairo_scale(cr, 2, 2);
+    arrowAlongX(cr, length / 2);
+    cairo_restore(cr);
+    if (lit)
+        cairo_set_source_rgb(cr, 1.0, 0.82, 0.2);
+    else
+        cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_fill(cr);
+}
+
+// The move grid of 3 x 3 cells, 144 pixels a side, with the cell of `state` lit (0 none).
+void drawMoveGrid(cairo_t* cr, int state) {
+    plate(cr, 144, 144);
+    const double c = 48;
+    struct Cell {
+        int state, column, row;
+        double degrees;
+    };
+    // Rows from the top: forward, turns, slides and back.
+    const Cell cells[] = {{1, 0, 0, -135}, {2, 1, 0, -90}, {3, 2, 0, -45}, {4, 0, 1, 180},
+                          {5, 2, 1, 0},    {6, 0, 2, 180}, {7, 1, 2, 90},  {8, 2, 2, 0}};
+    for (const Cell& cell : cells) {
+        const double x = cell.column * c + c / 2, y = cell.row * c + c / 2;
+        if (cell.state == state) {
+            roundedRect(cr, x - 20, y - 20, 40, 40, 8);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+            cairo_fill(cr);
+        }
+        if (cell.state == 4 || cell.state == 5) {
+            cairo_new_path(cr);
+            const bool left = cell.state == 4;
+            cairo_arc(cr, x, y + 6, 13, left ? -kPi / 6 : -5 * kPi / 6, left ? -5 * kPi / 6 : -kPi / 6);
+            if (left)
+                cairo_arc_negative(cr, x, y + 6, 13, -kPi / 6, -5 * kPi / 6);
+            cairo_set_line_width(cr, 4);
+            cairo_set_source_rgb(cr, cell.state == state ? 1.0 : 0.95, cell.state == state ? 0.82 : 0.95,
+                                 cell.state == state ? 0.2 : 0.95);
+            cairo_stroke(cr);
+            plateArrow(cr, left ? x - 11 : x + 11, y - 1, 90, 12, cell.state == state);
+        } else {
+            plateArrow(cr, x, y, cell.degrees, 30, cell.state == state);
+        }
+    }
+    // The centre: a footprint dot.
+    cairo_new_path(cr);
+    cairo_arc(cr, 72, 72, 6, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    cairo_fill(cr);
+}
+
+// The up-down bar, 48 x 144 pixels: up in the top two fifths, down in the bottom two.
+void drawUpDown(cairo_t* cr, int state) {
+    plate(cr, 48, 144);
+    plateArrow(cr, 24, 30, -90, 30, state == 2);
+    plateArrow(cr, 24, 114, 90, 30, state == 3);
+    cairo_new_path(cr);
+    cairo_arc(cr, 24, 72, 5, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    cairo_fill(cr);
+}
+
+void drawCompassBack(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 64, 64, 60, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.92, 0.92, 0.9);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * 10 * kPi / 180, inner = i % 9 == 0 ? 48 : 54;
+        cairo_move_to(cr, 64 + inner * std::sin(a), 64 - inner * std::cos(a));
+        cairo_line_to(cr, 64 + 58 * std::sin(a), 64 - 58 * std::cos(a));
+    }
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// The needle, north red, drawn to turn about the middle.
+void drawCompassNeedle(cairo_t* cr) {
+    polygon(cr, {{64, 14}, {72, 64}, {56, 64}});
+    cairo_set_source_rgb(cr, 0.8, 0.15, 0.1);
+    cairo_fill(cr);
+    polygon(cr, {{64, 114}, {56, 64}, {72, 64}});
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    cairo_fill(cr);
+}
+
+// The round marks of the overlay icons, 64 pixels a side.
+void markDisc(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 32, 32, 28, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0.15, 0.15, 0.17, 0.7);
+    cairo_fill(cr);
+}
+
+void twoFingers(cairo_t* cr, double dx) {
+    for (const double x : {32 - dx, 32 + dx}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x, 36, 6, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    }
+}
+
+std::vector<Picture> navigationArtwork() {
+    std::vector<Picture> list;
+    const char* const grids[] = {"ctrl3d_no_move",    "ctrl3d_move_forwardLeft", "ctrl3d_move_forward",
+                                 "ctrl3d_move_forwardRight", "ctrl3d_turn_left",     "ctrl3d_turn_right",
+                                 "ctrl3d_strafe_left", "ctrl3d_move_backward",   "ctrl3d_strafe_right"};
+    for (int state = 0; state < 9; ++state)
+        list.push_back({grids[state], 144, [state](cairo_t* cr) { drawMoveGrid(cr, state); }});
+    list.push_back({"arrow_control", 48, [](cairo_t* cr) { drawUpDown(cr, 0); }, 144});
+    list.push_back({"arrow_control_up", 48, [](cairo_t* cr) { drawUpDown(cr, 2); }, 144});
+    list.push_back({"arrow_control_down", 48, [](cairo_t* cr) { drawUpDown(cr, 3); }, 144});
+    list.push_back({"compass_back", 128, drawCompassBack});
+    list.push_back({"compass_large", 128, drawCompassNeedle});
+    list.push_back({"3d_mark_multitouch_up", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        twoFingers(cr, 8);
+                        plateArrow(cr, 32, 17, -90, 16, false);
+                    }});
+    list.push_back({"3d_mark_multitouch_down", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        twoFingers(cr, 8);
+                        plateArrow(cr, 32, 51, 90, 16, false);
+                    }});
+    list.push_back({"3d_mark_multitouch_zoom", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        twoFingers(cr, 12);
+                        plateArrow(cr, 17, 20, -135, 12, false);
+                        plateArrow(cr, 47, 20, -45, 12, false);
+                    }});
+    list.push_back({"3d_mark_multitouch_rotate", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 32, 32, 16, -kPi, 0.5 * kPi);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_set_line_width(cr, 4);
+                        cairo_stroke(cr);
+                        plateArrow(cr, 30, 47, 180, 10, false);
+                    }});
+    list.push_back({"3d_mark_photo_camera", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        roundedRect(cr, 16, 24, 32, 20, 3);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_fill(cr);
+                        cairo_new_path(cr);
+                        cairo_arc(cr, 32, 34, 6, 0, 2 * kPi);
+                        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+                        cairo_fill(cr);
+                    }});
+    list.push_back({"3d_mark_movie_camera", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        rect(cr, 14, 26, 26, 16);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_fill(cr);
+                        polygon(cr, {{40, 34}, {50, 26}, {50, 42}});
+                        cairo_fill(cr);
+                    }});
+    list.push_back({"3d_mark_movie_track", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        cairo_new_path(cr);
+                        cairo_move_to(cr, 14, 44);
+                        cairo_curve_to(cr, 24, 14, 40, 50, 50, 20);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_set_line_width(cr, 4);
+                        cairo_stroke(cr);
+                    }});
+    list.push_back({"3d_mark_ignore_collisions", 64, [](cairo_t* cr) {
+                        markDisc(cr);
+                        rect(cr, 28, 14, 8, 36);
+                        cairo_set_source_rgb(cr, 1, 1, 1);
+                        cairo_fill(cr);
+                        cairo_new_path(cr);
+                        cairo_move_to(cr, 16, 48);
+                        cairo_line_to(cr, 48, 16);
+                        cairo_set_source_rgb(cr, 0.9, 0.2, 0.15);
+                        cairo_set_line_width(cr, 4);
+                        cairo_stroke(cr);
+                    }});
+    return list;
+}
+
 bool write(const std::string& folder, const Picture& picture) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side, picture.side);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side,
+                                                          picture.height > 0 ? picture.height : picture.side);
     cairo_t* cr = cairo_create(surface);
     picture.draw(cr);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -1443,6 +1658,8 @@ int main(int argc, char** argv) {
     for (Picture& image : inspectorArtwork())
         pictures.push_back(std::move(image));
     for (Picture& image : toolbarArtwork())
+        pictures.push_back(std::move(image));
+    for (Picture& image : navigationArtwork())
         pictures.push_back(std::move(image));
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});
