@@ -14,6 +14,8 @@
 #include "Tests/Shell/PlanWindowFixture.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryBaseCatalog.h"
+#include "UI/Qt/ILibraryBaseCatalogCell.h"
+#include "Tests/Support/FreshUserDefaults.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/ILibraryView.h"
@@ -21,6 +23,7 @@
 #include "UI/Qt/LibraryCollectionView.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,6 +78,35 @@ TEST(LibraryCells, theCatalogGridFillsItsWidthWithWholeColumnsAndCaptionsFromSix
     EXPECT_EQ(ILibraryBaseCatalog::columnsFor(50, cell.width()), 1) << "narrower than a cell";
     EXPECT_EQ(ILibraryBaseCatalog::cellDrawSize(63), QSize(77, 77));
     EXPECT_EQ(ILibraryBaseCatalog::cellDrawSize(64), QSize(78, 101));
+}
+
+TEST(LibraryCells, aCatalogCellCentresItsThumbnailAndReturnAndEscapeWorkTheSelection) {
+    using quillo::ILibraryBaseCatalogCell;
+    const QRect image = ILibraryBaseCatalogCell::imageRectForCellRect(QRect(10, 20, 99, 119), 80, 8);
+    EXPECT_EQ(image, QRect(19, 28, 80, 80));
+    EXPECT_EQ(ILibraryBaseCatalogCell::editIconRectForImageRect(image), QRect(83, 92, 16, 16));
+    EXPECT_EQ(ILibraryBaseCatalogCell::aspectRect(QRect(0, 0, 80, 80), QSize(160, 80)), QRect(0, 20, 80, 40));
+    EXPECT_EQ(ILibraryBaseCatalogCell::aspectRect(QRect(0, 0, 80, 80), QSize(40, 80)), QRect(20, 0, 40, 80));
+
+    ILibraryBaseCatalog catalog;
+    QStandardItemModel items;
+    for (const char* name : {"Brick", "Stone", "Wood"})
+        items.appendRow(new QStandardItem(name));
+    catalog.setModel(&items);
+    catalog.resize(400, 300);
+    catalog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&catalog));
+    catalog.setThumbSize(80);
+    EXPECT_EQ(catalog.gridSize(), QSize(99, 119)) << "four columns fill the width";
+    catalog.setCurrentIndex(items.index(1, 0));
+    catalog.selectionModel()->select(items.index(0, 0), QItemSelectionModel::Select);
+    QTest::keyClick(&catalog, Qt::Key_Return);
+    EXPECT_FALSE(catalog.selectionModel()->isSelected(items.index(1, 0))) << "Return toggles the key cell off";
+    QTest::keyClick(&catalog, Qt::Key_Return);
+    EXPECT_TRUE(catalog.selectionModel()->isSelected(items.index(1, 0)));
+    EXPECT_TRUE(catalog.selectionModel()->isSelected(items.index(0, 0)));
+    QTest::keyClick(&catalog, Qt::Key_Escape);
+    EXPECT_FALSE(catalog.selectionModel()->hasSelection());
 }
 
 class LibraryPanel : public PlanWindowTest {
@@ -237,6 +269,19 @@ TEST_F(LibraryPanel, theSizeSliderSetsTheCellsAndIsKeptForItsKind) {
     CXSettings::setIntValueForKey(-40, "APLibMaterialPreviewSizePercent");
     EXPECT_EQ(materials->storedCellSize(), 0);
     materials->setCatalogCellSize(25, true);
+}
+
+TEST_F(LibraryPanel, theCellSizeOutlivesARestartOfTheSettings) {
+    FreshUserDefaults defaults;
+    panel->objectsView()->cellSizeSlider()->setValue(100);
+    defaults.reopen();
+    EXPECT_EQ(settings->APGetLibCatalogPreviewSizePercent(25), 100);
+    ILibraryController next(window, false);
+    next.selectTabByTag(0);
+    EXPECT_EQ(next.objectsView()->previewSizeInPercent(), 100);
+    EXPECT_EQ(next.objectsView()->cellSizeSlider()->value(), 100);
+    const QSizeF cell = LibraryCollectionView::calcCellSize(next.objectsView()->previewSizeInPercent());
+    EXPECT_EQ(cell, QSizeF(230, 261));
 }
 
 TEST_F(LibraryPanel, aPreviewNoticeRepaintsOnlyTheVisibleCellsOfItsItemAndObjectsShowNoEditMark) {

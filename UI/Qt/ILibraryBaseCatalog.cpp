@@ -1,5 +1,7 @@
 #include "UI/Qt/ILibraryBaseCatalog.h"
 
+#include "UI/Qt/ILibraryBaseCatalogCell.h"
+
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -18,6 +20,7 @@ ILibraryBaseCatalog::ILibraryBaseCatalog(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setViewportMargins(int(kMargin), int(kMargin), 0, 0);
     setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new ILibraryBaseCatalogCell(this));
 }
 
 int ILibraryBaseCatalog::thumbOffset(int side) {
