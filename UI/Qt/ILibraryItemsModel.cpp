@@ -77,13 +77,15 @@ QVariant ILibraryItemsModel::data(const QModelIndex& index, int role) const {
 
 bool ILibraryItemsModel::hasPreview(const std::string& fullId) const {
     previewOf(fullId);
-    return m_previews.count(fullId) > 0;
+    const auto kept = m_previews.find(fullId);
+    return kept != m_previews.end() && !kept->second.isNull();
 }
 
 QPixmap ILibraryItemsModel::previewOf(const std::string& fullId) const {
+    // A miss is kept too: the item shows the placeholder until its preview's notice.
     const auto kept = m_previews.find(fullId);
     if (kept != m_previews.end())
-        return kept->second;
+        return kept->second.isNull() ? UIUtils::namedPixmap("prev_gen") : kept->second;
     const std::shared_ptr<CLibraryDataSource> source = m_source.lock();
     const std::shared_ptr<CXImage> preview = source ? source->getItemPreview(fullId) : nullptr;
     const CXPixelBuffer* pixels = preview ? preview->getNativeImage().get() : nullptr;
@@ -94,6 +96,7 @@ QPixmap ILibraryItemsModel::previewOf(const std::string& fullId) const {
         m_previews.emplace(fullId, pixmap);
         return pixmap;
     }
+    m_previews.emplace(fullId, QPixmap());
     return UIUtils::namedPixmap("prev_gen");
 }
 

@@ -33,7 +33,8 @@ public:
     // False for a row without an item or with an empty item id: that row makes no cell.
     bool itemInfoAt(int row, zelkcore::CBaseOrganizer::BasicItemInfo& out) const;
     std::string fullIdAt(int row) const;
-    // The data source's preview of the item, or the placeholder "prev_gen" while there is none.
+    // The data source's preview of the item, or the placeholder "prev_gen" while there is none;
+    // the data source is asked once per item until the item's preview notice.
     QPixmap previewOf(const std::string& fullId) const;
     bool hasPreview(const std::string& fullId) const;
     // A generated preview: the rows given are told to repaint.
