@@ -116,14 +116,17 @@ protected:
         settings = CSettings::getSingleton();
         ASSERT_TRUE(settings);
         storedTab = settings->APGetLibraryTab();
+        libraryShown = settings->APGetVisibilityLibrary();
         window = openWindow();
         window->setLibraryVisible(true);
         panel = window->getEmbeddedLibraryController();
         ASSERT_TRUE(panel);
         QApplication::processEvents();
     }
+    // Later windows of the process open as the settings were.
     void TearDown() override {
         settings->APSetLibraryTab(storedTab);
+        settings->APSetLibraryVisible(libraryShown);
         PlanWindowTest::TearDown();
     }
     // A user category of the object library with one object, shown in the objects tab.
@@ -143,6 +146,7 @@ protected:
     }
     CSettings* settings = nullptr;
     int storedTab = 1;
+    bool libraryShown = true;
     quillo::IMainWindow* window = nullptr;
     ILibraryController* panel = nullptr;
 };
@@ -324,10 +328,17 @@ TEST_F(LibraryPanel, aRightClickOnASelectedCellKeepsTheWholeSelection) {
     selection->select(objects->itemsModel()->index(1), QItemSelectionModel::Select);
     EXPECT_EQ(panel->objectsDataSource()->selectedIds().size(), 2u);
     const QPoint onSecond = grid->visualRect(objects->itemsModel()->index(1)).center();
-    QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::NoModifier, onSecond);
+    // Each right click is let go and its menu closed, so that no later event finds a button held.
+    auto rightClick = [&](const QPoint& at) {
+        QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        objects->contextMenu()->close();
+        QApplication::processEvents();
+    };
+    rightClick(onSecond);
     EXPECT_EQ(panel->objectsDataSource()->selectedIds().size(), 2u);
     const QPoint onThird = grid->visualRect(objects->itemsModel()->index(2)).center();
-    QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::NoModifier, onThird);
+    rightClick(onThird);
     ASSERT_EQ(panel->objectsDataSource()->selectedIds().size(), 1u);
     EXPECT_EQ(panel->objectsDataSource()->selectedIds().front(), objects->itemsModel()->fullIdAt(2));
 }

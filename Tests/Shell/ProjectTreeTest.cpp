@@ -1,6 +1,7 @@
 // The project tree tab: its rows as wrappers that keep their products, the storey menu's tags, the
 // model's consistency, eyes and padlocks, renames and the selection kept in step with the plan.
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CText.h"
@@ -83,6 +84,8 @@ class ProjectTree : public PlanWindowTest {
 protected:
     void SetUp() override {
         PlanWindowTest::SetUp();
+        storedTab = CSettings::getSingleton()->APGetLibraryTab();
+        libraryShown = CSettings::getSingleton()->APGetVisibilityLibrary();
         window = openWindow();
         window->setLibraryVisible(true);
         project = window->getProject();
@@ -105,6 +108,12 @@ protected:
         tree->changeCategoryByTag(0x8000);
         QApplication::processEvents();
     }
+    // Later windows of the process open as the settings were.
+    void TearDown() override {
+        CSettings::getSingleton()->APSetLibraryTab(storedTab);
+        CSettings::getSingleton()->APSetLibraryVisible(libraryShown);
+        PlanWindowTest::TearDown();
+    }
     CWall* addWall(CXPoint from, CXPoint to) {
         CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(from.x, from.y, 0), 2.5f, 0.2f);
         storey->addProduct(wall.get());
@@ -126,6 +135,8 @@ protected:
     bool rowSelected(CProduct* product) {
         return tree->outlineView()->selectionModel()->isSelected(indexOf(product));
     }
+    int storedTab = 1;
+    bool libraryShown = true;
     quillo::IMainWindow* window = nullptr;
     CProject* project = nullptr;
     CBuildingStorey* storey = nullptr;

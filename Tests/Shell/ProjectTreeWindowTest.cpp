@@ -2,6 +2,7 @@
 // plan and the 3D view and Undo shows it again, a rename is saved with the document, and a row
 // click selects in the plan as a plan click selects the row.
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
@@ -47,6 +48,8 @@ class ProjectTreeWindow : public PlanWindowTest {
 protected:
     void SetUp() override {
         PlanWindowTest::SetUp();
+        storedTab = CSettings::getSingleton()->APGetLibraryTab();
+        libraryShown = CSettings::getSingleton()->APGetVisibilityLibrary();
         window = openWindow();
         window->setLibraryVisible(true);
         QApplication::processEvents();
@@ -76,6 +79,9 @@ protected:
             window->getDocument()->undoStack()->removeAllActions();
         chair = CObjPointer<CFurniture>();
         wall = CObjPointer<CWall>();
+        // Later windows of the process open as the settings were.
+        CSettings::getSingleton()->APSetLibraryTab(storedTab);
+        CSettings::getSingleton()->APSetLibraryVisible(libraryShown);
         PlanWindowTest::TearDown();
         CXOgreLockGuard lock;
         m_boxMesh.reset();
@@ -120,6 +126,8 @@ protected:
         return onScreen(*view3D).copy(QRect(low, high).normalized());
     }
 
+    int storedTab = 1;
+    bool libraryShown = true;
     quillo::IMainWindow* window = nullptr;
     CProject* project = nullptr;
     CBuildingStorey* storey = nullptr;

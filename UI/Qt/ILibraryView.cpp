@@ -12,6 +12,7 @@
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/LibraryCollectionView.h"
 #include "UI/Qt/LibraryCollectionViewItem.h"
+#include "UI/Qt/IWindowMainObserver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,6 +181,21 @@ void ILibraryView::observe() {
                 name);
     }
     CXEventCenter::addObserver(&m_observer, [this] { searchTabChanged(); }, "Search Tab Changed");
+    // The floating panel takes over the category of the window's own panel when the library leaves
+    // it: the window detaching it is the main one.
+    if (parentLibraryController() && parentLibraryController()->isFloatingWindow())
+        CXEventCenter::addObserver(
+            &m_observer,
+            [this] {
+                QWidget* main = IWindowMainObserver::mainCandidateOf(QApplication::activeWindow());
+                libraryDetached(dynamic_cast<IMainWindow*>(main));
+            },
+            "Library Detached");
+}
+
+void ILibraryView::libraryDetached(IMainWindow* window) {
+    if (window && window->getEmbeddedLibraryController())
+        initFromSourceLibraryController(window->getEmbeddedLibraryController());
 }
 
 void ILibraryView::prepare(ILibraryController*) {

@@ -41,6 +41,8 @@ public:
     void prepare(ILibraryController* sender) override;
     // Takes over the category of the same kind of tab of another panel, outside search.
     void initFromSourceLibraryController(ILibraryController* source);
+    // The library left the window's own panel for the floating one.
+    void libraryDetached(IMainWindow* window);
     std::shared_ptr<zelkcore::CLibraryDataSource> getDataSource() const;
 
     // --- Categories ---

@@ -3,6 +3,7 @@
 
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Import/CResourceMover.h"
@@ -17,6 +18,8 @@
 #include "UI/Qt/MyDocument.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -255,8 +258,20 @@ bool ILibraryView::perform(const std::string& action, int tag) {
             return true;
         source->setMaterialsPreviewType(EMaterialPreviewType(tag));
         updateSelection();
+        // Every other material view follows the new kind of preview.
+        CXEventCenter::postNotification("Material Preview Changed");
     } else if (action == "showSearchResults") {
         showSearchResults();
+    } else if (action == "dumpSelectedMaterialsAsReadonly") {
+        const QString start = QDir::homePath() + "/Documents/" + QString::fromStdString(source->categoryName());
+        const QString path = QFileDialog::getSaveFileName(window(), tr("Save Materials"), start,
+                                                          QStringLiteral("*.zelk_material"));
+        if (path.isEmpty())
+            return true;
+        source->dumpMaterialsAsReadonly(path.toStdString());
+        IAlertQuestion done;
+        done.message = tr("Dump done.").toStdString();
+        IAlert::run(window(), done);
     }
     return true;
 }

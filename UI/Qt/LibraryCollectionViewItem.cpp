@@ -22,6 +22,9 @@ QSize LibraryCollectionViewItem::sizeHint(const QStyleOptionViewItem&, const QMo
 
 void LibraryCollectionViewItem::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
+    // A row without an item id makes no cell.
+    if (index.data(ILibraryItemsModel::FullIdRole).toString().isEmpty())
+        return;
     const QSizeF cellSize = LibraryCollectionView::calcCellSize(m_grid->previewSizeInPercent());
     const QRectF picture = m_grid->pictureRect(option.rect);
     const QRectF cell(picture.x(), picture.y(), cellSize.width(), cellSize.height());
