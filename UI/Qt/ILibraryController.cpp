@@ -80,7 +80,10 @@ ILibraryController::ILibraryController(IMainWindow* window, bool floating)
 }
 
 ILibraryController::~ILibraryController() {
-    // The tabs observe notices and reach back here: they go first.
+    // Without the view its tabs went with it; otherwise they go first, as they observe notices and
+    // reach back here.
+    if (!m_view)
+        return;
     for (ILibraryCommonView* tab : {static_cast<ILibraryCommonView*>(m_objectsView),
                                     static_cast<ILibraryCommonView*>(m_materialsView),
                                     static_cast<ILibraryCommonView*>(m_identSubview)})
@@ -88,7 +91,7 @@ ILibraryController::~ILibraryController() {
     delete m_identSubview;
     delete m_objectsView;
     delete m_materialsView;
-    if (m_view && !m_view->parent())
+    if (!m_view->parent())
         delete m_view.data();
 }
 
@@ -148,6 +151,7 @@ void ILibraryController::setMainWindow(IMainWindow* window) {
     const bool changed = window != m_mainWindow;
     m_mainWindow = window;
     m_materialsView->followInspectedWindow();
+    m_identSubview->followInspectedWindow();
     updateUndoManagerIfFloating();
     if (changed)
         updateCurrentTab();
