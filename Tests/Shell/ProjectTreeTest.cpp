@@ -208,21 +208,29 @@ TEST_F(ProjectTree, unlockingByThePadlockSelectsTheProductAndLockingLeavesTheSel
     EXPECT_TRUE(project->getSelection()->isSelectedProduct(chair));
 }
 
-TEST_F(ProjectTree, aRenameEndsOnReturnOnTheSameRow) {
-    const QModelIndex index = indexOf(chair);
-    tree->outlineView()->setFocus();
-    tree->outlineView()->setCurrentIndex(index);
-    tree->outlineView()->edit(index);
-    QApplication::processEvents();
-    auto* editor = tree->outlineView()->findChild<QLineEdit*>();
-    ASSERT_TRUE(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, "Armchair");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_EQ(chair->getCustomName(), "Armchair");
-    EXPECT_EQ(tree->outlineView()->currentIndex().row(), indexOf(chair).row());
-    EXPECT_FALSE(tree->outlineView()->isEditing());
+TEST_F(ProjectTree, aRenameEndsOnReturnOrTabOnTheSameRow) {
+    struct Case {
+        Qt::Key key;
+        const char* name;
+    };
+    for (const Case& c : {Case{Qt::Key_Tab, "Stool"}, Case{Qt::Key_Return, "Armchair"}}) {
+        const QModelIndex index = indexOf(chair);
+        tree->outlineView()->setFocus();
+        tree->outlineView()->setCurrentIndex(index);
+        tree->outlineView()->edit(index);
+        QApplication::processEvents();
+        auto* editor = tree->outlineView()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor) << c.name;
+        editor->selectAll();
+        QTest::keyClicks(editor, c.name);
+        QTest::keyClick(editor, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(chair->getCustomName(), c.name);
+        EXPECT_EQ(tree->outlineView()->currentIndex().row(), indexOf(chair).row()) << c.name;
+        EXPECT_FALSE(tree->outlineView()->isEditing()) << c.name;
+        // The closed editor goes, so that the next edit's is the only one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ProjectTree, rowsAndThePlanSelectEachOtherAndAnAnnotationOpensItsGroup) {
