@@ -213,7 +213,7 @@ TEST_F(ProjectTree, aRenameEndsOnReturnOrTabOnTheSameRow) {
         Qt::Key key;
         const char* name;
     };
-    for (const Case& c : {Case{Qt::Key_Tab, "Stool"}, Case{Qt::Key_Return, "Armchair"}}) {
+    for (const Case& c : {Case{Qt::Key_Return, "Armchair"}, Case{Qt::Key_Tab, "Stool"}}) {
         const QModelIndex index = indexOf(chair);
         tree->outlineView()->setFocus();
         tree->outlineView()->setCurrentIndex(index);

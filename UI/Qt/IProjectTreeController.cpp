@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -290,9 +289,16 @@ void IProjectTreeController::viewDidAddRemoveProduct() {
         return;
     // A rename being committed reloads once its editor has gone.
     if (m_projectTreeView->isEditing()) {
-        QTimer::singleShot(0, this, [this] { updateProjectTree(); });
+        m_reloadAfterEditing = true;
         return;
     }
+    updateProjectTree();
+}
+
+void IProjectTreeController::editorClosed() {
+    if (!m_reloadAfterEditing)
+        return;
+    m_reloadAfterEditing = false;
     updateProjectTree();
 }
 

@@ -43,6 +43,8 @@ public:
     void updateSelection(bool restoreExpansions);
     void viewDidChangeSelection();
     void viewDidAddRemoveProduct();
+    // The outline's in-place editor has gone: a reload held back for it runs now.
+    void editorClosed();
     // The storey menu's action.
     void changeCategoryByTag(int tag);
     zelkcore::CSpatialStructure* selectedSpatialStructure() const;
@@ -71,6 +73,7 @@ private:
     QToolButton* m_previewButton = nullptr;
     IProjectTreeModel::Rows m_treeProject;
     bool m_bCanChangeViewSelection = true;
+    bool m_reloadAfterEditing = false;
     char m_observer = 0;
 };
 

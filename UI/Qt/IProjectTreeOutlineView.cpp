@@ -61,6 +61,8 @@ void IProjectTreeOutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate
         hint = QAbstractItemDelegate::SubmitModelCache;
     // The view takes the focus back itself.
     QTreeView::closeEditor(editor, hint);
+    if (m_controller)
+        m_controller->editorClosed();
 }
 
 } // namespace quillo
