@@ -35,7 +35,7 @@ inline void refreshWindow(zelkcore::UIController* controller, quillo::I3DView* v
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     if (zelkcore::CView3DResourcer* resourcer = view ? view->getViewResourcer() : nullptr)
-        QTest::qWaitFor([resourcer] { return !resourcer->needsRedraw(); }, 2000);
+        static_cast<void>(QTest::qWaitFor([resourcer] { return !resourcer->needsRedraw(); }, 2000));
 }
 
 // The widget point of the 3D view that shows a world point.

@@ -6,19 +6,30 @@
 #include <functional>
 #include <memory>
 
+class QStackedWidget;
+
 namespace zelkcore {
+class CLibraryDataSource;
 class CUndoManager;
 } // namespace zelkcore
 
 namespace quillo {
 
+class ILibraryCommonView;
+class ILibraryView;
 class IMainWindow;
+class IProjectTreeController;
+class ITabGroupSegmentedCtrl;
 class IWindowMainObserver;
+class MyDocument;
 
-// The object library panel of a document window, embedded beside its content or floating. Its
-// browsers come later: for now its view is an empty pane.
+// The library panel of a document window, embedded beside its content or floating: three tabs
+// (0 objects, 1 materials, 2 the project tree) over two library data sources, following one main
+// window and its document. The tab last chosen is kept in the settings.
 class ILibraryController {
 public:
+    static constexpr int kTabCount = 3;
+
     ILibraryController(IMainWindow* window, bool floating);
     ~ILibraryController();
     ILibraryController(const ILibraryController&) = delete;
@@ -26,34 +37,78 @@ public:
 
     // Owned by the controller until a window takes it as a child.
     QWidget* view() const { return m_view.data(); }
-    IMainWindow* getMainWindow() const { return m_window; }
+    // One point wider, for the floating window's frame.
+    void resizeContentForFloatingState();
+
+    // --- Tabs ---
+    // The stored tab; one outside 0..2 counts as the materials tab.
+    static int storedTab();
+    void initFirstTab();
+    // False for a tag outside the tabs: nothing is selected or stored then.
+    bool selectTabByTag(int tag);
+    int getSelectedTabTag() const;
+    // The segments' action: the user chose a tab (posts even when it is shown already).
+    void libraryTabChanged();
+    // A tab asked for by a command: nothing while a modal window is open or when it is shown.
+    void openLibraryPane(int tab);
+    void updateCurrentTab();
+    ITabGroupSegmentedCtrl* tabSegments() const { return m_tabSegments; }
+    QStackedWidget* tabView() const { return m_tabView; }
+
+    // --- Following a window ---
     void setMainWindow(IMainWindow* window);
-    bool isFloating() const { return m_floating; }
-    // The floating panel follows the main window: each document window that becomes main, none
-    // for a window showing a sheet or for any other window. Embedded panels ignore both.
+    IMainWindow* mainWindow() const { return m_mainWindow; }
+    IMainWindow* getMainWindow() const { return m_mainWindow; }
+    // Floating only: follows the window when it is a document window without a sheet, else none.
     void mainWindowChanged(QWidget* window);
+    // Floating only: the closing window is forgotten when it is the followed one.
     void mainWindowWillClose(IMainWindow* window);
-    // The floating window's undo manager follows the followed window's document, as the
-    // floating inspector's does.
+    bool isFloatingWindow() const { return m_isFloating; }
+    bool isFloating() const { return m_isFloating; }
+    MyDocument* getInspectingDocument() const;
+    // The floating window's undo manager follows the followed document (given by its host).
     using UndoManagerReceiver = std::function<void(zelkcore::CUndoManager*)>;
     void setUndoManagerReceiver(UndoManagerReceiver receiver);
     void updateUndoManagerIfFloating();
-    // The shell calls these; there is nothing to do for them yet.
-    void resizeContentForFloatingState() {}
-    void showHidePreviewPopover(bool) {}
-    // The tag of the tab shown; -1 while there are no tabs.
-    int getSelectedTabTag() const { return -1; }
-    // False: there are no tabs to select yet.
-    bool selectTabByTag(int tag);
-    bool showFirstTab();
+
+    // --- Views and data ---
+    ILibraryView* objectsView() const { return m_objectsView; }
+    ILibraryView* materialsView() const { return m_materialsView; }
+    IProjectTreeController* getProjectTreeController() const { return m_identSubview; }
+    ILibraryView* getObjectsViewIfSelected() const;
+    ILibraryView* getMaterialsViewIfSelected() const;
+    IProjectTreeController* getProjectTreeControllerIfSelected() const;
+    std::shared_ptr<zelkcore::CLibraryDataSource> objectsDataSource() const { return m_objectsDataSource; }
+    std::shared_ptr<zelkcore::CLibraryDataSource> materialsDataSource() const { return m_materialsDataSource; }
+
+    // --- Selection to library ---
+    bool canAddObjectsToLibrary() const;
+    // The new-object flow comes with the library's drag and drop; until then this opens the tab.
+    void addObjectsToLibrary();
+
+    // --- Preview popover ---
+    // The popover comes with the library previews; until then it is never shown.
+    bool isPreviewPopoverVisible() const { return m_bPopoverIsVisible; }
+    void showHidePreviewPopover(bool show);
+    void togglePreviewPopover();
+    void setupPreview(bool onlyIfShown);
 
 private:
-    IMainWindow* m_window;
-    bool m_floating;
+    ILibraryCommonView* tabViewAt(int tab) const;
+
+    QPointer<QWidget> m_view;
+    ITabGroupSegmentedCtrl* m_tabSegments = nullptr;
+    QStackedWidget* m_tabView = nullptr;
+    IProjectTreeController* m_identSubview = nullptr;
+    IMainWindow* m_mainWindow = nullptr;
+    bool m_bPopoverIsVisible = false;
+    bool m_isFloating = false;
+    ILibraryView* m_materialsView = nullptr;
+    ILibraryView* m_objectsView = nullptr;
+    std::shared_ptr<zelkcore::CLibraryDataSource> m_objectsDataSource;
+    std::shared_ptr<zelkcore::CLibraryDataSource> m_materialsDataSource;
     std::unique_ptr<IWindowMainObserver> m_mainObserver;
     UndoManagerReceiver m_undoManagerReceiver;
-    // Deleted with the window that takes it as a child, else with the controller.
-    QPointer<QWidget> m_view;
 };
 
 } // namespace quillo

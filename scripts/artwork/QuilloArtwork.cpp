@@ -846,6 +846,35 @@ std::vector<Picture> inspectorArtwork() {
         cairo_line_to(cr, 8, 12.2);
         line(cr, 1.4);
     }));
+    // The project tree's eye, open and struck through, and the grid's edit mark (a pencil).
+    list.push_back(treeIcon("visibility_on", [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 1.5, 8);
+        cairo_curve_to(cr, 4, 3.5, 12, 3.5, 14.5, 8);
+        cairo_curve_to(cr, 12, 12.5, 4, 12.5, 1.5, 8);
+        cairo_close_path(cr);
+        line(cr, 1.2);
+        cairo_new_path(cr);
+        cairo_arc(cr, 8, 8, 2.2, 0, 2 * kPi);
+        fillGrey(cr, 0.2);
+    }));
+    list.push_back(treeIcon("visibility_off", [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 1.5, 8);
+        cairo_curve_to(cr, 4, 3.5, 12, 3.5, 14.5, 8);
+        cairo_curve_to(cr, 12, 12.5, 4, 12.5, 1.5, 8);
+        cairo_close_path(cr);
+        line(cr, 1.2);
+        cairo_move_to(cr, 2.5, 13.5);
+        cairo_line_to(cr, 13.5, 2.5);
+        line(cr, 1.4);
+    }));
+    list.push_back(treeIcon("statusReadWrite16", [](cairo_t* cr) {
+        polygon(cr, {{3, 13}, {3.5, 10}, {11, 2.5}, {13.5, 5}, {6, 12.5}});
+        fillGrey(cr, 0.95);
+        polygon(cr, {{3, 13}, {3.5, 10}, {11, 2.5}, {13.5, 5}, {6, 12.5}});
+        line(cr, 1.0);
+    }));
     list.push_back({"prev_gen", 128, [](cairo_t* cr) {
                         rect(cr, 0, 0, 128, 128);
                         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "UI/Qt/ILibraryCommonView.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QToolButton;
+class QWidget;
+
+namespace zelkcore {
+class CLibraryDataSource;
+class CProject;
+} // namespace zelkcore
+
+namespace quillo {
+
+class IDeleteMaterialController;
+class ILibraryItemsModel;
+class LibraryCollectionView;
+
+// One browsing tab of the library panel, for objects or for materials: a category pop-up, a
+// keyword search, a grid of item cells with a size slider, and the library commands of its
+// context menu. Everything it shows and changes lives in the panel's data source of its kind.
+class ILibraryView : public ILibraryCommonView {
+public:
+    explicit ILibraryView(QWidget* parent = nullptr);
+    ~ILibraryView() override;
+
+    // --- Set-up ---
+    bool isMaterialView() const { return m_materialView; }
+    void setMaterialView(bool materials) { m_materialView = materials; }
+    // Called once by the panel, after the data sources exist.
+    void initializeView();
+    void prepare(ILibraryController* sender) override;
+    // Takes over the category of the same kind of tab of another panel, outside search.
+    void initFromSourceLibraryController(ILibraryController* source);
+    // The library left the window's own panel for the floating one.
+    void libraryDetached(IMainWindow* window);
+    std::shared_ptr<zelkcore::CLibraryDataSource> getDataSource() const;
+
+    // --- Categories ---
+    bool initCategoriesPopup();
+    void reinitCategories();
+    // The category of the pop-up's row (a category row; the placeholder row 0 stands for the shown one).
+    void changeCategoryByRow(int row);
+    bool openCategoryWithPath(const std::string& path);
+    void openFavoritesCategory();
+    void updateLibraryView();
+    void libraryCategoryAddedOrDeleted(const std::string& categoryPrefixGuid);
+
+    // --- Search ---
+    void searchButtonAction();
+    void updateSearchBox();
+    bool isSearchBoxOpen() const;
+    void setSearchBoxOpen(bool open);
+    void searchKeywords();
+    void showSearchResults();
+    void searchTabChanged();
+
+    // --- Grid and selection ---
+    int numberOfItems() const;
+    void gridSelectionChanged();
+    void updateSelection();
+    void scrollAtBeginning();
+    void libraryItemsAdded(const std::string& gluedIds);
+    bool revealMaterialInCatalog(const std::string& fullId);
+    // Served only by the tab that the posting window's panel shows materials in.
+    void revealMaterialInCatalogNotif(const void* sender, const std::string& materialId);
+    // Listens for reveal requests of the followed window only; the panel calls it on each change.
+    void followInspectedWindow();
+    void didDoubleClickOnRow(int row);
+    void editIconClickedOnRow(int row);
+    void libraryItemPreviewGenerated(const std::string& itemId);
+
+    // --- Cell size ---
+    // The side of a cell's picture for a size in percent: 64 at 0, 230 at 100.
+    static double cellSideForPercent(int percent);
+    int previewSizeInPercent() const { return m_previewSizeInPercent; }
+    // Clamped to 0..100, stored for the tab's kind, and shown by the slider when asked.
+    void setCatalogCellSize(int percent, bool andSlider);
+    void increaseCatalogCellSize();
+    void decreaseCatalogCellSize();
+    int storedCellSize() const;
+
+    // --- Commands ---
+    // Whether the context menu's item of the action is shown and enabled now, and its title.
+    struct Validation {
+        bool enabled = false;
+        bool visible = true;
+        std::string title;
+        bool checked = false;
+    };
+    Validation validateAction(const std::string& action, int tag = 0) const;
+    // Runs the action of a context menu item; false when it is not enabled.
+    bool perform(const std::string& action, int tag = 0);
+    void deleteCell();
+    // The delete-material sheet's end: 1 deletes the selected materials.
+    void deleteMaterialSheetDidEnd(int returnCode);
+    IDeleteMaterialController* deleteMaterialController() const { return m_deleteMaterialController; }
+    static std::string materialListText(const std::vector<std::string>& ids);
+    // The new-material sheet's end (2 cancel, 1 create, 3 create and edit) with the name chosen.
+    void newMaterialSheetDidEnd(int returnCode, const std::string& fullMaterialName);
+    void newMaterialFromSelected();
+    // Opens the material editor on the first selected material; false when none could be opened.
+    bool showEditDialogForSelectedCell(bool newMaterial, bool removeTexturesByCancel);
+    // The material editor's end: 3 OK on an existing material, 2 cancel, 1 OK on a new one.
+    void materialEditorDialogSheetDidEnd(int returnCode, const std::string& newPrefixGuid, bool newMaterial,
+                                         bool removeTexturesByCancel);
+    const std::vector<std::string>& copiedTextures() const { return m_copiedTextures; }
+
+    // --- Widgets, for the panel's host and tests ---
+    QComboBox* categoryPopup() const { return m_categoryPopup; }
+    QToolButton* searchButton() const { return m_searchSegmentedButton; }
+    QLineEdit* searchField() const { return m_searchField; }
+    LibraryCollectionView* itemsCollectionView() const { return m_itemsCollectionView; }
+    ILibraryItemsModel* itemsModel() const { return m_model; }
+    QSlider* cellSizeSlider() const { return m_catalogCellSizeSlider; }
+    QMenu* contextMenu() const { return m_materialView ? m_materialsMenu : m_objectsMenu; }
+    QToolButton* previewButton() const { return m_previewButton; }
+    int insertIndex() const { return m_insertIndex; }
+    void setInsertIndex(int index) { m_insertIndex = index; }
+
+private:
+    void buildMenus();
+    QMenu* buildMenu(const std::vector<std::pair<std::string, std::string>>& items);
+    void validateMenu(QMenu* menu) const;
+    void changeCategory(const std::string& path, const std::string& title);
+    void selectPopupRow(int row);
+    int popupRowOfPath(const std::string& path) const;
+    void observe();
+    zelkcore::CProject* inspectedProject() const;
+    void removeCopiedTexturesByCancel();
+    void endLibraryUndoGroup(bool commit);
+    void beginLibraryUndoGroup();
+
+    QComboBox* m_categoryPopup = nullptr;
+    QWidget* m_searchgrouoBox = nullptr;
+    QToolButton* m_searchSegmentedButton = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QMenu* m_objectsMenu = nullptr;
+    QMenu* m_materialsMenu = nullptr;
+    LibraryCollectionView* m_itemsCollectionView = nullptr;
+    ILibraryItemsModel* m_model = nullptr;
+    QToolButton* m_contextMenuButton = nullptr;
+    QWidget* m_cellSizeBox = nullptr;
+    QSlider* m_catalogCellSizeSlider = nullptr;
+    QToolButton* m_previewButton = nullptr;
+    IDeleteMaterialController* m_deleteMaterialController = nullptr;
+    std::string m_oldSearchText;
+    std::vector<std::string> m_copiedTextures;
+    int m_insertIndex = -1;
+    bool m_materialView = false;
+    int m_previewSizeInPercent = 25;
+    // Library undo groups this tab opened and has not closed yet.
+    int m_openUndoGroups = 0;
+    // The combo box's row before a command row was chosen, to go back to.
+    int m_shownRow = 0;
+    bool m_fillingPopup = false;
+    bool m_syncingSelection = false;
+    char m_observer = 0;
+    char m_windowObserver = 0;
+};
+
+} // namespace quillo
