@@ -351,26 +351,6 @@ CControlValue<std::string> CRoomSlabInfoCollectorVisitor::textNoteRtfStatus() co
     return {m_noteRtf, m_locked.lockDisables()};
 }
 
-bool CRoofInfoCollectorVisitor::SegmentInfo::shownHeightIsEffectiveHeight(bool zeroCounts) const {
-    if (m_height.isEmpty())
-        return true;
-    if (zeroCounts && m_effectiveHeight.isSingle() && std::fabs(m_effectiveHeight.getValue()) <= 1e-4f)
-        return true;
-    return m_height.isSingle() && m_effectiveHeight.isSingle() &&
-           std::fabs(m_height.getValue() - m_effectiveHeight.getValue()) <= 1e-4f;
-}
-
-int CRoofInfoCollectorVisitor::selectedSegmentTopDownIdx() const {
-    if (!m_selectedSegment.isSingle())
-        return -1;
-    const int index = m_selectedSegment.getValue();
-    return index >= 0 && index < m_segmentsCount && index < kMaxSegments ? index : -1;
-}
-
-int CRoofInfoCollectorVisitor::selectedSegmentBottomUpIdx() const {
-    const int topDown = selectedSegmentTopDownIdx();
-    return topDown < 0 ? -1 : m_segmentsCount - 1 - topDown;
-}
 
 // --- Pictures and 3D images ---
 
