@@ -2,6 +2,7 @@
 #include "Core/Model/Products/CInspectorVisitors.h"
 
 #include "Core/Commands/CSelection.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/Rooms/CRoof.h"
@@ -25,7 +26,10 @@ void CRoofInfoCollectorVisitor::visitForInspector(CProject* project) {
         m_canAddSegment = m_canRemoveSegment = false;
         return;
     }
+    // A side the user did not name is called by its place in the roof.
     m_sideTitle = m_pSingleSide->getTitleName();
+    if (m_sideTitle.empty())
+        m_sideTitle = CXFormatLocalizedString("Roof Side %d", m_pSingleSide->getRoofIndex() + 1);
     m_hasLeftSide = CRoof::getLeftSide(m_pSingleSide) != nullptr;
     m_hasRightSide = CRoof::getRightSide(m_pSingleSide) != nullptr;
     const bool editable = !m_pSingleSide->isLocked() && selectedSegmentBottomUpIdx() >= 0;
