@@ -4,6 +4,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CMeasurement.h"
@@ -118,6 +119,17 @@ void CFurnitureCompatibleInfoCollectorVisitor::visit(CFurniture* furniture, Flag
     int shadows = 0;
     if (readInt(furniture, 56, shadows))
         m_castsShadows.addValue(shadows != 0);
+}
+
+void CFurnitureCompatibleInfoCollectorVisitor::visit(CPathBasedBlock* block, Flags) {
+    m_marker.addValue(1);
+    addCommon(block);
+    addLocks(block, m_locked, &m_sizeLocked, &m_keepProportions, &m_elevationLocked);
+    int value = 0;
+    if (readInt(block, 56, value))
+        m_castsShadows.addValue(value != 0);
+    if (readInt(block, 81, value))
+        m_geometryLocked.addValue(value != 0);
 }
 
 bool CFurnitureCompatibleInfoCollectorVisitor::disableSizeControls() const {
@@ -546,6 +558,12 @@ void CContourProductsCollectorVisitor::visit(CPanel* panel, Flags) {
     m_seen.addValue(true);
     m_locked.addValue(panel->isLocked());
     m_levelOfDetail.addValue(invertKoef(panel->getContourFlatnessKoef()));
+}
+
+void CContourProductsCollectorVisitor::visit(CPathBasedBlock* block, Flags) {
+    m_seen.addValue(true);
+    m_locked.addValue(block->isLocked());
+    m_levelOfDetail.addValue(invertKoef(block->getContourFlatnessKoef()));
 }
 
 void CContourProductsCollectorVisitor::visitForInspector(CProject* project) {

@@ -53,6 +53,7 @@ class CFurnitureCompatibleInfoCollectorVisitor : public CInspectorCollectorBase 
 public:
     void visit(CGroup* group, Flags flags) override;
     void visit(CFurniture* furniture, Flags flags) override;
+    void visit(CPathBasedBlock* block, Flags flags) override;
 
     // Locked or size locked by the lock rule, or not only furniture and blocks.
     bool disableSizeControls() const;
@@ -390,6 +391,7 @@ public:
 class CContourProductsCollectorVisitor : public CFuzzyVisitor {
 public:
     void visit(CPanel* panel, Flags flags) override;
+    void visit(CPathBasedBlock* block, Flags flags) override;
     void visitForInspector(CProject* project) override;
 
     // The stored smoothness of a level of detail and back.
