@@ -447,6 +447,30 @@ TEST(WallTemplates, recordsFromDictionaries) {
     EXPECT_TRUE(quillo::readMasterWallsFile(folder.filePath("missing.xml")).isEmpty());
 }
 
+// A template whose thickness or texture sizes a wall cannot take is refused; the edges of the
+// range are taken.
+TEST(WallTemplates, templatesOutOfRangeAreRefused) {
+    struct Case {
+        QVariant thickness;
+        const char* size;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0095, "1,1", true},   {100.0, "0,0", true},        {0.009, "1,1", false},
+        {100.5, "1,1", false},   {QString("nan"), "1,1", false}, {QString("inf"), "1,1", false},
+        {0.2, "-1,2", false},    {0.2, "nan,1", false},       {0.2, "1,inf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness.toString().toStdString() + " " + c.size);
+        const QVariantMap dictionary{{"customName", "T"},
+                                     {"materials", QVariantMap{{"0", "ext"}, {"1", "int"}, {"count", 2}}},
+                                     {"materialSizes", QVariantMap{{"0", c.size}, {"1", "64,64"}}},
+                                     {"thickness", c.thickness}};
+        CMasterWallInfo info;
+        EXPECT_EQ(quillo::extractMasterWallInfoFromDictionary(&info, dictionary), c.taken);
+    }
+}
+
 // The templates follow the project's kind of unit; the button names the template that is the
 // project's default wall, none when no template is; a content pack's file replaces the entries of
 // the application's own file that it repeats.
@@ -549,7 +573,13 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
                "<key>materials</key><dict><key>0</key><string>a</string><key>1</key><string>b</string></dict>"
                "<key>materialSizes</key><dict><key>0</key><string>1,1</string><key>1</key><string>1,1</string></dict>"
                "<key>thickness</key><real>0.1</real></dict>"
-               "<key>count</key><integer>1</integer></dict></dict>"
+               "<key>1</key><dict><key>customName</key><string>Too thick</string>"
+               "<key>materials</key><dict><key>0</key><string>a</string><key>1</key><string>b</string>"
+               "<key>count</key><integer>2</integer></dict>"
+               "<key>materialSizes</key><dict><key>0</key><string>1,1</string><key>1</key><string>1,1</string></dict>"
+               "<key>thickness</key><real>500</real></dict>"
+               "<key>2</key><string>not a template</string>"
+               "<key>count</key><integer>3</integer></dict></dict>"
                "<key>count</key><integer>3</integer></dict></plist>";
     }
     m_project->setDefaultMetricIndex(METERS, false);
@@ -562,6 +592,7 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
     ASSERT_EQ(model->rowCount(), 3);
     const QModelIndex shortOne = model->index(0, 0, model->index(2, 0));
     ASSERT_EQ(shortOne.data().toString().toStdString(), "Two entries");
+    EXPECT_EQ(model->rowCount(model->index(2, 0)), 1) << "the wall 500 m thick and the text are left out";
     using Popover = quillo::IMasterWallsPopoverController;
     EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialIntColumn).data(Qt::DecorationRole).isValid());
     EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialExtColumn).data(Qt::DecorationRole).isValid());
