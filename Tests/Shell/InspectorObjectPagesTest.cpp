@@ -8,11 +8,14 @@
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Library/MeshOutlineFixtures.h"
 #include "Tests/Shell/ObjectPagesFixture.h"
+#include "Tests/Shell/XKeyboard.h"
+#include "Tests/Support/XPointer.h"
 #include "UI/Qt/IObjectPageKit.h"
 #include "UI/Qt/IPColumnController.h"
 #include "UI/Qt/IPFurnitureController.h"
 #include "UI/Qt/IPOpeningController.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -87,6 +90,61 @@ TEST_F(InspectorObjectPages, aTypedDoorWidthIsOneStep) {
                       EXPECT_NEAR(m_door->getWidth(), 0.9f, 1e-4f);
                       EXPECT_EQ(width->text(), lengthText(0.9));
                   });
+}
+
+// Waits for the window system's events for a while, as the user waits for the window.
+void pumpFor(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Through the X server, as the user does it: a click on the door in the plan shows the openings
+// page; a click into its width field, 0.9 typed and Return widen the door in the plan and in
+// its 3D model, in one step that undo and redo take back and give again.
+TEST_F(InspectorObjectPages, aClickedDoorIsWidenedByItsTypedWidth) {
+    m_window->raise();
+    m_window->activateWindow();
+    pumpFor(300);
+    const QPoint door = m_window->get2DView()->mapToGlobal(at(*m_window, CXPoint(1.5f, 0.0f)).toPoint());
+    ASSERT_TRUE(clickXPointer(door.x(), door.y()));
+    pumpFor(600);
+    auto* page = dynamic_cast<IPOpeningController*>(m_inspector->productController()->selectedSubview());
+    ASSERT_NE(page, nullptr) << "the door was selected";
+    EXPECT_EQ(m_inspector->productController()->propertiesPopup()->currentText().toStdString(),
+              "Doors, Windows & Openings");
+    auto* width = child<QLineEdit>(page, "OpeningWidth");
+    ASSERT_TRUE(width->isVisible() && width->isEnabled());
+    const float planBefore = m_door->getLocal2DBound(PLAN_VIEW).size.width;
+    // The title as the window system shows it, without the modified marker's placeholder.
+    const std::string title = m_window->windowTitle().remove("[*]").toStdString();
+    ASSERT_FALSE(title.empty());
+    const QString typed = lengthText(0.9);
+    expectOneStep(
+        [&] {
+            const QPoint field = width->mapToGlobal(width->rect().center());
+            ASSERT_TRUE(clickXPointer(field.x(), field.y()));
+            pumpFor(300);
+            std::vector<InputStep> steps{{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30},
+                                         {"Control_L", false, 60}};
+            for (const QChar c : typed) {
+                const std::string key = c == '.' ? "period" : c == ',' ? "comma" : c == ' ' ? "space"
+                                                                                            : std::string(1, c.toLatin1());
+                steps.push_back({key, true, 20});
+                steps.push_back({key, false, 20});
+            }
+            steps.push_back({"Return", true, 20});
+            steps.push_back({"Return", false, 60});
+            ASSERT_TRUE(playInWindow(title, steps, 5000));
+            pumpFor(800);
+        },
+        [&] {
+            EXPECT_NEAR(m_door->getWidth(), 0.9f, 1e-4f);
+            EXPECT_LT(m_door->getLocal2DBound(PLAN_VIEW).size.width, planBefore - 0.05f) << "the plan";
+            const Ogre::AxisAlignedBox model = m_door->getLocalAABB(0);
+            EXPECT_NEAR(model.getSize().x, 0.9f, 0.02f) << "the 3D model";
+        });
 }
 
 // What the opening page's controls send: the size lock keeps the depth locked when cleared, the
