@@ -1,12 +1,16 @@
 // The inspector's wall page in a document window: what it shows for the selected walls and what
 // its controls change, one undo step each, with refused values changing nothing.
 #include "Core/Commands/CCommands.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/CalculateArcWall.h"
@@ -609,7 +613,25 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
 // hiding the inspector closes it too.
 TEST_F(InspectorWallPage, choosingATemplateChangesTheSelectedWallsAndTheDefault) {
     m_project->setDefaultMetricIndex(CENTIMETERS, false);
+    // A door in wall A, selected with the walls: the template leaves it alone.
+    CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
+        m_project->getCurrentBuildingStorey(), ECI_Door, "missing.mesh", CPlacement(), std::string(), 1.0f, true);
+    ASSERT_TRUE(made);
+    CObjPointer<COpening> door(static_cast<COpening*>(made.get()));
+    door->moveTo(Ogre::Vector3(1, 0, 0), false);
+    m_project->getCurrentBuildingStorey()->addProduct(door.get());
+    m_a->setPanelLinked(door.get(), true);
+    // The opening follows its wall; the door in it keeps its own frame.
+    ASSERT_FALSE(door->getFillings().empty());
+    const float doorThickness = door->getFillings().front()->getThickness();
     select({m_a.get(), m_b.get()});
+    m_project->getSelection()->selectProduct(CObjPointer<CProduct>(door.get()));
+    m_project->getUIController()->updateUserInterface(true, false);
+    settle();
+    stack()->closeImplicitGroup();
+    stack()->removeAllActions();
+    m_inspector->productController()->switchSubViewTo(1);
+    settle();
     m_page->refreshControls();
     m_page->masterWallShowHide();
     settle();
@@ -636,6 +658,7 @@ TEST_F(InspectorWallPage, choosingATemplateChangesTheSelectedWallsAndTheDefault)
     EXPECT_FLOAT_EQ(m_a->getThickness(), 0.3f);
     EXPECT_FLOAT_EQ(m_b->getThickness(), 0.3f);
     EXPECT_FLOAT_EQ(m_project->getDefaultWallThickness(), 0.3f);
+    EXPECT_FLOAT_EQ(door->getFillings().front()->getThickness(), doorThickness) << "the door is no wall";
     EXPECT_EQ(m_page->masterWallButton()->infoTitle().toStdString(), "Plaster and Render 30 cm");
     EXPECT_EQ(undoCount(), 1);
     stack()->undo();
