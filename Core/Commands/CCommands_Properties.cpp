@@ -59,6 +59,25 @@ private:
     float m_old;
 };
 
+// A size key notes which size changed last in the product's flags; undoing the size gives the
+// flag back too, and its own undo files the flag it replaces.
+class CUndoActionSetLastSizeFlag final : public CUndoAction {
+public:
+    CUndoActionSetLastSizeFlag(CCommands* commands, CProduct* product, uint64_t flag)
+        : m_commands(commands), m_product(product), m_flag(flag) {}
+    void Invoke() override {
+        const uint64_t flags = m_product->getOptionFlags();
+        m_commands->registerUndo(std::make_shared<CUndoActionSetLastSizeFlag>(
+            m_commands, m_product.get(), flags & CProduct::OF_LastSizeChangeNotWidth));
+        m_product->setOptionFlags((flags & ~uint64_t(CProduct::OF_LastSizeChangeNotWidth)) | m_flag);
+    }
+
+private:
+    CCommands* m_commands;
+    CObjPointer<CProduct> m_product;
+    uint64_t m_flag;
+};
+
 class CUndoActionSetDataProperty final : public CUndoAction {
 public:
     CUndoActionSetDataProperty(CProject* project, CCommands* commands, CProduct* product, EPropertyKey key,
@@ -210,11 +229,14 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
     if (!row->writeFloat)
         return false;
     const char* title = row->title;
+    const uint64_t sizeFlag = product ? product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth : 0;
     if (!row->writeFloat(accessFor(this, product, nullptr, key), value, title))
         return false;
     if (row->recordsItself)
         return true;
     const bool projectKey = isProjectPropertyNumber(propertyNumber(key));
+    if (!projectKey && (product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth) != sizeFlag)
+        registerUndo(std::make_shared<CUndoActionSetLastSizeFlag>(this, product, sizeFlag));
     prepareUndoForKey(projectKey ? nullptr : product, key, old, title);
     if (projectKey)
         return true;

@@ -1,12 +1,16 @@
 // The inspector's wall page in a document window: what it shows for the selected walls and what
 // its controls change, one undo step each, with refused values changing nothing.
 #include "Core/Commands/CCommands.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/COpenFilling.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Core/Walls/CalculateArcWall.h"
@@ -447,6 +451,30 @@ TEST(WallTemplates, recordsFromDictionaries) {
     EXPECT_TRUE(quillo::readMasterWallsFile(folder.filePath("missing.xml")).isEmpty());
 }
 
+// A template whose thickness or texture sizes a wall cannot take is refused; the edges of the
+// range are taken.
+TEST(WallTemplates, templatesOutOfRangeAreRefused) {
+    struct Case {
+        QVariant thickness;
+        const char* size;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0095, "1,1", true},   {100.0, "0,0", true},        {0.009, "1,1", false},
+        {100.5, "1,1", false},   {QString("nan"), "1,1", false}, {QString("inf"), "1,1", false},
+        {0.2, "-1,2", false},    {0.2, "nan,1", false},       {0.2, "1,inf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness.toString().toStdString() + " " + c.size);
+        const QVariantMap dictionary{{"customName", "T"},
+                                     {"materials", QVariantMap{{"0", "ext"}, {"1", "int"}, {"count", 2}}},
+                                     {"materialSizes", QVariantMap{{"0", c.size}, {"1", "64,64"}}},
+                                     {"thickness", c.thickness}};
+        CMasterWallInfo info;
+        EXPECT_EQ(quillo::extractMasterWallInfoFromDictionary(&info, dictionary), c.taken);
+    }
+}
+
 // The templates follow the project's kind of unit; the button names the template that is the
 // project's default wall, none when no template is; a content pack's file replaces the entries of
 // the application's own file that it repeats.
@@ -549,7 +577,13 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
                "<key>materials</key><dict><key>0</key><string>a</string><key>1</key><string>b</string></dict>"
                "<key>materialSizes</key><dict><key>0</key><string>1,1</string><key>1</key><string>1,1</string></dict>"
                "<key>thickness</key><real>0.1</real></dict>"
-               "<key>count</key><integer>1</integer></dict></dict>"
+               "<key>1</key><dict><key>customName</key><string>Too thick</string>"
+               "<key>materials</key><dict><key>0</key><string>a</string><key>1</key><string>b</string>"
+               "<key>count</key><integer>2</integer></dict>"
+               "<key>materialSizes</key><dict><key>0</key><string>1,1</string><key>1</key><string>1,1</string></dict>"
+               "<key>thickness</key><real>500</real></dict>"
+               "<key>2</key><string>not a template</string>"
+               "<key>count</key><integer>3</integer></dict></dict>"
                "<key>count</key><integer>3</integer></dict></plist>";
     }
     m_project->setDefaultMetricIndex(METERS, false);
@@ -562,6 +596,7 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
     ASSERT_EQ(model->rowCount(), 3);
     const QModelIndex shortOne = model->index(0, 0, model->index(2, 0));
     ASSERT_EQ(shortOne.data().toString().toStdString(), "Two entries");
+    EXPECT_EQ(model->rowCount(model->index(2, 0)), 1) << "the wall 500 m thick and the text are left out";
     using Popover = quillo::IMasterWallsPopoverController;
     EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialIntColumn).data(Qt::DecorationRole).isValid());
     EXPECT_FALSE(shortOne.siblingAtColumn(Popover::MaterialExtColumn).data(Qt::DecorationRole).isValid());
@@ -578,7 +613,25 @@ TEST_F(InspectorWallPage, onlyCompleteTemplatesShowTheirPreviews) {
 // hiding the inspector closes it too.
 TEST_F(InspectorWallPage, choosingATemplateChangesTheSelectedWallsAndTheDefault) {
     m_project->setDefaultMetricIndex(CENTIMETERS, false);
+    // A door in wall A, selected with the walls: the template leaves it alone.
+    CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
+        m_project->getCurrentBuildingStorey(), ECI_Door, "missing.mesh", CPlacement(), std::string(), 1.0f, true);
+    ASSERT_TRUE(made);
+    CObjPointer<COpening> door(static_cast<COpening*>(made.get()));
+    door->moveTo(Ogre::Vector3(1, 0, 0), false);
+    m_project->getCurrentBuildingStorey()->addProduct(door.get());
+    m_a->setPanelLinked(door.get(), true);
+    // The opening follows its wall; the door in it keeps its own frame.
+    ASSERT_FALSE(door->getFillings().empty());
+    const float doorThickness = door->getFillings().front()->getThickness();
     select({m_a.get(), m_b.get()});
+    m_project->getSelection()->selectProduct(CObjPointer<CProduct>(door.get()));
+    m_project->getUIController()->updateUserInterface(true, false);
+    settle();
+    stack()->closeImplicitGroup();
+    stack()->removeAllActions();
+    m_inspector->productController()->switchSubViewTo(1);
+    settle();
     m_page->refreshControls();
     m_page->masterWallShowHide();
     settle();
@@ -605,6 +658,7 @@ TEST_F(InspectorWallPage, choosingATemplateChangesTheSelectedWallsAndTheDefault)
     EXPECT_FLOAT_EQ(m_a->getThickness(), 0.3f);
     EXPECT_FLOAT_EQ(m_b->getThickness(), 0.3f);
     EXPECT_FLOAT_EQ(m_project->getDefaultWallThickness(), 0.3f);
+    EXPECT_FLOAT_EQ(door->getFillings().front()->getThickness(), doorThickness) << "the door is no wall";
     EXPECT_EQ(m_page->masterWallButton()->infoTitle().toStdString(), "Plaster and Render 30 cm");
     EXPECT_EQ(undoCount(), 1);
     stack()->undo();

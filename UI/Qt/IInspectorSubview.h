@@ -114,11 +114,12 @@ public:
     const QString& lastRefusal() const { return m_lastRefusal; }
 
     // --- Setters ---
-    bool forMultiProductsSetIntValue(zelkcore::EMultiIdentification group, int value, zelkcore::EPropertyKey key);
-    bool forMultiProductsSetFloatValue(zelkcore::EMultiIdentification group, float value, zelkcore::EPropertyKey key);
+    // Every value a pane sends to the selection passes one of these.
+    virtual bool forMultiProductsSetIntValue(zelkcore::EMultiIdentification group, int value, zelkcore::EPropertyKey key);
+    virtual bool forMultiProductsSetFloatValue(zelkcore::EMultiIdentification group, float value, zelkcore::EPropertyKey key);
     bool forMultiProductsSetColorValue(zelkcore::EMultiIdentification group, const zelkcore::CXColor* value,
                                        zelkcore::EPropertyKey key);
-    bool forMultiProductsSetStringValue(zelkcore::EMultiIdentification group, const char* value,
+    virtual bool forMultiProductsSetStringValue(zelkcore::EMultiIdentification group, const char* value,
                                         zelkcore::EPropertyKey key);
     // After a pane changed products itself through the commands.
     void updateDocumentViewsAfterProducts(zelkcore::EMultiIdentification group, zelkcore::EPropertyKey key,

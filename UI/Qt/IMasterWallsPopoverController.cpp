@@ -4,6 +4,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/Data/CXPropertyList.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Walls/CMasterWallInfo.h"
@@ -20,6 +21,7 @@
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -59,8 +61,10 @@ QVariant variantOf(plist_t node, int depth) {
     }
     case PLIST_DICT: {
         QVariantMap map;
-        if (depth >= kMaxDepth)
+        if (depth >= kMaxDepth) {
+            CXLogMessage(1, "Wall templates: nested deeper than %d, the rest skipped", kMaxDepth);
             return map;
+        }
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
         for (;;) {
@@ -117,6 +121,18 @@ bool extractMasterWallInfoFromDictionary(CMasterWallInfo* info, const QVariantMa
     readSize(sizes.value("0"), info->firstTextureSize);
     readSize(sizes.value("1"), info->secondTextureSize);
     info->thickness = dictionary.value("thickness").toFloat();
+    // A content pack's template is applied to walls as it stands: a wall thinner than a
+    // centimetre, thicker than 100 m or of no finite thickness, or a texture of no finite,
+    // non-negative size, is never made from it.
+    const auto sizeOk = [](const Ogre::Vector2& size) {
+        return std::isfinite(size.x) && std::isfinite(size.y) && size.x >= 0.0f && size.y >= 0.0f;
+    };
+    if (!std::isfinite(info->thickness) || info->thickness < 0.0095f || info->thickness > 100.0f ||
+        !sizeOk(info->firstTextureSize) || !sizeOk(info->secondTextureSize)) {
+        CXLogMessage(1, "Wall template \"%s\" skipped: thickness or texture sizes out of range",
+                     dictionary.value("customName").toString().toUtf8().constData());
+        return false;
+    }
     return true;
 }
 
@@ -139,8 +155,10 @@ QVariantMap readMasterWallsFile(const QString& path) {
         return QVariantMap();
     const QByteArray bytes = file.readAll();
     plist_t root = static_cast<plist_t>(CXPropertyList::parse(bytes.constData(), size_t(bytes.size())));
-    if (!root)
+    if (!root) {
+        CXLogMessage(1, "Wall templates: %s is not a property list, skipped", path.toUtf8().constData());
         return QVariantMap();
+    }
     QVariantMap tree;
     if (plist_get_node_type(root) == PLIST_DICT)
         tree = variantOf(root, 0).toMap();
@@ -206,9 +224,19 @@ QAbstractItemDelegate* IMasterWallsPopoverController::dataCellFor(const QModelIn
 void IMasterWallsPopoverController::addChildren(QStandardItem* parent, const QVariantMap& node) {
     const int count = masterWallChildCount(node);
     for (int i = 0; i < count; ++i) {
-        const QVariantMap child = masterWallChild(node, i);
-        // A child missing from a damaged file is left out.
+        const QVariant entry = node.value(QString::number(i));
+        // A child missing from a damaged file, or of another kind than a dictionary, is left out.
+        if (entry.typeId() != QMetaType::QVariantMap) {
+            if (entry.isValid())
+                CXLogMessage(1, "Wall templates: entry %d is not a dictionary, skipped", i);
+            continue;
+        }
+        const QVariantMap child = entry.toMap();
         if (child.isEmpty())
+            continue;
+        // A template that cannot be applied is not offered; its category still is.
+        CMasterWallInfo checked;
+        if (!child.contains("items") && !extractMasterWallInfoFromDictionary(&checked, child))
             continue;
         QList<QStandardItem*> row;
         for (int c = 0; c < ColumnCount; ++c) {

@@ -2,13 +2,73 @@
 
 #include "UI/Qt/IInspectorSubview.h"
 
+#include <QPoint>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
 namespace quillo {
 
-// The Object tab's page for wall panels and niches. Its controls are not built yet: the pane
-// stands in its place in the inspector and shows nothing.
+class IStepper;
+
+// The Object tab's page for wall panels and niches: size, thickness (negative makes a niche),
+// elevation, locks and flips.
 class IPPanelController : public IInspectorSubview {
 public:
-    using IInspectorSubview::IInspectorSubview;
+    static constexpr std::array<const char*, 2> kPictures = {"inspector_wall_panel_pict", "inspector_niche_pict"};
+    // Where the thickness label stands over each picture.
+    static constexpr std::array<QPoint, 2> kThicknessLabel = {QPoint(125, 8), QPoint(158, 22)};
+
+    explicit IPPanelController(QWidget* parent = nullptr);
+
+    void updateControls() override;
+    int controlSemantic(const QWidget* control) const override;
+    void updatePictureDependencies(int index) override;
+
+    // --- Actions ---
+    void setWidth(QWidget* sender);
+    void setHeight(QWidget* sender);
+    void setElevation(QWidget* sender);
+    void setThickness(QWidget* sender);
+    // Tag 0 the size lock, else the elevation lock.
+    void setLock(int tag);
+    void setMaintainAspectRatio();
+    void setGeometryLock();
+    void flipX();
+    void flipY();
+    void flipSides();
+    void setLevelOfDetail();
+
+    QLabel* illustration() const { return m_illustration; }
+
+private:
+    QLabel* m_illustration = nullptr;
+    QLineEdit* m_width = nullptr;
+    IStepper* m_widthStepper = nullptr;
+    QLineEdit* m_height = nullptr;
+    IStepper* m_heightStepper = nullptr;
+    QCheckBox* m_chkResizeProportionally = nullptr;
+    QLineEdit* m_elevation = nullptr;
+    IStepper* m_elevationStepper = nullptr;
+    QPushButton* m_flipXButton = nullptr;
+    QPushButton* m_flipYButton = nullptr;
+    QPushButton* m_flipSidesButton = nullptr;
+    QCheckBox* m_sizeLock = nullptr;
+    QCheckBox* m_elevationLock = nullptr;
+    QCheckBox* m_geometryLock = nullptr;
+    QLabel* m_geometryLockLabel = nullptr;
+    QLineEdit* m_thickness = nullptr;
+    IStepper* m_thicknessStepper = nullptr;
+    QLabel* m_labelW = nullptr;
+    QLabel* m_labelH = nullptr;
+    QLabel* m_labelE = nullptr;
+    QLabel* m_labelT = nullptr;
+    QSlider* m_levelOfDetailSlider = nullptr;
 };
 
 } // namespace quillo

@@ -1658,6 +1658,161 @@ std::vector<Picture> navigationArtwork() {
     return list;
 }
 
+// The Object tab's illustrations: the product of each page over a light ground, 300 pixels square
+// (150 points), the shadowed variants with a shadow under it; the roof page's soffit and dormer
+// pictures, its segment pictures and the segment type icons of its pop-up.
+Picture illustration(const char* name, bool shadow, std::function<void(cairo_t*)> shape) {
+    return {name, 300, [shadow, shape](cairo_t* cr) {
+                cairo_set_source_rgb(cr, 0.96, 0.96, 0.95);
+                cairo_paint(cr);
+                cairo_scale(cr, 300.0 / 16.0, 300.0 / 16.0);
+                if (shadow) {
+                    cairo_save(cr);
+                    cairo_translate(cr, 9, 14.2);
+                    cairo_scale(cr, 6, 1);
+                    cairo_new_path(cr);
+                    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+                    cairo_restore(cr);
+                    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+                    cairo_fill(cr);
+                }
+                cairo_save(cr);
+                cairo_translate(cr, 2, 1);
+                cairo_scale(cr, 0.75, 0.75);
+                shape(cr);
+                cairo_restore(cr);
+            }};
+}
+
+void columnShape(cairo_t* cr) {
+    rect(cr, 5, 2, 6, 2);
+    fillGrey(cr, 0.6);
+    rect(cr, 6, 4, 4, 8);
+    fillGrey(cr, 0.8);
+    rect(cr, 5, 12, 6, 2);
+    fillGrey(cr, 0.6);
+}
+
+void blockShape(cairo_t* cr) {
+    polygon(cr, {{2, 6}, {6, 3}, {14, 3}, {14, 10}, {10, 13}, {2, 13}});
+    fillGrey(cr, 0.75);
+}
+
+void stairsShape(cairo_t* cr) {
+    cairo_move_to(cr, 2, 14);
+    for (int step = 0; step < 4; ++step) {
+        cairo_line_to(cr, 2 + 3 * step, 11 - 3 * step);
+        cairo_line_to(cr, 5 + 3 * step, 11 - 3 * step);
+    }
+    line(cr, 1.2);
+}
+
+// A slab seen from the side, hollow (concave) or thick (convex), at the top for a ceiling.
+void slabSection(cairo_t* cr, bool ceiling, bool convex) {
+    const double y = ceiling ? 3 : 10;
+    rect(cr, 1, y, 14, convex ? 3 : 1.5);
+    fillGrey(cr, convex ? 0.55 : 0.8);
+    rect(cr, 1, ceiling ? 1 : 13.5, 14, 1);
+    fillGrey(cr, 0.9);
+}
+
+void soffitShape(cairo_t* cr, int type, bool dormer) {
+    polygon(cr, {{1, 11}, {8, 4}, {15, 11}});
+    fillGrey(cr, 0.6);
+    if (dormer) {
+        polygon(cr, {{6, 8}, {8, 6}, {10, 8}, {10, 10}, {6, 10}});
+        fillGrey(cr, 0.85);
+    }
+    // The eave's end: square, level, boxed or plain.
+    switch (type) {
+    case 0:
+        cairo_move_to(cr, 1, 11);
+        cairo_line_to(cr, 1, 12);
+        break;
+    case 1:
+        cairo_move_to(cr, 1, 12);
+        cairo_line_to(cr, 3, 12);
+        break;
+    case 2:
+        rect(cr, 1, 11, 2, 1.5);
+        break;
+    default:
+        cairo_move_to(cr, 1, 11);
+        cairo_line_to(cr, 2, 12);
+        break;
+    }
+    line(cr, 1.0);
+}
+
+void segmentShape(cairo_t* cr, int type) {
+    if (type == 0)
+        polygon(cr, {{2, 13}, {12, 4}, {14, 6}, {4, 15}});
+    else if (type == 1)
+        rect(cr, 7, 2, 2, 12);
+    else
+        rect(cr, 7, 2, 2, 12);
+    if (type == 2) {
+        const double dashes[] = {1.0, 1.0};
+        cairo_set_dash(cr, dashes, 2, 0);
+        line(cr, 0.8);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    fillGrey(cr, 0.65);
+}
+
+std::vector<Picture> objectPageArtwork() {
+    std::vector<Picture> list = {
+        illustration("inspector_opening_pict", false, [](cairo_t* cr) {
+            wallShape(cr);
+            openingShape(cr);
+        }),
+        illustration("inspector_door_pict", false, doorShape),
+        illustration("inspector_window_pict", false, windowShape),
+        illustration("inspector_column_pict", false, columnShape),
+        illustration("inspector_column_shadowed_pict", true, columnShape),
+        illustration("inspector_furniture_pict", false, chairShape),
+        illustration("inspector_furniture_shadowed_pict", true, chairShape),
+        illustration("inspector_block_pict", false, blockShape),
+        illustration("inspector_block_shadowed_pict", true, blockShape),
+        illustration("inspector_stairs_pict", false, stairsShape),
+        illustration("inspector_stairs_shadowed_pict", true, stairsShape),
+        illustration("inspector_floor_concave_pict", false, [](cairo_t* cr) { slabSection(cr, false, false); }),
+        illustration("inspector_floor_convex_pict", false, [](cairo_t* cr) { slabSection(cr, false, true); }),
+        illustration("inspector_ceiling_concave_pict", false, [](cairo_t* cr) { slabSection(cr, true, false); }),
+        illustration("inspector_ceiling_convex_pict", false, [](cairo_t* cr) { slabSection(cr, true, true); }),
+        illustration("inspector_wall_panel_pict", false, [](cairo_t* cr) {
+            wallShape(cr);
+            rect(cr, 5, 4, 6, 2);
+            fillGrey(cr, 0.95);
+        }),
+        illustration("inspector_niche_pict", false, [](cairo_t* cr) {
+            wallShape(cr);
+            rect(cr, 5, 7, 6, 2);
+            fillGrey(cr, 0.3);
+        }),
+    };
+    static const char* const kSoffits[] = {"simple", "horizontal", "boxend", "basic"};
+    static std::vector<std::string> names;
+    names.clear();
+    for (const char* kind : {"inspector_soffit_", "inspector_dormer_"})
+        for (const char* soffit : kSoffits)
+            names.push_back(std::string(kind) + soffit);
+    static const char* const kSegments[] = {"slope", "gable", "hole"};
+    for (const char* segment : kSegments)
+        names.push_back(std::string("roof_segment_") + segment);
+    for (const char* segment : kSegments)
+        names.push_back(std::string("roof_segment_type_") + segment);
+    for (int i = 0; i < 8; ++i)
+        list.push_back(illustration(names[size_t(i)].c_str(), false,
+                                    [i](cairo_t* cr) { soffitShape(cr, i % 4, i >= 4); }));
+    for (int i = 0; i < 3; ++i)
+        list.push_back(illustration(names[size_t(8 + i)].c_str(), false, [i](cairo_t* cr) { segmentShape(cr, i); }));
+    for (int i = 0; i < 3; ++i)
+        list.push_back(treeIcon(names[size_t(11 + i)].c_str(), [i](cairo_t* cr) { segmentShape(cr, i); }));
+    return list;
+}
+
 bool write(const std::string& folder, const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side,
                                                           picture.height > 0 ? picture.height : picture.side);
@@ -1689,6 +1844,8 @@ int main(int argc, char** argv) {
     for (Picture& image : toolbarArtwork())
         pictures.push_back(std::move(image));
     for (Picture& image : navigationArtwork())
+        pictures.push_back(std::move(image));
+    for (Picture& image : objectPageArtwork())
         pictures.push_back(std::move(image));
     pictures.push_back({"doc_big_podlojka", 512, drawPageBackground});
     pictures.push_back({"doc_big_over", 512, [](cairo_t* cr) { drawPageOverlay(cr, false); }});

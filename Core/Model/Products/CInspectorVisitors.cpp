@@ -4,6 +4,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CMeasurement.h"
@@ -118,6 +119,17 @@ void CFurnitureCompatibleInfoCollectorVisitor::visit(CFurniture* furniture, Flag
     int shadows = 0;
     if (readInt(furniture, 56, shadows))
         m_castsShadows.addValue(shadows != 0);
+}
+
+void CFurnitureCompatibleInfoCollectorVisitor::visit(CPathBasedBlock* block, Flags) {
+    m_marker.addValue(1);
+    addCommon(block);
+    addLocks(block, m_locked, &m_sizeLocked, &m_keepProportions, &m_elevationLocked);
+    int value = 0;
+    if (readInt(block, 56, value))
+        m_castsShadows.addValue(value != 0);
+    if (readInt(block, 81, value))
+        m_geometryLocked.addValue(value != 0);
 }
 
 bool CFurnitureCompatibleInfoCollectorVisitor::disableSizeControls() const {
@@ -351,26 +363,6 @@ CControlValue<std::string> CRoomSlabInfoCollectorVisitor::textNoteRtfStatus() co
     return {m_noteRtf, m_locked.lockDisables()};
 }
 
-bool CRoofInfoCollectorVisitor::SegmentInfo::shownHeightIsEffectiveHeight(bool zeroCounts) const {
-    if (m_height.isEmpty())
-        return true;
-    if (zeroCounts && m_effectiveHeight.isSingle() && std::fabs(m_effectiveHeight.getValue()) <= 1e-4f)
-        return true;
-    return m_height.isSingle() && m_effectiveHeight.isSingle() &&
-           std::fabs(m_height.getValue() - m_effectiveHeight.getValue()) <= 1e-4f;
-}
-
-int CRoofInfoCollectorVisitor::selectedSegmentTopDownIdx() const {
-    if (!m_selectedSegment.isSingle())
-        return -1;
-    const int index = m_selectedSegment.getValue();
-    return index >= 0 && index < m_segmentsCount && index < kMaxSegments ? index : -1;
-}
-
-int CRoofInfoCollectorVisitor::selectedSegmentBottomUpIdx() const {
-    const int topDown = selectedSegmentTopDownIdx();
-    return topDown < 0 ? -1 : m_segmentsCount - 1 - topDown;
-}
 
 // --- Pictures and 3D images ---
 
@@ -566,6 +558,12 @@ void CContourProductsCollectorVisitor::visit(CPanel* panel, Flags) {
     m_seen.addValue(true);
     m_locked.addValue(panel->isLocked());
     m_levelOfDetail.addValue(invertKoef(panel->getContourFlatnessKoef()));
+}
+
+void CContourProductsCollectorVisitor::visit(CPathBasedBlock* block, Flags) {
+    m_seen.addValue(true);
+    m_locked.addValue(block->isLocked());
+    m_levelOfDetail.addValue(invertKoef(block->getContourFlatnessKoef()));
 }
 
 void CContourProductsCollectorVisitor::visitForInspector(CProject* project) {

@@ -10,6 +10,7 @@
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/IfcGeometricProjectionEnum.h"
 #include "Core/Model/Project/CProjectTreeItem.h"
+#include "Core/Model/Units/EMetric.h"
 
 #include <array>
 #include <cstdint>
@@ -19,13 +20,12 @@
 namespace zelkcore {
 
 class CCommands;
+class CRoofSide;
 struct CTextureTransform;
 
 // The inspector's collectors: each gathers, over what its pane shows (the selection unless said
 // otherwise), every property of the pane into a multi-value. A collector is built empty, filled
-// by one `visitForInspector` and read; a new selection needs a new (or reset) collector. The
-// collector of roofs gathers from products of classes the model does not hold yet, so it stays
-// empty.
+// by one `visitForInspector` and read; a new selection needs a new (or reset) collector.
 
 // What the collectors share: the command object whose key rows read the values, so the pane shows
 // exactly what an edit of the same key would change.
@@ -53,6 +53,7 @@ class CFurnitureCompatibleInfoCollectorVisitor : public CInspectorCollectorBase 
 public:
     void visit(CGroup* group, Flags flags) override;
     void visit(CFurniture* furniture, Flags flags) override;
+    void visit(CPathBasedBlock* block, Flags flags) override;
 
     // Locked or size locked by the lock rule, or not only furniture and blocks.
     bool disableSizeControls() const;
@@ -163,7 +164,7 @@ public:
 // Slab openings with their stairs.
 class CStairsOpeningInfoCollectorVisitor : public CInspectorCollectorBase {
 public:
-    // Stairs are not modelled yet: only the opening's own values are gathered.
+    // The opening's values, and those of the stairs that fill it.
     void visit(CSlabOpening* opening, Flags flags) override;
 
     CMultiValue<float> m_width, m_depth, m_handrailHeight, m_stairsElevation, m_rotation;
@@ -190,22 +191,56 @@ public:
 
     // One segment's values over the visited sides.
     struct SegmentInfo {
+        CMultiValue<int> m_type;
+        CMultiValue<float> m_angle, m_thickness, m_overhang;
         // The height the segment is given and the height it has once the roof is built.
         CMultiValue<float> m_height, m_effectiveHeight;
 
         // Whether the height control shows the built height: nothing given, a built height of 0
         // when `zeroCounts`, or both single and the same.
         bool shownHeightIsEffectiveHeight(bool zeroCounts) const;
+        // The text of a table cell: empty for none, "≠" for mixed, else the value in degrees or
+        // in the unit and precision.
+        static std::string getFormattedString(const CMultiValue<float>& value, EMetric metric, EMetricPrecision precision,
+                                              bool angle);
+        // A cell drawn in grey: a mixed value; in the height column with one side selected also a
+        // built height that is not single, is zero or differs from the given one.
+        bool showInGray(const CMultiValue<float>& value, bool heightColumn, bool oneSide) const;
     };
+
+    void visit(CRoof* roof, Flags flags) override;
+    void visit(CRoofSide* side, Flags flags) override;
+    void visit(CRoofDormer* dormer, Flags flags) override;
+    void visitForInspector(CProject* project) override;
 
     // The selected segment counted from the bottom; -1 when none is selected or it is out of range.
     int selectedSegmentBottomUpIdx() const;
     int selectedSegmentTopDownIdx() const;
+    // The selected segment's values, an empty record when there is none.
+    SegmentInfo selectedSegmentInfo() const;
+    // "inspector_soffit_…" or, with a dormer selected, "inspector_dormer_…".
+    std::string soffitPictureName() const;
+    // "roof_segment_gable" or "roof_segment_hole" for a single gable or hole, else the slope's.
+    std::string segmentPictureName() const;
 
     CMultiValue<int> m_soffitType, m_selectedSegment;
-    CMultiValue<float> m_fasciaHeight, m_elevation;
+    CMultiValue<float> m_fasciaHeight, m_elevation, m_dormerWidth, m_dormerLeftAngle, m_dormerRightAngle;
     CMultiValue<bool> m_locked;
+    // The segments of the selected sides, bottom up, compared segment by segment.
+    std::vector<SegmentInfo> m_segments;
     int m_segmentsCount = 0;
+    int m_sidesCount = 0;
+    bool m_dormerSelected = false;
+    // Of a single selected side.
+    std::string m_sideTitle;
+    bool m_hasLeftSide = false, m_hasRightSide = false;
+    bool m_canAddSegment = false, m_canRemoveSegment = false;
+    EMetric m_metric = METERS;
+    EMetricPrecision m_precision = DEFAULT_PRECISION;
+
+private:
+    void addRoof(const CProduct* roof);
+    const CRoofSide* m_pSingleSide = nullptr;
 };
 
 // Plan pictures.
@@ -356,6 +391,7 @@ public:
 class CContourProductsCollectorVisitor : public CFuzzyVisitor {
 public:
     void visit(CPanel* panel, Flags flags) override;
+    void visit(CPathBasedBlock* block, Flags flags) override;
     void visitForInspector(CProject* project) override;
 
     // The stored smoothness of a level of detail and back.

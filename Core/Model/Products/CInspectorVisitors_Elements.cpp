@@ -4,6 +4,7 @@
 #include "Core/Model/Products/CInspectorVisitors.h"
 
 #include "Core/Rooms/CColumn.h"
+#include "Core/Foundation/Text/CXText.h"
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Walls/CDoor.h"
 #include "Core/Walls/COpenFilling.h"
@@ -81,6 +82,21 @@ void CStairsOpeningInfoCollectorVisitor::visit(CSlabOpening* opening, Flags) {
     m_rotation.addValue(inspectorRotationDegrees(opening->getRoll()));
     addLocks(opening, m_openingLocked, &m_sizeLocked, &m_keepProportions, nullptr);
     m_geometryLocked.addValue(geometryLockedOf(opening));
+    // The stairs that fill the opening, read through their own key rows.
+    for (const auto& filling : opening->getFillings()) {
+        const COpenFilling* stairs = filling.get();
+        if (!stairs || !stairs->isKindOf(ECI_Stairs))
+            continue;
+        m_stairsLocked.addValue(stairs->isLocked());
+        float value = 0.0f;
+        if (readFloat(stairs, 100, value))
+            m_handrailHeight.addValue(value);
+        if (readFloat(stairs, 91, value))
+            m_stairsElevation.addValue(value);
+        int shadows = 0;
+        if (readInt(stairs, 56, shadows))
+            m_castsShadows.addValue(shadows != 0);
+    }
 }
 
 void CRoomSlabInfoCollectorVisitor::visit(CRoomSlab* slab, Flags) {
@@ -95,6 +111,12 @@ void CRoomSlabInfoCollectorVisitor::visit(CRoomSlab* slab, Flags) {
     m_cannotRotate.addValue(!slab->canRotate());
     m_isFloor.addValue(slab->getSlabType() == ERST_Floor);
     m_automatic.addValue(slab->isAutomatic());
+    // Ceilings have no caption.
+    if (slab->getSlabType() == ERST_Floor) {
+        m_labelMode.addValue(slab->getLabelMode());
+        if (const std::shared_ptr<CXText>& caption = slab->getCaptionText())
+            m_noteRtf.addValue(caption->getAttributedString().getRtfText());
+    }
 }
 
 void CColumnInfoCollectorVisitor::visit(CColumn* column, Flags) {

@@ -18,8 +18,10 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -324,16 +326,34 @@ std::vector<CObjPointer<CProduct>> CProject::getAllSelectedWithMultiId(unsigned 
         if (CBuildingStorey* storey = getCurrentBuildingStorey())
             result.emplace_back(storey);
         break;
-    // The selected parts themselves; the fillings, stairs, roofs and mouldings that selected
-    // openings, slab openings, roof sides and walls carry join them once those products hold any.
+    // The selected parts themselves, and those that selected openings, slab openings and roof
+    // sides carry: the fillings of openings, the stairs of slab openings, the roofs of sides.
     case 1003:
-        append(ECI_OpenFilling, false);
+    case 1004: {
+        const bool stairs = group == 1004;
+        append(stairs ? ECI_Stairs : ECI_OpenFilling, false);
+        if (!stairs)
+            std::erase_if(result, [](const CObjPointer<CProduct>& p) { return p->isKindOf(ECI_Stairs); });
+        for (const auto& opening : m_selection.getAllSelectedWithClassId(stairs ? ECI_SlabOpening : ECI_Opening, false))
+            for (const auto& filling : static_cast<const CSlabOpening*>(opening.get())->getFillings()) {
+                CProduct* carried = filling.get();
+                if (!carried || carried->isKindOf(ECI_Stairs) != stairs)
+                    continue;
+                if (std::none_of(result.begin(), result.end(),
+                                 [carried](const CObjPointer<CProduct>& p) { return p.get() == carried; }))
+                    result.emplace_back(carried);
+            }
         break;
-    case 1004:
-        append(ECI_Stairs, false);
-        break;
+    }
     case 1005:
         append(ECI_Roof, false);
+        for (const auto& side : m_selection.getAllSelectedWithClassId(ECI_RoofSide, false)) {
+            CProduct* roof = side->getOperationRoot();
+            if (roof && roof != side.get() &&
+                std::none_of(result.begin(), result.end(),
+                             [roof](const CObjPointer<CProduct>& p) { return p.get() == roof; }))
+                result.emplace_back(roof);
+        }
         break;
     case 1006:
         append(ECI_Moulding, false);
