@@ -256,6 +256,13 @@ QSlider* IObjectPageKit::slider(const char* name, int minimum, int maximum) {
     return made;
 }
 
+QGridLayout* IObjectPageKit::pageGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
+}
+
 void IObjectPageKit::addSizeRow(QGridLayout* grid, int row, const QString& label, QLineEdit* field, IStepper* stepper,
                                 QWidget* extra) {
     grid->addWidget(new ILabelField(label), row, 0);

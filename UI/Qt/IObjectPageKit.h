@@ -100,6 +100,8 @@ public:
     static QCheckBox* lockBox(const char* name, const QString& toolTip);
     static QPushButton* button(const char* name, const QString& title);
     static QSlider* slider(const char* name, int minimum, int maximum);
+    // The grid that holds a page's rows.
+    static QGridLayout* pageGrid();
     // A label, a field and its stepper in one grid row; `extra` (a lock) after them.
     static void addSizeRow(QGridLayout* grid, int row, const QString& label, QLineEdit* field, IStepper* stepper,
                            QWidget* extra = nullptr);

@@ -29,42 +29,15 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::buildingBlock
 IPBuildingBlockController::IPBuildingBlockController(QWidget* parent) : IInspectorSubviewWithRotationAndPitch(parent) {
     setObjectName("InspectorBuildingBlockPage");
     m_rotateCache = 0.0f;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("BlockIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("BlockWidth");
-    m_widthStepper = new IStepper;
-    m_depth = Kit::field("BlockDepth");
-    m_depthStepper = new IStepper;
-    m_height = Kit::field("BlockHeight");
-    m_heightStepper = new IStepper;
-    m_dimensionsLock = Kit::lockBox("BlockSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_dimensionsLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Depth:"), m_depth, m_depthStepper);
-    Kit::addSizeRow(grid, 2, Kit::tr("Height:"), m_height, m_heightStepper);
-    m_chkResizeProportionally = Kit::checkBox("BlockKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 3, 1);
-    m_elevation = Kit::field("BlockElevation");
-    m_elevationStepper = new IStepper;
-    m_elevationLock = Kit::lockBox("BlockElevationLock", Kit::tr("Lock Elevation"));
-    Kit::addSizeRow(grid, 4, Kit::tr("Elevation:"), m_elevation, m_elevationStepper, m_elevationLock);
+    QVBoxLayout* column = beginPage(this, "BlockIllustration");
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Block", {Size::Width, Size::Depth, Size::Height});
+    addElevationRow(grid, 4, "Block", true);
     Kit::addRotationRow(this, grid, 5, "BlockRotation");
     Kit::addPitchRow(this, grid, 7, "BlockPitch");
-    m_geometryLock = Kit::lockBox("BlockGeometryLock", Kit::tr("Lock Geometry"));
-    grid->addWidget(m_geometryLock, 9, 0, Qt::AlignRight);
-    grid->addWidget(new QLabel(Kit::tr("Lock Geometry")), 9, 1);
-    m_castShadows = Kit::checkBox("BlockCastShadows", Kit::tr("Cast shadows"));
-    grid->addWidget(m_castShadows, 10, 1);
-    m_levelOfDetailSlider = Kit::slider("BlockLevelOfDetail", 0, Kit::kDetailSteps);
-    grid->addWidget(new QLabel(Kit::tr("Detail:")), 11, 0);
-    grid->addWidget(m_levelOfDetailSlider, 11, 1);
+    addGeometryLockRow(grid, 9, "Block", Kit::tr("Lock Geometry"));
+    addCastShadowsRow(grid, 10, "Block");
+    addDetailRow(grid, 11, "Block");
     column->addLayout(grid);
     column->addWidget(
         Kit::glueBoxes("BlockGlue", m_chkGlueEnabled, m_chkGlue, [this](QCheckBox* box) { setGlueOption(box); }));
@@ -78,7 +51,7 @@ IPBuildingBlockController::IPBuildingBlockController(QWidget* parent) : IInspect
     Kit::bindLength(this, m_depth, m_depthStepper, [this](QWidget* s) { setDepth(s); });
     Kit::bindLength(this, m_elevation, m_elevationStepper, [this](QWidget* s) { setElevation(s); });
     Kit::bindSlider(this, m_levelOfDetailSlider, [this] { setLevelOfDetail(); });
-    connect(m_dimensionsLock, &QCheckBox::clicked, this, [this] { setLock(0); });
+    connect(m_sizeLock, &QCheckBox::clicked, this, [this] { setLock(0); });
     connect(m_elevationLock, &QCheckBox::clicked, this, [this] { setLock(1); });
     connect(m_chkResizeProportionally, &QCheckBox::clicked, this, [this] { setMaintainAspectRatio(); });
     connect(m_geometryLock, &QCheckBox::clicked, this, [this] { setGeometryLock(); });
@@ -111,7 +84,7 @@ void IPBuildingBlockController::updateControls() {
         Kit::limitStepper(this, field, stepper);
     UIUtils::updateSizeControl(m_elevation, m_elevationStepper,
                                Kit::value(c.m_elevation, L || Kit::blocks(c.m_elevationLocked)), project);
-    UIUtils::updateLockControl(m_dimensionsLock, Kit::value(c.m_sizeLocked, L));
+    UIUtils::updateLockControl(m_sizeLock, Kit::value(c.m_sizeLocked, L));
     UIUtils::updateLockControl(m_elevationLock, Kit::value(c.m_elevationLocked, L));
     UIUtils::updateLockControl(m_geometryLock, Kit::value(c.m_geometryLocked, L));
     UIUtils::updateCheckControl(m_chkResizeProportionally, Kit::value(c.m_keepProportions, L));
@@ -123,9 +96,7 @@ void IPBuildingBlockController::updateControls() {
     updateRotationControlsWithMultiDegrees(Kit::value(c.m_rotation, L));
     // The pitch keeps what it shows; only its enabled state follows the lock.
     enablePitchControls(!L);
-    const bool flips = Kit::flipEnabled(c.m_locked);
-    for (QPushButton* flip : m_flipButtons)
-        flip->setEnabled(flips);
+    enableFlips(Kit::flipEnabled(c.m_locked));
     UIUtils::updateSliderControl(m_levelOfDetailSlider, Kit::value(contour.m_levelOfDetail, Kit::blocks(contour.m_locked)),
                                  Kit::kDetailSteps);
     Kit::showPicture(m_illustration, c.pictureName(true).c_str());
@@ -148,7 +119,7 @@ void IPBuildingBlockController::setElevation(QWidget* sender) { Kit::sendLength(
 
 void IPBuildingBlockController::setLock(int tag) {
     if (tag == 0)
-        Kit::sendLock(this, act("setSizeLock"), m_dimensionsLock);
+        Kit::sendLock(this, act("setSizeLock"), m_sizeLock);
     else
         Kit::sendInt(this, act("setElevationLock"), Kit::state(m_elevationLock));
 }

@@ -27,25 +27,9 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::columnActions
 IPColumnController::IPColumnController(QWidget* parent) : IInspectorSubviewWithRotation(parent) {
     setObjectName("InspectorColumnPage");
     m_rotateCache = 0.0f;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("ColumnIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("ColumnWidth");
-    m_widthStepper = new IStepper;
-    m_depth = Kit::field("ColumnDepth");
-    m_depthStepper = new IStepper;
-    m_sizeLock = Kit::lockBox("ColumnSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_sizeLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Depth:"), m_depth, m_depthStepper);
-    m_chkResizeProportionally = Kit::checkBox("ColumnKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 2, 1);
+    QVBoxLayout* column = beginPage(this, "ColumnIllustration");
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Column", {Size::Width, Size::Depth});
     m_totalHeight = Kit::field("ColumnTotalHeight");
     m_totalHeightStepper = new IStepper;
     Kit::addSizeRow(grid, 3, Kit::tr("Height:"), m_totalHeight, m_totalHeightStepper);
@@ -55,13 +39,9 @@ IPColumnController::IPColumnController(QWidget* parent) : IInspectorSubviewWithR
     m_baseHeight = Kit::field("ColumnBaseHeight");
     m_baseHeightStepper = new IStepper;
     Kit::addSizeRow(grid, 5, Kit::tr("Base:"), m_baseHeight, m_baseHeightStepper);
-    m_elevation = Kit::field("ColumnElevation");
-    m_elevationStepper = new IStepper;
-    m_elevationLock = Kit::lockBox("ColumnElevationLock", Kit::tr("Lock Elevation"));
-    Kit::addSizeRow(grid, 6, Kit::tr("Elevation:"), m_elevation, m_elevationStepper, m_elevationLock);
+    addElevationRow(grid, 6, "Column", true);
     Kit::addRotationRow(this, grid, 7, "ColumnRotation");
-    m_castShadows = Kit::checkBox("ColumnCastShadows", Kit::tr("Cast shadows"));
-    grid->addWidget(m_castShadows, 9, 1);
+    addCastShadowsRow(grid, 9, "Column");
     column->addLayout(grid);
     column->addStretch(1);
 

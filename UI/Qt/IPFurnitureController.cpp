@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,45 +28,18 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::furnitureActi
 IPFurnitureController::IPFurnitureController(QWidget* parent) : IInspectorSubviewWithRotation(parent) {
     setObjectName("InspectorFurniturePage");
     m_rotateCache = 0.0f;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("FurnitureIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("FurnitureWidth");
-    m_widthStepper = new IStepper;
-    m_height = Kit::field("FurnitureHeight");
-    m_heightStepper = new IStepper;
-    m_depth = Kit::field("FurnitureDepth");
-    m_depthStepper = new IStepper;
-    m_dimensionsLock = Kit::lockBox("FurnitureSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_dimensionsLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Depth:"), m_depth, m_depthStepper);
-    Kit::addSizeRow(grid, 2, Kit::tr("Height:"), m_height, m_heightStepper);
-    m_chkResizeProportionally = Kit::checkBox("FurnitureKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 3, 1);
-    m_elevation = Kit::field("FurnitureElevation");
-    m_elevationStepper = new IStepper;
-    m_elevationLock = Kit::lockBox("FurnitureElevationLock", Kit::tr("Lock Elevation"));
-    Kit::addSizeRow(grid, 4, Kit::tr("Elevation:"), m_elevation, m_elevationStepper, m_elevationLock);
+    QVBoxLayout* column = beginPage(this, "FurnitureIllustration");
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Furniture", {Size::Width, Size::Depth, Size::Height});
+    addElevationRow(grid, 4, "Furniture", true);
     Kit::addRotationRow(this, grid, 5, "FurnitureRotation");
-    m_castShadows = Kit::checkBox("FurnitureCastShadows", Kit::tr("Cast shadows"));
-    grid->addWidget(m_castShadows, 7, 1);
+    addCastShadowsRow(grid, 7, "Furniture");
     column->addLayout(grid);
     column->addWidget(Kit::glueBoxes("FurnitureGlue", m_chkGlueEnabled, m_chkGlue,
                                      [this](QCheckBox* box) { setGlueOption(box); }));
-    auto* flips = new QHBoxLayout;
-    m_flipXButton = Kit::button("FurnitureFlipX", Kit::tr("Flip X"));
-    m_flipYButton = Kit::button("FurnitureFlipY", Kit::tr("Flip Y"));
-    m_flipSidesButton = Kit::button("FurnitureFlipSides", Kit::tr("Flip Sides"));
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flips->addWidget(flip);
-    column->addLayout(flips);
+    column->addLayout(Kit::flipButtons(this, "Furniture", m_flipButtons, [this](int which) {
+        which == 0 ? flipX() : which == 1 ? flipY() : flipSides();
+    }));
     m_editLightSources = Kit::button("FurnitureEditLights", Kit::tr("Edit Light Sources…"));
     m_typeAndRepresentationBtn = Kit::button("FurnitureTypeAndRepresentation", Kit::tr("Type & Representation…"));
     column->addWidget(m_editLightSources);
@@ -78,13 +50,10 @@ IPFurnitureController::IPFurnitureController(QWidget* parent) : IInspectorSubvie
     Kit::bindLength(this, m_height, m_heightStepper, [this](QWidget* s) { setHeight(s); });
     Kit::bindLength(this, m_depth, m_depthStepper, [this](QWidget* s) { setDepth(s); });
     Kit::bindLength(this, m_elevation, m_elevationStepper, [this](QWidget* s) { setElevation(s); });
-    connect(m_dimensionsLock, &QCheckBox::clicked, this, [this] { setLock(0); });
+    connect(m_sizeLock, &QCheckBox::clicked, this, [this] { setLock(0); });
     connect(m_elevationLock, &QCheckBox::clicked, this, [this] { setLock(1); });
     connect(m_chkResizeProportionally, &QCheckBox::clicked, this, [this] { setMaintainAspectRatio(); });
     connect(m_castShadows, &QCheckBox::clicked, this, [this] { castShadowsClick(); });
-    connect(m_flipXButton, &QPushButton::clicked, this, [this] { flipX(); });
-    connect(m_flipYButton, &QPushButton::clicked, this, [this] { flipY(); });
-    connect(m_flipSidesButton, &QPushButton::clicked, this, [this] { flipSides(); });
     // The lamp editor and the type and representation dialog are not there yet.
     m_editLightSources->setEnabled(false);
     m_typeAndRepresentationBtn->setEnabled(false);
@@ -115,7 +84,7 @@ void IPFurnitureController::updateControls() {
         Kit::limitStepper(this, field, stepper);
     UIUtils::updateSizeControl(m_elevation, m_elevationStepper,
                                Kit::value(c.m_elevation, L || Kit::blocks(c.m_elevationLocked)), project);
-    UIUtils::updateLockControl(m_dimensionsLock, Kit::value(c.m_sizeLocked, L));
+    UIUtils::updateLockControl(m_sizeLock, Kit::value(c.m_sizeLocked, L));
     UIUtils::updateLockControl(m_elevationLock, Kit::value(c.m_elevationLocked, L));
     UIUtils::updateCheckControl(m_chkResizeProportionally, Kit::value(c.m_keepProportions, L));
     UIUtils::updateCheckControl(m_chkGlueEnabled, Kit::value(c.m_glueEnabled, L));
@@ -125,9 +94,7 @@ void IPFurnitureController::updateControls() {
     UIUtils::updateCheckControl(m_castShadows, Kit::value(c.m_castsShadows, L));
     updateRotationControlsWithMultiDegrees(Kit::value(c.m_rotation, L));
     Kit::showPicture(m_illustration, c.pictureName(false).c_str());
-    const bool flips = Kit::flipEnabled(c.m_locked);
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flip->setEnabled(flips);
+    enableFlips(Kit::flipEnabled(c.m_locked));
     m_editLightSources->setVisible(true);
     m_editLightSources->setEnabled(false);
     m_typeAndRepresentationBtn->setEnabled(false);
@@ -145,7 +112,7 @@ void IPFurnitureController::setElevation(QWidget* sender) { Kit::sendLength(this
 
 void IPFurnitureController::setLock(int tag) {
     if (tag == 0)
-        Kit::sendLock(this, act("setSizeLock"), m_dimensionsLock);
+        Kit::sendLock(this, act("setSizeLock"), m_sizeLock);
     else
         Kit::sendInt(this, act("setElevationLock"), Kit::state(m_elevationLock));
 }

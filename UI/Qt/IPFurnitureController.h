@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/IInspectorSubviewWithRotation.h"
+#include "UI/Qt/IObjectPageWidgets.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ namespace quillo {
 
 // The Object tab's page for furniture, path-based blocks and groups: size, elevation, rotation,
 // locks, flips, gluing to the nearest element on each side, and shadows.
-class IPFurnitureController : public IInspectorSubviewWithRotation {
+class IPFurnitureController : public IInspectorSubviewWithRotation, public IObjectPageWidgets {
 public:
     explicit IPFurnitureController(QWidget* parent = nullptr);
 
@@ -35,27 +36,9 @@ public:
     void flipSides();
     void castShadowsClick();
 
-    QLabel* illustration() const { return m_illustration; }
-
 private:
-    QLabel* m_illustration = nullptr;
-    QLineEdit* m_width = nullptr;
-    IStepper* m_widthStepper = nullptr;
-    QLineEdit* m_height = nullptr;
-    IStepper* m_heightStepper = nullptr;
-    QLineEdit* m_depth = nullptr;
-    IStepper* m_depthStepper = nullptr;
-    QLineEdit* m_elevation = nullptr;
-    IStepper* m_elevationStepper = nullptr;
-    QCheckBox* m_chkResizeProportionally = nullptr;
-    QCheckBox* m_dimensionsLock = nullptr;
-    QCheckBox* m_elevationLock = nullptr;
-    QPushButton* m_flipXButton = nullptr;
-    QPushButton* m_flipYButton = nullptr;
-    QPushButton* m_flipSidesButton = nullptr;
     QCheckBox* m_chkGlueEnabled = nullptr;
     std::array<QCheckBox*, 6> m_chkGlue{};
-    QCheckBox* m_castShadows = nullptr;
     QPushButton* m_editLightSources = nullptr;
     QPushButton* m_typeAndRepresentationBtn = nullptr;
 };

@@ -32,13 +32,7 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::openingAction
 
 IPOpeningController::IPOpeningController(QWidget* parent) : IInspectorSubview(parent) {
     setObjectName("InspectorOpeningPage");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("OpeningIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = beginPage(this, "OpeningIllustration");
     m_labelW = Kit::pictureLabel(m_illustration, "OpeningLabelW", "W");
     m_labelH = Kit::pictureLabel(m_illustration, "OpeningLabelH", "H");
     m_labelE = Kit::pictureLabel(m_illustration, "OpeningLabelE", "E");
@@ -51,22 +45,9 @@ IPOpeningController::IPOpeningController(QWidget* parent) : IInspectorSubview(pa
     m_labelT->move(200, 40);
     m_label_t->move(170, 40);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("OpeningWidth");
-    m_widthStepper = new IStepper;
-    m_height = Kit::field("OpeningHeight");
-    m_heightStepper = new IStepper;
-    m_sizeLock = Kit::lockBox("OpeningSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_sizeLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Height:"), m_height, m_heightStepper);
-    m_chkResizeProportionally = Kit::checkBox("OpeningKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 2, 1);
-    m_elevation = Kit::field("OpeningElevation");
-    m_elevationStepper = new IStepper;
-    m_elevationLock = Kit::lockBox("OpeningElevationLock", Kit::tr("Lock Elevation"));
-    Kit::addSizeRow(grid, 3, Kit::tr("Elevation:"), m_elevation, m_elevationStepper, m_elevationLock);
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Opening", {Size::Width, Size::Height});
+    addElevationRow(grid, 3, "Opening", true);
     m_sidesRatio = Kit::field("OpeningSidesRatio");
     m_sidesRatioStepper = new IStepper;
     m_sidesRatioStepper->setRange(0, 1);
@@ -80,21 +61,12 @@ IPOpeningController::IPOpeningController(QWidget* parent) : IInspectorSubview(pa
     Kit::addSizeRow(grid, 6, Kit::tr("Frame:"), m_frameThickness, m_frameThicknessStepper);
     m_chkOpenOrTransparent = Kit::checkBox("OpeningOpenOrTransparent", Kit::tr("Open / Transparent"));
     grid->addWidget(m_chkOpenOrTransparent, 7, 1);
-    m_geometryLock = Kit::lockBox("OpeningGeometryLock", QString());
-    m_geometryLockLabel = new QLabel(Kit::tr("Lock Geometry"));
-    grid->addWidget(m_geometryLock, 8, 0, Qt::AlignRight);
-    grid->addWidget(m_geometryLockLabel, 8, 1);
-    m_levelOfDetailSlider = Kit::slider("OpeningLevelOfDetail", 0, Kit::kDetailSteps);
-    grid->addWidget(new QLabel(Kit::tr("Detail:")), 9, 0);
-    grid->addWidget(m_levelOfDetailSlider, 9, 1);
+    m_geometryLockLabel = addGeometryLockRow(grid, 8, "Opening", QString());
+    addDetailRow(grid, 9, "Opening");
     column->addLayout(grid);
-    auto* flips = new QHBoxLayout;
-    m_flipXButton = Kit::button("OpeningFlipX", Kit::tr("Flip X"));
-    m_flipYButton = Kit::button("OpeningFlipY", Kit::tr("Flip Y"));
-    m_flipSidesButton = Kit::button("OpeningFlipSides", Kit::tr("Flip Sides"));
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flips->addWidget(flip);
-    column->addLayout(flips);
+    column->addLayout(Kit::flipButtons(this, "Opening", m_flipButtons, [this](int which) {
+        which == 0 ? flipX() : which == 1 ? flipY() : flipSides();
+    }));
     m_typeAndRepresentationBtn = Kit::button("OpeningTypeAndRepresentation", Kit::tr("Type & Representation…"));
     column->addWidget(m_typeAndRepresentationBtn);
     column->addStretch(1);
@@ -119,9 +91,6 @@ IPOpeningController::IPOpeningController(QWidget* parent) : IInspectorSubview(pa
     connect(m_chkResizeProportionally, &QCheckBox::clicked, this, [this] { setMaintainAspectRatio(); });
     connect(m_geometryLock, &QCheckBox::clicked, this, [this] { setGeometryLock(); });
     connect(m_chkOpenOrTransparent, &QCheckBox::clicked, this, [this] { setOpenOrTransparent(); });
-    connect(m_flipXButton, &QPushButton::clicked, this, [this] { flipX(); });
-    connect(m_flipYButton, &QPushButton::clicked, this, [this] { flipY(); });
-    connect(m_flipSidesButton, &QPushButton::clicked, this, [this] { flipSides(); });
     m_typeAndRepresentationBtn->setEnabled(false);
     updatePictureDependencies(0);
 }
@@ -180,9 +149,7 @@ void IPOpeningController::updateControls() {
                                  Kit::kDetailSteps);
     // The type and representation dialog is not there yet: the button stays off.
     m_typeAndRepresentationBtn->setEnabled(false);
-    const bool flips = Kit::flipEnabled(c.m_locked);
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flip->setEnabled(flips);
+    enableFlips(Kit::flipEnabled(c.m_locked));
     m_geometryLock->setToolTip(
         QString::fromStdString(CXLocalizedString("tt_LockObjectGeometry.ToolTip", nullptr, "Resources")));
     m_geometryLockLabel->setForegroundRole(QPalette::WindowText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/IInspectorSubview.h"
+#include "UI/Qt/IObjectPageWidgets.h"
 
 #include <QPoint>
 
@@ -19,7 +20,7 @@ class IStepper;
 // The Object tab's page for openings in walls and the doors and windows that fill them: size,
 // elevation, the ratio of the wall's two sides, frame thickness, locks, flips, open or
 // transparent, and the smoothness of their contour.
-class IPOpeningController : public IInspectorSubview {
+class IPOpeningController : public IInspectorSubview, public IObjectPageWidgets {
 public:
     // The illustrations: a plain opening, a door, a window.
     static constexpr std::array<const char*, 3> kPictures = {"inspector_opening_pict", "inspector_door_pict",
@@ -60,30 +61,13 @@ public:
     void flipSides();
     void setLevelOfDetail();
 
-    QLabel* illustration() const { return m_illustration; }
-
 private:
-    QLabel* m_illustration = nullptr;
-    QLineEdit* m_width = nullptr;
-    IStepper* m_widthStepper = nullptr;
-    QLineEdit* m_height = nullptr;
-    IStepper* m_heightStepper = nullptr;
-    QCheckBox* m_sizeLock = nullptr;
-    QCheckBox* m_chkResizeProportionally = nullptr;
-    QLineEdit* m_elevation = nullptr;
-    IStepper* m_elevationStepper = nullptr;
-    QCheckBox* m_elevationLock = nullptr;
-    QCheckBox* m_geometryLock = nullptr;
     QLabel* m_geometryLockLabel = nullptr;
     QLineEdit* m_sidesRatio = nullptr;
     QSlider* m_sidesRatioSlider = nullptr;
     IStepper* m_sidesRatioStepper = nullptr;
-    QPushButton* m_flipXButton = nullptr;
-    QPushButton* m_flipYButton = nullptr;
-    QPushButton* m_flipSidesButton = nullptr;
     QLineEdit* m_frameThickness = nullptr;
     IStepper* m_frameThicknessStepper = nullptr;
-    QSlider* m_levelOfDetailSlider = nullptr;
     QCheckBox* m_chkOpenOrTransparent = nullptr;
     QPushButton* m_typeAndRepresentationBtn = nullptr;
     QLabel* m_labelW = nullptr;

@@ -30,13 +30,7 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::panelActions(
 
 IPPanelController::IPPanelController(QWidget* parent) : IInspectorSubview(parent) {
     setObjectName("InspectorPanelPage");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("PanelIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = beginPage(this, "PanelIllustration");
     m_labelW = Kit::pictureLabel(m_illustration, "PanelLabelW", "W");
     m_labelH = Kit::pictureLabel(m_illustration, "PanelLabelH", "H");
     m_labelE = Kit::pictureLabel(m_illustration, "PanelLabelE", "E");
@@ -44,41 +38,19 @@ IPPanelController::IPPanelController(QWidget* parent) : IInspectorSubview(parent
     m_labelW->move(110, 130);
     m_labelH->move(30, 60);
     m_labelE->move(200, 110);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("PanelWidth");
-    m_widthStepper = new IStepper;
-    m_height = Kit::field("PanelHeight");
-    m_heightStepper = new IStepper;
-    m_sizeLock = Kit::lockBox("PanelSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_sizeLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Height:"), m_height, m_heightStepper);
-    m_chkResizeProportionally = Kit::checkBox("PanelKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 2, 1);
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Panel", {Size::Width, Size::Height});
     m_thickness = Kit::field("PanelThickness");
     m_thicknessStepper = new IStepper;
     m_thicknessStepper->setIncrement(0.01);
     Kit::addSizeRow(grid, 3, Kit::tr("Thickness:"), m_thickness, m_thicknessStepper);
-    m_elevation = Kit::field("PanelElevation");
-    m_elevationStepper = new IStepper;
-    m_elevationLock = Kit::lockBox("PanelElevationLock", Kit::tr("Lock Elevation"));
-    Kit::addSizeRow(grid, 4, Kit::tr("Elevation:"), m_elevation, m_elevationStepper, m_elevationLock);
-    m_geometryLock = Kit::lockBox("PanelGeometryLock", QString());
-    m_geometryLockLabel = new QLabel(Kit::tr("Lock Geometry"));
-    grid->addWidget(m_geometryLock, 5, 0, Qt::AlignRight);
-    grid->addWidget(m_geometryLockLabel, 5, 1);
-    m_levelOfDetailSlider = Kit::slider("PanelLevelOfDetail", 0, Kit::kDetailSteps);
-    grid->addWidget(new QLabel(Kit::tr("Detail:")), 6, 0);
-    grid->addWidget(m_levelOfDetailSlider, 6, 1);
+    addElevationRow(grid, 4, "Panel", true);
+    m_geometryLockLabel = addGeometryLockRow(grid, 5, "Panel", QString());
+    addDetailRow(grid, 6, "Panel");
     column->addLayout(grid);
-    std::array<QPushButton*, 3> flips{};
-    column->addLayout(Kit::flipButtons(this, "Panel", flips, [this](int which) {
+    column->addLayout(Kit::flipButtons(this, "Panel", m_flipButtons, [this](int which) {
         which == 0 ? flipX() : which == 1 ? flipY() : flipSides();
     }));
-    m_flipXButton = flips[0];
-    m_flipYButton = flips[1];
-    m_flipSidesButton = flips[2];
     column->addStretch(1);
 
     Kit::bindLength(this, m_width, m_widthStepper, [this](QWidget* s) { setWidth(s); });
@@ -131,9 +103,7 @@ void IPPanelController::updateControls() {
     UIUtils::updateCheckControl(m_chkResizeProportionally, Kit::value(c.m_keepProportions, L));
     UIUtils::updateSizeControl(m_thickness, m_thicknessStepper, Kit::value(c.m_thickness, L), project);
     m_thicknessStepper->setRange(-100, 100);
-    const bool flips = Kit::flipEnabled(c.m_locked);
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flip->setEnabled(flips);
+    enableFlips(Kit::flipEnabled(c.m_locked));
     UIUtils::updateSliderControl(m_levelOfDetailSlider, Kit::value(contour.m_levelOfDetail, Kit::blocks(contour.m_locked)),
                                  Kit::kDetailSteps);
     m_geometryLock->setToolTip(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/IInspectorSubview.h"
+#include "UI/Qt/IObjectPageWidgets.h"
 
 #include <QPoint>
 
@@ -18,7 +19,7 @@ class IStepper;
 
 // The Object tab's page for wall panels and niches: size, thickness (negative makes a niche),
 // elevation, locks and flips.
-class IPPanelController : public IInspectorSubview {
+class IPPanelController : public IInspectorSubview, public IObjectPageWidgets {
 public:
     static constexpr std::array<const char*, 2> kPictures = {"inspector_wall_panel_pict", "inspector_niche_pict"};
     // Where the thickness label stands over each picture.
@@ -44,23 +45,7 @@ public:
     void flipSides();
     void setLevelOfDetail();
 
-    QLabel* illustration() const { return m_illustration; }
-
 private:
-    QLabel* m_illustration = nullptr;
-    QLineEdit* m_width = nullptr;
-    IStepper* m_widthStepper = nullptr;
-    QLineEdit* m_height = nullptr;
-    IStepper* m_heightStepper = nullptr;
-    QCheckBox* m_chkResizeProportionally = nullptr;
-    QLineEdit* m_elevation = nullptr;
-    IStepper* m_elevationStepper = nullptr;
-    QPushButton* m_flipXButton = nullptr;
-    QPushButton* m_flipYButton = nullptr;
-    QPushButton* m_flipSidesButton = nullptr;
-    QCheckBox* m_sizeLock = nullptr;
-    QCheckBox* m_elevationLock = nullptr;
-    QCheckBox* m_geometryLock = nullptr;
     QLabel* m_geometryLockLabel = nullptr;
     QLineEdit* m_thickness = nullptr;
     IStepper* m_thicknessStepper = nullptr;
@@ -68,7 +53,6 @@ private:
     QLabel* m_labelH = nullptr;
     QLabel* m_labelE = nullptr;
     QLabel* m_labelT = nullptr;
-    QSlider* m_levelOfDetailSlider = nullptr;
 };
 
 } // namespace quillo

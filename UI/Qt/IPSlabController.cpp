@@ -33,35 +33,15 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::slabActions()
 
 IPSlabController::IPSlabController(QWidget* parent) : IInspectorSubviewWithRotation(parent) {
     setObjectName("InspectorSlabPage");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("SlabIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = beginPage(this, "SlabIllustration");
     m_labelW = Kit::pictureLabel(m_illustration, "SlabLabelW", "W");
     m_labelD = Kit::pictureLabel(m_illustration, "SlabLabelD", "D");
     m_labelE = Kit::pictureLabel(m_illustration, "SlabLabelE", "E");
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("SlabWidth");
-    m_widthStepper = new IStepper;
-    m_depth = Kit::field("SlabDepth");
-    m_depthStepper = new IStepper;
-    m_sizeLock = Kit::lockBox("SlabSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_sizeLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Depth:"), m_depth, m_depthStepper);
-    m_chkResizeProportionally = Kit::checkBox("SlabKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 2, 1);
-    m_elevation = Kit::field("SlabElevation");
-    m_elevationStepper = new IStepper;
-    Kit::addSizeRow(grid, 3, Kit::tr("Elevation:"), m_elevation, m_elevationStepper);
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "Slab", {Size::Width, Size::Depth});
+    addElevationRow(grid, 3, "Slab", false);
     Kit::addRotationRow(this, grid, 4, "SlabRotation");
-    m_geometryLock = Kit::lockBox("SlabGeometryLock", Kit::tr("Lock Geometry"));
-    grid->addWidget(m_geometryLock, 6, 0, Qt::AlignRight);
-    grid->addWidget(new QLabel(Kit::tr("Lock Geometry")), 6, 1);
+    addGeometryLockRow(grid, 6, "Slab", Kit::tr("Lock Geometry"));
     m_labelModePopup = new QComboBox;
     m_labelModePopup->setObjectName("SlabLabelMode");
     // The tags are the floor's label modes.
@@ -75,17 +55,11 @@ IPSlabController::IPSlabController(QWidget* parent) : IInspectorSubviewWithRotat
     m_textNote->setObjectName("SlabNote");
     grid->addWidget(new QLabel(Kit::tr("Note:")), 8, 0);
     grid->addWidget(m_textNote, 8, 1);
-    m_levelOfDetailSlider = Kit::slider("SlabLevelOfDetail", 0, Kit::kDetailSteps);
-    grid->addWidget(new QLabel(Kit::tr("Detail:")), 9, 0);
-    grid->addWidget(m_levelOfDetailSlider, 9, 1);
+    addDetailRow(grid, 9, "Slab");
     column->addLayout(grid);
-    std::array<QPushButton*, 3> flips{};
-    column->addLayout(Kit::flipButtons(this, "Slab", flips, [this](int which) {
+    column->addLayout(Kit::flipButtons(this, "Slab", m_flipButtons, [this](int which) {
         which == 0 ? flipX() : which == 1 ? flipY() : flipSides();
     }));
-    m_flipXButton = flips[0];
-    m_flipYButton = flips[1];
-    m_flipSidesButton = flips[2];
     column->addStretch(1);
 
     Kit::bindLength(this, m_width, m_widthStepper, [this](QWidget* s) { setWidth(s); });
@@ -139,9 +113,7 @@ void IPSlabController::updateControls() {
     UIUtils::updateLockControl(m_geometryLock, Kit::value(c.m_geometryLocked, shaped));
     UIUtils::updateCheckControl(m_chkResizeProportionally, Kit::value(c.m_keepProportions, shaped));
     updateRotationControlsWithMultiDegrees(Kit::value(c.m_rotation, L || Kit::blocks(c.m_cannotRotate)));
-    const bool flips = !shaped;
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flip->setEnabled(flips);
+    enableFlips(!shaped);
     UIUtils::updatePopUpControlNotHidden(m_labelModePopup, Kit::value(c.m_labelMode, L));
     UIUtils::updateRtfStringControl(m_textNote, c.textNoteRtfStatus(), true);
     UIUtils::updateSliderControl(m_levelOfDetailSlider, Kit::value(contour.m_levelOfDetail, Kit::blocks(contour.m_locked)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/IInspectorSubviewWithRotation.h"
+#include "UI/Qt/IObjectPageWidgets.h"
 
 #include <QPoint>
 
@@ -15,7 +16,7 @@ namespace quillo {
 
 // The Object tab's page for floors and ceilings: size, elevation, rotation, locks, flips, what a
 // floor's caption shows and the caption's note.
-class IPSlabController : public IInspectorSubviewWithRotation {
+class IPSlabController : public IInspectorSubviewWithRotation, public IObjectPageWidgets {
 public:
     // Concave and convex floors, concave and convex ceilings.
     static constexpr std::array<const char*, 4> kPictures = {
@@ -60,28 +61,12 @@ public:
     bool isLabelAreaDimensionsHidden() const { return m_isLabelAreaDimensionsHidden; }
     void updateLabelContent();
 
-    QLabel* illustration() const { return m_illustration; }
-
 private:
-    QLabel* m_illustration = nullptr;
-    QLineEdit* m_width = nullptr;
-    IStepper* m_widthStepper = nullptr;
-    QLineEdit* m_depth = nullptr;
-    IStepper* m_depthStepper = nullptr;
-    QCheckBox* m_chkResizeProportionally = nullptr;
-    QCheckBox* m_sizeLock = nullptr;
-    QCheckBox* m_geometryLock = nullptr;
-    QLineEdit* m_elevation = nullptr;
-    IStepper* m_elevationStepper = nullptr;
-    QPushButton* m_flipXButton = nullptr;
-    QPushButton* m_flipYButton = nullptr;
-    QPushButton* m_flipSidesButton = nullptr;
     QLabel* m_labelW = nullptr;
     QLabel* m_labelD = nullptr;
     QLabel* m_labelE = nullptr;
     QComboBox* m_labelModePopup = nullptr;
     QLineEdit* m_textNote = nullptr;
-    QSlider* m_levelOfDetailSlider = nullptr;
     bool m_isLabelAreaHidden = false;
     bool m_isLabelDimensionsHidden = false;
     bool m_isLabelAreaDimensionsHidden = false;

@@ -28,48 +28,23 @@ const Kit::Action& act(const char* name) { return Kit::action(Kit::slabOpeningAc
 
 IPSlabOpeningController::IPSlabOpeningController(QWidget* parent) : IInspectorSubviewWithRotation(parent) {
     setObjectName("InspectorSlabOpeningPage");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(6);
-    m_illustration = new QLabel;
-    m_illustration->setObjectName("SlabOpeningIllustration");
-    m_illustration->setFixedSize(246, 150);
-    column->addWidget(m_illustration, 0, Qt::AlignHCenter);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    m_width = Kit::field("SlabOpeningWidth");
-    m_widthStepper = new IStepper;
-    m_depth = Kit::field("SlabOpeningDepth");
-    m_depthStepper = new IStepper;
-    m_sizeLock = Kit::lockBox("SlabOpeningSizeLock", Kit::tr("Lock Size"));
-    Kit::addSizeRow(grid, 0, Kit::tr("Width:"), m_width, m_widthStepper, m_sizeLock);
-    Kit::addSizeRow(grid, 1, Kit::tr("Depth:"), m_depth, m_depthStepper);
-    m_chkResizeProportionally = Kit::checkBox("SlabOpeningKeepProportions", Kit::tr("Resize proportionally"));
-    grid->addWidget(m_chkResizeProportionally, 2, 1);
+    QVBoxLayout* column = beginPage(this, "SlabOpeningIllustration");
+    QGridLayout* grid = Kit::pageGrid();
+    addSizeRows(grid, 0, "SlabOpening", {Size::Width, Size::Depth});
     Kit::addRotationRow(this, grid, 3, "SlabOpeningRotation");
-    m_geometryLock = Kit::lockBox("SlabOpeningGeometryLock", Kit::tr("Lock Geometry"));
-    grid->addWidget(m_geometryLock, 5, 0, Qt::AlignRight);
-    grid->addWidget(new QLabel(Kit::tr("Lock Geometry")), 5, 1);
+    addGeometryLockRow(grid, 5, "SlabOpening", Kit::tr("Lock Geometry"));
     m_stairsElevation = Kit::field("StairsElevation");
     m_stairsElevationStepper = new IStepper;
     Kit::addSizeRow(grid, 6, Kit::tr("Stairs elevation:"), m_stairsElevation, m_stairsElevationStepper);
     m_stairsHandrailHeight = Kit::field("StairsHandrailHeight");
     m_stairsHandrailHeightStepper = new IStepper;
     Kit::addSizeRow(grid, 7, Kit::tr("Handrail height:"), m_stairsHandrailHeight, m_stairsHandrailHeightStepper);
-    m_castShadows = Kit::checkBox("StairsCastShadows", Kit::tr("Cast shadows"));
-    grid->addWidget(m_castShadows, 8, 1);
-    m_levelOfDetailSlider = Kit::slider("SlabOpeningLevelOfDetail", 0, Kit::kDetailSteps);
-    grid->addWidget(new QLabel(Kit::tr("Detail:")), 9, 0);
-    grid->addWidget(m_levelOfDetailSlider, 9, 1);
+    addCastShadowsRow(grid, 8, "Stairs");
+    addDetailRow(grid, 9, "SlabOpening");
     column->addLayout(grid);
-    std::array<QPushButton*, 3> flips{};
-    column->addLayout(Kit::flipButtons(this, "SlabOpening", flips, [this](int which) {
+    column->addLayout(Kit::flipButtons(this, "SlabOpening", m_flipButtons, [this](int which) {
         which == 0 ? flipX() : which == 1 ? flipY() : flipSides();
     }));
-    m_flipXButton = flips[0];
-    m_flipYButton = flips[1];
-    m_flipSidesButton = flips[2];
     m_typeAndRepresentationBtn = Kit::button("StairsTypeAndRepresentation", Kit::tr("Type & Representation…"));
     column->addWidget(m_typeAndRepresentationBtn);
     column->addStretch(1);
@@ -116,9 +91,7 @@ void IPSlabOpeningController::updateControls() {
     UIUtils::updateLockControl(m_geometryLock, Kit::value(c.m_geometryLocked, L));
     UIUtils::updateCheckControl(m_chkResizeProportionally, Kit::value(c.m_keepProportions, L));
     updateRotationControlsWithMultiDegrees(Kit::value(c.m_rotation, L));
-    const bool flips = Kit::flipEnabled(c.m_openingLocked);
-    for (QPushButton* flip : {m_flipXButton, m_flipYButton, m_flipSidesButton})
-        flip->setEnabled(flips);
+    enableFlips(Kit::flipEnabled(c.m_openingLocked));
     Kit::limitStepper(this, m_stairsElevation, m_stairsElevationStepper);
     Kit::limitStepper(this, m_stairsHandrailHeight, m_stairsHandrailHeightStepper);
     UIUtils::updateSizeControl(m_stairsElevation, m_stairsElevationStepper, Kit::value(c.m_stairsElevation, stairs),
