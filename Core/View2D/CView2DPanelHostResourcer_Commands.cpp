@@ -12,6 +12,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
+#include "Core/View2D/CArrangeCommandNames.h"
 
 #include <cmath>
 
@@ -26,33 +27,6 @@ constexpr unsigned kDeleteCount = 2;
 constexpr unsigned kCopyCount = 3;
 constexpr float kMaxZoom = 25.0f;
 constexpr float kMinZoom = 0.1f;
-
-struct ModeCommand {
-    const char* name;
-    int mode;
-};
-
-constexpr ModeCommand kAlignCommands[] = {{"AlignHLeft", 0},   {"AlignHRight", 1},   {"AlignVTop", 2},
-                                          {"AlignVBottom", 3}, {"AlignVCenters", 4}, {"AlignHCenters", 5}};
-constexpr ModeCommand kDistributeCommands[] = {
-    {"DistributeHSpaces", 0}, {"DistributeHCenters", 1}, {"DistributeVSpaces", 2}, {"DistributeVCenters", 3}};
-
-template <size_t N> int modeOf(const ModeCommand (&table)[N], const std::string& command) {
-    for (const ModeCommand& entry : table)
-        if (command == entry.name)
-            return entry.mode;
-    return -1;
-}
-
-// Guide commands: the type and whether the guide goes at the context-menu point; -1 for others.
-int guideTypeOf(const std::string& command, bool& atContextPoint) {
-    atContextPoint = command == "AddHorizontalGuide_RClk" || command == "AddVerticalGuide_RClk";
-    if (command == "AddHorizontalGuide" || command == "AddHorizontalGuide_RClk")
-        return ELGT_Horizontal;
-    if (command == "AddVerticalGuide" || command == "AddVerticalGuide_RClk")
-        return ELGT_Vertical;
-    return -1;
-}
 
 bool isSideCommand(const std::string& command) {
     return command == "FlipCurrentSide" || command == "SetCurrentSide0" || command == "SetCurrentSide1";
@@ -82,15 +56,15 @@ bool CView2DPanelHostResourcer::canExecute(const std::string& command) {
     if (command == "Paste")
         return canPaste();
     bool atContextPoint = false;
-    if (guideTypeOf(command, atContextPoint) >= 0)
+    if (CArrangeCommandNames::guideTypeOf(command, atContextPoint) >= 0)
         return true;
     if (command == "AddContourPoint")
         return canAddContourPoint();
     if (command == "DeleteContourPoint")
         return canDeleteContourPoint();
-    if (const int mode = modeOf(kAlignCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::alignModeOf(command); mode >= 0)
         return canAlign(EAlignMode(mode));
-    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::distributeModeOf(command); mode >= 0)
         return canDistribute(EDistributeMode(mode));
     if (isNeverHere(command))
         return false;
@@ -153,15 +127,15 @@ bool CView2DPanelHostResourcer::execute(const std::string& command) {
     if (command == "Copy")
         return onSuccess(copySelectionCommand(kCopyExcluded, kCopyCount));
     bool atContextPoint = false;
-    if (const int type = guideTypeOf(command, atContextPoint); type >= 0)
+    if (const int type = CArrangeCommandNames::guideTypeOf(command, atContextPoint); type >= 0)
         return onSuccess(addLayoutGuideCommand(ELayoutGuideType(type), atContextPoint));
     if (command == "AddContourPoint")
         return onSuccess(addContourPoint());
     if (command == "DeleteContourPoint")
         return onSuccess(deleteContourPoint());
-    if (const int mode = modeOf(kAlignCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::alignModeOf(command); mode >= 0)
         return onSuccess(alignSelection(EAlignMode(mode)));
-    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::distributeModeOf(command); mode >= 0)
         return onSuccess(distributeSelection(EDistributeMode(mode)));
     if (command == "AddToPrintingQueue")
         return onSuccess(addToPrintingQueue());

@@ -8,6 +8,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
+#include "Core/View2D/CArrangeCommandNames.h"
 #include "Core/View2D/CContourHelper.h"
 #include "Core/View2D/CPlanViewSelectByRubberBandVisitor.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
@@ -51,35 +52,6 @@ CView2DPlanResourcer::CView2DPlanResourcer(I2DHostView* host, CProject* project,
 
 namespace {
 
-struct ModeCommand {
-    const char* name;
-    int mode;
-};
-
-constexpr ModeCommand kAlignCommands[] = {{"AlignHLeft", 0},   {"AlignHRight", 1},   {"AlignVTop", 2},
-                                          {"AlignVBottom", 3}, {"AlignVCenters", 4}, {"AlignHCenters", 5}};
-constexpr ModeCommand kDistributeCommands[] = {
-    {"DistributeHSpaces", 0}, {"DistributeHCenters", 1}, {"DistributeVSpaces", 2}, {"DistributeVCenters", 3}};
-
-template <size_t N> int modeOf(const ModeCommand (&table)[N], const std::string& command) {
-    for (const ModeCommand& entry : table)
-        if (command == entry.name)
-            return entry.mode;
-    return -1;
-}
-
-// Guide commands: the type (0 horizontal, 1 vertical) and whether the guide goes at the context
-// point; -1 for other names.
-int guideTypeOf(const std::string& command, bool& atContextPoint) {
-    atContextPoint = command.size() > 5 && command.compare(command.size() - 5, 5, "_RClk") == 0;
-    const std::string base = atContextPoint ? command.substr(0, command.size() - 5) : command;
-    if (base == "AddHorizontalGuide")
-        return 0;
-    if (base == "AddVerticalGuide")
-        return 1;
-    return -1;
-}
-
 constexpr float kMaxZoom = 25.0f;
 constexpr float kMinZoom = 0.1f;
 
@@ -92,11 +64,11 @@ bool CView2DPlanResourcer::canExecute(const std::string& command) {
     if (guideToolOf(command) != E2DTool(-1))
         return true;
     bool atContextPoint = false;
-    if (guideTypeOf(command, atContextPoint) >= 0)
+    if (CArrangeCommandNames::guideTypeOf(command, atContextPoint) >= 0)
         return true;
-    if (const int mode = modeOf(kAlignCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::alignModeOf(command); mode >= 0)
         return canAlign(EAlignMode(mode));
-    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0)
+    if (const int mode = CArrangeCommandNames::distributeModeOf(command); mode >= 0)
         return canDistribute(EDistributeMode(mode));
     if (command == "SelectAll" || command == "Cancel" || command == "ActivateMeasurementTool" ||
         command == "ActivateTextAnnotationTool")
@@ -148,15 +120,15 @@ bool CView2DPlanResourcer::execute(const std::string& command) {
         return true;
     }
     bool atContextPoint = false;
-    if (const int type = guideTypeOf(command, atContextPoint); type >= 0) {
+    if (const int type = CArrangeCommandNames::guideTypeOf(command, atContextPoint); type >= 0) {
         addLayoutGuide(type, atContextPoint);
         return refreshed(true);
     }
-    if (const int mode = modeOf(kAlignCommands, command); mode >= 0) {
+    if (const int mode = CArrangeCommandNames::alignModeOf(command); mode >= 0) {
         alignSelection(EAlignMode(mode));
         return refreshed(true);
     }
-    if (const int mode = modeOf(kDistributeCommands, command); mode >= 0) {
+    if (const int mode = CArrangeCommandNames::distributeModeOf(command); mode >= 0) {
         distributeSelection(EDistributeMode(mode));
         return refreshed(true);
     }
