@@ -836,6 +836,15 @@ void CView2DPanelHostResourcer::updateViewRectForLayoutGuides() {
 
 void CView2DPanelHostResourcer::updateBoundDependedProperties() { updateViewRectForLayoutGuides(); }
 
+int CView2DPanelHostResourcer::pickContourVertexHandle(CPanel* panel, const CXPoint& point, float precision) {
+    CProduct::PickingParameterStruct params;
+    params.point = point;
+    params.radius = precision;
+    params.pickingMode = CProduct::PM_ContourVertices;
+    params.handleOffset = getViewSpaceResizeHandleSize();
+    return panel->pickXYHandleInElevationView(params, this);
+}
+
 bool CView2DPanelHostResourcer::canAddRemoveContourPoint(bool adding) {
     const CSelection* sel = selection();
     if (!sel || sel->selectionCount() != 1 || sel->getSelectionKind() != CSelection::ESK_ContourProduct)
@@ -853,12 +862,7 @@ bool CView2DPanelHostResourcer::canAddRemoveContourPoint(bool adding) {
     if (isBackSide())
         point.x = -point.x;
     const float precision = CInputHandlerView2DBase::getPickPrecision(this, getContextMenuDevice());
-    CProduct::PickingParameterStruct params;
-    params.point = point;
-    params.radius = precision;
-    params.pickingMode = CProduct::PM_ContourVertices;
-    params.handleOffset = getViewSpaceResizeHandleSize();
-    const int handle = panel->pickXYHandleInElevationView(params, this);
+    const int handle = pickContourVertexHandle(panel, point, precision);
     const int index = handle - CProduct::H_FirstContourVertex;
     std::vector<CXPoint> points;
     shape->collectPoints(points);

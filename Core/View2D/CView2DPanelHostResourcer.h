@@ -283,6 +283,8 @@ protected:
     // The context-menu point in draw space.
     CXPoint contextMenuPointInDrawSpace() const;
     float contextMenuPrecision() const;
+    // The panel's handle at a point of draw space among its contour's vertices.
+    int pickContourVertexHandle(CPanel* panel, const CXPoint& point, float precision);
 
     bool m_canDrop = false;
 

@@ -53,6 +53,23 @@ const CLayoutGuide* guideOf(const CProduct* product) {
     return product && product->getClassId() == ECI_LayoutGuide ? static_cast<const CLayoutGuide*>(product) : nullptr;
 }
 
+// Whether the selection holds `products` products, or one product with `guides` guides of the
+// type given.
+bool enoughToArrange(const std::vector<CObjPointer<CProduct>>& active, int guideType, int products, int guides) {
+    int productCount = 0, guideCount = 0;
+    for (const auto& product : active) {
+        if (const CLayoutGuide* guide = guideOf(product.get())) {
+            if (int(guide->getType()) == guideType)
+                ++guideCount;
+        } else if (product->isEVProduct(7)) {
+            ++productCount;
+        }
+        if (productCount >= products || (productCount >= 1 && guideCount >= guides))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool CView2DPanelHostResourcer::canAlign(EAlignMode mode) {
@@ -60,18 +77,7 @@ bool CView2DPanelHostResourcer::canAlign(EAlignMode mode) {
         return false;
     std::vector<CObjPointer<CProduct>> active;
     getActiveSelectedProducts(active, nullptr, 0);
-    int products = 0, guides = 0;
-    for (const auto& product : active) {
-        if (const CLayoutGuide* guide = guideOf(product.get())) {
-            if (int(guide->getType()) == alignGuideType(mode))
-                ++guides;
-        } else if (product->isEVProduct(7)) {
-            ++products;
-        }
-        if (products >= 2 || (products >= 1 && guides >= 1))
-            return true;
-    }
-    return false;
+    return enoughToArrange(active, alignGuideType(mode), 2, 1);
 }
 
 bool CView2DPanelHostResourcer::canDistribute(EDistributeMode mode) {
@@ -79,18 +85,7 @@ bool CView2DPanelHostResourcer::canDistribute(EDistributeMode mode) {
         return false;
     std::vector<CObjPointer<CProduct>> active;
     getActiveSelectedProducts(active, nullptr, 0);
-    int products = 0, guides = 0;
-    for (const auto& product : active) {
-        if (const CLayoutGuide* guide = guideOf(product.get())) {
-            if (int(guide->getType()) == distributeGuideType(mode))
-                ++guides;
-        } else if (product->isEVProduct(7)) {
-            ++products;
-        }
-        if (products >= 3 || (products >= 1 && guides >= 2))
-            return true;
-    }
-    return false;
+    return enoughToArrange(active, distributeGuideType(mode), 3, 2);
 }
 
 namespace {
@@ -301,12 +296,7 @@ bool CView2DPanelHostResourcer::addContourPoint() {
     const CXPoint point = contextMenuPointInDrawSpace();
     const float precision = contextMenuPrecision();
     const std::shared_ptr<CXBezierPath> shape = panel->getShape(ELEVATION_VIEW);
-    CProduct::PickingParameterStruct params;
-    params.point = point;
-    params.radius = precision;
-    params.pickingMode = CProduct::PM_ContourVertices;
-    params.handleOffset = getViewSpaceResizeHandleSize();
-    const int handle = panel->pickXYHandleInElevationView(params, this);
+    const int handle = pickContourVertexHandle(panel, point, precision);
     std::vector<CXPoint> points;
     shape->collectPoints(points);
     const int index = handle - CProduct::H_FirstContourVertex;
