@@ -53,6 +53,18 @@ inline void chooseFromMenu(const XWindowFrame& window, const QRect& title, const
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
+// Ctrl+Q and the program's normal end; a program that does not end is killed.
+inline void quitProgram(QProcess& process, const char* title) {
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
 // Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
 // they always do), then Ctrl+Q and the program's normal end.
 inline void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,
@@ -62,15 +74,8 @@ inline void saveAndQuit(QProcess& process, const char* title, const std::string&
     while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(contentsOf(path), before);
-    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, title));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
 
 } // namespace quillotest

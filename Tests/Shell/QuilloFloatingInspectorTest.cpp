@@ -92,17 +92,6 @@ void save(const char* title, const std::string& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-void quit(QProcess& process, const char* title) {
-    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
-}
-
 TEST(QuilloFloatingInspector, ctrlZInTheFloatingInspectorUndoesInTheFrontDocumentOnlyAndItsFrameReturns) {
     TemporaryFolder folder;
     TemporaryFolder home;
@@ -129,7 +118,7 @@ TEST(QuilloFloatingInspector, ctrlZInTheFloatingInspectorUndoesInTheFrontDocumen
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         ASSERT_NO_FATAL_FAILURE(save("floatalpha", alpha));
         ASSERT_NO_FATAL_FAILURE(save("floatbeta", beta));
-        ASSERT_NO_FATAL_FAILURE(quit(process, "floatbeta"));
+        ASSERT_NO_FATAL_FAILURE(quitProgram(process, "floatbeta"));
     }
     EXPECT_EQ(savedWalls(alpha), 0) << "the document behind keeps its deletion";
     EXPECT_EQ(savedWalls(beta), 1) << "the front document's wall is back";
@@ -144,7 +133,7 @@ TEST(QuilloFloatingInspector, ctrlZInTheFloatingInspectorUndoesInTheFrontDocumen
     EXPECT_EQ(restarted.y, floating.y);
     EXPECT_EQ(restarted.width, floating.width);
     EXPECT_EQ(restarted.height, floating.height);
-    ASSERT_NO_FATAL_FAILURE(quit(again, "floatbeta"));
+    ASSERT_NO_FATAL_FAILURE(quitProgram(again, "floatbeta"));
 }
 
 } // namespace

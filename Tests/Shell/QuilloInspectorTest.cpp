@@ -224,14 +224,7 @@ TEST(QuilloInspector, theWallPageThickensTheClickedWallUndoesRedoesRefusesZeroAn
     ASSERT_NO_FATAL_FAILURE(pressShortcut("z", false));
     expectThicknesses(saveAndRead(path), 0.3f, 0.2f);
 
-    ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 
 } // namespace

@@ -89,14 +89,7 @@ TEST(QuilloMoving3D, aWindowDraggedWithThePointerInThe3DViewSlidesAlongItsWallAn
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The writer may still be finishing the file.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(pressCtrlKeyInWindow("move3d", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, "move3d"));
 
     CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     ASSERT_TRUE(reader);

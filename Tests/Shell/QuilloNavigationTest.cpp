@@ -105,14 +105,7 @@ TEST(QuilloNavigation, altWheelZoomsForwardAndTheHeldForwardCellWalksAboutAMetre
     EXPECT_NEAR(walked.y, 0.0f, 0.01f) << "straight ahead";
     EXPECT_NEAR(walked.z, 1.65f, 0.02f);
 
-    ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 
 // A building of three storeys, the top one current, shown in the plan and the 3D view.

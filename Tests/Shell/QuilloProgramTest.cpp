@@ -557,14 +557,7 @@ TEST(QuilloProgram, anLClickedWithThePointerIsTwoSquareWallsOfRoundLengthsThatUn
     zelkcore::CProject redone(nullptr);
     const std::vector<zelkcore::CObjPointer<zelkcore::CWall>> wallsRedone = savedWalls(path, redone);
 
-    ASSERT_TRUE(pressCtrlKeyInWindow("pointerwall", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, "pointerwall"));
 
     ASSERT_EQ(walls.size(), 2u) << "the double click ends the chain with two walls";
     EXPECT_EQ(wallsUndone, 0u) << "one step takes both";
@@ -735,14 +728,7 @@ TEST(QuilloProgram, anArcDrawnAndBentFurtherWithThePointerUndoesAndRedoesStepByS
     zelkcore::CProject redoneProject(nullptr);
     const auto redone = savedWalls(path, redoneProject);
 
-    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, title));
 
     ASSERT_GE(drawn.size(), 3u) << "the arc is a chain of segments";
     for (const auto& wall : drawn) {

@@ -181,14 +181,7 @@ TEST(QuilloWalking, heldKeysWalkTheCameraToTheFarWallWithCollisionsSlideItAlongW
     EXPECT_GT(flown.x, 5.2f) << "beyond the east wall";
     EXPECT_NEAR(flown.z, 1.65f, 0.02f) << "landed";
 
-    ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, "walkroom"));
 }
 
 // Walking forward climbs the 0.2 m platform and goes on at the raised height up to the far wall;
@@ -227,14 +220,7 @@ TEST(QuilloWalking, heldKeysClimbALowStepButNotATableHighBlock) {
     EXPECT_NEAR(back.y, 0.0f, 0.01f);
     EXPECT_NEAR(back.z, 1.65f, 0.03f) << "down on the floor again";
 
-    ASSERT_TRUE(pressCtrlKeyInWindow("walkroom", 'q', 10000));
-    const bool finished = process.waitForFinished(60000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    ASSERT_TRUE(finished) << process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, "walkroom"));
 }
 
 } // namespace
