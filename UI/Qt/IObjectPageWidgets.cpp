@@ -36,19 +36,20 @@ QVBoxLayout* IObjectPageWidgets::beginPage(QWidget* page, const char* illustrati
 
 int IObjectPageWidgets::addSizeRows(QGridLayout* grid, int row, const char* prefix, std::initializer_list<Size> sizes) {
     m_sizeLock = Kit::lockBox(named(prefix, "SizeLock").c_str(), Kit::tr("Lock Size"));
+    struct Row {
+        const char* name;
+        const char* label;
+        QLineEdit** field;
+        IStepper** stepper;
+    };
+    const Row rows[] = {{"Width", "Width:", &m_width, &m_widthStepper},
+                        {"Depth", "Depth:", &m_depth, &m_depthStepper},
+                        {"Height", "Height:", &m_height, &m_heightStepper}};
     for (Size size : sizes) {
-        QLineEdit** field = &m_width;
-        IStepper** stepper = &m_widthStepper;
-        const char* name = "Width";
-        const char* label = "Width:";
-        if (size == Size::Depth) {
-            field = &m_depth, stepper = &m_depthStepper, name = "Depth", label = "Depth:";
-        } else if (size == Size::Height) {
-            field = &m_height, stepper = &m_heightStepper, name = "Height", label = "Height:";
-        }
-        *field = Kit::field(named(prefix, name).c_str());
-        *stepper = new IStepper;
-        Kit::addSizeRow(grid, row++, Kit::tr(label), *field, *stepper, size == Size::Width ? m_sizeLock : nullptr);
+        const Row& r = rows[int(size)];
+        *r.field = Kit::field(named(prefix, r.name).c_str());
+        *r.stepper = new IStepper;
+        Kit::addSizeRow(grid, row++, Kit::tr(r.label), *r.field, *r.stepper, size == Size::Width ? m_sizeLock : nullptr);
     }
     m_chkResizeProportionally = Kit::checkBox(named(prefix, "KeepProportions").c_str(), Kit::tr("Resize proportionally"));
     grid->addWidget(m_chkResizeProportionally, row++, 1);

@@ -40,6 +40,7 @@ protected:
     // The level-of-detail slider ("…LevelOfDetail") under its label.
     void addDetailRow(QGridLayout* grid, int row, const char* prefix);
 
+    // The flip buttons are enabled or not together.
     void enableFlips(bool enabled);
     // The "Cast shadows" box ("…CastShadows") in the field column.
     void addCastShadowsRow(QGridLayout* grid, int row, const char* prefix);
