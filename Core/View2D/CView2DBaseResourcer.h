@@ -153,6 +153,9 @@ public:
     // view takes a camera path's selected node rather than the whole path.
     bool canExecute(const std::string& command) override;
     bool execute(const std::string& command) override;
+    // The answer to the commands every 2D view validates alike ("FitPlan", "SelectWall",
+    // "SelectNext"); false in `handled` for any other.
+    bool canExecuteSharedViewCommand(const std::string& command, bool& handled);
 
     // ---- Text edited in place ----
     // 0 while no edit is open, 1 while a room's caption is edited, 2 while another text is.

@@ -340,6 +340,21 @@ void CView2DBaseResourcer::updateRulerText() {
     setRulerText(text);
 }
 
+bool CView2DBaseResourcer::canExecuteSharedViewCommand(const std::string& command, bool& handled) {
+    handled = true;
+    if (command == "FitPlan") {
+        const CSelection* sel = selection();
+        return sel && sel->isSelectionEmpty();
+    }
+    if (command == "SelectWall" || command == "SelectNext") {
+        CInputHandler* tool = getInputHandler();
+        return tool && tool->canProcessCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice(),
+                                                          command == "SelectWall");
+    }
+    handled = false;
+    return false;
+}
+
 bool CView2DBaseResourcer::canExecute(const std::string& command) {
     UIController* controller = getProject() ? getProject()->getUIController() : nullptr;
     if (!controller)

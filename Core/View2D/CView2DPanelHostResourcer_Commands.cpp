@@ -85,15 +85,9 @@ bool CView2DPanelHostResourcer::canExecute(const std::string& command) {
         return isPanelHostVertical();
     if (command == "FlattenArcSegment")
         return canFlattenArcSegment();
-    if (command == "FitPlan") {
-        const CSelection* sel = selection();
-        return sel && sel->isSelectionEmpty();
-    }
-    if (command == "SelectWall" || command == "SelectNext") {
-        CInputHandler* tool = getInputHandler();
-        return tool && tool->canProcessCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice(),
-                                                          command == "SelectWall");
-    }
+    bool handled = false;
+    if (const bool answer = canExecuteSharedViewCommand(command, handled); handled)
+        return answer;
     return ui->canExecute(command);
 }
 

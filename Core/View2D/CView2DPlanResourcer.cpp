@@ -92,15 +92,9 @@ bool CView2DPlanResourcer::canExecute(const std::string& command) {
         return canMakeArcWall();
     if (command == "EditArcWall")
         return canEditArcWall();
-    if (command == "FitPlan") {
-        const CSelection* sel = selection();
-        return sel && sel->isSelectionEmpty();
-    }
-    if (command == "SelectWall" || command == "SelectNext") {
-        CInputHandler* tool = getInputHandler();
-        return tool && tool->canProcessCyclicPickFromMenu(getContextMenuPoint(), getContextMenuDevice(),
-                                                          command == "SelectWall");
-    }
+    bool handled = false;
+    if (const bool answer = canExecuteSharedViewCommand(command, handled); handled)
+        return answer;
     return CView2DBaseResourcer::canExecute(command);
 }
 
