@@ -28,7 +28,8 @@ add_custom_target(QuilloResources ALL DEPENDS ${_quillo_resource_outputs})
 
 # The named cursors, the document icon's layers and the application icon are drawn at build time
 # with cairo into the resources' images, the lamps' glows into the engine's textures.
-add_executable(quillo_artwork ${CMAKE_SOURCE_DIR}/scripts/artwork/QuilloArtwork.cpp)
+file(GLOB _quillo_artwork_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/artwork/*.cpp)
+add_executable(quillo_artwork ${_quillo_artwork_sources})
 target_link_libraries(quillo_artwork PRIVATE PkgConfig::PANGOCAIRO)
 set(_quillo_artwork_stamp ${CMAKE_BINARY_DIR}/quillo_artwork.stamp)
 add_custom_command(OUTPUT ${_quillo_artwork_stamp}

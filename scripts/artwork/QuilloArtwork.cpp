@@ -8,6 +8,8 @@
 // added to the scene in the lamp's colour). Run by the build:
 // `quillo_artwork <folder> [<glow folder>]` writes the PNG and SVG files there, and the glows into
 // the second folder.
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -17,17 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace artwork {
 
 constexpr double kPi = 3.14159265358979323846;
-
-struct Picture {
-    const char* name;
-    int side;
-    std::function<void(cairo_t*)> draw;
-    // The height when it differs from the width.
-    int height = 0;
-};
 
 // Black ink with a white halo, so that a cursor shows on dark and light ground alike.
 void ink(cairo_t* cr, double width) {
@@ -1167,7 +1161,7 @@ std::vector<Picture> glowArtwork() {
 
 // ---- Toolbar pictograms: 24 x 24 points drawn at twice that, dark ink on clear ground ----
 
-void tbInk(cairo_t* cr, double width = 1.6) {
+void tbInk(cairo_t* cr, double width) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_source_rgb(cr, 0.22, 0.22, 0.24);
@@ -1175,23 +1169,23 @@ void tbInk(cairo_t* cr, double width = 1.6) {
     cairo_stroke(cr);
 }
 
-void tbFill(cairo_t* cr, double grey = 0.22) {
+void tbFill(cairo_t* cr, double grey) {
     cairo_set_source_rgb(cr, grey, grey, grey + 0.02);
     cairo_fill(cr);
 }
 
-void tbLine(cairo_t* cr, double x0, double y0, double x1, double y1, double width = 1.6) {
+void tbLine(cairo_t* cr, double x0, double y0, double x1, double y1, double width) {
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     tbInk(cr, width);
 }
 
-void tbRect(cairo_t* cr, double x, double y, double w, double h, bool filled = false) {
+void tbRect(cairo_t* cr, double x, double y, double w, double h, bool filled) {
     cairo_rectangle(cr, x, y, w, h);
     filled ? tbFill(cr, 0.36) : tbInk(cr);
 }
 
-void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool filled = false) {
+void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool filled) {
     bool first = true;
     for (const auto& [x, y] : points) {
         first ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
@@ -1201,7 +1195,7 @@ void tbPoly(cairo_t* cr, std::initializer_list<std::pair<double, double>> points
     filled ? tbFill(cr, 0.36) : tbInk(cr);
 }
 
-void tbCircle(cairo_t* cr, double x, double y, double r, bool filled = false) {
+void tbCircle(cairo_t* cr, double x, double y, double r, bool filled) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
     filled ? tbFill(cr) : tbInk(cr);
@@ -1813,6 +1807,15 @@ std::vector<Picture> objectPageArtwork() {
     return list;
 }
 
+std::vector<std::function<std::vector<Picture>()>>& registeredArtwork() {
+    static std::vector<std::function<std::vector<Picture>()>> lists;
+    return lists;
+}
+
+ArtworkRegistration::ArtworkRegistration(std::function<std::vector<Picture>()> pictures) {
+    registeredArtwork().push_back(std::move(pictures));
+}
+
 bool write(const std::string& folder, const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.side,
                                                           picture.height > 0 ? picture.height : picture.side);
@@ -1828,7 +1831,9 @@ bool write(const std::string& folder, const Picture& picture) {
     return written;
 }
 
-} // namespace
+} // namespace artwork
+
+using namespace artwork;
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -1852,6 +1857,9 @@ int main(int argc, char** argv) {
     pictures.push_back({"doc_big_over_zip", 512, [](cairo_t* cr) { drawPageOverlay(cr, true); }});
     pictures.push_back({"zipOverlay", 512, drawZipBadge});
     pictures.push_back({"quillo", 256, drawApplicationIcon});
+    for (const auto& more : registeredArtwork())
+        for (Picture& picture : more())
+            pictures.push_back(std::move(picture));
     bool ok = true;
     for (const Picture& picture : pictures)
         ok = write(folder, picture) && ok;
