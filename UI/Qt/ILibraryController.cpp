@@ -10,6 +10,7 @@
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/ILibraryView.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IPreviewPopoverViewController.h"
 #include "UI/Qt/IProjectTreeController.h"
 #include "UI/Qt/ITabGroupSegmentedCtrl.h"
 #include "UI/Qt/IWindowMainObserver.h"
@@ -215,14 +216,57 @@ void ILibraryController::addObjectsToLibrary() {
 
 // --- Preview popover ---
 
+IPreviewPopoverViewController* ILibraryController::getPreviewPopover() {
+    if (!m_popover && m_view) {
+        m_popover = new IPreviewPopoverViewController(m_view);
+        m_popover->onClose = [this] { showHidePreviewPopover(false); };
+    }
+    return m_popover;
+}
+
 void ILibraryController::showHidePreviewPopover(bool show) {
-    // Nothing can be shown yet; hiding always succeeds.
-    if (!show)
+    if (show == m_bPopoverIsVisible)
+        return;
+    if (!show) {
+        if (m_popover)
+            m_popover->closePopover();
         m_bPopoverIsVisible = false;
+        return;
+    }
+    if (setupPreview(false))
+        m_bPopoverIsVisible = true;
 }
 
 void ILibraryController::togglePreviewPopover() { showHidePreviewPopover(!m_bPopoverIsVisible); }
 
-void ILibraryController::setupPreview(bool) {}
+bool ILibraryController::setupPreview(bool onlyIfShown) {
+    if (onlyIfShown && !m_bPopoverIsVisible)
+        return false;
+    // Materials have no 3D preview, and the project tree's rows offer none yet.
+    if (getSelectedTabTag() != 0 || !m_objectsView)
+        return false;
+    IPreviewPopoverViewController* popover = getPreviewPopover();
+    if (!popover)
+        return false;
+    QWidget* relative = nullptr;
+    std::string fullId;
+    const QRect rect = m_objectsView->getSelectedItemInfo(relative, fullId);
+    if (rect.isEmpty() || !relative || !popover->showBeside(rect, relative))
+        return false;
+    popover->setupModelViewToLibraryInternalProject(fullId);
+    return true;
+}
+
+void ILibraryController::setup3DPreviewForObject(const std::string& fullId) {
+    if (ILibraryView* objects = m_objectsView)
+        objects->updatePreviewEnability(!fullId.empty());
+    if (m_bPopoverIsVisible && m_popover)
+        m_popover->setupModelViewToLibraryInternalProject(fullId);
+}
+
+void ILibraryController::setup3DPreviewForProduct(CProduct* product, CProject* project) {
+    if (m_bPopoverIsVisible && m_popover)
+        m_popover->setupModelViewToProduct(product, project);
+}
 
 } // namespace quillo

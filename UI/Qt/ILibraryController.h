@@ -10,6 +10,8 @@ class QStackedWidget;
 
 namespace zelkcore {
 class CLibraryDataSource;
+class CProduct;
+class CProject;
 class CUndoManager;
 } // namespace zelkcore
 
@@ -17,6 +19,7 @@ namespace quillo {
 
 class ILibraryCommonView;
 class ILibraryView;
+class IPreviewPopoverViewController;
 class IMainWindow;
 class IProjectTreeController;
 class ITabGroupSegmentedCtrl;
@@ -87,11 +90,17 @@ public:
     void addObjectsToLibrary();
 
     // --- Preview popover ---
-    // The popover comes with the library previews; until then it is never shown.
     bool isPreviewPopoverVisible() const { return m_bPopoverIsVisible; }
     void showHidePreviewPopover(bool show);
     void togglePreviewPopover();
-    void setupPreview(bool onlyIfShown);
+    // Places the popover beside the selected cell of the objects tab and shows its object; with
+    // `onlyIfShown` only while it is shown. False in the other tabs and without a selected cell.
+    bool setupPreview(bool onlyIfShown);
+    // The popover, made on first call.
+    IPreviewPopoverViewController* getPreviewPopover();
+    // Loads the object of the full id (empty: none) into a shown popover.
+    void setup3DPreviewForObject(const std::string& fullId);
+    void setup3DPreviewForProduct(zelkcore::CProduct* product, zelkcore::CProject* project);
 
 private:
     ILibraryCommonView* tabViewAt(int tab) const;
@@ -102,6 +111,7 @@ private:
     IProjectTreeController* m_identSubview = nullptr;
     IMainWindow* m_mainWindow = nullptr;
     bool m_bPopoverIsVisible = false;
+    QPointer<IPreviewPopoverViewController> m_popover;
     bool m_isFloating = false;
     ILibraryView* m_materialsView = nullptr;
     ILibraryView* m_objectsView = nullptr;

@@ -112,7 +112,10 @@ ILibraryView::ILibraryView(QWidget* parent) : ILibraryCommonView(parent) {
     });
     QObject::connect(smaller, &QToolButton::clicked, this, [this] { decreaseCatalogCellSize(); });
     QObject::connect(larger, &QToolButton::clicked, this, [this] { increaseCatalogCellSize(); });
-    QObject::connect(m_previewButton, &QToolButton::clicked, this, [this] { perform("showPreviewAction"); });
+    QObject::connect(m_previewButton, &QToolButton::clicked, this, [this] {
+        if (ILibraryController* controller = parentLibraryController())
+            controller->togglePreviewPopover();
+    });
     QObject::connect(m_itemsCollectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { gridSelectionChanged(); });
     // The search box starts closed.
@@ -447,6 +450,39 @@ void ILibraryView::gridSelectionChanged() {
     for (const std::string& id : shown)
         if (!id.empty() && !source->isItemSelected(id))
             source->selectItem(id);
+    setup3DPreviewForSelectedItem();
+}
+
+QRect ILibraryView::getSelectedItemInfo(QWidget*& relative, std::string& fullId) const {
+    relative = m_itemsCollectionView;
+    fullId.clear();
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!source || m_materialView)
+        return QRect();
+    const std::vector<std::string> selected = source->selectedIds();
+    if (selected.empty())
+        return QRect();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->fullIdAt(row) == selected.back()) {
+            fullId = selected.back();
+            return m_itemsCollectionView->visualRect(m_model->index(row));
+        }
+    return QRect();
+}
+
+void ILibraryView::setup3DPreviewForSelectedItem() {
+    ILibraryController* controller = parentLibraryController();
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!controller || !source || m_materialView)
+        return;
+    const std::vector<std::string> selected = source->selectedIds();
+    controller->setup3DPreviewForObject(selected.empty() ? std::string() : selected.back());
+    controller->setupPreview(true);
+}
+
+void ILibraryView::updatePreviewEnability(bool enabled) {
+    if (m_previewButton)
+        m_previewButton->setEnabled(enabled);
 }
 
 void ILibraryView::updateSelection() {

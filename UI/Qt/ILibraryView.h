@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class QRect;
 class QLineEdit;
 class QMenu;
 class QSlider;
@@ -76,6 +77,12 @@ public:
     // Listens for reveal requests of the followed window only; the panel calls it on each change.
     void followInspectedWindow();
     void didDoubleClickOnRow(int row);
+    // The grid rectangle of the last selected item (in the grid, which `relative` becomes) and its
+    // full id; an empty rectangle without a selected item shown.
+    QRect getSelectedItemInfo(QWidget*& relative, std::string& fullId) const;
+    // After a selection change: the panel's popover follows the last selected item.
+    void setup3DPreviewForSelectedItem();
+    void updatePreviewEnability(bool enabled);
     void editIconClickedOnRow(int row);
     void libraryItemPreviewGenerated(const std::string& itemId);
 

@@ -35,7 +35,7 @@ namespace {
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
     static const char* const kWaiting[] = {"pasteCell",         "showItemInfo",          "showMeshesListForCell",
-                                           "showPreviewAction", "addCategoryWithDialog", "addNestedCategoryWithDialog",
+                                           "addCategoryWithDialog", "addNestedCategoryWithDialog",
                                            "newMaterial",       "newMaterialFromSelected", "editMaterial"};
     for (const char* name : kWaiting)
         if (action == name)
@@ -226,6 +226,9 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         updateSelection();
     } else if (action == "addToFavorites") {
         source->addToFavorites();
+    } else if (action == "showPreviewAction") {
+        if (ILibraryController* controller = parentLibraryController())
+            controller->showHidePreviewPopover(true);
     } else if (action == "substituteWithSelectionInProject") {
         if (source->substituteWithSelectionInProject(project))
             updateSelection();
