@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class QImage;
 class QRect;
 class QLineEdit;
 class QMenu;
@@ -17,6 +18,7 @@ class QWidget;
 
 namespace zelkcore {
 class CLibraryDataSource;
+class CXData;
 class CProject;
 } // namespace zelkcore
 
@@ -85,6 +87,21 @@ public:
     void updatePreviewEnability(bool enabled);
     void editIconClickedOnRow(int row);
     void libraryItemPreviewGenerated(const std::string& itemId);
+
+    // --- Drops and new objects ---
+    // The longer side of a new object's library thumbnail.
+    static constexpr int kThumbnailSide = 256;
+    // Where a drop in front of the proposed item lands: a negative index at the end, an index
+    // inside the read-only block right after it.
+    static int adjustedDropIndex(int proposed, int itemCount, int readOnlyCount);
+    // The index an item at `from` moves to when dropped in front of `drop`; -1 when it would stay
+    // where it is (dropped on itself or just behind it).
+    static int moveDestinationIndex(int from, int drop, int readOnlyCount);
+    // The index a new object is added at: the end for a negative one, never among read-only items.
+    static int newItemInsertIndex(int insertIndex, int itemCount, int readOnlyCount);
+    // A picture as a PNG thumbnail whose longer side is 256 points, on a transparent white ground;
+    // null for a picture without extent.
+    static std::shared_ptr<zelkcore::CXData> getThumbnailDataForPDFImage(const QImage& picture);
 
     // --- Cell size ---
     // The side of a cell's picture for a size in percent: 64 at 0, 230 at 100.
