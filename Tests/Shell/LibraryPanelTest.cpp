@@ -352,7 +352,8 @@ TEST_F(LibraryPanel, theMenusFollowTheirRulesAndTheDialogsStillToComeStayDisable
     objects->updateSelection();
     EXPECT_FALSE(objects->validateAction("copyCell").enabled);
     EXPECT_FALSE(objects->validateAction("deleteCell").enabled);
-    EXPECT_FALSE(objects->validateAction("addNestedCategoryWithDialog").enabled) << "its dialog is not there yet";
+    EXPECT_TRUE(objects->validateAction("addNestedCategoryWithDialog").enabled) << "outside search";
+    EXPECT_TRUE(objects->validateAction("showPreviewAction").enabled == source->canShow3DPreview());
     EXPECT_FALSE(objects->validateAction("substituteMeshWithSelectionInProject").visible);
     EXPECT_FALSE(objects->validateAction("unknownAction").enabled);
     const auto undo = objects->validateAction("undoOperation");

@@ -8,6 +8,8 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Tests/Shell/PlanWindowFixture.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Core/Library/CLibraryDataSource.h"
+#include "UI/Qt/ILibraryCategoryManager.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/ILibraryView.h"
@@ -18,6 +20,9 @@
 #include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <string>
@@ -119,7 +124,7 @@ namespace quillotest {
 namespace {
 
 // The library panel of a document window, its objects tab showing the favourites.
-class PreviewPopoverWindow : public PlanWindowTest {
+class LibraryPanelWindow : public PlanWindowTest {
 protected:
     void SetUp() override {
         PlanWindowTest::SetUp();
@@ -167,7 +172,7 @@ protected:
     quillo::ILibraryView* objects = nullptr;
 };
 
-TEST_F(PreviewPopoverWindow, spaceOnASelectedCellShowsItsObjectBesideItAndTheNextSelectionFollows) {
+TEST_F(LibraryPanelWindow, spaceOnASelectedCellShowsItsObjectBesideItAndTheNextSelectionFollows) {
     selectCell(0);
     quillo::LibraryCollectionView* grid = objects->itemsCollectionView();
     grid->setFocus();
@@ -202,7 +207,7 @@ TEST_F(PreviewPopoverWindow, spaceOnASelectedCellShowsItsObjectBesideItAndTheNex
     EXPECT_FALSE(popover->isPopoverVisible());
 }
 
-TEST_F(PreviewPopoverWindow, theMaterialsTabNeverShowsThePopover) {
+TEST_F(LibraryPanelWindow, theMaterialsTabNeverShowsThePopover) {
     panel->selectTabByTag(1);
     quillo::ILibraryView* materials = panel->materialsView();
     materials->itemsCollectionView()->selectionModel()->select(materials->itemsModel()->index(0),
@@ -212,6 +217,33 @@ TEST_F(PreviewPopoverWindow, theMaterialsTabNeverShowsThePopover) {
     QTest::keyClick(materials->itemsCollectionView(), Qt::Key_Space);
     EXPECT_FALSE(panel->isPreviewPopoverVisible());
     EXPECT_TRUE(!panel->getPreviewPopover() || !panel->getPreviewPopover()->isPopoverVisible());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST_F(LibraryPanelWindow, aNewCategoryTakesTheCleanedNameFromItsDialogAndIsShown) {
+    ASSERT_TRUE(objects->validateAction("addCategoryWithDialog").enabled);
+    bool typed = false;
+    QTimer::singleShot(0, [&typed] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (auto* manager = dynamic_cast<quillo::ILibraryCategoryManager*>(dialog)) {
+            QTest::keyClicks(manager->nameField(), "  Test: Stools/Chairs ");
+            typed = true;
+            manager->done(1);
+        } else if (dialog) {
+            dialog->done(0);
+        }
+    });
+    EXPECT_TRUE(objects->perform("addCategoryWithDialog"));
+    ASSERT_TRUE(typed);
+    const std::string shown = objects->getDataSource()->categoryPath();
+    EXPECT_NE(shown.find("Test- Stools_Chairs"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("  "), std::string::npos) << shown;
+    objects->getDataSource()->deleteCategory(shown);
 }
 
 } // namespace

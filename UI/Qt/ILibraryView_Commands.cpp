@@ -13,6 +13,7 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
+#include "UI/Qt/ILibraryCategoryManager.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/MyDocument.h"
@@ -34,9 +35,8 @@ namespace {
 
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"pasteCell",         "showItemInfo",          "showMeshesListForCell",
-                                           "addCategoryWithDialog", "addNestedCategoryWithDialog",
-                                           "newMaterial",       "newMaterialFromSelected", "editMaterial"};
+    static const char* const kWaiting[] = {"pasteCell",   "showItemInfo",           "showMeshesListForCell",
+                                           "newMaterial", "newMaterialFromSelected", "editMaterial"};
     for (const char* name : kWaiting)
         if (action == name)
             return true;
@@ -226,6 +226,18 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         updateSelection();
     } else if (action == "addToFavorites") {
         source->addToFavorites();
+    } else if (action == "addCategoryWithDialog" || action == "addNestedCategoryWithDialog") {
+        ILibraryCategoryManager dialog(window());
+        dialog.setNestedCategory(action == "addNestedCategoryWithDialog");
+        if (dialog.exec() != 1 || dialog.categoryName().empty() || !getInspectingDocument())
+            return true;
+        std::string path;
+        const bool made = dialog.isNestedCategory() ? source->createNestedCategory(dialog.categoryName(), path)
+                                                    : source->createCategoryOnRootLevel(dialog.categoryName(), path);
+        if (made) {
+            reinitCategories();
+            openCategoryWithPath(path);
+        }
     } else if (action == "showPreviewAction") {
         if (ILibraryController* controller = parentLibraryController())
             controller->showHidePreviewPopover(true);
