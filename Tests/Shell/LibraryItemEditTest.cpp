@@ -1,0 +1,132 @@
+// The object dialog of the library panel: names taken as typed or refused when a sibling has them,
+// the vendor handed on, and read-only objects shown but not editable.
+#include "UI/Qt/ILibraryItemEditController.h"
+
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Library/CLibraryDataSource.h"
+#include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "Tests/Shell/PlanWindowFixture.h"
+#include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/ILibraryItemsModel.h"
+#include "UI/Qt/ILibraryView.h"
+#include "UI/Qt/IMainWindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <string>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+using quillo::ILibraryItemEditController;
+
+const std::string kChair =
+    "<Document serializeVersion=\"280\" generator=\"test\"><products count=\"1\"><_0 class=\"Furniture\" "
+    "customName=\"Chair\"/></products></Document>";
+
+class LibraryItemEdit : public PlanWindowTest {
+protected:
+    void SetUp() override {
+        PlanWindowTest::SetUp();
+        settings = CSettings::getSingleton();
+        ASSERT_TRUE(settings);
+        storedTab = settings->APGetLibraryTab();
+        libraryShown = settings->APGetVisibilityLibrary();
+        window = openWindow();
+        window->setLibraryVisible(true);
+        panel = window->getEmbeddedLibraryController();
+        ASSERT_TRUE(panel);
+        panel->selectTabByTag(0);
+        auto source = panel->objectsDataSource();
+        ASSERT_TRUE(source->createCategoryOnRootLevel("Item Edit Tests", category));
+        for (const char* name : {"Armchair", "Stool"}) {
+            std::string id;
+            ASSERT_TRUE(source->addLibraryObject(category, name, "soft", "seat", "", CXData::dataWithBytes(kChair.data(), kChair.size()),
+                                                 nullptr, -1, id));
+            ids.push_back(id);
+        }
+    }
+    void TearDown() override {
+        if (panel)
+            panel->objectsDataSource()->deleteCategory(category);
+        settings->APSetLibraryTab(storedTab);
+        settings->APSetLibraryVisible(libraryShown);
+        PlanWindowTest::TearDown();
+    }
+
+    CSettings* settings = nullptr;
+    int storedTab = 0;
+    bool libraryShown = false;
+    quillo::IMainWindow* window = nullptr;
+    quillo::ILibraryController* panel = nullptr;
+    std::string category;
+    std::vector<std::string> ids;
+};
+
+TEST_F(LibraryItemEdit, anObjectKeepsItsOwnNameTakesAFreeOneAndIsRefusedASiblings) {
+    ILibraryItemEditController dialog(window, ids[0]);
+    EXPECT_EQ(dialog.title(), "Armchair");
+    EXPECT_TRUE(dialog.titleField()->isEnabled()) << "a user object";
+    EXPECT_EQ(dialog.vendor(), "") << "no vendor shows Unknown";
+    dialog.setTitleValue("  Armchair ");
+    EXPECT_TRUE(dialog.canAcceptCurrentTitle());
+    dialog.setTitleValue("Rocking chair");
+    EXPECT_TRUE(dialog.canAcceptCurrentTitle());
+    dialog.setTitleValue("Stool");
+    EXPECT_FALSE(dialog.canAcceptCurrentTitle());
+    m_asked.clear();
+    dialog.acceptItemEdit();
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked.front().message, "Object already exists");
+    EXPECT_FALSE(dialog.isVisible() && dialog.result() != 0);
+    dialog.setTitleValue("   ");
+    dialog.acceptItemEdit();
+    EXPECT_EQ(m_asked.size(), 1u) << "an empty name does nothing";
+}
+
+TEST_F(LibraryItemEdit, aNewObjectTakesAnyNameAndEndsWithOneAndUnknownGivesNoVendor) {
+    ILibraryItemEditController dialog(window, CXData::dataWithBytes(kChair.data(), kChair.size()), QImage());
+    dialog.setTitleValue("Stool");
+    EXPECT_TRUE(dialog.canAcceptCurrentTitle());
+    dialog.vendorPopup()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.vendor(), "");
+    if (dialog.vendorPopup()->count() > 1) {
+        dialog.vendorPopup()->setCurrentIndex(1);
+        EXPECT_EQ(dialog.vendor(), dialog.vendorPopup()->itemText(1).toStdString());
+    }
+    dialog.acceptItemEdit();
+    EXPECT_EQ(dialog.result(), ILibraryItemEditController::EC_NewObject);
+    ILibraryItemEditController declined(window, CXData::dataWithBytes(kChair.data(), kChair.size()), QImage());
+    declined.reject();
+    EXPECT_EQ(declined.result(), ILibraryItemEditController::EC_Declined);
+}
+
+TEST_F(LibraryItemEdit, aReadOnlyObjectIsShownButCannotBeEdited) {
+    // A shipped object under its own, read-only name.
+    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+    ASSERT_NE(library, nullptr);
+    std::string shipped;
+    for (const std::string& guid : library->getObjectIds()) {
+        const CLibraryOrganizer::ObjectPtr record = library->getObjectById(guid);
+        bool isUser = true;
+        if (record && !record->m_fullNames.empty() &&
+            library->isUserObject(guid, record->m_fullNames.front(), isUser) && !isUser) {
+            shipped = CMaterialObjectGuidHelper::createObjectFullNameGuid(record->m_fullNames.front(), guid);
+            break;
+        }
+    }
+    ASSERT_FALSE(shipped.empty());
+    ILibraryItemEditController dialog(window, shipped);
+    EXPECT_EQ(dialog.title(), CMaterialObjectGuidHelper(shipped).m_name);
+    EXPECT_FALSE(dialog.titleField()->isEnabled());
+    EXPECT_FALSE(dialog.vendorPopup()->isEnabled());
+    EXPECT_FALSE(dialog.togglePreviewBtn()->isEnabled());
+}
+
+} // namespace
+} // namespace quillotest
