@@ -7,6 +7,11 @@
 #include "Core/Library/CLibraryDataSource.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
 #include "Tests/Shell/PlanWindowFixture.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
@@ -17,7 +22,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quillotest {
 namespace {
@@ -126,6 +133,73 @@ TEST_F(LibraryItemEdit, aReadOnlyObjectIsShownButCannotBeEdited) {
     EXPECT_FALSE(dialog.titleField()->isEnabled());
     EXPECT_FALSE(dialog.vendorPopup()->isEnabled());
     EXPECT_FALSE(dialog.togglePreviewBtn()->isEnabled());
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A shipped object's guid, and its products read into the storey and selected.
+std::string placeShippedObject(CProject* project) {
+    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+    for (const std::string& guid : library->getObjectIds()) {
+        const CLibraryOrganizer::ObjectPtr record = library->getObjectById(guid);
+        bool isUser = true;
+        if (!record || record->m_fullNames.empty() ||
+            !library->isUserObject(guid, record->m_fullNames.front(), isUser) || isUser)
+            continue;
+        const std::shared_ptr<CXData> data = library->getProductDataForObjectId(guid);
+        CObjPointer<CRootSerializer> reader =
+            data ? CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader) : nullptr;
+        if (!reader || !CRootSerializerClients::canMake3DPreview(data))
+            continue;
+        CSpatialStructure* storey = project->getCurrentSpatialStructurePtr(PLAN_VIEW);
+        std::vector<CObjPointer<CProduct>> products;
+        CSpatialStructure::serialize(CObjPointer<CSpatialStructure>(storey), *reader, products, false);
+        if (products.empty())
+            continue;
+        project->getSelection()->deselectAll();
+        for (const CObjPointer<CProduct>& product : products) {
+            product->afterLoadEvent(IFC_NO_VIEW);
+            storey->insertProduct(product.get(), nullptr);
+            project->getSelection()->selectProduct(product.get());
+        }
+        project->updateInvalid3DRepresentations();
+        return guid;
+    }
+    return {};
+}
+
+TEST_F(LibraryItemEdit, theSelectionNamedMySofaIsAddedToTheShownCategoryWithA256PointPreview) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    ASSERT_EQ(objects->numberOfItems(), 2);
+    ASSERT_FALSE(placeShippedObject(window->getProject()).empty());
+    ASSERT_TRUE(panel->canAddObjectsToLibrary());
+    panel->addObjectsToLibrary();
+    ILibraryItemEditController* dialog = objects->itemEditController();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->title().empty());
+    EXPECT_FALSE(dialog->shownPreview().isNull()) << "a render of the products";
+    dialog->setTitleValue("My Sofa");
+    dialog->acceptItemEdit();
+    QApplication::processEvents();
+    EXPECT_EQ(objects->itemEditController(), nullptr);
+    ASSERT_EQ(objects->numberOfItems(), 3);
+    std::string added;
+    for (int row = 0; row < objects->numberOfItems(); ++row)
+        if (CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_name == "My Sofa")
+            added = CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_guid;
+    ASSERT_FALSE(added.empty());
+    std::string previewPath;
+    ASSERT_TRUE(CLibraryOrganizer::getOrganizer()->getPreviewPathName(added, previewPath));
+    const QImage preview(QString::fromStdString(previewPath));
+    ASSERT_FALSE(preview.isNull()) << previewPath;
+    EXPECT_EQ(std::max(preview.width(), preview.height()), 256);
 }
 
 } // namespace

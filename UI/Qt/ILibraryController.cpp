@@ -212,6 +212,8 @@ void ILibraryController::addObjectsToLibrary() {
         return;
     if (!getObjectsViewIfSelected())
         openLibraryPane(0);
+    if (ILibraryView* objects = getObjectsViewIfSelected())
+        objects->addSelectionToLibrary();
 }
 
 // --- Preview popover ---

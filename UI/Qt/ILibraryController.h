@@ -86,7 +86,7 @@ public:
 
     // --- Selection to library ---
     bool canAddObjectsToLibrary() const;
-    // The new-object flow comes with the library's drag and drop; until then this opens the tab.
+    // Opens the objects tab and names the selection as a new object there.
     void addObjectsToLibrary();
 
     // --- Preview popover ---

@@ -8,6 +8,7 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/ILibraryItemEditController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/LibraryCollectionView.h"

@@ -2,6 +2,8 @@
 
 #include "UI/Qt/ILibraryCommonView.h"
 
+#include <QPointer>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ class CProject;
 namespace quillo {
 
 class IDeleteMaterialController;
+class ILibraryItemEditController;
 class ILibraryItemsModel;
 class LibraryCollectionView;
 
@@ -103,6 +106,14 @@ public:
     // null for a picture without extent.
     static std::shared_ptr<zelkcore::CXData> getThumbnailDataForPDFImage(const QImage& picture);
 
+    // The new-object flow: the inspected project's selection, or product documents given, named in
+    // the object dialog and added to the shown category (at the drop place, else at the end).
+    void addSelectionToLibrary();
+    void addWithDialogObjects(const std::shared_ptr<zelkcore::CXData>& data, const QImage& picture);
+    // The object dialog's end: 1 adds the new object.
+    void itemEditDialogSheetDidEnd(int returnCode);
+    ILibraryItemEditController* itemEditController() const;
+
     // --- Cell size ---
     // The side of a cell's picture for a size in percent: 64 at 0, 230 at 100.
     static double cellSideForPercent(int percent);
@@ -180,6 +191,7 @@ private:
     std::string m_oldSearchText;
     std::vector<std::string> m_copiedTextures;
     int m_insertIndex = -1;
+    QPointer<ILibraryItemEditController> m_itemEditController;
     bool m_materialView = false;
     int m_previewSizeInPercent = 25;
     // Library undo groups this tab opened and has not closed yet.

@@ -2,6 +2,13 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Library/CLibraryDataSource.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerClients.h"
+#include "UI/Qt/I3DPreviewEditingController.h"
+#include "UI/Qt/ILibraryController.h"
+#include "UI/Qt/ILibraryItemEditController.h"
+#include "UI/Qt/IPreviewPopoverViewController.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -59,6 +66,92 @@ std::shared_ptr<CXData> ILibraryView::getThumbnailDataForPDFImage(const QImage& 
     if (!thumbnail.save(&buffer, "PNG", 30))
         return nullptr;
     return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
+}
+
+
+ILibraryItemEditController* ILibraryView::itemEditController() const { return m_itemEditController.data(); }
+
+void ILibraryView::addSelectionToLibrary() {
+    if (ILibraryController* controller = parentLibraryController())
+        controller->showHidePreviewPopover(false);
+    if (const std::shared_ptr<CXData> data = CLibraryDataSource::getSelectionData(inspectedProject()))
+        addWithDialogObjects(data, QImage());
+}
+
+void ILibraryView::addWithDialogObjects(const std::shared_ptr<CXData>& data, const QImage& picture) {
+    if (m_itemEditController)
+        m_itemEditController->deleteLater();
+    m_itemEditController = nullptr;
+    if (!data)
+        return;
+    auto* dialog = new ILibraryItemEditController(window(), data, picture);
+    m_itemEditController = dialog;
+    QImage image = picture;
+    ILibraryController* controller = parentLibraryController();
+    if (CRootSerializerClients::canMake3DPreview(data) && controller)
+        if (IPreviewPopoverViewController* popover = controller->getPreviewPopover())
+            image = popover->getModelPreviewScreenShot(data);
+    if (const std::shared_ptr<CXData> thumbnail = getThumbnailDataForPDFImage(image))
+        dialog->setNoCellImage(QImage::fromData(static_cast<const uchar*>(thumbnail->bytes()), int(thumbnail->length()),
+                                                "PNG"));
+    else
+        CXLogMessage(CXLogTypeMessage, "Could not create preview image");
+    dialog->setNoCellData(data);
+    const std::string name = CRootSerializerClients::getFirstProductName(data);
+    dialog->setTitleValue(name.empty() ? tr("Untitled") : QString::fromStdString(name));
+    QObject::connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
+        if (m_itemEditController == dialog)
+            itemEditDialogSheetDidEnd(code);
+    });
+    dialog->open();
+}
+
+void ILibraryView::itemEditDialogSheetDidEnd(int returnCode) {
+    QPointer<ILibraryItemEditController> dialog = m_itemEditController;
+    m_itemEditController = nullptr;
+    const int insertIndex = m_insertIndex;
+    m_insertIndex = -1;
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (returnCode != ILibraryItemEditController::EC_NewObject || !source || m_materialView || source->isSearchMode())
+        return;
+    const std::shared_ptr<CXData> data = dialog->pasteboardData();
+    if (!data) {
+        CXLogMessage(CXLogTypeMessage, "Can't retrieve data from pastbord");
+        return;
+    }
+    if (!CRootSerializer::createDocumentReader(data, CRootSerializer::SM_Reader)) {
+        CXLogMessage(CXLogTypeMessage, "Can't create RootSerializer from pastbord data");
+        return;
+    }
+    // The picture the preview editor took, else a render of the products, else the dropped picture.
+    QImage picture;
+    if (I3DPreviewEditingController* editor = dialog->getPreviewEditor())
+        if (!editor->getSavedPreviewFilename().empty())
+            picture = QImage(QString::fromStdString(editor->getSavedPreviewFilename()));
+    if (picture.isNull() && CRootSerializerClients::canMake3DPreview(data))
+        if (ILibraryController* controller = parentLibraryController())
+            if (IPreviewPopoverViewController* popover = controller->getPreviewPopover())
+                picture = popover->getModelPreviewScreenShot(data);
+    if (picture.isNull())
+        picture = dialog->pasteboardImage();
+    const std::shared_ptr<CXData> thumbnail = getThumbnailDataForPDFImage(picture);
+    if (!thumbnail) {
+        CXLogMessage(CXLogTypeMessage, "Could not create preview image");
+        return;
+    }
+    const std::string path = source->categoryPath();
+    const int index = newItemInsertIndex(insertIndex, numberOfItems(), source->getCountReadOnlyItems(path));
+    std::string id;
+    if (source->addLibraryObject(path, dialog->title(), dialog->description(), dialog->keywords(), dialog->vendor(),
+                                 data, thumbnail, index, id)) {
+        source->deselectAll();
+        source->selectItem(id);
+    }
+    updateSelection();
 }
 
 } // namespace quillo
