@@ -1,11 +1,15 @@
 #include "Core/Commands/CPropertyKeyTable.h"
 
 #include "Core/Commands/CCommands.h"
+#include "Core/Commands/CUndoAction.h"
 #include "Core/Commands/PropertyKeyRowHelpers.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EAxesCombination.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CStairs.h"
 #include "Core/Walls/CPanel.h"
@@ -80,6 +84,70 @@ bool writeRoofSegment(const CPropertyAccess& a, float CRoofSideAttributes::*fiel
 }
 bool isDormer(const CProduct* p) {
     return p->isKindOf(ECI_RoofDormer);
+}
+CRoof* roofOf(const CPropertyAccess& a) {
+    return static_cast<CRoof*>(a.product);
+}
+CRoofDormer* dormerOf(const CPropertyAccess& a) {
+    return static_cast<CRoofDormer*>(a.product);
+}
+
+// A changed eave marks the roof for the rebuild that ends the edit; an unchanged one is no edit.
+bool setRoofAttributes(const CPropertyAccess& a, const CRoofAttributes& attributes) {
+    CRoof* roof = roofOf(a);
+    const CRoofAttributes& previous = roof->getRoofAttributes();
+    if (previous.soffitType == attributes.soffitType && previous.fasciaHeight == attributes.fasciaHeight)
+        return false;
+    roof->setRoofAttributes(attributes);
+    roof->invalidateModel();
+    return true;
+}
+
+// Gives a dormer back the tilts it had and files the ones it replaces for the redo.
+class CUndoActionSetDormerTilts final : public CUndoAction {
+public:
+    CUndoActionSetDormerTilts(CProject* project, CCommands* commands, CRoofDormer* dormer, float left, float right)
+        : m_project(project), m_commands(commands), m_dormer(dormer), m_left(left), m_right(right) {}
+    void Invoke() override {
+        CCommands* commands = m_project ? m_project->getCommands(true) : nullptr;
+        if (!commands)
+            commands = m_commands;
+        commands->registerUndo(std::make_shared<CUndoActionSetDormerTilts>(
+            m_project, m_commands, m_dormer.get(), m_dormer->getLeftTilt(), m_dormer->getRightTilt()));
+        m_dormer->setTilts(m_left, m_right);
+        m_dormer->invalidateModel();
+    }
+
+private:
+    CProject* m_project;
+    CCommands* m_commands;
+    CObjPointer<CRoofDormer> m_dormer;
+    float m_left, m_right;
+};
+
+// An angle of 3 to 177 degrees between a cheek and the front, as the cheek's tilt.
+bool tiltOfAngle(const float* degrees, float& tilt) {
+    if (!degrees)
+        return true;
+    if (!std::isfinite(*degrees) || *degrees < 3.0f || *degrees > 177.0f)
+        return false;
+    tilt = std::tan((*degrees - 90.0f) * 3.14159265f / 180.0f);
+    return true;
+}
+
+bool writeDormerAngles(const CPropertyAccess& a, const float* left, const float* right) {
+    CRoofDormer* dormer = dormerOf(a);
+    float leftTilt = dormer->getLeftTilt(), rightTilt = dormer->getRightTilt();
+    if (!tiltOfAngle(left, leftTilt) || !tiltOfAngle(right, rightTilt))
+        return false;
+    if (leftTilt == dormer->getLeftTilt() && rightTilt == dormer->getRightTilt())
+        return false;
+    a.commands->registerUndo(std::make_shared<CUndoActionSetDormerTilts>(
+        a.project, a.commands, dormer, dormer->getLeftTilt(), dormer->getRightTilt()));
+    a.commands->setActionName("Set Dormer Side Angle");
+    dormer->setTilts(leftTilt, rightTilt);
+    dormer->invalidateModel();
+    return true;
 }
 bool isWall(const CProduct* p) {
     return p->isKindOf(ECI_Wall);
@@ -234,8 +302,41 @@ const CPropertyKeyRow kRows[] = {
              opening->setStateFlags(CProduct::SF_3DRepresentationInvalid);
              return true;
          }},
-    {.number = 108, .kind = EPropertyKind::Int, .applies = isRoof, .title = "Change Soffit Type"},
-    {.number = 109, .kind = EPropertyKind::Float, .applies = isRoof, .title = "Set Fascia Height"},
+    // The eave values of a roof or dormer; the next rebuild gives its sides the new eaves.
+    {.number = 108,
+     .kind = EPropertyKind::Int,
+     .applies = isRoof,
+     .title = "Change Soffit Type",
+     .readInt =
+         [](const CPropertyAccess& a, int& out) {
+             out = int(roofOf(a)->getRoofAttributes().soffitType);
+             return true;
+         },
+     .writeInt =
+         [](const CPropertyAccess& a, int v, const char*&) {
+             if (v < EST_SoffitSimple || v > EST_SoffitBasic)
+                 return false;
+             CRoofAttributes attributes = roofOf(a)->getRoofAttributes();
+             attributes.soffitType = ESoffitType(v);
+             return setRoofAttributes(a, attributes);
+         }},
+    {.number = 109,
+     .kind = EPropertyKind::Float,
+     .applies = isRoof,
+     .title = "Set Fascia Height",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = roofOf(a)->getRoofAttributes().fasciaHeight;
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             if (!std::isfinite(v) || v < 0.0f || v > 100.0f)
+                 return false;
+             CRoofAttributes attributes = roofOf(a)->getRoofAttributes();
+             attributes.fasciaHeight = v;
+             return setRoofAttributes(a, attributes);
+         }},
     // The side's base line as one block: 28 bytes of finite values with a direction.
     {.number = 110,
      .kind = EPropertyKind::Data,
@@ -255,10 +356,54 @@ const CPropertyKeyRow kRows[] = {
              roofSideOf(a)->setBaseInfo(info);
              return true;
          }},
-    {.number = 111, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Width"},
-    {.number = 112, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Side Angle"},
-    {.number = 113, .kind = EPropertyKind::Float, .applies = isDormer, .title = "Set Dormer Side Angle"},
-    {.number = 114, .kind = EPropertyKind::Float, .applies = isDormer, .recordsItself = true},
+    {.number = 111,
+     .kind = EPropertyKind::Float,
+     .applies = isDormer,
+     .title = "Set Dormer Width",
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = dormerOf(a)->getWidth();
+             return true;
+         },
+     .writeFloat =
+         [](const CPropertyAccess& a, float v, const char*&) {
+             // The width it has already is no edit.
+             if (!std::isfinite(v) || v < 0.0095f || v > 100.0f || v == dormerOf(a)->getWidth())
+                 return false;
+             return dormerOf(a)->_setWidth(v);
+         }},
+    // The cheeks' angles to the front in degrees; 114 sets both to one value. The dormer keeps
+    // tilts, which the records give back exactly.
+    {.number = 112,
+     .kind = EPropertyKind::Float,
+     .applies = isDormer,
+     .recordsItself = true,
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = dormerOf(a)->getLeftSideAngle();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return writeDormerAngles(a, &v, nullptr); }},
+    {.number = 113,
+     .kind = EPropertyKind::Float,
+     .applies = isDormer,
+     .recordsItself = true,
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = dormerOf(a)->getRightSideAngle();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return writeDormerAngles(a, nullptr, &v); }},
+    {.number = 114,
+     .kind = EPropertyKind::Float,
+     .applies = isDormer,
+     .recordsItself = true,
+     .readFloat =
+         [](const CPropertyAccess& a, float& out) {
+             out = dormerOf(a)->getLeftSideAngle();
+             return true;
+         },
+     .writeFloat = [](const CPropertyAccess& a, float v, const char*&) { return writeDormerAngles(a, &v, &v); }},
     // Rows 122 to 126 edit one segment of a side, its index in the key's index.
     {.number = 122,
      .kind = EPropertyKind::Int,

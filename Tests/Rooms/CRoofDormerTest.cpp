@@ -4,6 +4,8 @@
 #include "Core/Rooms/CRoofDormer.h"
 
 #include "Core/Commands/COperationData.h"
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Model/Products/EOper.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofBuilder.h"
@@ -355,6 +357,94 @@ TEST(RoofDormer, aDormerMoveAndTheRebuildsItCausesAreOneUndoableStep) {
     ASSERT_EQ(dormersOf(*a).size(), 1u);
     EXPECT_TRUE(hasOuterFace(*dormer->getRoofSide(1)));
     EXPECT_TRUE(p.stack().canRedo());
+}
+
+// The roof page's eave and dormer rows through the controller, as the page sends them: each edit
+// and the rebuild it causes are one step, undone to the document before and redone to the one
+// after; linked angles move both cheeks.
+TEST(RoofDormer, eaveAndDormerValuesEditAsOneStepEach) {
+    struct Case {
+        const char* what;
+        bool onDormer;
+        unsigned key;
+        float value;
+        bool linked;
+        const char* title;
+        float width, left, right;  // the dormer after the edit; the roof's edits keep 2, 90, 90
+        int soffit;
+        float fascia;
+    };
+    const Case cases[] = {
+        {"soffit type", false, 108, 3.0f, false, "Change Soffit Type", 2.0f, 90.0f, 90.0f, EST_SoffitBasic, 0.25f},
+        {"fascia height", false, 109, 0.4f, false, "Set Fascia Height", 2.0f, 90.0f, 90.0f, EST_SoffitSimple, 0.4f},
+        {"dormer width", true, 111, 1.5f, false, "Set Dormer Width", 1.5f, 90.0f, 90.0f, EST_SoffitSimple, 0.25f},
+        {"left angle", true, 112, 100.0f, false, "Set Dormer Side Angle", 2.0f, 100.0f, 90.0f, EST_SoffitSimple,
+         0.25f},
+        {"right angle", true, 113, 80.0f, false, "Set Dormer Side Angle", 2.0f, 90.0f, 80.0f, EST_SoffitSimple, 0.25f},
+        {"linked angles", true, 112, 95.0f, true, "Set Dormer Side Angle", 2.0f, 95.0f, 95.0f, EST_SoffitSimple,
+         0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DormerProject p;
+        CObjPointer<CRoof> roof = p.roofAt(Ogre::Vector3::ZERO);
+        CObjPointer<CRoofDormer> dormer = p.dormer(*roof, Ogre::Vector3(0.0f, 2.0f, 1.0f), 2.0f);
+        p.rebuild();
+        ASSERT_EQ(dormersOf(*roof).size(), 1u);
+        CSelection* selection = p.project->getSelection();
+        // The roof's values reach it through a selected side, as a click on the roof gives.
+        selection->selectProduct(c.onDormer ? CObjPointer<CProduct>(dormer.get())
+                                            : CObjPointer<CProduct>(p.sideAlong(*roof, 1, 0)));
+        // The controller links the cheeks until told otherwise.
+        p.controller->setValueForPropertyKey(EMI_ReferencedRoofs, 115, c.linked ? 1 : 0);
+        p.stack().removeAllActions();
+        expectOneUndoStep(
+            *p.project, p.stack(),
+            [&] {
+                return c.key == 108 ? p.controller->setValueForPropertyKey(EMI_ReferencedRoofs, c.key, int(c.value))
+                                    : p.controller->setValueForPropertyKey(EMI_ReferencedRoofs, c.key, c.value);
+            },
+            c.title,
+            [&] {
+                const CRoofAttributes& eave = roof->getRoofAttributes();
+                EXPECT_EQ(eave.soffitType, ESoffitType(c.soffit));
+                EXPECT_FLOAT_EQ(eave.fasciaHeight, c.fascia);
+                EXPECT_FLOAT_EQ(dormer->getWidth(), c.width);
+                EXPECT_NEAR(dormer->getLeftSideAngle(), c.left, 1e-3f);
+                EXPECT_NEAR(dormer->getRightSideAngle(), c.right, 1e-3f);
+                ASSERT_EQ(dormersOf(*roof).size(), 1u) << "the dormer still fits";
+            },
+            [&] { p.commands->rebuildAllRoofs(); },
+            [](const std::string& x, const std::string& y) { return x == y ? std::string() : firstDifference(x, y); });
+    }
+}
+
+// Values a roof or dormer cannot take, a locked dormer and values it has already are refused and
+// leave no step.
+TEST(RoofDormer, refusedEaveAndDormerValuesLeaveNoStep) {
+    DormerProject p;
+    CObjPointer<CRoof> roof = p.roofAt(Ogre::Vector3::ZERO);
+    CObjPointer<CRoofDormer> dormer = p.dormer(*roof, Ogre::Vector3(0.0f, 2.0f, 1.0f), 2.0f);
+    p.rebuild();
+    const std::string before = documentOf(*p.project);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const int soffit : {-1, 4, int(EST_SoffitSimple)})
+        EXPECT_FALSE(p.commands->setValueForKey(roof.get(), nullptr, 108, soffit)) << soffit;
+    for (const float fascia : {nan, -0.1f, 100.5f, 0.25f})
+        EXPECT_FALSE(p.commands->setValueForKey(roof.get(), 109, fascia)) << fascia;
+    for (const float width : {nan, 0.001f, 101.0f, 2.0f})
+        EXPECT_FALSE(p.commands->setValueForKey(dormer.get(), 111, width)) << width;
+    for (const unsigned key : {112u, 113u, 114u})
+        for (const float angle : {nan, 2.9f, 177.5f, 90.0f})
+            EXPECT_FALSE(p.commands->setValueForKey(dormer.get(), key, angle)) << key << " " << angle;
+    EXPECT_FALSE(p.commands->setValueForKey(roof.get(), 111, 1.0f)) << "a roof has no dormer width";
+    dormer->setLocked(true);
+    EXPECT_FALSE(p.commands->setValueForKey(dormer.get(), 111, 1.5f));
+    EXPECT_FALSE(p.commands->setValueForKey(dormer.get(), 112, 100.0f));
+    dormer->setLocked(false);
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // The inspector's roof page in a document window: the segment table of the selected side top
 // first, one segment selection per row click and none from the refresh, the add and remove
 // buttons and their limits, and the segment fields that edit the selected segment.
-#include "Core/Rooms/CRoof.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofDormer.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Tests/Shell/ObjectPagesFixture.h"
+#include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/IPRoofController.h"
 #include "UI/Qt/IRoofSegmentsTableModel.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QItemSelectionModel>
@@ -188,6 +192,69 @@ TEST_F(InspectorRoofPage, segmentCountLimits) {
     EXPECT_FALSE(button("RoofSegmentAddAbove")->isEnabled());
     EXPECT_FALSE(button("RoofSegmentAddBelow")->isEnabled());
     EXPECT_TRUE(button("RoofSegmentDelete")->isEnabled());
+}
+
+// The roof's soffit and fascia through a selected side, and a dormer's width and cheek angles,
+// each typed or clicked once and one undo step; linked angles send both keys, unlinked only one.
+TEST_F(InspectorRoofPage, soffitFasciaAndDormerControlsEditTheirRoofEachAsOneStep) {
+    addRoof({3.0f});
+    CObjPointer<CRoofDormer> dormer =
+        CRoofDormer::createRoofDormer(m_roof.get(), Ogre::Vector3(2.0f, 2.5f, 0.5f), 3.1415927f, 1.0f, 0.0f, 0.0f);
+    m_roof->addProduct(dormer.get());
+    m_roof->invalidateModel();
+    refreshAll();
+    ASSERT_EQ(dormer->getParent(), m_roof.get()) << "the dormer fits the roof";
+
+    select({m_sides[0].get()});
+    auto* soffit = child<quillo::ICustomSegmentedControl>(m_page, "RoofSoffitType");
+    QLineEdit* fascia = child<QLineEdit>(m_page, "RoofFasciaHeight");
+    ASSERT_TRUE(soffit && fascia);
+    EXPECT_TRUE(soffit->isEnabled());
+    EXPECT_EQ(soffit->selectedSegmentTag(), int(EST_SoffitSimple));
+    EXPECT_TRUE(fascia->isEnabled());
+    EXPECT_TRUE(fascia->text().startsWith(lengthText(0.25))) << fascia->text().toStdString();
+    EXPECT_TRUE(child<QGroupBox>(m_page, "RoofDormerBox")->isHidden()) << "no dormer selected";
+
+    m_page->sent.clear();
+    expectOneStep(
+        [&] {
+            int x = 0;
+            while (x < soffit->width() && soffit->segmentAt(x) != 3)
+                ++x;
+            QTest::mouseClick(soffit, Qt::LeftButton, {}, QPoint(x + 4, soffit->height() / 2));
+        },
+        [&] {
+            EXPECT_EQ(m_roof->getRoofAttributes().soffitType, EST_SoffitBasic);
+            EXPECT_EQ(soffit->selectedSegmentTag(), int(EST_SoffitBasic));
+        });
+    ASSERT_FALSE(m_page->sent.empty());
+    EXPECT_EQ(m_page->sent[0], (SentValue{1005, 108, 3, {}}));
+    expectOneStep([&] { typeInto(fascia, lengthText(0.3)); },
+                  [&] { EXPECT_NEAR(m_roof->getRoofAttributes().fasciaHeight, 0.3f, 1e-4f); });
+
+    select({dormer.get()});
+    EXPECT_FALSE(child<QGroupBox>(m_page, "RoofDormerBox")->isHidden());
+    EXPECT_TRUE(child<QLineEdit>(m_page, "DormerWidth")->isEnabled());
+    expectOneStep([&] { typeInto(child<QLineEdit>(m_page, "DormerWidth"), lengthText(0.8)); },
+                  [&] { EXPECT_NEAR(dormer->getWidth(), 0.8f, 1e-4f); });
+    m_page->sent.clear();
+    expectOneStep([&] { typeInto(child<QLineEdit>(m_page, "DormerLeftAngle"), "100"); },
+                  [&] {
+                      EXPECT_NEAR(dormer->getLeftSideAngle(), 100.0f, 1e-3f);
+                      EXPECT_NEAR(dormer->getRightSideAngle(), 100.0f, 1e-3f) << "linked";
+                  });
+    EXPECT_EQ(m_page->sent, (std::vector<SentValue>{{1005, 112, 100, {}}, {1005, 113, 100, {}}}));
+    child<QCheckBox>(m_page, "DormerSyncAngles")->setChecked(false);
+    m_page->sent.clear();
+    expectOneStep([&] { typeInto(child<QLineEdit>(m_page, "DormerRightAngle"), "80"); },
+                  [&] {
+                      EXPECT_NEAR(dormer->getLeftSideAngle(), 100.0f, 1e-3f);
+                      EXPECT_NEAR(dormer->getRightSideAngle(), 80.0f, 1e-3f);
+                  });
+    EXPECT_EQ(m_page->sent, (std::vector<SentValue>{{1005, 113, 80, {}}}));
+
+    select({m_sides[0].get()});
+    EXPECT_TRUE(child<QGroupBox>(m_page, "RoofDormerBox")->isHidden()) << "the box goes with the dormer";
 }
 
 } // namespace

@@ -296,7 +296,13 @@ void IPRoofController::sendDormerAngle(QWidget* sender, bool left) {
         return;
     const Kit::Action& first = act(left ? "setDormerLeftAngle" : "setDormerRightAngle");
     const Kit::Action& second = act(left ? "setDormerRightAngle" : "setDormerLeftAngle");
-    if (Kit::sendFloat(this, first, float(degrees)) && m_dormerSyncAngles->isChecked())
+    // The controller links the cheeks by itself unless told otherwise: the box decides.
+    CProject* project = inspectingProject();
+    if (UIController* controller = project ? project->getUIController() : nullptr)
+        controller->setValueForPropertyKey(EMI_ReferencedRoofs, EPropertyKey(115), m_dormerSyncAngles->isChecked() ? 1 : 0);
+    // Linked, the other side follows also when this side already has the angle.
+    Kit::sendFloat(this, first, float(degrees));
+    if (m_dormerSyncAngles->isChecked())
         Kit::sendFloat(this, second, float(degrees));
 }
 

@@ -10,8 +10,12 @@
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/ICustomSegmentedControl.h"
+#include "UI/Qt/IInspectorController.h"
+#include "UI/Qt/IInspectorSubview.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/IRulerView.h"
 #include "UI/Qt/IZoomView.h"
@@ -28,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -71,6 +76,47 @@ void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString&
     }
 }
 
+// The Object tab's opening and roof pages, each shown in turn as a click on a door or a roof
+// shows it, and where their fields lie; then the page that showed comes back.
+void printObjectPageFields(IMainWindow* window) {
+    IInspectorController* inspector = window->getEmbeddedInspector();
+    IPProductController* object = inspector ? inspector->productController() : nullptr;
+    if (!object || !object->isVisible())
+        return;
+    const int shown = object->subPageView()->currentIndex();
+    struct Field {
+        int tag;
+        const char* name;
+        const char* objectName;
+    };
+    static const Field kFields[] = {{3, "doorwidth", "OpeningWidth"},
+                                    {8, "soffit", "RoofSoffitType"},
+                                    {8, "fascia", "RoofFasciaHeight"}};
+    for (const Field& field : kFields) {
+        object->switchSubViewTo(field.tag);
+        IInspectorSubview* page = object->subPage(field.tag);
+        page->updateControls();
+        QCoreApplication::processEvents();
+        QWidget* control = page->findChild<QWidget*>(field.objectName);
+        printFrame(field.name, control, window);
+        // Each soffit type's segment, by its tag.
+        if (auto* segments = dynamic_cast<ICustomSegmentedControl*>(control); segments && segments->isVisible()) {
+            const QPoint origin = segments->mapTo(window, QPoint(0, 0));
+            for (int x = 0; x < segments->width(); ++x) {
+                const int segment = segments->segmentAt(x);
+                if (segment < 0 || (x > 0 && segments->segmentAt(x - 1) == segment))
+                    continue;
+                int end = x;
+                while (end + 1 < segments->width() && segments->segmentAt(end + 1) == segment)
+                    ++end;
+                std::printf("soffit%d %d %d %d %d\n", segments->tagOfSegment(segment), origin.x() + x, origin.y(),
+                            end - x + 1, segments->height());
+            }
+        }
+    }
+    object->switchSubViewTo(shown);
+}
+
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     MyDocument* document = delegate.frontDocument();
     IMainWindow* window = document ? document->getMainWindowController() : nullptr;
@@ -112,6 +158,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     for (const auto& [name, object] : {std::pair{"thickness", "InspectorWallThickness"},
                                        std::pair{"curvature", "InspectorWallCurvature"}})
         printFrame(name, window->findChild<QWidget*>(object), window);
+    printObjectPageFields(window);
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
