@@ -196,6 +196,7 @@ int quilloMain(int argc, char** argv) {
             IAppDelegate delegate;
             status = delegate.applicationWillFinishLaunching();
             if (status == 0) {
+                delegate.reopenAutosavedDocuments();
                 for (const std::string& file : files)
                     delegate.openDocument(file);
                 delegate.openUntitledIfWanted();
