@@ -1,10 +1,14 @@
 #include "UI/Qt/IProgressSheetController.h"
 
+#include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/CXProgressCallbackQt.h"
 #include "UI/Qt/IProgressDialogController.h"
+#include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IProgressWindow.h"
+#include "UI/Qt/UIControllerQt.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -273,6 +277,44 @@ TEST_F(ProgressSuspends, queuedActivitiesWaitWhileAProgressWindowIsUp) {
     EXPECT_FALSE(ran);
     dialog.close();
     EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 5000));
+}
+
+// A queued activity of the core reporting percentages: the window's sheet shows its estimate and
+// its Cancel reaches the activity's token.
+TEST_F(ProgressSuspends, aQueuedActivityShowsTheWindowModalSheetAndCancelCancelsItsToken) {
+    quillo::MyDocument* document = m_delegate.newDocument();
+    quillo::IMainWindow* window = document->getMainWindowController();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    double now = 0.0;
+    window->getProgressController()->setClock([&now] { return now; });
+    auto* bridge = static_cast<quillo::UIControllerQt*>(document->getProject()->getUIController());
+    bool ran = false;
+    bridge->queueActivity([&] {
+        bridge->showProgressDlgAsync();
+        IProgressWindow* sheet = bridge->getProgressDialog();
+        EXPECT_NE(sheet, nullptr);
+        if (sheet) {
+            EXPECT_EQ(sheet->titleField()->text().toStdString(), "Importing...");
+            EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(sheet->parentWidget(), window);
+            now = 1.0;
+            bridge->setProgressValue(10);
+            EXPECT_EQ(sheet->subtitleField()->text().toStdString(), CXLocalizedString("estimating..."));
+            now = 10.0;
+            bridge->setProgressValue(25);
+            EXPECT_EQ(sheet->subtitleField()->text().toStdString(), CXLocalizedRemainingTimeString(30));
+            const pplx::cancellation_token token = bridge->getProgressCancellationToken();
+            EXPECT_FALSE(token.is_canceled());
+            sheet->cancelButton()->click();
+            EXPECT_TRUE(token.is_canceled());
+        }
+        bridge->closeProgressDlg();
+        EXPECT_EQ(bridge->getProgressDialog(), nullptr);
+        ran = true;
+        return pplx::task_from_result();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 10000));
+    EXPECT_FALSE(IProgressWindow::isAnyUp());
 }
 
 } // namespace

@@ -46,6 +46,8 @@ public:
     bool wasCancelled() const { return m_cancelRequested; }
     void setTitle(const std::string& title);
     void setDynamicRemainingTime(bool dynamic) { m_data.bRemainingTimeDynamic = dynamic; }
+    // The clock of the estimate from the next begin on; an empty one is the default clock.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
     void cancelClicked();
     zelkcore::IProgressCallback* getCallback();
     // Shares the state of the current source: a later Cancel reaches it.
