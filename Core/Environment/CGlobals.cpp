@@ -18,6 +18,7 @@
 #include "Core/Linux/CInstanceLock.h"
 #include "Core/Materials/CHatchPatternManager.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Qt/StatisticsCollectorQt.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Core/View3D/CSceneManagerFactory.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -117,7 +118,7 @@ void CGlobals::setGeometryLibraryManager(std::unique_ptr<CGeometryLibraryManager
 
 // --- Start-up ---
 
-bool CGlobals::init(bool) {
+bool CGlobals::init(bool createStatisticsCollector) {
     if (m_root) {
         CXLogMessage(0, "CGlobals: the engine is running already");
         return m_pOgreSceneManager != nullptr;
@@ -130,7 +131,9 @@ bool CGlobals::init(bool) {
     s_restoreRolledBack = CLibrariesBackuper::checkAndRollBackRecoveryCopy();
     if (m_importTaskManager)
         m_importTaskManager->init();
-    // No usage-statistics collector is made here: without one every event is dropped.
+    // Without a collector every event is dropped; the one made on request drops them too.
+    if (createStatisticsCollector && !m_statisticsCollector)
+        m_statisticsCollector = std::make_unique<StatisticsCollectorQt>();
     m_geometryLibraryManager = std::make_unique<CGeometryLibraryManager>();
 
     const std::string& resources = CXSettings::getApplicationResourcesPath();

@@ -16,6 +16,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/I3DView.h"
+#include "UI/Qt/IProgressWindow.h"
 #include "UI/Qt/UIControllerQt.h"
 
 #include <OgreCamera.h>
@@ -24,7 +25,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -387,15 +390,15 @@ TEST_F(CameraWindow, theBridgeAnswersWhatTheWindowHasAndRefusesTheRest) {
 
     EXPECT_FALSE(controller->getProgressCancellationToken().is_cancelable());
     controller->showProgressDlgAsync();
-    QProgressDialog* dialog = controller->getProgressDialog();
+    quillo::IProgressWindow* dialog = controller->getProgressDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->labelText().toStdString(), "Importing...");
+    EXPECT_EQ(dialog->titleField()->text().toStdString(), "Importing...");
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     controller->setProgressValue(50);
-    EXPECT_EQ(dialog->value() * 2, dialog->maximum() - dialog->minimum());
+    EXPECT_EQ(dialog->progressBar()->value() * 2, dialog->progressBar()->maximum() - dialog->progressBar()->minimum());
     const pplx::cancellation_token token = controller->getProgressCancellationToken();
     EXPECT_FALSE(token.is_canceled());
-    // What its Cancel button sends.
-    Q_EMIT dialog->canceled();
+    dialog->cancelButton()->click();
     EXPECT_TRUE(token.is_canceled());
     controller->closeProgressDlg();
     EXPECT_EQ(controller->getProgressDialog(), nullptr);

@@ -269,7 +269,6 @@ int IAppDelegate::autosaveDelay() const {
     return std::max(interval, 0);
 }
 
-void IAppDelegate::checkForUpdate() { QDesktopServices::openUrl(QUrl("https://quillo.example/download")); }
 
 void IAppDelegate::convertPDFrepsToSvg() {
     const std::string folder = CResourceLocator::constructUserPath(CResourceLocator::Images, "");

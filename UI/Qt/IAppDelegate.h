@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
+class QAction;
 class QColor;
+class QFileDialog;
 class QImage;
+class QMenu;
 class QModelIndex;
 class QPixmap;
 class QPoint;
 class QRect;
 class QTreeView;
+class QUrl;
 class QWidget;
 
 namespace zelkcore {
@@ -30,6 +35,7 @@ class IInspectorController;
 class ILibraryController;
 class IMainWindow;
 class IMainWindowToolbar;
+class IProgressDialogController;
 class MyDocument;
 
 // The application's delegate and document controller: it starts the core environment once, keeps
@@ -131,6 +137,92 @@ public:
     // Tears down the documents and the interface objects; runs once.
     void destroy();
 
+    // --- Application commands ---
+    // Whether the menu action is the application's, the same in every window's menu bar.
+    static bool isApplicationAction(const std::string& action);
+    // Titles and enables such an item; its answer.
+    bool validateApplicationItem(QAction* item);
+    void performApplicationAction(const std::string& action);
+    // What every menu goes through when it is built: "<ApplicationName>" in the titles of the
+    // about, quit, hide and help items becomes the application's name (the base name for the
+    // product page), separators at the start, doubled or at the end go, and so do the items of
+    // the web pages, feedback and, outside development mode, the development import.
+    static void editionDependModifyMenu(QMenu* menu);
+
+    // The local help pages' folder.
+    static std::string getHelpBookFolder();
+    // The help page holding the anchor (a help id), the contents page for one no page holds;
+    // empty without pages. Only letters, digits, "_", "-" and "." make an anchor.
+    static std::string helpPageForAnchor(const std::string& anchor);
+    // Opens the help at that anchor; false when there is no page to open.
+    static bool showHelpWithAnchor(const std::string& anchor);
+    // Every address the application opens goes here; tests take them instead of the desktop.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    static void setUrlOpener(UrlOpener opener);
+    static bool openUrl(const QUrl& url);
+    // The product's web page, from the settings ("VSProductSiteURL").
+    static std::string productSiteURL();
+
+    // The help instructor window is made elsewhere: these calls reach it once it is wired, and
+    // its items stay disabled until then.
+    struct HelpInstructorHooks {
+        std::function<bool()> isVisible;
+        // Shows it (with the help id of the front window's tool) or hides it.
+        std::function<void(bool show, const std::string& helpID)> show;
+    };
+    void setHelpInstructorHooks(HelpInstructorHooks hooks) { m_helpInstructor = std::move(hooks); }
+    bool canMakeHelpInstructor() const { return bool(m_helpInstructor.show); }
+    bool isHelpInstructorVisible() const;
+    // Nothing when it already is as asked.
+    void showHelpInstructor(bool show);
+    // Follows the stored setting ("APShowHelpInstructor"), then inverts it.
+    void showOrHideHelpInstructor();
+
+    // There is no updater on this platform: the answers say so and the setters change nothing.
+    bool isUpdaterValid() const { return false; }
+    bool updaterAutoChecksForUpdates() const { return false; }
+    void setUpdaterAutoChecksForUpdates(bool) {}
+    int updaterUpdateCheckInterval() const { return 0; }
+    void setUpdaterUpdateCheckInterval(int) {}
+
+    // Runs the about panel until a key or a click closes it.
+    void aboutWindow();
+
+    // --- Documents autosaved before the program last ended ---
+    // Offers each copy in the "Autosave" folder: Open reopens it as an untitled document, Delete
+    // (asked again) removes it, Cancel keeps it for the next start. A copy that cannot be read is
+    // reported and kept.
+    void reopenAutosavedDocuments();
+    // The name a reopened document is offered under: the file's own name, or for an untitled one
+    // "Untitled.qlzd", then "Untitled 2.qlzd" and so on within one run.
+    static std::string reopenDisplayName(const std::string& fileName);
+    static void resetReopenCounter();
+
+    // The windows not built yet: a command whose window cannot be made is disabled.
+    enum class ForwardWindow { Preferences, Downloads, Welcome, Warehouse3D, Assistant };
+    virtual bool canMakeWindow(ForwardWindow) const { return false; }
+
+    // --- Library backup and restore ---
+    // Whether no modal window and no progress window is up, as both commands need.
+    static bool canRunLibraryCommand();
+    // Asks where to back the user's library up to, writes the zip there and tells how it went.
+    void backupLibrary();
+    // Writes the backup beside `path` and renames it over it, so that a file there stays whole
+    // until the new one is complete; the temporary file of a failed or cancelled backup goes.
+    // A missing folder fails with nothing written. `cancelled` tells a Cancel from a failure.
+    bool backupLibraryToFile(const std::string& path, bool withPreviews, IProgressDialogController* progress,
+                             bool& cancelled);
+    // Asks for a backup and restores it, merging or replacing as the panel's check box says.
+    void restoreLibrary();
+    // A replacing restore with documents open asks once and closes them all first; false when the
+    // user declined, kept a document, cancelled, or the restore failed.
+    bool restoreLibraryClosingDocuments(const std::string& path, bool replaceMode);
+    bool restoreLibraryFromFile(const std::string& path, bool replaceMode);
+    // Answers the backup and restore panels instead of showing them: the chosen path, empty for
+    // Cancel; the panel's check box may be changed. An empty function shows them again.
+    using LibraryPanelAnswerer = std::function<std::string(QFileDialog& panel, QCheckBox& box)>;
+    static void setLibraryPanelAnswerer(LibraryPanelAnswerer answerer);
+
     // --- The toolbar configuration every document window shares ---
     // The settings key it is stored under.
     static constexpr const char* kSharedToolbarKey = "SharedToolbar3.0";
@@ -204,6 +296,7 @@ private:
     std::unique_ptr<IFloatingWindowController> m_floatingInspectorWnd;
     std::unique_ptr<ILibraryController> m_floatingLibrary;
     std::unique_ptr<IFloatingWindowController> m_floatingLibraryWnd;
+    HelpInstructorHooks m_helpInstructor;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
     std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;

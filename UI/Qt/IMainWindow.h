@@ -45,6 +45,7 @@ class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
 class IPitchCtrlView;
+class IProgressSheetController;
 class IInspectorContentView;
 class IInspectorController;
 class ILibraryController;
@@ -426,6 +427,8 @@ public:
     void performToolbarAction(const std::string& action, int tag = -1);
     // The menu rules for a pop-up's item; actions nothing here receives are disabled.
     bool validateToolbarMenuItem(QAction* item);
+    // The window's progress sheet, made on first use and kept.
+    IProgressSheetController* getProgressController();
 
 protected:
     bool event(QEvent* event) override;
@@ -530,6 +533,7 @@ private:
     IMainWindowToolbar* m_toolbar = nullptr;
     bool m_toolbarValidationQueued = false;
     char m_toolbarObserver = 0;
+    std::shared_ptr<IProgressSheetController> m_progressController;
 };
 
 } // namespace quillo

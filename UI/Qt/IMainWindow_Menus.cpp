@@ -72,12 +72,14 @@ constexpr const char* kView = "View";
 constexpr const char* kPlan = "Plan";
 constexpr const char* k3D = "&3D View";
 constexpr const char* kWindow = "Window";
+constexpr const char* kHelp = "Help";
 
 const std::vector<MenuRow>& menuRows() {
     static const std::vector<MenuRow> rows = [] {
         std::vector<MenuRow> r = {
             {kFile, "newDocument", "New", "", 0, "", QKeySequence::New},
             {kFile, "openDocument", "Open...", "", 0, "", QKeySequence::Open},
+            {kFile, "runAssistant", "New from Assistant..."},
             {kFile, ""},
             {kFile, "performClose", "Close", "", 0, "", QKeySequence::Close},
             {kFile, "saveDocument", "Save", "", 0, "", QKeySequence::Save},
@@ -87,6 +89,9 @@ const std::vector<MenuRow>& menuRows() {
             {"File/Insert", "insertImage", "Image...", "", 402},
             {"File/Share", "toFacebook", "Facebook..."},
             {"File/Share", "toVimeo", "Vimeo..."},
+            {kFile, ""},
+            {kFile, "backupLibrary", "Back Up Library..."},
+            {kFile, "restoreLibrary", "Restore Library..."},
             {kFile, ""},
             {kFile, "terminate", "Quit", "", 0, "", QKeySequence::Quit},
 
@@ -109,6 +114,8 @@ const std::vector<MenuRow>& menuRows() {
             {kEdit, ""},
             {kEdit, "addObjectsToLibrary", "Add to Library"},
             {kEdit, "editLightsMainMenu", "Edit Lights..."},
+            {kEdit, ""},
+            {kEdit, "showAppPreferencesWindow", "Preferences...", "", 0, "Ctrl+,"},
 
             {kView, "@viewModes"},
             {kView, "switchToSplitMode", "Split View"},
@@ -253,6 +260,18 @@ const std::vector<MenuRow>& menuRows() {
             {kWindow, "show3DCamerasInspector", "Cameras Inspector"},
             {kWindow, "show3DInspector", "Light Inspector"},
             {kWindow, "showBuildingInspector", "Building Inspector"},
+            {kWindow, ""},
+            {kWindow, "showDownloadsWindow", "Downloads"},
+            {kWindow, "showWelcomeDialog", "Welcome"},
+            {kWindow, "libShowWarehouse3D", "3D Warehouse"},
+
+            {kHelp, "showHelp", "<ApplicationName> Help", "", 0, "F1"},
+            {kHelp, "showOrHideHelpInstructor", "Show Help Instructor", "cmd_ShowHelpInstructor"},
+            {kHelp, "showTutorialWindow", "Tutorial"},
+            {kHelp, ""},
+            {kHelp, "checkForUpdate", "Check for Update..."},
+            {kHelp, ""},
+            {kHelp, "aboutWindow", "About <ApplicationName>"},
         };
         r.insert(r.end(), rest.begin(), rest.end());
         return r;
@@ -449,6 +468,8 @@ void IMainWindow::buildMenus() {
         });
         m_menuActions.emplace_back(action, item);
     }
+    for (QAction* top : menuBar()->actions())
+        IAppDelegate::editionDependModifyMenu(top->menu());
     // The sharing submenu's parent item carries the action that Note C validates.
     if (QMenu* share = menuAt("File/Share")) {
         share->menuAction()->setObjectName(QStringLiteral("sendDocViaService"));
@@ -514,6 +535,10 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     if (!item)
         return false;
     const std::string action = item->objectName().toStdString();
+    if (IAppDelegate::isApplicationAction(action)) {
+        IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+        return app ? app->validateApplicationItem(item) : answer(item, false);
+    }
     // The application's own items need no project.
     if (action == "newDocument" || action == "openDocument" || action == "terminate" || action == "performClose")
         return answer(item, true);
@@ -888,6 +913,11 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
     // A shortcut may come while the item's last validation is out of date.
     if (sender && !validateMenuItem(sender))
         return;
+    if (IAppDelegate::isApplicationAction(action)) {
+        if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+            app->performApplicationAction(action);
+        return;
+    }
     // The application's own commands.
     if (action == "newDocument" || action == "openDocument" || action == "terminate") {
         IAppDelegate* app = IAppDelegate::sharedAppDelegate();

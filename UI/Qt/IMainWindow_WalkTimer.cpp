@@ -9,6 +9,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
+#include "UI/Qt/IProgressWindow.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -122,7 +123,8 @@ void IMainWindow::updateCamera() {
 }
 
 void IMainWindow::walkTimerTick() {
-    if (!m_view3D)
+    // Work behind a progress window pumps events; the camera waits until it is done.
+    if (!m_view3D || IProgressWindow::isAnyUp())
         return;
     const bool walking = is3DViewVisible() && CView3DKeyboardHandler::isAnyActionKeyPressed();
     // The last step after the keys went up ends keyboard walking.

@@ -16,6 +16,7 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IProgressWindow.h"
 #include "UI/Qt/UIControllerQt.h"
 
 #include <QFileDialog>
@@ -77,7 +78,13 @@ MyDocument::MyDocument() : m_undoStack(std::make_unique<CUndoStack>()) {
     m_autosaveName = IfcGloballyUniqueId::generateGUID();
     m_autosaveTimer = new QTimer(this);
     m_autosaveTimer->setSingleShot(true);
-    connect(m_autosaveTimer, &QTimer::timeout, this, [this] { autosave(); });
+    connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
+        // Work behind a progress window pumps events: a copy taken now could be half of it.
+        if (IProgressWindow::isAnyUp())
+            m_autosaveTimer->start();
+        else
+            autosave();
+    });
 }
 
 MyDocument::~MyDocument() {
@@ -496,6 +503,11 @@ void MyDocument::performActivity(std::function<void(ActivityDone done)> block) {
 void MyDocument::startNextActivity() {
     if (m_activityRunning || isSaving() || m_activities.empty())
         return;
+    // Work behind a progress window pumps events; what was queued starts after it.
+    if (IProgressWindow::isAnyUp()) {
+        QTimer::singleShot(50, this, [this] { startNextActivity(); });
+        return;
+    }
     std::function<void(ActivityDone)> block = std::move(m_activities.front());
     m_activities.pop_front();
     m_activityRunning = true;
@@ -586,6 +598,24 @@ bool MyDocument::saveDocumentAs() {
 
 std::string MyDocument::autosavePath() const {
     return CXSettings::getApplicationDataPath() + "/Autosave/" + displayName() + " " + m_autosaveName + ".qlzd";
+}
+
+bool MyDocument::reopenAutosavedCopy(const std::string& copyPath, const std::string& name,
+                                     const std::string& autosaveName, std::string& error) {
+    if (!m_pProject || !m_path.empty()) {
+        error = CXLocalizedString("The document could not be read.");
+        return false;
+    }
+    if (!readInto(*m_pProject, copyPath, false, error))
+        return false;
+    m_defaultDraftNameOverride = name;
+    if (!autosaveName.empty())
+        m_autosaveName = autosaveName;
+    updateChangeCount(0);
+    // The copy holds what the document holds now.
+    if (fs::path(autosavePath()) == fs::path(copyPath))
+        m_autosavedMark = m_changeMark;
+    return true;
 }
 
 void MyDocument::setAutosaveDelay(int seconds) {

@@ -95,6 +95,11 @@ public:
     // Writes a copy into the application data folder's "Autosave" folder; never over the file.
     void autosave();
     std::string autosavePath() const;
+    // Reads a copy autosaved in an earlier run into this untitled document. It stays untitled (named
+    // `name` unless that is empty), counts as unsaved, and takes the copy for its own autosave,
+    // which it replaces when it autosaves and removes when it is saved or closed unsaved.
+    bool reopenAutosavedCopy(const std::string& copyPath, const std::string& name, const std::string& autosaveName,
+                             std::string& error);
     // Starts the timer with the given delay in seconds; 0 stops it.
     void setAutosaveDelay(int seconds);
 

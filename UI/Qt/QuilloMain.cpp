@@ -2,6 +2,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -171,6 +172,13 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                   QString::fromStdString(CXLocalizedString("Hide Rulers")), "hiderulersitem", "viewmenu");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Units")), "unitsitem", "planmenu");
+    // Help ▸ About and File ▸ Back Up Library, for the application commands' tests.
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Help")),
+                  QString::fromStdString(CXLocalizedString("About")) + " " +
+                      QString::fromStdString(zelkcore::CXSettings::getFullApplicationName()),
+                  "aboutitem", "helpmenu");
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("File")),
+                  QString::fromStdString(CXLocalizedString("Back Up Library...")), "backupitem", "filemenu");
     if (QMenu* units = window->menuAt("Plan/Units")) {
         units->ensurePolished();
         units->adjustSize();
@@ -243,6 +251,7 @@ int quilloMain(int argc, char** argv) {
             IAppDelegate delegate;
             status = delegate.applicationWillFinishLaunching();
             if (status == 0) {
+                delegate.reopenAutosavedDocuments();
                 for (const std::string& file : files)
                     delegate.openDocument(file);
                 delegate.openUntitledIfWanted();

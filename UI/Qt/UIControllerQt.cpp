@@ -10,9 +10,9 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IProgressSheetController.h"
 #include "UI/Qt/MyDocument.h"
 
-#include <QProgressDialog>
 
 namespace quillo {
 
@@ -23,8 +23,6 @@ UIControllerQt::UIControllerQt(MyDocument* document)
 
 UIControllerQt::~UIControllerQt() {
     *m_alive = false;
-    if (m_progress)
-        delete m_progress.data();
 }
 
 CUndoManager* UIControllerQt::getUndoManager() const { return &m_undoManager; }
@@ -185,43 +183,41 @@ void UIControllerQt::queueActivity(std::function<pplx::task<void>()> activity) {
     });
 }
 
+IProgressSheetController* UIControllerQt::progressSheet() const {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    return window ? window->getProgressController() : nullptr;
+}
+
 void UIControllerQt::showProgressDlgAsync() {
     IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
-    if (!window || m_progress)
+    IProgressSheetController* sheet = progressSheet();
+    if (!sheet || m_progressShown)
         return;
-    m_progressCancel = std::make_unique<pplx::cancellation_token_source>();
-    auto* dialog = new QProgressDialog(QString::fromStdString(CXLocalizedString("Importing...")),
-                                       QString::fromStdString(CXLocalizedString("Cancel")), 0, 100, window);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
-    dialog->setValue(0);
-    pplx::cancellation_token_source* source = m_progressCancel.get();
-    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [source] { source->cancel(); });
-    m_progress = dialog;
-    dialog->open();
+    m_progressShown = true;
+    sheet->beginModalProgressSheetForWindow(window, CXLocalizedString("Importing..."));
 }
 
 void UIControllerQt::closeProgressDlg() {
-    if (m_progress) {
-        m_progress->close();
-        m_progress->deleteLater();
-    }
-    m_progress = nullptr;
+    if (!m_progressShown)
+        return;
+    m_progressShown = false;
+    if (IProgressSheetController* sheet = progressSheet())
+        sheet->endModalProgressSheet();
 }
 
 pplx::cancellation_token UIControllerQt::getProgressCancellationToken() const {
-    if (!m_progress || !m_progressCancel)
-        return pplx::cancellation_token::none();
-    return m_progressCancel->get_token();
+    IProgressSheetController* sheet = m_progressShown ? progressSheet() : nullptr;
+    return sheet ? sheet->getCancellationToken() : pplx::cancellation_token::none();
 }
 
-QProgressDialog* UIControllerQt::getProgressDialog() const { return m_progress.data(); }
+IProgressWindow* UIControllerQt::getProgressDialog() const {
+    IProgressSheetController* sheet = m_progressShown ? progressSheet() : nullptr;
+    return sheet && sheet->isSheetUp() ? sheet->sheet() : nullptr;
+}
 
 void UIControllerQt::setProgressValue(double percent) {
-    if (m_progress)
-        m_progress->setValue(int(std::clamp(percent, 0.0, 100.0)));
+    if (IProgressSheetController* sheet = m_progressShown ? progressSheet() : nullptr)
+        sheet->shouldCancelWhileSetProgress(float(percent / 100.0));
 }
 
 } // namespace quillo

@@ -7,10 +7,11 @@
 
 #include <memory>
 
-class QProgressDialog;
 
 namespace quillo {
 
+class IProgressSheetController;
+class IProgressWindow;
 class MyDocument;
 
 // The core's bridge to one document: the project owns it; it hands the core the document's undo
@@ -44,22 +45,24 @@ public:
     // group and one activity of the document; a failing, throwing or cancelled one closes its
     // group and lets the next run.
     void queueActivity(std::function<pplx::task<void>()> activity) override;
-    // A window-modal "Importing..." dialog whose Cancel cancels the progress token.
+    // The window's progress sheet titled "Importing..."; its Cancel cancels the progress token.
     void showProgressDlgAsync() override;
     void closeProgressDlg() override;
-    // Empty without a window or an open dialog.
+    // Empty without a window or an open sheet.
     pplx::cancellation_token getProgressCancellationToken() const override;
+    // A percentage: the sheet gets a hundredth of it.
     void setProgressValue(double percent) override;
 
     MyDocument* getDocument() const { return m_document; }
-    // The dialog while it is open.
-    QProgressDialog* getProgressDialog() const;
+    // The sheet's window while it is up.
+    IProgressWindow* getProgressDialog() const;
 
 private:
     MyDocument* m_document;
     mutable zelkcore::CUndoManagerQt m_undoManager;
-    QPointer<QProgressDialog> m_progress;
-    std::unique_ptr<pplx::cancellation_token_source> m_progressCancel;
+    // The sheet controller of the window this controller showed the sheet on.
+    IProgressSheetController* progressSheet() const;
+    bool m_progressShown = false;
     // Activities still queued when the controller goes find it gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
