@@ -3,6 +3,7 @@
 // to every tool button's new state, and the toolbar repainted. Needs an X server.
 
 #include "BenchShell.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/E2DTool.h"
@@ -77,6 +78,22 @@ void BM_ToolChangeToEveryButtonRepainted(benchmark::State& state) {
     state.counters["items"] = env.items;
 }
 BENCHMARK(BM_ToolChangeToEveryButtonRepainted)->Unit(benchmark::kMicrosecond);
+
+// The same changes reaching every button, without the repaint.
+void BM_ToolChangeToEveryButton(benchmark::State& state) {
+    ToolChoiceEnvironment& env = environment();
+    CView2DBaseResourcer* plan = env.started ? env.window->getPlanController() : nullptr;
+    if (!plan) {
+        state.SkipWithError("no engine or no window");
+        return;
+    }
+    bool wall = false;
+    for (auto _ : state) {
+        wall = !wall;
+        plan->setCurrent2DTool(wall ? E2DT_CreateWall : E2DT_CreateRoom, true);
+    }
+}
+BENCHMARK(BM_ToolChangeToEveryButton)->Unit(benchmark::kMicrosecond);
 
 // The toolbar repainted alone, with no change.
 void BM_ToolbarRepaintAlone(benchmark::State& state) {
