@@ -270,9 +270,14 @@ TEST_F(ToolbarTest, ClickingAToolButtonMakesItsToolCurrent) {
         ASSERT_TRUE(clickXPointer(centre.x(), centre.y()));
         QTest::qWait(150);
     };
+    // The first click starts the wall for one use, a second makes it stay.
+    click(wall);
+    EXPECT_EQ(window->getPlanController()->getCurrent2DTool(), E2DT_CreateWallOnce);
+    EXPECT_TRUE(wall->isOneUse());
     click(wall);
     EXPECT_EQ(window->getPlanController()->getCurrent2DTool(), E2DT_CreateWall);
     EXPECT_TRUE(wall->isActive());
+    EXPECT_FALSE(wall->isOneUse());
     EXPECT_FALSE(select->isActive());
     EXPECT_EQ(window->getActiveToolCountWithSameTag(1), 1);
     EXPECT_EQ(window->getActiveToolCountWithSameTag(13), 0);

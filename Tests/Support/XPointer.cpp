@@ -109,6 +109,27 @@ bool holdXPointer(int x, int y, int ms) {
     return true;
 }
 
+bool pressXPointer(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, x, y);
+    button(display, true);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool moveXPointer(int fromX, int fromY, int toX, int toY, int steps) { return glideXPointer(fromX, fromY, toX, toY, steps); }
+
+bool releaseXPointer() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    button(display, false);
+    XCloseDisplay(display);
+    return true;
+}
+
 bool wheelXPointer(int x, int y, int notches, const std::vector<std::string>& heldKeys) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)

@@ -36,6 +36,13 @@ bool doubleClickXPointer(int x, int y);
 // without moving and releases it.
 bool holdXPointer(int x, int y, int ms);
 
+// The three parts of a press held across the event loop (a test waits between them): the pointer
+// moves to the point and the left button goes down; the pointer moves in `steps` even steps, the
+// button still down; the button comes up where the pointer is.
+bool pressXPointer(int x, int y);
+bool moveXPointer(int fromX, int fromY, int toX, int toY, int steps);
+bool releaseXPointer();
+
 // Moves the pointer to the screen point and turns the wheel `notches` steps (positive away from
 // the user, negative towards), one a few milliseconds after the other, while the keys named by
 // their X keysyms ("Alt_L", "Shift_L") are held.

@@ -1,6 +1,7 @@
 #include "UI/Qt/I2DToolbarItem.h"
 
-#include "UI/Qt/IToolbarButtonBase.h"
+#include "UI/Qt/IToolbarButtonWithTwoActions.h"
+#include "UI/Qt/IViewDependedToolbarButtonWithPopover.h"
 #include "UI/Qt/IToolbarDoubleActionButtonInfo.h"
 
 namespace quillo {
@@ -84,30 +85,39 @@ IToolbarButtonBase* I2DToolbarItem::createToolButton(IMainWindow* window,
                                                       int context) {
     for (const IToolbarDoubleActionButtonInfo& row : table)
         if (row.tag == tag) {
-            auto* button = new IToolbarButtonBase(row, window);
+            auto* button = new IToolbarButtonWithTwoActions(row, window);
             button->setButtonContext(context);
             return button;
         }
     return nullptr;
 }
 
+namespace {
+
+IToolbarButtonBase* popover(IMainWindow* window, const char* layout, const std::vector<IToolbarDoubleActionButtonInfo>& table,
+                            int context) {
+    auto* button = IViewDependedToolbarButtonWithPopover::create(layout, table.data(), int(table.size()), window);
+    if (button)
+        button->setButtonContext(context);
+    return button;
+}
+
+} // namespace
+
 IToolbarButtonBase* I2DToolbarItem::createConstructToolButton(IMainWindow* window) {
-    return createToolButton(window, planConstructTools(), planConstructTools().front().tag,
-                            IToolbarButtonBase::kContextPlan);
+    return popover(window, "ToolbarConstructTools", planConstructTools(), IToolbarButtonBase::kContextPlan);
 }
 
 IToolbarButtonBase* I2DToolbarItem::createAuxToolButton(IMainWindow* window) {
-    return createToolButton(window, planAuxTools(), planAuxTools().front().tag, IToolbarButtonBase::kContextPlan);
+    return popover(window, "ToolbarAuxTools", planAuxTools(), IToolbarButtonBase::kContextPlan);
 }
 
 IToolbarButtonBase* I2DToolbarItem::createConstructEVToolButton(IMainWindow* window) {
-    return createToolButton(window, elevationConstructTools(), elevationConstructTools().front().tag,
-                            IToolbarButtonBase::kContextElevation);
+    return popover(window, "ToolbarElevationConstructTools", elevationConstructTools(), IToolbarButtonBase::kContextElevation);
 }
 
 IToolbarButtonBase* I2DToolbarItem::createAuxEVToolButton(IMainWindow* window) {
-    return createToolButton(window, elevationAuxTools(), elevationAuxTools().front().tag,
-                            IToolbarButtonBase::kContextElevation);
+    return popover(window, "ToolbarElevationAuxTools", elevationAuxTools(), IToolbarButtonBase::kContextElevation);
 }
 
 int I2DToolbarItem::buttonTagFrom2DTool(int tool, int context, bool& isDoubleAction) {

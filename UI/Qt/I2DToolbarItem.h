@@ -24,7 +24,7 @@ public:
     // The button of the row tagged `tag` of the table, for that view kind; null for no such row.
     static IToolbarButtonBase* createToolButton(IMainWindow* window, const std::vector<IToolbarDoubleActionButtonInfo>& table,
                                                 int tag, int context);
-    // The grouped tool buttons; they show the table's first tool until their popovers exist.
+    // The grouped tool buttons: one button over a whole table, with its popover.
     static IToolbarButtonBase* createConstructToolButton(IMainWindow* window);
     static IToolbarButtonBase* createAuxToolButton(IMainWindow* window);
     static IToolbarButtonBase* createConstructEVToolButton(IMainWindow* window);

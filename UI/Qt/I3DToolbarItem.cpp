@@ -1,6 +1,7 @@
 #include "UI/Qt/I3DToolbarItem.h"
 
-#include "UI/Qt/IToolbarButtonBase.h"
+#include "UI/Qt/IToolbarButtonWithTwoActions.h"
+#include "UI/Qt/IViewDependedToolbarButtonWithPopover.h"
 #include "UI/Qt/IToolbarDoubleActionButtonInfo.h"
 
 namespace quillo {
@@ -10,7 +11,7 @@ namespace {
 IToolbarButtonBase* make(IMainWindow* window, int tag) {
     for (const IToolbarDoubleActionButtonInfo& row : I3DToolbarItem::separateTools())
         if (row.tag == tag) {
-            auto* button = new IToolbarButtonBase(row, window);
+            auto* button = new IToolbarButtonWithTwoActions(row, window);
             button->setButtonContext(IToolbarButtonBase::kContext3D);
             return button;
         }

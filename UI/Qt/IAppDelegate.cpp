@@ -533,4 +533,12 @@ void IAppDelegate::destroy() {
     m_toolbarAssociatedContexts.clear();
 }
 
+void IAppDelegate::showHelpWithAnchor(const std::string& anchor) {
+    // The help book is the "Help" folder of the resources; its index page holds the anchors.
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(CXSettings::getApplicationResourcesPath() + "/Help/index.html"));
+    if (!anchor.empty())
+        url.setFragment(QString::fromStdString(anchor));
+    QDesktopServices::openUrl(url);
+}
+
 } // namespace quillo

@@ -1,6 +1,7 @@
 #include "UI/Qt/ICommonToolbarItem.h"
 
-#include "UI/Qt/IToolbarButtonBase.h"
+#include "UI/Qt/IToolbarButtonWithTwoActions.h"
+#include "UI/Qt/IViewDependedToolbarButtonWithPopover.h"
 #include "UI/Qt/IToolbarDoubleActionButtonInfo.h"
 
 namespace quillo {
@@ -8,7 +9,7 @@ namespace quillo {
 namespace {
 
 IToolbarButtonBase* make(IMainWindow* window, const IToolbarDoubleActionButtonInfo& row) {
-    auto* button = new IToolbarButtonBase(row, window);
+    auto* button = new IToolbarButtonWithTwoActions(row, window);
     button->setButtonContext(IToolbarButtonBase::kContextCommon);
     return button;
 }
@@ -39,7 +40,10 @@ IToolbarButtonBase* ICommonToolbarItem::createZoomInToolButton(IMainWindow* wind
 IToolbarButtonBase* ICommonToolbarItem::createZoomOutToolButton(IMainWindow* window) {
     return make(window, zoomTools()[1]);
 }
-IToolbarButtonBase* ICommonToolbarItem::createZoomToolsButton(IMainWindow* window) { return make(window, zoomTools()[0]); }
+IToolbarButtonBase* ICommonToolbarItem::createZoomToolsButton(IMainWindow* window) {
+    return IViewDependedToolbarButtonWithPopover::create("ToolbarCommonZoomTools", zoomTools().data(), int(zoomTools().size()),
+                                                         window);
+}
 
 int ICommonToolbarItem::selectionToolTag() { return commonTools()[0].tag; }
 int ICommonToolbarItem::panToolTag() { return commonTools()[1].tag; }

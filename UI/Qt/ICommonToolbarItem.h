@@ -22,7 +22,7 @@ public:
     static IToolbarButtonBase* createPanToolButton(IMainWindow* window);
     static IToolbarButtonBase* createZoomInToolButton(IMainWindow* window);
     static IToolbarButtonBase* createZoomOutToolButton(IMainWindow* window);
-    // The zoom pair; it shows Zoom In until its popover exists.
+    // The zoom pair, one button with its popover.
     static IToolbarButtonBase* createZoomToolsButton(IMainWindow* window);
 
     static int selectionToolTag();

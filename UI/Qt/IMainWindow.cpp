@@ -17,6 +17,8 @@
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IElevationView.h"
+#include "UI/Qt/IElevationViewController.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/ILibraryController.h"
@@ -53,71 +55,6 @@ namespace quillo {
 using namespace zelkcore;
 
 namespace {
-
-// The elevation pane keeps the elevation fitted while the view context asks for a fit, as the
-// plan does, when its size changes.
-class ElevationPane : public CPlanWidgetQt {
-public:
-    ElevationPane() { setAcceptDrops(true); }
-    void setFittedController(const std::shared_ptr<CView2DBaseResourcer>& controller) {
-        m_fitted = controller;
-        setController(controller);
-    }
-
-protected:
-    // Drags reach the elevation's controller as pastes do, with the point of the view (y up).
-    void dragEnterEvent(QDragEnterEvent* event) override { answerDrag(event, true); }
-    void dragMoveEvent(QDragMoveEvent* event) override { answerDrag(event, false); }
-    void dragLeaveEvent(QDragLeaveEvent* event) override {
-        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
-            controller->onDragLeave(CXClipboard(std::shared_ptr<CXPasteboard>()));
-        event->accept();
-    }
-    void dropEvent(QDropEvent* event) override {
-        std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock();
-        if (!controller || !controller->getProject()) {
-            event->ignore();
-            return;
-        }
-        controller->onDrop(clipboardOf(event->mimeData()), viewPointOf(event->position()));
-        event->acceptProposedAction();
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
-            if (controller->getProject() && controller->getViewContext())
-                controller->reapplyZoomToFit(true);
-        CPlanWidgetQt::resizeEvent(event);
-        // The layout guides of the shown face follow the new view rectangle.
-        if (std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock())
-            if (controller->getProject() && controller->getViewContext())
-                controller->updateBoundDependedProperties();
-    }
-
-private:
-    static CXClipboard clipboardOf(const QMimeData* data) {
-        return CXClipboard(std::shared_ptr<CXPasteboard>(std::make_shared<CXDragPasteboardQt>(data)));
-    }
-    CXPoint viewPointOf(const QPointF& position) const {
-        return CXPoint(float(position.x()), float(height() - position.y()));
-    }
-    void answerDrag(QDropEvent* event, bool entering) {
-        std::shared_ptr<CView2DBaseResourcer> controller = m_fitted.lock();
-        const CXClipboard clipboard = clipboardOf(event->mimeData());
-        const CXPoint point = viewPointOf(event->position());
-        const bool taken = controller && controller->getProject() &&
-                           (entering ? controller->onDragEnter(clipboard, point)
-                                     : controller->onDragOver(clipboard, point));
-        if (!taken) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    }
-
-    std::weak_ptr<CView2DBaseResourcer> m_fitted;
-};
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
@@ -171,9 +108,11 @@ void IMainWindow::windowWillClose() {
         m_view3D->setWindowController(nullptr);
         m_view3D->destroy();
     }
-    if (auto* elevation = dynamic_cast<CPlanWidgetQt*>(m_elevation.view))
-        elevation->setController(nullptr);
     m_elevation.controller.reset();
+    if (auto* elevation = dynamic_cast<IElevationView*>(m_elevation.view)) {
+        elevation->setWindowController(nullptr);
+        elevation->destroy();
+    }
 }
 
 CProject* IMainWindow::getProject() const { return m_document ? m_document->getProject() : nullptr; }
@@ -183,12 +122,10 @@ CProject* IMainWindow::getProject() const { return m_document ? m_document->getP
 IMainWindow::View2D IMainWindow::make2DView(bool elevation) {
     View2D made;
     if (elevation) {
-        auto* widget = new ElevationPane;
-        widget->setFocusPolicy(Qt::StrongFocus);
-        made.scrollView = widget;
-        made.view = widget;
-        made.controller = std::make_shared<CView2DPanelHostResourcer>(widget, nullptr, nullptr);
-        widget->setFittedController(made.controller);
+        m_elevationViewController = std::make_unique<IElevationViewController>(this);
+        made.scrollView = m_elevationViewController->scrollView();
+        made.view = m_elevationViewController->getView();
+        made.controller = m_elevationViewController->getView()->sharedViewResourcer();
         return made;
     }
     auto* plan = new I2DView(nullptr, getProject());
@@ -419,9 +356,10 @@ void IMainWindow::setRulersVisible(bool visible) {
         settings.m_rulersVisible2D = visible;
         project->setInterfaceSettings(settings);
     }
-    // The elevation pane has no rulers of its own yet; the plan's scroll view is set even
-    // without a project.
+    // Both 2D scroll views are set, even without a project.
     if (IPanelComposerExtScrollView* scroll = get2DScrollView())
+        scroll->setRulersVisible(visible);
+    if (IPanelComposerExtScrollView* scroll = m_elevationViewController ? m_elevationViewController->scrollView() : nullptr)
         scroll->setRulersVisible(visible);
     if (!visible && m_rulerTextLabel)
         m_rulerTextLabel->clear();

@@ -44,6 +44,7 @@ class I3DMoveCtrlView;
 class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
+class IElevationViewController;
 class IPitchCtrlView;
 class IProgressSheetController;
 class IInspectorContentView;
@@ -119,6 +120,7 @@ public:
     // The views' controllers; null once the views have released them.
     zelkcore::CView2DBaseResourcer* getPlanController() const;
     zelkcore::CView2DBaseResourcer* getElevationController() const { return m_elevation.controller.get(); }
+    IElevationViewController* getElevationViewController() const { return m_elevationViewController.get(); }
     zelkcore::CView3DResourcer* get3DController() const;
     ISplitViewWorkspace* splitView() const { return m_splitView; }
     ISplitViewLibrary* libSplitView() const { return m_libSplitView; }
@@ -487,6 +489,7 @@ private:
     std::unique_ptr<IInspectorController> m_inspector;
     View2D m_plan;
     View2D m_elevation;
+    std::unique_ptr<IElevationViewController> m_elevationViewController;
     I3DView* m_view3D = nullptr;
     QLabel* m_documentDamagedLabel = nullptr;
     QWidget* m_infoStrip = nullptr;

@@ -14,6 +14,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DQualitySegmentedControl.h"
 #include "UI/Qt/I2DToolbarItem.h"
+#include "UI/Qt/IElevationViewController.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DToolbarItem.h"
 #include "UI/Qt/I3DView.h"
@@ -262,7 +263,10 @@ void IMainWindow::setupToolbar() {
     };
     CXEventCenter::addObserver(&m_toolbarObserver, [this] { adjustToolbarItemsVisibility(); }, "Main Window Mode Changed",
                                this);
-    CXEventCenter::addObserver(&m_toolbarObserver, [this] { tool2DDidChange(); }, "Tool 2D Changed", this);
+    // The 2D views post as their host window, the interface this window serves them through:
+    // that address, not this one.
+    CXEventCenter::addObserver(&m_toolbarObserver, [this] { tool2DDidChange(); }, "Tool 2D Changed",
+                               static_cast<const IViewHostWindow*>(this));
     CXEventCenter::addObserver(&m_toolbarObserver, [this] { tool3DDidChange(); }, "Tool 3D Changed", m_view3D);
     for (const char* name : {"Selection Changed Notification", "Main Window Mode Changed", "Tool 2D Changed",
                              "Tool 3D Changed", "Building Structure Changed Notification", "Product Added Notification"})
@@ -354,6 +358,9 @@ void IMainWindow::adjustToolbarItemsVisibility() {
         for (IToolbarItem* item : m_toolbar->items())
             if (auto* side = dynamic_cast<IElevationSideSegmentedControl*>(item->view()))
                 side->refreshFromElevation();
+        // The new items follow what the shown host allows.
+        if (m_elevationViewController)
+            m_elevationViewController->updateToolbarUI();
     }
     if (kind3D && m_view3D && get3DController()) {
         m_view3D->after3DToolChanged();
@@ -554,10 +561,10 @@ void IMainWindow::performToolbarAction(const std::string& action, int tag) {
             performAction(action);
         post("Render 2DQuality Changed");
     } else if (action == "changeSideInElevationView") {
+        // Only sides 0 and 1 exist; the side command turns the view and refreshes.
         auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(getElevationController());
-        if (elevation && elevation->getCurrentPanelHost() && tag >= 0) {
-            elevation->setCurrentSide(tag);
-            elevation->invalidateView();
+        if (elevation && elevation->getCurrentPanelHost() && m_elevationViewController) {
+            m_elevationViewController->changeSideInElevationView(tag);
             if (CProject* project = getProject())
                 if (UIController* controller = project->getUIController())
                     controller->updateUserInterface(true, false);

@@ -11,6 +11,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
+#include "UI/Qt/IElevationViewController.h"
 #include "UI/Qt/ISplitSubViews.h"
 #include "UI/Qt/ISplitViewWorkspace.h"
 #include "UI/Qt/IViewShadowHolder.h"
@@ -301,6 +302,8 @@ void IMainWindow::change2DViewModeTo(int mode) {
             fitElevationView();
         controller->updateUserInterface(true, false);
     }
+    if (toElevation && m_elevationViewController)
+        m_elevationViewController->initAndRestoreUI();
     for (CView2DBaseResourcer* view : {getPlanController(), getElevationController()})
         if (view)
             view->setCurrent2DTool(E2DT_Selection, true);
@@ -316,6 +319,8 @@ void IMainWindow::restoreElevationView() {
     project->forceUpdateAllViewBoxes({m_elevation.controller.get()});
     fitElevationView();
     m_elevation.controller->setCurrent2DTool(E2DT_Selection, true);
+    if (m_elevationViewController)
+        m_elevationViewController->initAndRestoreUI();
 }
 
 void IMainWindow::fitElevationView() {

@@ -42,9 +42,13 @@ void IToolbarButton::observeState(const char* notification, std::function<bool()
         &m_observer,
         [this](const CXEventCenter::UserInfo& info) {
             const auto found = info.find("buttonState");
-            setChecked(found != info.end() ? found->second == "1" : m_state());
+            if (found == info.end())
+                setChecked(m_state());
+            else if (found->second == "0" || found->second == "1")
+                setChecked(found->second == "1");
         },
-        notification, m_controller);
+        // Every window shows the same lighting; the other switches are their own window's.
+        notification, std::string(notification) == "Toolbar Lighting Button State Changed" ? nullptr : m_controller);
 }
 
 IToolbarButton* IToolbarButton::createGroupButton(IMainWindow* window) {
@@ -84,9 +88,10 @@ IToolbarButton* IToolbarButton::createAddToPrintQueueButton(IMainWindow* window)
 
 IToolbarButton* IToolbarButton::createShowEVProductsInSliceButton(IMainWindow* window) {
     auto* button = new IToolbarButton("showProductsInSlice", "toolbarShowEVProds", "Adjacent Furniture", window);
-    button->setCheckable(true);
-    const CProject* project = window ? window->getProject() : nullptr;
-    button->setChecked(project && project->getShowEVProductsInSlice());
+    button->observeState("Toolbar Adjacent Furniture Button State Changed", [window] {
+        const CProject* project = window ? window->getProject() : nullptr;
+        return project && project->getShowEVProductsInSlice();
+    });
     return button;
 }
 

@@ -33,7 +33,8 @@ public:
     QAction* menuRepresentationItem(QObject* parent) const override;
 
 private:
-    // The switch follows the notification's "buttonState", or the state read again without one.
+    // The switch follows the notification's "buttonState" of 0 or 1 (other values change nothing),
+    // or the state read again without one.
     void observeState(const char* notification, std::function<bool()> state);
 
     std::string m_action;

@@ -1,64 +1,78 @@
 #include "UI/Qt/IToolbarButtonBase.h"
 
-#include "Core/Foundation/Text/CXLocalizedString.h"
-#include "Core/Qt/CQtHandlerGuard.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IToolbarDoubleActionButtonInfo.h"
 #include "UI/Qt/UIUtils.h"
-#include "UI/Qt/UidLocalization.h"
 
-#include <QAction>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace quillo {
 
-using namespace zelkcore;
-
-IToolbarButtonBase::IToolbarButtonBase(const IToolbarDoubleActionButtonInfo& info, IMainWindow* controller)
-    : m_info(&info), m_controller(controller) {
-    setObjectName(QString::fromLatin1(info.uid));
+IToolbarButtonBase::IToolbarButtonBase(IMainWindow* controller, QWidget* parent)
+    : QToolButton(parent), m_controller(controller) {
     resize(kWidth, kHeight);
-    setCheckable(true);
     setAutoRaise(true);
-    setIconSize(QSize(24, 24));
-    setIcon(QIcon(UIUtils::namedPixmap(info.buttonImage)));
-    const std::optional<std::string> tip = localizedStringForUid(info.uid, "ToolTip");
-    setToolTip(tip ? QString::fromStdString(*tip) : QString::fromStdString(CXLocalizedString(info.title)));
-    connect(this, &QToolButton::clicked, this, [this] { callQtHandler("toolbar tool", [this] { clicked(); }); });
+    setFocusPolicy(Qt::NoFocus);
 }
 
-int IToolbarButtonBase::tag() const { return m_info->tag; }
-
-void IToolbarButtonBase::activateToolByTag(int tag, bool doubleAction, bool forcedChange) {
-    (void)forcedChange;
-    const bool active = tag >= 0 && tag == m_info->tag;
-    m_oneUse = active && !doubleAction;
-    setChecked(active);
-}
-
-void IToolbarButtonBase::clicked() {
-    // The mark follows the tool the view takes, not the click.
-    setChecked(!isChecked());
-    if (!m_controller)
+void IToolbarButtonBase::setState(int state) {
+    if (state != kOff && state != kOn && state != kMixed)
         return;
-    const bool staying = *m_info->doubleAction;
-    m_controller->activateToolbarTool(m_context, staying ? m_info->doubleAction : m_info->action,
-                                      staying ? m_info->doubleActionTool : m_info->actionTool);
+    m_state = state;
 }
 
-QAction* IToolbarButtonBase::menuRepresentationItem(QObject* parent) const {
-    auto* item = new QAction(icon(), toolTip(), parent);
-    item->setObjectName(QString::fromLatin1(*m_info->doubleAction ? m_info->doubleAction : m_info->action));
-    item->setCheckable(true);
-    item->setChecked(isChecked());
-    IMainWindow* controller = m_controller;
-    const int context = m_context;
-    const IToolbarDoubleActionButtonInfo* info = m_info;
-    QObject::connect(item, &QAction::triggered, item, [controller, context, info] {
-        if (controller)
-            controller->activateToolbarTool(context, *info->doubleAction ? info->doubleAction : info->action,
-                                            *info->doubleAction ? info->doubleActionTool : info->actionTool);
-    });
-    return item;
+void IToolbarButtonBase::drawButtonState(int state) {
+    if (state != kOff && state != kOn && state != kMixed)
+        return;
+    m_shownState = state;
+    update();
+}
+
+void IToolbarButtonBase::setImageName(const std::string& name) {
+    m_imageName = name;
+    setIcon(QIcon(UIUtils::namedPixmap(name)));
+    update();
+}
+
+void IToolbarButtonBase::activateToolByTag(int, bool, bool) {}
+
+QAction* IToolbarButtonBase::menuRepresentationItem(QObject*) const { return nullptr; }
+
+void IToolbarButtonBase::drawImage(QPainter& painter, const QRect& frame, const QPixmap& image, const QPixmap& badge,
+                                   bool enabled) {
+    if (image.isNull())
+        return;
+    const double ratio = image.devicePixelRatio();
+    const double w = image.width() / ratio, h = image.height() / ratio;
+    const double x = std::floor(frame.x() + (frame.width() - w) / 2);
+    const double y = std::floor(frame.y() + (frame.height() - h) / 2);
+    painter.save();
+    painter.setOpacity(enabled ? 1.0 : 0.5);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawPixmap(QPointF(x, y), image);
+    if (!badge.isNull()) {
+        const double bw = badge.width() / badge.devicePixelRatio();
+        painter.drawPixmap(QPointF(x + w - std::floor(bw / 2), frame.y() + 1), badge);
+    }
+    painter.restore();
+}
+
+void IToolbarButtonBase::drawMarkedBackground(QPainter& painter, const QRect& frame, const QPalette& palette) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(frame).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    painter.fillPath(path, palette.color(QPalette::Mid));
+    painter.restore();
+}
+
+void IToolbarButtonBase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_shownState != kOff)
+        drawMarkedBackground(painter, rect(), palette());
+    const QPixmap badge = m_shownState == kMixed && drawBadgeImage() ? UIUtils::namedPixmap("toolbarBadgeBlue") : QPixmap();
+    drawImage(painter, rect(), UIUtils::namedPixmap(m_imageName), badge, isEnabled());
 }
 
 } // namespace quillo

@@ -14,6 +14,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I2DViewBase.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/ISaveAccessoryViewController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IProgressWindow.h"
@@ -570,9 +571,8 @@ bool MyDocument::saveDocumentAs() {
     // The non-native dialog lets a package folder be named like a file.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QString::fromStdString(CXLocalizedString("Quillo project (*.qlzd)")),
-                           QString::fromStdString(CXLocalizedString("Quillo project package (*.qllo)"))});
-    dialog.selectFile(QString::fromStdString(displayName() + ".qlzd"));
+    const ISaveAccessoryViewController accessory(&dialog, this);
+    dialog.selectFile(QString::fromStdString(displayName() + "." + m_saveType));
     // Entering an existing package chooses it as the file to replace.
     QString package;
     connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, &package](const QString& folder) {
@@ -588,10 +588,21 @@ bool MyDocument::saveDocumentAs() {
         path = package.toStdString();
     else
         return false;
-    if (!isWritableType(extensionOf(path)))
-        path += dialog.selectedNameFilter().contains("qllo") ? ".qllo" : ".qlzd";
+    // Only the chosen form's extension: another project extension is replaced, anything else kept.
+    const std::string type = accessory.chosenType();
+    if (extensionOf(path) != type) {
+        if (isWritableType(extensionOf(path)))
+            path = fs::path(path).replace_extension().string();
+        path += "." + type;
+    }
     saveToPath(path, SaveOperation::SaveAs);
     return true;
+}
+
+void MyDocument::changeSaveType(const std::string& type) {
+    const std::vector<std::string> allowed = ISaveAccessoryViewController::allowedTypes();
+    if (std::find(allowed.begin(), allowed.end(), type) != allowed.end())
+        m_saveType = type;
 }
 
 // --- Autosave ---

@@ -75,8 +75,11 @@ public:
 
     // Saves to the file, or runs the save panel while untitled. False when nothing was started.
     bool saveDocument();
-    // Asks for a file and saves there.
+    // Asks for a file and saves there, in the form the dialog's format chooser names.
     bool saveDocumentAs();
+    // The form the next Save As writes ("qlzd" or "qllo"); other types are ignored.
+    void changeSaveType(const std::string& type);
+    const std::string& saveType() const { return m_saveType; }
     // Saves to `path` in the form its extension names. A save while another one writes waits for
     // it and runs next. The completion runs on the main thread.
     void saveToPath(const std::string& path, SaveOperation operation, Completion completion = {});
@@ -231,6 +234,7 @@ private:
     std::unique_ptr<zelkcore::CUndoStack> m_undoStack;
     std::unique_ptr<zelkcore::CProject> m_pProject;
     std::unique_ptr<IMainWindow> m_window;
+    std::string m_saveType = "qlzd";
     std::string m_path;
     std::string m_defaultDraftNameOverride;
     std::string m_autosaveName;
