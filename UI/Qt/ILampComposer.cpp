@@ -2,16 +2,19 @@
 
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightSourceEditorUtils.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IColorWell.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/ILampTableView.h"
+#include "UI/Qt/ILibrary3DPreview.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/UIUtils.h"
 
@@ -177,11 +180,18 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    // The preview's place: the library's 3D preview widget shows the copy here once it exists.
-    m_modelView = new QLabel(tr("Preview"));
+    // The copy in its private project, drawn at the preview's drawing state.
+    m_modelView = new ILibrary3DPreview;
     m_modelView->setObjectName("LampComposerPreview");
     m_modelView->setMinimumSize(240, 200);
-    static_cast<QLabel*>(m_modelView)->setAlignment(Qt::AlignCenter);
+    if (CProject* preview = m_lightEditorImpl->getPreviewProject())
+        if (CView3DResourcer* camera =
+                m_modelView->setPreview(CObjPointer<CProject>(preview), kPreviewDrawingState, false))
+            m_lightEditorImpl->resetCamera(camera);
+    // The user's own moves of the preview camera leave no fixed view chosen.
+    CXEventCenter::addObserver(
+        &m_observer, [this] { deselectAllCameraViewTool(); }, "OnPreviewCameraMovedByUser",
+        m_lightEditorImpl->getPreviewProject());
     auto* previewColumn = new QVBoxLayout;
     previewColumn->addWidget(m_modelView, 1);
     m_cameraViewSegments = new ICustomSegmentedControl;
@@ -363,7 +373,17 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         updateControlsWithLightAt({}, kAll);
 }
 
-ILampComposer::~ILampComposer() = default;
+ILampComposer::~ILampComposer() {
+    CXEventCenter::removeObserver(&m_observer);
+    // The preview shows the editor's project, which goes with the editor.
+    m_modelView->clearPreview();
+}
+
+void ILampComposer::deselectAllCameraViewTool() {
+    if (m_resettingCamera)
+        return;
+    m_cameraViewSegments->setSelectedSegment(-1);
+}
 
 void ILampComposer::initGlowDictionary() {
     std::vector<std::pair<std::string, std::string>> glows;
@@ -404,7 +424,9 @@ void ILampComposer::reloadTable() {
 
 void ILampComposer::redrawPreview() {
     m_lightEditorImpl->updateLightPointAndSpotDirCone();
-    m_modelView->update();
+    if (CView3DResourcer* camera = m_modelView->getPreviewController())
+        camera->invalidateView();
+    m_modelView->requestRender();
 }
 
 void ILampComposer::selectModelSelection() {
@@ -622,15 +644,20 @@ void ILampComposer::setSpecularColor(const QColor& colour) {
 void ILampComposer::changeCameraView(int type) {
     if (type < CCamera::ECDT_North || type > CCamera::ECDT_Bottom)
         return;
-    m_lightEditorImpl->setCameraPreset(type);
-    m_modelView->update();
+    m_resettingCamera = true;
+    if (CView3DResourcer* camera = m_modelView->getPreviewController())
+        m_lightEditorImpl->resetCameraTo(camera, CCamera::ECameraDefType(type));
+    else
+        m_lightEditorImpl->setCameraPreset(type);
+    m_resettingCamera = false;
+    m_modelView->requestRender();
 }
 
 void ILampComposer::setDaytime(int mode) {
     if (mode < CProject::EDM_Day || mode > CProject::EDM_Custom)
         return;
     m_lightEditorImpl->setDaytimeMode(CProject::EDaytimeMode(mode));
-    m_modelView->update();
+    m_modelView->requestRender();
 }
 
 // --- Refresh ---

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <cstdint>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ class UIController;
 namespace quillo {
 
 class IColorWell;
+class ILibrary3DPreview;
 class ICustomSegmentedControl;
 class ILampTableView;
 class IStepper;
@@ -96,7 +99,12 @@ public:
     QSlider* luminositySlider() const { return m_sliderLuminosity; }
     QPushButton* removeLightButton() const { return m_removeLightBtn; }
     IColorWell* diffuseColorWell() const { return m_diffuseColor; }
-    QWidget* previewView() const { return m_modelView; }
+    ILibrary3DPreview* previewView() const { return m_modelView; }
+    // The user moved the preview camera: no fixed view is chosen any more.
+    void deselectAllCameraViewTool();
+    ICustomSegmentedControl* cameraViewSegments() const { return m_cameraViewSegments; }
+    // The preview's drawing state.
+    static constexpr uint32_t kPreviewDrawingState = 0x21;
     double positionMinimum(int axis) const { return m_positionMin[axis]; }
     double positionMaximum(int axis) const { return m_positionMax[axis]; }
 
@@ -110,7 +118,7 @@ private:
 
     std::unique_ptr<zelkcore::CLightSourceEditorUtils> m_lightEditorImpl;
     zelkcore::CProject* m_project = nullptr;
-    QWidget* m_modelView = nullptr;
+    ILibrary3DPreview* m_modelView = nullptr;
     ILampTableView* m_lightSources = nullptr;
     QAbstractTableModel* m_tableModel = nullptr;
     QSlider* m_sliders[3] = {};
@@ -140,6 +148,8 @@ private:
     std::vector<int> m_columns;
     int m_lastRefreshCode = -1;
     bool m_updating = false;
+    bool m_resettingCamera = false;
+    int m_observer = 0;
 };
 
 } // namespace quillo
