@@ -308,7 +308,12 @@ void IInspectorController::visibilityWillChangeTo(bool visible) {
         shown->inspectorVisibilityWillChange(visible);
 }
 
-void IInspectorController::view3DVisibilityChangedTo(bool visible) { m_view3DVisible = visible; }
+void IInspectorController::view3DVisibilityChangedTo(bool visible) {
+    m_view3DVisible = visible;
+    // Cameras are added from the 3D view's place, so the Cameras tab's add buttons follow it.
+    if (auto* cameras = dynamic_cast<ICamerasController*>(m_subViewsList[3]))
+        cameras->view3DVisibilityChangedTo(visible);
+}
 
 void IInspectorController::inspectingViewDidChangeSelection() {
     if (IInspectorSubview* shown = m_mainWindow ? selectedSubview() : nullptr)

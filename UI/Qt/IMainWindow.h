@@ -134,6 +134,9 @@ public:
     IInspectorController* getEmbeddedInspector() const { return m_inspector.get(); }
     QWidget* getEmbeddedInspectorView() const;
     QWidget* getEmbeddedLibraryView() const;
+    // The lamp editor for the selection's single light owner, as a sheet on the window; false
+    // when the selection has none or an editor is already open.
+    bool editLights();
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.

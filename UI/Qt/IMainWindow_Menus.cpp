@@ -2,6 +2,7 @@
 // through `performAction`; each menu validates its items when it is about to show, and the items
 // with shortcuts are validated again whenever the window's state moves on.
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/ILampComposer.h"
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
@@ -739,8 +740,12 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         setState(item, compass && compass->isVisible() ? 1 : 0);
         return answer(item, compass != nullptr);
     }
-    if (action == "editBehaviorRepresent" || action == "editLightsMainMenu")
-        // The lamp composer and the representation editor are not built: nothing would receive them.
+    if (action == "editLightsMainMenu") {
+        const CSelection* lit = project->getSelection();
+        return answer(item, noModal && lit && lit->isEditLightSourcesAllowed(true) && !findChild<ILampComposer*>());
+    }
+    if (action == "editBehaviorRepresent")
+        // The representation editor is not built: nothing would receive it.
         return answer(item, false);
     if (action == "view3DShowFPS") {
         const CSettings* fps = CSettings::getSingleton();
@@ -1080,6 +1085,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
     } else if (action == "showCeilingLamps") {
         project->setShowCeilingLamps(!project->getShowCeilingLamps());
         project->_update2DViews();
+    } else if (action == "editLightsMainMenu" || action == "editLights") {
+        editLights();
     } else if (action == "showCompass") {
         // A document without a compass has nothing to change.
         const CCompass* compass = project->getCompass();

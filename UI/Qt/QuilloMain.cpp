@@ -10,15 +10,18 @@
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/I3DController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IInspectorSubview.h"
+#include "UI/Qt/ILightsOutlineModel.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/IRulerView.h"
+#include "UI/Qt/ITabGroupSegmentedCtrl.h"
 #include "UI/Qt/IZoomView.h"
 #include "UI/Qt/MyDocument.h"
 
@@ -34,6 +37,9 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QStackedWidget>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QTreeView>
 #include <QTimer>
 
 #include <cstdio>
@@ -118,6 +124,50 @@ void printObjectPageFields(IMainWindow* window) {
     object->switchSubViewTo(shown);
 }
 
+// One segment of a segmented control, as `printFrame` prints a view.
+void printSegment(const char* name, const ICustomSegmentedControl* control, int segment, QWidget* window) {
+    if (!control || !control->isVisible())
+        return;
+    int from = -1, to = -1;
+    for (int x = 0; x < control->width(); ++x)
+        if (control->segmentAt(x) == segment) {
+            from = from < 0 ? x : from;
+            to = x;
+        }
+    if (from < 0)
+        return;
+    const QPoint origin = control->mapTo(window, QPoint(from, 0));
+    std::printf("%s %d %d %d %d\n", name, origin.x(), origin.y(), to - from + 1, control->height());
+}
+
+// The Lights tab's controls, shown for the moment of printing: its tab, the "Evening" segment, the
+// time and date fields and the switch of the outline's first lamp row.
+void printLightsTab(IMainWindow* window) {
+    IInspectorController* inspector = window->getEmbeddedInspector();
+    if (!inspector || !inspector->tabSwitcher()->isVisible())
+        return;
+    const int shown = inspector->getSelectedTabIndex();
+    printSegment("lightstab", inspector->tabSwitcher(), 4, window);
+    inspector->switchToLightTab();
+    QCoreApplication::processEvents();
+    if (auto* pane = dynamic_cast<I3DController*>(inspector->pane(4))) {
+        pane->refreshControls();
+        QCoreApplication::processEvents();
+        printSegment("evening", pane->daytimeSegments(), 3, window);
+        printFrame("timefield", pane->timePicker(), window);
+        printFrame("datefield", pane->datePicker(), window);
+        const QModelIndex storey = pane->lightsModel()->index(1, 0);
+        const QModelIndex lamp = pane->lightsModel()->index(0, 1, storey);
+        if (lamp.isValid()) {
+            const QRect cell = pane->lightsOutlineView()->visualRect(lamp);
+            const QPoint origin = pane->lightsOutlineView()->viewport()->mapTo(window, cell.topLeft());
+            std::printf("lamptoggle %d %d %d %d\n", origin.x(), origin.y(), cell.width(), cell.height());
+        }
+    }
+    inspector->selectTabByIndex(shown);
+    QCoreApplication::processEvents();
+}
+
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     MyDocument* document = delegate.frontDocument();
     IMainWindow* window = document ? document->getMainWindowController() : nullptr;
@@ -160,6 +210,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                                        std::pair{"curvature", "InspectorWallCurvature"}})
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);
+    printLightsTab(window);
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
