@@ -141,6 +141,9 @@ public:
 
     void invalidateView() override;
     bool needsRedraw() const { return m_needsRedraw; }
+    // A host that renders the scene itself, off screen, tells that the pending frame is shown: the
+    // moves that wait for it go on.
+    void markFrameDrawn() { m_needsRedraw = false; }
     // Draws the view's own window; the host's paint calls it.
     bool drawScene(bool swap);
     // Draws one frame of `camera` into `target`; false when nothing was drawn (no camera or
