@@ -16,6 +16,8 @@
 #include "UI/Qt/ILibraryBaseCatalog.h"
 #include "UI/Qt/IRoofAssistantController.h"
 #include "UI/Qt/IRoofAssistantPreview.h"
+#include "UI/Qt/ILibrary3DPreview.h"
+#include "UI/Qt/IRoofAssistantLibraryPreview.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -209,6 +211,31 @@ TEST_F(RoofAssistantWindow, aCustomRoofMovedAboveTheTopStoreyAndCancelledLeavesN
     expectGroupClosed();
     EXPECT_EQ(storeys(), 1);
     EXPECT_EQ(saved(*m_window), before);
+}
+
+TEST_F(RoofAssistantWindow, theLibraryPreviewShowsTheProposedRoofAndAnotherTemplateRepaintsIt) {
+    IMainWindow::setRoofAssistantPreviewMaker({});
+    IRoofAssistantController* dialog = openForNewRoof();
+    ASSERT_NE(dialog, nullptr);
+    auto* preview = dynamic_cast<quillo::IRoofAssistantLibraryPreview*>(dialog->preview());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(dialog->roofAssistant(), nullptr);
+    quillo::ILibrary3DPreview* widget = preview->preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > 0; }, 10000));
+    const QImage shown = widget->getShownImage();
+    ASSERT_FALSE(shown.isNull());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            differing += shown.pixel(x, y) != shown.pixel(0, 0);
+    EXPECT_GT(differing, 50) << "the preview is not one colour";
+    const int renders = widget->getRenderCount();
+    choose(*dialog, "Gable");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > renders; }, 10000));
+    EXPECT_NE(widget->getShownImage(), shown);
+    dialog->onCancel();
+    QApplication::processEvents();
+    expectGroupClosed();
 }
 
 TEST_F(RoofAssistantWindow, editingARoofStartsOnCurrentWithItsSoffit) {

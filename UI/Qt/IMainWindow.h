@@ -436,7 +436,7 @@ public:
     bool showRoofAssistantAndCloseUndoGroupForExistingRoof(bool existingRoof);
     void roofAssistantSheetDidEnd(int returnCode);
     IRoofAssistantController* roofAssistant() const { return m_roofAssistant; }
-    // Who makes the assistant's 3D preview; none gives an assistant without one.
+    // Who makes the assistant's 3D preview, instead of the library's preview widget.
     using RoofAssistantPreviewMaker = std::function<std::unique_ptr<IRoofAssistantPreview>(IMainWindow&)>;
     static void setRoofAssistantPreviewMaker(RoofAssistantPreviewMaker maker);
 

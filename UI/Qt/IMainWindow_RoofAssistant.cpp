@@ -4,6 +4,7 @@
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IRoofAssistantController.h"
+#include "UI/Qt/IRoofAssistantLibraryPreview.h"
 #include "UI/Qt/IRoofAssistantPreview.h"
 
 #include <utility>
@@ -31,6 +32,8 @@ bool IMainWindow::showRoofAssistantAndCloseUndoGroupForExistingRoof(bool existin
     std::unique_ptr<IRoofAssistantPreview> preview;
     if (previewMaker())
         preview = previewMaker()(*this);
+    else
+        preview = std::make_unique<IRoofAssistantLibraryPreview>(project);
     auto* dialog = new IRoofAssistantController(project, existingRoof, std::move(preview), this);
     m_roofAssistant = dialog;
     dialog->beginSheet([this](int code) { roofAssistantSheetDidEnd(code); });

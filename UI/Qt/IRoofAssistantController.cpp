@@ -152,7 +152,7 @@ IRoofAssistantController::IRoofAssistantController(CProject* project, bool editE
 
     // The preview shows the document's own project from its preview camera.
     if (CView3DResourcer* view = m_preview ? m_preview->getView3DResourcer() : nullptr) {
-        if (project)
+        if (project && view->getProject() != project)
             view->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project);
         view->setDrawingState(4);
         view->setCurrent3DTool(E3DT_Preview);
@@ -178,6 +178,8 @@ IRoofAssistantController::~IRoofAssistantController() { releaseAssistant(); }
 void IRoofAssistantController::releaseAssistant() {
     stopCameraTimer();
     m_roofAssistant.reset();
+    if (m_preview)
+        m_preview->clearPreview();
 }
 
 float IRoofAssistantController::validImageSizeFactor(float stored) {

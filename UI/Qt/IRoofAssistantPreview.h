@@ -22,6 +22,8 @@ public:
     virtual void setWalking(bool walking) = 0;
     virtual void resetWalking() = 0;
     virtual bool isWalking() const = 0;
+    // Lets go of the shown project before it may go away; nothing by default.
+    virtual void clearPreview() {}
 };
 
 } // namespace quillo
