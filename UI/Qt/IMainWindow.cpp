@@ -1,4 +1,5 @@
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IRoofAssistantController.h"
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
@@ -86,6 +87,9 @@ IMainWindow::~IMainWindow() {
 void IMainWindow::windowWillClose() {
     if (m_closed)
         return;
+    // An open roof assistant ends as a cancel while the project it changed still stands.
+    if (m_roofAssistant)
+        m_roofAssistant->endSheet(0);
     m_closed = true;
     // The floating panels let go of this window before it goes.
     if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())

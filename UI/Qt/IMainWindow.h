@@ -47,6 +47,8 @@ class IElevationCtrlView;
 class IElevationViewController;
 class IPitchCtrlView;
 class IProgressSheetController;
+class IRoofAssistantController;
+class IRoofAssistantPreview;
 class IInspectorContentView;
 class IInspectorController;
 class ILibraryController;
@@ -435,6 +437,17 @@ public:
     // The window's progress sheet, made on first use and kept.
     IProgressSheetController* getProgressController();
 
+    // --- The roof assistant ---
+    // Opens the roof assistant as a sheet on this window for the selected roof (or the new one),
+    // taking over the undo group the calling command left open: the sheet's end closes it,
+    // keeping it for OK only. False, with the group left to the caller, when nothing opens.
+    bool showRoofAssistantAndCloseUndoGroupForExistingRoof(bool existingRoof);
+    void roofAssistantSheetDidEnd(int returnCode);
+    IRoofAssistantController* roofAssistant() const { return m_roofAssistant; }
+    // Who makes the assistant's 3D preview, instead of the library's preview widget.
+    using RoofAssistantPreviewMaker = std::function<std::unique_ptr<IRoofAssistantPreview>(IMainWindow&)>;
+    static void setRoofAssistantPreviewMaker(RoofAssistantPreviewMaker maker);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -519,6 +532,7 @@ private:
     // The trackpad gesture state: 0 none, 1 begun, 2 magnifying, 3 rotating, 4 navigating in 3D.
     int m_gestureStatus = 0;
     bool m_closed = false;
+    IRoofAssistantController* m_roofAssistant = nullptr;
     QAction* m_save = nullptr;
     QAction* m_revert = nullptr;
     QActionGroup* m_viewModes = nullptr;

@@ -98,6 +98,11 @@ void UIControllerQt::reinitElevationViewUI(uint32_t) {
     elevation->invalidateView();
 }
 
+bool UIControllerQt::showRoofAssistantAndCloseUndoGroup(bool existingRoof) {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    return window && window->showRoofAssistantAndCloseUndoGroupForExistingRoof(existingRoof);
+}
+
 bool UIControllerQt::performUICommand(EUICommand command) {
     IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
     if (!window)

@@ -41,6 +41,8 @@ public:
     // 6 shows and focuses the 3D view, 11 the elevation view; the library pages (12-14) and
     // every other request are not handled.
     bool performUICommand(zelkcore::EUICommand command) override;
+    // The document's window shows the roof assistant; false without a window.
+    bool showRoofAssistantAndCloseUndoGroup(bool existingRoof) override;
     // Each activity runs on the main thread after the one before it has ended, inside one undo
     // group and one activity of the document; a failing, throwing or cancelled one closes its
     // group and lets the next run.

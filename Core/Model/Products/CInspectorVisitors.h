@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace zelkcore {
 
 class CCommands;
 class CRoofSide;
+class CXBezierPath;
 struct CTextureTransform;
 
 // The inspector's collectors: each gathers, over what its pane shows (the selection unless said
@@ -339,6 +341,10 @@ public:
 
     struct BuildingEntry {
         std::vector<std::string> storeyTitles;
+        // In storey order with the titles: each storey's own plan (null when it has none) and its
+        // level hint, the number by which the building finds it.
+        std::vector<std::shared_ptr<CXBezierPath>> levelPlans;
+        std::vector<int> levelHints;
         CXRect planBounds;
         int groundStoreyIndex = -1;
         int currentStoreyIndex = -1;

@@ -199,6 +199,8 @@ void CBuildingInfoCollectorVisitor::visit(CBuildingStorey* storey, Flags flags) 
     BuildingEntry& entry = m_buildings.back();
     const int index = int(entry.storeyTitles.size());
     entry.storeyTitles.push_back(storey->getTitleName());
+    entry.levelPlans.push_back(storey->getLevelPlan(true));
+    entry.levelHints.push_back(storey->getLevelHint());
     if (storey->getLevelHint() == 0)
         entry.groundStoreyIndex = index;
     if (m_pProject && m_pProject->getCurrentBuildingStorey() == storey) {
