@@ -65,6 +65,33 @@ private:
     CSceneManager& m_manager;
 };
 
+// The fold of the cube map onto a shadow texture: the quad's material, a copy per compositor,
+// learns before each fold how the texture's camera is turned against the cube map and which cube
+// map to read.
+class CSceneManager::CCubeFoldListener : public Ogre::CompositorInstance::Listener {
+public:
+    explicit CCubeFoldListener(CSceneManager& manager) : m_manager(manager) {}
+    void notifyMaterialRender(Ogre::uint32, Ogre::MaterialPtr& material) override {
+        Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
+        if (!pass)
+            return;
+        if (pass->getNumTextureUnitStates() && m_manager.m_shadowCubeMap) {
+            Ogre::TextureUnitState* unit = pass->getTextureUnitState(0);
+            if (unit->_getTexturePtr() != m_manager.m_shadowCubeMap)
+                unit->setTexture(m_manager.m_shadowCubeMap);
+        }
+        if (pass->hasFragmentProgram()) {
+            const Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+            if (params->_findNamedConstantDefinition("viewToCube"))
+                params->setNamedConstant("viewToCube", m_manager.m_cubeFoldMatrix);
+        }
+    }
+
+private:
+    CSceneManager& m_manager;
+};
+
 namespace {
 
 const Ogre::TexturePtr& nullTexture() {
@@ -82,7 +109,8 @@ std::string newGuidText64() {
 } // namespace
 
 CSceneManager::CSceneManager(const Ogre::String& instanceName)
-    : Ogre::SceneManager(instanceName), m_reflectionUnitHider(std::make_unique<CReflectionUnitHider>(*this)) {
+    : Ogre::SceneManager(instanceName), m_cubeFoldListener(std::make_unique<CCubeFoldListener>(*this)),
+      m_reflectionUnitHider(std::make_unique<CReflectionUnitHider>(*this)) {
     setShadowUseInfiniteFarPlane(CXSettings::getBoolValueForKey("APShadowUseInfiniteFarPlane", true));
     setShadowDirectionalLightExtrusionDistance(900.0f);
     addRenderObjectListener(m_reflectionUnitHider.get());
@@ -95,6 +123,7 @@ void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textur
 CSceneManager::~CSceneManager() {
     // The engine's own teardown frees the shadow textures after this; their blur goes first.
     removeShadowViewportCompositors(mShadowRenderer.mShadowTextures);
+    releaseShadowCubeMap();
     releaseSharedReflectionTextures();
     removeRenderObjectListener(m_reflectionUnitHider.get());
 }
@@ -222,6 +251,8 @@ void CSceneManager::destroyShadowTextures() {
             release(kind[variant]);
     removeShadowViewportCompositors(mShadowRenderer.mShadowTextures);
     Ogre::SceneManager::destroyShadowTextures();
+    releaseShadowCubeMap();
+    m_shadowCubeMapFailed = false;
 }
 
 int CSceneManager::shadowSamplesForFSAA(int samples) {
@@ -235,6 +266,7 @@ const char* const kCasterNames[4] = {"ShadowMapCaster/SMDirectionalCasterMat", "
                                      "ShadowMapCaster/ParSMSpotLightCasterMat",
                                      "ShadowMapCaster/ParSMPointLightCasterMat"};
 const char* const kCasterSuffixes[3] = {"", "_txt0", "_txt0nm"};
+const char* const kGeometryProgramSuffix = "WithGeometryProgram";
 
 size_t casterKind(Ogre::Light::LightTypes type, bool paraboloid) {
     switch (type) {
@@ -269,30 +301,8 @@ unsigned shadowTextureSize(bool omni, int& samples) {
 }
 
 constexpr const char* kShadowBlur = "ShadowMap/VSM/GaussianBlur";
-
-// A shadow texture's viewport blurs what its casters drew: the compositor is added once, in the
-// technique of the texture's format, and stays enabled. A device that cannot run it keeps sharp
-// shadows.
-void prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::Light* light) {
-    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
-    if (!viewport || !light || !compositors)
-        return;
-    Ogre::CompositorChain* chain = compositors->getCompositorChain(viewport);
-    size_t position = chain->getCompositorPosition(kShadowBlur);
-    if (position == Ogre::CompositorChain::NPOS) {
-        const Ogre::CompositorPtr blur =
-            compositors->getByName(kShadowBlur, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-        if (!blur)
-            return;
-        const Ogre::String scheme = shadowTextureFormat() == Ogre::PF_SHORT_RGBA ? "ShortRGBA" : "";
-        if (!chain->addCompositor(blur, Ogre::CompositorChain::LAST, scheme))
-            return;
-        position = chain->getNumCompositors() - 1;
-    }
-    if (!chain->getCompositorInstances()[position]->getEnabled())
-        chain->setCompositorEnabled(position, true);
-    chain->viewportCameraChanged(viewport);
-}
+constexpr const char* kPointFold = "ShadowMap/PointLight/CubeMapToDPSM";
+constexpr const char* kSpotFold = "ShadowMap/SpotLight/CubeMapToDPSM";
 
 // The blur goes with the viewports of the shadow textures it served.
 void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textures) {
@@ -308,6 +318,213 @@ void removeShadowViewportCompositors(const std::vector<Ogre::TexturePtr>& textur
 }
 
 } // namespace
+
+void CSceneManager::prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::Light* light, size_t,
+                                          bool paraboloid) {
+    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
+    if (!viewport || !light || !compositors)
+        return;
+    Ogre::CompositorChain* chain = compositors->getCompositorChain(viewport);
+    const Ogre::String& group = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+    if (m_shadowCubeMap && m_shadowCubeCamera) {
+        // The fold replaces the casters' own drawing: it comes first, and the blur takes what it
+        // wrote.
+        const Ogre::Light::LightTypes type = light->getType();
+        const char* wanted = type == Ogre::Light::LT_POINT                        ? kPointFold
+                             : type == Ogre::Light::LT_SPOTLIGHT && paraboloid ? kSpotFold
+                                                                               : nullptr;
+        for (const char* name : {kPointFold, kSpotFold}) {
+            size_t position = chain->getCompositorPosition(name);
+            if (name != wanted) {
+                if (position != Ogre::CompositorChain::NPOS && chain->getCompositorInstances()[position]->getEnabled())
+                    chain->setCompositorEnabled(position, false);
+                continue;
+            }
+            if (position == Ogre::CompositorChain::NPOS) {
+                const Ogre::CompositorPtr fold = compositors->getByName(name, group);
+                Ogre::CompositorInstance* instance = fold ? chain->addCompositor(fold, 0) : nullptr;
+                if (!instance)
+                    continue;
+                instance->addListener(m_cubeFoldListener.get());
+                position = 0;
+            }
+            if (!chain->getCompositorInstances()[position]->getEnabled())
+                chain->setCompositorEnabled(position, true);
+        }
+    }
+    // The blur is added once, in the technique of the texture's format, and stays enabled. A
+    // device that cannot run it keeps sharp shadows.
+    size_t position = chain->getCompositorPosition(kShadowBlur);
+    if (position == Ogre::CompositorChain::NPOS) {
+        const Ogre::CompositorPtr blur = compositors->getByName(kShadowBlur, group);
+        if (!blur)
+            return;
+        const Ogre::String scheme = shadowTextureFormat() == Ogre::PF_SHORT_RGBA ? "ShortRGBA" : "";
+        if (!chain->addCompositor(blur, Ogre::CompositorChain::LAST, scheme))
+            return;
+        position = chain->getNumCompositors() - 1;
+    }
+    if (!chain->getCompositorInstances()[position]->getEnabled())
+        chain->setCompositorEnabled(position, true);
+    chain->viewportCameraChanged(viewport);
+}
+
+// ---- Cube map ------------------------------------------------------------------------------------
+
+Ogre::Quaternion CSceneManager::shadowCubeFaceRotation(size_t face) {
+    const Ogre::Radian quarter(1.570796f);
+    switch (face) {
+    case 0:
+        return Ogre::Quaternion(-quarter, Ogre::Vector3::UNIT_Y);
+    case 1:
+        return Ogre::Quaternion(quarter, Ogre::Vector3::UNIT_Y);
+    case 2:
+        return Ogre::Quaternion(quarter, Ogre::Vector3::UNIT_X);
+    case 3:
+        return Ogre::Quaternion(-quarter, Ogre::Vector3::UNIT_X);
+    case 5:
+        return Ogre::Quaternion(quarter * 2.0f, Ogre::Vector3::UNIT_Y);
+    default:
+        return Ogre::Quaternion::IDENTITY;
+    }
+}
+
+const Ogre::MaterialPtr& CSceneManager::getCubeToParaboloidMaterial(Ogre::Light::LightTypes type) const {
+    static const Ogre::MaterialPtr none;
+    if (type == Ogre::Light::LT_POINT)
+        return m_cubeToParaboloidMaterials[0];
+    return type == Ogre::Light::LT_SPOTLIGHT ? m_cubeToParaboloidMaterials[1] : none;
+}
+
+void CSceneManager::ensureShadowCubeMapCreated() {
+    if ((m_shadowCubeMap && m_shadowCubeCamera) || m_shadowCubeMapFailed)
+        return;
+    // Every render system the engine runs on maps cubes; without one there is nothing to draw with.
+    const Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+    if (!renderSystem || !renderSystem->getCapabilities())
+        return;
+    releaseShadowCubeMap();
+    const CSettings* settings = CSettings::getSingleton();
+    int samples = shadowSamplesForFSAA(settings ? settings->getFSAASamples() : 0);
+    const unsigned size = shadowTextureSize(false, samples);
+    const unsigned largest = unsigned(std::max(1, settings ? settings->getMaxCubeMapSize() : 1024));
+    const unsigned edge = std::max(1u, std::min(largest, size / 2));
+    const Ogre::String name = "shadowCubeMapTexture_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    try {
+        Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+        if (textures.resourceExists(name, Ogre::RGN_DEFAULT))
+            textures.remove(name, Ogre::RGN_DEFAULT);
+        // The format of the shadow textures, for the same reason as theirs.
+        m_shadowCubeMap = textures.createManual(name, Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_CUBE_MAP, edge, edge, 0,
+                                                shadowTextureFormat(), Ogre::TU_RENDERTARGET);
+        if (!hasCamera("shadowCubeMapCamera")) {
+            Ogre::Camera* camera = createCamera("shadowCubeMapCamera");
+            getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+        }
+        m_shadowCubeCamera = getCamera("shadowCubeMapCamera");
+        m_shadowCubeCamera->setCustomViewMatrix(false);
+        m_shadowCubeCamera->setCustomProjectionMatrix(false);
+        m_shadowCubeCamera->setFOVy(Ogre::Radian(Ogre::Math::HALF_PI));
+        m_shadowCubeCamera->setAspectRatio(1.0f);
+        m_shadowCubeCamera->setNearClipDistance(0.001f);
+        m_shadowCubeCamera->setFarClipDistance(900.0f);
+        for (size_t face = 0; face < 6; ++face) {
+            Ogre::RenderTarget* target = m_shadowCubeMap->getBuffer(face)->getRenderTarget();
+            target->setAutoUpdated(false);
+            target->removeAllViewports();
+            Ogre::Viewport* viewport = target->addViewport(m_shadowCubeCamera);
+            viewport->setOverlaysEnabled(false);
+            // Casters are drawn as casters only where the viewport keeps shadows on; within a
+            // caster pass no shadow preparation is entered again.
+            viewport->setShadowsEnabled(true);
+            viewport->setSkiesEnabled(false);
+            viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+            viewport->setBackgroundColour(Ogre::ColourValue(1, 1, 1, 1));
+            viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+        }
+    } catch (const Ogre::Exception& e) {
+        CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());
+        releaseShadowCubeMap();
+        m_shadowCubeMapFailed = true;
+        return;
+    }
+    const Ogre::String& group = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    m_cubeToParaboloidMaterials[0] = materials.getByName("ShadowMapCaster/PointLight_CubeToDpsm", group);
+    m_cubeToParaboloidMaterials[1] = materials.getByName("ShadowMapCaster/SpotLight_CubeToDpsm", group);
+}
+
+void CSceneManager::updateShadowCubeMap(const Ogre::Light* light, Ogre::Camera* shadowCamera) {
+    ensureShadowCubeMapCreated();
+    if (!light || !shadowCamera || light->getType() == Ogre::Light::LT_DIRECTIONAL || !m_shadowCubeMap ||
+        !m_shadowCubeCamera)
+        return;
+    // The faces are plain perspective views: the caster of narrow spot lights draws them.
+    setShadowTextureCasterMaterial(getShadowCasterMaterial(Ogre::Light::LT_SPOTLIGHT, false));
+    Ogre::Camera* cube = m_shadowCubeCamera;
+    cube->setNearClipDistance(shadowCamera->getNearClipDistance());
+    cube->setFarClipDistance(shadowCamera->getFarClipDistance());
+    cube->setFrustumOffset(shadowCamera->getFrustumOffset());
+    cube->setFocalLength(shadowCamera->getFocalLength());
+    cube->setLodCamera(shadowCamera->getLodCamera());
+    Ogre::SceneNode* node = cube->getParentSceneNode();
+    const Ogre::Quaternion base = shadowCamera->getDerivedOrientation();
+    node->setPosition(shadowCamera->getDerivedPosition());
+    // The faces draw what the light reaches through the rooms, as its shadow camera does.
+    mShadowRenderer.mShadowCamLightMapping[cube] = light;
+    const Ogre::Viewport* shown = shadowCamera->getViewport();
+    const uint32_t mask = shown ? shown->getVisibilityMask() : light->getLightMask();
+    const size_t faces = light->getType() == Ogre::Light::LT_POINT ? 6 : 5;
+    for (size_t face = 0; face < faces; ++face) {
+        node->setOrientation(base * shadowCubeFaceRotation(face));
+        node->_update(true, false);
+        Ogre::RenderTarget* target = m_shadowCubeMap->getBuffer(face)->getRenderTarget();
+        target->getViewport(0)->setVisibilityMask(mask);
+        target->update();
+        ++m_renderedCubeFaces;
+    }
+    Ogre::VisibleObjectsBoundsInfo& bounds = mCamVisibleObjectsMap[shadowCamera];
+    bounds.minDistanceInFrustum = shadowCamera->getNearClipDistance();
+    bounds.maxDistanceInFrustum = shadowCamera->getFarClipDistance();
+    m_shadowCubeLight = light;
+    m_shadowCubeOrientation = base;
+    if (const Ogre::MaterialPtr& fold = getCubeToParaboloidMaterial(light->getType())) {
+        Ogre::Technique* technique = fold->getNumTechniques() ? fold->getTechnique(0) : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
+        if (pass && pass->getNumTextureUnitStates())
+            pass->getTextureUnitState(0)->setTexture(m_shadowCubeMap);
+    }
+}
+
+void CSceneManager::releaseShadowCubeMap() {
+    for (Ogre::MaterialPtr& material : m_cubeToParaboloidMaterials) {
+        if (material)
+            for (Ogre::Technique* technique : material->getTechniques())
+                for (Ogre::Pass* pass : technique->getPasses())
+                    for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
+                        unit->_setTexturePtr(Ogre::TexturePtr());
+                        unit->_unprepare();
+                    }
+        material.reset();
+    }
+    if (m_shadowCubeMap) {
+        for (size_t face = 0; face < 6; ++face)
+            if (Ogre::RenderTarget* target = m_shadowCubeMap->getBuffer(face)->getRenderTarget())
+                target->removeAllViewports();
+        if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr())
+            textures->remove(m_shadowCubeMap);
+        m_shadowCubeMap.reset();
+    }
+    if (m_shadowCubeCamera) {
+        mShadowRenderer.mShadowCamLightMapping.erase(m_shadowCubeCamera);
+        Ogre::SceneNode* node = m_shadowCubeCamera->getParentSceneNode();
+        Ogre::SceneManager::destroyCamera(m_shadowCubeCamera);
+        if (node && node != getRootSceneNode())
+            destroySceneNode(node);
+        m_shadowCubeCamera = nullptr;
+    }
+    m_shadowCubeLight = nullptr;
+}
 
 const Ogre::MaterialPtr& CSceneManager::getShadowCasterMaterial(Ogre::Light::LightTypes type, bool paraboloid) const {
     return m_shadowCasterMaterials[casterKind(type, paraboloid)][0];
@@ -333,10 +550,33 @@ void CSceneManager::loadShadowMaterials() {
         return material;
     };
     m_shadowReceiverMaterial = fetch("ShadowMapCaster/TemplateShadowMapMaterial", false);
+    m_cubeToParaboloidMaterials[0] = fetch("ShadowMapCaster/PointLight_CubeToDpsm", false);
+    m_cubeToParaboloidMaterials[1] = fetch("ShadowMapCaster/SpotLight_CubeToDpsm", false);
+    // At the two finest qualities, a device with geometry programs cuts the casters of the
+    // paraboloid maps finer, so that their long edges bend with the map.
+    const CSettings* settings = CSettings::getSingleton();
+    const int quality = settings ? settings->APGetShadowMapQuality() : 2;
+    const Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+    const bool geometryPrograms = (quality == 4 || quality == 5) && renderSystem && renderSystem->getCapabilities() &&
+                                  renderSystem->getCapabilities()->hasCapability(Ogre::RSC_GEOMETRY_PROGRAM);
+    int samples = 0;
+    const float size = float(shadowTextureSize(false, samples));
     for (size_t kind = 0; kind < 4; ++kind)
-        for (size_t variant = 0; variant < 3; ++variant)
-            m_shadowCasterMaterials[kind][variant] =
-                fetch(Ogre::String(kCasterNames[kind]) + kCasterSuffixes[variant], true);
+        for (size_t variant = 0; variant < 3; ++variant) {
+            const bool paraboloid = kind >= 2;
+            const Ogre::String name = Ogre::String(kCasterNames[kind]) +
+                                      (geometryPrograms && paraboloid ? kGeometryProgramSuffix : "") +
+                                      kCasterSuffixes[variant];
+            Ogre::MaterialPtr& material = m_shadowCasterMaterials[kind][variant];
+            material = fetch(name, true);
+            if (!geometryPrograms || !paraboloid || !material)
+                continue;
+            Ogre::Technique* technique = material->getBestTechnique();
+            Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
+            if (pass && pass->hasGeometryProgram())
+                pass->getGeometryProgramParameters()->setNamedConstant("tessFactor",
+                                                                       (quality == 4 ? 1.0f : 0.25f) / size);
+        }
 }
 
 void CSceneManager::setShadowTechnique(Ogre::ShadowTechnique technique) {
@@ -351,8 +591,9 @@ void CSceneManager::setShadowTechnique(Ogre::ShadowTechnique technique) {
     const CSettings* settings = CSettings::getSingleton();
     int samples = shadowSamplesForFSAA(settings ? settings->getFSAASamples() : 0);
     const unsigned size = shadowTextureSize(false, samples);
-    // Point lights draw the two halves of a paraboloid map each.
-    const size_t pointTextures = 2;
+    // Point lights draw the two halves of a paraboloid map each, unless one cube map folds onto
+    // them (the textures, and the cube map with them, were just destroyed).
+    const size_t pointTextures = m_shadowCubeMap && m_shadowCubeCamera ? 1 : 2;
     setShadowTextureCountPerLightType(Ogre::Light::LT_POINT, pointTextures);
     setShadowTextureCountPerLightType(Ogre::Light::LT_DIRECTIONAL, 1);
     setShadowTextureCountPerLightType(Ogre::Light::LT_SPOTLIGHT, 1);
@@ -525,7 +766,9 @@ void CSceneManager::renderShadowTexture(size_t slot, Ogre::Light* light, size_t 
         mShadowRenderer.mDefaultShadowCameraSetup->getShadowCamera(this, camera, viewport, light, shadowCamera, index);
     shadowView->setBackgroundColour(Ogre::ColourValue::White);
     fireShadowTexturesPreCaster(light, shadowCamera, index);
-    prepareShadowViewport(shadowView, light);
+    // A fold reads the cube map in the turn of the camera that rendered it.
+    m_cubeFoldMatrix = Ogre::Matrix4((m_shadowCubeOrientation.Inverse() * shadowCamera->getDerivedOrientation()));
+    prepareShadowViewport(shadowView, light, index, shadowCamera->getCullingFrustum() != nullptr);
     target->update();
     ++m_renderedShadowTextures;
 }

@@ -86,6 +86,27 @@ public:
     // The box a directional light's shadow covers when no project with a site says.
     const Ogre::AxisAlignedBox& getShadowBounds() const { return m_shadowBounds; }
     void setShadowBounds(const Ogre::AxisAlignedBox& box) { m_shadowBounds = box; }
+    // The cube map that point lights and wide spot lights render first and fold onto their
+    // paraboloid maps, so that large casters bend as they should: made once the render system can
+    // map cubes, with edge min(largest cube size, half the shadow texture size).
+    void ensureShadowCubeMapCreated();
+    // Renders the light's surroundings into the cube map from the shadow camera's place: six faces
+    // for a point light, the five in front for a spot light.
+    void updateShadowCubeMap(const Ogre::Light* light, Ogre::Camera* shadowCamera);
+    void releaseShadowCubeMap();
+    const Ogre::TexturePtr& getShadowCubeMap() const { return m_shadowCubeMap; }
+    // Whether the cube map holds what that light sees now.
+    bool doesShadowCubeMapHold(const Ogre::Light* light) const { return m_shadowCubeMap && m_shadowCubeLight == light; }
+    Ogre::Camera* getShadowCubeMapCamera() const { return m_shadowCubeCamera; }
+    // The turn of face `face` of the cube map against the camera that renders it.
+    static Ogre::Quaternion shadowCubeFaceRotation(size_t face);
+    // The fold of the cube map onto a paraboloid map of a light of that type, or onto none.
+    const Ogre::MaterialPtr& getCubeToParaboloidMaterial(Ogre::Light::LightTypes type) const;
+    // How many cube faces were rendered since the manager was made.
+    size_t getRenderedCubeFaceCount() const { return m_renderedCubeFaces; }
+    // The shadow texture's viewport gets its compositors: the fold of the cube map for a point
+    // light or a paraboloid spot light while the cube map exists, and the blur.
+    void prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::Light* light, size_t index, bool paraboloid);
     // The light's textures are rendered again at the next frame.
     void invalidateShadowMapsForLight(const Ogre::Light* light);
     void deleteCachedLight(const Ogre::Light* light);
@@ -165,6 +186,7 @@ public:
 
 private:
     class CReflectionUnitHider;
+    class CCubeFoldListener;
 
     Ogre::TexturePtr makeSharedReflectionTexture(unsigned index, const std::string& batch, int size, int samples);
     // Renders texture `slot` for the light, texture `index` of its own.
@@ -187,6 +209,18 @@ private:
     // Directional, spot, paraboloid spot and point casters, each plain, "_txt0" and "_txt0nm".
     Ogre::MaterialPtr m_shadowCasterMaterials[4][3];
     Ogre::MaterialPtr m_shadowReceiverMaterial;
+    // Point, then spot.
+    Ogre::MaterialPtr m_cubeToParaboloidMaterials[2];
+    Ogre::TexturePtr m_shadowCubeMap;
+    Ogre::Camera* m_shadowCubeCamera = nullptr;
+    // The light whose surroundings the cube map holds, and the orientation it was rendered in.
+    const Ogre::Light* m_shadowCubeLight = nullptr;
+    Ogre::Quaternion m_shadowCubeOrientation;
+    // A cube map that could not be made is not tried again until the textures are destroyed.
+    bool m_shadowCubeMapFailed = false;
+    size_t m_renderedCubeFaces = 0;
+    Ogre::Matrix4 m_cubeFoldMatrix = Ogre::Matrix4::IDENTITY;
+    std::unique_ptr<CCubeFoldListener> m_cubeFoldListener;
     size_t m_renderedShadowTextures = 0;
     Ogre::AxisAlignedBox m_shadowBounds;
     std::vector<Ogre::MovableObject*> m_movedObjects;

@@ -142,6 +142,10 @@ void CShadowCameraSetup::getShadowCamera(const Ogre::SceneManager* engineManager
             }
             shadowCamera->setFarClipDistance(range);
             shadowCamera->setNearClipDistance(0.001f);
+            // The first texture renders the cube map that both halves fold from; the second
+            // renders it again only when it holds another light.
+            if (scene && (iteration == 0 || !scene->doesShadowCubeMapHold(light)))
+                scene->updateShadowCubeMap(light, shadowCamera);
         } else {
             dropCulling();
             shadowCamera->setNearClipDistance(0.001f);

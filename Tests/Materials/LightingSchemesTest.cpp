@@ -193,6 +193,8 @@ TEST_F(LightingSchemes, everyProgramNameCompilesAndLinksOnTheDriver) {
     for (const char* caster : {"ShadowMapCaster/DirectionalCasterVS", "ShadowMapCaster/SpotCasterVS",
                                "ShadowMapCaster/ParaboloidCasterVS"})
         expectLinks(caster, "ShadowMapCaster/CasterPS");
+    // The fold of a cube map onto a paraboloid shadow map.
+    expectLinks("ShadowMapCaster/CubeToDpsmVS", "ShadowMapCaster/CubeToDpsmPS");
     // The two passes of the shadow maps' blur.
     for (const char* blur : {"ShadowMap/VSM/BlurAcrossPS", "ShadowMap/VSM/BlurDownPS"})
         expectLinks("ShadowMap/VSM/BlurVS", blur);

@@ -252,6 +252,49 @@ TEST_F(ShadowScene, aLampShadowsTheFloorBehindTheTableFromTheSecondSlotOn) {
     ASSERT_GE(textures.size(), 3u);
     EXPECT_EQ(manager->getLightShadowTexture(ownLights[0], 0), textures[1]) << "without a sun the first slot stays empty";
     EXPECT_EQ(manager->getLightShadowTexture(ownLights[0], 1), textures[2]);
+    // Both halves were folded from one cube map of half their size, rendered once.
+    const Ogre::TexturePtr& cube = manager->getShadowCubeMap();
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->getTextureType(), Ogre::TEX_TYPE_CUBE_MAP);
+    EXPECT_EQ(cube->getWidth(), std::min<unsigned>(textures[1]->getWidth() / 2, 1024u));
+    EXPECT_EQ(manager->getRenderedCubeFaceCount(), 6u);
+    for (size_t slot : {1, 2}) {
+        Ogre::Viewport* shadowView = textures[slot]->getBuffer()->getRenderTarget()->getViewport(0);
+        Ogre::CompositorChain* chain = Ogre::CompositorManager::getSingleton().getCompositorChain(shadowView);
+        Ogre::CompositorInstance* fold = chain->getCompositor("ShadowMap/PointLight/CubeMapToDPSM");
+        ASSERT_NE(fold, nullptr) << slot;
+        EXPECT_TRUE(fold->getEnabled()) << slot;
+        EXPECT_EQ(chain->getCompositorPosition("ShadowMap/PointLight/CubeMapToDPSM"), 0u) << "the fold comes first";
+        EXPECT_TRUE(chain->getCompositor("ShadowMap/VSM/GaussianBlur")->getEnabled()) << slot;
+    }
+    ASSERT_TRUE(render());
+    EXPECT_EQ(manager->getRenderedCubeFaceCount(), 6u) << "nothing moved, no face is drawn again";
+    // The cube map goes with the shadow textures.
+    {
+        CXOgreLockGuard lock;
+        manager->destroyShadowTextures();
+    }
+    EXPECT_FALSE(manager->getShadowCubeMap());
+    EXPECT_FALSE(manager->getShadowCubeMapCamera());
+}
+
+// A wide spot light folds the five faces in front of it; the shadow falls where the paraboloid
+// caster alone puts it.
+TEST_F(ShadowScene, aWideSpotLightFoldsItsCubeMapAndShadowsTheFloorBehindTheTable) {
+    Ogre::Light* spot = addLight(Ogre::Light::LT_SPOTLIGHT, Ogre::Vector3(1.5f, 0, 2.0f), Ogre::Vector3(-0.3f, 0, -1));
+    spot->setSpotlightRange(Ogre::Degree(100.0f), Ogre::Degree(160.0f));
+    ASSERT_TRUE(render());
+    const double shadow = brightnessAt(Ogre::Vector3(-1.3f, 0, 0));
+    const double lit = brightnessAt(Ogre::Vector3(-1.3f, 1.8f, 0));
+    EXPECT_LT(shadow + 25.0, lit) << "shadow " << shadow << ", lit " << lit;
+    EXPECT_GT(brightnessAt(Ogre::Vector3(1.5f, 1.5f, 0)), shadow + 25.0) << "beside the table the floor is lit";
+    EXPECT_EQ(manager->getRenderedCubeFaceCount(), 5u);
+    const Ogre::TexturePtr& texture = manager->getLightShadowTexture(spot, 0);
+    ASSERT_TRUE(texture);
+    Ogre::CompositorChain* chain =
+        Ogre::CompositorManager::getSingleton().getCompositorChain(texture->getBuffer()->getRenderTarget()->getViewport(0));
+    ASSERT_NE(chain->getCompositor("ShadowMap/SpotLight/CubeMapToDPSM"), nullptr);
+    EXPECT_TRUE(chain->getCompositor("ShadowMap/SpotLight/CubeMapToDPSM")->getEnabled());
 }
 
 // The shadow cameras as the set-up places them, in a manager of their own without a project.
@@ -348,6 +391,19 @@ TEST_F(ShadowCameras, pointLightsLookBothWaysAlongZAndTheSunCoversTheHalfUnitBox
     const Ogre::AxisAlignedBox measured = CShadowCameraSetup::usableBounds(infinite, manager.get());
     EXPECT_TRUE(measured.getCenter().positionEquals(Ogre::Vector3(10, 0, 0), 1e-3f));
     EXPECT_NEAR(measured.getSize().x, 100.0f, 2.0f) << "the engine's 100-unit cube";
+}
+
+// The faces of the cube map look along +x, -x, +y, -y, then -z and +z of the camera that renders
+// it, keeping its up axis on the four sides.
+TEST(ShadowCubeFaces, eachFaceTurnsTheCameraOntoItsAxis) {
+    const Ogre::Vector3 looks[6] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::NEGATIVE_UNIT_X, Ogre::Vector3::UNIT_Y,
+                                    Ogre::Vector3::NEGATIVE_UNIT_Y, Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::UNIT_Z};
+    for (size_t face = 0; face < 6; ++face) {
+        const Ogre::Quaternion turn = CSceneManager::shadowCubeFaceRotation(face);
+        EXPECT_TRUE((turn * Ogre::Vector3::NEGATIVE_UNIT_Z).positionEquals(looks[face], 1e-5f)) << face;
+        if (face < 2 || face > 3)
+            EXPECT_TRUE((turn * Ogre::Vector3::UNIT_Y).positionEquals(Ogre::Vector3::UNIT_Y, 1e-5f)) << face;
+    }
 }
 
 TEST(ShadowSamples, halfTheAntiAliasingSamplesRoundedUpToAnEvenCount) {
