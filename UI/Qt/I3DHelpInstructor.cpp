@@ -39,10 +39,7 @@ I3DHelpInstructor::I3DHelpInstructor(const std::string& helpFolder, const std::s
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     setOpenLinks(false);
     resize(320, 480);
-    m_anchor = [](const std::string& anchor) {
-        if (IAppDelegate* delegate = IAppDelegate::sharedAppDelegate())
-            delegate->showHelpWithAnchor(anchor);
-    };
+    m_anchor = [](const std::string& anchor) { IAppDelegate::showHelpWithAnchor(anchor); };
     m_external = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { callQtHandler("help link", [this, &url] { followLink(url); }); });

@@ -19,11 +19,9 @@
 #include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -531,14 +529,6 @@ void IAppDelegate::destroy() {
     // Every change was stored when it was made.
     m_sharedToolbarDictionary.reset();
     m_toolbarAssociatedContexts.clear();
-}
-
-void IAppDelegate::showHelpWithAnchor(const std::string& anchor) {
-    // The help book is the "Help" folder of the resources; its index page holds the anchors.
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(CXSettings::getApplicationResourcesPath() + "/Help/index.html"));
-    if (!anchor.empty())
-        url.setFragment(QString::fromStdString(anchor));
-    QDesktopServices::openUrl(url);
 }
 
 } // namespace quillo

@@ -79,8 +79,6 @@ public:
 
     // The window of the front document, null without one.
     IMainWindow* topMainWindow() const;
-    // Opens the help book at the anchor.
-    void showHelpWithAnchor(const std::string& anchor);
     // Whether a modal window or dialog is up.
     static bool isThereAnyModal();
     // Every document's scene takes texture shadows when the settings ask for shadow maps and the
