@@ -1,8 +1,8 @@
 // Texture shadows at 1280 x 720 over 500 plates of 1,922 triangles, lit by a sun and four lamps:
-// the first frame (every shadow texture drawn) next to the same scene under the engine's own
-// additive texture shadows, and a second unchanged frame (the cached textures kept) next to the
-// same draw without shadows. Then the light test of 50 lamps against a camera through the rooms
-// next to the bare sphere-in-frustum test. Run under an X server (xvfb-run).
+// the first frame (every shadow texture drawn, the lamps' through cube maps) next to the same scene
+// under the engine's own additive texture shadows, and a second unchanged frame (the cached
+// textures kept) next to the same draw without shadows. Then the light test of 50 lamps against a
+// camera through the rooms next to the bare sphere-in-frustum test. Run under an X server (xvfb-run).
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Project/CProject.h"
@@ -142,12 +142,16 @@ void BM_FirstFrameWithShadows(benchmark::State& state) {
     if (!s.target)
         return state.SkipWithError("no scene");
     const size_t before = s.manager->getRenderedShadowTextureCount();
+    const size_t facesBefore = s.manager->getRenderedCubeFaceCount();
     for (auto _ : state) {
         s.manager->setAllShadowMapsInvalid(true);
         benchmark::DoNotOptimize(s.view->drawSceneToTarget(s.target, s.camera, false, true));
     }
     state.counters["textures/frame"] =
         double(s.manager->getRenderedShadowTextureCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+    // The lamps' cube maps, folded onto their paraboloid textures.
+    state.counters["cube faces/frame"] =
+        double(s.manager->getRenderedCubeFaceCount() - facesBefore) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_FirstFrameWithShadows)->Unit(benchmark::kMillisecond);
 
