@@ -87,5 +87,22 @@ TEST_F(InspectorBlockPage, aLockedBlockDisablesEveryControl) {
     }
 }
 
+// Ctrl+Z right after a typed pitch takes back the pitch, not the field's typing: the field shows
+// the model's value again once the pitch is applied.
+TEST_F(InspectorBlockPage, ctrlZAfterATypedPitchUndoesThePitch) {
+    select({m_block.get()});
+    auto* pitch = child<QLineEdit>(m_page, "BlockPitch");
+    stack()->closeImplicitGroup();
+    stack()->removeAllActions();
+    typeInto(pitch, "15");
+    stack()->closeImplicitGroup();
+    ASSERT_NEAR(std::fabs(m_block->getPitch()), 15.0f * float(M_PI) / 180.0f, 1e-3f);
+    EXPECT_FALSE(pitch->isUndoAvailable()) << pitch->text().toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), pitch);
+    QTest::keyClick(pitch, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_NEAR(m_block->getPitch(), 0.0f, 1e-5f) << "the document's undo";
+}
+
 } // namespace
 } // namespace quillotest

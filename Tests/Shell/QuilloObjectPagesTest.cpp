@@ -1,10 +1,12 @@
 // The inspector's object pages of the running program worked with the real pointer and keyboard
 // through the X server: a door clicked in the plan and 0.9 typed into its width with Return, then a
-// roof clicked in the plan, its soffit type chosen and its fascia height typed. After each edit,
+// roof clicked in the plan, its soffit type chosen and its fascia height typed, then a building
+// block clicked and its pitch typed. After each edit,
 // Ctrl+Z and Ctrl+Shift+Z, the document is saved with Ctrl+S: the undone document equals the one
 // saved before the edit, the redone one the one saved after it.
 #include "Core/Commands/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -32,9 +35,11 @@ using namespace zelkcore;
 
 constexpr const char* kTitle = "objectpages";
 
-// A wall from (17, 0) to (23, 0) with a door 1 m wide in its middle, and a hipped roof over 4 by 3
-// at (40, 0); the plan at zoom 1 about the door or about the roof's middle.
-std::string writeDoorAndRoof(const TemporaryFolder& folder, bool aboutRoof) {
+enum class About { Door, Roof, Block };
+
+// A wall from (17, 0) to (23, 0) with a door 1 m wide in its middle, a hipped roof over 4 by 3 at
+// (40, 0) and a block over 2 by 1 at (60, 0); the plan at zoom 1 about one of them.
+std::string writeDoorRoofAndBlock(const TemporaryFolder& folder, About about) {
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
     CInterfaceSettings settings = project.getInterfaceSettings();
@@ -72,10 +77,22 @@ std::string writeDoorAndRoof(const TemporaryFolder& folder, bool aboutRoof) {
     storey->addProduct(roof.get());
     project.getCommands(false)->rebuildAllRoofs();
 
+    CObjPointer<CPathBasedBlock> block = CPathBasedBlock::createEmptyBlock(storey, 1.0f, Ogre::Vector3(60, 0, 0), false);
+    storey->insertProduct(block.get(), nullptr);
+    auto outline = std::make_shared<CXBezierPath>();
+    outline->moveToPoint(CXPoint(60, 0));
+    outline->lineToPoint(CXPoint(62, 0));
+    outline->lineToPoint(CXPoint(62, 1));
+    outline->lineToPoint(CXPoint(60, 1));
+    outline->closePath();
+    block->rebuildShapeFromGShape(outline);
+
     if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
         plan->setZoomMode(CViewContext::EZM_Explicit);
         plan->setZoom(1.0f);
-        plan->setLocation(aboutRoof ? CXPoint(42.0f, 1.0f) : CXPoint(20.0f, 0.0f));
+        plan->setLocation(about == About::Roof    ? CXPoint(42.0f, 1.0f)
+                          : about == About::Block ? CXPoint(61.0f, 0.5f)
+                                                  : CXPoint(20.0f, 0.0f));
     }
     auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
     if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
@@ -91,6 +108,7 @@ struct Saved {
     float doorWidth = 0;
     int soffit = -1;
     float fascia = 0;
+    float blockPitch = 0;
     std::string project;
 };
 
@@ -105,6 +123,8 @@ Saved readSaved(const std::string& path) {
     for (const auto& product : project.getCurrentBuildingStorey()->getProducts()) {
         if (product && product->isKindOf(ECI_Opening))
             saved.doorWidth = product->getWidth();
+        if (product && product->isKindOf(ECI_PathBasedBlock))
+            saved.blockPitch = product->getPitch();
         if (product && product->getClassId() == ECI_Roof) {
             const CRoof* roof = static_cast<const CRoof*>(product.get());
             saved.soffit = int(roof->getRoofAttributes().soffitType);
@@ -179,7 +199,7 @@ void expectSavedSteps(const std::string& path, const std::function<void()>& edit
 }
 
 struct Frames {
-    QRect plan, doorWidth, soffitBasic, fascia;
+    QRect plan, doorWidth, soffitBasic, fascia, blockPitch;
 };
 
 Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const std::string& path) {
@@ -188,18 +208,18 @@ Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const s
     const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
     EXPECT_EQ(status, 0) << output.toStdString();
     Frames frames{frameOf(output, "plan"), frameOf(output, "doorwidth"), frameOf(output, "soffit3"),
-                  frameOf(output, "fascia")};
+                  frameOf(output, "fascia"), frameOf(output, "blockpitch")};
     EXPECT_FALSE(frames.plan.isEmpty() || frames.doorWidth.isEmpty() || frames.soffitBasic.isEmpty() ||
-                 frames.fascia.isEmpty())
+                 frames.fascia.isEmpty() || frames.blockPitch.isEmpty())
         << output.toStdString();
     return frames;
 }
 
-TEST(QuilloObjectPages, aClickedDoorWidensAndAClickedRoofTakesItsSoffitAndFasciaEachInOneUndoStep) {
+TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitchEachInOneUndoStep) {
     TemporaryFolder folder;
     TemporaryFolder home;
     {
-        const std::string path = writeDoorAndRoof(folder, false);
+        const std::string path = writeDoorRoofAndBlock(folder, About::Door);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
         ASSERT_FALSE(frames.plan.isEmpty() || frames.doorWidth.isEmpty());
@@ -216,7 +236,7 @@ TEST(QuilloObjectPages, aClickedDoorWidensAndAClickedRoofTakesItsSoffitAndFascia
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
     {
-        const std::string path = writeDoorAndRoof(folder, true);
+        const std::string path = writeDoorRoofAndBlock(folder, About::Roof);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
         ASSERT_FALSE(frames.plan.isEmpty() || frames.soffitBasic.isEmpty() || frames.fascia.isEmpty());
@@ -234,6 +254,22 @@ TEST(QuilloObjectPages, aClickedDoorWidensAndAClickedRoofTakesItsSoffitAndFascia
             path, [&] { typeIntoField(window, frames.fascia, {"0", "period", "4"}); },
             [](const Saved& s) { EXPECT_NEAR(s.fascia, 0.25f, 1e-4f); },
             [](const Saved& s) { EXPECT_NEAR(s.fascia, 0.4f, 1e-4f); });
+        ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+    }
+    {
+        const std::string path = writeDoorRoofAndBlock(folder, About::Block);
+        ASSERT_FALSE(path.empty());
+        const Frames frames = probe(folder, home, path);
+        ASSERT_FALSE(frames.plan.isEmpty() || frames.blockPitch.isEmpty());
+        QProcess process;
+        ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+        XWindowFrame window;
+        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+        ASSERT_NO_FATAL_FAILURE(click(window, QRect(frames.plan.center(), QSize(1, 1))));
+        expectSavedSteps(
+            path, [&] { typeIntoField(window, frames.blockPitch, {"1", "5"}); },
+            [](const Saved& s) { EXPECT_NEAR(s.blockPitch, 0.0f, 1e-4f); },
+            [](const Saved& s) { EXPECT_NEAR(std::fabs(s.blockPitch), 15.0f * 3.14159265f / 180.0f, 1e-3f); });
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
 }

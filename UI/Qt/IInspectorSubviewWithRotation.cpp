@@ -87,6 +87,10 @@ void IInspectorSubviewWithRotation::rotate(QWidget* sender) {
     rotateWithValue(float(v * std::numbers::pi / 180.0));
     if (UIController* controller = project->getUIController())
         controller->updateUserInterface(true, true);
+    // The typing is applied: it is no longer what Ctrl+Z takes back in the field, so the shortcut
+    // reaches the document's undo (setting the text clears the field's own history).
+    if (auto* field = qobject_cast<QLineEdit*>(sender))
+        field->setText(field->text());
 }
 
 void IInspectorSubviewWithRotation::rotateWithValue(float) { CXLogMessage(0, "rotateWithValue: not implemented"); }

@@ -100,6 +100,10 @@ void IInspectorSubviewWithRotationAndPitch::pitch(QWidget* sender) {
     pitchWithValue(radians);
     if (UIController* controller = project->getUIController())
         controller->updateUserInterface(true, true);
+    // The typing is applied: it is no longer what Ctrl+Z takes back in the field, so the shortcut
+    // reaches the document's undo (setting the text clears the field's own history).
+    if (auto* field = qobject_cast<QLineEdit*>(sender))
+        field->setText(field->text());
 }
 
 void IInspectorSubviewWithRotationAndPitch::pitchWithValue(float) { CXLogMessage(0, "pitchWithValue: not implemented"); }

@@ -83,7 +83,7 @@ void printMenuItem(QMainWindow* window, const QString& menuTitle, const QString&
     }
 }
 
-// The Object tab's opening and roof pages, each shown in turn as a click on a door or a roof
+// The Object tab's opening, roof and block pages, each shown in turn as a click on a door or a roof
 // shows it, and where their fields lie; then the page that showed comes back.
 void printObjectPageFields(IMainWindow* window) {
     IInspectorController* inspector = window->getEmbeddedInspector();
@@ -98,7 +98,8 @@ void printObjectPageFields(IMainWindow* window) {
     };
     static const Field kFields[] = {{3, "doorwidth", "OpeningWidth"},
                                     {8, "soffit", "RoofSoffitType"},
-                                    {8, "fascia", "RoofFasciaHeight"}};
+                                    {8, "fascia", "RoofFasciaHeight"},
+                                    {6, "blockpitch", "BlockPitch"}};
     for (const Field& field : kFields) {
         object->switchSubViewTo(field.tag);
         IInspectorSubview* page = object->subPage(field.tag);
