@@ -487,6 +487,51 @@ std::vector<zelkcore::CObjPointer<zelkcore::CWall>> savedWalls(const std::string
     return walls;
 }
 
+// The construct tools' toolbar button in the running program, worked with the real pointer: held
+// for more than 0.3 s it opens its popover, and the press released over Straight Wall starts the
+// one-use wall tool; a wall clicked out then ends the tool, and the saved document holds it.
+TEST(QuilloProgram, theConstructPopoverChosenByPressDragAndReleaseDrawsOneWall) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = (folder.path() / "popoverwall.qlzd").string();
+    ASSERT_TRUE(writeEmptyPlanDocument(path, true));
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const ProgramRun probe =
+        runQuillo({"--grab-after-start", shot, QString::fromStdString(path)}, programEnvironment(home));
+    ASSERT_EQ(probe.status, 0) << probe.output.toStdString();
+    const QRect planFrame = printedFrame(probe.output, "plan");
+    const QRect construct = printedFrame(probe.output, "construct");
+    ASSERT_GT(planFrame.width(), 300) << probe.output.toStdString();
+    ASSERT_FALSE(construct.isNull()) << probe.output.toStdString();
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("popoverwall", window));
+    const int px = window.x + construct.left() + 15, py = window.y + construct.center().y();
+    ASSERT_TRUE(pressXPointer(px, py));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The popover opens under the button, centred on it: Straight Wall is its second entry.
+    const int popoverX = std::max(0, window.x + construct.left() + (construct.width() - (2 * 6 + 5 * 64)) / 2);
+    const int popoverY = window.y + construct.top() + construct.height();
+    const int ex = popoverX + 6 + 64 + 32, ey = popoverY + 6 + 33;
+    ASSERT_TRUE(moveXPointer(px, py, ex, ey, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(releaseXPointer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const int ax = window.x + planFrame.center().x() - 100, ay = window.y + planFrame.center().y() + 60;
+    const int bx = ax + 170, by = ay;
+    ASSERT_TRUE(clickXPointer(ax, ay));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(glideXPointer(ax, ay, bx, by, 12));
+    ASSERT_TRUE(doubleClickXPointer(bx, by));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, "popoverwall", path, contentsOf(path)));
+    zelkcore::CProject saved(nullptr);
+    EXPECT_EQ(savedWalls(path, saved).size(), 1u) << "one wall drawn with the tool the popover chose";
+}
+
 // The straight wall tool worked with the real pointer: Plan ▸ Straight Wall from the menu bar,
 // three corners of an L clicked a little off square and the third double-clicked. The moving end
 // snaps to the first wall's right angle and to round lengths; Ctrl+Z takes both walls away,

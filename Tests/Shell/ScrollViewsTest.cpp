@@ -1,10 +1,17 @@
 // The scroll views' helpers: the auto-scroll of a drag held near a view's edge and the unit
 // button's labels.
+#include "Tests/Support/XPointer.h"
+#include "UI/Qt/IEventPassDownScrollView.h"
 #include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IMouldingPopUpButton.h"
 #include "UI/Qt/IViewSmoothScrolling.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -108,6 +115,64 @@ TEST(UnitButton, ShowsTheUnitOfTheProjectsLengthIndex) {
     EXPECT_TRUE(button.font().fixedPitch() || button.font().styleHint() == QFont::Monospace ||
                 QFontInfo(button.font()).fixedPitch());
     EXPECT_EQ(button.font().styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+}
+
+TEST(PassDownScrollView, AWheelAtTheContentsEndScrollsTheEnclosingView) {
+    QScrollArea outer;
+    outer.resize(200, 200);
+    auto* column = new QWidget;
+    column->setFixedSize(180, 800);
+    auto* inner = new IEventPassDownScrollView(column);
+    inner->setGeometry(0, 0, 180, 150);
+    auto* content = new QWidget;
+    content->setFixedSize(160, 600);
+    inner->setWidget(content);
+    outer.setWidget(column);
+    outer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&outer));
+    outer.activateWindow();
+    QTest::qWait(100);
+    // Through the server: only a real wheel goes on to the parents when it is not taken.
+    const auto wheelDown = [inner] {
+        const QPoint at = inner->viewport()->mapToGlobal(QPoint(50, 50));
+        ASSERT_TRUE(wheelXPointer(at.x(), at.y(), -1, {}));
+        QTest::qWait(150);
+    };
+    wheelDown();
+    EXPECT_GT(inner->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(outer.verticalScrollBar()->value(), 0) << "the inner view had room to scroll";
+    inner->verticalScrollBar()->setValue(inner->verticalScrollBar()->maximum());
+    wheelDown();
+    EXPECT_GT(outer.verticalScrollBar()->value(), 0) << "at its bottom the wheel goes on";
+    EXPECT_TRUE(IEventPassDownScrollView::isAtEnd(0.005));
+    EXPECT_FALSE(IEventPassDownScrollView::isAtEnd(0.5));
+}
+
+TEST(MouldingPopUp, TheOpenListLeavesOutThePlaceholderAndTheInspectorRefreshesAfter) {
+    IMouldingPopUpButton popUp;
+    popUp.addItem("Ogee", 1);
+    popUp.addItem("Cove", 2);
+    popUp.addItem("Differing values", IMouldingPopUpButton::kPlaceholderTag);
+    popUp.setCurrentIndex(2);
+    int refreshed = 0;
+    popUp.setMenuDone([&refreshed] { ++refreshed; });
+    popUp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popUp));
+    popUp.showPopup();
+    auto* list = qobject_cast<QListView*>(popUp.view());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(popUp.currentIndex(), -1) << "nothing selected while the list is open";
+    EXPECT_TRUE(list->isRowHidden(2));
+    EXPECT_FALSE(list->isRowHidden(1));
+    popUp.hidePopup();
+    EXPECT_FALSE(list->isRowHidden(2));
+    EXPECT_EQ(refreshed, 1);
+    // Without a placeholder nothing is hidden.
+    popUp.removeItem(2);
+    popUp.setCurrentIndex(0);
+    popUp.showPopup();
+    EXPECT_EQ(popUp.currentIndex(), 0);
+    popUp.hidePopup();
 }
 
 } // namespace

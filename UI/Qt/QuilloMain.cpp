@@ -17,11 +17,14 @@
 #include "UI/Qt/IInspectorSubview.h"
 #include "UI/Qt/ILightsOutlineModel.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IMainWindowToolbar.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/IRulerView.h"
 #include "UI/Qt/ITabGroupSegmentedCtrl.h"
+#include "UI/Qt/IToolbarItem.h"
+#include "UI/Qt/IToolbarItemIdentifiers.h"
 #include "UI/Qt/IZoomView.h"
 #include "UI/Qt/MyDocument.h"
 
@@ -200,6 +203,11 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printFrame("3d", window->get3DView(), window);
     printFrame("elevation", window->isElevation2DViewVisible() ? window->getElevationView() : nullptr, window);
     printFrame("storeys", window->storeyList(), window);
+    // The construct tools' toolbar button, which opens their popover.
+    if (IMainWindowToolbar* toolbar = window->toolbar())
+        for (IToolbarItem* item : toolbar->items())
+            if (item->itemIdentifier() == Construct2DToolsItemIdentifier)
+                printFrame("construct", item->view(), window);
     if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
         printFrame("hruler", scroll->horizontalRuler(), window);
         printFrame("vruler", scroll->verticalRuler(), window);
