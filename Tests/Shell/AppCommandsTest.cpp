@@ -283,5 +283,30 @@ TEST_F(AppCommands, anAutosavedCopyIsOfferedAndCancelKeepsItDeleteAsksAgainAndOp
     EXPECT_FALSE(fs::exists(damaged));
 }
 
+TEST_F(AppCommands, aTemplateOpensUntitledAndUnchangedAndOneThatCannotBeReadIsReportedAndOpensNothing) {
+    const std::string path = file("Template.qlzd");
+    {
+        zelkcore::CProject project(nullptr);
+        auto writer = zelkcore::CRootSerializer::createDocumentWriter(zelkcore::CRootSerializer::SF_Zipped, 0);
+        ASSERT_TRUE(project.saveDocument(*writer) && writer->writeDocumentToUrl(path));
+    }
+    quillo::MyDocument* made = m_delegate.newDocumentFromTemplate(path);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->path().empty());
+    EXPECT_FALSE(made->isDocumentEdited());
+    EXPECT_NE(made->getMainWindowController(), nullptr);
+    EXPECT_TRUE(m_asked.empty());
+
+    {
+        std::ofstream out(file("Broken.qlzd"), std::ios::binary);
+        out << "PK but nothing more";
+    }
+    EXPECT_EQ(m_delegate.newDocumentFromTemplate(file("Broken.qlzd")), nullptr);
+    EXPECT_EQ(m_delegate.newDocumentFromTemplate(file("Missing.qlzd")), nullptr);
+    ASSERT_EQ(m_asked.size(), 2u);
+    EXPECT_FALSE(m_asked[0].message.empty());
+    EXPECT_EQ(m_delegate.documents().size(), 1u);
+}
+
 } // namespace
 } // namespace quillotest

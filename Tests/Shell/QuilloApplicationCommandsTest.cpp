@@ -1,6 +1,7 @@
 // The application's commands in the running program, worked through the X server: Help ▸ About
 // Quillo shows its panel until a key is pressed; File ▸ Back Up Library… asks where, writes the
-// zip there and says so.
+// zip there and says so, and a second backup over it in a folder made read-only fails and leaves
+// the first as it was.
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ bool windowShown(const char* title, int timeoutMs) {
     return findXWindow(title, timeoutMs, frame);
 }
 
-TEST(QuilloApplicationCommands, aboutClosesOnAKeyAndBackUpLibraryWritesTheZipWhereTheUserTypedIt) {
+TEST(QuilloApplicationCommands, aboutClosesOnAKeyAndABackupOverTheFirstInAReadOnlyFolderFailsLeavingItWhole) {
     TemporaryFolder folder;
     TemporaryFolder home;
     int status = -1;
@@ -46,7 +47,12 @@ TEST(QuilloApplicationCommands, aboutClosesOnAKeyAndBackUpLibraryWritesTheZipWhe
     QProcess process;
     process.setProcessEnvironment(programEnvironment(home));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, QStringList());
+    // With administrator rights the program would write into a read-only folder: it runs without
+    // the right to pass over file permissions.
+    if (geteuid() == 0)
+        process.start("setpriv", {"--bounding-set", "-dac_override,-dac_read_search", "--", QUILLO_EXECUTABLE});
+    else
+        process.start(QUILLO_EXECUTABLE, QStringList());
     ASSERT_TRUE(process.waitForStarted(30000));
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("Untitled", window));
@@ -74,6 +80,23 @@ TEST(QuilloApplicationCommands, aboutClosesOnAKeyAndBackUpLibraryWritesTheZipWhe
     EXPECT_EQ(contentsOf(zip).substr(0, 2), "PK");
     EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1)
         << "only the backup is left in its folder";
+
+    // A second backup over it, in the folder made read-only: it fails and the first stays whole.
+    const std::string first = contentsOf(zip);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(window, fileMenu, backup));
+    answer.back().waitMs = 1000;
+    // The panel asks whether to replace the file; Alt+Y answers Yes.
+    answer.push_back({"Alt_L", true, 20});
+    answer.push_back({"y", true, 20});
+    answer.push_back({"y", false, 20});
+    answer.push_back({"Alt_L", false, 500});
+    ASSERT_TRUE(playInWindow("Save Library Backup", answer, 10000)) << "no backup panel";
+    ASSERT_TRUE(playInWindow("Can not back up library.", {{"Return", true, 20}, {"Return", false, 500}}, 60000))
+        << process.readAll().toStdString();
+    EXPECT_EQ(contentsOf(zip), first);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1);
+    fs::permissions(target, fs::perms::owner_all);
     fs::remove_all(target);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, "Untitled"));
 }

@@ -198,6 +198,10 @@ public:
     static std::string reopenDisplayName(const std::string& fileName);
     static void resetReopenCounter();
 
+    // The assistant's new project from a template: an untitled document read from it, shown; a
+    // template that cannot be read is reported and nothing opens.
+    MyDocument* newDocumentFromTemplate(const std::string& path);
+
     // The windows not built yet: a command whose window cannot be made is disabled.
     enum class ForwardWindow { Preferences, Downloads, Welcome, Warehouse3D, Assistant };
     virtual bool canMakeWindow(ForwardWindow) const { return false; }

@@ -1,4 +1,5 @@
-// Documents autosaved before the program last ended, offered again at the next start.
+// Documents autosaved before the program last ended, offered again at the next start, and new
+// documents read from the assistant's templates.
 #include "UI/Qt/IAppDelegate.h"
 
 #include "Core/Foundation/System/CXSettings.h"
@@ -129,6 +130,25 @@ void IAppDelegate::reopenAutosavedDocuments() {
         raw->getMainWindowController()->show();
         raw->getMainWindowController()->showFloatingPanelsIfDetached();
     }
+}
+
+MyDocument* IAppDelegate::newDocumentFromTemplate(const std::string& path) {
+    auto document = std::make_unique<MyDocument>();
+    std::string error;
+    if (!document->readTemplate(path, error)) {
+        document->close();
+        IAlert::run(frontDocument() ? frontDocument()->getMainWindowController() : nullptr,
+                    {error, fs::path(path).filename().string(), {}});
+        return nullptr;
+    }
+    MyDocument* raw = document.get();
+    document->setAutosaveDelay(autosaveDelay());
+    m_documents.push_back(std::move(document));
+    m_order.insert(m_order.begin(), raw);
+    raw->makeWindowControllers();
+    raw->getMainWindowController()->show();
+    raw->getMainWindowController()->showFloatingPanelsIfDetached();
+    return raw;
 }
 
 } // namespace quillo

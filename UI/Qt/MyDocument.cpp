@@ -611,6 +611,21 @@ std::string MyDocument::autosavePath() const {
     return CXSettings::getApplicationDataPath() + "/Autosave/" + displayName() + " " + m_autosaveName + ".qlzd";
 }
 
+bool MyDocument::readTemplate(const std::string& path, std::string& error) {
+    if (!m_pProject || !m_path.empty()) {
+        error = CXLocalizedString("The document could not be read.");
+        return false;
+    }
+    if (!readInto(*m_pProject, path, false, error)) {
+        if (error.empty())
+            error = quoted("“%s” is damaged and can’t be opened.", fs::path(path).stem().string());
+        return false;
+    }
+    m_pProject->initDefaultsFromGlobalSettings();
+    updateChangeCount(2);
+    return true;
+}
+
 bool MyDocument::reopenAutosavedCopy(const std::string& copyPath, const std::string& name,
                                      const std::string& autosaveName, std::string& error) {
     if (!m_pProject || !m_path.empty()) {

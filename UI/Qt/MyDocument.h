@@ -101,6 +101,9 @@ public:
     // Reads a copy autosaved in an earlier run into this untitled document. It stays untitled (named
     // `name` unless that is empty), counts as unsaved, and takes the copy for its own autosave,
     // which it replaces when it autosaves and removes when it is saved or closed unsaved.
+    // Reads a project template into this untitled document, which then takes the application's
+    // defaults and counts as unchanged; false, with `error` set, when the template cannot be read.
+    bool readTemplate(const std::string& path, std::string& error);
     bool reopenAutosavedCopy(const std::string& copyPath, const std::string& name, const std::string& autosaveName,
                              std::string& error);
     // Starts the timer with the given delay in seconds; 0 stops it.
