@@ -215,7 +215,7 @@ TEST_F(LightsTabTest, anOwnersToggleSwitchesAllItsLightsAsOneStepAndTheSunsLeave
     ASSERT_EQ(outline->selectionModel()->selectedRows().size(), 1) << "the outline follows the project";
     // Only one of two is on: the owner counts as on, so its toggle switches both off.
     const QModelIndex row = outline->selectionModel()->selectedRows(1).value(0);
-    EXPECT_EQ(m_pane->lightsModel()->data(row, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(m_pane->lightsModel()->data(row, quillo::ILightsOutlineModel::kToggleStateRole).toBool());
     m_pane->lightVisibilityChange(false);
     EXPECT_FALSE(lamp->asLightOwner()->isLightVisible(0));
     EXPECT_FALSE(lamp->asLightOwner()->isLightVisible(1));

@@ -63,7 +63,7 @@ protected:
         m_lamp.reset();
         PlanWindowTest::TearDown();
     }
-    ILampComposer* open() const { return m_window ? m_window->findChild<ILampComposer*>() : nullptr; }
+    ILampComposer* open() const { return m_window ? m_window->openLampComposer() : nullptr; }
     ILampComposer* edit() {
         EXPECT_TRUE(m_window->editLights());
         QApplication::processEvents();

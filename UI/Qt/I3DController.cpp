@@ -73,6 +73,26 @@ private:
     std::shared_ptr<ITreeItem> m_group;
 };
 
+const std::string& titleOf(const ITreeItem* item);
+
+const CProduct* productOf(const ITreeItem* item) {
+    const auto* lamp = dynamic_cast<const ITreeItemWithLightInfo*>(item);
+    return lamp ? lamp->getProduct() : nullptr;
+}
+
+// Whether two trees have the same headings, in order, over the same products.
+bool sameRows(const ITreeItem& a, const ITreeItem& b) {
+    if (a.numberOfChildren() != b.numberOfChildren() || a.isGroupItem() != b.isGroupItem())
+        return false;
+    for (size_t i = 0; i < a.numberOfChildren(); ++i) {
+        const ITreeItem* x = a.childAtIndex(i);
+        const ITreeItem* y = b.childAtIndex(i);
+        if (titleOf(x) != titleOf(y) || productOf(x) != productOf(y) || !sameRows(*x, *y))
+            return false;
+    }
+    return true;
+}
+
 const std::string& titleOf(const ITreeItem* item) {
     static const std::string none;
     const auto* titled = dynamic_cast<const ITreeItemWithTitle*>(item);
@@ -327,7 +347,7 @@ QPixmap I3DController::toggleImage(const std::string& name, bool selected, const
 
 QVariant I3DController::toggleInfo(const ITreeItem* item, int role) const {
     CProject* project = inspectingProject();
-    if (!project || (role != Qt::DecorationRole && role != Qt::CheckStateRole))
+    if (!project || (role != Qt::DecorationRole && role != ILightsOutlineModel::kToggleStateRole))
         return QVariant();
     const auto* lamp = dynamic_cast<const ITreeItemWithLightInfo*>(item);
     const bool sunRow = m_lightsModel->root()->childAtIndex(0) == item;
@@ -345,8 +365,8 @@ QVariant I3DController::toggleInfo(const ITreeItem* item, int role) const {
         on = lights && lights->hasVisibleLight();
         name = std::string("light_icon_") + (on ? "on" : "off");
     }
-    if (role == Qt::CheckStateRole)
-        return on ? Qt::Checked : Qt::Unchecked;
+    if (role == ILightsOutlineModel::kToggleStateRole)
+        return on;
     const QModelIndex at = m_lightsModel->indexOf(item);
     const bool selected = at.isValid() && m_lightsOutlineView->selectionModel()->isSelected(at);
     return toggleImage(name, selected, m_lightsOutlineView);
@@ -426,6 +446,12 @@ void I3DController::reloadLights() {
         const ITreeItem* child = old->childAtIndex(i);
         if (m_lightsOutlineView->isExpanded(m_lightsModel->indexOf(child)))
             expanded.insert(child);
+    }
+    // The same rows as before: the model stays, so that a click under way keeps its row.
+    if (sameRows(*old, *fresh)) {
+        m_lightsModel->rowsChanged();
+        updateLightsSelectionByProject(true);
+        return;
     }
     std::shared_ptr<ITreeItem> merged = fresh;
     if (old->numberOfChildren() == fresh->numberOfChildren()) {
@@ -586,9 +612,9 @@ void I3DController::outlineSelectionChanged() {
 }
 
 void I3DController::lightToggleClicked(const QModelIndex& index) {
-    if (!m_lightsModel->data(index, Qt::CheckStateRole).isValid())
-        return;
-    lightVisibilityChange(m_lightsModel->data(index, Qt::CheckStateRole).toInt() != Qt::Checked);
+    const QVariant state = m_lightsModel->data(index, ILightsOutlineModel::kToggleStateRole);
+    if (state.isValid())
+        lightVisibilityChange(!state.toBool());
 }
 
 void I3DController::lightVisibilityChange(bool on) {

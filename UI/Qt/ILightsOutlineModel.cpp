@@ -38,6 +38,11 @@ QModelIndex ILightsOutlineModel::indexOf(const ITreeItem* item, int column) cons
     return QModelIndex();
 }
 
+void ILightsOutlineModel::rowsChanged() {
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
 void ILightsOutlineModel::titleChanged(const ITreeItem* item) {
     const QModelIndex at = indexOf(item);
     if (at.isValid())

@@ -17,6 +17,9 @@ public:
     // The icon and state of a row's toggle: the pixmap and whether it is on.
     using ToggleInfo = std::function<QVariant(const ITreeItem* item, int role)>;
 
+    // Column 1's on/off state, a bool.
+    static constexpr int kToggleStateRole = Qt::UserRole + 1;
+
     explicit ILightsOutlineModel(QObject* parent = nullptr);
 
     const std::shared_ptr<ITreeItem>& root() const { return m_root; }
@@ -26,6 +29,8 @@ public:
 
     ITreeItem* itemOf(const QModelIndex& index) const;
     QModelIndex indexOf(const ITreeItem* item, int column = 0) const;
+    // Every row may show other values; the rows themselves stay.
+    void rowsChanged();
     // The title of one item changed.
     void titleChanged(const ITreeItem* item);
 

@@ -51,6 +51,7 @@ class IRoofAssistantController;
 class IRoofAssistantPreview;
 class IInspectorContentView;
 class IInspectorController;
+class ILampComposer;
 class ILibraryController;
 class IPanelComposerExtScrollView;
 class ISplitSubViews;
@@ -139,6 +140,8 @@ public:
     // The lamp editor for the selection's single light owner, as a sheet on the window; false
     // when the selection has none or an editor is already open.
     bool editLights();
+    // The lamp editor shown on the window, if any.
+    ILampComposer* openLampComposer() const;
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.

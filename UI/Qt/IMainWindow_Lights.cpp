@@ -12,9 +12,17 @@ namespace quillo {
 
 using namespace zelkcore;
 
+ILampComposer* IMainWindow::openLampComposer() const {
+    // A composer that has ended only waits for its deletion.
+    for (ILampComposer* composer : findChildren<ILampComposer*>())
+        if (composer->isVisible())
+            return composer;
+    return nullptr;
+}
+
 bool IMainWindow::editLights() {
     CProject* project = getProject();
-    if (!project || !project->getSelection()->getSingleLightOwnerProduct() || findChild<ILampComposer*>())
+    if (!project || !project->getSelection()->getSingleLightOwnerProduct() || openLampComposer())
         return false;
     auto* composer = new ILampComposer(project, this);
     if (!composer->editor()->getSourceProduct()) {

@@ -742,7 +742,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     }
     if (action == "editLightsMainMenu") {
         const CSelection* lit = project->getSelection();
-        return answer(item, noModal && lit && lit->isEditLightSourcesAllowed(true) && !findChild<ILampComposer*>());
+        return answer(item, noModal && lit && lit->isEditLightSourcesAllowed(true) && !openLampComposer());
     }
     if (action == "editBehaviorRepresent")
         // The representation editor is not built: nothing would receive it.
