@@ -3,6 +3,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/I3DHelpInstructor.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IProgressDialogController.h"
 
@@ -134,6 +135,29 @@ TEST_F(AppCommands, theHelpInstructorItemFollowsTheWindowAndIsDisabledWhileNoneC
     EXPECT_FALSE(visible);
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     settings.APSetShowHelpInstructor(stored);
+    m_delegate.setHelpInstructorHooks({});
+}
+
+// The program's own instructor window: shown with the front window's tool page, it follows the
+// next tool and hides again.
+TEST_F(AppCommands, theProgramsInstructorWindowShowsTheToolsPageAndFollowsTheTool) {
+    quillo::IMainWindow* window = m_delegate.newDocument()->getMainWindowController();
+    window->show();
+    window->planToolAction("toolStraightWall2D")->trigger();
+    m_delegate.useHelpInstructorWindow();
+    EXPECT_TRUE(m_delegate.validateApplicationItem(itemOf("showOrHideHelpInstructor")));
+    m_delegate.showHelpInstructor(true);
+    quillo::I3DHelpInstructor* instructor = m_delegate.helpInstructorWindow();
+    ASSERT_NE(instructor, nullptr);
+    EXPECT_TRUE(instructor->isVisible());
+    EXPECT_TRUE(instructor->source().toLocalFile().endsWith("/Help/tool_straight_wall.html"))
+        << instructor->source().toString().toStdString();
+    window->planToolAction("toolSelection")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(instructor->source().toLocalFile().endsWith("/Help/tool_select.html"))
+        << instructor->source().toString().toStdString();
+    m_delegate.showHelpInstructor(false);
+    EXPECT_FALSE(instructor->isVisible());
     m_delegate.setHelpInstructorHooks({});
 }
 

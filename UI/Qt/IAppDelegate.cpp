@@ -10,6 +10,7 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Model/Project/CProject.h"
+#include "UI/Qt/I3DHelpInstructor.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IFloatingWindowController.h"
 #include "UI/Qt/IInspectorController.h"
@@ -513,6 +514,7 @@ void IAppDelegate::destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.
     for (IFloatingWindowController* window : {m_floatingInspectorWnd.get(), m_floatingLibraryWnd.get()})

@@ -35,6 +35,7 @@ class IInspectorController;
 class ILibraryController;
 class IMainWindow;
 class IMainWindowToolbar;
+class I3DHelpInstructor;
 class IProgressDialogController;
 class MyDocument;
 
@@ -177,6 +178,11 @@ public:
     void showHelpInstructor(bool show);
     // Follows the stored setting ("APShowHelpInstructor"), then inverts it.
     void showOrHideHelpInstructor();
+    // The program's own instructor window behind the hooks, made when first shown.
+    void useHelpInstructorWindow();
+    I3DHelpInstructor* helpInstructorWindow() const { return m_helpInstructorWindow.get(); }
+    // The front window's tool changed: a shown instructor follows its help id.
+    void helpInstructorToolChanged(const std::string& helpID);
 
     // There is no updater on this platform: the answers say so and the setters change nothing.
     bool isUpdaterValid() const { return false; }
@@ -301,6 +307,7 @@ private:
     std::unique_ptr<ILibraryController> m_floatingLibrary;
     std::unique_ptr<IFloatingWindowController> m_floatingLibraryWnd;
     HelpInstructorHooks m_helpInstructor;
+    std::unique_ptr<I3DHelpInstructor> m_helpInstructorWindow;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
     std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;

@@ -2,10 +2,14 @@
 // elsewhere, the library backup and restore items, and the filter every menu goes through.
 #include "UI/Qt/IAppDelegate.h"
 
+#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Project/CProject.h"
+#include "UI/Qt/I3DHelpInstructor.h"
 #include "UI/Qt/IAboutController.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/UidLocalization.h"
@@ -226,7 +230,33 @@ void IAppDelegate::showHelpInstructor(bool show) {
         return;
     if (show)
         CStatisticsCollector::collectCustomEvent("Show Help Instructor");
-    m_helpInstructor.show(show, std::string());
+    std::string helpID;
+    if (IMainWindow* window = topMainWindow())
+        if (const UIController* controller = window->getProject() ? window->getProject()->getUIController() : nullptr)
+            if (const CViewResourcer* view = controller->getFirstViewResourcer())
+                helpID = view->getHelpInstructorStringID();
+    m_helpInstructor.show(show, helpID);
+}
+
+void IAppDelegate::useHelpInstructorWindow() {
+    setHelpInstructorHooks(
+        {[this] { return m_helpInstructorWindow && m_helpInstructorWindow->isVisible(); },
+         [this](bool show, const std::string& helpID) {
+             if (!show) {
+                 if (m_helpInstructorWindow)
+                     m_helpInstructorWindow->hide();
+                 return;
+             }
+             if (!m_helpInstructorWindow)
+                 m_helpInstructorWindow = std::make_unique<I3DHelpInstructor>();
+             m_helpInstructorWindow->updateContentByHelpID(helpID);
+             m_helpInstructorWindow->showWindow();
+         }});
+}
+
+void IAppDelegate::helpInstructorToolChanged(const std::string& helpID) {
+    if (m_helpInstructorWindow && m_helpInstructorWindow->isVisible())
+        m_helpInstructorWindow->updateContentByHelpID(helpID);
 }
 
 void IAppDelegate::showOrHideHelpInstructor() {

@@ -309,6 +309,7 @@ int quilloMain(int argc, char** argv) {
         }
         {
             IAppDelegate delegate;
+            delegate.useHelpInstructorWindow();
             status = delegate.applicationWillFinishLaunching();
             if (status == 0) {
                 delegate.reopenAutosavedDocuments();

@@ -9,6 +9,7 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I3DViewMain.h"
+#include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IProgressSheetController.h"
 #include "UI/Qt/MyDocument.h"
@@ -87,6 +88,8 @@ void UIControllerQt::updateHelpInterface(CViewResourcer* view) {
     if (!window || !first || (view && view != first))
         return;
     window->updateHelpStringInterface(first->getHelpString());
+    if (IAppDelegate* delegate = IAppDelegate::sharedAppDelegate(); delegate && delegate->topMainWindow() == window)
+        delegate->helpInstructorToolChanged(first->getHelpInstructorStringID());
 }
 
 void UIControllerQt::reinitElevationViewUI(uint32_t) {
