@@ -163,8 +163,9 @@ bool UIController::addOrRemoveRoofAbove(bool add) {
     if (add && result) {
         if (handOverNewRoof(getBuildingStoreyAboveCurrent(), true))
             groupOpen = false;
-        else // The step is named after the roof, not after the change of storey that followed it.
-            commands->setActionName(inserting ? "Insert Loft Storey" : "Mark Storey As Loft");
+        // The step is named after the roof, not after the change of storey that followed it, also
+        // while the roof assistant keeps the group open.
+        commands->setActionName(inserting ? "Insert Loft Storey" : "Mark Storey As Loft");
     }
     closeRoofGroup(groupOpen, result);
     return result;

@@ -242,7 +242,7 @@ TEST_F(BuildingTabWindow, theHoveredCardIsDrawnAsAnUprightRectangle) {
     const int lower = leftEdge(card.bottom + quarter), upper = leftEdge(card.top - quarter);
     EXPECT_GE(lower, 0);
     EXPECT_NEAR(lower, upper, 1);
-    EXPECT_NEAR(lower, view->width() / 2.0 - 135, 3);
+    EXPECT_NEAR(lower, view->width() / 2.0 - 135 * IBuildingView::horizontalFit(view->width()), 3);
 }
 
 TEST_F(BuildingTabWindow, aTypedStoreyHeightIsSetAndBadValuesAreRefused) {

@@ -1,4 +1,5 @@
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IRoofAssistantController.h"
 
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
@@ -142,7 +143,13 @@ TEST_F(SlabsRoofsCamerasWindowTest, aRoofRectangleOverTheTopStoreysWallsGoesToAN
 
     choose(*window, "toolRectCustomRoof2D");
     const std::string before = saved(*window);
+    // The roof assistant the new roof opens is taken as it comes: without a preview it builds
+    // nothing of its own, and OK keeps the drawn roof.
+    IMainWindow::setRoofAssistantPreviewMaker([](IMainWindow&) { return nullptr; });
     drag(*window, p(-0.5f, -0.5f), p(4.5f, 3.5f));
+    if (quillo::IRoofAssistantController* assistant = window->roofAssistant())
+        assistant->onOK();
+    IMainWindow::setRoofAssistantPreviewMaker({});
     ASSERT_EQ(ground->getMyBuilding()->getStoreysCount(), 2u) << "a storey was made above";
     zelkcore::CBuildingStorey* above = ground->getBuildingStoreyAboveThis();
     ASSERT_NE(above, nullptr);

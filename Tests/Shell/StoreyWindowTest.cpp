@@ -3,6 +3,7 @@
 // and give again exactly, and the plan and the 3D scene show the storeys the building holds.
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IRoofAssistantController.h"
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
@@ -247,7 +248,16 @@ TEST_F(StoreyWindow, aRoofAddedAboveTheTopStoreyGivesALoftWhoseAutomaticRoofShow
     open();
     EXPECT_TRUE(m_controller->canAddOrRemoveRoofAbove(true));
     CBuildingStorey* loft = nullptr;
-    expectOneStep([&] { return m_controller->addOrRemoveRoofAbove(true); }, "Insert Loft Storey", [&] {
+    // The roof assistant the new roof opens is taken as it comes: without a preview it builds
+    // nothing of its own, and OK keeps the automatic roof.
+    IMainWindow::setRoofAssistantPreviewMaker([](IMainWindow&) { return nullptr; });
+    const auto addRoof = [&] {
+        const bool added = m_controller->addOrRemoveRoofAbove(true);
+        if (quillo::IRoofAssistantController* assistant = m_window->roofAssistant())
+            assistant->onOK();
+        return added;
+    };
+    expectOneStep(addRoof, "Insert Loft Storey", [&] {
         loft = m_ground->getBuildingStoreyAboveThis();
         ASSERT_NE(loft, nullptr);
         EXPECT_TRUE(loft->isLoft());
@@ -268,6 +278,7 @@ TEST_F(StoreyWindow, aRoofAddedAboveTheTopStoreyGivesALoftWhoseAutomaticRoofShow
         }
         EXPECT_EQ(sides, 4);
     });
+    IMainWindow::setRoofAssistantPreviewMaker({});
     ASSERT_NE(loft, nullptr);
 }
 

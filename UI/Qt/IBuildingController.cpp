@@ -62,7 +62,6 @@ IBuildingController::IBuildingController(QWidget* parent) : IInspectorSubview(pa
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFixedHeight(kPictureHeight);
-    m_scrollArea->setMinimumWidth(IBuildingView::kCardWidth + 8);
     m_buildingView = new IBuildingView;
     m_buildingView->setMinimumHeight(IBuildingView::kCardHeight);
     m_scrollArea->setWidget(m_buildingView);

@@ -137,14 +137,18 @@ double IBuildingView::phaseTowards(double y, int k, int n) {
     return p + r * kSpacing * (d > 0 ? 1.0 : -1.0);
 }
 
+double IBuildingView::horizontalFit(double w) { return std::min(1.0, w / (kCardWidth + 4.0)); }
+
 QTransform IBuildingView::cardTransform(const Card& card, double w, double h) {
     const double m = w / 2.0;
+    // A view narrower than a card narrows every card about the middle, so none is cut at the sides.
+    const double fit = horizontalFit(w);
     const double bottom = h - (card.bottom - card.border);
     const double top = h - (card.top + card.border);
     const QPolygonF source(QRectF(0, 0, kCardWidth, kCardHeight));
     QPolygonF quad;
-    quad << QPointF(m - card.topHalfWidth, top) << QPointF(m + card.topHalfWidth, top)
-         << QPointF(m + card.bottomHalfWidth, bottom) << QPointF(m - card.bottomHalfWidth, bottom);
+    quad << QPointF(m - fit * card.topHalfWidth, top) << QPointF(m + fit * card.topHalfWidth, top)
+         << QPointF(m + fit * card.bottomHalfWidth, bottom) << QPointF(m - fit * card.bottomHalfWidth, bottom);
     // QRectF's polygon closes itself with a fifth point; the quads are the first four.
     QPolygonF from;
     from << source[0] << source[1] << source[2] << source[3];
@@ -161,8 +165,6 @@ int IBuildingView::heightForStoreys(int n, int visible) { return std::max(n * kS
 IBuildingView::IBuildingView(QWidget* parent) : QWidget(parent), m_animation(new QVariantAnimation(this)) {
     setObjectName("BuildingView");
     setMouseTracking(true);
-    // A card is never cut at the sides.
-    setMinimumWidth(kCardWidth + 4);
     setFocusPolicy(Qt::ClickFocus);
     m_animation->setDuration(kAnimationMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this,

@@ -67,6 +67,8 @@ public:
     // The transform that maps a card picture of the card size onto the card's quad in widget
     // coordinates (y down) of a view of size w × h.
     static QTransform cardTransform(const Card& card, double w, double h);
+    // How much the cards narrow in a view `w` wide: 1 where a card fits.
+    static double horizontalFit(double w);
     // The height the view takes in a scroll area showing `visible` points.
     static int heightForStoreys(int n, int visible);
 

@@ -34,6 +34,8 @@ QString localized(const std::string& key) { return QString::fromStdString(CXLoca
 QPushButton* pictureButton(const char* name, const char* image, const QString& toolTip) {
     auto* button = new QPushButton;
     button->setObjectName(name);
+    // Return is OK wherever the focus is, unless a grid takes it.
+    button->setAutoDefault(false);
     button->setToolTip(toolTip);
     const QPixmap picture = UIUtils::namedPixmap(image);
     if (picture.isNull())
@@ -122,6 +124,10 @@ IRoofAssistantController::IRoofAssistantController(CProject* project, bool editE
     auto* ok = new QPushButton(tr("OK"));
     ok->setObjectName("RoofOK");
     ok->setDefault(true);
+    cancel->setAutoDefault(false);
+    // From the templates the focus goes to their size, then to the soffits.
+    setTabOrder(m_templateView, m_imgSizeSlider);
+    setTabOrder(m_imgSizeSlider, m_soffitsView);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
@@ -402,7 +408,7 @@ void IRoofAssistantController::setTemplateImageSize() {
     const QSize cell = ILibraryBaseCatalog::cellDrawSize(m_templateView->getThumbSize());
     const int scrollBar = m_templateView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_templateView);
     m_templateView->setFixedWidth(kTemplateColumns * cell.width() + 2 * m_templateView->frameWidth() + scrollBar +
-                                  int(std::ceil(ILibraryBaseCatalog::kMargin)) + 2);
+                                  int(std::ceil(ILibraryBaseCatalog::kMargin)) + 12);
 }
 
 void IRoofAssistantController::helpPressed() {}

@@ -220,6 +220,26 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);
     printLightsTab(window);
+
+    // The inspector's tab switcher; then, with the Building tab shown (after the picture was
+    // taken), that tab's buttons, its storey height field and its storey picture.
+    if (QWidget* tabs = window->findChild<QWidget*>("InspectorTabs"); tabs && tabs->isVisible()) {
+        printFrame("inspectortabs", tabs, window);
+        if (IInspectorController* inspector = window->getEmbeddedInspector()) {
+            inspector->switchToBuildingTab();
+            // The tab fills itself (and hides one button of each roof pair) on its next refresh.
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (const auto& [name, object] : {std::pair{"addstorey", "BuildingAddStoreyAbove"},
+                                               std::pair{"addroof", "BuildingAddRoofAbove"},
+                                               std::pair{"deletestorey", "BuildingDeleteStorey"},
+                                               std::pair{"storeyheight", "BuildingStoreyHeight"},
+                                               std::pair{"storeyscroll", "BuildingPictureScroll"},
+                                               std::pair{"storeypicture", "BuildingView"}})
+                printFrame(name, window->findChild<QWidget*>(object), window);
+            inspector->switchToPropertiesTab();
+        }
+    }
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
