@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -268,6 +269,36 @@ TEST_F(LibraryItemEdit, productsDroppedFromAProjectViewOpenTheDialogOnlyAsOneDoc
     objects->itemEditController()->declineItemEdit();
     QApplication::processEvents();
     EXPECT_EQ(objects->numberOfItems(), 2) << "declined: nothing added";
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST_F(LibraryItemEdit, aCopiedObjectIsPastedInFrontOfTheLastSelectedOne) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    const auto nameAt = [&](int row) { return CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_name; };
+    QItemSelectionModel* selection = objects->itemsCollectionView()->selectionModel();
+    selection->select(objects->itemsModel()->index(1), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const std::string copied = nameAt(1);
+    ASSERT_TRUE(objects->perform("copyCell"));
+    selection->select(objects->itemsModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    ASSERT_TRUE(objects->validateAction("pasteCell").enabled);
+    ASSERT_TRUE(objects->perform("pasteCell"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        objects->updateSelection();
+        return objects->numberOfItems() == 3;
+    }, 5000));
+    // Beside its original the pasted object takes a name of its own made from it.
+    EXPECT_EQ(nameAt(0).rfind(copied, 0), 0u) << nameAt(0);
+    EXPECT_NE(nameAt(0), copied);
+    EXPECT_EQ(objects->itemEditController(), nullptr) << "library objects paste without the dialog";
 }
 
 } // namespace

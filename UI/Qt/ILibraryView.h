@@ -148,6 +148,9 @@ public:
     // Runs the action of a context menu item; false when it is not enabled.
     bool perform(const std::string& action, int tag = 0);
     void deleteCell();
+    // Materials and library objects on the clipboard are pasted into the category; products of a
+    // project open the new-object dialog.
+    void pasteCell();
     // The delete-material sheet's end: 1 deletes the selected materials.
     void deleteMaterialSheetDidEnd(int returnCode);
     IDeleteMaterialController* deleteMaterialController() const { return m_deleteMaterialController; }
