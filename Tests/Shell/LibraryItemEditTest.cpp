@@ -22,6 +22,8 @@
 #include "UI/Qt/IMainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -299,6 +301,8 @@ TEST_F(LibraryItemEdit, aCopiedObjectIsPastedInFrontOfTheLastSelectedOne) {
     EXPECT_EQ(nameAt(0).rfind(copied, 0), 0u) << nameAt(0);
     EXPECT_NE(nameAt(0), copied);
     EXPECT_EQ(objects->itemEditController(), nullptr) << "library objects paste without the dialog";
+    // A program started later reads the clipboard at start-up: this process gives it up.
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace
