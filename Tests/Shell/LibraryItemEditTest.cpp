@@ -2,7 +2,10 @@
 // the vendor handed on, and read-only objects shown but not editable.
 #include "UI/Qt/ILibraryItemEditController.h"
 
+#include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Qt/CXPasteboardQt.h"
+#include "UI/Qt/LibraryCollectionView.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CLibraryDataSource.h"
 #include "Core/Library/CLibraryOrganizer.h"
@@ -18,11 +21,18 @@
 #include "UI/Qt/ILibraryView.h"
 #include "UI/Qt/IMainWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +210,99 @@ TEST_F(LibraryItemEdit, theSelectionNamedMySofaIsAddedToTheShownCategoryWithA256
     const QImage preview(QString::fromStdString(previewPath));
     ASSERT_FALSE(preview.isNull()) << previewPath;
     EXPECT_EQ(std::max(preview.width(), preview.height()), 256);
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// What a project view's drag of products carries: product documents and their picture.
+QMimeData* projectDrag(const std::vector<std::shared_ptr<CXData>>& documents) {
+    auto* mime = new QMimeData;
+    const std::shared_ptr<CXData> payload = CXClipboard::encodeContentVector(documents);
+    mime->setData(QString::fromStdString(CXPasteboardQt::mimeTypeOf(CLibraryDataSource::kProductDocumentsType)),
+                  QByteArray(static_cast<const char*>(payload->bytes()), qsizetype(payload->length())));
+    mime->setData(QString::fromStdString(CXPasteboardQt::mimeTypeOf(CXClipboard::PDFFormatType())), "%PDF-1.4");
+    return mime;
+}
+
+TEST_F(LibraryItemEdit, aCellDroppedBehindAnotherMovesThereButNotOntoItsOwnPlace) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    ASSERT_EQ(objects->numberOfItems(), 2);
+    const auto nameAt = [&](int row) { return CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_name; };
+    const std::string first = nameAt(0);
+    objects->itemsCollectionView()->selectionModel()->select(objects->itemsModel()->index(0),
+                                                             QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    std::unique_ptr<QMimeData> drag(objects->dragDataForRows({0}));
+    ASSERT_NE(drag, nullptr);
+    int row = 0;
+    EXPECT_EQ(objects->validateDrop(drag.get(), row), Qt::MoveAction) << "no picture: a move inside the grid";
+    EXPECT_FALSE(objects->acceptDrop(drag.get(), 0)) << "onto itself";
+    EXPECT_FALSE(objects->acceptDrop(drag.get(), 1)) << "just behind itself";
+    EXPECT_EQ(nameAt(0), first);
+    ASSERT_TRUE(objects->acceptDrop(drag.get(), -1));
+    EXPECT_EQ(nameAt(1), first);
+
+    panel->selectTabByTag(1);
+    row = 0;
+    EXPECT_EQ(panel->materialsView()->validateDrop(drag.get(), row), Qt::IgnoreAction) << "materials take no drops";
+}
+
+TEST_F(LibraryItemEdit, productsDroppedFromAProjectViewOpenTheDialogOnlyAsOneDocument) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    const std::shared_ptr<CXData> chair = CXData::dataWithBytes(kChair.data(), kChair.size());
+    std::unique_ptr<QMimeData> two(projectDrag({chair, chair}));
+    int row = 0;
+    EXPECT_EQ(objects->validateDrop(two.get(), row), Qt::CopyAction);
+    EXPECT_FALSE(objects->acceptDrop(two.get(), 0));
+    EXPECT_EQ(objects->itemEditController(), nullptr);
+
+    std::unique_ptr<QMimeData> one(projectDrag({chair}));
+    ASSERT_TRUE(objects->acceptDrop(one.get(), -1));
+    ASSERT_NE(objects->itemEditController(), nullptr);
+    EXPECT_EQ(objects->itemEditController()->title(), "Chair");
+    objects->itemEditController()->declineItemEdit();
+    QApplication::processEvents();
+    EXPECT_EQ(objects->numberOfItems(), 2) << "declined: nothing added";
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+TEST_F(LibraryItemEdit, aCopiedObjectIsPastedInFrontOfTheLastSelectedOne) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    const auto nameAt = [&](int row) { return CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_name; };
+    QItemSelectionModel* selection = objects->itemsCollectionView()->selectionModel();
+    selection->select(objects->itemsModel()->index(1), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const std::string copied = nameAt(1);
+    ASSERT_TRUE(objects->perform("copyCell"));
+    selection->select(objects->itemsModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    ASSERT_TRUE(objects->validateAction("pasteCell").enabled);
+    ASSERT_TRUE(objects->perform("pasteCell"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        objects->updateSelection();
+        return objects->numberOfItems() == 3;
+    }, 5000));
+    // Beside its original the pasted object takes a name of its own made from it.
+    EXPECT_EQ(nameAt(0).rfind(copied, 0), 0u) << nameAt(0);
+    EXPECT_NE(nameAt(0), copied);
+    EXPECT_EQ(objects->itemEditController(), nullptr) << "library objects paste without the dialog";
+    // A program started later reads the clipboard at start-up: this process gives it up.
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace

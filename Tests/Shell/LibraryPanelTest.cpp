@@ -361,7 +361,7 @@ TEST_F(LibraryPanel, theMenusFollowTheirRulesAndTheDialogsStillToComeStayDisable
     objects->itemsCollectionView()->selectionModel()->select(objects->itemsModel()->index(0),
                                                              QItemSelectionModel::Select);
     EXPECT_TRUE(objects->validateAction("copyCell").enabled);
-    EXPECT_FALSE(objects->validateAction("pasteCell").enabled) << "paste comes with the library's drops";
+    EXPECT_EQ(objects->validateAction("pasteCell").enabled, source->canPaste());
     EXPECT_FALSE(objects->validateAction("showItemInfo").enabled);
     // The menu is validated as it opens.
     QMenu* menu = objects->contextMenu();

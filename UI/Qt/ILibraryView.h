@@ -3,6 +3,7 @@
 #include "UI/Qt/ILibraryCommonView.h"
 
 #include <QPointer>
+#include <Qt>
 
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QMimeData;
 class QImage;
 class QRect;
 class QLineEdit;
@@ -106,6 +108,16 @@ public:
     // null for a picture without extent.
     static std::shared_ptr<zelkcore::CXData> getThumbnailDataForPDFImage(const QImage& picture);
 
+    // The pasteboard data of the grid rows dragged out: the data source's drag data, each type's
+    // list as one payload.
+    QMimeData* dragDataForRows(const std::vector<int>& rows) const;
+    // The operation a drop in front of `row` (-1: none) would do, and where it lands; no action
+    // for a drop the tab takes not.
+    Qt::DropAction validateDrop(const QMimeData* data, int& row) const;
+    // Products from a project view (with their picture) open the new-object dialog; an item of
+    // the grid moves. False when the drop is refused.
+    bool acceptDrop(const QMimeData* data, int row);
+
     // The new-object flow: the inspected project's selection, or product documents given, named in
     // the object dialog and added to the shown category (at the drop place, else at the end).
     void addSelectionToLibrary();
@@ -136,6 +148,9 @@ public:
     // Runs the action of a context menu item; false when it is not enabled.
     bool perform(const std::string& action, int tag = 0);
     void deleteCell();
+    // Materials and library objects on the clipboard are pasted into the category; products of a
+    // project open the new-object dialog.
+    void pasteCell();
     // The delete-material sheet's end: 1 deletes the selected materials.
     void deleteMaterialSheetDidEnd(int returnCode);
     IDeleteMaterialController* deleteMaterialController() const { return m_deleteMaterialController; }

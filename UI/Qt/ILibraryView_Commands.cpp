@@ -2,6 +2,8 @@
 #include "UI/Qt/ILibraryView.h"
 
 #include "Core/Commands/CUndoStack.h"
+#include "Core/Foundation/Data/CXClipboard.h"
+#include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
@@ -13,6 +15,7 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
+#include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/ILibraryCategoryManager.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/IMainWindow.h"
@@ -21,6 +24,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QPointer>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -35,8 +40,8 @@ namespace {
 
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"pasteCell",   "showItemInfo",           "showMeshesListForCell",
-                                           "newMaterial", "newMaterialFromSelected", "editMaterial"};
+    static const char* const kWaiting[] = {"showItemInfo", "showMeshesListForCell", "newMaterial",
+                                           "newMaterialFromSelected", "editMaterial"};
     for (const char* name : kWaiting)
         if (action == name)
             return true;
@@ -205,6 +210,40 @@ ILibraryView::Validation ILibraryView::validateAction(const std::string& action,
     return answer;
 }
 
+void ILibraryView::pasteCell() {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!source)
+        return;
+    const auto clipboard = std::make_shared<CXClipboard>(false);
+    if (clipboard->contains(CLibraryDataSource::kMaterialInfosType)) {
+        source->paste(-1);
+        return;
+    }
+    if (clipboard->contains(CLibraryDataSource::kObjectType)) {
+        // In front of the last selected item of the category, else at the end.
+        const std::vector<std::string> selected = source->selectedIds();
+        int index = -1;
+        for (int row = 0; row < numberOfItems() && !selected.empty(); ++row)
+            if (m_model->fullIdAt(row) == selected.back())
+                index = row;
+        source->paste(index);
+        return;
+    }
+    if (!clipboard->contains(CLibraryDataSource::kProductDocumentsType))
+        return;
+    // Products copied in a project view become a new object through the object dialog.
+    QPointer<ILibraryView> self(this);
+    clipboard->getContentVectorAsync(CLibraryDataSource::kProductDocumentsType)
+        .then(
+            [self, clipboard](const CXClipboard::DataVector& documents) {
+                if (self && !documents.empty())
+                    self->addWithDialogObjects(documents.front(), QImage());
+            },
+            pplx::task_options(pplx::details::apple_ui_scheduler::instance()))
+        .then([](const pplx::task<void>& done) { pplx::log_exceptions(done, "Can not paste from clipboard."); },
+              pplx::task_options(pplx::get_ambient_scheduler()));
+}
+
 bool ILibraryView::perform(const std::string& action, int tag) {
     const std::shared_ptr<CLibraryDataSource> source = getDataSource();
     if (!source || !validateAction(action, tag).enabled)
@@ -216,6 +255,8 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         updateSelection();
     } else if (action == "copyCell") {
         source->copy();
+    } else if (action == "pasteCell") {
+        pasteCell();
     } else if (action == "deleteCell") {
         deleteCell();
     } else if (action == "undoOperation" || action == "redoOperation") {

@@ -2,16 +2,21 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Library/CLibraryDataSource.h"
+#include "Core/Qt/CXDragPasteboardQt.h"
+#include "Core/Qt/CXPasteboardQt.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "UI/Qt/I3DPreviewEditingController.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryItemEditController.h"
+#include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/IPreviewPopoverViewController.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
@@ -68,6 +73,72 @@ std::shared_ptr<CXData> ILibraryView::getThumbnailDataForPDFImage(const QImage& 
     return CXData::dataWithBytes(bytes.constData(), size_t(bytes.size()));
 }
 
+
+QMimeData* ILibraryView::dragDataForRows(const std::vector<int>& rows) const {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!source)
+        return nullptr;
+    std::vector<std::string> ids;
+    for (int row : rows)
+        if (const std::string id = m_model->fullIdAt(row); !id.empty())
+            ids.push_back(id);
+    CLibraryDataSource::DragData drag;
+    source->getDragData(ids, drag);
+    if (drag.empty())
+        return nullptr;
+    auto* mime = new QMimeData;
+    for (const auto& [type, list] : drag)
+        if (const std::shared_ptr<CXData> payload = CXClipboard::encodeContentVector(list))
+            mime->setData(QString::fromStdString(CXPasteboardQt::mimeTypeOf(type)),
+                          QByteArray(static_cast<const char*>(payload->bytes()), qsizetype(payload->length())));
+    return mime;
+}
+
+Qt::DropAction ILibraryView::validateDrop(const QMimeData* data, int& row) const {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!data || !source || source->isSearchMode() || m_materialView)
+        return Qt::IgnoreAction;
+    const CXClipboard clipboard(std::shared_ptr<CXPasteboard>(std::make_shared<CXDragPasteboardQt>(data)));
+    if (!clipboard.contains(CLibraryDataSource::kProductDocumentsType))
+        return Qt::IgnoreAction;
+    row = adjustedDropIndex(row, numberOfItems(), source->getCountReadOnlyItems(source->categoryPath()));
+    if (clipboard.contains(CXClipboard::PDFFormatType()))
+        return Qt::CopyAction;
+    return source->canMove() ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+bool ILibraryView::acceptDrop(const QMimeData* data, int row) {
+    int index = row;
+    const Qt::DropAction action = validateDrop(data, index);
+    if (action == Qt::IgnoreAction)
+        return false;
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    const CXClipboard clipboard(std::shared_ptr<CXPasteboard>(std::make_shared<CXDragPasteboardQt>(data)));
+    if (action == Qt::CopyAction) {
+        const CXClipboard::DataVector documents = clipboard.getContentVector(CLibraryDataSource::kProductDocumentsType);
+        if (documents.size() != 1 || !documents.front()) {
+            CXLogMessage(CXLogTypeMessage, "Could not read products' data from pasteboard");
+            return false;
+        }
+        QImage picture;
+        if (const std::shared_ptr<CXData> image = clipboard.getImage())
+            picture = QImage::fromData(static_cast<const uchar*>(image->bytes()), int(image->length()));
+        addWithDialogObjects(documents.front(), picture);
+        m_insertIndex = index;
+        return true;
+    }
+    // An item of the grid moved: the first selected one, never onto its own place.
+    const std::vector<std::string> selected = source->selectedIds();
+    int from = -1;
+    for (int i = 0; i < numberOfItems() && !selected.empty(); ++i)
+        if (m_model->fullIdAt(i) == selected.front())
+            from = i;
+    const int to = moveDestinationIndex(from, index, source->getCountReadOnlyItems(source->categoryPath()));
+    if (to < 0 || !source->move(from, to))
+        return false;
+    updateSelection();
+    return true;
+}
 
 ILibraryItemEditController* ILibraryView::itemEditController() const { return m_itemEditController.data(); }
 

@@ -1,9 +1,14 @@
 #include "UI/Qt/LibraryCollectionView.h"
 
+#include "Core/Qt/CQtHandlerGuard.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryView.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,8 +22,59 @@ namespace quillo {
 LibraryCollectionView::LibraryCollectionView(ILibraryView* libraryView, QWidget* parent)
     : ILibraryBaseCatalog(parent), m_libraryView(libraryView) {
     setObjectName("LibraryCollectionView");
-    // The pictures take no drags themselves: drops reach the grid.
-    setDragEnabled(false);
+    // The grid drags its cells itself (the pictures take no drags), and takes the drops.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+int LibraryCollectionView::dropRowAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.row() : -1;
+}
+
+void LibraryCollectionView::startDrag(Qt::DropActions) {
+    if (!selectionModel())
+        return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    QMimeData* data = rows.empty() ? nullptr : m_libraryView->dragDataForRows(rows);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QVariant icon = model()->index(rows.front(), 0).data(Qt::DecorationRole);
+    const QPixmap pixmap = icon.canConvert<QPixmap>() ? icon.value<QPixmap>() : QPixmap();
+    if (!pixmap.isNull())
+        drag->setPixmap(pixmap.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+void LibraryCollectionView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void LibraryCollectionView::dragMoveEvent(QDragMoveEvent* event) {
+    int row = dropRowAt(event->position().toPoint());
+    const Qt::DropAction action = m_libraryView->validateDrop(event->mimeData(), row);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void LibraryCollectionView::dropEvent(QDropEvent* event) {
+    bool taken = false;
+    zelkcore::callQtHandler("library grid drop", [&] {
+        taken = m_libraryView->acceptDrop(event->mimeData(), dropRowAt(event->position().toPoint()));
+    });
+    if (taken)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 QSizeF LibraryCollectionView::calcCellSize(int percent) {

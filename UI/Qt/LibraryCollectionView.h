@@ -35,9 +35,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Cells drag out as the tab's drag data with their picture; drops go in front of a cell.
+    void startDrag(Qt::DropActions actions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void selectOnly(const QModelIndex& index);
+    // The row a drop at the point goes in front of; -1 past the last cell.
+    int dropRowAt(const QPoint& point) const;
 
     ILibraryView* m_libraryView;
     int m_percent = 25;
