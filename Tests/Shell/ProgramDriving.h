@@ -65,6 +65,17 @@ inline void quitProgram(QProcess& process, const char* title) {
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
 
+// Ctrl+S in the program's window, then waits until the file's bytes change (the saved document
+// holds the window's frame, so they always do) and a moment more for the write to end.
+inline void saveInWindow(const char* title, const std::string& path) {
+    const std::string before = contentsOf(path);
+    EXPECT_TRUE(pressCtrlKeyInWindow(title, 's', 10000));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
 // they always do), then Ctrl+Q and the program's normal end.
 inline void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,

@@ -139,12 +139,7 @@ Saved readSaved(const std::string& path) {
 }
 
 Saved saveAndRead(const std::string& path) {
-    const std::string before = contentsOf(path);
-    EXPECT_TRUE(pressCtrlKeyInWindow(kTitle, 's', 10000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saveInWindow(kTitle, path);
     return readSaved(path);
 }
 

@@ -125,15 +125,15 @@ void IAppDelegate::openUntitledIfWanted() {
         newDocument();
 }
 
-MyDocument* IAppDelegate::newDocument() {
-    auto document = std::make_unique<MyDocument>();
+MyDocument* IAppDelegate::newDocument() { return adoptAndShow(std::make_unique<MyDocument>()); }
+
+MyDocument* IAppDelegate::adoptAndShow(std::unique_ptr<MyDocument> document) {
     MyDocument* raw = document.get();
     document->setAutosaveDelay(autosaveDelay());
     m_documents.push_back(std::move(document));
     m_order.insert(m_order.begin(), raw);
     raw->makeWindowControllers();
     raw->getMainWindowController()->show();
-    // The window could not show the floating panels while it was being made.
     raw->getMainWindowController()->showFloatingPanelsIfDetached();
     return raw;
 }
@@ -153,15 +153,7 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
     if (!fs::exists(wanted)) {
         error = CXLocalizedString("The file doesn’t exist.");
     } else if (document->readFromPath(wanted.string(), error)) {
-        MyDocument* raw = document.get();
-        document->setAutosaveDelay(autosaveDelay());
-        m_documents.push_back(std::move(document));
-        m_order.insert(m_order.begin(), raw);
-        // The window applies the layout the document stored as it is made.
-        raw->makeWindowControllers();
-        raw->getMainWindowController()->show();
-        raw->getMainWindowController()->showFloatingPanelsIfDetached();
-        return raw;
+        return adoptAndShow(std::move(document));
     }
     if (!error.empty()) {
         const std::string name = fs::path(path).filename().string();

@@ -298,6 +298,9 @@ protected:
     virtual bool runAssistant() { return false; }
 
 private:
+    // Takes the document in as the front one and shows its window (which applies the layout the
+    // document stored as it is made, and the floating panels it could not show while being made).
+    MyDocument* adoptAndShow(std::unique_ptr<MyDocument> document);
     void floatingStepTaken(zelkcore::CUndoManager* target);
 
     std::vector<std::unique_ptr<MyDocument>> m_documents;

@@ -122,13 +122,7 @@ void IAppDelegate::reopenAutosavedDocuments() {
                                   {}});
             continue;
         }
-        MyDocument* raw = document.get();
-        document->setAutosaveDelay(autosaveDelay());
-        m_documents.push_back(std::move(document));
-        m_order.insert(m_order.begin(), raw);
-        raw->makeWindowControllers();
-        raw->getMainWindowController()->show();
-        raw->getMainWindowController()->showFloatingPanelsIfDetached();
+        adoptAndShow(std::move(document));
     }
 }
 
@@ -141,14 +135,7 @@ MyDocument* IAppDelegate::newDocumentFromTemplate(const std::string& path) {
                     {error, fs::path(path).filename().string(), {}});
         return nullptr;
     }
-    MyDocument* raw = document.get();
-    document->setAutosaveDelay(autosaveDelay());
-    m_documents.push_back(std::move(document));
-    m_order.insert(m_order.begin(), raw);
-    raw->makeWindowControllers();
-    raw->getMainWindowController()->show();
-    raw->getMainWindowController()->showFloatingPanelsIfDetached();
-    return raw;
+    return adoptAndShow(std::move(document));
 }
 
 } // namespace quillo
