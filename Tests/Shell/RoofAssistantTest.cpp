@@ -231,7 +231,8 @@ TEST_F(RoofAssistantWindow, theLibraryPreviewShowsTheProposedRoofAndAnotherTempl
     EXPECT_GT(differing, 50) << "the preview is not one colour";
     const int renders = widget->getRenderCount();
     choose(*dialog, "Gable");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > renders; }, 10000));
+    // The choice asks for the picture itself: it comes at the next pass, not with a later refresh.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->getRenderCount() > renders; }, 300));
     EXPECT_NE(widget->getShownImage(), shown);
     dialog->onCancel();
     QApplication::processEvents();

@@ -309,13 +309,17 @@ void IRoofAssistantController::chooseTemplate() {
     if (!m_roofAssistant || !item)
         return;
     // A template that does not load leaves the proposed roof as it is.
-    m_roofAssistant->setSelectedRoof(item->data(kPathRole).toString().toStdString());
+    if (m_roofAssistant->setSelectedRoof(item->data(kPathRole).toString().toStdString()) && m_preview)
+        m_preview->requestRender();
 }
 
 void IRoofAssistantController::chooseSoffit() {
     const int type = selectedSoffitType();
-    if (m_roofAssistant)
-        m_roofAssistant->setSoffitType(ESoffitType(type < 0 ? 0 : type));
+    if (!m_roofAssistant)
+        return;
+    m_roofAssistant->setSoffitType(ESoffitType(type < 0 ? 0 : type));
+    if (m_preview)
+        m_preview->requestRender();
 }
 
 void IRoofAssistantController::selectSoffitBySelectedTemplate() {

@@ -57,6 +57,11 @@ void IRoofAssistantLibraryPreview::setWalking(bool walking) {
 
 void IRoofAssistantLibraryPreview::resetWalking() { setWalking(false); }
 
+void IRoofAssistantLibraryPreview::requestRender() {
+    if (m_preview)
+        m_preview->requestRender();
+}
+
 void IRoofAssistantLibraryPreview::clearPreview() {
     m_controller = nullptr;
     if (m_preview)

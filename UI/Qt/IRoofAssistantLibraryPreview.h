@@ -28,6 +28,7 @@ public:
     void setWalking(bool walking) override;
     void resetWalking() override;
     bool isWalking() const override;
+    void requestRender() override;
     void clearPreview() override;
     ILibrary3DPreview* preview() const { return m_preview; }
 

@@ -22,6 +22,9 @@ public:
     virtual void setWalking(bool walking) = 0;
     virtual void resetWalking() = 0;
     virtual bool isWalking() const = 0;
+    // Draws the proposed roof again at the next pass, after the assistant changed it; nothing by
+    // default.
+    virtual void requestRender() {}
     // Lets go of the shown project before it may go away; nothing by default.
     virtual void clearPreview() {}
 };
