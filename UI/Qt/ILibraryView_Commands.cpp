@@ -11,6 +11,7 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/IBaseMaterialEditorController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryCategoryManager.h"
@@ -152,6 +153,11 @@ ILibraryView::Validation ILibraryView::validateAction(const std::string& action,
                             : tr(isUndo ? "Undo" : "Redo").toStdString();
     }
     if (!source || IAppDelegate::isThereAnyModal())
+        return answer;
+    // Every material dialog edits the one preview material: while one is open, in any window, no
+    // other may open.
+    if ((action == "newMaterial" || action == "newMaterialFromSelected" || action == "editMaterial") &&
+        IBaseMaterialEditorController::openMaterialDialog())
         return answer;
     CProject* project = inspectedProject();
     bool enabled = false;
