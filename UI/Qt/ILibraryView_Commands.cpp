@@ -12,6 +12,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IBaseMaterialEditorController.h"
+#include "UI/Qt/IMaterialEditorController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryCategoryManager.h"
@@ -36,8 +37,7 @@ namespace {
 
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"pasteCell",   "showItemInfo",           "showMeshesListForCell",
-                                           "newMaterial", "newMaterialFromSelected", "editMaterial"};
+    static const char* const kWaiting[] = {"pasteCell", "showItemInfo", "showMeshesListForCell", "newMaterial"};
     for (const char* name : kWaiting)
         if (action == name)
             return true;
@@ -244,6 +244,10 @@ bool ILibraryView::perform(const std::string& action, int tag) {
             reinitCategories();
             openCategoryWithPath(path);
         }
+    } else if (action == "editMaterial") {
+        showEditDialogForSelectedCell(false, false);
+    } else if (action == "newMaterialFromSelected") {
+        newMaterialFromSelected();
     } else if (action == "showPreviewAction") {
         if (ILibraryController* controller = parentLibraryController())
             controller->showHidePreviewPopover(true);
@@ -417,9 +421,25 @@ void ILibraryView::newMaterialFromSelected() {
         endLibraryUndoGroup(true);
 }
 
-bool ILibraryView::showEditDialogForSelectedCell(bool, bool) {
-    // The material editor comes with the material dialogs; nothing can be opened yet.
-    return false;
+bool ILibraryView::showEditDialogForSelectedCell(bool newMaterial, bool removeTexturesByCancel) {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    // One material dialog in the process: a second one would edit the first one's preview material.
+    if (!m_materialView || !source || source->selectedIds().size() != 1 ||
+        IBaseMaterialEditorController::openMaterialDialog())
+        return false;
+    const CMaterialObjectGuidHelper selected(source->selectedIds().front());
+    auto* editor = new IMaterialEditorController(selected.m_guid, selected.m_fullName, inspectedProject(), newMaterial,
+                                                 removeTexturesByCancel, window());
+    if (!IBaseMaterialEditorController::claimMaterialDialog(editor)) {
+        delete editor;
+        return false;
+    }
+    QObject::connect(editor, &QDialog::finished, this, [this, editor, newMaterial, removeTexturesByCancel](int code) {
+        materialEditorDialogSheetDidEnd(code, editor->materialNewPrefixGuid(), newMaterial, removeTexturesByCancel);
+        editor->deleteLater();
+    });
+    editor->open();
+    return true;
 }
 
 void ILibraryView::removeCopiedTexturesByCancel() {
