@@ -13,6 +13,7 @@
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IBaseMaterialEditorController.h"
 #include "UI/Qt/IMaterialEditorController.h"
+#include "UI/Qt/INewMaterialEditorController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryCategoryManager.h"
@@ -37,7 +38,7 @@ namespace {
 
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"pasteCell", "showItemInfo", "showMeshesListForCell", "newMaterial"};
+    static const char* const kWaiting[] = {"pasteCell", "showItemInfo", "showMeshesListForCell"};
     for (const char* name : kWaiting)
         if (action == name)
             return true;
@@ -246,6 +247,8 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         }
     } else if (action == "editMaterial") {
         showEditDialogForSelectedCell(false, false);
+    } else if (action == "newMaterial") {
+        showNewMaterialDialog();
     } else if (action == "newMaterialFromSelected") {
         newMaterialFromSelected();
     } else if (action == "showPreviewAction") {
@@ -419,6 +422,24 @@ void ILibraryView::newMaterialFromSelected() {
     updateSelection();
     if (!showEditDialogForSelectedCell(true, !m_copiedTextures.empty()))
         endLibraryUndoGroup(true);
+}
+
+bool ILibraryView::showNewMaterialDialog() {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!m_materialView || !source || IBaseMaterialEditorController::openMaterialDialog())
+        return false;
+    auto* composer = new INewMaterialEditorController(source->categoryPath(), window());
+    if (!IBaseMaterialEditorController::claimMaterialDialog(composer)) {
+        delete composer;
+        return false;
+    }
+    QObject::connect(composer, &QDialog::finished, this, [this, composer](int code) {
+        const std::string fullName = composer->fullMaterialName();
+        composer->deleteLater();
+        newMaterialSheetDidEnd(code, fullName);
+    });
+    composer->open();
+    return true;
 }
 
 bool ILibraryView::showEditDialogForSelectedCell(bool newMaterial, bool removeTexturesByCancel) {
