@@ -89,7 +89,8 @@ double meanDifference(const zelkcore::CXPixelBuffer& image, int a, int b, bool c
 
 TEST(ShippedMaterials, theTableHasItsKindsEachTextureTilesAndAGenerationGivesTheSameBytes) {
     const std::vector<TableRow> rows = table();
-    ASSERT_EQ(rows.size(), 56u);
+    // 56 library materials and the new-material sheet's templates: eight matte and eight glossy paints.
+    ASSERT_EQ(rows.size(), 72u);
     std::map<std::string, int> categories;
     int plain = 0;
     for (const TableRow& row : rows) {
@@ -98,7 +99,7 @@ TEST(ShippedMaterials, theTableHasItsKindsEachTextureTilesAndAGenerationGivesThe
             ++categories[row.fullName.substr(0, row.fullName.find('/'))];
         EXPECT_TRUE(fs::exists(kBundleMaterials / "scripts" / (row.id + ".zelk_material"))) << row.fullName;
     }
-    EXPECT_EQ(plain, 20);
+    EXPECT_EQ(plain, 36);
     const std::map<std::string, int> textured = {{"Wood", 6},    {"Bricks", 4},  {"Stone", 6},
                                                  {"Tiles", 5},   {"Plaster", 3}, {"Roofing", 5},
                                                  {"Ground", 4},  {"Carpet", 2},  {"Metal", 1}};

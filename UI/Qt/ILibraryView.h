@@ -160,6 +160,8 @@ public:
     void newMaterialFromSelected();
     // Opens the material editor on the first selected material; false when none could be opened.
     bool showEditDialogForSelectedCell(bool newMaterial, bool removeTexturesByCancel);
+    // The new-material sheet for the shown category; refused while a material dialog is open.
+    bool showNewMaterialDialog();
     // The material editor's end: 3 OK on an existing material, 2 cancel, 1 OK on a new one.
     void materialEditorDialogSheetDidEnd(int returnCode, const std::string& newPrefixGuid, bool newMaterial,
                                          bool removeTexturesByCancel);

@@ -13,6 +13,9 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/IBaseMaterialEditorController.h"
+#include "UI/Qt/IMaterialEditorController.h"
+#include "UI/Qt/INewMaterialEditorController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IDeleteMaterialController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
@@ -40,8 +43,7 @@ namespace {
 
 // Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
 bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"showItemInfo", "showMeshesListForCell", "newMaterial",
-                                           "newMaterialFromSelected", "editMaterial"};
+    static const char* const kWaiting[] = {"showItemInfo", "showMeshesListForCell"};
     for (const char* name : kWaiting)
         if (action == name)
             return true;
@@ -157,6 +159,11 @@ ILibraryView::Validation ILibraryView::validateAction(const std::string& action,
                             : tr(isUndo ? "Undo" : "Redo").toStdString();
     }
     if (!source || IAppDelegate::isThereAnyModal())
+        return answer;
+    // Every material dialog edits the one preview material: while one is open, in any window, no
+    // other may open.
+    if ((action == "newMaterial" || action == "newMaterialFromSelected" || action == "editMaterial") &&
+        IBaseMaterialEditorController::openMaterialDialog())
         return answer;
     CProject* project = inspectedProject();
     bool enabled = false;
@@ -279,6 +286,12 @@ bool ILibraryView::perform(const std::string& action, int tag) {
             reinitCategories();
             openCategoryWithPath(path);
         }
+    } else if (action == "editMaterial") {
+        showEditDialogForSelectedCell(false, false);
+    } else if (action == "newMaterial") {
+        showNewMaterialDialog();
+    } else if (action == "newMaterialFromSelected") {
+        newMaterialFromSelected();
     } else if (action == "showPreviewAction") {
         if (ILibraryController* controller = parentLibraryController())
             controller->showHidePreviewPopover(true);
@@ -452,9 +465,43 @@ void ILibraryView::newMaterialFromSelected() {
         endLibraryUndoGroup(true);
 }
 
-bool ILibraryView::showEditDialogForSelectedCell(bool, bool) {
-    // The material editor comes with the material dialogs; nothing can be opened yet.
-    return false;
+bool ILibraryView::showNewMaterialDialog() {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!m_materialView || !source || IBaseMaterialEditorController::openMaterialDialog())
+        return false;
+    auto* composer = new INewMaterialEditorController(source->categoryPath(), window());
+    if (!IBaseMaterialEditorController::claimMaterialDialog(composer)) {
+        delete composer;
+        return false;
+    }
+    QObject::connect(composer, &QDialog::finished, this, [this, composer](int code) {
+        const std::string fullName = composer->fullMaterialName();
+        composer->deleteLater();
+        newMaterialSheetDidEnd(code, fullName);
+    });
+    composer->open();
+    return true;
+}
+
+bool ILibraryView::showEditDialogForSelectedCell(bool newMaterial, bool removeTexturesByCancel) {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    // One material dialog in the process: a second one would edit the first one's preview material.
+    if (!m_materialView || !source || source->selectedIds().size() != 1 ||
+        IBaseMaterialEditorController::openMaterialDialog())
+        return false;
+    const CMaterialObjectGuidHelper selected(source->selectedIds().front());
+    auto* editor = new IMaterialEditorController(selected.m_guid, selected.m_fullName, inspectedProject(), newMaterial,
+                                                 removeTexturesByCancel, window());
+    if (!IBaseMaterialEditorController::claimMaterialDialog(editor)) {
+        delete editor;
+        return false;
+    }
+    QObject::connect(editor, &QDialog::finished, this, [this, editor, newMaterial, removeTexturesByCancel](int code) {
+        materialEditorDialogSheetDidEnd(code, editor->materialNewPrefixGuid(), newMaterial, removeTexturesByCancel);
+        editor->deleteLater();
+    });
+    editor->open();
+    return true;
 }
 
 void ILibraryView::removeCopiedTexturesByCancel() {

@@ -376,7 +376,15 @@ Ogre::MaterialPtr buildMaterial(const Row& row, const std::string& textureName) 
         pass->setDiffuse(Ogre::ColourValue::White);
         pass->createTextureUnitState(textureName);
     }
-    pass->setSpecular(Ogre::ColourValue(0.05f, 0.05f, 0.05f, 1.0f));
+    // A glossy paint has a bright, tight highlight; everything else a faint broad one.
+    const auto gloss = row.parameters.find("gloss");
+    if (gloss != row.parameters.end()) {
+        const float g = float(gloss->second);
+        pass->setSpecular(Ogre::ColourValue(g, g, g, 1.0f));
+        pass->setShininess(64.0f);
+    } else {
+        pass->setSpecular(Ogre::ColourValue(0.05f, 0.05f, 0.05f, 1.0f));
+    }
     if (row.opacity < 1.0) {
         pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
         pass->setDepthWriteEnabled(false);
