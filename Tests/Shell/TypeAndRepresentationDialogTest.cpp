@@ -225,5 +225,57 @@ TEST_F(TypeAndRepresentationDialog, cancelChangesNothingAndOkChecksOnlyTheFocuse
     std::filesystem::remove(userMeshPath("tnr-dialog-chair.mesh"));
 }
 
+// The command the plan's context menu runs opens the dialog as a window-modal sheet of the
+// window, one at a time; a chair turned 90 degrees there is saved turned, and undo restores it.
+TEST_F(TypeAndRepresentationDialog, theContextMenusCommandOpensTheDialogAndOkTurnsTheChair) {
+    writeMeshFile("tnr-menu-chair.mesh", boxData({0, 0, 0}, {0.6f, 0.4f, 0.9f}), true);
+    CObjPointer<CFurniture> chair =
+        CFurniture::create(m_storey, "tnr-menu-chair.mesh", CPlacement(), "shared_square.svg", 1.0f, true);
+    ASSERT_TRUE(chair);
+    m_storey->addProduct(chair.get());
+    select({chair.get()});
+    stack()->removeAllActions();
+    UIController* controller = m_project->getUIController();
+    ASSERT_TRUE(controller->canExecute("TypeAndRepresentation"));
+    const std::string before = saved(*m_window);
+    ASSERT_TRUE(controller->execute("TypeAndRepresentation"));
+    settle();
+    auto* dialog = m_window->findChild<Dialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(m_window->editBehaviorRepresent()) << "one dialog at a time";
+    dialog->angleField(1)->setText("90");
+    dialog->setAngle(1);
+    dialog->ok();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(m_window->findChild<Dialog*>(), nullptr) << "the dialog is gone";
+    stack()->closeImplicitGroup();
+    const std::string after = saved(*m_window);
+    EXPECT_NE(after, before);
+    // The object standing in the chair's place is turned a quarter about the vertical: its
+    // width and depth have traded places.
+    std::string sizes;
+    bool turned = false;
+    const std::function<void(CProduct*)> look = [&](CProduct* product) {
+        if (auto* furniture = dynamic_cast<CFurniture*>(product)) {
+            sizes += std::to_string(furniture->getWidth()) + " x " + std::to_string(furniture->getDepth()) + "; ";
+            turned |= std::abs(furniture->getWidth() - 0.4f) < 0.01f && std::abs(furniture->getDepth() - 0.6f) < 0.01f;
+        }
+    };
+    for (const auto& product : m_storey->getProducts())
+        look(product.get());
+    EXPECT_TRUE(turned) << sizes;
+    ASSERT_TRUE(stack()->canUndo());
+    stack()->undo();
+    settle();
+    EXPECT_EQ(saved(*m_window), before);
+    stack()->redo();
+    settle();
+    EXPECT_EQ(saved(*m_window), after);
+    std::filesystem::remove(userMeshPath("tnr-menu-chair.mesh"));
+}
+
 } // namespace
 } // namespace quillotest

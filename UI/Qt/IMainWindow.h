@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Model/Products/CObjPointer.h"
 #include "UI/Qt/ISplitViewDelegate.h"
 #include "UI/Qt/IToolbarDelegate.h"
 #include "UI/Qt/IViewHostWindow.h"
@@ -30,7 +31,9 @@ class Camera;
 }
 
 namespace zelkcore {
+class CBaseImporterExtras;
 class CMaterialInfo;
+class CProduct;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
@@ -139,6 +142,11 @@ public:
     // The lamp editor for the selection's single light owner, as a sheet on the window; false
     // when the selection has none or an editor is already open.
     bool editLights();
+    // The type and representation dialog for the selection's object, as a sheet on the window;
+    // false when the selection has none or a dialog is already open.
+    bool editBehaviorRepresent();
+    bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
+                                                   bool justImported, const zelkcore::CBaseImporterExtras* extras);
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.

@@ -87,6 +87,10 @@ IP3DImageController::IP3DImageController(QWidget* parent) : IInspectorSubview(pa
     connect(m_castShadows, &QCheckBox::clicked, this, [this] { castShadowsClick(); });
     connect(m_imageOriginalSizeButton, &QPushButton::clicked, this, [this] { setImageOriginalSize(); });
     connect(m_editLightButton, &QPushButton::clicked, this, [this] { editLightSources(); });
+    connect(m_trButton, &QPushButton::clicked, this, [this] {
+        if (IMainWindow* window = inspectingMainWindow())
+            window->editBehaviorRepresent();
+    });
 }
 
 int IP3DImageController::controlSemantic(const QWidget* control) const {
