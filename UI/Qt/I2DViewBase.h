@@ -125,6 +125,8 @@ public:
     // While the font panel shows: it takes the font of the selected texts, the first one found,
     // and tells whether they hold other fonts too.
     void updateFontPanelIfRequired();
+    // Closes the font panel when it shows; otherwise opens it over this view (Ctrl+T).
+    void toggleFontPanel();
     static bool sharedFontPanelShowsMixedFonts();
     // Closes and deletes both panels (at exit).
     static void releaseSharedPanels();

@@ -90,6 +90,18 @@ bool I2DViewBase::sharedFontPanelShowsMixedFonts() {
     return panels().mixedFonts;
 }
 
+void I2DViewBase::toggleFontPanel() {
+    QFontDialog& panel = fontPanel();
+    if (panel.isVisible()) {
+        panel.close();
+        return;
+    }
+    colourPanel().setOption(QColorDialog::ShowAlphaChannel, false);
+    panels().target = this;
+    bringToFront(panel);
+    updateFontPanelIfRequired();
+}
+
 void I2DViewBase::updateFontPanelIfRequired() {
     QFontDialog* panel = panels().font;
     CSelection* selection = m_viewResourcer ? m_viewResourcer->selection() : nullptr;
@@ -201,15 +213,7 @@ bool I2DViewBase::performKeyEquivalent(QKeyEvent* event) {
         return true;
     }
     if (command && code == EVK_T) {
-        QFontDialog& panel = fontPanel();
-        if (panel.isVisible()) {
-            panel.close();
-        } else {
-            colourPanel().setOption(QColorDialog::ShowAlphaChannel, false);
-            panels().target = this;
-            bringToFront(panel);
-            updateFontPanelIfRequired();
-        }
+        toggleFontPanel();
         return true;
     }
     if (shiftCommand && code == EVK_F) {

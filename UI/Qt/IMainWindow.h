@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Model/Products/CObjPointer.h"
 #include "UI/Qt/ISplitViewDelegate.h"
 #include "UI/Qt/IToolbarDelegate.h"
 #include "UI/Qt/IViewHostWindow.h"
@@ -30,7 +31,9 @@ class Camera;
 }
 
 namespace zelkcore {
+class CBaseImporterExtras;
 class CMaterialInfo;
+class CProduct;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
@@ -142,6 +145,12 @@ public:
     bool editLights();
     // The lamp editor shown on the window, if any.
     ILampComposer* openLampComposer() const;
+
+    // The type and representation dialog for the selection's object, as a sheet on the window;
+    // false when the selection has none or a dialog is already open.
+    bool editBehaviorRepresent();
+    bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
+                                                   bool justImported, const zelkcore::CBaseImporterExtras* extras);
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.

@@ -3,6 +3,7 @@
 // with shortcuts are validated again whenever the window's state moves on.
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/ILampComposer.h"
+#include "UI/Qt/ITypeAndRepresentationController.h"
 
 #include "Core/Commands/CCommands.h"
 #include "Core/Commands/CSelection.h"
@@ -745,8 +746,8 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         return answer(item, noModal && lit && lit->isEditLightSourcesAllowed(true) && !openLampComposer());
     }
     if (action == "editBehaviorRepresent")
-        // The representation editor is not built: nothing would receive it.
-        return answer(item, false);
+        return answer(item, noModal && canExecute("TypeAndRepresentation") &&
+                                !findChild<ITypeAndRepresentationController*>());
     if (action == "view3DShowFPS") {
         const CSettings* fps = CSettings::getSingleton();
         setState(item, fps && fps->m_fpsDisplayEnabled ? 1 : 0);
@@ -1087,6 +1088,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         project->_update2DViews();
     } else if (action == "editLightsMainMenu" || action == "editLights") {
         editLights();
+    } else if (action == "editBehaviorRepresent") {
+        editBehaviorRepresent();
     } else if (action == "showCompass") {
         // A document without a compass has nothing to change.
         const CCompass* compass = project->getCompass();

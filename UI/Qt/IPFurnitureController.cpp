@@ -3,6 +3,7 @@
 #include "Core/Commands/CCommands.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Project/CProject.h"
+#include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IObjectPageKit.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/UIUtils.h"
@@ -54,9 +55,13 @@ IPFurnitureController::IPFurnitureController(QWidget* parent) : IInspectorSubvie
     connect(m_elevationLock, &QCheckBox::clicked, this, [this] { setLock(1); });
     connect(m_chkResizeProportionally, &QCheckBox::clicked, this, [this] { setMaintainAspectRatio(); });
     connect(m_castShadows, &QCheckBox::clicked, this, [this] { castShadowsClick(); });
-    // The lamp editor and the type and representation dialog are not there yet.
+    // The lamp editor is not there yet.
     m_editLightSources->setEnabled(false);
     m_typeAndRepresentationBtn->setEnabled(false);
+    connect(m_typeAndRepresentationBtn, &QPushButton::clicked, this, [this] {
+        if (IMainWindow* window = inspectingMainWindow())
+            window->editBehaviorRepresent();
+    });
 }
 
 int IPFurnitureController::controlSemantic(const QWidget* control) const {
@@ -97,7 +102,8 @@ void IPFurnitureController::updateControls() {
     enableFlips(Kit::flipEnabled(c.m_locked));
     m_editLightSources->setVisible(true);
     m_editLightSources->setEnabled(false);
-    m_typeAndRepresentationBtn->setEnabled(false);
+    IMainWindow* window = inspectingMainWindow();
+    m_typeAndRepresentationBtn->setEnabled(window && window->canExecute("TypeAndRepresentation"));
 }
 
 void IPFurnitureController::rotateWithValue(float radians) {

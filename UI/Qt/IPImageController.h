@@ -1,14 +1,47 @@
 #pragma once
 
 #include "UI/Qt/IInspectorSubviewWithRotation.h"
+#include "UI/Qt/IObjectPageKit.h"
+#include "UI/Qt/IObjectPageWidgets.h"
+
+class QLineEdit;
+class QPushButton;
+class QSlider;
 
 namespace quillo {
 
-// The Object tab's page for 2D images. Its controls are not built yet: the pane
-// stands in its place in the inspector and shows nothing.
-class IPImageController : public IInspectorSubviewWithRotation {
+class IImageViewWithDrop;
+
+// The Object tab's page for pictures placed in the plan: the picture (changed by a click or a
+// dropped file), width and height, rotation, opacity, locks, flips and the original size.
+class IPImageController : public IInspectorSubviewWithRotation, public IObjectPageWidgets {
 public:
-    using IInspectorSubviewWithRotation::IInspectorSubviewWithRotation;
+    explicit IPImageController(QWidget* parent = nullptr);
+
+    // What each action sends (group 25).
+    static const IObjectPageKit::Table& actions();
+
+    void updateControls() override;
+    int controlSemantic(const QWidget* control) const override;
+    void rotateWithValue(float radians) override;
+
+    void setImageWidth(QWidget* sender);
+    void setImageHeight(QWidget* sender);
+    void setImageOriginalSize();
+    void setImageOpacity(QWidget* sender);
+    void setImageLock();
+    void setImageMaintainAspectRatio();
+    void flip(int which);
+    void setImageAction();
+
+    IImageViewWithDrop* imageView() const { return m_userImageView; }
+
+private:
+    IImageViewWithDrop* m_userImageView = nullptr;
+    QPushButton* m_imageOriginalSizeButton = nullptr;
+    QLineEdit* m_imageOpacity = nullptr;
+    QSlider* m_imageOpacitySlider = nullptr;
+    IStepper* m_imageOpacityStepper = nullptr;
 };
 
 } // namespace quillo

@@ -123,9 +123,11 @@ bool UIControllerQt::performUICommand(EUICommand command) {
                                           IMainWindow::kViewElevation,
                                       false);
         return true;
+    case EUIC_ShowTypeAndRepresentation:
+        return window->editBehaviorRepresent();
     default:
-        // The library's pages cannot be opened from here yet; the type-and-representation window
-        // and the light editor are not the bridge's.
+        // The library's pages cannot be opened from here yet; the light editor is not the
+        // bridge's.
         return false;
     }
 }

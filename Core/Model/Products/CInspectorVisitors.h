@@ -323,6 +323,14 @@ public:
     CMultiValue<int> m_hatchPattern;
     CMultiValue<bool> m_isBuildingElement, m_representationLocked;
     CMultiValue<float> m_rotation;
+    // Over the products whose plan drawing can be chosen (furniture, room slabs, path-based
+    // blocks): their lock, the type of drawing (0 a symbol, 1 an automatic picture, 2 an
+    // automatic vector drawing), whether each automatic kind is possible, and the opacity in
+    // percent of those drawn with an automatic picture.
+    CMultiValue<bool> m_representedLocked;
+    CMultiValue<int> m_representationType;
+    CMultiValue<bool> m_canAutoPicture, m_canAutoVector;
+    CMultiValue<float> m_representationOpacity;
     CTextAttributesMultiValue m_text;
     std::vector<CObjPointer<CProduct>> m_texts;
 

@@ -89,6 +89,16 @@ void C2DDrawingInfoCollectorVisitor::addDrawing(CProduct* product) {
         m_rotation.addValue(inspectorRotationDegrees(product->getRoll()));
     if (!product->isKindOf(ECI_RoomSlab))
         m_representationLocked.addValue(product->isRepresentationLocked(m_viewKind));
+    if (product->isKindOf(ECI_Furniture) || product->isKindOf(ECI_RoomSlab) || product->isKindOf(ECI_PathBasedBlock)) {
+        m_representedLocked.addValue(product->isLocked());
+        const int usage = product->getAutoRepresentationUsage(m_viewKind);
+        const int type = (usage & 1) ? 1 : (usage & 2) ? 2 : 0;
+        m_representationType.addValue(type);
+        m_canAutoPicture.addValue(product->canUseAutoRepresentation(m_viewKind, 1));
+        m_canAutoVector.addValue(product->canUseAutoRepresentation(m_viewKind, 2));
+        if (type == 1)
+            m_representationOpacity.addValue(product->getImage2DOpacity() * 100.0f);
+    }
     if (!product->canDrawShape() && !product->canHatchShape())
         return;
     const CRepresentation* representation = product->getRepresentations().getFirstRepresentation(m_viewKind);
