@@ -1,7 +1,10 @@
 #include "UI/Qt/IObjectPageKit.h"
 
+#include "Core/Commands/CSelection.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
 #include "UI/Qt/IInspectorSubview.h"
 #include "UI/Qt/IInspectorSubviewWithRotationAndPitch.h"
 #include "UI/Qt/ILabelField.h"
@@ -33,6 +36,13 @@ constexpr int kRoomSlabs = 10, kOpenings = 11, kColumns = 18, kSlabOpenings = 32
 } // namespace
 
 QString IObjectPageKit::tr(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
+
+zelkcore::CProduct* IObjectPageKit::onlySelectedProduct(zelkcore::CProject* project) {
+    std::vector<zelkcore::CObjPointer<zelkcore::CProduct>> selected;
+    if (project)
+        project->getSelection()->getSortedSelectedProducts(selected);
+    return selected.size() == 1 ? selected.front().get() : nullptr;
+}
 
 const IObjectPageKit::Table& IObjectPageKit::openingActions() {
     static const Table kTable = {

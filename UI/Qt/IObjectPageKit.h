@@ -21,6 +21,11 @@ class QPushButton;
 class QSlider;
 class QWidget;
 
+namespace zelkcore {
+class CProduct;
+class CProject;
+} // namespace zelkcore
+
 namespace quillo {
 
 class IInspectorSubview;
@@ -56,6 +61,10 @@ public:
     template <class T> static zelkcore::CControlValue<T> value(const zelkcore::CMultiValue<T>& v, bool disabled) {
         return {v, disabled};
     }
+
+    // --- The selection ---
+    // The one selected product of the project, null for none or several.
+    static zelkcore::CProduct* onlySelectedProduct(zelkcore::CProject* project);
 
     // --- Action tables ---
     // One action of a page: what it sends. The size and dimension locks send `setValue` when set

@@ -30,12 +30,7 @@ constexpr auto kGroup = EMultiIdentification(39);
 const Kit::Action& act(const char* name) { return Kit::action(IP3DImageController::actions(), name); }
 
 CObjPointer<CSprite> selectedSprite(CProject* project) {
-    std::vector<CObjPointer<CProduct>> selected;
-    if (project)
-        project->getSelection()->getSortedSelectedProducts(selected);
-    if (selected.size() != 1)
-        return {};
-    return CObjPointer<CSprite>(dynamic_cast<CSprite*>(selected.front().get()));
+    return CObjPointer<CSprite>(dynamic_cast<CSprite*>(Kit::onlySelectedProduct(project)));
 }
 
 } // namespace

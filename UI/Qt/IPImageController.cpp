@@ -33,12 +33,7 @@ const Kit::Action& act(const char* name) { return Kit::action(IPImageController:
 
 // The one selected plan picture, null for any other selection.
 CObjPointer<CImage> selectedPicture(CProject* project) {
-    std::vector<CObjPointer<CProduct>> selected;
-    if (project)
-        project->getSelection()->getSortedSelectedProducts(selected);
-    if (selected.size() != 1)
-        return {};
-    return CObjPointer<CImage>(dynamic_cast<CImage*>(selected.front().get()));
+    return CObjPointer<CImage>(dynamic_cast<CImage*>(Kit::onlySelectedProduct(project)));
 }
 
 } // namespace
