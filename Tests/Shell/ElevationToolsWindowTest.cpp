@@ -10,6 +10,7 @@
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Commands/UIController.h"
+#include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 #include "Core/Model/Project/CProject.h"
@@ -387,6 +388,15 @@ TEST_F(ElevationToolsWindow, theOpeningMovesPastTheTJointIntoTheCollinearWallBey
         EXPECT_FALSE(wall->isPanelLinked(opening.get()));
         EXPECT_NEAR(opening->getLocation().x, 7.5f, 0.02f);
     };
+    // The drag keeps clear of the band along the edges where a held pointer scrolls the view as
+    // time passes: a slow machine would scroll it further.
+    m_view->getViewContext()->setLocation(CXPoint(5.0f, 1.5f));
+    m_view->adjustViewToViewport(false, false);
+    refresh();
+    const CXRect visible = m_view->getVisibleRect();
+    const float band = 30.0f * m_view->getOnePointLineWidth();
+    ASSERT_LT(visible.origin.x + band, 2.0f);
+    ASSERT_GT(visible.getMaxX() - band, 8.0f);
     expectOneUndoStep(*m_project, *m_document->undoStack(),
                       [&] { return drag(CXPoint(2.0f, 1.6f), CXPoint(8.0f, 1.6f)); }, "Move", check,
                       [this] { refresh(); }, firstDifference);

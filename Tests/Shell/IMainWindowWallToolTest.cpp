@@ -48,11 +48,13 @@ TEST_F(WallToolWindowTest, anLDrawnThroughThePlanUndoesAndRedoesFromTheEditMenu)
     const std::string before = saved(*window);
     window->validateEditItems();
     EXPECT_FALSE(window->undoAction()->isEnabled());
-    click(*window, {0, 0});
-    click(*window, {4, 0});
+    // Clear of the edges, where a held pointer scrolls the view as time passes.
+    const zelkcore::CXPoint o = middle(*window);
+    click(*window, o);
+    click(*window, {o.x + 4, o.y});
     // The third corner is double-clicked.
-    moveTo(*window, {4, 3});
-    doubleClick(*window, {4, 3});
+    moveTo(*window, {o.x + 4, o.y + 3});
+    doubleClick(*window, {o.x + 4, o.y + 3});
     ASSERT_EQ(wallCount(*window), 2u);
     EXPECT_FALSE(controller->getNestedInputHandler()->isActive()) << "the double click ends the chain";
     const std::string after = saved(*window);

@@ -431,8 +431,11 @@ TEST_F(Navigation3DWindow, controlsPanelStandsAboveTheViewAndItsCellsMoveTheCame
 
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const Ogre::Quaternion facing = turn();
+    // Every 20 ms step walks 0.1 m and turns one degree: ten steps make the 0.2 s. A loaded machine
+    // runs fewer steps in 0.2 s, so the test holds for ten of them, however long they take.
+    EXPECT_EQ(quillo::I3DCameraCtrlView::kStepMs, 20);
     QTest::mousePress(move, Qt::LeftButton, Qt::NoModifier, forwardLeft);
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return eye().distance(start) > 0.95f; }, 5000));
     QTest::mouseRelease(move, Qt::LeftButton, Qt::NoModifier, forwardLeft);
     const float walked = eye().distance(start);
     EXPECT_GT(walked, 0.6f);
