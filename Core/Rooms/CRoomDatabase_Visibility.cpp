@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CBuildingSlab.h"
+#include "Core/Rooms/CRoomSlab.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CVisibilityCaster.h"
@@ -17,6 +18,7 @@
 #include <OgrePlaneBoundedVolume.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace zelkcore {
@@ -44,6 +46,40 @@ bool planeThrough(const Ogre::Vector3& a, const Ogre::Vector3& b, const Ogre::Ve
 // constant.
 Ogre::Plane negated(const Ogre::Plane& plane) {
     return Ogre::Plane(-plane.normal.x, -plane.normal.y, -plane.normal.z, -plane.d);
+}
+
+// The net area of a contour set: holes are taken off.
+double netArea(const CPolyContour& contour) {
+    double area = 0.0;
+    std::vector<CXPoint> points;
+    for (int i = 0; i < contour.getContourCount(); ++i) {
+        const int hole = contour.getContourTypeAndPoints(i, points);
+        const double a = std::fabs(CPolyContour::getClockWiseArea(points));
+        area += hole == 1 ? -a : a;
+    }
+    return area;
+}
+
+// Below this many square metres an uncovered part of a room is a seam between slabs, not a gap.
+constexpr double kGapArea = 1e-3;
+
+// What of the region no room slab of the type covers in the storey: a slab that is missing,
+// hidden or seen through leaves its part open. Unlike a slab opening, a hidden floor or ceiling
+// is simply not there.
+CPolyContour uncoveredBy(const CVisibilityCaster& caster, const CBuildingStorey* storey, ERoomSlabType type,
+                         const CPolyContour& region) {
+    CPolyContour open(region);
+    for (const auto& product : storey->getProducts()) {
+        const auto* slab = dynamic_cast<const CRoomSlab*>(product.get());
+        if (!slab || slab->getSlabType() != type || (slab->getOptionFlags() & CProduct::OF_Hidden) ||
+            caster.isOpenPortal(slab))
+            continue;
+        if (const CPolyContour* covered = slab->getContour(); covered && !covered->isEmpty())
+            open.polygon_oper(GPC_DIFF, *covered);
+        if (open.isEmpty())
+            break;
+    }
+    return open;
 }
 
 } // namespace
@@ -218,6 +254,32 @@ void CRoomDatabase::extrudeVisibilityVolumes(const CVisibilityCaster& caster, bo
                 portal.farRoom = upward ? h1 : h0;
                 portals.push_back(portal);
             }
+        // Coming down, a room is open from above where nothing covers it: no closed ceiling of
+        // its own and, with a storey above, no closed floor of that storey either. Without a
+        // storey above the slab on top is only the glass mark of the building's top.
+        if (!upward && target && slab) {
+            VolumeList above;
+            if (source)
+                for (int r = 0; r < source->getRoomsCount(); ++r)
+                    source->appendVisibilityVolumesToList(r, caster.getCaster(), above);
+            const VolumeList& arriving = source ? above : volumes;
+            for (int i = 1; i < target->getRoomsCount(); ++i) {
+                const CPolyContour* contour = target->getRoomContour(i, false);
+                if (!contour || contour->isEmpty())
+                    continue;
+                CPolyContour open = uncoveredBy(caster, to, ERST_Ceiling, *contour);
+                if (from && !open.isEmpty())
+                    open = uncoveredBy(caster, from, ERST_Floor, open);
+                CPortal portal;
+                if (open.isEmpty() || netArea(open) < kGapArea ||
+                    !CVisibilityCaster::getPortalBoundRect(slab, portal.corners, &open) ||
+                    !CoreMath::intersects(arriving, portal.corners))
+                    continue;
+                portal.element = slab;
+                portal.farRoom = i;
+                portals.push_back(portal);
+            }
+        }
     } else if (slab) {
         CPortal portal;
         portal.element = slab;

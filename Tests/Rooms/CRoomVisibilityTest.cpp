@@ -23,7 +23,10 @@
 #include <OgreSceneNode.h>
 #include <OgrePlaneBoundedVolume.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace quillotest {
 namespace {
@@ -370,6 +373,48 @@ TEST_F(RoomVisibility, aLightGoesUpAStoreyOnlyThroughAnOpenSlabOpeningOrAnOpenSl
     // A hidden slab lets the light through over the whole room.
     slab->setVisible(false);
     EXPECT_EQ(f.carriedUp("hidden slab"), 1u);
+}
+
+// The sun straight over the two rooms, their door closed and the window hidden: it reaches a room
+// from above only where no ceiling covers it.
+TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly) {
+    TwoRooms f;
+    f.window->setVisible(false);
+    f.settle();
+    std::map<int, CObjPointer<CRoomSlab>> ceilings;
+    for (const auto& product : f.ground->getProducts())
+        if (auto* slab = dynamic_cast<CRoomSlab*>(product.get()); slab && slab->getSlabType() == ERST_Ceiling) {
+            const CXRect box = slab->getContour()->getBounds();
+            const int room = f.rooms().getRoomIdx(Ogre::Vector3(float(box.origin.x + box.size.width / 2),
+                                                                float(box.origin.y + box.size.height / 2), 0));
+            ceilings[room] = CObjPointer<CRoomSlab>(slab);
+        }
+    ASSERT_TRUE(ceilings.count(f.southRoom) && ceilings.count(f.northRoom)) << "both rooms have a ceiling";
+    const auto sunlit = [&](const char* name) {
+        f.rooms();
+        makeOpaque(f.ground);
+        makeOpaque(f.ground->getMyBuilding());
+        f.rooms().invalidateAllVisibilityVolumes();
+        Ogre::Light sun(name);
+        sun.setType(Ogre::Light::LT_DIRECTIONAL);
+        const CVisibilityCaster caster(&sun, {2.5f, 3.5f, 10000.0f}, {Ogre::PlaneBoundedVolume()});
+        VolumeList volumes = caster.getVolumes();
+        CRoomDatabase::extrudeVisibilityVolumes(caster, false, nullptr, &f.rooms(), volumes, false);
+        // The floor's middle of each room, lit or not.
+        const auto onFloor = [&](int room, float y) {
+            const VolumeList list = f.listIn(room, sun);
+            const Ogre::AxisAlignedBox floor(1.9f, y - 0.1f, 0.0f, 2.1f, y + 0.1f, 0.1f);
+            return std::any_of(list.begin(), list.end(), [&](const auto& v) { return v.intersects(floor); });
+        };
+        return std::pair(onFloor(f.southRoom, 2), onFloor(f.northRoom, 6));
+    };
+    EXPECT_EQ(sunlit("both ceilings"), std::pair(false, false));
+    ceilings[f.southRoom]->setVisible(false);
+    EXPECT_EQ(sunlit("south ceiling hidden"), std::pair(true, false));
+    ceilings[f.southRoom]->setVisible(true);
+    f.ground->removeProduct(ceilings[f.northRoom].get());
+    f.ground->getRoomDatabase()->updateRoomsIfRequired();
+    EXPECT_EQ(sunlit("north ceiling missing"), std::pair(false, true));
 }
 
 TEST_F(RoomVisibility, convexVolumesMeetOnlyWhenNoPlaneSeparatesThem) {
