@@ -1,6 +1,7 @@
 // A tool change in the plan of a document window whose toolbar holds the default set and every
 // other item (over 40 tool buttons and controls): the view's "Tool 2D Changed" through the window
-// to every tool button's new state, and the toolbar repainted. Needs an X server.
+// to every tool button's new state, with the whole toolbar repainted and with the repaint the
+// change itself asks for. Needs an X server.
 
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
@@ -78,6 +79,25 @@ void BM_ToolChangeToEveryButtonRepainted(benchmark::State& state) {
     state.counters["items"] = env.items;
 }
 BENCHMARK(BM_ToolChangeToEveryButtonRepainted)->Unit(benchmark::kMicrosecond);
+
+// The same changes as the program meets them: every button told, and the window's next paint
+// drawing what changed (the two buttons whose look changed).
+void BM_ToolChangeAndTheRepaintItCauses(benchmark::State& state) {
+    ToolChoiceEnvironment& env = environment();
+    CView2DBaseResourcer* plan = env.started ? env.window->getPlanController() : nullptr;
+    if (!plan) {
+        state.SkipWithError("no engine or no window");
+        return;
+    }
+    bool wall = false;
+    for (auto _ : state) {
+        wall = !wall;
+        plan->setCurrent2DTool(wall ? E2DT_CreateWall : E2DT_CreateRoom, true);
+        QCoreApplication::processEvents();
+    }
+    state.counters["items"] = env.items;
+}
+BENCHMARK(BM_ToolChangeAndTheRepaintItCauses)->Unit(benchmark::kMicrosecond);
 
 // The same changes reaching every button, without the repaint.
 void BM_ToolChangeToEveryButton(benchmark::State& state) {

@@ -28,6 +28,7 @@
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/SavedDocuments.h"
 #include "Tests/Support/XPointer.h"
+#include "UI/Qt/IElevationView.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -368,6 +370,79 @@ TEST_F(ElevationClipboardWindow, thePrintingQueueEntryIsSavedWithTheDocument) {
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_TRUE(queue[0].GUID == w.a->getGUID());
     EXPECT_EQ(queue[0].contextCurSide, 0);
+}
+
+// Away from a contour point the elevation offers its own menu: its Delete takes the selected
+// panel out of the saved document as one step that Undo brings back. The menu bar's elevation
+// items run the elevation's tools and sides.
+TEST_F(ElevationClipboardWindow, theContextMenusDeleteLeavesThePanelOutOfTheSavedDocumentAndUndoBringsItBack) {
+    ElevationWindow w(m_delegate, 0);
+    ASSERT_TRUE(w.view && w.pane);
+    const CXRect source(1.5f, 0.6f, 1.2f, 0.8f);
+    const CObjPointer<CPanel> panel = w.make(52, source);
+    ASSERT_TRUE(panel);
+    w.selectOnly({panel.get()});
+    auto* elevation = dynamic_cast<quillo::IElevationView*>(w.window->getElevationView());
+    ASSERT_TRUE(elevation);
+    const QPointF at = w.pane->widgetPointOf(w.view->transformPoint(
+        CXPoint(source.origin.x + source.size.width / 2, source.origin.y + source.size.height / 2)));
+    QMenu* menu = elevation->menuForEvent(at);
+    ASSERT_EQ(menu, elevation->viewMenu()) << "no contour point here";
+    const auto itemOf = [menu](const char* action, int tag) -> QAction* {
+        for (QAction* item : menu->actions())
+            if (item->objectName() == QLatin1String(action) && item->data().toInt() == tag)
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(itemOf("delete", 0) && itemOf("changeSideInElevationView", 1) && itemOf("addToPrintingQueue", 0));
+    EXPECT_TRUE(itemOf("delete", 0)->isEnabled());
+    EXPECT_FALSE(itemOf("changeSideInElevationView", 0)->isEnabled()) << "side 1 is shown";
+    EXPECT_TRUE(itemOf("changeSideInElevationView", 1)->isEnabled());
+    itemOf("delete", 0)->trigger();
+    w.refresh();
+    const auto panelsIn = [](const CBuildingStorey* storey) {
+        size_t n = 0;
+        for (const auto& product : storey->getProducts())
+            n += product && product->isKindOf(ECI_Panel) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(panelsIn(w.storey), 0u);
+
+    const std::string path = file("NoPanel.qlzd");
+    bool done = false, ok = false;
+    w.document->saveToPath(path, MyDocument::SaveOperation::SaveTo, [&](bool saved, const std::string&) {
+        done = true;
+        ok = saved;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    ASSERT_TRUE(ok);
+    {
+        MyDocument reopened;
+        std::string error;
+        ASSERT_TRUE(reopened.readFromPath(path, error)) << error;
+        EXPECT_EQ(panelsIn(reopened.getProject()->getCurrentBuildingStorey()), 0u);
+    }
+    ASSERT_TRUE(w.runMenu("undo"));
+    w.refresh();
+    EXPECT_EQ(panelsIn(w.storey), 1u) << "one step";
+
+    // The menu bar: a one-use niche marks neither item of its pair; the second side item turns the view.
+    ASSERT_TRUE(w.runMenu("createRectNicheInElevationViewOnce"));
+    EXPECT_EQ(int(w.view->getCurrent2DTool()), 57);
+    QAction* staying = w.window->menuAction("createRectNicheInElevationView");
+    ASSERT_TRUE(staying && w.window->validateMenuItem(staying));
+    EXPECT_FALSE(staying->isChecked());
+    QMenu* sides = w.window->menuAt("Elevation/Side");
+    ASSERT_TRUE(sides && sides->actions().size() == 2);
+    QAction* second = sides->actions()[1];
+    ASSERT_TRUE(w.window->validateMenuItem(second));
+    w.window->performAction("changeSideInElevationView", second);
+    EXPECT_EQ(w.view->getCurrentSide(), 1);
+    // Back in the plan the elevation's items are off.
+    w.window->viewModeAction(IMainWindow::kViewPlan)->trigger();
+    w.refresh();
+    EXPECT_FALSE(w.enabled("createRectNicheInElevationViewOnce"));
+    EXPECT_FALSE(w.enabled("addToPrintingQueue"));
 }
 
 TEST_F(ElevationClipboardWindow, aDragOutOfAnElevationCarriesItsRecordAndDropsOnAnotherDocumentAsPaste) {

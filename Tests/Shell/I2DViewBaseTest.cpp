@@ -15,9 +15,11 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/ViewHostDoubles.h"
+#include "UI/Qt/IExtClipView.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/IRulerView.h"
+#include "UI/Qt/IScroller.h"
 #include "UI/Qt/IZoomView.h"
 
 #include <QAction>
@@ -29,10 +31,13 @@
 #include <QMenu>
 #include <QNativeGestureEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -369,6 +374,68 @@ TEST_F(PlanHost, tilingPlacesTheUnitButtonInTheCornerAndTheZoomBoxBesideTheScrol
     EXPECT_EQ(host.rulerTexts, std::vector<std::string>{"shown"});
     EXPECT_TRUE(view->validateMenuItem(rulerText));
     EXPECT_TRUE(rulerText->isChecked());
+}
+
+// The press on a bar starts one drag and its release ends it; what the drag scrolls is a live
+// scroll, which the 2D views held in a clip widget follow.
+TEST_F(PlanHost, holdingAScrollBarIsOneDragWhoseScrollsAreLiveAndClippedViewsFollowThem) {
+    view->setZoomByVal(2.0f);
+    QApplication::processEvents();
+    quillo::IExtClipView clip;
+    clip.resize(200, 150);
+    I2DView* held = new I2DView(&clip, project.get());
+    held->resize(200, 150);
+    held->setWindowController(&host);
+    CView2DBaseResourcer* heldController = held->getViewResourcer();
+    ASSERT_TRUE(heldController && heldController->getViewContext());
+    const CXPoint away(1000, 1000);
+    heldController->getViewContext()->setLocation(away);
+
+    std::vector<std::string> heard;
+    const char observer = 0;
+    for (const char* name : {quillo::IScroller::kStartDraggingScrolling, quillo::IScroller::kEndDraggingScrolling,
+                             quillo::IExtClipView::kDidLiveScroll})
+        CXEventCenter::addObserver(&observer, [&heard, name] { heard.emplace_back(name); }, name);
+    auto* bar = dynamic_cast<quillo::IScroller*>(scroll->horizontalScrollBar());
+    ASSERT_TRUE(bar) << "the 2D scroll view's bars announce drags";
+    ASSERT_GT(bar->maximum(), bar->minimum());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    const QPoint knob = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    const int before = bar->value();
+    QTest::mousePress(bar, Qt::LeftButton, {}, knob);
+    EXPECT_TRUE(bar->isHeld());
+    for (int dx = 5; dx <= 30; dx += 5) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(knob + QPoint(dx, 0)), bar->mapToGlobal(QPointF(knob + QPoint(dx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, knob + QPoint(30, 0));
+    CXEventCenter::removeObserver(&observer);
+    EXPECT_NE(bar->value(), before) << "the drag scrolled";
+    EXPECT_FALSE(bar->isHeld());
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard.front(), quillo::IScroller::kStartDraggingScrolling);
+    EXPECT_EQ(heard.back(), quillo::IScroller::kEndDraggingScrolling);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string(quillo::IScroller::kStartDraggingScrolling)), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string(quillo::IScroller::kEndDraggingScrolling)), 1);
+    EXPECT_EQ(heard[1], quillo::IExtClipView::kDidLiveScroll);
+    // The held view took the centre of what it shows again.
+    const CXPoint now = heldController->getViewContext()->getLocation();
+    EXPECT_FALSE(now.x == away.x && now.y == away.y);
+
+    // A scroll the program makes is no live scroll.
+    heard.clear();
+    CXEventCenter::addObserver(&observer, [&heard] { heard.emplace_back("live"); }, quillo::IExtClipView::kDidLiveScroll);
+    bar->setValue(bar->minimum());
+    CXEventCenter::removeObserver(&observer);
+    EXPECT_TRUE(heard.empty());
+    held->destroy();
 }
 
 TEST_F(PlanHost, aRulerClickWaitsForADragBeforeItMakesAGuide) {

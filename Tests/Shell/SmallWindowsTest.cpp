@@ -1,15 +1,18 @@
 // The small windows of the shell: the help window over its pages, the save dialog's format
 // chooser, and the overlay icons over the 3D view.
+#include "Core/Foundation/System/CSettings.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "UI/Qt/I3DHelpInstructor.h"
 #include "UI/Qt/I3DOverlayAreaPanel.h"
+#include "UI/Qt/IInfoTextViewController.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/ISaveAccessoryViewController.h"
 #include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +117,41 @@ TEST(OverlayPanel, EachTypeShowsItsImageAndOtherTypesNone) {
     EXPECT_STREQ(I3DOverlayAreaPanel::imageNameOf(15), "3d_mark_ignore_collisions");
     for (const int type : {0, 16, -1, 1000})
         EXPECT_STREQ(I3DOverlayAreaPanel::imageNameOf(type), "") << type;
+}
+
+class InfoTextBar : public ShellTest {
+protected:
+    void TearDown() override {
+        if (zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton())
+            settings->APSetLibraryFloating(false);
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(InfoTextBar, ShowsTheRulerTextUntilTheRulersHideAndItsDividerGoesWhileTheLibraryFloats) {
+    zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
+    ASSERT_TRUE(settings);
+    MyDocument* document = m_delegate.newDocument();
+    IMainWindow* window = document->getMainWindowController();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    quillo::IInfoTextViewController* info = window->infoTextViewController();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->infoText()->parentWidget(), window->infoStripView());
+    window->setRulerText("Wall: 4.00 m");
+    EXPECT_EQ(info->infoText()->text(), QStringLiteral("Wall: 4.00 m"));
+    EXPECT_EQ(window->rulerText(), QStringLiteral("Wall: 4.00 m"));
+    window->setRulersVisible(false);
+    EXPECT_TRUE(window->rulerText().isEmpty()) << "no ruler, no ruler text";
+    window->setRulersVisible(true);
+
+    EXPECT_TRUE(info->leftDivider()->isVisible());
+    settings->APSetLibraryFloating(true);
+    window->updateDividers();
+    EXPECT_FALSE(info->leftDivider()->isVisible()) << "nothing to divide from while the library floats";
+    settings->APSetLibraryFloating(false);
+    window->updateDividers();
+    EXPECT_TRUE(info->leftDivider()->isVisible());
 }
 
 class SaveAccessory : public ShellTest {};

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <set>
+
 namespace quillotest {
 namespace {
 
@@ -124,8 +126,25 @@ TEST_F(ToolbarTest, SwitchesTakeOnlyZeroOrOneAndLightingFromAnyWindow) {
         post("Toolbar Lighting Button State Changed", window, ignored);
         EXPECT_TRUE(lighting->isChecked()) << ignored;
     }
+    EXPECT_EQ(lighting->shownImageName(), "toolbarLightOn");
     post("Toolbar Lighting Button State Changed", window, "0");
     EXPECT_FALSE(lighting->isChecked());
+    EXPECT_EQ(lighting->shownImageName(), "toolbarLightOff");
+    // Each switch shows its own picture of each state, drawn by the project, in the menu form too.
+    std::unique_ptr<IToolbarButton> furniture(IToolbarButton::createShowEVProductsInSliceButton(window));
+    for (IToolbarButton* button : {lighting.get(), collisions.get(), furniture.get()}) {
+        std::set<std::string> names;
+        for (const bool on : {false, true}) {
+            button->setChecked(on);
+            names.insert(button->shownImageName());
+            const QImage shown = button->icon().pixmap(24, 24).toImage();
+            EXPECT_FALSE(shown.isNull()) << button->shownImageName();
+            std::unique_ptr<QAction> item(button->menuRepresentationItem(nullptr));
+            EXPECT_EQ(item->icon().pixmap(24, 24).toImage(), shown) << button->shownImageName();
+        }
+        EXPECT_EQ(names.size(), 2u) << button->objectName().toStdString();
+    }
+    lighting->setChecked(false);
     const bool before = collisions->isChecked();
     post("Toolbar Collisions Button State Changed", other, before ? "0" : "1");
     EXPECT_EQ(collisions->isChecked(), before) << "collisions follow their own window only";

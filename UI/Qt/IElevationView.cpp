@@ -2,7 +2,9 @@
 
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Model/Products/CProduct.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/Qt/CViewEventQt.h"
 #include "Core/Qt/CXDragPasteboardQt.h"
@@ -52,11 +54,96 @@ IElevationView::IElevationView(IElevationViewController* controller) : m_control
             });
         });
     }
+    buildViewMenu();
     callQtHandler("elevation view set-up",
                   [this] { setViewResourcer(std::make_shared<CView2DPanelHostResourcer>(this, nullptr, nullptr)); });
 }
 
 IElevationView::~IElevationView() { destroy(); }
+
+namespace {
+
+struct ViewMenuRow {
+    const char* title;
+    // Empty for a separator.
+    const char* action;
+    int tag = 0;
+};
+
+// The edits of the selection, guides where the menu was opened, and what the shown host offers:
+// its two sides and the printing queue.
+constexpr ViewMenuRow kViewMenuRows[] = {
+    {"Cut", "cut"},
+    {"Copy", "copy"},
+    {"Paste", "paste"},
+    {"Duplicate", "duplicate"},
+    {"Delete", "delete"},
+    {"", ""},
+    {"Add Horizontal Guide Here", "createHorizontalGuideHere"},
+    {"Add Vertical Guide Here", "createVerticalGuideHere"},
+    {"", ""},
+    {"Show Side 1", "changeSideInElevationView", 0},
+    {"Show Side 2", "changeSideInElevationView", 1},
+    {"", ""},
+    {"Add to Print Queue", "addToPrintingQueue"},
+};
+
+} // namespace
+
+void IElevationView::buildViewMenu() {
+    m_viewMenu = new QMenu(this);
+    m_viewMenu->setSeparatorsCollapsible(false);
+    for (const ViewMenuRow& row : kViewMenuRows) {
+        const std::string action = row.action;
+        if (action.empty()) {
+            m_viewMenu->addSeparator();
+            continue;
+        }
+        QAction* item = m_viewMenu->addAction(QString::fromStdString(CXLocalizedString(row.title)));
+        item->setObjectName(QString::fromLatin1(row.action));
+        item->setData(row.tag);
+        const int side = row.tag;
+        connect(item, &QAction::triggered, this, [this, action, side] {
+            callQtHandler("elevation context menu", [&] {
+                if (action == "changeSideInElevationView" && m_controller)
+                    m_controller->changeSideInElevationView(side);
+                else if (action == "addToPrintingQueue" && m_controller)
+                    m_controller->addToPrintingQueue();
+                else
+                    performAction(action);
+                if (CView2DBaseResourcer* controller = getViewResourcer())
+                    if (CProject* project = controller->getProject())
+                        if (UIController* ui = project->getUIController())
+                            ui->updateUserInterface(true, true);
+            });
+        });
+    }
+}
+
+QMenu* IElevationView::validatedViewMenu() {
+    QMenu* menu = CustomizeCustomMenu(m_viewMenu, true);
+    if (!menu)
+        return nullptr;
+    for (QAction* item : menu->actions()) {
+        const std::string action = item->objectName().toStdString();
+        if (item->isSeparator() || action == "cut" || action == "copy" || action == "paste" || action == "duplicate" ||
+            action == "delete")
+            continue;
+        if (action == "createHorizontalGuideHere" || action == "createVerticalGuideHere") {
+            validateMenuItem(item);
+        } else if (m_controller) {
+            const IElevationViewController::ItemState state = m_controller->validateMenuAction(action);
+            // The side shown now is no choice.
+            const bool shownSide = action == "changeSideInElevationView" && getViewResourcer() &&
+                                   static_cast<CView2DPanelHostResourcer*>(getViewResourcer())->getCurrentSide() ==
+                                       item->data().toInt();
+            item->setEnabled(state.enabled && !shownSide);
+        } else {
+            item->setEnabled(false);
+        }
+    }
+    return menu;
+}
 
 void IElevationView::afterZoomChanged() {
     if (m_controller)
@@ -89,7 +176,7 @@ QMenu* IElevationView::menuForEvent(const QPointF& position) {
         const int tag = action->data().toInt();
         action->setEnabled(tag == kInsertHandleTag ? items.insert : tag == kDeleteHandleTag ? items.remove : items.flatten);
     }
-    return items.any() ? m_managerHandleMenu : nullptr;
+    return items.any() ? m_managerHandleMenu : validatedViewMenu();
 }
 
 void IElevationView::contextMenuEvent(QContextMenuEvent* event) {

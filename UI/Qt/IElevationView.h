@@ -11,7 +11,7 @@ class IElevationViewController;
 // The elevation view: one panel host (a wall or roof side, or a default elevation camera) drawn
 // flat through its own panel-host controller, in the scroll view its controller sets up. It takes
 // drops as pastes, keeps a fit its context asks for while its size changes, and offers the
-// contour-point menu over a contour point.
+// contour-point menu over a contour point and its own context menu elsewhere.
 class IElevationView : public I2DViewBase {
 public:
     // The items of the contour-point menu.
@@ -28,9 +28,10 @@ public:
     void setRulerText(const std::string& text) override;
 
     // The menu for a right click at a point of the view: the contour-point menu when one of its
-    // items applies there, else none.
+    // items applies there, else the view's menu adapted to the selection (none without a project).
     QMenu* menuForEvent(const QPointF& position);
     QMenu* handleMenu() const { return m_managerHandleMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
     // Which items of the contour-point menu apply; the menu shows when any does.
     struct HandleItems {
         bool insert = false;
@@ -52,9 +53,13 @@ protected:
 
 private:
     void answerDrag(QDropEvent* event, bool entering);
+    void buildViewMenu();
+    // The view's menu with its items enabled and shown for what the elevation can do now.
+    QMenu* validatedViewMenu();
 
     IElevationViewController* m_controller;
     QMenu* m_managerHandleMenu;
+    QMenu* m_viewMenu = nullptr;
 };
 
 } // namespace quillo

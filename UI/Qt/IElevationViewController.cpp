@@ -132,6 +132,10 @@ void IElevationViewController::addToPrintingQueue() {
         view->execute("AddToPrintingQueue");
 }
 
+bool IElevationViewController::isElevationAction(const std::string& action) {
+    return toolOfAction(action) >= 0 || action == "addToPrintingQueue" || action == "changeSideInElevationView";
+}
+
 IElevationViewController::ItemState IElevationViewController::validateMenuAction(const std::string& action,
                                                                                   const Situation& s) {
     ItemState state;

@@ -64,6 +64,8 @@ public:
     void changeSideInElevationView(int side);
     void addToPrintingQueue();
 
+    // The actions of the elevation's own menu items: its tools, its side and its printing queue.
+    static bool isElevationAction(const std::string& action);
     // The elevation's own menu items; anything else is disabled.
     static ItemState validateMenuAction(const std::string& action, const Situation& situation);
     ItemState validateMenuAction(const std::string& action) const;

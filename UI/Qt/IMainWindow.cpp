@@ -19,6 +19,7 @@
 #include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IElevationView.h"
+#include "UI/Qt/IInfoTextViewController.h"
 #include "UI/Qt/IElevationViewController.h"
 #include "UI/Qt/IInspectorContentView.h"
 #include "UI/Qt/IInspectorController.h"
@@ -172,9 +173,8 @@ void IMainWindow::buildViewTree() {
     m_infoStrip->setFixedHeight(kInfoStripHeight);
     auto* strip = new QHBoxLayout(m_infoStrip);
     strip->setContentsMargins(6, 0, 6, 0);
-    m_rulerTextLabel = new QLabel;
-    m_rulerTextLabel->setObjectName("RulerText");
-    strip->addWidget(m_rulerTextLabel, 1);
+    m_infoTextViewController = std::make_unique<IInfoTextViewController>(m_infoStrip);
+    strip->addWidget(m_infoTextViewController->infoText(), 1);
     m_splitView = new ISplitViewWorkspace;
     m_splitView->setVertical(true);
     m_statusBarView = new QWidget;
@@ -189,6 +189,7 @@ void IMainWindow::buildViewTree() {
     column->addWidget(m_statusBarView);
     column->addWidget(m_documentDamagedLabel, 1);
     buildStatusBarControls(strip);
+    strip->insertWidget(0, m_infoTextViewController->leftDivider());
     buildFloatingPanels();
 
     m_viewLeftSplit = new ISplitSubViews;
@@ -365,8 +366,8 @@ void IMainWindow::setRulersVisible(bool visible) {
         scroll->setRulersVisible(visible);
     if (IPanelComposerExtScrollView* scroll = m_elevationViewController ? m_elevationViewController->scrollView() : nullptr)
         scroll->setRulersVisible(visible);
-    if (!visible && m_rulerTextLabel)
-        m_rulerTextLabel->clear();
+    if (!visible && m_infoTextViewController)
+        m_infoTextViewController->clear();
 }
 
 void IMainWindow::updateTitle() {

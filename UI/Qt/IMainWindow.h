@@ -48,6 +48,7 @@ class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
 class IElevationViewController;
+class IInfoTextViewController;
 class IPitchCtrlView;
 class IProgressSheetController;
 class IRoofAssistantController;
@@ -304,6 +305,7 @@ public:
     QAction* planToolAction(const std::string& action) const;
     // The ruler read-out the info strip shows.
     QString rulerText() const;
+    IInfoTextViewController* infoTextViewController() const { return m_infoTextViewController.get(); }
 
     // The item of a 3D tool ("toolWalk3D", "toolSelection") or "setDetectCollision"; null for
     // another name.
@@ -506,6 +508,7 @@ private:
     bool importSH3DFromFile(const std::string& path, bool& cancelled, int& error);
 
     MyDocument* m_document;
+    std::unique_ptr<IInfoTextViewController> m_infoTextViewController;
     std::unique_ptr<ILibraryController> m_libController;
     ISplitViewLibrary* m_libSplitView = nullptr;
     float m_preferredLibWidth = 0;
@@ -521,7 +524,6 @@ private:
     I3DView* m_view3D = nullptr;
     QLabel* m_documentDamagedLabel = nullptr;
     QWidget* m_infoStrip = nullptr;
-    QLabel* m_rulerTextLabel = nullptr;
     QWidget* m_statusBarView = nullptr;
     QComboBox* m_storeyList = nullptr;
     QLabel* m_helpField = nullptr;

@@ -1,4 +1,5 @@
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IInfoTextViewController.h"
 
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
@@ -271,6 +272,8 @@ void IMainWindow::setLibraryPanelWidth(float width) {
 }
 
 void IMainWindow::updateDividers() {
+    if (m_infoTextViewController)
+        m_infoTextViewController->updateLeftDivider();
     if (m_infoStrip)
         m_infoStrip->update();
     if (m_libSplitView)

@@ -29,6 +29,7 @@
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IElevationViewController.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IMainWindowToolbar.h"
 #include "UI/Qt/ILibraryController.h"
@@ -72,6 +73,7 @@ constexpr const char* kFile = "File";
 constexpr const char* kEdit = "Edit";
 constexpr const char* kView = "View";
 constexpr const char* kPlan = "Plan";
+constexpr const char* kElevation = "Elevation";
 constexpr const char* k3D = "&3D View";
 constexpr const char* kWindow = "Window";
 constexpr const char* kHelp = "Help";
@@ -225,6 +227,41 @@ const std::vector<MenuRow>& menuRows() {
             {"Plan/Units", "measureMenuItemAction", "Yards", "", YARDS, "", QKeySequence::UnknownKey, true},
             {"Plan/Units", ""},
             {"Plan/Units", "measureMenuMoreSettingsAction", "More Settings..."},
+
+            {kElevation, "createOpeningInElevationView", "Opening", "", 0, "", QKeySequence::UnknownKey, true},
+            {kElevation, "createRectOpeningInElevationView", "Rectangular Opening", "", 0, "", QKeySequence::UnknownKey,
+             true},
+            {kElevation, "createWallPanelInElevationView", "Wall Panel", "", 0, "", QKeySequence::UnknownKey, true},
+            {kElevation, "createRectWallPanelInElevationView", "Rectangular Wall Panel", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {kElevation, "createNicheInElevationView", "Niche", "", 0, "", QKeySequence::UnknownKey, true},
+            {kElevation, "createRectNicheInElevationView", "Rectangular Niche", "", 0, "", QKeySequence::UnknownKey,
+             true},
+            {kElevation, "toolMeasurementInElevationView", "Dimension", "", 0, "", QKeySequence::UnknownKey, true},
+            {kElevation, "toolTextAnnotationInElevationView", "Text", "", 0, "", QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "createOpeningInElevationViewOnce", "Opening", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "createRectOpeningInElevationViewOnce", "Rectangular Opening", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "createWallPanelInElevationViewOnce", "Wall Panel", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "createRectWallPanelInElevationViewOnce", "Rectangular Wall Panel", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "createNicheInElevationViewOnce", "Niche", "", 0, "", QKeySequence::UnknownKey,
+             true},
+            {"Elevation/Draw Once", "createRectNicheInElevationViewOnce", "Rectangular Niche", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "toolMeasurementInElevationViewOnce", "Dimension", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"Elevation/Draw Once", "toolTextAnnotationInElevationViewOnce", "Text", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {kElevation, ""},
+            {kElevation, "toolZoomInElevationView", "Zoom In Tool"},
+            {kElevation, "toolZoomOutInElevationView", "Zoom Out Tool"},
+            {kElevation, ""},
+            {"Elevation/Side", "changeSideInElevationView", "Side 1", "", 0},
+            {"Elevation/Side", "changeSideInElevationView", "Side 2", "", 1},
+            {kElevation, "addToPrintingQueue", "Add to Print Queue"},
 
             {k3D, "toolWalk3D", "Walk", "", 3062},
             {k3D, "toolLookAround3D", "Look Around", "", 3063},
@@ -621,6 +658,15 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         item->setVisible(libraryVisible());
         return answer(item, noModal);
     }
+    // The elevation's items follow its own table, whichever view is in front.
+    if (IElevationViewController::isElevationAction(action)) {
+        const IElevationViewController::ItemState state =
+            m_elevationViewController ? m_elevationViewController->validateMenuAction(action)
+                                      : IElevationViewController::ItemState();
+        if (item->isCheckable())
+            setState(item, state.checked ? 1 : 0);
+        return answer(item, state.enabled);
+    }
     const CView2DBaseResourcer* plan = getPlanController();
     if (action == "toolSelection") {
         const auto* active = dynamic_cast<const CView2DBaseResourcer*>(
@@ -996,6 +1042,17 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
             switchToElevationView(kViewElevation);
         else
             setMainWindowViewMode(kViewPlan, false);
+    } else if (IElevationViewController::isElevationAction(action)) {
+        if (IElevationViewController* elevation = m_elevationViewController.get()) {
+            if (action == "changeSideInElevationView") {
+                elevation->changeSideInElevationView(sender ? sender->property("tag").toInt() : -1);
+                update(false);
+            } else if (action == "addToPrintingQueue") {
+                elevation->addToPrintingQueue();
+            } else {
+                elevation->performToolAction(action);
+            }
+        }
     } else if (action == "switchToElevationViewMainMenu") {
         switchToElevationView(kViewElevation);
     } else if (isZoom(action)) {

@@ -1,6 +1,7 @@
 // What the hosted views ask of their document window, and the View menu's zoom items, which act
 // on the visible 2D view.
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IInfoTextViewController.h"
 
 #include "Core/Commands/CViewResourcer.h"
 #include "Core/Commands/UIController.h"
@@ -101,11 +102,13 @@ void IMainWindow::updateZoomView(float zoom) {
 }
 
 void IMainWindow::setRulerText(const std::string& text) {
-    if (m_rulerTextLabel)
-        m_rulerTextLabel->setText(QString::fromStdString(text));
+    if (m_infoTextViewController)
+        m_infoTextViewController->setRulerText(text);
 }
 
-QString IMainWindow::rulerText() const { return m_rulerTextLabel ? m_rulerTextLabel->text() : QString(); }
+QString IMainWindow::rulerText() const {
+    return m_infoTextViewController ? m_infoTextViewController->infoText()->text() : QString();
+}
 
 void IMainWindow::updateHelpContextForCurrentView() {
     if (CProject* project = getProject())

@@ -1,10 +1,13 @@
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/I2DViewBase.h"
 #include "UI/Qt/IMetricButtonView.h"
 #include "UI/Qt/IRulerView.h"
+#include "UI/Qt/IScroller.h"
+#include "UI/Qt/IExtClipView.h"
 #include "UI/Qt/IZoomView.h"
 
 #include <QScrollBar>
@@ -20,7 +23,10 @@ IPanelComposerExtScrollView::IPanelComposerExtScrollView(I2DViewBase* view, QWid
     : QAbstractScrollArea(parent), m_view(view), m_horizontalRuler(new IRulerView(Qt::Horizontal, view, this)),
       m_verticalRuler(new IRulerView(Qt::Vertical, view, this)), m_unitButton(new IMetricButtonView(this)),
       m_zoomView(new IZoomView(view, this)) {
-    // Always visible scroll bars: the zoom box needs its place beside the horizontal one.
+    // The bars announce the user's drags; always visible, since the zoom box needs its place
+    // beside the horizontal one.
+    setHorizontalScrollBar(new IScroller(Qt::Horizontal));
+    setVerticalScrollBar(new IScroller(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     addScrollBarWidget(m_zoomView, Qt::AlignRight);
@@ -124,6 +130,9 @@ void IPanelComposerExtScrollView::scrollContentsBy(int dx, int dy) {
         m_view->scrollBy(-double(dx), double(dy));
         m_view->updateRulersPosition();
     });
+    // A scroll the user makes by holding a bar is a live scroll for whoever clips 2D views.
+    if (horizontalScrollBar()->isSliderDown() || verticalScrollBar()->isSliderDown())
+        CXEventCenter::postNotification(IExtClipView::kDidLiveScroll, this);
 }
 
 bool IPanelComposerExtScrollView::viewportEvent(QEvent* event) {

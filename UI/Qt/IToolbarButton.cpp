@@ -17,7 +17,7 @@ namespace quillo {
 using namespace zelkcore;
 
 IToolbarButton::IToolbarButton(const std::string& action, const char* image, const char* title, IMainWindow* controller)
-    : m_action(action), m_controller(controller) {
+    : m_action(action), m_imageName(image), m_controller(controller) {
     setObjectName(QString::fromStdString(action));
     resize(IToolbarButtonBase::kWidth, IToolbarButtonBase::kHeight);
     setAutoRaise(true);
@@ -34,10 +34,17 @@ IToolbarButton::IToolbarButton(const std::string& action, const char* image, con
 
 IToolbarButton::~IToolbarButton() { CXEventCenter::removeObserver(&m_observer); }
 
-void IToolbarButton::observeState(const char* notification, std::function<bool()> state) {
+const std::string& IToolbarButton::shownImageName() const {
+    return isChecked() && !m_alternativeImageName.empty() ? m_alternativeImageName : m_imageName;
+}
+
+void IToolbarButton::observeState(const char* notification, const char* onImage, std::function<bool()> state) {
     setCheckable(true);
+    m_alternativeImageName = onImage;
+    connect(this, &QToolButton::toggled, this, [this] { setIcon(QIcon(UIUtils::namedPixmap(shownImageName()))); });
     m_state = std::move(state);
     setChecked(m_state());
+    setIcon(QIcon(UIUtils::namedPixmap(shownImageName())));
     CXEventCenter::addUserInfoObserver(
         &m_observer,
         [this](const CXEventCenter::UserInfo& info) {
@@ -64,8 +71,8 @@ IToolbarButton* IToolbarButton::createPrintButton(IMainWindow* window) {
 }
 
 IToolbarButton* IToolbarButton::create3DQualityButton(IMainWindow* window) {
-    auto* button = new IToolbarButton("quality3DChanged", "toolbarLighting", "Lighting", window);
-    button->observeState("Toolbar Lighting Button State Changed", [] {
+    auto* button = new IToolbarButton("quality3DChanged", "toolbarLightOff", "Lighting", window);
+    button->observeState("Toolbar Lighting Button State Changed", "toolbarLightOn", [] {
         const CSettings* settings = CSettings::getSingleton();
         return settings && settings->APGetRenderQuality() != 0;
     });
@@ -73,8 +80,8 @@ IToolbarButton* IToolbarButton::create3DQualityButton(IMainWindow* window) {
 }
 
 IToolbarButton* IToolbarButton::createConsiderCollisionsButton(IMainWindow* window) {
-    auto* button = new IToolbarButton("setDetectCollision", "toolbarCollisions", "Collisions", window);
-    button->observeState("Toolbar Collisions Button State Changed", [window] {
+    auto* button = new IToolbarButton("setDetectCollision", "toolbarCollisionOff", "Collisions", window);
+    button->observeState("Toolbar Collisions Button State Changed", "toolbarCollisionOn", [window] {
         const CProject* project = window ? window->getProject() : nullptr;
         const CCollisionDetection* detection = project ? project->getCollisionDetection() : nullptr;
         return detection && detection->isEnabled();
@@ -87,8 +94,8 @@ IToolbarButton* IToolbarButton::createAddToPrintQueueButton(IMainWindow* window)
 }
 
 IToolbarButton* IToolbarButton::createShowEVProductsInSliceButton(IMainWindow* window) {
-    auto* button = new IToolbarButton("showProductsInSlice", "toolbarShowEVProds", "Adjacent Furniture", window);
-    button->observeState("Toolbar Adjacent Furniture Button State Changed", [window] {
+    auto* button = new IToolbarButton("showProductsInSlice", "toolbarHideEVProd", "Adjacent Furniture", window);
+    button->observeState("Toolbar Adjacent Furniture Button State Changed", "toolbarShowEVProd", [window] {
         const CProject* project = window ? window->getProject() : nullptr;
         return project && project->getShowEVProductsInSlice();
     });

@@ -20,6 +20,8 @@ public:
     ~IToolbarButton() override;
 
     const std::string& action() const { return m_action; }
+    // The picture shown now: a switch shows its second picture while on.
+    const std::string& shownImageName() const;
 
     static IToolbarButton* createGroupButton(IMainWindow* window);
     static IToolbarButton* createUngroupButton(IMainWindow* window);
@@ -34,10 +36,12 @@ public:
 
 private:
     // The switch follows the notification's "buttonState" of 0 or 1 (other values change nothing),
-    // or the state read again without one.
-    void observeState(const char* notification, std::function<bool()> state);
+    // or the state read again without one; it shows `onImage` while on.
+    void observeState(const char* notification, const char* onImage, std::function<bool()> state);
 
     std::string m_action;
+    std::string m_imageName;
+    std::string m_alternativeImageName;
     IMainWindow* m_controller;
     std::function<bool()> m_state;
     char m_observer = 0;

@@ -25,6 +25,9 @@ void IToolbarButtonBase::setState(int state) {
 void IToolbarButtonBase::drawButtonState(int state) {
     if (state != kOff && state != kOn && state != kMixed)
         return;
+    // A tool change tells every button of its kind; only those whose look changes repaint.
+    if (state == m_shownState)
+        return;
     m_shownState = state;
     update();
 }

@@ -1,5 +1,6 @@
-// The pictures of choosing tools: the popovers' large tool images and the blue badge that marks a
-// tool taken for one use, on toolbar buttons and popover entries.
+// The pictures of choosing tools: the popovers' large tool images, the blue badge that marks a
+// tool taken for one use, on toolbar buttons and popover entries, and the toolbar switches' off
+// and on pictures.
 #include "Artwork.h"
 
 #include <cmath>
@@ -75,6 +76,60 @@ const std::pair<const char*, Draw> kLargeTools[] = {
     {"toolbarOpeningPolyBig", [](cairo_t* cr) { tbRect(cr, 3, 4, 18, 16, true); tbPoly(cr, {{8, 16}, {8, 10}, {12, 7}, {16, 10}, {16, 16}}); }},
 };
 
+void bulb(cairo_t* cr, bool lit) {
+    cairo_arc(cr, 12, 10, 6, kPi * 0.8, kPi * 2.2);
+    cairo_line_to(cr, 15, 18);
+    cairo_line_to(cr, 9, 18);
+    cairo_close_path(cr);
+    if (lit)
+        tbFill(cr);
+    else
+        tbInk(cr);
+    tbLine(cr, 9.5, 20.5, 14.5, 20.5);
+    if (!lit)
+        return;
+    for (int i = 0; i < 5; ++i) {
+        const double a = kPi * (1.0 + i * 0.25);
+        tbLine(cr, 12 + 8 * std::cos(a), 10 + 8 * std::sin(a), 12 + 10.5 * std::cos(a), 10 + 10.5 * std::sin(a), 1.2);
+    }
+}
+
+// A figure walking at a wall: it stops there while collisions count, passes through otherwise.
+void collision(cairo_t* cr, bool on) {
+    tbRect(cr, 15, 3, 4, 18, on);
+    tbCircle(cr, 7, 5, 2, true);
+    tbLine(cr, 7, 8, 7, 14);
+    tbLine(cr, 7, 14, 4, 20);
+    tbLine(cr, 7, 14, 10, 20);
+    if (on) {
+        tbLine(cr, 10, 10, 13.5, 10);
+    } else {
+        cairo_save(cr);
+        const double dash[] = {1.5, 1.5};
+        cairo_set_dash(cr, dash, 2, 0);
+        tbLine(cr, 9, 10, 22, 10, 1.2);
+        cairo_restore(cr);
+    }
+}
+
+// A wall's elevation with a chair standing in front of it, shown or only outlined.
+void adjacentFurniture(cairo_t* cr, bool shown) {
+    tbRect(cr, 3, 4, 18, 16);
+    tbPoly(cr, {{8, 19}, {8, 11}, {10, 11}, {10, 15}, {15, 15}, {15, 19}}, shown);
+    if (!shown)
+        tbLine(cr, 4, 19, 20, 5, 1.2);
+}
+
+// Off and on pictures of the toolbar's switches, on the 24-point grid of the other buttons.
+const std::pair<const char*, Draw> kSwitches[] = {
+    {"toolbarLightOff", [](cairo_t* cr) { bulb(cr, false); }},
+    {"toolbarLightOn", [](cairo_t* cr) { bulb(cr, true); }},
+    {"toolbarCollisionOff", [](cairo_t* cr) { collision(cr, false); }},
+    {"toolbarCollisionOn", [](cairo_t* cr) { collision(cr, true); }},
+    {"toolbarHideEVProd", [](cairo_t* cr) { adjacentFurniture(cr, false); }},
+    {"toolbarShowEVProd", [](cairo_t* cr) { adjacentFurniture(cr, true); }},
+};
+
 // A blue disc with a white rim and a white "1": the tool ends after one use.
 void badge(cairo_t* cr, double side) {
     const double c = side / 2, r = side / 2 - 1;
@@ -99,6 +154,12 @@ const ArtworkRegistration registration{[] {
     for (const auto& [name, draw] : kLargeTools)
         pictures.push_back({name, 64, [draw](cairo_t* cr) {
                                 cairo_scale(cr, 64.0 / 24, 64.0 / 24);
+                                draw(cr);
+                            }});
+    // 24 points, drawn at twice that, as the other toolbar buttons.
+    for (const auto& [name, draw] : kSwitches)
+        pictures.push_back({name, 48, [draw](cairo_t* cr) {
+                                cairo_scale(cr, 2, 2);
                                 draw(cr);
                             }});
     pictures.push_back({"toolbarBadgeBlue", 20, [](cairo_t* cr) { badge(cr, 20); }});
