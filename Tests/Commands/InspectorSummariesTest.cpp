@@ -631,3 +631,69 @@ TEST(InspectorSummaries, aPickedMaterialGoesToTheSelectionWithoutItsReflectionSu
 
 } // namespace
 } // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// A material dropped on one entry of the material table: with Alt it reaches every similar entry
+// of the project, selected product or not, a reflective variant counting as its base; without
+// it the selected entries when the target is one of them, else the target alone. One step each.
+TEST(InspectorSummaries, aMaterialDroppedOnOneEntryReachesTheEntriesItsGestureNames) {
+    InspectedProject p;
+    CWall* shown = p.addWall(0.2f);
+    CWall* other = p.addWall(0.2f, 3.0f);
+    for (unsigned v = 0; v < 2; ++v) {
+        shown->setMaterialNameAt(shown->getRealMaterialIndexFromVirtual(v), v ? "Brick" : "Plaster");
+        other->setMaterialNameAt(other->getRealMaterialIndexFromVirtual(v), v ? "Plaster/2/_reflection" : "Tiles");
+    }
+    p.select({shown});
+    p.endPass();
+    p.stack().removeAllActions();
+    CMaterialSelectionCollector table;
+    table.visitForInspector(p.project.get());
+    ASSERT_EQ(table.m_items.size(), 2u);
+    const auto side = [](CWall* wall, unsigned virtualSlot) {
+        return wall->getMaterialNameAt(wall->getRealMaterialIndexFromVirtual(virtualSlot));
+    };
+    const CProjectTreeItem plaster = table.m_items[0], brick = table.m_items[1];
+    ASSERT_EQ(side(shown, plaster.getMaterialIndex()), "Plaster");
+    ASSERT_EQ(side(shown, brick.getMaterialIndex()), "Brick");
+    EXPECT_EQ(CMaterialSelectionCollector::getSimilarMaterialsInProject(p.project.get(), plaster).size(), 2u)
+        << "the unselected wall's reflective plaster counts";
+    EXPECT_TRUE(CMaterialSelectionCollector::getSimilarMaterialsInProject(nullptr, plaster).empty());
+
+    struct Case {
+        const char* what;
+        std::vector<CProjectTreeItem> selected;
+        CProjectTreeItem target;
+        bool similar;
+        // The shown wall's sides 0 and 1 and the other wall's side 1 afterwards.
+        const char* expected[3];
+    };
+    const Case cases[] = {
+        {"alt onto plaster", {}, plaster, true, {"Stone", "Brick", "Stone"}},
+        {"onto a selected entry", {plaster, brick}, brick, false, {"Stone", "Stone", "Plaster/2/_reflection"}},
+        {"onto an unselected entry", {plaster}, brick, false, {"Plaster", "Stone", "Plaster/2/_reflection"}},
+    };
+    const CTextureTransform plain{1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (const Case& c : cases) {
+        table.setSelectedItems(c.selected);
+        ASSERT_TRUE(table.applyMaterialToItem(p.project.get(), "Stone", &plain, c.target, c.similar)) << c.what;
+        p.endPass();
+        EXPECT_EQ(side(shown, 0), c.expected[0]) << c.what;
+        EXPECT_EQ(side(shown, 1), c.expected[1]) << c.what;
+        EXPECT_EQ(side(other, 1), c.expected[2]) << c.what;
+        ASSERT_TRUE(p.stack().canUndo());
+        p.stack().undo();
+        EXPECT_FALSE(p.stack().canUndo()) << c.what << ": one step";
+        EXPECT_EQ(side(shown, 0), "Plaster");
+        EXPECT_EQ(side(other, 1), "Plaster/2/_reflection");
+        table.visitForInspector(p.project.get());
+    }
+    EXPECT_FALSE(table.applyMaterialToItem(p.project.get(), "", &plain, brick, false)) << "no material";
+    EXPECT_FALSE(table.applyMaterialToItem(p.project.get(), "Stone", &plain, CProjectTreeItem(), false));
+    EXPECT_FALSE(p.stack().canUndo());
+}
+
+} // namespace
+} // namespace quillotest

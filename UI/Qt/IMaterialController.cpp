@@ -2,11 +2,15 @@
 
 #include "Core/Commands/UIController.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/IMaterialOutlineView.h"
+#include "UI/Qt/ISplitView.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/UIUtils.h"
 
@@ -45,8 +49,22 @@ bool isLengthKey(EPropertyKey key) { return key != IMaterialController::kAngle; 
 
 IMaterialController::IMaterialController(QWidget* parent) : IInspectorSubview(parent) {
     setObjectName("InspectorMaterial");
-    auto* layout = new QVBoxLayout(this);
-    m_textureTransformBox = new QWidget(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_splitView = new ISplitView(this);
+    m_splitView->setObjectName("materialSplitView");
+    // Outline above, controls below.
+    m_splitView->setVertical(false);
+    auto* top = new QWidget(m_splitView);
+    auto* bottom = new QWidget(m_splitView);
+    m_splitView->addSubview(top);
+    m_splitView->addSubview(bottom);
+    m_splitView->setDelegate(this);
+    page->addWidget(m_splitView);
+    buildOutline(top);
+    auto* layout = new QVBoxLayout(bottom);
+    buildPicker(bottom);
+    m_textureTransformBox = new QWidget(bottom);
     m_textureTransformBox->setObjectName("textureTransformBox");
     auto* grid = new QGridLayout(m_textureTransformBox);
     static const char* const kNames[5] = {"textureWidth", "textureHeight", "textureOffsetX", "textureOffsetY",
@@ -83,7 +101,25 @@ IMaterialController::IMaterialController(QWidget* parent) : IInspectorSubview(pa
     layout->addWidget(m_textureTransformBox);
     layout->addStretch();
     m_textureTransformBox->hide();
+    CXEventCenter::addObserver(this, [this] { updateMaterialPickingControls(); }, "Tool 2D Changed");
+    CXEventCenter::addObserver(this, [this] { updateMaterialPickingControls(); }, "Tool 3D Changed");
+    CXEventCenter::addUserInfoObserver(
+        this,
+        [this](const CXEventCenter::UserInfo& info) {
+            const auto found = info.find("MaterialId");
+            materialPreviewGenerated(found == info.end() ? std::string() : found->second);
+        },
+        "Material Preview Generated");
+    CXEventCenter::addObserver(this, [this] { updateMaterialsTableByInfo(); }, "Material Preview Changed");
 }
+
+IMaterialController::~IMaterialController() {
+    destroy();
+    if (m_splitView)
+        m_splitView->setDelegate(nullptr);
+}
+
+void IMaterialController::destroy() { CXEventCenter::removeObserver(this); }
 
 void IMaterialController::rangeOfKey(EPropertyKey key, float& minimum, float& maximum) {
     if (key == kAngle) {
@@ -121,7 +157,16 @@ CMaterialSelectionCollector* IMaterialController::collector() const {
     return controller ? &controller->getInspectorCollector<CMaterialSelectionCollector>() : nullptr;
 }
 
-void IMaterialController::updateControls() { updateTextureTransformControls(); }
+void IMaterialController::updateControls() {
+    {
+        // Previews and material names are read from the engine's materials.
+        CXOgreLockGuard lock;
+        updateMaterialsTableByInfo();
+    }
+    m_productMaterialsTable->setEnabled(inspectingProject() != nullptr);
+    updateTextureTransformControls();
+    updateMaterialPickingControls();
+}
 
 void IMaterialController::updateTextureTransformControls() {
     CProject* project = inspectingProject();

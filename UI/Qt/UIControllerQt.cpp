@@ -10,7 +10,9 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/I3DViewMain.h"
 #include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/IMaterialController.h"
 #include "UI/Qt/IProgressSheetController.h"
 #include "UI/Qt/MyDocument.h"
 
@@ -80,6 +82,13 @@ void UIControllerQt::updateAllFloatingPanelsPositionAndVisibility() {
 void UIControllerQt::updateOverlayIcons() {
     if (IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr)
         window->updateView3DOverlayAreaIcon();
+}
+
+void UIControllerQt::displayHoveredOverMaterial(const std::string& material, const CTextureTransform&) {
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    IInspectorController* inspector = window ? window->getEmbeddedInspector() : nullptr;
+    if (auto* page = inspector ? dynamic_cast<IMaterialController*>(inspector->materialController()) : nullptr)
+        page->displayMaterialInDivider(material);
 }
 
 void UIControllerQt::updateHelpInterface(CViewResourcer* view) {

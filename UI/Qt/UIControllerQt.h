@@ -30,6 +30,8 @@ public:
     // The help text of the first view's tool goes to the window's status bar, when `view` is that
     // view or none is given.
     void updateHelpInterface(zelkcore::CViewResourcer* view) override;
+    // The window's Material page shows the material the picking tool hovers (none: empty).
+    void displayHoveredOverMaterial(const std::string& material, const zelkcore::CTextureTransform& transform) override;
     // The main 3D view's floating panels and gesture icon.
     void updateGestureOverlayPanelForAction(zelkcore::E3DOverlayAreaIcon icon) override;
     void updateAllFloatingPanelsPositionAndVisibility() override;

@@ -552,6 +552,47 @@ std::vector<CProjectTreeItem> CMaterialSelectionCollector::getSimilarMaterials(c
     return similar;
 }
 
+std::vector<CProjectTreeItem> CMaterialSelectionCollector::getSimilarMaterialsInProject(CProject* project,
+                                                                                      const CProjectTreeItem& item) {
+    std::vector<CProjectTreeItem> similar;
+    const std::string key = CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(item);
+    if (key.empty() || !project || !project->getSite())
+        return similar;
+    // The site read as an owner lists its structures, each of them its products; an element lists
+    // its own entries and those of its nested elements, which the structures list again.
+    std::vector<CProjectTreeItem> pending{CProjectTreeItem(CObjPointer<CProduct>(project->getSite()),
+                                                           CProjectTreeItem::kMaterialOwner)};
+    while (!pending.empty()) {
+        const CProjectTreeItem node = pending.front();
+        pending.erase(pending.begin());
+        std::vector<CProjectTreeItem> children;
+        CProjectTreeHelper::getMaterialChildren(node, children);
+        for (const CProjectTreeItem& child : children) {
+            if (!child.isMaterialEntry())
+                pending.push_back(child);
+            else if (CProjectTreeHelper::getMaterialIdWithoutReflectionSuffix(child) == key &&
+                     std::find(similar.begin(), similar.end(), child) == similar.end())
+                similar.push_back(child);
+        }
+    }
+    return similar;
+}
+
+bool CMaterialSelectionCollector::applyMaterialToItem(CProject* project, const std::string& materialId,
+                                                      const CTextureTransform* transform,
+                                                      const CProjectTreeItem& target, bool similar) {
+    if (!project || materialId.empty() || !target.isMaterialEntry() || !target.m_product)
+        return false;
+    std::vector<CProjectTreeItem> items;
+    if (similar)
+        items = getSimilarMaterialsInProject(project, target);
+    else if (std::find(m_selectedItems.begin(), m_selectedItems.end(), target) != m_selectedItems.end())
+        items = m_selectedItems;
+    if (items.empty())
+        items.push_back(target);
+    return CProjectTreeHelper::setMaterialForItems(items, materialId, transform);
+}
+
 // --- Contour smoothness ---
 
 void CContourProductsCollectorVisitor::visit(CPanel* panel, Flags) {

@@ -394,6 +394,14 @@ public:
     CTextureTransformMultiValue getSelectionTextureTransform() const;
     // The entries whose material is the item's, a reflective variant counting as its base.
     std::vector<CProjectTreeItem> getSimilarMaterials(const CProjectTreeItem& item) const;
+    // The same over every element of the project, selected or not, in the order of the
+    // project's structures; empty for an entry without a material.
+    static std::vector<CProjectTreeItem> getSimilarMaterialsInProject(CProject* project, const CProjectTreeItem& item);
+    // A material dropped on one entry: with `similar` it goes to every entry of the project
+    // similar to the target; without it to the selected entries when the target is one of them,
+    // else to the target alone. One undoable edit, whose entries become the selected ones.
+    bool applyMaterialToItem(CProject* project, const std::string& materialId, const CTextureTransform* transform,
+                             const CProjectTreeItem& target, bool similar);
 
     // Every material entry of the selection, nesting owners' included.
     std::vector<CProjectTreeItem> m_items;

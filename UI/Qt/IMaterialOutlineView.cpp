@@ -1,0 +1,70 @@
+#include "UI/Qt/IMaterialOutlineView.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace quillo {
+
+IMaterialOutlineView::IMaterialOutlineView(QWidget* parent) : ICommonOutlineView(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+QModelIndex IMaterialOutlineView::rowAt(const QPoint& point) const { return indexAt(point).siblingAtColumn(0); }
+
+void IMaterialOutlineView::startDrag(Qt::DropActions) {
+    if (!m_dragData)
+        return;
+    QPixmap image;
+    QMimeData* data = m_dragData(selectionModel()->selectedRows(0), image);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!image.isNull()) {
+        drag->setPixmap(image);
+        // The picture sits below and right of the pointer, clear of the rows it passes over.
+        drag->setHotSpot(QPoint(-24, -24));
+    }
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::LinkAction);
+}
+
+void IMaterialOutlineView::dragEnterEvent(QDragEnterEvent* event) {
+    // Entering is allowed for any drag the outline might take somewhere; the rows decide on move.
+    if (m_validateDrop && event->mimeData())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void IMaterialOutlineView::dragMoveEvent(QDragMoveEvent* event) {
+    const QModelIndex row = rowAt(event->position().toPoint());
+    const Qt::DropAction action = m_validateDrop ? m_validateDrop(event->mimeData(), row) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        event->ignore(visualRect(row));
+        return;
+    }
+    event->setDropAction(action);
+    event->accept(visualRect(row));
+}
+
+void IMaterialOutlineView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void IMaterialOutlineView::dropEvent(QDropEvent* event) {
+    const QModelIndex row = rowAt(event->position().toPoint());
+    const Qt::DropAction action = m_validateDrop ? m_validateDrop(event->mimeData(), row) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction || !m_acceptDrop || !m_acceptDrop(event->mimeData(), row)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+} // namespace quillo
