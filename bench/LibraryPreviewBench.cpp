@@ -75,7 +75,7 @@ struct Scene {
         chair = CFurniture::createImpl(structure, "libraryPreviewBench.mesh", mesh, CPlacement(), "chair.svg", 1.0f,
                                        false);
         structure->insertProduct(chair.get(), nullptr);
-        controller = preview->setPreview(project, 4, true);
+        controller = preview->setPreview(project.get(), 4, true);
         if (controller) {
             controller->setPreviewSceneBoxAndCameraPosDir(CObjPointer<CProduct>(chair.get()), EPA_FrontSideAndAbove);
             controller->resetPreviewCamera();

@@ -69,7 +69,7 @@ protected:
     }
     // Shows the project framed on its box, and waits for the first picture.
     CView3DResourcer* showFramed(bool owns) {
-        CView3DResourcer* controller = preview->setPreview(project, 4, owns);
+        CView3DResourcer* controller = preview->setPreview(project.get(), 4, owns);
         if (!controller)
             return nullptr;
         controller->setPreviewSceneBoxAndCameraPosDir(CObjPointer<CProduct>(box.get()), EPA_Front);
@@ -213,6 +213,26 @@ TEST_F(Library3DPreview, anOwnedProjectIsDestroyedWithThePreviewABorrowedOneIsNo
     EXPECT_EQ(project->getSceneManager(), nullptr);
     box = CObjPointer<CFurniture>();
     project.reset();
+}
+
+// A document holds its project outside any count (count 0): a preview that borrows it must take
+// no count, since dropping one would delete the document's project.
+TEST_F(Library3DPreview, aDocumentsUncountedProjectSurvivesTheBorrowingPreviewBeingResetAndDestroyed) {
+    std::unique_ptr<CProject> held(new CProject(nullptr, CProject::SKY_None));
+    held->initLights(true);
+    ASSERT_NE(preview->setPreview(held.get(), 4, false), nullptr);
+    EXPECT_EQ(held->getRefCount(), 0);
+    settle();
+    preview->clearPreview();
+    EXPECT_EQ(held->getRefCount(), 0);
+    ASSERT_NE(preview->setPreview(held.get(), 64, false), nullptr);
+    ASSERT_NE(preview->setPreview(held.get(), 4, false), nullptr);
+    delete preview;
+    preview = nullptr;
+    EXPECT_EQ(held->getRefCount(), 0);
+    EXPECT_NE(held->getSceneManager(), nullptr);
+    CXOgreLockGuard lock;
+    held->destroy();
 }
 
 } // namespace

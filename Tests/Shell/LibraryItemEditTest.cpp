@@ -1,6 +1,7 @@
 // The object dialog of the library panel: names taken as typed or refused when a sibling has them,
 // the vendor handed on, and read-only objects shown but not editable.
 #include "UI/Qt/ILibraryItemEditController.h"
+#include "UI/Qt/ILibraryItemInfoController.h"
 
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
@@ -28,6 +29,8 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -303,6 +306,126 @@ TEST_F(LibraryItemEdit, aCopiedObjectIsPastedInFrontOfTheLastSelectedOne) {
     EXPECT_EQ(objects->itemEditController(), nullptr) << "library objects paste without the dialog";
     // A program started later reads the clipboard at start-up: this process gives it up.
     QGuiApplication::clipboard()->clear();
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+using quillo::ILibraryItemInfoController;
+
+// Two chairs sharing a mesh and a picture: the file lists show each name once.
+const std::string kTwoChairs =
+    "<Document serializeVersion=\"280\" generator=\"test\"><products count=\"2\">"
+    "<_0 class=\"Furniture\" customName=\"Chair\"><representations count=\"1\"><_0><items count=\"3\">"
+    "<_0 itemType=\"2\" mesh3Dname=\"seat.mesh\"/><_1 itemType=\"3\" image2Dname=\"top.svg\"/>"
+    "<_2 itemType=\"2\" mesh3Dname=\"legs.mesh\"/></items></_0></representations></_0>"
+    "<_1 class=\"Furniture\"><representations count=\"1\"><_0><items count=\"2\">"
+    "<_0 itemType=\"2\" mesh3Dname=\"seat.mesh\"/><_1 itemType=\"5\" flags=\"1\" image2Dname=\"auto.png\"/>"
+    "</items></_0></representations></_1></products></Document>";
+
+// A shipped object's prefixed id, under its read-only name.
+std::string shippedObjectId() {
+    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+    for (const std::string& guid : library->getObjectIds()) {
+        const CLibraryOrganizer::ObjectPtr record = library->getObjectById(guid);
+        bool isUser = true;
+        if (record && !record->m_fullNames.empty() &&
+            library->isUserObject(guid, record->m_fullNames.front(), isUser) && !isUser)
+            return CMaterialObjectGuidHelper::createObjectFullNameGuid(record->m_fullNames.front(), guid);
+    }
+    return {};
+}
+
+class LibraryItemInfo : public LibraryItemEdit {
+protected:
+    void SetUp() override {
+        LibraryItemEdit::SetUp();
+        ILibraryItemInfoController::setFileRevealer([this](const std::string& path) { revealed.push_back(path); });
+    }
+    void TearDown() override {
+        ILibraryItemInfoController::setFileRevealer({});
+        LibraryItemEdit::TearDown();
+    }
+    std::vector<std::string> revealed;
+};
+
+TEST_F(LibraryItemInfo, listsTheFilesOfAUserObjectOnceEachSortedAndRevealsThem) {
+    std::string id;
+    ASSERT_TRUE(panel->objectsDataSource()->addLibraryObject(
+        category, "Pair", "", "", "", CXData::dataWithBytes(kTwoChairs.data(), kTwoChairs.size()), nullptr, -1, id));
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    panel->objectsDataSource()->deselectAll();
+    panel->objectsDataSource()->selectItem(id);
+    ASSERT_TRUE(objects->perform("showMeshesListForCell"));
+    ILibraryItemInfoController* info = objects->itemInfoController();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    const std::string guid = CMaterialObjectGuidHelper(id).m_guid;
+    EXPECT_TRUE(info->isUserObject());
+    EXPECT_EQ(info->objectFileNameField()->text().toStdString(), guid + ".xml");
+    EXPECT_EQ(info->previewPathField()->text().toStdString(), guid + ".png");
+    EXPECT_EQ(info->repr2dField()->toPlainText().toStdString(), "auto.png\ntop.svg\n");
+    EXPECT_EQ(info->repr3dField()->toPlainText().toStdString(), "legs.mesh\nseat.mesh\n");
+
+    info->revealObjectButton()->click();
+    EXPECT_TRUE(info->revealInFinderObjectThumbnailFile());
+    std::string previewPath;
+    ASSERT_TRUE(CLibraryOrganizer::getOrganizer()->getPreviewPathName(guid, previewPath));
+    EXPECT_EQ(revealed, (std::vector<std::string>{CLibraryOrganizer::getOrganizer()->constructUserObjectFilePath(guid),
+                                                  previewPath}));
+    info->ok();
+    EXPECT_EQ(info->result(), ILibraryItemInfoController::EC_Ok);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(objects->itemInfoController(), nullptr) << "released when it ends";
+}
+
+TEST_F(LibraryItemInfo, aShippedObjectRevealsOnlyItsPictureAndNoObjectLeavesTheFieldsEmpty) {
+    const std::string shipped = shippedObjectId();
+    ASSERT_FALSE(shipped.empty());
+    ILibraryItemInfoController info(window, shipped);
+    EXPECT_FALSE(info.isUserObject());
+    EXPECT_FALSE(info.revealObjectButton()->isEnabled());
+    EXPECT_FALSE(info.revealInFinderObjectFile());
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_TRUE(info.revealInFinderObjectThumbnailFile());
+    EXPECT_EQ(revealed.size(), 1u);
+    EXPECT_FALSE(info.repr3dField()->toPlainText().isEmpty()) << "a shipped object has its meshes";
+
+    ILibraryItemInfoController none(window, "");
+    EXPECT_TRUE(none.objectFileNameField()->text().isEmpty());
+    EXPECT_FALSE(none.revealInFinderObjectThumbnailFile());
+    EXPECT_EQ(revealed.size(), 1u);
+}
+
+TEST_F(LibraryItemInfo, objectInfoEditsTheSelectedObjectAndCancelKeepsIt) {
+    quillo::ILibraryView* objects = panel->objectsView();
+    objects->reinitCategories();
+    ASSERT_TRUE(objects->openCategoryWithPath(category));
+    auto source = panel->objectsDataSource();
+    source->deselectAll();
+    source->selectItem(ids[0]);
+    ASSERT_TRUE(objects->perform("showItemInfo"));
+    ASSERT_NE(objects->itemEditController(), nullptr);
+    objects->itemEditController()->declineItemEdit();
+    QApplication::processEvents();
+    EXPECT_EQ(source->selectedIds(), std::vector<std::string>{ids[0]}) << "declined: nothing changes";
+
+    ASSERT_TRUE(objects->perform("showItemInfo"));
+    ILibraryItemEditController* dialog = objects->itemEditController();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTitleValue("Rocking chair");
+    dialog->acceptItemEdit();
+    QApplication::processEvents();
+    ASSERT_EQ(source->selectedIds().size(), 1u);
+    const CMaterialObjectGuidHelper edited(source->selectedIds().front());
+    EXPECT_EQ(edited.m_name, "Rocking chair");
+    EXPECT_EQ(edited.m_guid, CMaterialObjectGuidHelper(ids[0]).m_guid);
 }
 
 } // namespace

@@ -343,7 +343,7 @@ TEST_F(LibraryPanel, aRightClickOnASelectedCellKeepsTheWholeSelection) {
     EXPECT_EQ(panel->objectsDataSource()->selectedIds().front(), objects->itemsModel()->fullIdAt(2));
 }
 
-TEST_F(LibraryPanel, theMenusFollowTheirRulesAndTheDialogsStillToComeStayDisabled) {
+TEST_F(LibraryPanel, theMenusFollowTheirRulesAndObjectInfoNeedsASelection) {
     panel->selectTabByTag(0);
     ILibraryView* objects = panel->objectsView();
     objects->openFavoritesCategory();
@@ -362,7 +362,7 @@ TEST_F(LibraryPanel, theMenusFollowTheirRulesAndTheDialogsStillToComeStayDisable
                                                              QItemSelectionModel::Select);
     EXPECT_TRUE(objects->validateAction("copyCell").enabled);
     EXPECT_EQ(objects->validateAction("pasteCell").enabled, source->canPaste());
-    EXPECT_FALSE(objects->validateAction("showItemInfo").enabled);
+    EXPECT_TRUE(objects->validateAction("showItemInfo").enabled) << "one object selected";
     // The menu is validated as it opens.
     QMenu* menu = objects->contextMenu();
     emit menu->aboutToShow();

@@ -19,11 +19,14 @@
 #include "UI/Qt/IProjectTreeController.h"
 #include "UI/Qt/IProjectTreeModel.h"
 #include "UI/Qt/IProjectTreeOutlineView.h"
+#include "UI/Qt/ILibrary3DPreview.h"
+#include "UI/Qt/IPreviewPopoverViewController.h"
 
 #include <OgreCamera.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 namespace quillotest {
@@ -196,6 +199,53 @@ TEST_F(ProjectTreeWindow, aRowClickSelectsInThePlanAndAPlanClickSelectsTheRow) {
     ASSERT_TRUE(project->getSelection()->isSelectedProduct(chair.get()));
     EXPECT_TRUE(tree->outlineView()->selectionModel()->isSelected(indexOf(chair.get())));
     EXPECT_FALSE(tree->outlineView()->selectionModel()->isSelected(indexOf(wall.get())));
+}
+
+} // namespace
+} // namespace quillotest
+
+namespace quillotest {
+namespace {
+
+// The project tree's products are previewed in the document's own project, which the popover
+// borrows: it never takes the document's project over, and lets it go when hidden.
+TEST_F(ProjectTreeWindow, spaceOnASelectedRowPreviewsItsProductBesideTheRowAndFollowsTheNextRow) {
+    const int counted = project->getRefCount();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    clickRow(chair.get(), 0);
+    quillo::IProjectTreeOutlineView* outline = tree->outlineView();
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_Space);
+    ASSERT_TRUE(panel->isPreviewPopoverVisible());
+    quillo::IPreviewPopoverViewController* popover = panel->getPreviewPopover();
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    EXPECT_EQ(popover->modelView()->getProject(), project);
+    EXPECT_EQ(popover->modelView()->getDrawingState(), quillo::IPreviewPopoverViewController::kProductDrawingState);
+    EXPECT_EQ(project->getRefCount(), counted) << "the document's project is borrowed, not counted";
+    const QRect rowRect = outline->visualRect(indexOf(chair.get()));
+    const QRect row(outline->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size());
+    const QRect frame = popover->frameGeometry();
+    EXPECT_TRUE(frame.right() < row.left() || frame.left() > row.right());
+    EXPECT_TRUE(frame.top() <= row.center().y() && row.center().y() <= frame.bottom()) << "level with the row";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->modelView()->getRenderCount() > 0; }, 5000));
+    const QImage shown = popover->modelView()->getShownImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 1) << "the chair on its ground, not one colour";
+
+    const QPoint before = popover->pos();
+    clickRow(wall.get(), 0);
+    EXPECT_TRUE(panel->isPreviewPopoverVisible());
+    EXPECT_NE(popover->pos(), before) << "beside the newly selected row";
+
+    QTest::keyClick(outline, Qt::Key_Space);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->modelView()->getProject(), nullptr) << "hidden, it holds no document's project";
+    EXPECT_EQ(project->getRefCount(), counted);
+    EXPECT_NE(project->getSceneManager(), nullptr);
 }
 
 } // namespace

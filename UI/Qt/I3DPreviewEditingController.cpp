@@ -71,7 +71,7 @@ I3DPreviewEditingController::I3DPreviewEditingController(const std::string& pref
     layout->addWidget(m_preview);
     layout->addLayout(row);
 
-    m_preview->setPreview(ILibraryPreviewProject::create(true), kFramingDrawingState, true);
+    m_preview->setPreview(ILibraryPreviewProject::create(true).get(), kFramingDrawingState, true);
 }
 
 I3DPreviewEditingController::~I3DPreviewEditingController() { destroy(); }

@@ -548,7 +548,7 @@ void IBaseMaterialEditorController::awakeFromNib() {
         project->disableSceneManagerBackLink();
     }
     if (m_materialView && getProject())
-        m_materialView->setPreview(getProjectPointer(), kPreviewDrawingState, false);
+        m_materialView->setPreview(getProjectPointer().get(), kPreviewDrawingState, false);
     if (importTexCategoriesToList())
         changeTexCategory(m_categories.front());
     const CSettings* settings = CSettings::getSingleton();

@@ -186,7 +186,7 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
     m_modelView->setMinimumSize(240, 200);
     if (CProject* preview = m_lightEditorImpl->getPreviewProject())
         if (CView3DResourcer* camera =
-                m_modelView->setPreview(CObjPointer<CProject>(preview), kPreviewDrawingState, false))
+                m_modelView->setPreview(preview, kPreviewDrawingState, false))
             m_lightEditorImpl->resetCamera(camera);
     // The user's own moves of the preview camera leave no fixed view chosen.
     CXEventCenter::addObserver(

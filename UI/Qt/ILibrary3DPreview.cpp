@@ -41,18 +41,21 @@ ILibrary3DPreview::ILibrary3DPreview(QWidget* parent) : QWidget(parent), m_input
 
 ILibrary3DPreview::~ILibrary3DPreview() { clearPreview(); }
 
-CView3DResourcer* ILibrary3DPreview::setPreview(const CObjPointer<CProject>& project, uint32_t drawingState,
-                                                bool ownsProject) {
+CView3DResourcer* ILibrary3DPreview::setPreview(CProject* project, uint32_t drawingState, bool ownsProject) {
+    // Showing the shown project again must not destroy it on the way: its owned count moves over.
+    CObjPointer<CProject> owned = ownsProject ? CObjPointer<CProject>(project) : CObjPointer<CProject>();
+    if (project && project == m_project && m_ownedProject)
+        owned = std::exchange(m_ownedProject, CObjPointer<CProject>());
     clearPreview();
     if (!project)
         return nullptr;
     m_project = project;
-    m_ownsProject = ownsProject;
+    m_ownedProject = std::move(owned);
     callQtHandler("library preview set-up", [&] {
         auto controller = std::make_shared<CView3DResourcer>(this);
         if (!controller->getRenderWindow())
             return;
-        controller->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project.get());
+        controller->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project);
         if (!controller->getViewCamera())
             return;
         controller->setDrawingState(drawingState);
@@ -73,12 +76,12 @@ void ILibrary3DPreview::clearPreview() {
         m_controller->destroyOgreWindow();
         m_controller.reset();
     }
-    if (m_project && m_ownsProject && isOgreAlive()) {
+    if (m_ownedProject && isOgreAlive()) {
         CXOgreLockGuard lock;
-        m_project->destroy();
+        m_ownedProject->destroy();
     }
-    m_project.reset();
-    m_ownsProject = false;
+    m_ownedProject.reset();
+    m_project = nullptr;
     m_image = QImage();
     requestRender();
 }
@@ -146,7 +149,7 @@ bool ILibrary3DPreview::syncWalkmanCamera() {
     if (!source || !m_project || !isOgreAlive())
         return false;
     if (!m_walkman)
-        m_walkman = std::make_unique<CWalkman>(m_project.get(), false);
+        m_walkman = std::make_unique<CWalkman>(m_project, false);
     Ogre::Camera* camera = m_walkman->getWalkmanCamera();
     Ogre::SceneNode* node = camera ? camera->getParentSceneNode() : nullptr;
     if (!node)

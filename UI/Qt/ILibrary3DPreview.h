@@ -49,16 +49,17 @@ public:
     ILibrary3DPreview& operator=(const ILibrary3DPreview&) = delete;
 
     // Shows `project` at `drawingState` through a new controller of this widget, with the preview
-    // tool; what was shown before goes first. With `ownsProject` the widget holds the project's
+    // tool; what was shown before goes first. With `ownsProject` the widget holds one counted
     // reference and destroys the project under the engine lock when it is replaced, cleared or the
-    // widget goes; otherwise the caller keeps it alive while it is shown. Null when the engine
-    // could not make the controller (the widget then shows nothing).
-    zelkcore::CView3DResourcer* setPreview(const zelkcore::CObjPointer<zelkcore::CProject>& project,
-                                           uint32_t drawingState, bool ownsProject);
+    // widget goes. Without it the widget only borrows the project: it takes no count, so a project
+    // held outside any count (a document's) is never deleted by it, and the caller keeps the
+    // project alive while it is shown. Null when the engine could not make the controller (the
+    // widget then shows nothing).
+    zelkcore::CView3DResourcer* setPreview(zelkcore::CProject* project, uint32_t drawingState, bool ownsProject);
     // Lets the project, the controller and the renderer go (see `setPreview`).
     void clearPreview();
     zelkcore::CView3DResourcer* getPreviewController() const { return m_controller.get(); }
-    zelkcore::CProject* getProject() const { return m_project.get(); }
+    zelkcore::CProject* getProject() const { return m_project; }
     void setDrawingState(uint32_t drawingState);
     uint32_t getDrawingState() const;
 
@@ -125,8 +126,9 @@ private:
     bool syncWalkmanCamera();
 
     zelkcore::CHostViewQt m_input;
-    zelkcore::CObjPointer<zelkcore::CProject> m_project;
-    bool m_ownsProject = false;
+    // The shown project; `m_ownedProject` holds it as well only when the widget owns it.
+    zelkcore::CProject* m_project = nullptr;
+    zelkcore::CObjPointer<zelkcore::CProject> m_ownedProject;
     std::shared_ptr<zelkcore::CView3DResourcer> m_controller;
     std::unique_ptr<zelkcore::CWalkman> m_walkman;
     QImage m_image;

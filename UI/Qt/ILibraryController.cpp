@@ -244,13 +244,24 @@ void ILibraryController::togglePreviewPopover() { showHidePreviewPopover(!m_bPop
 bool ILibraryController::setupPreview(bool onlyIfShown) {
     if (onlyIfShown && !m_bPopoverIsVisible)
         return false;
-    // Materials have no 3D preview, and the project tree's rows offer none yet.
-    if (getSelectedTabTag() != 0 || !m_objectsView)
+    // Materials have no 3D preview.
+    const int tab = getSelectedTabTag();
+    if ((tab == 0 && !m_objectsView) || (tab == 2 && !m_identSubview) || (tab != 0 && tab != 2))
         return false;
     IPreviewPopoverViewController* popover = getPreviewPopover();
     if (!popover)
         return false;
     QWidget* relative = nullptr;
+    if (tab == 2) {
+        // Products of the project tree are shown in their own project.
+        CProduct* product = nullptr;
+        CProject* project = nullptr;
+        const QRect rect = m_identSubview->getSelectedItemInfo(relative, product, project);
+        if (rect.isEmpty() || !relative || !project || !popover->showBeside(rect, relative))
+            return false;
+        popover->setupModelViewToProduct(product, project);
+        return true;
+    }
     std::string fullId;
     const QRect rect = m_objectsView->getSelectedItemInfo(relative, fullId);
     if (rect.isEmpty() || !relative || !popover->showBeside(rect, relative))

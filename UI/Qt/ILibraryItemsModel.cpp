@@ -32,6 +32,11 @@ void ILibraryItemsModel::reload() {
 
 int ILibraryItemsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
 
+Qt::ItemFlags ILibraryItemsModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags base = QAbstractListModel::flags(index);
+    return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
 bool ILibraryItemsModel::itemInfoAt(int row, CBaseOrganizer::BasicItemInfo& out) const {
     const std::shared_ptr<CLibraryDataSource> source = m_source.lock();
     if (!source || row < 0 || row >= m_count)

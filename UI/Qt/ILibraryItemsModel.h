@@ -29,6 +29,8 @@ public:
     void reload();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Cells can be dragged out: without the flag the grid never starts a drag from the pointer.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // False for a row without an item or with an empty item id: that row makes no cell.
     bool itemInfoAt(int row, zelkcore::CBaseOrganizer::BasicItemInfo& out) const;

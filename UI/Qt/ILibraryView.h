@@ -30,6 +30,7 @@ namespace quillo {
 
 class IDeleteMaterialController;
 class ILibraryItemEditController;
+class ILibraryItemInfoController;
 class ILibraryItemsModel;
 class LibraryCollectionView;
 
@@ -125,6 +126,11 @@ public:
     // The object dialog's end: 1 adds the new object.
     void itemEditDialogSheetDidEnd(int returnCode);
     ILibraryItemEditController* itemEditController() const;
+    // "Object Info...": the object dialog for the first selected object; its OK updates the object.
+    void editItemInfo();
+    // The files behind the first selected object, in the information window.
+    void showItemFilesInfo();
+    ILibraryItemInfoController* itemInfoController() const;
 
     // --- Cell size ---
     // The side of a cell's picture for a size in percent: 64 at 0, 230 at 100.
@@ -209,6 +215,7 @@ private:
     std::vector<std::string> m_copiedTextures;
     int m_insertIndex = -1;
     QPointer<ILibraryItemEditController> m_itemEditController;
+    QPointer<ILibraryItemInfoController> m_itemInfoController;
     bool m_materialView = false;
     int m_previewSizeInPercent = 25;
     // Library undo groups this tab opened and has not closed yet.

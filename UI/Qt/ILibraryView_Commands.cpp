@@ -41,15 +41,6 @@ using namespace zelkcore;
 namespace {
 
 
-// Commands whose dialogs or flows come with later parts of the panel: offered, never enabled.
-bool waitsForItsDialog(const std::string& action) {
-    static const char* const kWaiting[] = {"showItemInfo", "showMeshesListForCell"};
-    for (const char* name : kWaiting)
-        if (action == name)
-            return true;
-    return false;
-}
-
 bool developmentMode() {
     CSettings* settings = CSettings::getSingleton();
     return settings && settings->APGetDevelopmentMode();
@@ -213,7 +204,7 @@ ILibraryView::Validation ILibraryView::validateAction(const std::string& action,
         enabled = developer && source->canDumpMaterialsAsReadonly();
     else if (action == "changeCategoryBySender" || action == "showSearchResults")
         enabled = true;
-    answer.enabled = enabled && !waitsForItsDialog(action);
+    answer.enabled = enabled;
     return answer;
 }
 
@@ -292,6 +283,10 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         showNewMaterialDialog();
     } else if (action == "newMaterialFromSelected") {
         newMaterialFromSelected();
+    } else if (action == "showItemInfo") {
+        editItemInfo();
+    } else if (action == "showMeshesListForCell") {
+        showItemFilesInfo();
     } else if (action == "showPreviewAction") {
         if (ILibraryController* controller = parentLibraryController())
             controller->showHidePreviewPopover(true);

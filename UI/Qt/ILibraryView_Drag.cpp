@@ -11,6 +11,7 @@
 #include "UI/Qt/I3DPreviewEditingController.h"
 #include "UI/Qt/ILibraryController.h"
 #include "UI/Qt/ILibraryItemEditController.h"
+#include "UI/Qt/ILibraryItemInfoController.h"
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/IPreviewPopoverViewController.h"
 
@@ -142,6 +143,35 @@ bool ILibraryView::acceptDrop(const QMimeData* data, int row) {
 
 ILibraryItemEditController* ILibraryView::itemEditController() const { return m_itemEditController.data(); }
 
+ILibraryItemInfoController* ILibraryView::itemInfoController() const { return m_itemInfoController.data(); }
+
+void ILibraryView::editItemInfo() {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!source || source->selectedIds().empty())
+        return;
+    if (m_itemEditController)
+        m_itemEditController->deleteLater();
+    auto* dialog = new ILibraryItemEditController(window(), source->selectedIds().front());
+    m_itemEditController = dialog;
+    QObject::connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
+        if (m_itemEditController == dialog)
+            itemEditDialogSheetDidEnd(code);
+    });
+    dialog->open();
+}
+
+void ILibraryView::showItemFilesInfo() {
+    const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (!source || source->selectedIds().empty())
+        return;
+    if (m_itemInfoController)
+        m_itemInfoController->deleteLater();
+    auto* dialog = new ILibraryItemInfoController(window(), source->selectedIds().front());
+    m_itemInfoController = dialog;
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+
 void ILibraryView::addSelectionToLibrary() {
     if (ILibraryController* controller = parentLibraryController())
         controller->showHidePreviewPopover(false);
@@ -187,6 +217,25 @@ void ILibraryView::itemEditDialogSheetDidEnd(int returnCode) {
     dialog->hide();
     dialog->deleteLater();
     const std::shared_ptr<CLibraryDataSource> source = getDataSource();
+    if (returnCode == ILibraryItemEditController::EC_Declined) {
+        setup3DPreviewForSelectedItem();
+        return;
+    }
+    if (returnCode == ILibraryItemEditController::EC_EditedObject && source && !dialog->prefixGuid().empty()) {
+        // The picture the preview editor took, if it took one, becomes the object's preview.
+        std::shared_ptr<CXData> preview;
+        if (I3DPreviewEditingController* editor = dialog->getPreviewEditor())
+            if (!editor->getSavedPreviewFilename().empty())
+                preview = CXData::dataWithContentsOfFile(editor->getSavedPreviewFilename().c_str());
+        std::string id;
+        if (source->updateLibraryObject(dialog->prefixGuid(), dialog->title(), dialog->description(),
+                                        dialog->keywords(), dialog->vendor(), preview, id)) {
+            source->deselectAll();
+            source->selectItem(id);
+        }
+        updateSelection();
+        return;
+    }
     if (returnCode != ILibraryItemEditController::EC_NewObject || !source || m_materialView || source->isSearchMode())
         return;
     const std::shared_ptr<CXData> data = dialog->pasteboardData();

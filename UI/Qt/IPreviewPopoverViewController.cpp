@@ -43,6 +43,8 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 IPreviewPopoverViewController::IPreviewPopoverViewController(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("PreviewPopover");
+    // Frameless, but named for the window list.
+    setWindowTitle(tr("3D Preview"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_modelView = new ILibrary3DPreview(this);
     m_modelView->setObjectName("modelView");
@@ -144,6 +146,10 @@ bool IPreviewPopoverViewController::showBeside(QRect rect, QWidget* view) {
 void IPreviewPopoverViewController::closePopover() {
     stopCameraTimer();
     hide();
+    // A document's project is only borrowed, and the document may close while the popover is
+    // hidden: the hidden popover keeps only its own project.
+    if (m_modelView->getProject() && m_modelView->getProject() != m_project.get())
+        m_modelView->clearPreview();
 }
 
 void IPreviewPopoverViewController::hideEvent(QHideEvent* event) {
@@ -162,7 +168,7 @@ CProject* IPreviewPopoverViewController::getInternalProject() {
 void IPreviewPopoverViewController::showInternalProject() {
     CProject* project = getInternalProject();
     if (m_modelView->getProject() != project || !m_modelView->getPreviewController())
-        m_modelView->setPreview(m_project, kLibraryDrawingState, false);
+        m_modelView->setPreview(m_project.get(), kLibraryDrawingState, false);
     else
         m_modelView->setDrawingState(kLibraryDrawingState);
 }
@@ -203,7 +209,7 @@ void IPreviewPopoverViewController::setupModelViewToProduct(CProduct* product, C
         return;
     CView3DResourcer* controller = m_modelView->getProject() == project && m_modelView->getPreviewController()
                                        ? m_modelView->getPreviewController()
-                                       : m_modelView->setPreview(CObjPointer<CProject>(project), kProductDrawingState, false);
+                                       : m_modelView->setPreview(project, kProductDrawingState, false);
     if (!controller)
         return;
     m_modelView->setDrawingState(kProductDrawingState);

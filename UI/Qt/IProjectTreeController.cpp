@@ -281,7 +281,43 @@ void IProjectTreeController::updateSelection(bool restoreExpansions) {
     m_bCanChangeViewSelection = before;
 }
 
-void IProjectTreeController::viewDidChangeSelection() { updateSelection(false); }
+void IProjectTreeController::viewDidChangeSelection() {
+    updateSelection(false);
+    refocus3DPreview();
+}
+
+QRect IProjectTreeController::getSelectedItemInfo(QWidget*& relative, CProduct*& product, CProject*& owner) const {
+    owner = project();
+    product = nullptr;
+    if (!relative)
+        relative = m_projectTreeView->viewport();
+    if (!owner)
+        return QRect();
+    const CObjPointer<CProduct> suggestion = owner->getSelection() ? owner->getSelection()->get3DPreviewSuggestion()
+                                                                   : CObjPointer<CProduct>();
+    product = suggestion ? suggestion.get() : owner->getSite();
+    // The current row when it is selected, else the last selected one.
+    QItemSelectionModel* rows = m_projectTreeView->selectionModel();
+    QModelIndex chosen = rows->currentIndex().siblingAtColumn(0);
+    if (!chosen.isValid() || !rows->isSelected(chosen)) {
+        chosen = QModelIndex();
+        for (QModelIndex index = m_model->index(0, 0); index.isValid(); index = m_projectTreeView->indexBelow(index))
+            if (rows->isSelected(index))
+                chosen = index;
+    }
+    if (!chosen.isValid())
+        return QRect();
+    const QRect rect = m_projectTreeView->visualRect(chosen);
+    if (rect.isEmpty())
+        return QRect();
+    QWidget* viewport = m_projectTreeView->viewport();
+    return relative == viewport ? rect : QRect(relative->mapFromGlobal(viewport->mapToGlobal(rect.topLeft())), rect.size());
+}
+
+void IProjectTreeController::refocus3DPreview() {
+    if (ILibraryController* controller = parentLibraryController(); controller && getInspectingDocument())
+        controller->setupPreview(true);
+}
 
 void IProjectTreeController::viewDidAddRemoveProduct() {
     ILibraryController* controller = parentLibraryController();
@@ -323,6 +359,7 @@ void IProjectTreeController::outlineSelectionDidChange() {
     }
     m_previewButton->setEnabled(m_projectTreeView->selectionModel()->hasSelection());
     updateInterface(true, true);
+    refocus3DPreview();
 }
 
 bool IProjectTreeController::eyeOrPadlockClicked(const QModelIndex& clicked) {

@@ -7,9 +7,11 @@
 
 class QMenu;
 class QModelIndex;
+class QRect;
 class QToolButton;
 
 namespace zelkcore {
+class CProduct;
 class CProject;
 class CSpatialStructure;
 class CBuildingStorey;
@@ -53,6 +55,13 @@ public:
     // A click in the eye (1) or padlock (2) column: true when it was handled.
     bool eyeOrPadlockClicked(const QModelIndex& index);
     void outlineSelectionDidChange();
+
+    // The preview popover's request: the selected row's rectangle in `relative` (given, or the
+    // outline's viewport, which is then `relative`), empty without a selected row; the product to
+    // show (the selection's suggestion, else the site) and its project.
+    QRect getSelectedItemInfo(QWidget*& relative, zelkcore::CProduct*& product, zelkcore::CProject*& owner) const;
+    // A shown preview popover moves beside the newly selected row and shows its product.
+    void refocus3DPreview();
 
     IProjectTreeOutlineView* outlineView() const { return m_projectTreeView; }
     IProjectTreeModel* model() const { return m_model; }

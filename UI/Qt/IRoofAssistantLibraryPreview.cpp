@@ -12,11 +12,8 @@ IRoofAssistantLibraryPreview::IRoofAssistantLibraryPreview(CProject* project) : 
     m_preview->setObjectName("RoofPreview");
     if (!project)
         return;
-    // The document owns its project outright, with no counted reference; the widget counts the
-    // project it shows and would delete it when it lets it go. One count that is never dropped
-    // keeps the document's project whole; the document still destroys it itself.
-    project->addRef();
-    m_controller = m_preview->setPreview(CObjPointer<CProject>(project), kDrawingState, false);
+    // The document owns its project; the widget only borrows it.
+    m_controller = m_preview->setPreview(project, kDrawingState, false);
 }
 
 IRoofAssistantLibraryPreview::~IRoofAssistantLibraryPreview() {

@@ -224,7 +224,7 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     scroll->resize(420, 300);
     setupCatalog();
     if (m_impl->m_previewProject)
-        if (CView3DResourcer* view = m_modelView->setPreview(m_impl->m_previewProject, 0x21, false))
+        if (CView3DResourcer* view = m_modelView->setPreview(m_impl->m_previewProject.get(), 0x21, false))
             m_impl->resetPreviewCamera(view);
     updateControlsEnability();
     updateGlueControls();

@@ -8,6 +8,7 @@
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
@@ -231,6 +232,26 @@ void printMaterialPage(IMainWindow* window) {
         }
 }
 
+// The objects tab's visible cells while it is shown: "objectcell<row>" with the cell's frame, then
+// "objectname<row>" with the object's name, for the library tests.
+void printLibraryCells(IMainWindow* window) {
+    ILibraryController* panel = window->getEmbeddedLibraryController();
+    ILibraryView* objects = panel ? panel->objectsView() : nullptr;
+    LibraryCollectionView* grid = objects ? objects->itemsCollectionView() : nullptr;
+    if (!grid || !grid->isVisible())
+        return;
+    printFrame("objectgrid", grid->viewport(), window);
+    for (int row = 0; row < objects->numberOfItems() && row < 60; ++row) {
+        const QRect cell = grid->visualRect(objects->itemsModel()->index(row));
+        if (cell.isEmpty() || !grid->viewport()->rect().contains(cell))
+            continue;
+        const QPoint origin = grid->viewport()->mapTo(window, cell.topLeft());
+        std::printf("objectcell%d %d %d %d %d\n", row, origin.x(), origin.y(), cell.width(), cell.height());
+        std::printf("objectname%d %s\n", row,
+                    zelkcore::CMaterialObjectGuidHelper(objects->itemsModel()->fullIdAt(row)).m_name.c_str());
+    }
+}
+
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     MyDocument* document = delegate.frontDocument();
     IMainWindow* window = document ? document->getMainWindowController() : nullptr;
@@ -280,6 +301,8 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printObjectPageFields(window);
     printLightsTab(window);
     printMaterialPage(window);
+
+    printLibraryCells(window);
 
     // The inspector's tab switcher; then, with the Building tab shown (after the picture was
     // taken), that tab's buttons, its storey height field and its storey picture.
