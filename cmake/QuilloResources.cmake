@@ -36,6 +36,10 @@ add_custom_command(OUTPUT ${_quillo_artwork_stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Images
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Fx/textures
     COMMAND quillo_artwork ${QUILLO_RESOURCES_DIR}/Images ${QUILLO_RESOURCES_DIR}/Fx/textures
+    # The material preview's checkered backdrop is an engine texture: it goes where the engine
+    # looks textures up.
+    COMMAND ${CMAKE_COMMAND} -E rename ${QUILLO_RESOURCES_DIR}/Images/_squaresTile.png
+            ${QUILLO_RESOURCES_DIR}/Fx/textures/_squaresTile.png
     COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_artwork_stamp}
     DEPENDS quillo_artwork)
 add_custom_target(QuilloArtwork DEPENDS ${_quillo_artwork_stamp})

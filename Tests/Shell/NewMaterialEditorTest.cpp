@@ -13,6 +13,7 @@
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/ILibraryView.h"
 #include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/ILibrary3DPreview.h"
 #include "UI/Qt/IMaterialCatalog.h"
 #include "UI/Qt/IMaterialEditorController.h"
 #include "UI/Qt/ITextureCatalog.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 
@@ -105,6 +107,31 @@ TEST_F(NewMaterialEditor, proposesTheFirstFreeNameAndCleansWhatIsTyped) {
     EXPECT_FALSE(composer.okClick()) << "a taken name never ends the sheet";
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked.front().message, "Material already exists");
+}
+
+TEST_F(NewMaterialEditor, thePreviewStandsBeforeACheckeredBackdrop) {
+    INewMaterialEditorController composer(category, window);
+    composer.show();
+    quillo::ILibrary3DPreview* view = composer.materialView();
+    // Above the preview object only the backdrop shows: along a row there, neighbouring squares
+    // of the checker meet in steps of brightness.
+    const auto checkerSteps = [](const QImage& shown) {
+        int steps = 0;
+        const int y = shown.height() / 16;
+        for (int x = 1; x < shown.width(); ++x)
+            steps += std::abs(qGray(shown.pixel(x, y)) - qGray(shown.pixel(x - 1, y))) > 25;
+        return steps;
+    };
+    // The widget's first picture of a new scene can come without the backdrop's squares; the test
+    // looks at the next one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->getRenderCount() > 0; }, 10000));
+    view->requestRender();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->getRenderCount() > 1; }, 10000));
+    EXPECT_GE(checkerSteps(view->getShownImage()), 2) << "no checker behind the preview";
+    const QImage shown = view->getShownImage();
+    const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+    EXPECT_GT(qGray(centre), 200) << "the white sphere stands in the middle, in front of the backdrop";
+    composer.cancelClick();
 }
 
 TEST_F(NewMaterialEditor, offersEightPaintsOfEachKind) {

@@ -146,19 +146,46 @@ TEST_F(TextureCatalog, theSizeLimitIsANumberFrom64To16384) {
     EXPECT_EQ(catalog.getSelectedTextureFullName(), category + "/" + files.front());
 }
 
+TEST_F(TextureCatalog, aTiffTextureIsImportedAsAPngOfItsPixels) {
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(QColor(200, 120, 40));
+    image.setPixelColor(3, 5, QColor(10, 20, 30, 0));
+    const std::string tiff = file("Old oak floor.tif");
+    ASSERT_TRUE(image.save(QString::fromStdString(tiff), "TIFF")) << "the toolkit writes no TIFF";
+    ITextureCatalog catalog;
+    catalog.changeByCategory(category);
+    ASSERT_TRUE(catalog.importTextureFromPath(tiff));
+    const std::vector<std::string> files = userFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(QRegularExpression(R"(^Old_oak__\{[0-9a-f-]{36}\}\.png$)").match(QString::fromStdString(files.front())).hasMatch())
+        << files.front();
+    QImageReader reader(QString::fromStdString(userFolder + "/" + files.front()));
+    EXPECT_EQ(reader.format(), "png");
+    const QImage imported = reader.read();
+    ASSERT_EQ(imported.size(), QSize(40, 20));
+    EXPECT_EQ(imported.pixelColor(10, 10), QColor(200, 120, 40));
+    EXPECT_EQ(imported.pixelColor(3, 5).alpha(), 0) << "see-through pixels stay see-through";
+}
+
 TEST_F(TextureCatalog, badPicturesAreRefusedWithTheAlertAndNothingWritten) {
     const std::string wide = picture("wide.png", 16385, 1);
-    std::string truncated = picture("whole.png", 64, 64);
-    {
-        const std::string bytes = readAll(truncated);
-        truncated = file("truncated.png");
-        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    }
+    const auto cutInHalf = [this](const std::string& whole, const std::string& name) {
+        const std::string bytes = readAll(whole);
+        const std::string cut = file(name);
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        return cut;
+    };
+    const std::string truncated = cutInHalf(picture("whole.png", 64, 64), "truncated.png");
+    const std::string truncatedTiff = cutInHalf(picture("whole.tif", 64, 64, "TIFF"), "truncated.tif");
+    // A TIFF whose header points its directory beyond the end of the file.
+    std::string damagedTiff = readAll(picture("damaged.tif", 64, 64, "TIFF"));
+    damagedTiff.replace(4, 4, std::string("\xff\xff\xff\x7f", 4));
+    std::ofstream(file("damaged.tif"), std::ios::binary) << damagedTiff;
     const std::string text = file("text.png");
     std::ofstream(text) << "no picture at all";
     ITextureCatalog catalog;
     catalog.changeByCategory(category);
-    for (const std::string& bad : {wide, truncated, text}) {
+    for (const std::string& bad : {wide, truncated, truncatedTiff, file("damaged.tif"), text}) {
         m_asked.clear();
         EXPECT_FALSE(catalog.importTextureFromPath(bad)) << bad;
         ASSERT_EQ(m_asked.size(), 1u) << bad;

@@ -420,8 +420,10 @@ void IBaseMaterialEditorController::toggleMesh() {
         return;
     if (!CMaterialOrganizer::setupMaterialPreviewScene(getProject(), EMaterialPreviewType(previewType())))
         return;
+    // A model camera (looking along +X, +Z up) turned a quarter about Z: it looks along +Y at the
+    // preview object from 3.8 units in front of it.
     controller->resetCameraTo(Ogre::Vector3(0.0f, -3.8f, 0.0f), Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z),
-                              AdditionalCameraParameters(), false);
+                              AdditionalCameraParameters(), true);
     if (Ogre::Camera* camera = controller->getViewCamera())
         camera->setFOVy(Ogre::Radian(0.7853982f));
     updateMaterialInPreview();
@@ -512,6 +514,7 @@ QWidget* IBaseMaterialEditorController::makePreviewColumn() {
     layout->addLayout(textureRow);
 
     m_textureCatalog = new ITextureCatalog(column);
+    m_textureCatalog->setObjectName("textureCatalog");
     m_textureCatalog->setMinimumSize(220, 160);
     m_textureCatalog->setDelegate([this](const std::string& path) { textureCatalogDidSelectTexture(path); });
     m_textureCatalog->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -541,7 +544,7 @@ QWidget* IBaseMaterialEditorController::makePreviewColumn() {
     return column;
 }
 
-void IBaseMaterialEditorController::awakeFromNib() {
+void IBaseMaterialEditorController::awakeFromNib(bool withBackBox) {
     if (CProject* project = getProject()) {
         CXOgreLockGuard lock;
         project->initLights(true);
@@ -553,7 +556,8 @@ void IBaseMaterialEditorController::awakeFromNib() {
         changeTexCategory(m_categories.front());
     const CSettings* settings = CSettings::getSingleton();
     setMaterialCellSize(settings ? settings->APGetMaterialPreviewSize() : 32, true);
-    createBackBoxWithDistance(10.0f, "fx/PreviewBackground");
+    if (withBackBox)
+        createBackBoxWithDistance(10.0f, "fx/PreviewBackground");
 }
 
 } // namespace quillo

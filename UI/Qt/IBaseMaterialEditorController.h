@@ -96,8 +96,9 @@ public:
     QPushButton* textureCategoryPopup() const { return m_textureCategoryPopup; }
 
 protected:
-    // The opening steps of every material dialog, once its widgets are laid out.
-    void awakeFromNib();
+    // The opening steps of every material dialog, once its widgets are laid out; the dialogs that
+    // show a backdrop of their own go without the back box.
+    void awakeFromNib(bool withBackBox = true);
     // The left column: preview, mesh choice, texture box, categories, catalog, size slider.
     QWidget* makePreviewColumn();
     void showEvent(QShowEvent* event) override;

@@ -6,14 +6,22 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialUtils.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/View3D/CSceneManager.h"
+#include "UI/Qt/ILibrary3DPreview.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IMaterialCatalog.h"
 #include "UI/Qt/IMaterialCatalogCell.h"
 #include "UI/Qt/ITextureCatalog.h"
 
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
 #include <OgrePass.h>
+#include <OgreSceneManager.h>
 #include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +46,7 @@ INewMaterialEditorController::INewMaterialEditorController(const std::string& ca
     m_templatesPopUp->addItem(QString::fromStdString(CXLocalizedString(kMattePaint)), 0);
     m_templatesPopUp->addItem(QString::fromStdString(CXLocalizedString(kGlossyPaint)), 1);
     m_materialCatalog = new IMaterialCatalog(this);
+    m_materialCatalog->setObjectName("templateCatalog");
     m_materialCatalog->setDrawsEditingFactor(false);
     m_materialCatalog->setTakesClicksWhileModal(true);
     m_materialCatalog->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,8 +78,8 @@ INewMaterialEditorController::INewMaterialEditorController(const std::string& ca
     layout->addLayout(right, 1);
     QObject::connect(m_chkHasTexture, &QCheckBox::clicked, this, [this](bool on) { setHasTexture(on); });
 
-    awakeFromNib();
-    initPreviewMaterialWithMaterialId("BaseWhite");
+    awakeFromNib(false);
+    init3DResources();
     m_textureCatalog->setEnabled(true);
     m_chkHasTexture->setChecked(true);
     changeMaterialCategory(0);
@@ -84,6 +93,72 @@ INewMaterialEditorController::INewMaterialEditorController(const std::string& ca
     m_materialCatalog->setThumbSize(m_textureCatalog->getThumbSize());
     QObject::connect(m_scaleSlider, &QSlider::valueChanged, this,
                      [this](int) { m_materialCatalog->setThumbSize(m_textureCatalog->getThumbSize()); });
+}
+
+INewMaterialEditorController::~INewMaterialEditorController() {
+    // The plane goes while its scene does; the base lets the project go after.
+    if (m_materialView)
+        m_materialView->clearPreview();
+    destroyEntities();
+}
+
+namespace {
+constexpr const char* kPlaneMesh = "_preview_plane";
+constexpr const char* kPlaneEntity = "_preview_plane_entity";
+constexpr const char* kPlaneNode = "_preview_plane_node";
+constexpr const char* kPlaneMaterial = "preview/mat02";
+} // namespace
+
+void INewMaterialEditorController::init3DResources() {
+    CXOgreLockGuard lock;
+    Ogre::SceneManager* scene = getProject() ? getProject()->getSceneManager() : nullptr;
+    if (scene && !scene->hasEntity(kPlaneEntity)) {
+        Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+        Ogre::MeshPtr mesh = meshes.getByName(kPlaneMesh, Ogre::RGN_DEFAULT);
+        if (!mesh)
+            mesh = meshes.createPlane(kPlaneMesh, Ogre::RGN_DEFAULT, Ogre::Plane(Ogre::Vector3(0, -1, 0), 0), 15, 15, 1,
+                                      1, true, 1, 20, 20, Ogre::Vector3::UNIT_Z, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+        m_planeEntity = scene->createEntity(kPlaneEntity, mesh);
+        m_planeNode = getProject()->getRootSceneNode()->createChildSceneNode(kPlaneNode, Ogre::Vector3(0, 3.7f, 0));
+        m_planeNode->attachObject(m_planeEntity);
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        Ogre::MaterialPtr backdrop = materials.getByName(kPlaneMaterial, Ogre::RGN_DEFAULT);
+        const Ogre::MaterialPtr white = materials.getByName("BaseWhite", Ogre::RGN_DEFAULT);
+        if (!backdrop && white) {
+            backdrop = white->clone(kPlaneMaterial);
+            for (Ogre::Technique* technique : backdrop->getTechniques())
+                for (Ogre::Pass* pass : technique->getPasses()) {
+                    Ogre::TextureUnitState* unit = pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0)
+                                                                                        : pass->createTextureUnitState();
+                    unit->setTextureName(kBackdropTexture);
+                    unit->setNumMipmaps(0);
+                    unit->setTextureFiltering(Ogre::TFO_NONE);
+                }
+        }
+        if (backdrop)
+            m_planeEntity->setMaterial(backdrop);
+    }
+    initPreviewMaterialWithMaterialId("BaseWhite");
+    toggleMesh();
+}
+
+void INewMaterialEditorController::destroyEntities() {
+    CXOgreLockGuard lock;
+    Ogre::SceneManager* scene = getProject() ? getProject()->getSceneManager() : nullptr;
+    if (scene && m_planeEntity) {
+        m_planeNode->detachAllObjects();
+        scene->destroyEntity(m_planeEntity);
+        scene->destroySceneNode(m_planeNode);
+    }
+    m_planeEntity = nullptr;
+    m_planeNode = nullptr;
+    Ogre::MeshManager::getSingleton().remove(kPlaneMesh, Ogre::RGN_DEFAULT);
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (const Ogre::MaterialPtr backdrop = materials.getByName(kPlaneMaterial, Ogre::RGN_DEFAULT)) {
+        backdrop->unload();
+        materials.remove(backdrop);
+    }
 }
 
 bool INewMaterialEditorController::isValidMaterialName(const std::string& fullName) {

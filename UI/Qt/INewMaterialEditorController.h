@@ -4,6 +4,11 @@
 
 #include <string>
 
+namespace Ogre {
+class Entity;
+class SceneNode;
+} // namespace Ogre
+
 class QComboBox;
 class QPushButton;
 
@@ -22,7 +27,10 @@ public:
     static constexpr const char* kMattePaint = "Matte paint";
     static constexpr const char* kGlossyPaint = "Glossy paint";
 
+    static constexpr const char* kBackdropTexture = "_squaresTile.png";
+
     explicit INewMaterialEditorController(const std::string& category, QWidget* parent = nullptr);
+    ~INewMaterialEditorController() override;
 
     static bool isValidMaterialName(const std::string& fullName);
     static std::string newMaterialNameWithCategoryName(const std::string& category);
@@ -51,6 +59,9 @@ public:
     void reject() override { cancelClick(); }
 
 private:
+    // The checkered plane behind the preview object, facing the camera.
+    void init3DResources();
+    void destroyEntities();
     void validateControls(bool enable);
     void beginMaterialExistsSheet();
     std::string selectedTexture() const;
@@ -60,6 +71,8 @@ private:
     QComboBox* m_templatesPopUp = nullptr;
     QPushButton* m_okBtn = nullptr;
     QPushButton* m_detailsBtn = nullptr;
+    Ogre::Entity* m_planeEntity = nullptr;
+    Ogre::SceneNode* m_planeNode = nullptr;
 };
 
 } // namespace quillo
