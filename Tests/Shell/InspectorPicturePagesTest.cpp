@@ -18,6 +18,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fstream>
+#include <memory>
+
 namespace quillotest {
 namespace {
 
@@ -192,6 +195,43 @@ TEST_F(InspectorPicturePages, aGluedThreeDPictureEnablesItsSixSides) {
     ASSERT_FALSE(page->sent.empty());
     EXPECT_EQ(page->sent.back().group, 39);
     EXPECT_EQ(page->sent.back().key, IObjectPageKit::glueKey(0));
+}
+
+// On the 3D picture page a dropped picture file becomes the picture's texture in one step; the
+// well's own picture dragged back, a picture without a file and a damaged file change nothing.
+TEST_F(InspectorPicturePages, theThreeDPicturesWellTakesDroppedPictureFilesOnly) {
+    CObjPointer<CSprite> sprite = CSprite::create(m_storey, m_red, "Picture", 1.0f);
+    ASSERT_TRUE(sprite);
+    m_storey->addProduct(sprite.get());
+    select({sprite.get()});
+    m_inspector->productController()->selectItemWithTag(kImage3DTag);
+    auto* page = dynamic_cast<IP3DImageController*>(m_inspector->productController()->selectedSubview());
+    ASSERT_NE(page, nullptr) << "a 3D picture shows its page";
+    page->refreshControls();
+    IImageViewWithDrop* well = page->imageView();
+    ASSERT_TRUE(well->isEnabled());
+    stack()->closeImplicitGroup();
+    stack()->removeAllActions();
+    const std::string texture = sprite->getMaterialTextureName();
+    const std::string saved0 = saved(*m_window);
+
+    std::unique_ptr<QMimeData> own(fileData(m_blue));
+    drop(well, own.get(), well);
+    auto imageOnly = std::make_unique<QMimeData>();
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    imageOnly->setImageData(green);
+    drop(well, imageOnly.get());
+    const std::string damaged = (m_folder.path() / "damaged.png").string();
+    std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
+    std::unique_ptr<QMimeData> broken(fileData(damaged));
+    EXPECT_FALSE(drop(well, broken.get()));
+    EXPECT_EQ(saved(*m_window), saved0) << "nothing changed";
+    EXPECT_FALSE(stack()->canUndo());
+
+    std::unique_ptr<QMimeData> blue(fileData(m_blue));
+    expectOneStep([&] { EXPECT_TRUE(drop(well, blue.get())); },
+                  [&] { EXPECT_NE(sprite->getMaterialTextureName(), texture) << "the new picture"; });
 }
 
 // A dimension's font size of 9.5 is saved as 10; locked, every control is disabled and the size

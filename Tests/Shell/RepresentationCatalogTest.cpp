@@ -2,17 +2,24 @@
 // mirrored cells and the thumbnails rasterised once per file.
 #include "UI/Qt/I2DRepresentationCatalog.h"
 
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
 #include <QScrollArea>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace quillotest {
@@ -139,6 +146,69 @@ TEST_F(RepresentationCatalog, aSecondShowingRasterisesNothing) {
     other.loadSharedImages();
     EXPECT_EQ(I2DRepresentationCatalog::rasterisedCount(), first);
     EXPECT_EQ(other.count(), catalog->count());
+}
+
+// Only "shared_" symbols are offered, unless the development mode is on: then every symbol file of
+// the resources is.
+TEST_F(RepresentationCatalog, theDevelopmentModeListsEverySymbolFile) {
+    const zelkcore::CGlobals* globals = zelkcore::CGlobals::getSingleton();
+    ASSERT_NE(globals, nullptr);
+    std::string user;
+    for (const auto& [root, type] : globals->getResourceRoots())
+        if (type == zelkcore::CGlobals::UserData)
+            user = root + "/Images";
+    ASSERT_FALSE(user.empty());
+    std::filesystem::create_directories(user);
+    const std::string shared = user + "/shared_catalogtest.svg", own = user + "/catalogtest_draft.svg";
+    std::filesystem::copy_file(svg("a.svg"), shared, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(svg("b.svg"), own, std::filesystem::copy_options::overwrite_existing);
+    zelkcore::CSettings* settings = zelkcore::CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    const auto lists = [&](bool development) {
+        settings->APSetDevelopmentMode(development);
+        I2DRepresentationCatalog shown;
+        shown.loadSharedImages();
+        return std::pair{shown.selectCellWithName("shared_catalogtest.svg"),
+                         shown.selectCellWithName("catalogtest_draft.svg")};
+    };
+    EXPECT_EQ(lists(false), std::pair(true, false));
+    EXPECT_EQ(lists(true), std::pair(true, true));
+    settings->APSetDevelopmentMode(false);
+    std::filesystem::remove(shared);
+    std::filesystem::remove(own);
+}
+
+// A PDF symbol is imported as an SVG named after it with a GUID, among the user's temporary
+// pictures, and selected; a PDF without a readable page is refused and adds no cell.
+TEST_F(RepresentationCatalog, aPdfImportsAsAnSvgNamedWithAGuidAndADamagedOneIsRefused) {
+    const std::string pdf = (folder.path() / "stool.pdf").string();
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        QPainterPath outline;
+        outline.addRect(10, 10, 300, 200);
+        painter.setPen(QPen(Qt::black, 4));
+        painter.drawPath(outline);
+    }
+    ASSERT_TRUE(catalog->importItemWithFileName(pdf));
+    ASSERT_EQ(catalog->count(), 1);
+    const std::string name = catalog->getSelectedImageName();
+    EXPECT_EQ(name.rfind("stool", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".svg") << name;
+    EXPECT_GT(name.size(), std::string("stool.svg").size() + 16) << "a GUID between: " << name;
+    const std::string written =
+        zelkcore::CResourceLocator::constructTempUserPath(zelkcore::CResourceLocator::Images, name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(written)) << written;
+    EXPECT_FALSE(I2DRepresentationCatalog::imageForFile(written).isNull()) << "the SVG reads back";
+
+    const std::string damaged = (folder.path() / "broken.pdf").string();
+    std::ofstream(damaged) << "%PDF-1.4\n1 0 obj << /Type /Catalog";
+    EXPECT_FALSE(catalog->importItemWithFileName(damaged));
+    EXPECT_EQ(catalog->count(), 1) << "nothing added";
+    EXPECT_EQ(catalog->getSelectedImageName(), name) << "the selection kept";
+    std::filesystem::remove(written);
 }
 
 } // namespace

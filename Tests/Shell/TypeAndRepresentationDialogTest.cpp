@@ -15,6 +15,8 @@
 #include <QSlider>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace quillotest {
 namespace {
@@ -152,6 +154,58 @@ TEST_F(TypeAndRepresentationDialog, aComplexMeshWarnsAndTakesTheAutomaticReducti
     dialog->updateLodControls();
     EXPECT_FALSE(dialog->lodTitle()->text().contains(QString::fromUtf8("\u26a0")));
     EXPECT_TRUE(dialog->lodTitle()->toolTip().isEmpty());
+}
+
+// Over a real mesh of 40,000 vertices the automatic reduction is on and the slider disabled;
+// with automatic turned off the slider asks for a reduction, which the statistics show once the
+// engine has made it, and Cancel leaves the mesh file and the document as they were.
+TEST_F(TypeAndRepresentationDialog, theLevelOfDetailSliderReducesARealMeshAndCancelKeepsItsFile) {
+    writeMeshFile("tnr-lod-sheet.mesh", sheetData(200, 200), true);
+    const std::string file = userMeshPath("tnr-lod-sheet.mesh");
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string written = bytesOf(file);
+    CObjPointer<CFurniture> sheet =
+        CFurniture::create(m_storey, "tnr-lod-sheet.mesh", CPlacement(), "shared_square.svg", 0.01f, true);
+    ASSERT_TRUE(sheet);
+    m_storey->addProduct(sheet.get());
+    select({sheet.get()});
+    stack()->removeAllActions();
+    const std::string before = saved(*m_window);
+    {
+        auto dialog = open(sheet.get());
+        dialog->show();
+        settle();
+        CTypeAndRepresentation& model = dialog->model();
+        ASSERT_EQ(model.m_fullVertexCount, 40000u);
+        EXPECT_TRUE(dialog->lodAuto()->isChecked()) << "too complex for the full mesh";
+        EXPECT_FALSE(dialog->lodSlider()->isEnabled());
+        EXPECT_TRUE(dialog->lodTitle()->text().contains(QString::fromUtf8("\u26a0")));
+
+        dialog->lodAuto()->setChecked(false);
+        dialog->lod0ValueAuto();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->lodSlider()->isEnabled(); }, 20000))
+            << "manual once the request is done";
+        auto* statistic = dialog->findChild<QLabel*>("TnRLodStatistic");
+        ASSERT_NE(statistic, nullptr);
+        dialog->lodSlider()->setValue(20);
+        dialog->lod0ValueSlider();
+        // What the user sees: the statistics name the reduced count out of the whole.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return statistic->text().contains(" / 40000"); }, 30000))
+            << statistic->text().toStdString();
+        EXPECT_EQ(model.m_lodPending, 0);
+        EXPECT_GT(model.m_usedVertexCount, 0u);
+        EXPECT_LT(model.m_usedVertexCount, 20000u);
+        EXPECT_NEAR(dialog->lodSlider()->value(), 20, 5) << "the slider shows what the reduction reached";
+        dialog->cancel();
+        settle();
+    }
+    EXPECT_EQ(bytesOf(file), written) << "the mesh file is untouched";
+    EXPECT_EQ(saved(*m_window), before);
+    EXPECT_FALSE(stack()->canUndo());
+    std::filesystem::remove(file);
 }
 
 // A 3D picture disables the 3D controls and the 2D flips; its catalog stays usable.

@@ -68,7 +68,7 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
                                                                    const CObjPointer<CProduct>& product,
                                                                    bool justImported,
                                                                    const CBaseImporterExtras* extras, QWidget* parent)
-    : QDialog(parent), m_impl(std::make_unique<CTypeAndRepresentation>(project, product, justImported, extras)),
+    : QDialog(parent), m_impl(std::make_shared<CTypeAndRepresentation>(project, product, justImported, extras)),
       m_project(project) {
     setObjectName("TypeAndRepresentation");
     setWindowTitle(tr("Type & Representation"));

@@ -98,7 +98,8 @@ private:
     void applyScale(Dimension dimension, double value);
     void setupCatalog();
 
-    std::unique_ptr<zelkcore::CTypeAndRepresentation> m_impl;
+    // Shared: the model's level-of-detail requests hold it weakly until they complete on the main queue.
+    std::shared_ptr<zelkcore::CTypeAndRepresentation> m_impl;
     zelkcore::CProject* m_project = nullptr;
     ICustomSegmentedControl* m_tabControl = nullptr;
     QStackedWidget* m_tabView = nullptr;
