@@ -426,6 +426,43 @@ TEST(LoftStoreys, aRoofAddedAboveTheTopStoreyIsOneStepWithTheLoftCurrentAndItsRo
     EXPECT_EQ(loft->getRoof(), nullptr);
 }
 
+// A storey added above holds copies of the walls below; marked as a loft, its own walls cover the
+// whole outline below, so no automatic roof results and no assistant is offered. Once its walls
+// are gone, the loft's roof covers the outline below.
+TEST(LoftStoreys, aLoftWhoseWallsCoverTheOutlineBelowHasNoRoofUntilTheyGo) {
+    LoftProject p;
+    ASSERT_TRUE(p.controller->insertStoreyAboveCurrent());
+    CBuildingStorey* upper = p.ground->getBuildingStoreyAboveThis();
+    ASSERT_NE(upper, nullptr);
+    ASSERT_GT(p.wallsOf(upper), 0u) << "the walls were copied";
+    ASSERT_TRUE(p.controller->setCurrentSpatialStructure(CObjPointer<CProduct>(p.ground)));
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+
+    ASSERT_TRUE(p.controller->addOrRemoveRoofAbove(true));
+    EXPECT_EQ(p.stack().groupingLevel(), 0u) << "no assistant holds the group";
+    EXPECT_TRUE(upper->isLoft());
+    EXPECT_EQ(upper->getRoof(), nullptr) << "the walls enclose everything below";
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Mark Storey As Loft");
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+
+    p.stack().redo();
+    CSpatialStructure::Products walls;
+    for (const auto& product : upper->getProducts())
+        if (product->isKindOf(ECI_Wall))
+            walls.push_back(product);
+    ASSERT_TRUE(p.commands->deleteProducts(walls));
+    // The refresh that ends the deletion rebuilds the roofs.
+    p.project->update(true, true, {});
+    p.endPass();
+    ASSERT_NE(upper->getRoof(), nullptr) << "the roof grows over the outline below";
+    EXPECT_EQ(LoftProject::sidesOf(upper->getRoof()), 4u);
+}
+
 TEST(LoftStoreys, makingTheAutomaticRoofEditableGivesACustomRoofInOneStepThatUndoTakesBack) {
     LoftProject p;
     CBuildingStorey* upper = p.upperStorey();

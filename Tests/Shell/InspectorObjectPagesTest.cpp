@@ -10,6 +10,9 @@
 #include "Tests/Shell/ObjectPagesFixture.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Support/XPointer.h"
+#include "Core/View3D/CLight.h"
+#include "Core/View3D/CLightSourceEditorUtils.h"
+#include "UI/Qt/ILampComposer.h"
 #include "UI/Qt/IObjectPageKit.h"
 #include "UI/Qt/IPColumnController.h"
 #include "UI/Qt/IPFurnitureController.h"
@@ -246,6 +249,34 @@ TEST_F(InspectorObjectPages, furnitureSizesFollowWhatIsResizable) {
     EXPECT_EQ(page->sent[0].key, 78u);
     EXPECT_EQ(page->sent[0].group, 1002);
     EXPECT_EQ(page->sent[0].value + page->sent[1].value, 7.0) << "7 once set, 0 once cleared";
+}
+
+// "Edit Light Sources" opens the lamp editor on the one unlocked lamp; a second product or the
+// lock disables it.
+TEST_F(InspectorObjectPages, editLightSourcesOpensTheLampEditorOnOneUnlockedLamp) {
+    CObjPointer<CLight> light(new CLight);
+    light->setType(CLight::ELT_Point);
+    m_chair->addLight(light.get());
+    CObjPointer<CFurniture> stool = addChair(Ogre::Vector3(7, 3, 0));
+    auto* page = installRecording<IPFurnitureController>(kFurnitureTag);
+    auto* button = child<QPushButton>(page, "FurnitureEditLights");
+    select({m_chair.get(), stool.get()});
+    EXPECT_FALSE(button->isEnabled()) << "two products";
+    m_chair->setLocked(true);
+    select({m_chair.get()});
+    EXPECT_FALSE(button->isEnabled()) << "a locked lamp";
+    m_chair->setLocked(false);
+    select({m_chair.get()});
+    ASSERT_EQ(m_window->openLampComposer(), nullptr);
+    click(button);
+    quillo::ILampComposer* composer = m_window->openLampComposer();
+    ASSERT_NE(composer, nullptr) << "the button opens the lamp editor";
+    EXPECT_EQ(composer->editor()->getSourceProduct(), m_chair.get());
+    composer->done(0);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_window->openLampComposer(), nullptr);
+    EXPECT_FALSE(stack()->canUndo()) << "cancelled, nothing recorded";
 }
 
 class InspectorColumnPage : public ObjectPagesTest {

@@ -55,9 +55,12 @@ IPFurnitureController::IPFurnitureController(QWidget* parent) : IInspectorSubvie
     connect(m_elevationLock, &QCheckBox::clicked, this, [this] { setLock(1); });
     connect(m_chkResizeProportionally, &QCheckBox::clicked, this, [this] { setMaintainAspectRatio(); });
     connect(m_castShadows, &QCheckBox::clicked, this, [this] { castShadowsClick(); });
-    // The lamp editor is not there yet.
     m_editLightSources->setEnabled(false);
     m_typeAndRepresentationBtn->setEnabled(false);
+    connect(m_editLightSources, &QPushButton::clicked, this, [this] {
+        if (IMainWindow* window = inspectingMainWindow())
+            window->editLights();
+    });
     connect(m_typeAndRepresentationBtn, &QPushButton::clicked, this, [this] {
         if (IMainWindow* window = inspectingMainWindow())
             window->editBehaviorRepresent();
@@ -101,8 +104,10 @@ void IPFurnitureController::updateControls() {
     Kit::showPicture(m_illustration, c.pictureName(false).c_str());
     enableFlips(Kit::flipEnabled(c.m_locked));
     m_editLightSources->setVisible(true);
-    m_editLightSources->setEnabled(false);
     IMainWindow* window = inspectingMainWindow();
+    // The lamp editor works on one furniture whose lock is clear.
+    const bool clearLock = c.m_locked.isSingle() && !c.m_locked.getValue();
+    m_editLightSources->setEnabled(window && clearLock && window->canExecute("EditLightSources"));
     m_typeAndRepresentationBtn->setEnabled(window && window->canExecute("TypeAndRepresentation"));
 }
 
