@@ -464,6 +464,9 @@ TEST_F(ElevationClipboardWindow, aDragOutOfAnElevationCarriesItsRecordAndDropsOn
     ElevationWindow to(m_delegate, 200);
     ASSERT_TRUE(to.view);
     to.show(to.b.get(), 1);
+    // Fitted, the view centres on the wall's outline, which the paste and its undo rebuild with
+    // float noise of some millionths; a fixed zoom keeps that out of the compared documents.
+    to.view->getViewContext()->setZoomMode(CViewContext::EZM_Explicit);
     const auto drop = [&] {
         const QPointF at =
             to.pane->widgetPointOf(to.view->transformPoint(CXPoint(source.origin.x + source.size.width / 2,
