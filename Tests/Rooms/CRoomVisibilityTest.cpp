@@ -503,8 +503,7 @@ TEST_F(RoomVisibility, aLampBehindAClosedDoorDoesNotReachACameraInTheRoom) {
 }
 
 // Lamps outside the building come in the way light would: from the ground through the window, from
-// the sky only where a ceiling is missing, and not at all when they turn away. (The south room's
-// automatic ceiling leaves a corner of it open, so the lamps from the sky stand over the north room.)
+// the sky only where a ceiling is missing, and not at all when they turn away.
 TEST_F(RoomVisibility, aLampOutsideTheBuildingReachesOnlyTheRoomsItShinesInto) {
     TwoRooms f;
     CLightVisibilityDatabase* database = f.project->getLVDB();
@@ -527,7 +526,6 @@ TEST_F(RoomVisibility, aLampOutsideTheBuildingReachesOnlyTheRoomsItShinesInto) {
     } cases[] = {
         {"a lamp south of the window", {2, -3, 1.5f}, Ogre::Vector3::NEGATIVE_UNIT_Z, 0, true, true, false},
         {"a spot there turned away", {2, -3, 1.5f}, Ogre::Vector3::NEGATIVE_UNIT_Y, 60, true, false, false},
-        // Narrow enough to stay off the south room from over the north one.
         {"a spot over the north room's ceiling", {2, 7, 20}, Ogre::Vector3::NEGATIVE_UNIT_Z, 10, true, false, false},
         {"a spot over the north room, its ceiling hidden", {2, 7, 20}, Ogre::Vector3::NEGATIVE_UNIT_Z, 10, false, false,
          true},
