@@ -86,6 +86,9 @@ namespace {
 // The plane through `at` with the normal `inward`: points on its positive side are inside.
 Ogre::Plane inwardPlane(const Ogre::Vector3& inward, const Ogre::Vector3& at) { return Ogre::Plane(inward, at); }
 
+// Where the storey's floor level lies in the world.
+float bottomOf(const CBuildingStorey* storey) { return CProduct::get3DTransform(storey, nullptr).getTrans().z; }
+
 // Storeys of a building from the bottom up.
 std::vector<CBuildingStorey*> storeysOf(const CBuilding& building) {
     std::vector<CBuildingStorey*> storeys;
@@ -189,23 +192,56 @@ void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::Movab
         const std::vector<CBuildingStorey*> storeys = storeysOf(*building);
         if (storeys.empty())
             continue;
+        // Up through the slabs from storey `from`, storey by storey, and down again; a caster
+        // inside the building goes on from the top into the sky as well.
+        const auto spread = [&](size_t from, bool intoSky) {
+            for (size_t i = from; i + 1 < storeys.size(); ++i) {
+                VolumeList carried;
+                storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
+                CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys[i]->getRoomDatabase(),
+                                                        storeys[i + 1]->getRoomDatabase(), carried, false);
+            }
+            if (intoSky) {
+                VolumeList sky;
+                CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys.back()->getRoomDatabase(), nullptr, sky, true);
+                appendVisibilityVolumes(*list, sky);
+            }
+            for (size_t i = from; i > 0; --i) {
+                VolumeList carried;
+                storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
+                CRoomDatabase::extrudeVisibilityVolumes(desc, false, storeys[i]->getRoomDatabase(),
+                                                        storeys[i - 1]->getRoomDatabase(), carried, false);
+            }
+        };
+        // The first storey whose top is not below the caster; none above the top storey.
+        size_t first = storeys.size();
+        for (size_t i = 0; i < storeys.size() && first == storeys.size(); ++i)
+            if (bottomOf(storeys[i]) + storeys[i]->getHeight() >= position.z)
+                first = i;
         if (building != own) {
-            // Seen from outside: every room may be reached through the building's skin.
-            for (CBuildingStorey* storey : storeys)
-                if (CRoomDatabase* rooms = storey->getRoomDatabase())
-                    rooms->buildVisibilityVolumesForCaster(desc, desc.getVolumes(), -1);
+            // Seen from outside, the light comes in from the sky, through the exterior of the
+            // storey at its height, or from the ground; a building it does not meet is left alone.
+            const Ogre::AxisAlignedBox box = building->getWorldAABB(0);
+            if (!box.isNull() && box.isFinite() && !CoreMath::intersects(desc.getVolumes(), box))
+                continue;
+            if (std::any_of(storeys.begin(), storeys.end(), [](CBuildingStorey* storey) { return !storey->getRoomDatabase(); }))
+                continue;
+            VolumeList arriving = desc.getVolumes();
+            if (first == storeys.size()) {
+                first = storeys.size() - 1;
+                CRoomDatabase::extrudeVisibilityVolumes(desc, false, nullptr, storeys[first]->getRoomDatabase(), arriving, false);
+            } else if (first > 0) {
+                storeys[first]->getRoomDatabase()->buildVisibilityVolumesForCaster(desc, arriving, 0);
+            } else {
+                CRoomDatabase::extrudeVisibilityVolumes(desc, true, nullptr, storeys.front()->getRoomDatabase(), arriving, false);
+            }
+            spread(first, false);
             continue;
         }
-        // The storey the caster stands in: the first whose top is not below it.
+        // The storey the caster stands in.
         int s = -1;
-        for (size_t i = 0; i < storeys.size(); ++i) {
-            const float bottom = CProduct::get3DTransform(storeys[i], nullptr).getTrans().z;
-            if (bottom + storeys[i]->getHeight() >= position.z) {
-                if (bottom <= position.z)
-                    s = int(i);
-                break;
-            }
-        }
+        if (first < storeys.size() && bottomOf(storeys[first]) <= position.z)
+            s = int(first);
         if (s < 0) {
             if (lightLike)
                 continue;
@@ -234,24 +270,7 @@ void CLightVisibilityDatabase::buildVisibilityVolumesForCaster(const Ogre::Movab
         }
         for (int r = 0; r < rooms->getRoomsCount(); ++r)
             rooms->appendVisibilityVolumesToList(r, caster, *list);
-        // Up and down through the slabs, storey by storey, and from the top into the sky.
-        for (size_t i = size_t(s); i + 1 < storeys.size(); ++i) {
-            VolumeList carried;
-            storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
-            CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys[i]->getRoomDatabase(),
-                                                    storeys[i + 1]->getRoomDatabase(), carried, false);
-        }
-        {
-            VolumeList sky;
-            CRoomDatabase::extrudeVisibilityVolumes(desc, true, storeys.back()->getRoomDatabase(), nullptr, sky, true);
-            appendVisibilityVolumes(*list, sky);
-        }
-        for (size_t i = size_t(s); i > 0; --i) {
-            VolumeList carried;
-            storeys[i]->getRoomDatabase()->appendVisibilityVolumesToList(0, caster, carried);
-            CRoomDatabase::extrudeVisibilityVolumes(desc, false, storeys[i]->getRoomDatabase(),
-                                                    storeys[i - 1]->getRoomDatabase(), carried, false);
-        }
+        spread(size_t(s), true);
     }
 }
 
@@ -291,27 +310,43 @@ bool CLightVisibilityDatabase::isLightVisible(const Ogre::Camera* camera, const 
 
 namespace {
 
-using Polygon = std::vector<Ogre::Vector3>;
+// In double precision: the volumes of a light far away, as the sun's, are wedges a few metres
+// wide whose edges run for kilometres, and the clip of the world's box by them loses them in
+// single precision.
+struct Point {
+    double x = 0, y = 0, z = 0;
+    Point operator+(const Point& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Point operator-(const Point& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Point operator*(double f) const { return {x * f, y * f, z * f}; }
+    double dot(const Point& o) const { return x * o.x + y * o.y + z * o.z; }
+    Point cross(const Point& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+};
+struct HalfSpace {
+    Point normal; // unit length; inside where normal . p + d >= 0
+    double d = 0;
+    double distance(const Point& p) const { return normal.dot(p) + d; }
+};
+using Polygon = std::vector<Point>;
 
 // Everything a scene holds lies well inside this box; a volume is clipped to it to become finite.
-constexpr float kWorldExtent = 1.0e5f;
-constexpr float kClipEpsilon = 1.0e-4f;
+constexpr double kWorldExtent = 1.0e5;
+constexpr double kClipEpsilon = 1.0e-6;
 
-// Cuts the convex polyhedron, given by its faces, to the positive side of the plane; the new
-// face is the polygon of the points on the plane.
-void clipPolyhedron(std::vector<Polygon>& faces, const Ogre::Plane& plane) {
+// Cuts the convex polyhedron, given by its faces, to the inside of the half-space; the new face
+// is the polygon of the points on its plane.
+void clipPolyhedron(std::vector<Polygon>& faces, const HalfSpace& plane) {
     std::vector<Polygon> kept;
     Polygon cap;
     for (const Polygon& face : faces) {
         Polygon out;
         for (size_t i = 0; i < face.size(); ++i) {
-            const Ogre::Vector3& a = face[i];
-            const Ogre::Vector3& b = face[(i + 1) % face.size()];
-            const float da = plane.getDistance(a), db = plane.getDistance(b);
+            const Point& a = face[i];
+            const Point& b = face[(i + 1) % face.size()];
+            const double da = plane.distance(a), db = plane.distance(b);
             if (da >= -kClipEpsilon)
                 out.push_back(a);
             if ((da >= -kClipEpsilon) != (db >= -kClipEpsilon)) {
-                const Ogre::Vector3 crossing = a + (b - a) * (da / (da - db));
+                const Point crossing = a + (b - a) * (da / (da - db));
                 out.push_back(crossing);
                 cap.push_back(crossing);
             }
@@ -322,14 +357,16 @@ void clipPolyhedron(std::vector<Polygon>& faces, const Ogre::Plane& plane) {
             kept.push_back(std::move(out));
     }
     if (cap.size() >= 3) {
-        Ogre::Vector3 centre = Ogre::Vector3::ZERO;
-        for (const Ogre::Vector3& p : cap)
-            centre += p;
-        centre /= float(cap.size());
-        const Ogre::Vector3 u = plane.normal.perpendicular(), v = plane.normal.crossProduct(u);
-        std::sort(cap.begin(), cap.end(), [&](const Ogre::Vector3& a, const Ogre::Vector3& b) {
-            return std::atan2((a - centre).dotProduct(v), (a - centre).dotProduct(u)) <
-                   std::atan2((b - centre).dotProduct(v), (b - centre).dotProduct(u));
+        Point centre;
+        for (const Point& p : cap)
+            centre = centre + p;
+        centre = centre * (1.0 / double(cap.size()));
+        const Ogre::Vector3 n(float(plane.normal.x), float(plane.normal.y), float(plane.normal.z));
+        const Ogre::Vector3 perpendicular = n.perpendicular();
+        const Point u{perpendicular.x, perpendicular.y, perpendicular.z};
+        const Point v = plane.normal.cross(u);
+        std::sort(cap.begin(), cap.end(), [&](const Point& a, const Point& b) {
+            return std::atan2((a - centre).dot(v), (a - centre).dot(u)) < std::atan2((b - centre).dot(v), (b - centre).dot(u));
         });
         kept.push_back(std::move(cap));
     }
@@ -338,15 +375,14 @@ void clipPolyhedron(std::vector<Polygon>& faces, const Ogre::Plane& plane) {
 
 // The plane turned so that the volume's inside lies on its positive side; false for a plane
 // without a normal.
-bool insidePositive(const Ogre::PlaneBoundedVolume& volume, const Ogre::Plane& plane, Ogre::Plane& out) {
-    const float length = plane.normal.length();
-    if (!(length > 1e-12f) || !std::isfinite(plane.d))
+bool insidePositive(const Ogre::PlaneBoundedVolume& volume, const Ogre::Plane& plane, HalfSpace& out) {
+    const Point normal{plane.normal.x, plane.normal.y, plane.normal.z};
+    const double length = std::sqrt(normal.dot(normal));
+    if (!(length > 1e-12) || !std::isfinite(plane.d))
         return false;
-    out = Ogre::Plane(plane.normal / length, plane.d / length);
-    if (volume.outside == Ogre::Plane::POSITIVE_SIDE) {
-        out.normal = -out.normal;
-        out.d = -out.d;
-    }
+    const double sign = volume.outside == Ogre::Plane::POSITIVE_SIDE ? -1.0 : 1.0;
+    out.normal = normal * (sign / length);
+    out.d = sign * plane.d / length;
     return true;
 }
 
@@ -355,14 +391,14 @@ bool insidePositive(const Ogre::PlaneBoundedVolume& volume, const Ogre::Plane& p
 bool CLightVisibilityDatabase::volumesIntersect(const Ogre::PlaneBoundedVolume& a, const Ogre::PlaneBoundedVolume& b) {
     // The separating-plane test, done as a clip: the box of the world cut by every plane of both
     // volumes keeps a piece exactly when they share a point.
-    const float e = kWorldExtent;
-    const Ogre::Vector3 c[8] = {{-e, -e, -e}, {e, -e, -e}, {e, e, -e}, {-e, e, -e},
-                                {-e, -e, e},  {e, -e, e},  {e, e, e},  {-e, e, e}};
+    const double e = kWorldExtent;
+    const Point c[8] = {{-e, -e, -e}, {e, -e, -e}, {e, e, -e}, {-e, e, -e},
+                        {-e, -e, e},  {e, -e, e},  {e, e, e},  {-e, e, e}};
     std::vector<Polygon> faces = {{c[0], c[3], c[2], c[1]}, {c[4], c[5], c[6], c[7]}, {c[0], c[1], c[5], c[4]},
                                   {c[2], c[3], c[7], c[6]}, {c[1], c[2], c[6], c[5]}, {c[0], c[4], c[7], c[3]}};
     for (const Ogre::PlaneBoundedVolume* volume : {&a, &b})
         for (const Ogre::Plane& plane : volume->planes) {
-            Ogre::Plane inside;
+            HalfSpace inside;
             if (!insidePositive(*volume, plane, inside))
                 continue;
             clipPolyhedron(faces, inside);

@@ -5,6 +5,7 @@
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Rooms/RoomsTestProject.h"
+#include "Tests/Walls/OpeningFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,24 @@ TEST(AutoSlabs, aRoomGetsOneFloorAtTheStoreyBottomAndOneCeilingAtItsTop) {
     p.endPass();
     EXPECT_FALSE(p.stack().canUndo());
     EXPECT_EQ(slabsOf(p.ground, ERST_Floor).size(), 1u);
+}
+
+// A door stands upright in its wall: its face is no hole in the plan. A slab opening is one.
+TEST(AutoSlabs, aSlabOpeningCutsTheCeilingAndADoorInAWallDoesNot) {
+    RoomsProject p;
+    const auto walls = p.square(0, 0, 4);
+    CObjPointer<COpening> door = addOpeningWithFilling(p.ground, ECI_Door, Ogre::Vector3(1, 0, 0));
+    ASSERT_TRUE(walls[0]->setPanelLinked(door.get(), true));
+    p.settle();
+    auto ceilings = slabsOf(p.ground, ERST_Ceiling);
+    ASSERT_EQ(ceilings.size(), 1u);
+    EXPECT_NEAR(contourArea(*ceilings[0]), 3.8 * 3.8, 1e-3) << "the door leaves the ceiling whole";
+    addSlabOpening(p.ground, Ogre::Vector3(2, 2, p.ground->getHeight()), 1, 1);
+    p.ground->invalidateAutoSlabs();
+    p.settle();
+    ceilings = slabsOf(p.ground, ERST_Ceiling);
+    ASSERT_EQ(ceilings.size(), 1u);
+    EXPECT_NEAR(contourArea(*ceilings[0]), 3.8 * 3.8 - 1.0, 1e-3) << "the slab opening cuts it";
 }
 
 TEST(AutoSlabs, aShrinkingRoomKeepsItsFloorReshapedInTheStepOfTheWallMove) {

@@ -418,13 +418,15 @@ TEST_F(RoomVisibility, theSunComesDownIntoARoomWhoseCeilingIsMissingOrHiddenOnly
 }
 
 TEST_F(RoomVisibility, convexVolumesMeetOnlyWhenNoPlaneSeparatesThem) {
+    // Planes as the engine reads them: inside where inward . p + d is positive. (The engine's
+    // (normal, constant) constructor stores the constant negated.)
     auto halfSpace = [](const Ogre::Vector3& inward, float d, Ogre::Plane::Side outside = Ogre::Plane::NEGATIVE_SIDE) {
         Ogre::PlaneBoundedVolume volume(outside);
-        volume.planes.push_back(Ogre::Plane(inward, d));
+        volume.planes.push_back(Ogre::Plane(inward.x, inward.y, inward.z, d));
         return volume;
     };
     Ogre::PlaneBoundedVolume slab; // 0 <= x <= 1
-    slab.planes = {Ogre::Plane(Ogre::Vector3::UNIT_X, 0), Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_X, 1)};
+    slab.planes = {Ogre::Plane(1, 0, 0, 0), Ogre::Plane(-1, 0, 0, 1)};
     const struct {
         const char* name;
         Ogre::PlaneBoundedVolume a, b;
@@ -438,6 +440,19 @@ TEST_F(RoomVisibility, convexVolumesMeetOnlyWhenNoPlaneSeparatesThem) {
         {"a wedge beside the slab", halfSpace(Ogre::Vector3(-1, 1, 0), -3), slab, true},
         {"two cones apart", halfSpace(Ogre::Vector3::UNIT_Y, -5), halfSpace(Ogre::Vector3::NEGATIVE_UNIT_Y, 4), false},
     };
+    // The sun, 10 km away, through a window of 1.6 x 1.4 m in y = 0: a wedge a few metres wide and
+    // kilometres long, and a box of 1 m on the floor where it falls, or beside it.
+    const Ogre::Vector3 window[4] = {{0.2f, 0, 0.9f}, {1.8f, 0, 0.9f}, {1.8f, 0, 2.3f}, {0.2f, 0, 2.3f}};
+    VolumeList sunlit;
+    ASSERT_TRUE(CRoomDatabase::appendVolumeExtrusionToList({0, -5000, 8660}, Ogre::PlaneBoundedVolume(), window, sunlit));
+    const auto box = [](float x, float y) {
+        Ogre::PlaneBoundedVolume volume;
+        volume.planes = {Ogre::Plane(1, 0, 0, -x), Ogre::Plane(-1, 0, 0, x + 1), Ogre::Plane(0, 1, 0, -y),
+                         Ogre::Plane(0, -1, 0, y + 1), Ogre::Plane(0, 0, 1, 0),  Ogre::Plane(0, 0, -1, 1)};
+        return volume;
+    };
+    EXPECT_TRUE(CLightVisibilityDatabase::volumesIntersect(sunlit.front(), box(0.5f, 0.5f))) << "the sunlit patch";
+    EXPECT_FALSE(CLightVisibilityDatabase::volumesIntersect(sunlit.front(), box(-3.0f, 0.5f))) << "west of it";
     for (const auto& c : cases) {
         EXPECT_EQ(CLightVisibilityDatabase::volumesIntersect(c.a, c.b), c.meet) << c.name;
         EXPECT_EQ(CLightVisibilityDatabase::volumesIntersect(c.b, c.a), c.meet) << c.name << ", turned round";
@@ -483,6 +498,55 @@ TEST_F(RoomVisibility, aLampBehindAClosedDoorDoesNotReachACameraInTheRoom) {
         ASSERT_TRUE(database->hasVolumesForCaster(camera));
         EXPECT_EQ(database->isLightVisible(camera, north), open) << (open ? "door open" : "door closed");
         EXPECT_TRUE(database->isLightVisible(camera, south)) << "a lamp in the camera's own room";
+    }
+    root()->destroySceneManager(scene);
+}
+
+// Lamps outside the building come in the way light would: from the ground through the window, from
+// the sky only where a ceiling is missing, and not at all when they turn away.
+TEST_F(RoomVisibility, aLampOutsideTheBuildingReachesOnlyTheRoomsItShinesInto) {
+    TwoRooms f;
+    CLightVisibilityDatabase* database = f.project->getLVDB();
+    ASSERT_NE(database, nullptr);
+    if (!Ogre::MaterialManager::getSingleton().getByName("BaseWhite", Ogre::RGN_DEFAULT))
+        Ogre::MaterialManager::getSingleton().initialise();
+    makeOpaque(f.ground->getMyBuilding());
+    CRoomSlab* northCeiling = nullptr;
+    for (const auto& product : f.ground->getProducts())
+        if (auto* slab = dynamic_cast<CRoomSlab*>(product.get());
+            slab && slab->getSlabType() == ERST_Ceiling && slab->getContour()->getBounds().origin.y > 4)
+            northCeiling = slab;
+    ASSERT_NE(northCeiling, nullptr);
+    Ogre::SceneManager* scene = root()->createSceneManager();
+    const struct {
+        const char* name;
+        Ogre::Vector3 at, direction;
+        float spotDegrees; // 0: a point light
+        bool ceilingShown, south, north;
+    } cases[] = {
+        {"a lamp south of the window", {2, -3, 1.5f}, Ogre::Vector3::NEGATIVE_UNIT_Z, 0, true, true, false},
+        {"a spot there turned away", {2, -3, 1.5f}, Ogre::Vector3::NEGATIVE_UNIT_Y, 60, true, false, false},
+        {"a spot over the north room's ceiling", {2, 7, 20}, Ogre::Vector3::NEGATIVE_UNIT_Z, 10, true, false, false},
+        {"a spot over the north room, its ceiling hidden", {2, 7, 20}, Ogre::Vector3::NEGATIVE_UNIT_Z, 10, false, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        northCeiling->setVisible(c.ceilingShown);
+        database->updateIfRequired(false);
+        ASSERT_TRUE(database->areRoomsValid());
+        // Bringing the rooms up to date may give the slabs their materials again.
+        makeOpaque(f.ground);
+        database->invalidateAllVisibilityVolumes();
+        Ogre::Light* lamp = scene->createLight(c.name);
+        lamp->setType(c.spotDegrees > 0 ? Ogre::Light::LT_SPOTLIGHT : Ogre::Light::LT_POINT);
+        lamp->setSpotlightRange(Ogre::Degree(c.spotDegrees / 2), Ogre::Degree(c.spotDegrees));
+        Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(c.at);
+        node->attachObject(lamp);
+        lamp->setDirection(c.direction);
+        scene->getRootSceneNode()->_update(true, false);
+        database->buildVisibilityVolumesForCaster(lamp, nullptr);
+        EXPECT_EQ(f.volumesIn(f.southRoom, *lamp) > 0, c.south) << c.name;
+        EXPECT_EQ(f.volumesIn(f.northRoom, *lamp) > 0, c.north) << c.name;
     }
     root()->destroySceneManager(scene);
 }

@@ -218,8 +218,10 @@ void uniteInto(std::unique_ptr<CPolyContour>& union_, const CPolyContour* contou
 
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllSlabOpeningsContour() const {
     std::unique_ptr<CPolyContour> result;
+    // A wall's opening is a slab opening too, but its contour is its upright face, no hole in the
+    // plan.
     for (const auto& product : getProducts())
-        if (product && product->isKindOf(ECI_SlabOpening) && product->isVisible())
+        if (product && product->getClassId() == ECI_SlabOpening && product->isVisible())
             uniteInto(result, static_cast<const CSlabOpening*>(product.get())->getContour());
     return result;
 }
