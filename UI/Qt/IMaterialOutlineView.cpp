@@ -35,6 +35,16 @@ void IMaterialOutlineView::startDrag(Qt::DropActions) {
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::LinkAction);
 }
 
+namespace {
+
+// The operation the outline wants, when the drag's source allows it; else the one the source
+// proposes, so that a catalog drag offering only copy and move still lands.
+Qt::DropAction allowedAction(const QDropEvent* event, Qt::DropAction wanted) {
+    return (event->possibleActions() & wanted) ? wanted : event->proposedAction();
+}
+
+} // namespace
+
 void IMaterialOutlineView::dragEnterEvent(QDragEnterEvent* event) {
     // Entering is allowed for any drag the outline might take somewhere; the rows decide on move.
     if (m_validateDrop && event->mimeData())
@@ -50,7 +60,7 @@ void IMaterialOutlineView::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore(visualRect(row));
         return;
     }
-    event->setDropAction(action);
+    event->setDropAction(allowedAction(event, action));
     event->accept(visualRect(row));
 }
 
@@ -63,7 +73,7 @@ void IMaterialOutlineView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->setDropAction(action);
+    event->setDropAction(allowedAction(event, action));
     event->accept();
 }
 
