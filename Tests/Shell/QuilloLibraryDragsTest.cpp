@@ -3,7 +3,8 @@
 // stands at the drop point and is saved, and Ctrl+Z takes it away; Space on the selected cell opens
 // the 3D preview beside it, showing the chair, and the preview follows the next selected cell; a
 // shipped sofa dropped in the plan and dragged from there (Alt held) onto the objects grid opens the
-// object dialog, and "My Sofa" with OK adds it to the user's library with a 256-point preview.
+// object dialog, and "My Sofa" with OK adds it to the user's library with a 256-point preview;
+// renaming it to a sibling's name ("Sofa") is refused with an alert.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -86,7 +87,7 @@ std::vector<Placed> savedFurniture(const std::string& path) {
 
 // The frames and names of the grab: the plan and the objects tab's visible cells.
 struct Frames {
-    QRect plan;
+    QRect plan, grid;
     std::map<int, QRect> cells;
     std::map<int, std::string> names;
     // The first cell whose object's name holds the word.
@@ -105,6 +106,7 @@ Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const s
     EXPECT_EQ(status, 0) << output.toStdString();
     Frames frames;
     frames.plan = frameOf(output, "plan");
+    frames.grid = frameOf(output, "objectgrid");
     for (const QString& line : output.split('\n')) {
         const QStringList words = line.trimmed().split(' ');
         if (words.size() == 5 && words[0].startsWith("objectcell"))
@@ -134,6 +136,22 @@ void pressKeys(const std::vector<std::string>& keys, int pauseMs = 600) {
 void pressCtrl(const char* key) {
     ASSERT_TRUE(playInWindow(kTitle, {{"Control_L", true, 30}, {key, true, 30}, {key, false, 30}, {"Control_L", false, 800}},
                              10000));
+}
+
+QImage screenIn(const XWindowFrame& frame) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
+}
+
+// Where the screen shows the colour inside the frame: the middle of its pixels' bounds, in screen
+// pixels; null when it shows none.
+QPoint middleOfColour(const XWindowFrame& frame, QRgb colour) {
+    const QImage shown = screenIn(frame);
+    QRect bounds;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == colour)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds.isEmpty() ? QPoint() : QPoint(frame.x + bounds.center().x(), frame.y + bounds.center().y());
 }
 
 // How many colours the screen shows in the frame, sampled every other pixel.
@@ -180,6 +198,9 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     const QRect chairOnScreen = frames.cells.at(chairCell).translated(window.x, window.y);
     ASSERT_TRUE(clickXPointer(from.x(), from.y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The selected cell's name lies on the selection's colour.
+    const QRgb selectedColour =
+        screenIn({chairOnScreen.center().x(), chairOnScreen.bottom() - 4, 1, 1}).pixel(0, 0);
     ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 1500));
     XWindowFrame preview;
     ASSERT_TRUE(findXWindow("3D Preview", 5000, preview)) << "no preview popover";
@@ -227,6 +248,24 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
                               {"o", true, 30}, {"o", false, 30}, {"f", true, 30}, {"f", false, 30},
                               {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 1500}},
                              10000));
+    // The new object is selected and shown: a double click on it opens its dialog, where a
+    // sibling's name is refused with the alert.
+    const QRect grid = frames.grid.translated(window.x, window.y);
+    const QPoint mySofa = middleOfColour({grid.x(), grid.y(), grid.width(), grid.height()}, selectedColour);
+    ASSERT_FALSE(mySofa.isNull()) << "no selected cell";
+    ASSERT_TRUE(doubleClickXPointer(mySofa.x(), mySofa.y()));
+    ASSERT_TRUE(findXWindow("Library Object", 10000, dialog)) << "no dialog for My Sofa";
+    ASSERT_TRUE(playInWindow("Library Object",
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 100},
+                              {"Shift_L", true, 30}, {"s", true, 30}, {"s", false, 30}, {"Shift_L", false, 30},
+                              {"o", true, 30}, {"o", false, 30}, {"f", true, 30}, {"f", false, 30},
+                              {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 500}},
+                             10000));
+    XWindowFrame alert;
+    EXPECT_TRUE(findXWindow("Object already exists", 10000, alert)) << "a sibling's name is refused";
+    ASSERT_TRUE(playInWindow("Object already exists", {{"Return", true, 30}, {"Return", false, 500}}, 10000));
+    ASSERT_TRUE(playInWindow("Library Object", {{"Escape", true, 30}, {"Escape", false, 800}}, 10000));
+
     // The sofa stays in the document: saved, the program quits without asking.
     saveInWindow(kTitle, path);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
@@ -234,8 +273,9 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
     // The user's library holds the new object's document, named "My Sofa", and its 256-point preview.
     std::string added;
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        // An object's document is named after its identifier; the category tree beside it names it too.
         if (entry.path().extension() == ".xml" && entry.path().parent_path().filename() == "Items" &&
-            contentsOf(entry.path().string()).find("My Sofa") != std::string::npos)
+            entry.path().stem().string().front() == '{' && contentsOf(entry.path().string()).find("My Sofa") != std::string::npos)
             added = entry.path().stem().string();
     ASSERT_FALSE(added.empty()) << "no object named My Sofa in the user's library";
     std::string previewPath;
@@ -243,7 +283,7 @@ TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaF
         if (entry.path().stem() == added && entry.path().extension() == ".png")
             previewPath = entry.path().string();
     const QImage preview256(QString::fromStdString(previewPath));
-    ASSERT_FALSE(preview256.isNull()) << previewPath;
+    ASSERT_FALSE(preview256.isNull()) << previewPath << " of " << added;
     EXPECT_EQ(std::max(preview256.width(), preview256.height()), 256);
 }
 
