@@ -692,7 +692,8 @@ bool CLibraryOrganizer::getCategoryObjects(const std::string& path, std::vector<
 
 bool CLibraryOrganizer::getItemIndex(const std::string& guid, const std::string& fullName, int& index) const {
     const auto at = m_objects.find(guid);
-    if (at == m_objects.end() || !at->second->m_loaded || !at->second->isContainFullName(fullName))
+    // A record not read yet knows no names: the category tree alone places it.
+    if (at == m_objects.end() || (at->second->m_loaded && !at->second->isContainFullName(fullName)))
         return false;
     return CBaseOrganizer::getItemIndex(guid, fullName, index);
 }

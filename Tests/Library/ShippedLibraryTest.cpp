@@ -64,6 +64,12 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
         CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
         ASSERT_NE(library, nullptr);
         if (start == 0) {
+            // A record not read yet is found where the tree places it, so the grid can select it.
+            const auto unread = library->getObjectByIdInternal(rows.back().guid, false);
+            ASSERT_TRUE(unread && !unread->m_loaded);
+            int unreadIndex = -1;
+            EXPECT_TRUE(library->getItemIndex(rows.back().guid, rows.back().category + "/" + rows.back().name, unreadIndex));
+            EXPECT_FALSE(library->getItemIndex(rows.back().guid, rows.back().category + "/Not There", unreadIndex));
             zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
             for (const Listed& row : rows) {
                 const auto record = library->getObjectById(row.guid);

@@ -1,6 +1,10 @@
 // The library's drags in the running program, worked with the real pointer and keyboard through the
-// X server: a shipped chair dragged from the objects tab into the plan stands at the drop point and
-// is saved, and Ctrl+Z takes it away.
+// X server, in one program process: a shipped chair dragged from the objects tab into the plan
+// stands at the drop point and is saved, and Ctrl+Z takes it away; Space on the selected cell opens
+// the 3D preview beside it, showing the chair, and the preview follows the next selected cell; a
+// shipped sofa dropped in the plan and dragged from there (Alt held) onto the objects grid opens the
+// object dialog, and "My Sofa" with OK adds it to the user's library with a 256-point preview;
+// renaming it to a sibling's name ("Sofa") is refused with an alert.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -38,7 +42,8 @@ std::string writeEmptyPlan(const TemporaryFolder& folder, const TemporaryFolder&
     const fs::path settings = home.path() / "config" / "Quillo" / "Preferences.plist";
     fs::create_directories(settings.parent_path());
     std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                               "<key>APLibraryTab</key><integer>0</integer></dict></plist>\n";
+                               "<key>APLibraryTab</key><integer>0</integer><key>APBuildingElementCategory</key>"
+                               "<string>Furnishing/Living Room</string></dict></plist>\n";
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
     CInterfaceSettings shown = project.getInterfaceSettings();
@@ -82,7 +87,7 @@ std::vector<Placed> savedFurniture(const std::string& path) {
 
 // The frames and names of the grab: the plan and the objects tab's visible cells.
 struct Frames {
-    QRect plan;
+    QRect plan, grid;
     std::map<int, QRect> cells;
     std::map<int, std::string> names;
     // The first cell whose object's name holds the word.
@@ -101,6 +106,7 @@ Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const s
     EXPECT_EQ(status, 0) << output.toStdString();
     Frames frames;
     frames.plan = frameOf(output, "plan");
+    frames.grid = frameOf(output, "objectgrid");
     for (const QString& line : output.split('\n')) {
         const QStringList words = line.trimmed().split(' ');
         if (words.size() == 5 && words[0].startsWith("objectcell"))
@@ -132,6 +138,22 @@ void pressCtrl(const char* key) {
                              10000));
 }
 
+QImage screenIn(const XWindowFrame& frame) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
+}
+
+// Where the screen shows the colour inside the frame: the middle of its pixels' bounds, in screen
+// pixels; null when it shows none.
+QPoint middleOfColour(const XWindowFrame& frame, QRgb colour) {
+    const QImage shown = screenIn(frame);
+    QRect bounds;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == colour)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds.isEmpty() ? QPoint() : QPoint(frame.x + bounds.center().x(), frame.y + bounds.center().y());
+}
+
 // How many colours the screen shows in the frame, sampled every other pixel.
 int coloursIn(const XWindowFrame& frame) {
     const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
@@ -142,7 +164,7 @@ int coloursIn(const XWindowFrame& frame) {
     return int(colours.size());
 }
 
-TEST(QuilloLibraryDrags, aShippedChairDraggedIntoThePlanStandsAtTheDropPointAndCtrlZTakesItAway) {
+TEST(QuilloLibraryDrags, aChairDroppedInThePlanThePreviewBesideItsCellsAndASofaFromThePlanAddedAsMySofa) {
     TemporaryFolder folder, home;
     const std::string path = writeEmptyPlan(folder, home);
     ASSERT_FALSE(path.empty());
@@ -171,7 +193,98 @@ TEST(QuilloLibraryDrags, aShippedChairDraggedIntoThePlanStandsAtTheDropPointAndC
     EXPECT_TRUE(savedFurniture(path).empty()) << "Ctrl+Z takes the chair away";
     EXPECT_EQ(coloursIn(dropArea), 1) << "and the plan shows nothing there";
 
+
+    // Space on the selected chair's cell: the preview beside the cell, showing the chair.
+    const QRect chairOnScreen = frames.cells.at(chairCell).translated(window.x, window.y);
+    ASSERT_TRUE(clickXPointer(from.x(), from.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The selected cell's name lies on the selection's colour.
+    const QRgb selectedColour =
+        screenIn({chairOnScreen.center().x(), chairOnScreen.bottom() - 4, 1, 1}).pixel(0, 0);
+    ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 1500));
+    XWindowFrame preview;
+    ASSERT_TRUE(findXWindow("3D Preview", 5000, preview)) << "no preview popover";
+    EXPECT_TRUE(preview.x > chairOnScreen.right() || preview.x + preview.width <= chairOnScreen.left());
+    EXPECT_TRUE(preview.y <= chairOnScreen.center().y() && chairOnScreen.center().y() <= preview.y + preview.height);
+    // The picture above the buttons: the chair's shades on the light ground, not one colour.
+    const XWindowFrame picture{preview.x + 10, preview.y + 10, preview.width - 20, preview.height - 60};
+    EXPECT_GT(coloursIn(picture), 8) << "a rendered chair";
+    // The next selected cell, a row further down, takes the preview with it.
+    const int nextCell = frames.cellNamed("Oak");
+    ASSERT_GE(nextCell, 0);
+    const QPoint next = centreOn(window, frames.cells.at(nextCell));
+    ASSERT_TRUE(clickXPointer(next.x(), next.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    XWindowFrame moved;
+    ASSERT_TRUE(findXWindow("3D Preview", 5000, moved));
+    EXPECT_GT(moved.y, preview.y) << "beside the oak chair's cell";
+    EXPECT_GT(coloursIn({moved.x + 10, moved.y + 10, moved.width - 20, moved.height - 60}), 8);
+    ASSERT_NO_FATAL_FAILURE(pressKeys({"space"}, 800));
+
+    // A shipped sofa dropped in the plan is selected there; dragged from the plan with Alt held onto
+    // the objects grid it opens the object dialog, where "My Sofa" and OK add it to the library.
+    const int sofaCell = frames.cellNamed("Sofa");
+    ASSERT_GE(sofaCell, 0);
+    const QPoint sofa = centreOn(window, frames.cells.at(sofaCell));
+    // Away from the compass, which stands by the plan's middle.
+    const QPoint sofaAt = to + QPoint(-200, 200);
+    ASSERT_TRUE(dragXPointer(sofa.x(), sofa.y(), sofaAt.x(), sofaAt.y(), 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const QPoint onGrid = centreOn(window, frames.cells.begin()->second);
+    ASSERT_TRUE(playInWindow(kTitle, {{"Alt_L", true, 200}}, 10000));
+    ASSERT_TRUE(pressXPointer(sofaAt.x(), sofaAt.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(moveXPointer(sofaAt.x(), sofaAt.y(), onGrid.x(), onGrid.y(), 40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(releaseXPointer());
+    ASSERT_TRUE(playInWindow(kTitle, {{"Alt_L", false, 200}}, 10000));
+    XWindowFrame dialog;
+    ASSERT_TRUE(findXWindow("Library Object", 10000, dialog)) << "no object dialog";
+    ASSERT_TRUE(playInWindow("Library Object",
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 100},
+                              {"Shift_L", true, 30}, {"m", true, 30}, {"m", false, 30}, {"Shift_L", false, 30},
+                              {"y", true, 30}, {"y", false, 30}, {"space", true, 30}, {"space", false, 30},
+                              {"Shift_L", true, 30}, {"s", true, 30}, {"s", false, 30}, {"Shift_L", false, 30},
+                              {"o", true, 30}, {"o", false, 30}, {"f", true, 30}, {"f", false, 30},
+                              {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 1500}},
+                             10000));
+    // The new object is selected and shown: a double click on it opens its dialog, where a
+    // sibling's name is refused with the alert.
+    const QRect grid = frames.grid.translated(window.x, window.y);
+    const QPoint mySofa = middleOfColour({grid.x(), grid.y(), grid.width(), grid.height()}, selectedColour);
+    ASSERT_FALSE(mySofa.isNull()) << "no selected cell";
+    ASSERT_TRUE(doubleClickXPointer(mySofa.x(), mySofa.y()));
+    ASSERT_TRUE(findXWindow("Library Object", 10000, dialog)) << "no dialog for My Sofa";
+    ASSERT_TRUE(playInWindow("Library Object",
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 100},
+                              {"Shift_L", true, 30}, {"s", true, 30}, {"s", false, 30}, {"Shift_L", false, 30},
+                              {"o", true, 30}, {"o", false, 30}, {"f", true, 30}, {"f", false, 30},
+                              {"a", true, 30}, {"a", false, 30}, {"Return", true, 30}, {"Return", false, 500}},
+                             10000));
+    XWindowFrame alert;
+    EXPECT_TRUE(findXWindow("Object already exists", 10000, alert)) << "a sibling's name is refused";
+    ASSERT_TRUE(playInWindow("Object already exists", {{"Return", true, 30}, {"Return", false, 500}}, 10000));
+    ASSERT_TRUE(playInWindow("Library Object", {{"Escape", true, 30}, {"Escape", false, 800}}, 10000));
+
+    // The sofa stays in the document: saved, the program quits without asking.
+    saveInWindow(kTitle, path);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+
+    // The user's library holds the new object's document, named "My Sofa", and its 256-point preview.
+    std::string added;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        // An object's document is named after its identifier; the category tree beside it names it too.
+        if (entry.path().extension() == ".xml" && entry.path().parent_path().filename() == "Items" &&
+            entry.path().stem().string().front() == '{' && contentsOf(entry.path().string()).find("My Sofa") != std::string::npos)
+            added = entry.path().stem().string();
+    ASSERT_FALSE(added.empty()) << "no object named My Sofa in the user's library";
+    std::string previewPath;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        if (entry.path().stem() == added && entry.path().extension() == ".png")
+            previewPath = entry.path().string();
+    const QImage preview256(QString::fromStdString(previewPath));
+    ASSERT_FALSE(preview256.isNull()) << previewPath << " of " << added;
+    EXPECT_EQ(std::max(preview256.width(), preview256.height()), 256);
 }
 
 } // namespace
