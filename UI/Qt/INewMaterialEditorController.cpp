@@ -70,6 +70,7 @@ INewMaterialEditorController::INewMaterialEditorController(const std::string& ca
     m_okBtn = buttons->addButton(QDialogButtonBox::Ok);
     m_okBtn->setObjectName("okButton");
     m_detailsBtn->setObjectName("detailsButton");
+    cancel->setObjectName("cancelButton");
     QObject::connect(m_okBtn, &QPushButton::clicked, this, [this] { okClick(); });
     QObject::connect(m_detailsBtn, &QPushButton::clicked, this, [this] { detailsClick(); });
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });

@@ -14,6 +14,7 @@
 #include "UI/Qt/I3DController.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
+#include "UI/Qt/IDialogFramePrinter.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IInspectorSubview.h"
 #include "UI/Qt/ILightsOutlineModel.h"
@@ -318,6 +319,9 @@ int quilloMain(int argc, char** argv) {
     // A switch for tests, left out of the help: run the start-up, open what was named, then quit,
     // printing alerts instead of waiting for an answer.
     bool quitAfterStart = false;
+    // For tests that drive the program: where the controls of each dialog and menu lie is
+    // printed as they show.
+    bool printDialogs = false;
     // A second one, with it: the front window is drawn and grabbed into the file that follows,
     // and where its views lie is printed.
     std::string grabPath;
@@ -325,6 +329,8 @@ int quilloMain(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
             quitAfterStart = true;
+        if (std::strcmp(argv[i], "--print-dialogs") == 0)
+            printDialogs = true;
         if (std::strcmp(argv[i], "--grab-after-start") == 0 && i + 1 < argc)
             grabPath = argv[i + 1];
     }
@@ -338,10 +344,13 @@ int quilloMain(int argc, char** argv) {
         for (qsizetype i = 1; i < arguments.size(); ++i) {
             if (arguments[i] == "--grab-after-start")
                 ++i;
-            else if (arguments[i] != "--quit-after-start")
+            else if (arguments[i] != "--quit-after-start" && arguments[i] != "--print-dialogs")
                 files.push_back(arguments[i].toStdString());
         }
         zelkcore::CXToolkitServicesQt services;
+        IDialogFramePrinter printer;
+        if (printDialogs)
+            application.installEventFilter(&printer);
         CXAlertPresenterQt presenter;
         zelkcore::CXAlertPresenter::install(&presenter);
         if (quitAfterStart) {

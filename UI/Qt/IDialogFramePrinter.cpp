@@ -1,0 +1,81 @@
+#include "UI/Qt/IDialogFramePrinter.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace quillo {
+
+namespace {
+
+void printRect(const QString& name, const QRect& global, const QString& tail = QString()) {
+    std::printf("%s %d %d %d %d%s\n", name.toUtf8().constData(), global.x(), global.y(), global.width(),
+                global.height(), tail.isEmpty() ? "" : (" " + tail).toUtf8().constData());
+}
+
+QRect globalRect(const QWidget* widget, const QRect& local) {
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+} // namespace
+
+void IDialogFramePrinter::printDialog(QWidget* dialog) {
+    const QString prefix = dialog->objectName().isEmpty() ? QString("dialog") : dialog->objectName();
+    printRect(prefix, globalRect(dialog, dialog->rect()));
+    int unnamedFields = 0;
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        const auto* field = qobject_cast<QLineEdit*>(child);
+        const bool named = !child->objectName().isEmpty() && !child->objectName().startsWith("qt_");
+        if (!child->isVisible() || (!named && !field))
+            continue;
+        const QString name =
+            prefix + "/" + (named ? child->objectName() : "lineedit" + QString::number(unnamedFields++));
+        printRect(name, globalRect(child, child->rect()), field ? "text=" + field->text() : QString());
+        if (const auto* view = qobject_cast<QAbstractItemView*>(child); view && view->model())
+            for (int row = 0; row < std::min(view->model()->rowCount(), 3); ++row)
+                printRect(name + "/cell" + QString::number(row),
+                          globalRect(view->viewport(), view->visualRect(view->model()->index(row, 0))));
+    }
+    std::fflush(stdout);
+}
+
+void IDialogFramePrinter::printMenu(QWidget* widget) {
+    auto* menu = qobject_cast<QMenu*>(widget);
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = QString(item->text()).remove('&').replace(' ', '_');
+        printRect("menuitem " + (item->objectName().isEmpty() ? title : item->objectName()), globalRect(menu, menu->actionGeometry(item)),
+                  QString(item->isEnabled() ? "1 " : "0 ") + title);
+    }
+    std::fflush(stdout);
+}
+
+bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // Printed once the show has placed the window and laid it out.
+        if (qobject_cast<QMenu*>(widget))
+            QTimer::singleShot(0, widget, [widget] { printMenu(widget); });
+        else if (qobject_cast<QDialog*>(widget))
+            QTimer::singleShot(50, widget, [widget] { printDialog(widget); });
+        // The library's menu button, which offers the material commands, once its panel is laid out.
+        else if (widget->objectName() == "LibraryMenuButton")
+            QTimer::singleShot(500, widget, [widget] {
+                if (widget->isVisible()) {
+                    printRect("librarymenu", globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quillo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace quillo {
+
+// For tests that drive the running program through the X server: whenever a dialog or a menu
+// shows, prints where its named controls lie on the screen, one line each, so that the test can
+// point at them. A dialog prints "<dialog>/<control> x y w h", with a line edit's text after;
+// unnamed line edits print as "<dialog>/lineedit<i>", and named item views their first cells as
+// "<dialog>/<view>/cell<i>"; a menu prints
+// "menuitem <name> x y w h <enabled> <title>" per item, named by its object name or else its title
+// (blanks as "_"); the library's menu button prints as "librarymenu x y w h" when it shows.
+class IDialogFramePrinter : public QObject {
+public:
+    explicit IDialogFramePrinter(QObject* parent = nullptr) : QObject(parent) {}
+
+    static void printDialog(QWidget* dialog);
+    static void printMenu(QWidget* menu);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace quillo
