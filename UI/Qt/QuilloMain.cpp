@@ -21,6 +21,7 @@
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IMainWindowToolbar.h"
 #include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/IPGeneralController.h"
 #include "UI/Qt/IPProductController.h"
 #include "UI/Qt/IPanelComposerExtScrollView.h"
 #include "UI/Qt/IRulerView.h"
@@ -47,6 +48,7 @@
 #include <QTreeView>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +106,8 @@ void printObjectPageFields(IMainWindow* window) {
     static const Field kFields[] = {{3, "doorwidth", "OpeningWidth"},
                                     {8, "soffit", "RoofSoffitType"},
                                     {8, "fascia", "RoofFasciaHeight"},
-                                    {6, "blockpitch", "BlockPitch"}};
+                                    {6, "blockpitch", "BlockPitch"},
+                                    {11, "dimfontsize", "DimensionFontSize"}};
     for (const Field& field : kFields) {
         object->switchSubViewTo(field.tag);
         IInspectorSubview* page = object->subPage(field.tag);
@@ -194,6 +197,37 @@ void printLibraryCells(IMainWindow* window) {
     }
 }
 
+// The 2D tab's segment and, with that tab shown for the moment of printing, its hatch box, colour
+// well and pattern pop-up and the bold segment of its text effects; then the Object tab's segment, and the
+// plan's origin with the pixels a metre takes along x and along y.
+void printGeneralTab(IMainWindow* window) {
+    IInspectorController* inspector = window->getEmbeddedInspector();
+    if (!inspector || !inspector->tabSwitcher()->isVisible())
+        return;
+    const int shown = inspector->getSelectedTabIndex();
+    printSegment("generaltab", inspector->tabSwitcher(), 2, window);
+    printSegment("objecttab", inspector->tabSwitcher(), 0, window);
+    inspector->switchToGeneralTab();
+    QCoreApplication::processEvents();
+    if (auto* pane = dynamic_cast<IPGeneralController*>(inspector->pane(2))) {
+        pane->refreshControls();
+        QCoreApplication::processEvents();
+        printFrame("hatchbox", pane->findChild<QWidget*>("General2DHatch"), window);
+        printFrame("hatchpattern", pane->hatchPatternPopup(), window);
+        printFrame("hatchcolor", pane->findChild<QWidget*>("General2DHatchColor"), window);
+        printSegment("boldsegment", pane->textBIU(), 0, window);
+    }
+    inspector->selectTabByIndex(shown);
+    QCoreApplication::processEvents();
+    if (I2DView* plan = window->get2DView(); plan && plan->isVisible()) {
+        const QPoint origin = plan->mapTo(window, plan->widgetPointOf(zelkcore::CXPoint(0, 0)).toPoint());
+        const QPointF x = plan->widgetPointOf(zelkcore::CXPoint(1, 0)) - plan->widgetPointOf(zelkcore::CXPoint(0, 0));
+        const QPointF y = plan->widgetPointOf(zelkcore::CXPoint(0, 1)) - plan->widgetPointOf(zelkcore::CXPoint(0, 0));
+        std::printf("planunit %d %d %d %d\n", origin.x(), origin.y(), int(std::lround(x.x())),
+                    int(std::lround(y.y())));
+    }
+}
+
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     MyDocument* document = delegate.frontDocument();
     IMainWindow* window = document ? document->getMainWindowController() : nullptr;
@@ -242,6 +276,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);
     printLightsTab(window);
+    printGeneralTab(window);
 
     printLibraryCells(window);
 

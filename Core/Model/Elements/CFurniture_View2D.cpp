@@ -4,13 +4,17 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CDrawingInfo.h"
+#include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentItemBezierPath.h"
+#include "Core/Library/CRepresentItemVectorImage.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include <cmath>
+#include <memory>
 
 namespace zelkcore {
 
@@ -35,6 +39,37 @@ Ogre::Vector3 boxCorner(const Ogre::AxisAlignedBox& box, int corner) {
     case 6: return Ogre::Vector3(lo.x, hi.y, hi.z); // near left top
     default: return Ogre::Vector3(hi.x, hi.y, hi.z); // near right top
     }
+}
+
+// A symbol's outline in the piece's own space, as it is drawn: its file's units fitted into the
+// item's rectangle, then mirrored by the item's flip bits; null for pictures and empty outlines.
+std::shared_ptr<CXBezierPath> hatchOutlineOf(const CRepresentItem& item) {
+    std::shared_ptr<CXBezierPath> outline;
+    if (item.get2DImage())
+        return outline;
+    if (const auto* path = dynamic_cast<const CRepresentItemBezierPath*>(&item))
+        outline = path->getShape();
+    else if (const auto* vector = dynamic_cast<const CRepresentItemVectorImage*>(&item))
+        outline = vector->get2DShape();
+    if (!outline || outline->isEmpty())
+        return nullptr;
+    auto shape = std::make_shared<CXBezierPath>(*outline);
+    const CXRect bounds = item.get2DBounds();
+    const CXRect from = outline->getBounds();
+    if (dynamic_cast<const CRepresentItemVectorImage*>(&item) && bounds.size.width > 0.0f &&
+        bounds.size.height > 0.0f && from.size.width > 0.0f && from.size.height > 0.0f) {
+        const float kx = bounds.size.width / from.size.width, ky = bounds.size.height / from.size.height;
+        shape->transformUsingAffineTransform(CXAffineTransformStruct(
+            kx, 0.0f, 0.0f, ky, bounds.origin.x - from.origin.x * kx, bounds.origin.y - from.origin.y * ky));
+    }
+    const uint32_t flags = item.getFlags();
+    if (flags & (CRepresentItem::kMirrorX | CRepresentItem::kMirrorY)) {
+        const float a = (flags & CRepresentItem::kMirrorX) ? -1.0f : 1.0f;
+        const float d = (flags & CRepresentItem::kMirrorY) ? -1.0f : 1.0f;
+        const float cx = bounds.origin.x + bounds.size.width / 2.0f, cy = bounds.origin.y + bounds.size.height / 2.0f;
+        shape->transformUsingAffineTransform(CXAffineTransformStruct(a, 0.0f, 0.0f, d, cx - a * cx, cy - d * cy));
+    }
+    return shape;
 }
 
 } // namespace
@@ -82,6 +117,18 @@ bool CFurniture::drawReprItemImpl(CX2DContext* context, CView2DBaseResourcer* vi
     }
     drawRepresentItem(context, *item, transform, strokes ? &stroke : nullptr, fills ? &fill : nullptr,
                       view->getFurnitureLineWidthPt(context->getDPI()), getImage2DOpacity());
+    // The 2D tab's hatch shows inside the symbol in the plan.
+    if (view->getViewKind() == PLAN_VIEW && getCurrentOper() == EOper_None && representation->shouldHatch(0))
+        if (const std::shared_ptr<CXBezierPath> shape = hatchOutlineOf(*item)) {
+            // The hatch lies in view space, so that it does not turn with the piece.
+            context->saveGraphicsStateAndClip();
+            context->concatTransform(transform);
+            view->fillShapeWithAcadPattern(context, shape, view->get2DTransformToViewSpace(this),
+                                           info.m_hatchPattern.empty() ? CDrawingInfo::m_defaultHatchPattern
+                                                                       : info.m_hatchPattern,
+                                           getEffective2DColor(info.m_hatchColor), 0.5f);
+            context->restoreGraphicsState();
+        }
     return true;
 }
 
