@@ -1,7 +1,11 @@
 // The Lights tab of the running program, worked through the X server: "Evening", then 18:30 typed
-// into the time field, switch the project to its own time and save 18:30 on the same date, under Asia/Tokyo as under
-// UTC; the switch of a lamp's row turns its light off in the saved document, and Ctrl+Z turns it on again.
+// into the time field, switch the project to its own time, darken the 3D pane and save 18:30 on the
+// same date, under Asia/Tokyo as under UTC; the switch of a lamp's row turns its light off in the
+// saved document, and Ctrl+Z turns it on again. Under UTC the same process goes on: the lamp
+// editor opened by a double click saves a new luminosity on OK as one step and changes nothing on
+// Cancel; in the Cameras tab "+" adds "User Camera 1", renamed in place and raised, each undone.
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Products/CCameraMoviePtrCollectorVisitor.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -10,6 +14,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <QGuiApplication>
@@ -21,7 +26,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -73,6 +77,9 @@ struct SavedLights {
     int mode = -1;
     int64_t dateTime = 0;
     std::vector<bool> lampsOn;
+    std::vector<float> luminosities;
+    // The user cameras' names and heights.
+    std::vector<std::pair<std::string, float>> cameras;
 };
 
 SavedLights savedLights(const std::string& path) {
@@ -90,8 +97,14 @@ SavedLights savedLights(const std::string& path) {
          storey = building->findStoreyBelowStorey(storey))
         for (const auto& product : storey->getProducts())
             if (const CLightOwner* lights = product ? product->asLightOwner() : nullptr)
-                if (lights->getLightsCount() > 0)
+                if (lights->getLightsCount() > 0) {
                     out.lampsOn.push_back(lights->isLightVisible(0));
+                    out.luminosities.push_back(lights->getLightAt(0)->getLuminosity());
+                }
+    CCameraMoviePtrCollectorVisitor collector;
+    collector.collect(&saved);
+    for (const CUserCamera* camera : collector.m_userCameras)
+        out.cameras.emplace_back(camera->getTitleName(), camera->getPlacement().getLocation().z);
     return out;
 }
 
@@ -115,6 +128,101 @@ void click(const XWindowFrame& window, const QRect& frame, int waitMs = 700) {
     ASSERT_FALSE(frame.isEmpty());
     ASSERT_TRUE(clickXPointer(window.x + frame.center().x(), window.y + frame.center().y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+}
+
+// Keys pressed and released one after the other in the document's window.
+void typeKeys(const std::vector<std::string>& keys, int waitMs = 1000) {
+    std::vector<InputStep> steps;
+    for (const std::string& key : keys) {
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.back().waitMs = waitMs;
+    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
+}
+
+void pressUndo(bool redo = false) {
+    std::vector<InputStep> steps{{"Control_L", true, 30}};
+    if (redo)
+        steps.push_back({"Shift_L", true, 30});
+    steps.push_back({"z", true, 30});
+    steps.push_back({"z", false, 30});
+    if (redo)
+        steps.push_back({"Shift_L", false, 30});
+    steps.push_back({"Control_L", false, 1000});
+    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
+}
+
+// A double click on the lamp's row opens the lamp editor; a click beside the luminosity slider's
+// handle moves it a page; the editor ends with the button at `button`.
+void editLuminosity(const XWindowFrame& window, const QRect& row, const QRect& slider, const QRect& button) {
+    ASSERT_TRUE(doubleClickXPointer(window.x + row.center().x(), window.y + row.center().y()));
+    XWindowFrame editor;
+    ASSERT_TRUE(findXWindow("Edit Light Sources", 15000, editor)) << "the lamp editor opened";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(findXWindow("Edit Light Sources", 1000, editor));
+    ASSERT_TRUE(clickXPointer(editor.x + slider.right() - 4, editor.y + slider.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(clickXPointer(editor.x + button.center().x(), editor.y + button.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+}
+
+// The lamp editor's OK leaves one step, its Cancel none; in the Cameras tab "+" adds "User Camera
+// 1", renamed in place to "Kitchen" and raised to 1.2, each undone by Ctrl+Z.
+void lampEditorAndCameras(const XWindowFrame& window, const QString& probe, const std::string& path) {
+    const QRect row = frameOf(probe, "lamprow"), slider = frameOf(probe, "lampluminosity");
+    const QRect ok = frameOf(probe, "lampok"), cancel = frameOf(probe, "lampcancel");
+    const QRect camerasTab = frameOf(probe, "camerastab"), add = frameOf(probe, "addcamera");
+    const QRect elevation = frameOf(probe, "cameraelevation"), cameraRow = frameOf(probe, "camerarow");
+    for (const QRect& frame : {row, slider, ok, cancel, camerasTab, add, elevation, cameraRow})
+        ASSERT_FALSE(frame.isEmpty()) << probe.toStdString();
+
+    const SavedLights before = saveAndRead(path);
+    ASSERT_EQ(before.luminosities.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(editLuminosity(window, row, slider, ok));
+    const SavedLights brighter = saveAndRead(path);
+    ASSERT_EQ(brighter.luminosities.size(), 2u);
+    EXPECT_EQ((brighter.luminosities[0] != before.luminosities[0]) + (brighter.luminosities[1] != before.luminosities[1]),
+              1)
+        << "one lamp's luminosity changed";
+    ASSERT_NO_FATAL_FAILURE(pressUndo());
+    const SavedLights undone = saveAndRead(path);
+    EXPECT_EQ(undone.luminosities, before.luminosities) << "OK left one step";
+    EXPECT_EQ(undone.lampsOn, before.lampsOn);
+    const std::string unchanged = contentsOf(path);
+    ASSERT_NO_FATAL_FAILURE(editLuminosity(window, row, slider, cancel));
+    saveInWindow(kTitle, path);
+    EXPECT_TRUE(contentsOf(path) == unchanged) << "Cancel leaves the saved document byte-identical";
+
+    ASSERT_NO_FATAL_FAILURE(click(window, camerasTab));
+    ASSERT_NO_FATAL_FAILURE(click(window, add, 1000));
+    const SavedLights added = saveAndRead(path);
+    ASSERT_EQ(added.cameras.size(), 1u);
+    EXPECT_EQ(added.cameras[0].first, "User Camera 1");
+    ASSERT_TRUE(doubleClickXPointer(window.x + cameraRow.x() + cameraRow.width() / 3, window.y + cameraRow.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(playInWindow(kTitle,
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60},
+                              {"Shift_L", true, 30}, {"k", true, 30}, {"k", false, 30}, {"Shift_L", false, 30}},
+                             10000));
+    ASSERT_NO_FATAL_FAILURE(typeKeys({"i", "t", "c", "h", "e", "n", "Return"}));
+    const SavedLights renamed = saveAndRead(path);
+    ASSERT_EQ(renamed.cameras.size(), 1u);
+    EXPECT_EQ(renamed.cameras[0].first, "Kitchen");
+    ASSERT_NO_FATAL_FAILURE(pressUndo());
+    EXPECT_EQ(saveAndRead(path).cameras, added.cameras);
+
+    ASSERT_NO_FATAL_FAILURE(click(window, elevation, 300));
+    ASSERT_TRUE(playInWindow(kTitle, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    ASSERT_NO_FATAL_FAILURE(typeKeys({"1", "period", "2", "Return"}));
+    const SavedLights raised = saveAndRead(path);
+    ASSERT_EQ(raised.cameras.size(), 1u);
+    EXPECT_NEAR(raised.cameras[0].second, 1.2f, 1e-4f);
+    ASSERT_NO_FATAL_FAILURE(pressUndo());
+    EXPECT_EQ(saveAndRead(path).cameras, added.cameras);
+    ASSERT_NO_FATAL_FAILURE(pressUndo());
+    EXPECT_TRUE(saveAndRead(path).cameras.empty()) << "the camera's addition undone";
 }
 
 TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitchUndoes) {
@@ -176,9 +284,9 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
                                   {"Return", true, 30},
                                   {"Return", false, 1500}},
                                  10000));
-        // The live 3D view does not follow the time of day yet (the same brightness at 13:00 and
-        // at 18:30 in December): what it shows is printed, not checked.
-        std::printf("3D brightness at 13:00 %.1f, at 18:30 %.1f\n", day, brightness(sky));
+        // At 18:30 in December the sun is well below the horizon of the project's place.
+        const double dusk = brightness(sky);
+        EXPECT_LT(dusk, day - 10.0) << "the 3D pane darkens: " << day << " at 13:00, " << dusk << " at 18:30";
         const SavedLights timed = saveAndRead(path);
         EXPECT_EQ(timed.mode, CProject::EDM_Custom);
         EXPECT_EQ(timed.dateTime, CXDateTime::fromGregorianDate(2026, 12, 15, 18, 30, 0.0f).microseconds());
@@ -192,6 +300,8 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
         const SavedLights on = saveAndRead(path);
         EXPECT_EQ(on.lampsOn, (std::vector<bool>{true, true}));
         EXPECT_EQ(on.dateTime, timed.dateTime);
+        if (std::string(zone) == "UTC")
+            ASSERT_NO_FATAL_FAILURE(lampEditorAndCameras(window, probe, path));
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
 }

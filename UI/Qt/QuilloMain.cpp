@@ -12,6 +12,10 @@
 #include "UI/Qt/I3DView.h"
 #include "UI/Qt/IAlert.h"
 #include "UI/Qt/I3DController.h"
+#include "UI/Qt/ICamerasController.h"
+#include "UI/Qt/ICamerasOutlineModel.h"
+#include "UI/Qt/ICamerasOutlineView.h"
+#include "UI/Qt/ILampComposer.h"
 #include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/ICustomSegmentedControl.h"
 #include "UI/Qt/IDialogFramePrinter.h"
@@ -42,6 +46,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -149,6 +156,52 @@ void printSegment(const char* name, const ICustomSegmentedControl* control, int 
     std::printf("%s %d %d %d %d\n", name, origin.x(), origin.y(), to - from + 1, control->height());
 }
 
+// The lamp editor as a double click on the lamp's row opens it, and where its luminosity slider
+// and its buttons lie in its own window; closed again without a change.
+void printLampComposer(IMainWindow* window, I3DController* pane, const QModelIndex& lampRow) {
+    pane->lightsOutlineView()->selectionModel()->select(
+        lampRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    if (!window->editLights())
+        return;
+    QCoreApplication::processEvents();
+    if (ILampComposer* composer = window->openLampComposer()) {
+        composer->ensurePolished();
+        composer->adjustSize();
+        QCoreApplication::processEvents();
+        printFrame("lampluminosity", composer->findChild<QWidget*>("LampComposerLuminosity"), composer);
+        if (auto* buttons = composer->findChild<QDialogButtonBox*>("LampComposerButtons")) {
+            printFrame("lampok", buttons->button(QDialogButtonBox::Ok), composer);
+            printFrame("lampcancel", buttons->button(QDialogButtonBox::Cancel), composer);
+        }
+        composer->done(0);
+        QCoreApplication::processEvents();
+    }
+    pane->lightsOutlineView()->selectionModel()->clearSelection();
+    QCoreApplication::processEvents();
+}
+
+// The Cameras tab: its tab, the "+" button, the elevation field and the row the first user
+// camera takes under its branch once added.
+void printCamerasTab(IMainWindow* window, IInspectorController* inspector) {
+    printSegment("camerastab", inspector->tabSwitcher(), 3, window);
+    inspector->switchToCamerasTab();
+    QCoreApplication::processEvents();
+    auto* pane = dynamic_cast<ICamerasController*>(inspector->pane(3));
+    if (!pane)
+        return;
+    pane->updateControls();
+    QCoreApplication::processEvents();
+    printFrame("addcamera", pane->addPhotoCameraButton(), window);
+    printFrame("cameraelevation", pane->elevationField(), window);
+    const QModelIndex branch = pane->model()->branchIndex(ICamerasOutlineModel::kUserBranch);
+    const QRect row = pane->treeView()->visualRect(branch);
+    if (row.isValid()) {
+        const QPoint at = pane->treeView()->viewport()->mapTo(window, row.topLeft() + QPoint(0, row.height()));
+        std::printf("camerarow %d %d %d %d\n", at.x(), at.y(), row.width(), row.height());
+    }
+}
+
 // The Lights tab's controls, shown for the moment of printing: its tab, the "Evening" segment, the
 // time and date fields and the switch of the outline's first lamp row.
 void printLightsTab(IMainWindow* window) {
@@ -171,8 +224,14 @@ void printLightsTab(IMainWindow* window) {
             const QRect cell = pane->lightsOutlineView()->visualRect(lamp);
             const QPoint origin = pane->lightsOutlineView()->viewport()->mapTo(window, cell.topLeft());
             std::printf("lamptoggle %d %d %d %d\n", origin.x(), origin.y(), cell.width(), cell.height());
+            const QModelIndex title = lamp.siblingAtColumn(0);
+            const QRect titleCell = pane->lightsOutlineView()->visualRect(title);
+            const QPoint at = pane->lightsOutlineView()->viewport()->mapTo(window, titleCell.topLeft());
+            std::printf("lamprow %d %d %d %d\n", at.x(), at.y(), titleCell.width(), titleCell.height());
+            printLampComposer(window, pane, title);
         }
     }
+    printCamerasTab(window, inspector);
     inspector->selectTabByIndex(shown);
     QCoreApplication::processEvents();
 }

@@ -79,6 +79,16 @@ void UIControllerQt::updateAllFloatingPanelsPositionAndVisibility() {
         view->updateAllFloatingPanelsPositionAndVisibility();
 }
 
+// A refresh that reaches the 3D view draws it again: the time of day, the sky and the lights change
+// its picture without touching the scene graph's nodes.
+void UIControllerQt::refresh3DViews(bool resetCameraToViewContext, bool redraw) {
+    UIController::refresh3DViews(resetCameraToViewContext, redraw);
+    if (!redraw)
+        return;
+    if (CView3DResourcer* view = getView3DResourcer(); view && view->isVisible())
+        view->invalidateView();
+}
+
 void UIControllerQt::updateOverlayIcons() {
     if (IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr)
         window->updateView3DOverlayAreaIcon();

@@ -36,6 +36,7 @@ public:
     void updateGestureOverlayPanelForAction(zelkcore::E3DOverlayAreaIcon icon) override;
     void updateAllFloatingPanelsPositionAndVisibility() override;
     void updateOverlayIcons() override;
+    void refresh3DViews(bool resetCameraToViewContext, bool redraw) override;
     // The elevation pane takes its host again and is drawn anew.
     void reinitElevationViewUI(uint32_t changedFlags) override;
     // The document carries the selection out of the window's 2D view.
