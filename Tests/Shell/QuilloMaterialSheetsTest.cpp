@@ -241,7 +241,7 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAn
     ASSERT_TRUE(click(printed.rect("menuitem Wood"))) << printed.all().toStdString();
     ASSERT_TRUE(click(textureCell));
     ASSERT_TRUE(click(textureBox));
-    // The preview's first picture after a texture first loads can come without it (noted apart);
+    // The preview's first picture after a texture first loads can come without it:
     // choosing the sphere again draws the next one.
     const auto textured = [&] { return meanDifference(paintAlone, grabScreen(sphere)) > 12.0; };
     EXPECT_TRUE(QTest::qWaitFor(textured, 1500) || (click(sphereChoice) && QTest::qWaitFor(textured, 3000)))
