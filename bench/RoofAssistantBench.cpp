@@ -136,7 +136,9 @@ void BM_TemplateChosenToRepaintedPreview(benchmark::State& state) {
         state.SkipWithError("no two templates to choose");
         return;
     }
-    int n = 0;
+    // The turn goes on across the library's runs of this function: each run starting on the first
+    // template again would click the one still selected, which changes nothing and draws nothing.
+    static int n = 0;
     for (auto _ : state) {
         const int renders = env->preview->getRenderCount();
         env->click(env->dialog->templateModel()->index(rows[n++ % 2], 0));
