@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
 #include "UI/Qt/IAlert.h"
+#include "UI/Qt/IMaterialOutlineModel.h"
 #include "UI/Qt/IMaterialOutlineView.h"
 #include "UI/Qt/ISplitView.h"
 #include "UI/Qt/IStepper.h"
@@ -210,8 +211,12 @@ bool IMaterialController::setTextureTransformProperty(EPropertyKey key, float va
     CMaterialSelectionCollector* collected = collector();
     float minimum = 0, maximum = 0;
     rangeOfKey(key, minimum, maximum);
-    if (!project || !collected || collected->m_selectedItems.empty() || !std::isfinite(value) || value < minimum ||
-        value > maximum)
+    if (!project || !collected || !std::isfinite(value) || value < minimum || value > maximum)
+        return false;
+    // The rows shown selected are the ones the value is for.
+    if (m_model->rowCount() > 0)
+        saveSelectionFromOutlineView();
+    if (collected->m_selectedItems.empty())
         return false;
     bool beep = false;
     const bool changed = collected->setSelectionTextureTransformProperty(project, key, value,
