@@ -1,5 +1,6 @@
 // A shipped chair dropped from the library on the plan of a document window: from the release (the
-// drop event with the library's drag data) to the chair drawn in the plan, next to pasting the same
+// drop event with the library's drag data; the drag's entering and moving over the plan come before
+// it and are not timed) to the chair drawn in the plan, next to pasting the same
 // product document from the clipboard at the same point and drawing it. Needs an X server.
 
 #include "BenchShell.h"
@@ -128,10 +129,13 @@ void BM_ChairDroppedFromTheLibraryAndDrawn(benchmark::State& state) {
     const size_t before = env.products();
     size_t made = 0;
     for (auto _ : state) {
+        // The drag reaching the plan comes before the release, outside the timing.
+        state.PauseTiming();
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, env.mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(plan, &enter);
         QDragMoveEvent move(at.toPoint(), Qt::CopyAction, env.mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(plan, &move);
+        state.ResumeTiming();
         QDropEvent drop(at, Qt::CopyAction, env.mime.get(), Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(plan, &drop);
         env.waitForMore(before);
