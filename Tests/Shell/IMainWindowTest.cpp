@@ -245,6 +245,14 @@ TEST_F(WindowTest, theLibraryGivesWayAndCollapsesBelow130) {
     outer.resize(200 + 270 + 380 - 80, 700);
     EXPECT_FALSE(window->isEmbededLibraryVisible());
     EXPECT_EQ(window->mainContentView()->geometry(), QRect(0, 0, 500, 700));
+    EXPECT_TRUE(window->getProject()->getInterfaceSettings().m_libraryVisible) << "folded for want of room only";
+    // With the room back, the library the window is to show comes back at its width.
+    outer.resize(200 + 270 + 380 + 100, 700);
+    EXPECT_TRUE(window->isEmbededLibraryVisible());
+    EXPECT_EQ(window->getEmbeddedLibraryView()->geometry(), QRect(0, 0, 200, 700));
+    EXPECT_EQ(window->mainContentView()->geometry(), QRect(200, 0, 480, 700));
+    outer.resize(200 + 270 + 380 - 80, 700);
+    EXPECT_FALSE(window->isEmbededLibraryVisible());
     window->setInspectorVisible(false);
     EXPECT_FALSE(window->isEmbededInspectorVisible());
     EXPECT_FALSE(window->getProject()->getInterfaceSettings().m_inspectorVisible);

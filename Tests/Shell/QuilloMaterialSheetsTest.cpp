@@ -172,8 +172,8 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAn
     XWindowFrame front, back;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("firstsheets", back));
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("secondsheets", front));
-    // The windows open with their library panes folded away: View ▸ Hide Library, then Show
-    // Library, unfolds each.
+    // View ▸ Show Library (after Hide Library, where the pane shows already) makes sure each
+    // window's library pane shows and prints its menu button.
     QRect libraryMenu;
     for (const char* title : {"firstsheets", "secondsheets"}) {
         XWindowFrame window;

@@ -408,12 +408,25 @@ bool IMainWindow::layoutOuterSplit(ISplitView& view) {
     if (W == 0 || !m_libController)
         return true;
     QWidget* library = m_libController->view();
-    const bool libraryShown = isEmbededLibraryVisible(), inspectorShown = isEmbededInspectorVisible();
+    bool libraryShown = isEmbededLibraryVisible();
+    const bool inspectorShown = isEmbededInspectorVisible();
     int l = library->width();
     const int wi = m_inspectorParentView->width();
+    const int required = (is2DViewVisible() ? int(k2DPaneMinWidth) : 0) + (is3DViewVisible() ? int(k3DPaneMinWidth) : 0);
+    // A library folded below for want of room, while the window is still to show it, comes back
+    // once the room is there again: a new window is laid out at a passing small size first, and
+    // the library would otherwise stay folded though the View menu offers to hide it.
+    if (!libraryShown && !m_inViewingMode && libraryAttached() && libraryVisible()) {
+        const int wanted = int(std::max(m_preferredLibWidth, kLibraryMinWidth));
+        if (W - wanted - (inspectorShown ? wi : 0) >= required) {
+            view.setSubviewIsCollapsed(library, false);
+            library->move(0, 0);
+            libraryShown = true;
+            l = wanted;
+        }
+    }
     int contentX = libraryShown ? l : 0;
     int contentW = W - (libraryShown ? l : 0) - (inspectorShown ? wi : 0);
-    const int required = (is2DViewVisible() ? int(k2DPaneMinWidth) : 0) + (is3DViewVisible() ? int(k3DPaneMinWidth) : 0);
     // Only a library that is shown has width to give.
     if (contentW < required && libraryShown) {
         const int given = l - (required - contentW);
