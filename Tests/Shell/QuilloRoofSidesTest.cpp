@@ -43,6 +43,9 @@ std::string writeHippedRoof(const TemporaryFolder& folder, bool withSides) {
     CProject project(nullptr);
     CInterfaceSettings settings = project.getInterfaceSettings();
     settings.m_viewsMode = 3;
+    // No library beside the plan: the plan is wide enough for the roof at a zoom where its
+    // outline, fill and hatch lie pixels apart.
+    settings.m_libraryVisible = false;
     project.setInterfaceSettings(settings);
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
     Rectangle outline;
