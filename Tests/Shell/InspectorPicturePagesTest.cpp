@@ -3,6 +3,7 @@
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Tests/Shell/ObjectPagesFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -200,7 +202,11 @@ TEST_F(InspectorPicturePages, aGluedThreeDPictureEnablesItsSixSides) {
 // On the 3D picture page a dropped picture file becomes the picture's texture in one step; the
 // well's own picture dragged back, a picture without a file and a damaged file change nothing.
 TEST_F(InspectorPicturePages, theThreeDPicturesWellTakesDroppedPictureFilesOnly) {
-    CObjPointer<CSprite> sprite = CSprite::create(m_storey, m_red, "Picture", 1.0f);
+    // The picture among the user's textures, where a 3D picture finds its file.
+    const std::string texture0 = CResourceLocator::constructUserPath(CResourceLocator::Textures, "pagesRed.png");
+    std::filesystem::create_directories(std::filesystem::path(texture0).parent_path());
+    std::filesystem::copy_file(m_red, texture0, std::filesystem::copy_options::overwrite_existing);
+    CObjPointer<CSprite> sprite = CSprite::create(m_storey, "pagesRed.png", "Picture", 1.0f);
     ASSERT_TRUE(sprite);
     m_storey->addProduct(sprite.get());
     select({sprite.get()});
@@ -232,6 +238,7 @@ TEST_F(InspectorPicturePages, theThreeDPicturesWellTakesDroppedPictureFilesOnly)
     std::unique_ptr<QMimeData> blue(fileData(m_blue));
     expectOneStep([&] { EXPECT_TRUE(drop(well, blue.get())); },
                   [&] { EXPECT_NE(sprite->getMaterialTextureName(), texture) << "the new picture"; });
+    std::filesystem::remove(texture0);
 }
 
 // A dimension's font size of 9.5 is saved as 10; locked, every control is disabled and the size

@@ -169,9 +169,10 @@ void IP3DImageController::setImageAction() {
         image = m_userImageView->detachUserImage();
     } else {
         path = getImagePathFromUser(this);
-        if (path.isEmpty())
-            return;
     }
+    // A picture that came without a file has nothing to import, as on the plan picture's page.
+    if (path.isEmpty())
+        return;
     CProject* project = inspectingProject();
     const CObjPointer<CSprite> sprite = selectedSprite(project);
     if (!sprite)
