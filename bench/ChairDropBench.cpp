@@ -3,7 +3,7 @@
 // it and are not timed) to the chair drawn in the plan, next to pasting the same
 // product document from the clipboard at the same point and drawing it. Needs an X server.
 
-#include "BenchShell.h"
+#include "BenchWindow.h"
 #include "Core/Commands/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXClipboard.h"
@@ -38,15 +38,9 @@ namespace {
 
 using namespace zelkcore;
 
-struct ChairDropEnvironment : quillobench::BenchShell {
-    ChairDropEnvironment() : BenchShell("quillo-chair-drop-bench", "ChairDropBench", "xcb") {
-        started = quillo::IAppDelegate::globals().init(false);
-        if (!started)
-            return;
-        app.emplace();
-        document = app->newDocument();
-        window = document ? document->getMainWindowController() : nullptr;
-        started = window && window->getEmbeddedLibraryController();
+struct ChairDropEnvironment : quillobench::BenchWindow {
+    ChairDropEnvironment() : BenchWindow("quillo-chair-drop-bench", "ChairDropBench") {
+        started = started && window->getEmbeddedLibraryController();
         if (!started)
             return;
         window->resize(1400, 900);
@@ -61,8 +55,6 @@ struct ChairDropEnvironment : quillobench::BenchShell {
     }
     ~ChairDropEnvironment() {
         mime.reset();
-        app.reset();
-        quillo::IAppDelegate::globals().destroy();
     }
 
     // The library's drag data of the first shipped object named like a chair.
@@ -105,12 +97,8 @@ struct ChairDropEnvironment : quillobench::BenchShell {
             QCoreApplication::processEvents();
     }
 
-    std::optional<quillo::IAppDelegate> app;
-    quillo::MyDocument* document = nullptr;
-    quillo::IMainWindow* window = nullptr;
     std::unique_ptr<QMimeData> mime;
     std::string chair;
-    bool started = false;
 };
 
 ChairDropEnvironment& environment() {

@@ -3,7 +3,7 @@
 // the core showing the same host and drawing it into a bitmap of the pane's size alone. Needs an
 // X server.
 
-#include "BenchShell.h"
+#include "BenchWindow.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
@@ -35,15 +35,8 @@ using namespace zelkcore;
 
 constexpr int kPanels = 50;
 
-struct ElevationPaneEnvironment : quillobench::BenchShell {
-    ElevationPaneEnvironment() : BenchShell("quillo-elevation-pane-bench", "ElevationPaneBench", "xcb") {
-        started = quillo::IAppDelegate::globals().init(false);
-        if (!started)
-            return;
-        app.emplace();
-        document = app->newDocument();
-        window = document ? document->getMainWindowController() : nullptr;
-        started = window != nullptr;
+struct ElevationPaneEnvironment : quillobench::BenchWindow {
+    ElevationPaneEnvironment() : BenchWindow("quillo-elevation-pane-bench", "ElevationPaneBench") {
         if (!started)
             return;
         window->resize(1400, 900);
@@ -66,8 +59,6 @@ struct ElevationPaneEnvironment : quillobench::BenchShell {
     }
     ~ElevationPaneEnvironment() {
         hosts[0] = hosts[1] = CObjPointer<CWall>();
-        app.reset();
-        quillo::IAppDelegate::globals().destroy();
     }
     // A 30 m wall along x at `y`, with 50 openings of 0.4 x 1.2 m, 0.6 m apart.
     CObjPointer<CWall> wall(float y) {
@@ -95,15 +86,11 @@ struct ElevationPaneEnvironment : quillobench::BenchShell {
         view->setZoomToFit(1);
     }
 
-    std::optional<quillo::IAppDelegate> app;
-    quillo::MyDocument* document = nullptr;
-    quillo::IMainWindow* window = nullptr;
     CProject* project = nullptr;
     CBuildingStorey* storey = nullptr;
     CObjPointer<CWall> hosts[2];
     CView2DPanelHostResourcer* view = nullptr;
     QWidget* pane = nullptr;
-    bool started = false;
 };
 
 ElevationPaneEnvironment& environment() {

@@ -3,7 +3,7 @@
 // to every tool button's new state, with the whole toolbar repainted and with the repaint the
 // change itself asks for. Needs an X server.
 
-#include "BenchShell.h"
+#include "BenchWindow.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
@@ -23,15 +23,9 @@ namespace {
 
 using namespace zelkcore;
 
-struct ToolChoiceEnvironment : quillobench::BenchShell {
-    ToolChoiceEnvironment() : BenchShell("quillo-tool-choice-bench", "ToolChoiceBench", "xcb") {
-        started = quillo::IAppDelegate::globals().init(false);
-        if (!started)
-            return;
-        app.emplace();
-        document = app->newDocument();
-        window = document ? document->getMainWindowController() : nullptr;
-        started = window && window->toolbar();
+struct ToolChoiceEnvironment : quillobench::BenchWindow {
+    ToolChoiceEnvironment() : BenchWindow("quillo-tool-choice-bench", "ToolChoiceBench") {
+        started = started && window->toolbar();
         if (!started)
             return;
         window->resize(1900, 900);
@@ -46,15 +40,7 @@ struct ToolChoiceEnvironment : quillobench::BenchShell {
         QCoreApplication::processEvents();
         items = int(window->toolbar()->items().size());
     }
-    ~ToolChoiceEnvironment() {
-        app.reset();
-        quillo::IAppDelegate::globals().destroy();
-    }
-    std::optional<quillo::IAppDelegate> app;
-    quillo::MyDocument* document = nullptr;
-    quillo::IMainWindow* window = nullptr;
     int items = 0;
-    bool started = false;
 };
 
 ToolChoiceEnvironment& environment() {

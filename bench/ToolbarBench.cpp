@@ -2,7 +2,7 @@
 // other item, next to removing and inserting the same toolbar actions alone; and one validation
 // pass of every shown item after a selection change. Needs an X server.
 
-#include "BenchShell.h"
+#include "BenchWindow.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
@@ -23,15 +23,9 @@ namespace {
 
 using namespace zelkcore;
 
-struct ToolbarEnvironment : quillobench::BenchShell {
-    ToolbarEnvironment() : BenchShell("quillo-toolbar-bench", "ToolbarBench", "xcb") {
-        started = quillo::IAppDelegate::globals().init(false);
-        if (!started)
-            return;
-        app.emplace();
-        document = app->newDocument();
-        window = document ? document->getMainWindowController() : nullptr;
-        started = window && window->toolbar();
+struct ToolbarEnvironment : quillobench::BenchWindow {
+    ToolbarEnvironment() : BenchWindow("quillo-toolbar-bench", "ToolbarBench") {
+        started = started && window->toolbar();
         if (!started)
             return;
         window->resize(1600, 900);
@@ -46,19 +40,11 @@ struct ToolbarEnvironment : quillobench::BenchShell {
         app->replaceSharedToolbarDictionaryFromToolbar(window->toolbar());
         QCoreApplication::processEvents();
     }
-    ~ToolbarEnvironment() {
-        app.reset();
-        quillo::IAppDelegate::globals().destroy();
-    }
     void setMode(int mode) {
         CInterfaceSettings settings = document->getProject()->getInterfaceSettings();
         settings.m_viewsMode = mode;
         document->getProject()->setInterfaceSettings(settings);
     }
-    std::optional<quillo::IAppDelegate> app;
-    quillo::MyDocument* document = nullptr;
-    quillo::IMainWindow* window = nullptr;
-    bool started = false;
 };
 
 ToolbarEnvironment& environment() {
