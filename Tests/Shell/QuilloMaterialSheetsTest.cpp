@@ -2,8 +2,8 @@
 // open: New Material proposes "NewMaterial1"; a glossy paint with a wood texture previews unlike
 // the paint alone; OK adds it. Edit Material makes it red with a tile of 0.5 m, its aspect kept;
 // the user's script holds both, the panel's Undo brings the former script back and Redo the new.
-// A picture imported into a new texture category lands in the user's folder of that category, and
-// while a sheet is open the other window's material commands are disabled.
+// A picture dragged from another program into a new texture category lands in the user's folder of
+// that category, and while a sheet is open the other window's material commands are disabled.
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -151,7 +151,7 @@ std::vector<double> valuesOf(const std::string& script, const std::string& keywo
     return values;
 }
 
-TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAnImportedPictureItsFolder) {
+TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndADroppedPictureItsFolder) {
     TemporaryFolder folder, home;
     const std::string first = writeWalls(folder, "firstsheets.qlzd");
     const std::string second = writeWalls(folder, "secondsheets.qlzd");
@@ -316,9 +316,8 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAn
     EXPECT_TRUE(QTest::qWaitFor([&] { return userScriptNaming(home, "NewMaterial1") == edited; }, 10000))
         << "Redo did not bring the edit back";
 
-    // A picture brought into a new texture category of a new sheet through the catalog's import
-    // tile and its open panel. (A drag from another client of the display did not arrive in the
-    // sheet here, so the picture comes through the catalog's own entry for files.)
+    // A picture dragged from another program onto the texture catalog of a new sheet, in a new
+    // texture category.
     const fs::path pictures = fs::path("/tmp") / ("qtex" + std::to_string(getpid()));
     fs::remove_all(pictures);
     fs::create_directories(pictures);
@@ -339,9 +338,36 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAn
     ASSERT_TRUE(click(printed.rect("menuitem addTexCategoryWithDialog")));
     ASSERT_FALSE(printed.rect("LibraryCategoryManager/categoryName").isEmpty());
     ASSERT_TRUE(playInWindow("New Category", retype("drops", "Return"), 5000));
-    // The new category is empty: its first tile is the import tile.
-    ASSERT_TRUE(click(firstTile));
-    ASSERT_TRUE(playInWindow("Import Texture", retype(picture, "Return"), 10000)) << "no open panel";
+    // The peer's window stands in a lower corner away from the catalog, above the sheet.
+    const QPoint source(firstTile.center().x() > 640 ? 40 : 1240, 980);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QUILLO_DRAG_PEER, {QString::number(source.x() - 24), QString::number(source.y() - 24),
+                                  QString::fromStdString(picture)});
+    QString peerSaid;
+    // Waits for the peer to print `word`.
+    const auto peerSays = [&](const char* word) {
+        return QTest::qWaitFor(
+            [&] {
+                peerSaid += QString::fromUtf8(peer.readAll());
+                return peerSaid.contains(word);
+            },
+            10000);
+    };
+    XWindowFrame shown;
+    ASSERT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peerSaid.toStdString();
+    ASSERT_TRUE(pressXPointer(source.x(), source.y()));
+    // Steps a hand's pace apart, so that the peer's drag sees the pointer cross the display.
+    const QPoint target = firstTile.center();
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(40);
+        const QPoint from = source + (target - source) * (i - 1) / steps, to = source + (target - source) * i / steps;
+        ASSERT_TRUE(moveXPointer(from.x(), from.y(), to.x(), to.y(), 1));
+    }
+    QTest::qWait(40);
+    ASSERT_TRUE(releaseXPointer());
+    EXPECT_TRUE(peerSays("dropped")) << peerSaid.toStdString();
     const QRegularExpression landed(R"(/Materials/textures/([^/]+)/woodgrai_\{[0-9a-f-]{36}\}\.png$)");
     std::string category;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -357,6 +383,8 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAn
         10000))
         << "the dropped picture did not land in a user texture category";
     EXPECT_EQ(category, "drops") << "the shown category";
+    peer.closeWriteChannel();
+    EXPECT_TRUE(peer.waitForFinished(5000)) << peerSaid.toStdString();
     fs::remove_all(pictures);
 
     // The other window, while this sheet is open.
