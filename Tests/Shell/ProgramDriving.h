@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,11 +30,13 @@ inline std::string contentsOf(const std::string& path) {
     return text.str();
 }
 
-// Starts the program on the document in its own home.
-inline void startProgram(QProcess& process, const TemporaryFolder& home, const std::string& path) {
+// Starts the program on the document in its own home, with the options given before it.
+inline void startProgram(QProcess& process, const TemporaryFolder& home, const std::string& path,
+                         QStringList options = {}) {
     process.setProcessEnvironment(programEnvironment(home));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QUILLO_EXECUTABLE, {QString::fromStdString(path)});
+    options.push_back(QString::fromStdString(path));
+    process.start(QUILLO_EXECUTABLE, options);
     ASSERT_TRUE(process.waitForStarted(30000));
 }
 
@@ -88,5 +92,48 @@ inline void saveAndQuit(QProcess& process, const char* title, const std::string&
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, title));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
 }
+
+// What the program started with "--print-dialogs" prints as its dialogs and menus show, read as it comes.
+class Printed {
+public:
+    explicit Printed(QProcess& process) : m_process(process) {}
+    // Forgets what was printed so far: the next look-ups see only what comes after.
+    void mark() {
+        poll();
+        m_from = m_text.size();
+    }
+    // The latest line since the mark that starts with `name` and a space, waiting up to `ms`.
+    QStringList waitFor(const QString& name, int ms = 20000) {
+        QStringList found;
+        QTest::qWaitFor(
+            [&] {
+                poll();
+                const QStringList lines = m_text.mid(m_from).split('\n');
+                for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+                    if (line->startsWith(name + " ")) {
+                        found = line->mid(name.size() + 1).split(' ');
+                        return true;
+                    }
+                return false;
+            },
+            ms);
+        return found;
+    }
+    QRect rect(const QString& name, int ms = 20000) {
+        const QStringList words = waitFor(name, ms);
+        return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())
+                                 : QRect();
+    }
+    QString all() {
+        poll();
+        return m_text;
+    }
+
+private:
+    void poll() { m_text += QString::fromUtf8(m_process.readAll()); }
+    QProcess& m_process;
+    QString m_text;
+    qsizetype m_from = 0;
+};
 
 } // namespace quillotest

@@ -46,49 +46,6 @@ std::string writeWalls(const TemporaryFolder& folder, const char* name) {
     return path;
 }
 
-// What the program prints as its dialogs and menus show, read as it comes.
-class Printed {
-public:
-    explicit Printed(QProcess& process) : m_process(process) {}
-    // Forgets what was printed so far: the next look-ups see only what comes after.
-    void mark() {
-        poll();
-        m_from = m_text.size();
-    }
-    // The latest line since the mark that starts with `name` and a space, waiting up to `ms`.
-    QStringList waitFor(const QString& name, int ms = 20000) {
-        QStringList found;
-        QTest::qWaitFor(
-            [&] {
-                poll();
-                const QStringList lines = m_text.mid(m_from).split('\n');
-                for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-                    if (line->startsWith(name + " ")) {
-                        found = line->mid(name.size() + 1).split(' ');
-                        return true;
-                    }
-                return false;
-            },
-            ms);
-        return found;
-    }
-    QRect rect(const QString& name, int ms = 20000) {
-        const QStringList words = waitFor(name, ms);
-        return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())
-                                 : QRect();
-    }
-    QString all() {
-        poll();
-        return m_text;
-    }
-
-private:
-    void poll() { m_text += QString::fromUtf8(m_process.readAll()); }
-    QProcess& m_process;
-    QString m_text;
-    qsizetype m_from = 0;
-};
-
 bool click(const QRect& r) { return !r.isEmpty() && clickXPointer(r.center().x(), r.center().y()); }
 
 std::vector<InputStep> keys(const std::vector<std::string>& names) {

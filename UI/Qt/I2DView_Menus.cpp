@@ -11,6 +11,7 @@
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 #include "Core/View2D/CContourAddRemovePointHelper.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "UI/Qt/IViewHostWindow.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -94,6 +95,12 @@ void I2DView::buildMenus() {
     addCommandItem(m_viewMenu, "Add Vertical Guide Here", "createVerticalGuideHere");
     // Shown only while the selection can take them (the menu's customisation asks the view).
     m_viewMenu->addSeparator();
+    connect(addItem(m_viewMenu, "Type & Representation…", "editBehaviorRepresent"), &QAction::triggered, this, [this] {
+        callQtHandler("plan context menu", [&] {
+            if (IViewHostWindow* window = getMainWindow())
+                window->editBehaviorRepresent();
+        });
+    });
     const struct {
         const char* title;
         const char* action;

@@ -1,5 +1,9 @@
 #include "UI/Qt/IDialogFramePrinter.h"
 
+#include "UI/Qt/I2DRepresentationCatalog.h"
+#include "UI/Qt/I2DRepresentationCatalogCell.h"
+#include "UI/Qt/ISelectRepresentViewController.h"
+
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QEvent>
@@ -73,6 +77,25 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
                     printRect("librarymenu", globalRect(widget, widget->rect()));
                     std::fflush(stdout);
                 }
+            });
+        // The 2D tab's change-image button where the selection's pages have placed it, and the
+        // symbol popover it opens, with its cells by their symbols' names.
+        else if (widget->objectName() == "General2DChangeImage")
+            QTimer::singleShot(500, widget, [widget] {
+                if (widget->isVisible()) {
+                    printRect("changeimage", globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
+        else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))
+            QTimer::singleShot(0, popover, [popover] {
+                I2DRepresentationCatalog* catalog = popover->catalog();
+                printRect("symbolpopover", globalRect(popover, popover->rect()));
+                for (int i = 0; i < catalog->count(); ++i)
+                    if (const I2DRepresentationCatalogCell* cell = catalog->cellAt(i))
+                        printRect("symbolcell " + QString::fromStdString(cell->imageName()),
+                                  globalRect(catalog, catalog->cellFrame(i)));
+                std::fflush(stdout);
             });
     }
     return QObject::eventFilter(watched, event);

@@ -149,7 +149,7 @@ public:
 
     // The type and representation dialog for the selection's object, as a sheet on the window;
     // false when the selection has none or a dialog is already open.
-    bool editBehaviorRepresent();
+    bool editBehaviorRepresent() override;
     bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
                                                    bool justImported, const zelkcore::CBaseImporterExtras* extras);
     bool isInViewingMode() const override { return m_inViewingMode; }

@@ -69,6 +69,8 @@ public:
     // Named commands of the document and of the 3D viewer.
     virtual bool canExecute(const std::string& command) const = 0;
     virtual bool canExecuteViewerCommand(const std::string& command) const = 0;
+    // The type-and-representation dialog of the selected object, as the plan's context menu asks.
+    virtual bool editBehaviorRepresent() { return false; }
 };
 
 } // namespace quillo
