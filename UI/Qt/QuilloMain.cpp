@@ -1,10 +1,14 @@
 #include "UI/Qt/QuilloMain.h"
 
+#include "Core/Commands/CSelection.h"
+#include "Core/Commands/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXAlertPresenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "UI/Qt/CXAlertPresenterQt.h"
@@ -25,6 +29,9 @@
 #include "UI/Qt/ILibraryItemsModel.h"
 #include "UI/Qt/ILibraryView.h"
 #include "UI/Qt/ILightsOutlineModel.h"
+#include "UI/Qt/IMaterialController.h"
+#include "UI/Qt/IMaterialOutlineModel.h"
+#include "UI/Qt/IMaterialOutlineView.h"
 #include "UI/Qt/LibraryCollectionView.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IMainWindowToolbar.h"
@@ -291,6 +298,53 @@ void printGeneralTab(IMainWindow* window) {
     }
 }
 
+// The Material tab over the current storey's first wall, selected for the moment of printing as a
+// click in the plan selects it: the tab, the wall's side-1 row and the offset X field; then the
+// library's cell of the shipped red brick, when the shown category holds it.
+void printMaterialPage(IMainWindow* window) {
+    IInspectorController* inspector = window->getEmbeddedInspector();
+    zelkcore::CProject* project = window->getProject();
+    zelkcore::CBuildingStorey* storey = project ? project->getCurrentBuildingStorey() : nullptr;
+    auto* page = inspector ? dynamic_cast<IMaterialController*>(inspector->materialController()) : nullptr;
+    if (page && storey && inspector->tabSwitcher()->isVisible() && project->getSelection()->selectionCount() == 0)
+        for (const auto& product : storey->getProducts()) {
+            if (!product || product->getClassId() != zelkcore::ECI_Wall)
+                continue;
+            const int shown = inspector->getSelectedTabIndex();
+            printSegment("materialtab", inspector->tabSwitcher(), 1, window);
+            project->getSelection()->selectProduct(product);
+            project->getUIController()->updateUserInterface(true, false);
+            inspector->switchToMaterialsTab();
+            QCoreApplication::processEvents();
+            page->refreshControls();
+            QCoreApplication::processEvents();
+            const QModelIndex side1 = page->outlineModel()->index(1, 0, page->outlineModel()->index(0, 0));
+            if (side1.isValid()) {
+                const QRect cell = page->outlineView()->visualRect(side1);
+                const QPoint origin = page->outlineView()->viewport()->mapTo(window, cell.topLeft());
+                std::printf("materialside1 %d %d %d %d\n", origin.x(), origin.y(), cell.width(), cell.height());
+            }
+            printFrame("materialoffsetx", page->fieldOfKey(IMaterialController::kOffsetX), window);
+            project->getSelection()->deselectAll();
+            project->getUIController()->updateUserInterface(true, false);
+            inspector->selectTabByIndex(shown);
+            QCoreApplication::processEvents();
+            break;
+        }
+    ILibraryController* library = window->getEmbeddedLibraryController();
+    ILibraryView* materials = library ? library->materialsView() : nullptr;
+    if (!materials || !materials->isVisible())
+        return;
+    ILibraryItemsModel* items = materials->itemsModel();
+    LibraryCollectionView* grid = materials->itemsCollectionView();
+    for (int row = 0; items && grid && row < items->rowCount(); ++row)
+        if (items->fullIdAt(row).find("{7aab4d66-75f4-6743-bfdb-e7d72898935b}") != std::string::npos) {
+            const QRect cell = grid->visualRect(items->index(row, 0));
+            const QPoint origin = grid->viewport()->mapTo(window, cell.topLeft());
+            std::printf("brickcell %d %d %d %d\n", origin.x(), origin.y(), cell.width(), cell.height());
+        }
+}
+
 void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     MyDocument* document = delegate.frontDocument();
     IMainWindow* window = document ? document->getMainWindowController() : nullptr;
@@ -342,6 +396,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printGeneralTab(window);
 
     printLibraryCells(window);
+    printMaterialPage(window);
 
     // The inspector's tab switcher; then, with the Building tab shown (after the picture was
     // taken), that tab's buttons, its storey height field and its storey picture.
