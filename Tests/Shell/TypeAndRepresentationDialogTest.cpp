@@ -7,10 +7,13 @@
 #include "Tests/Library/MeshOutlineFixtures.h"
 #include "Tests/Shell/ObjectPagesFixture.h"
 #include "UI/Qt/I2DRepresentationCatalog.h"
+#include "UI/Qt/I2DView.h"
 #include "UI/Qt/IStepper.h"
 #include "UI/Qt/ITypeAndRepresentationController.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
@@ -292,7 +295,19 @@ TEST_F(TypeAndRepresentationDialog, theContextMenusCommandOpensTheDialogAndOkTur
     UIController* controller = m_project->getUIController();
     ASSERT_TRUE(controller->canExecute("TypeAndRepresentation"));
     const std::string before = saved(*m_window);
-    ASSERT_TRUE(controller->execute("TypeAndRepresentation"));
+    // The plan's context menu holds the command while the selection can take it.
+    quillo::I2DView* plan = m_window->get2DView();
+    ASSERT_NE(plan, nullptr);
+    QMenu* menu = plan->CustomizeCustomMenu(plan->viewMenu(), true);
+    ASSERT_NE(menu, nullptr);
+    QAction* item = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == "editBehaviorRepresent")
+            item = entry;
+    ASSERT_NE(item, nullptr) << "no Type & Representation item in the plan's context menu";
+    EXPECT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
     settle();
     auto* dialog = m_window->findChild<Dialog*>();
     ASSERT_NE(dialog, nullptr);
