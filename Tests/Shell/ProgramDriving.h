@@ -7,8 +7,11 @@
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/XPointer.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +25,12 @@
 #include <thread>
 
 namespace quillotest {
+
+// What the X server's screen shows now, the program's windows included.
+inline QImage screenShot() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
 
 inline std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "UI/Qt/IBuildingView.h"
 
@@ -67,12 +68,7 @@ std::string writeHouse(const TemporaryFolder& folder) {
     if (CViewContext* view = project.getViewContext(MODEL_VIEW))
         view->setCameraPositionAndOrientation(Ogre::Vector3(0, 0, 30),
                                               Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // What a saved document holds of its building, and its model as the writer writes it.
@@ -128,11 +124,6 @@ SavedBuilding readBuilding(const std::string& path) {
 SavedBuilding saveAndRead(const std::string& path) {
     saveInWindow(kTitle, path);
     return readBuilding(path);
-}
-
-QImage screenShot() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
 int darkPixels(const QImage& image, const QRect& rect) {

@@ -12,6 +12,7 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -71,12 +72,7 @@ std::string writeElevation(const TemporaryFolder& folder, int side) {
     CInterfaceSettings settings = project.getInterfaceSettings();
     settings.m_viewsMode = 4;
     project.setInterfaceSettings(settings);
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 struct Pane {

@@ -8,6 +8,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,7 @@ std::string writeOneWall(const TemporaryFolder& folder, const char* name) {
     wall->moveXYControlTo(2, CXPoint(4, 0), false);
     wall->createRepresentation(PLAN_VIEW, 0.02f);
     wall->updatePlanViewRepresentation();
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 int savedWalls(const std::string& path) {

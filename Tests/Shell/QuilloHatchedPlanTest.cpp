@@ -5,6 +5,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -44,12 +45,7 @@ std::string writeHatchedWall(const TemporaryFolder& folder) {
     info->m_flags = CDrawingInfo::kStroke | CDrawingInfo::kHatch;
     info->m_hatchPattern = "ANSI31";
     info->m_hatchColor = CXColor::blackColor();
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 TEST(QuilloHatchedPlan, theWallsHatchFillsItsOutlineAndNothingElse) {

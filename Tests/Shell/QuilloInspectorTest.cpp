@@ -11,6 +11,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <QGuiApplication>
@@ -61,12 +62,7 @@ std::string writeJoinedWalls(const TemporaryFolder& folder) {
         view->setCameraPositionAndOrientation({20.0f, -1.0f, 6.0f},
                                               Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z) *
                                                   Ogre::Quaternion(Ogre::Degree(75), Ogre::Vector3::UNIT_Y));
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 struct SavedWall {
@@ -104,11 +100,6 @@ int bandAcross(const QImage& shot, int x, int top, int bottom, bool white, int l
         best = std::max(best, run);
     }
     return best;
-}
-
-QImage screenShot() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
 // Ctrl (and Shift) with a key, through the server, into the program's window.

@@ -8,6 +8,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View3D/CLight.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -48,12 +49,7 @@ std::string writeRoom(const TemporaryFolder& folder, const char* name, bool lamp
         storey->insertProduct(furniture.get(), nullptr);
         test.endPass();
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 double brightness(const QImage& image, const QRect& rect) {

@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <QGuiApplication>
@@ -55,12 +56,7 @@ std::string writeEmptyPlan(const TemporaryFolder& folder, const TemporaryFolder&
         plan->setZoom(1.0f);
         plan->setLocation(CXPoint(0.0f, 0.0f));
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The furniture of the saved document: name and where its plan outline's middle lies.

@@ -15,6 +15,7 @@
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <QGuiApplication>
@@ -65,12 +66,7 @@ std::string writeHouse(const TemporaryFolder& folder) {
         view->setCameraPositionAndOrientation({0.0f, -12.0f, 4.0f},
                                               Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z) *
                                                   Ogre::Quaternion(Ogre::Degree(15), Ogre::Vector3::UNIT_Y));
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 struct SavedLights {
@@ -114,8 +110,7 @@ SavedLights saveAndRead(const std::string& path) {
 }
 
 double brightness(const QRect& area) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen ? screen->grabWindow(0).toImage() : QImage();
+    const QImage shot = screenShot();
     double sum = 0;
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); y += 4)

@@ -10,6 +10,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -65,12 +66,7 @@ std::string writeWhiteWall(const TemporaryFolder& folder, const TemporaryFolder&
         shifted.m_offsetU = 0.37f;
         wall->setMaterialTransform(slot, shifted);
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The wall's two sides in a saved document, and the document without the window's frame.

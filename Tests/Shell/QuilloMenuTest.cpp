@@ -6,6 +6,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 
 #include <QGuiApplication>
@@ -35,12 +36,7 @@ std::string writePlanInMetres(const TemporaryFolder& folder) {
         plan->setZoom(1.0f);
         plan->setLocation(CXPoint(20, 0));
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 struct Saved {

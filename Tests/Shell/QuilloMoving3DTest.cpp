@@ -9,6 +9,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Shell/XKeyboard.h"
@@ -53,12 +54,7 @@ std::string writeWallWithWindow(const TemporaryFolder& folder) {
     if (CViewContext* context = project.getViewContext(MODEL_VIEW))
         context->setCameraPositionAndOrientation({2.0f, 1.0f, 1.6f},
                                                  Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z));
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 TEST(QuilloMoving3D, aWindowDraggedWithThePointerInThe3DViewSlidesAlongItsWallAndIsSaved) {

@@ -8,6 +8,7 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Shell/XKeyboard.h"
@@ -37,12 +38,7 @@ std::string writeEmptySite(const TemporaryFolder& folder) {
     project.setInterfaceSettings(settings);
     if (CViewContext* context = project.getViewContext(MODEL_VIEW))
         context->setCameraPositionAndOrientation({0, 0, 1.65f}, Ogre::Quaternion::IDENTITY);
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 bool savedEye(const std::string& path, Ogre::Vector3& eye) {
@@ -119,12 +115,7 @@ std::string writeThreeStoreys(const TemporaryFolder& folder) {
     CBuilding* building = project.getCurrentBuilding();
     building->createNewStorey(3.0f);
     project.setCurrentSpatialStructure(building->createNewStorey(6.0f));
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The storey list over the plan lists the three storeys top first; chosen with the real pointer

@@ -17,6 +17,7 @@
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -94,12 +95,7 @@ std::string writeDoorRoofAndBlock(const TemporaryFolder& folder, About about) {
                           : about == About::Block ? CXPoint(61.0f, 0.5f)
                                                   : CXPoint(20.0f, 0.0f));
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // What a saved document holds: the door's width, the roof's soffit type and fascia height, and the

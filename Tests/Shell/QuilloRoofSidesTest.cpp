@@ -8,6 +8,7 @@
 #include "Core/Rooms/CRoofBuilder.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -85,12 +86,7 @@ std::string writeHippedRoof(const TemporaryFolder& folder, bool withSides) {
         info->m_hatchColor = CXColor::blackColor();
         info->m_hatchPattern = "ANSI31";
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 bool isFill(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qGreen(p) < 235 && qBlue(p) < 140; }

@@ -14,6 +14,7 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Walls/OpeningFixtures.h"
@@ -101,12 +102,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
             test.endPass();
         }
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 struct Shot {

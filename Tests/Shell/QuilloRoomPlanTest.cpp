@@ -12,6 +12,7 @@
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -91,12 +92,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, bool 
     }
     if (painted)
         paintSlabs(storey);
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The floor's warm colour, however transparent the plan draws it; the plan's greys, black and the

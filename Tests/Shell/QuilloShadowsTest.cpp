@@ -15,6 +15,7 @@
 #include "Core/View3D/CLight.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Walls/OpeningFixtures.h"
@@ -108,12 +109,7 @@ std::string writeRoom(const TemporaryFolder& folder) {
         storey->insertProduct(lamp.get(), nullptr);
     }
     test.endPass();
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The mean grey of the picture's 7 x 7 pixels around where a point of the floor lands.

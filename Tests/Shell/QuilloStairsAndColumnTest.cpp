@@ -14,6 +14,7 @@
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Library/LibraryMeshFiles.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -98,12 +99,7 @@ std::string writeDocument(const TemporaryFolder& folder, const char* name, unsig
             slab->setVisible(false);
     if (CProduct* slab = storey->getBuildingSlabAboveThis())
         slab->setVisible(false);
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 using Shot = ProgramShot;

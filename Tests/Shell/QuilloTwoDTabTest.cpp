@@ -17,6 +17,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -89,12 +90,7 @@ std::string writeDocument(const TemporaryFolder& folder) {
         plan->setZoom(1.0f);
         plan->setLocation(CXPoint(0.0f, -0.5f));
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // What a saved document holds: the chair's hatch, whether the text's first letter is bold, the

@@ -5,6 +5,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Geometry/CPathBasedBlock.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/XKeyboard.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Shell/ProgramRuns.h"
@@ -70,12 +71,7 @@ std::string writeRoom(const TemporaryFolder& folder, bool furnished = false) {
     }
     if (CViewContext* context = project.getViewContext(MODEL_VIEW))
         context->setCameraPositionAndOrientation({0, 0, 1.65f}, Ogre::Quaternion::IDENTITY);
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 // The eye the saved document's 3D view context holds.

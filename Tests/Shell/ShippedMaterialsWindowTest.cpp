@@ -4,6 +4,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/CWall.h"
+#include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramRuns.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -45,12 +46,7 @@ std::string writeBrickWalls(const TemporaryFolder& folder) {
             wall->setMaterialSize(slot, Ogre::Vector2(256.0f, 256.0f));
         }
     }
-    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
-    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path)) {
-        ADD_FAILURE() << "the document was not written";
-        return std::string();
-    }
-    return path;
+    return writeZippedDocument(project, path);
 }
 
 TEST(ShippedMaterialsWindow, wallsShowTheRedBrickAndTheGroundTheTerrainMaterial) {
