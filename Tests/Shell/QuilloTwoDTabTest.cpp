@@ -1,6 +1,7 @@
 // The inspector's 2D tab and the dimension page of the running program, worked with the real
 // pointer and keyboard through the X server on a document holding a chair, a text and a
-// dimension: the chair clicked in the plan, the 2D tab's Hatch box ticked, "ANSI31" chosen by name
+// dimension: the chair clicked in the plan, "shared_square" chosen in the 2D tab's symbol popover
+// to replace its plan symbol, the 2D tab's Hatch box ticked, "ANSI31" chosen by name
 // in its pattern pop-up and red in the hatch's colour panel, which draws the chair's red hatch
 // lines in the plan; the text double-clicked, its line selected with the keyboard and Bold
 // clicked while it is typed in the plan; the dimension clicked and 9.5 typed into its font size. After each edit, Ctrl+Z and Ctrl+Shift+Z, the document is saved: the
@@ -8,6 +9,7 @@
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Library/CDrawingInfo.h"
+#include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
@@ -51,7 +53,7 @@ CDrawingInfo* planDrawing(CProduct* product) {
     return plan ? plan->getFirstDrawingInfo() : nullptr;
 }
 
-// The chair's plan symbol is stroked only; the plan at zoom 1 about the origin.
+// The chair's plan symbol, a chair's outline, is stroked only; the plan at zoom 1 about the origin.
 std::string writeDocument(const TemporaryFolder& folder) {
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
@@ -59,7 +61,7 @@ std::string writeDocument(const TemporaryFolder& folder) {
     settings.m_viewsMode = 3;
     project.setInterfaceSettings(settings);
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    CObjPointer<CFurniture> chair = CFurniture::create(storey, "quilloTwoDChair.mesh", "shared_square.svg", 0.01f, true);
+    CObjPointer<CFurniture> chair = CFurniture::create(storey, "quilloTwoDChair.mesh", "shared_chair.svg", 0.01f, true);
     chair->setPlacementData(CPlacement(Ogre::Vector3(kChair.x, kChair.y, 0.0f), Ogre::Quaternion::IDENTITY,
                                        Ogre::Vector3(0.8f, 0.8f, 0.8f)));
     storey->insertProduct(chair.get(), nullptr);
@@ -96,6 +98,7 @@ std::string writeDocument(const TemporaryFolder& folder) {
 // What a saved document holds: the chair's hatch, whether the text's first letter is bold, the
 // dimension's font size, and the project written again without the window's frame.
 struct Saved {
+    std::string symbol; // the chair's plan symbol
     bool hatched = false;
     std::string pattern;
     bool hatchRed = false;
@@ -118,6 +121,10 @@ Saved readSaved(const std::string& path) {
     for (const auto& product : products) {
         if (!product)
             continue;
+        if (product->isKindOf(ECI_Furniture))
+            if (const CRepresentation* plan = product->getRepresentations().getFirstRepresentation(PLAN_VIEW))
+                if (!plan->getItems().empty() && plan->getItems().front())
+                    saved.symbol = plan->getItems().front()->getName();
         if (product->isKindOf(ECI_Furniture))
             if (const CDrawingInfo* drawing = planDrawing(product.get())) {
                 saved.hatched = (drawing->m_flags & CDrawingInfo::kHatch) != 0;
@@ -249,15 +256,33 @@ TEST(QuilloTwoDTab, aHatchPatternByNameBoldWhileTypedAndARoundedDimensionSizeEac
         << output.toStdString();
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path));
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    Printed printed(process);
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
 
     // The chair: a click on its symbol's middle, then the 2D tab.
     ASSERT_NO_FATAL_FAILURE(click(window, unit.at(kChair)));
+    printed.mark();
     ASSERT_NO_FATAL_FAILURE(click(window, generalTab));
-    EXPECT_EQ(redInsideChair(window, unit), 0) << "not hatched yet";
     Saved current = saveAndRead(path);
+    // The symbol popover, opened by the change-image button where the chair's pages placed it:
+    // the square's cell replaces the chair's outline, which the hatch steps then fill.
+    const QRect changeImage = printed.rect("changeimage");
+    ASSERT_FALSE(changeImage.isEmpty()) << printed.all().toStdString();
+    expectSavedSteps(
+        path, current,
+        [&] {
+            printed.mark();
+            ASSERT_TRUE(clickXPointer(changeImage.center().x(), changeImage.center().y()));
+            const QRect square = printed.rect("symbolcell shared_square.svg");
+            ASSERT_FALSE(square.isEmpty()) << printed.all().toStdString();
+            ASSERT_TRUE(clickXPointer(square.center().x(), square.center().y()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        },
+        [](const Saved& s) { EXPECT_EQ(s.symbol, "shared_chair.svg"); },
+        [](const Saved& s) { EXPECT_EQ(s.symbol, "shared_square.svg"); });
+    EXPECT_EQ(redInsideChair(window, unit), 0) << "not hatched yet";
     expectSavedSteps(
         path, current, [&] { click(window, QPoint(hatchBox.left() + 8, hatchBox.center().y())); },
         [](const Saved& s) { EXPECT_FALSE(s.hatched); },
