@@ -66,9 +66,11 @@ int ICustomSegmentedControl::widthOfSegment(int segment) const {
 }
 
 void ICustomSegmentedControl::setSegmentEnabled(int segment, bool enabled) {
-    if (segment >= 0 && segment < segmentCount())
+    // The panes set every segment on each refresh: only a change repaints.
+    if (segment >= 0 && segment < segmentCount() && m_segments[size_t(segment)].enabled != enabled) {
         m_segments[size_t(segment)].enabled = enabled;
-    update();
+        update();
+    }
 }
 
 bool ICustomSegmentedControl::isSegmentEnabled(int segment) const {

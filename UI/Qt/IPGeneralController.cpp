@@ -374,7 +374,7 @@ void IPGeneralController::updateRepresentation(const C2DDrawingInfoCollectorVisi
 
     QPixmap image;
     std::vector<CObjPointer<CProduct>> selected;
-    if (project)
+    if (project && project->getSelection()->selectionCount() == 1)
         project->getSelection()->getSortedSelectedProducts(selected);
     if (selected.size() == 1 && type.isSingle()) {
         CObjPointer<CProject>& previewProject = get2DPreviewProject();

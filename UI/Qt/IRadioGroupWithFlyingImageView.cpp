@@ -116,6 +116,10 @@ void IRadioGroupWithFlyingImageView::setRadiosEnabled(bool enabled) {
 void IRadioGroupWithFlyingImageView::setPreviewImage(const QPixmap& image) {
     if (!m_flyImageBtn)
         return;
+    // The pane sets the picture on each refresh: the same one again keeps the button unpainted.
+    if (!image.isNull() && image.cacheKey() == m_previewKey && m_flyImageBtn->iconSize() == m_flyImageBtn->size())
+        return;
+    m_previewKey = image.cacheKey();
     m_flyImageBtn->setIcon(QIcon(image));
     m_flyImageBtn->setIconSize(m_flyImageBtn->size());
 }

@@ -75,6 +75,7 @@ public:
 private:
     QPointer<QRadioButton> m_checkBtn[4];
     QPointer<QAbstractButton> m_flyImageBtn;
+    qint64 m_previewKey = 0; // the picture the preview button shows
     QPointer<QAbstractButton> m_changeImageBtn;
     QPointer<QAbstractButton> m_refreshBtn;
     std::vector<QRadioButton*> m_cells;

@@ -61,14 +61,21 @@ void setText(QLineEdit* field, const QString& text) {
         field->setText(text);
 }
 
+// A pop-up's row, left alone when it already shows it: setting even the same row repaints it.
+void setCurrentRow(QComboBox* popup, int row) {
+    if (popup->currentIndex() != row)
+        popup->setCurrentIndex(row);
+}
+
+// Left alone when it already shows the state: setting even the same state repaints the box, and
+// the panes refresh their boxes on every selection change.
 void setCheckState(QCheckBox* box, const CMultiValue<bool>& value) {
-    if (value.isSingle()) {
-        box->setTristate(false);
-        box->setCheckState(value.getValue() ? Qt::Checked : Qt::Unchecked);
-    } else {
-        box->setTristate(true);
-        box->setCheckState(Qt::PartiallyChecked);
-    }
+    const Qt::CheckState state =
+        value.isSingle() ? (value.getValue() ? Qt::Checked : Qt::Unchecked) : Qt::PartiallyChecked;
+    if (box->checkState() == state && box->isTristate() == !value.isSingle())
+        return;
+    box->setTristate(!value.isSingle());
+    box->setCheckState(state);
 }
 
 } // namespace
@@ -198,14 +205,14 @@ void UIUtils::updatePopUpControl(QComboBox* popup, const CControlValue<std::stri
     if (!popup)
         return;
     popup->setEnabled(editable(value.value.getState(), value.disabled));
-    popup->setCurrentIndex(value.value.isSingle() ? popup->findText(QString::fromStdString(value.value.getValue())) : -1);
+    setCurrentRow(popup, value.value.isSingle() ? popup->findText(QString::fromStdString(value.value.getValue())) : -1);
 }
 
 void UIUtils::updatePopUpControl(QComboBox* popup, const CControlValue<int>& value) {
     if (!popup)
         return;
     popup->setEnabled(editable(value.value.getState(), value.disabled));
-    popup->setCurrentIndex(value.value.isSingle() ? popUpRowWithTag(popup, value.value.getValue()) : -1);
+    setCurrentRow(popup, value.value.isSingle() ? popUpRowWithTag(popup, value.value.getValue()) : -1);
 }
 
 void UIUtils::updatePopUpControlNotHidden(QComboBox* popup, const CControlValue<int>& value) {
