@@ -200,6 +200,16 @@ TEST_F(MaterialEditorBase, aTextureChosenWithTheBoxOffLeavesThePreviewMaterial) 
     EXPECT_EQ(IBaseMaterialEditorController::getTextureName(IBaseMaterialEditorController::previewMaterial()), "Wood/none.png");
 }
 
+// The sample stands in a box whose material the shipped scripts define: an undefined one would be
+// drawn in the engine's plain white fallback.
+TEST_F(MaterialEditorBase, theSampleStandsInABackdropOfADefinedMaterial) {
+    BareMaterialDialog dialog;
+    EXPECT_TRUE(dialog.hasBackBox());
+    CXOgreLockGuard lock;
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName(
+        "fx/PreviewBackground", Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME));
+}
+
 TEST_F(MaterialEditorBase, onlyOneMaterialDialogIsOpenInTheProcess) {
     BareMaterialDialog first;
     BareMaterialDialog second;
