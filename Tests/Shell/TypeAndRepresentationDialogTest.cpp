@@ -2,6 +2,8 @@
 // stairs, sizes with their range (a flat direction refused, one alert text for all three), the
 // focused field alone checked by OK, the level-of-detail warning, and OK and Cancel on the
 // document.
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Library/MeshOutlineFixtures.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <cmath>
 #include <fstream>
@@ -280,6 +283,48 @@ TEST_F(TypeAndRepresentationDialog, cancelChangesNothingAndOkChecksOnlyTheFocuse
     EXPECT_EQ(saved(*m_window), after);
     dialog.reset();
     std::filesystem::remove(userMeshPath("tnr-dialog-chair.mesh"));
+}
+
+// An angle typed into its field is taken once the field is left, for OK as for any other control,
+// without Return; a field the focus only passes through keeps the model's angle, which need not be
+// a whole degree.
+TEST_F(TypeAndRepresentationDialog, anAngleTypedIsTakenWhenItsFieldIsLeftAndOnePassedThroughIsKept) {
+    writeMeshFile("tnr-angle-chair.mesh", boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}), true);
+    CObjPointer<CFurniture> chair =
+        CFurniture::create(m_storey, "tnr-angle-chair.mesh", CPlacement(), "shared_square.svg", 1.0f, true);
+    ASSERT_TRUE(chair);
+    m_storey->addProduct(chair.get());
+    CRepresentation* model3D = chair->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    ASSERT_TRUE(model3D && !model3D->getItems().empty() && model3D->getItems()[0]->is3D());
+    auto* item = static_cast<CRepresentItem3D*>(model3D->getItems()[0].get());
+    const float turned = 33.3f * float(M_PI) / 180.0f;
+    item->setPlacement(item->getPosition(), Ogre::Quaternion(Ogre::Radian(turned), Ogre::Vector3::UNIT_Z),
+                       item->getScale());
+    auto dialog = open(chair.get());
+    dialog->show();
+    settle();
+    const CTypeAndRepresentation& model = dialog->model();
+    ASSERT_NEAR(model.m_rotator.m_angleZ, turned, 1e-4f);
+    QLineEdit* yaw = dialog->angleField(1);
+    yaw->setFocus();
+    settle();
+    dialog->angleField(0)->setFocus();
+    settle();
+    EXPECT_NEAR(model.m_rotator.m_angleZ, turned, 1e-4f) << "not rounded to 33 degrees";
+    EXPECT_FALSE(model.m_rotationEdited);
+
+    yaw->setFocus();
+    yaw->selectAll();
+    QTest::keyClicks(yaw, "90");
+    auto* ok = dialog->findChild<QPushButton*>("TnROK");
+    ASSERT_NE(ok, nullptr);
+    ok->setFocus();
+    settle();
+    EXPECT_NEAR(model.m_rotator.m_angleZ, float(M_PI) / 2.0f, 1e-4f);
+    EXPECT_TRUE(model.m_rotationEdited);
+    dialog->cancel();
+    dialog.reset();
+    std::filesystem::remove(userMeshPath("tnr-angle-chair.mesh"));
 }
 
 // The command the plan's context menu runs opens the dialog as a window-modal sheet of the

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,6 +47,19 @@ void IDialogFramePrinter::printDialog(QWidget* dialog) {
                           globalRect(view->viewport(), view->visualRect(view->model()->index(row, 0))));
     }
     std::fflush(stdout);
+    // Controls behind another page (a tab or segment not shown yet) are printed again, all of the
+    // dialog's visible ones, once that page has been turned to and laid out.
+    for (QStackedWidget* pages : dialog->findChildren<QStackedWidget*>()) {
+        if (pages->property("quilloPagesPrinted").toBool())
+            continue;
+        pages->setProperty("quilloPagesPrinted", true);
+        QObject::connect(pages, &QStackedWidget::currentChanged, dialog, [dialog] {
+            QTimer::singleShot(50, dialog, [dialog] {
+                if (dialog->isVisible())
+                    printDialog(dialog);
+            });
+        });
+    }
 }
 
 void IDialogFramePrinter::printMenu(QWidget* widget) {

@@ -10,7 +10,8 @@ namespace quillo {
 // shows, prints where its named controls lie on the screen, one line each, so that the test can
 // point at them. A dialog prints "<dialog>/<control> x y w h", with a line edit's text after;
 // unnamed line edits print as "<dialog>/lineedit<i>", and named item views their first cells as
-// "<dialog>/<view>/cell<i>"; a menu prints
+// "<dialog>/<view>/cell<i>", all of them again whenever one of its stacked pages is turned to; a
+// menu prints
 // "menuitem <name> x y w h <enabled> <title>" per item, named by its object name or else its title
 // (blanks as "_"); the library's menu button prints as "librarymenu x y w h" when it shows, the 2D
 // tab's change-image button as "changeimage x y w h", and the symbol popover as

@@ -170,6 +170,12 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
         grid->addWidget(new QLabel(tr(kAngles[i])), row, 0);
         grid->addWidget(m_angleFields[size_t(i)], row++, 1, 1, 3);
         connect(m_angleFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { setAngle(i); });
+        // An angle typed and left for another control, OK among them, is taken as well; a field
+        // only passed through keeps the model's exact angle rather than its whole degrees.
+        connect(m_angleFields[size_t(i)], &QLineEdit::editingFinished, this, [this, i] {
+            if (m_angleFields[size_t(i)]->isModified())
+                setAngle(i);
+        });
     }
     auto* flips = new QHBoxLayout;
     const char* const k3DFlips[] = {"TnRFlip3DX", "TnRFlip3DY", "TnRFlip3DZ"};
