@@ -101,6 +101,14 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
                     std::fflush(stdout);
                 }
             });
+        // The plan picture page's well, which takes a dropped picture file.
+        else if (widget->objectName() == "ImagePicture")
+            QTimer::singleShot(500, widget, [widget] {
+                if (widget->isVisible()) {
+                    printRect("picturewell", globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
         else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))
             QTimer::singleShot(0, popover, [popover] {
                 I2DRepresentationCatalog* catalog = popover->catalog();
