@@ -274,6 +274,9 @@ TEST_F(ElevationClipboardWindow, aPanelAndATextCopiedFromOneWallsSideZeroArePast
 TEST_F(ElevationClipboardWindow, duplicatesRepeatTheLearnedOffsetAndOpeningsAlignAndSpreadOnSideZero) {
     ElevationWindow w(m_delegate, 0);
     ASSERT_TRUE(w.view && w.pane);
+    // A fitted view centres on the wall's outline, which the edits and their undo rebuild with
+    // float noise: a fixed zoom keeps it out of the compared documents.
+    w.view->getViewContext()->setZoomMode(CViewContext::EZM_Explicit);
     const CObjPointer<CPanel> first = w.make(48, CXRect(0.5f, 0.8f, 0.8f, 1.0f));
     ASSERT_TRUE(first);
     w.selectOnly({first.get()});

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace quillo {
 
@@ -25,6 +26,15 @@ void printRect(const QString& name, const QRect& global, const QString& tail = Q
 
 QRect globalRect(const QWidget* widget, const QRect& local) {
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+QString namedControlLine(const QString& objectName) {
+    static const std::pair<const char*, const char*> kControls[] = {
+        {"LibraryMenuButton", "librarymenu"}, {"General2DChangeImage", "changeimage"}, {"ImagePicture", "picturewell"}};
+    for (const auto& [name, line] : kControls)
+        if (objectName == name)
+            return line;
+    return QString();
 }
 
 } // namespace
@@ -84,31 +94,18 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, widget, [widget] { printMenu(widget); });
         else if (qobject_cast<QDialog*>(widget))
             QTimer::singleShot(50, widget, [widget] { printDialog(widget); });
-        // The library's menu button, which offers the material commands, once its panel is laid out.
-        else if (widget->objectName() == "LibraryMenuButton")
-            QTimer::singleShot(500, widget, [widget] {
+        // Single controls printed by a name of their own once their panel is laid out: the
+        // library's menu button, which offers the material commands; the 2D tab's change-image
+        // button where the selection's pages have placed it; the plan picture page's well, which
+        // takes a dropped picture file.
+        else if (const QString line = namedControlLine(widget->objectName()); !line.isEmpty())
+            QTimer::singleShot(500, widget, [widget, line] {
                 if (widget->isVisible()) {
-                    printRect("librarymenu", globalRect(widget, widget->rect()));
+                    printRect(line, globalRect(widget, widget->rect()));
                     std::fflush(stdout);
                 }
             });
-        // The 2D tab's change-image button where the selection's pages have placed it, and the
-        // symbol popover it opens, with its cells by their symbols' names.
-        else if (widget->objectName() == "General2DChangeImage")
-            QTimer::singleShot(500, widget, [widget] {
-                if (widget->isVisible()) {
-                    printRect("changeimage", globalRect(widget, widget->rect()));
-                    std::fflush(stdout);
-                }
-            });
-        // The plan picture page's well, which takes a dropped picture file.
-        else if (widget->objectName() == "ImagePicture")
-            QTimer::singleShot(500, widget, [widget] {
-                if (widget->isVisible()) {
-                    printRect("picturewell", globalRect(widget, widget->rect()));
-                    std::fflush(stdout);
-                }
-            });
+        // The symbol popover, with its cells by their symbols' names.
         else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))
             QTimer::singleShot(0, popover, [popover] {
                 I2DRepresentationCatalog* catalog = popover->catalog();

@@ -14,7 +14,8 @@ namespace quillo {
 // menu prints
 // "menuitem <name> x y w h <enabled> <title>" per item, named by its object name or else its title
 // (blanks as "_"); the library's menu button prints as "librarymenu x y w h" when it shows, the 2D
-// tab's change-image button as "changeimage x y w h", and the symbol popover as
+// tab's change-image button as "changeimage x y w h", the plan picture page's well as
+// "picturewell x y w h", and the symbol popover as
 // "symbolpopover x y w h" and "symbolcell <name> x y w h" per cell.
 class IDialogFramePrinter : public QObject {
 public:
