@@ -1,8 +1,11 @@
 #pragma once
-// The documents program tests write for the program to open: zipped, as Save writes them.
+// The documents program tests write for the program to open, zipped as Save writes them, and read
+// back once the program has saved them.
 
+#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Tests/Support/SavedDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,28 @@ inline std::string writeZippedDocument(zelkcore::CProject& project, const std::s
         return std::string();
     }
     return path;
+}
+
+// Reads the document the program saved at `path` into `project`, with the resources it carries
+// (pictures, meshes) taken out as opening it in the program does; a failure is the test's.
+inline bool readSavedDocument(const std::string& path, zelkcore::CProject& project) {
+    zelkcore::CObjPointer<zelkcore::CRootSerializer> reader =
+        zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
+    if (reader)
+        reader->readDocumentResources(path);
+    if (!reader || !project.loadDocument(*reader)) {
+        ADD_FAILURE() << "the saved document does not read";
+        return false;
+    }
+    return true;
+}
+
+// The project written again without the window's place and the views' contexts, which are the
+// session's, not an edit's: what saved, undone and redone documents are compared by.
+inline std::string documentWithoutSession(zelkcore::CProject& project) {
+    zelkcore::CInterfaceSettings settings;
+    project.setInterfaceSettings(settings);
+    return documentOf(project);
 }
 
 } // namespace quillotest

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quillotest {
 
@@ -76,6 +77,19 @@ inline void quitProgram(QProcess& process, const char* title) {
     }
     ASSERT_TRUE(finished) << process.readAll().toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+// Ctrl, with Shift when asked, and `key` in the program's window, then a moment for it to act.
+inline void pressShortcutInWindow(const char* title, const char* key, bool shift) {
+    std::vector<InputStep> steps{{"Control_L", true, 30}};
+    if (shift)
+        steps.push_back({"Shift_L", true, 30});
+    steps.push_back({key, true, 30});
+    steps.push_back({key, false, 30});
+    if (shift)
+        steps.push_back({"Shift_L", false, 30});
+    steps.push_back({"Control_L", false, 800});
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
 }
 
 // Ctrl+S in the program's window, then waits until the file's bytes change (the saved document

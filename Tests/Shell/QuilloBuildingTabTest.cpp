@@ -157,17 +157,7 @@ void play(const std::vector<std::string>& keys, int waitMs = 1500, const char* t
 
 constexpr const char* kSheet = "Roof Assistant";
 
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 1200});
-    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 TEST(QuilloBuildingTab, storeysAndAGableRoofFromTheBuildingTabAreSavedUndoneRedoneAndACancelChangesNothing) {
     TemporaryFolder folder;

@@ -103,17 +103,7 @@ int bandAcross(const QImage& shot, int x, int top, int bottom, bool white, int l
 }
 
 // Ctrl (and Shift) with a key, through the server, into the program's window.
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 600});
-    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 // Selects the field's text and types the value with Return.
 void typeIntoField(const XWindowFrame& window, const QRect& field, const std::vector<std::string>& keys) {

@@ -139,17 +139,7 @@ Saved saveAndRead(const std::string& path) {
     return readSaved(path);
 }
 
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 800});
-    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 void click(const XWindowFrame& window, const QRect& frame) {
     ASSERT_FALSE(frame.isEmpty());

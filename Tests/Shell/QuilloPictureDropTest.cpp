@@ -9,7 +9,6 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
@@ -75,14 +74,9 @@ struct Saved {
 
 Saved readSaved(const std::string& path) {
     Saved saved;
-    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     CProject project(nullptr);
-    if (reader)
-        reader->readDocumentResources(path);
-    if (!reader || !project.loadDocument(*reader)) {
-        ADD_FAILURE() << "the saved document does not read";
+    if (!readSavedDocument(path, project))
         return saved;
-    }
     int pictures = 0;
     std::vector<CObjPointer<CProduct>> products = project.getCurrentBuildingStorey()->getProducts();
     for (const auto& product : project.getCurrentBuildingStorey()->getAuxiliaryProducts())
@@ -98,9 +92,7 @@ Saved readSaved(const std::string& path) {
                 saved.image = QImage(QString::fromStdString(file));
         }
     EXPECT_EQ(pictures, 1) << "one picture in the saved document";
-    CInterfaceSettings settings;
-    project.setInterfaceSettings(settings);
-    saved.project = documentOf(project);
+    saved.project = documentWithoutSession(project);
     return saved;
 }
 
@@ -109,17 +101,7 @@ Saved saveAndRead(const std::string& path) {
     return readSaved(path);
 }
 
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 800});
-    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 // The picture's colour: its middle pixel, red or blue.
 bool isBlue(const QImage& image) {

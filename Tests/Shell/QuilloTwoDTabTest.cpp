@@ -18,7 +18,6 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
@@ -109,12 +108,9 @@ struct Saved {
 
 Saved readSaved(const std::string& path) {
     Saved saved;
-    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     CProject project(nullptr);
-    if (!reader || !project.loadDocument(*reader)) {
-        ADD_FAILURE() << "the saved document does not read";
+    if (!readSavedDocument(path, project))
         return saved;
-    }
     std::vector<CObjPointer<CProduct>> products = project.getCurrentBuildingStorey()->getProducts();
     for (const auto& product : project.getCurrentBuildingStorey()->getAuxiliaryProducts())
         products.push_back(product);
@@ -137,9 +133,7 @@ Saved readSaved(const std::string& path) {
         if (auto* dimension = dynamic_cast<CMeasurement*>(product.get()))
             saved.dimensionFontSize = dimension->getLabelFontSize();
     }
-    CInterfaceSettings settings;
-    project.setInterfaceSettings(settings);
-    saved.project = documentOf(project);
+    saved.project = documentWithoutSession(project);
     return saved;
 }
 
@@ -150,17 +144,7 @@ Saved saveAndRead(const std::string& path) {
 
 void play(const std::vector<InputStep>& steps) { ASSERT_TRUE(playInWindow(kTitle, steps, 10000)); }
 
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 800});
-    ASSERT_NO_FATAL_FAILURE(play(steps));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 void typeKeys(const std::vector<std::string>& keys, int settleMs = 800) {
     std::vector<InputStep> steps;

@@ -11,7 +11,6 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Shell/ProgramDocuments.h"
 #include "Tests/Shell/ProgramDriving.h"
@@ -67,12 +66,9 @@ struct Saved {
 
 Saved readSaved(const std::string& path) {
     Saved saved;
-    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     CProject project(nullptr);
-    if (!reader || !project.loadDocument(*reader)) {
-        ADD_FAILURE() << "the saved document does not read";
+    if (!readSavedDocument(path, project))
         return saved;
-    }
     for (const auto& product : project.getCurrentBuildingStorey()->getProducts()) {
         auto* chair = dynamic_cast<CFurniture*>(product.get());
         if (!chair)
@@ -85,9 +81,7 @@ Saved readSaved(const std::string& path) {
                     saved.turn = float(std::atan2(front.y, front.x) * 180.0 / M_PI);
                 }
     }
-    CInterfaceSettings settings;
-    project.setInterfaceSettings(settings);
-    saved.project = documentOf(project);
+    saved.project = documentWithoutSession(project);
     return saved;
 }
 
@@ -96,17 +90,7 @@ Saved saveAndRead(const std::string& path) {
     return readSaved(path);
 }
 
-void pressShortcut(const char* key, bool shift) {
-    std::vector<InputStep> steps{{"Control_L", true, 30}};
-    if (shift)
-        steps.push_back({"Shift_L", true, 30});
-    steps.push_back({key, true, 30});
-    steps.push_back({key, false, 30});
-    if (shift)
-        steps.push_back({"Shift_L", false, 30});
-    steps.push_back({"Control_L", false, 800});
-    ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
-}
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
 
 bool dialogShown() {
     XWindowFrame dialog;
