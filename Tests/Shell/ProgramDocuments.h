@@ -4,6 +4,7 @@
 
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -12,6 +13,19 @@
 #include <string>
 
 namespace quillotest {
+
+// The window shows the plan alone, at zoom 1 about `location`, so that a start-up grab's plan
+// frames tell where a model point lies on the screen.
+inline void showPlanAloneAtZoomOne(zelkcore::CProject& project, zelkcore::CXPoint location) {
+    zelkcore::CInterfaceSettings settings = project.getInterfaceSettings();
+    settings.m_viewsMode = 3;
+    project.setInterfaceSettings(settings);
+    if (zelkcore::CViewContext* plan = project.getViewContext(zelkcore::PLAN_VIEW)) {
+        plan->setZoomMode(zelkcore::CViewContext::EZM_Explicit);
+        plan->setZoom(1.0f);
+        plan->setLocation(location);
+    }
+}
 
 // Writes `project` zipped to `path` and gives the path back, or an empty one (and the test's
 // failure) when it could not be written.

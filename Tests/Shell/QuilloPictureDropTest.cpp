@@ -5,7 +5,6 @@
 // the redone one the one saved after it.
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Model/Annotations/CImage.h"
-#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -44,9 +43,7 @@ std::string writePng(const TemporaryFolder& folder, const char* name, int w, int
 std::string writeDocument(const TemporaryFolder& folder) {
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
-    CInterfaceSettings settings = project.getInterfaceSettings();
-    settings.m_viewsMode = 3;
-    project.setInterfaceSettings(settings);
+    showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
     CObjPointer<CImage> picture = CImage::createImage(storey, writePng(folder, "redpicture.png", 64, 64, QColor(220, 20, 20)),
                                                       kPicture, project.getViewContext(PLAN_VIEW));
@@ -56,11 +53,6 @@ std::string writeDocument(const TemporaryFolder& folder) {
     }
     picture->setRealSize(CXSize(2.0f, 2.0f));
     storey->addProduct(picture.get());
-    if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
-        plan->setZoomMode(CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(CXPoint(0.0f, 0.0f));
-    }
     return writeZippedDocument(project, path);
 }
 

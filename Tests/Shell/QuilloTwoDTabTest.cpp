@@ -14,7 +14,6 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -56,9 +55,7 @@ CDrawingInfo* planDrawing(CProduct* product) {
 std::string writeDocument(const TemporaryFolder& folder) {
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
-    CInterfaceSettings settings = project.getInterfaceSettings();
-    settings.m_viewsMode = 3;
-    project.setInterfaceSettings(settings);
+    showPlanAloneAtZoomOne(project, CXPoint(0.0f, -0.5f));
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
     CObjPointer<CFurniture> chair = CFurniture::create(storey, "quilloTwoDChair.mesh", "shared_chair.svg", 0.01f, true);
     chair->setPlacementData(CPlacement(Ogre::Vector3(kChair.x, kChair.y, 0.0f), Ogre::Quaternion::IDENTITY,
@@ -86,11 +83,6 @@ std::string writeDocument(const TemporaryFolder& folder) {
     dimension->moveXYControlTo(1, kDimensionTo, nullptr);
     storey->addProduct(dimension.get());
 
-    if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
-        plan->setZoomMode(CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(CXPoint(0.0f, -0.5f));
-    }
     return writeZippedDocument(project, path);
 }
 

@@ -7,9 +7,7 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
-#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Shell/ProgramDocuments.h"
@@ -38,9 +36,7 @@ std::string writeDocument(const TemporaryFolder& folder) {
     writeMeshFile(kMesh, boxData({-0.3f, -0.2f, 0.0f}, {0.3f, 0.2f, 0.9f}), true);
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
-    CInterfaceSettings settings = project.getInterfaceSettings();
-    settings.m_viewsMode = 3;
-    project.setInterfaceSettings(settings);
+    showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
     CBuildingStorey* storey = project.getCurrentBuildingStorey();
     CObjPointer<CFurniture> chair = CFurniture::create(storey, kMesh, CPlacement(), "shared_square.svg", 1.0f, true);
     if (!chair) {
@@ -49,11 +45,6 @@ std::string writeDocument(const TemporaryFolder& folder) {
     }
     storey->addProduct(chair.get());
     chair->moveTo(Ogre::Vector3(kChair.x, kChair.y, 0.0f), false);
-    if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
-        plan->setZoomMode(CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
-        plan->setLocation(CXPoint(0.0f, 0.0f));
-    }
     return writeZippedDocument(project, path);
 }
 
