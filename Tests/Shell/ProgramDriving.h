@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
@@ -77,6 +78,20 @@ inline void quitProgram(QProcess& process, const char* title) {
     }
     ASSERT_TRUE(finished) << process.readAll().toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+// Presses at `source` (the drag peer's window), carries the pointer to `target` in steps a hand's
+// pace apart, so that the peer's drag sees it cross the display, and releases there.
+inline void dragXPointer(QPoint source, QPoint target) {
+    ASSERT_TRUE(pressXPointer(source.x(), source.y()));
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(40);
+        const QPoint from = source + (target - source) * (i - 1) / steps, to = source + (target - source) * i / steps;
+        ASSERT_TRUE(moveXPointer(from.x(), from.y(), to.x(), to.y(), 1));
+    }
+    QTest::qWait(40);
+    ASSERT_TRUE(releaseXPointer());
 }
 
 // Ctrl, with Shift when asked, and `key` in the program's window, then a moment for it to act.

@@ -144,17 +144,7 @@ TEST(QuilloPictureDrop, aPngFileDroppedOnThePicturePagesWellReplacesThePictureIn
     QString peerSaid;
     XWindowFrame shown;
     ASSERT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
-    ASSERT_TRUE(pressXPointer(source.x(), source.y()));
-    // Steps a hand's pace apart, so that the peer's drag sees the pointer cross the display.
-    const QPoint target = well.center();
-    constexpr int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        QTest::qWait(40);
-        const QPoint from = source + (target - source) * (i - 1) / steps, to = source + (target - source) * i / steps;
-        ASSERT_TRUE(moveXPointer(from.x(), from.y(), to.x(), to.y(), 1));
-    }
-    QTest::qWait(40);
-    ASSERT_TRUE(releaseXPointer());
+    ASSERT_NO_FATAL_FAILURE(dragXPointer(source, well.center()));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             peerSaid += QString::fromUtf8(peer.readAll());
