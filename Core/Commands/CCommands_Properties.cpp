@@ -59,6 +59,27 @@ private:
     float m_old;
 };
 
+// Gives a product back the exact placement an edit started from. Stairs keep their height through
+// a handrail or elevation change by scaling their mesh again, in float, so the key's own undo
+// brings the scale back a float step off; this record, undone after it, sets the placement itself.
+// Its own undo files the placement it replaces.
+class CUndoActionRestorePlacement final : public CUndoAction {
+public:
+    CUndoActionRestorePlacement(CCommands* commands, CProduct* product, const CPlacement& placement)
+        : m_commands(commands), m_product(product), m_placement(placement) {}
+    void Invoke() override {
+        m_commands->registerUndo(std::make_shared<CUndoActionRestorePlacement>(
+            m_commands, m_product.get(), CPlacement(m_product->getPlacement())));
+        m_product->setPlacementData(m_placement);
+        m_product->onPlacementChanged();
+    }
+
+private:
+    CCommands* m_commands;
+    CObjPointer<CProduct> m_product;
+    CPlacement m_placement;
+};
+
 // A size key notes which size changed last in the product's flags; undoing the size gives the
 // flag back too, and its own undo files the flag it replaces.
 class CUndoActionSetLastSizeFlag final : public CUndoAction {
@@ -230,6 +251,8 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
         return false;
     const char* title = row->title;
     const uint64_t sizeFlag = product ? product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth : 0;
+    const bool stairs = product && product->isKindOf(ECI_Stairs);
+    const CPlacement placement = stairs ? CPlacement(product->getPlacement()) : CPlacement();
     if (!row->writeFloat(accessFor(this, product, nullptr, key), value, title))
         return false;
     if (row->recordsItself)
@@ -237,6 +260,8 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
     const bool projectKey = isProjectPropertyNumber(propertyNumber(key));
     if (!projectKey && (product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth) != sizeFlag)
         registerUndo(std::make_shared<CUndoActionSetLastSizeFlag>(this, product, sizeFlag));
+    if (stairs && !projectKey)
+        registerUndo(std::make_shared<CUndoActionRestorePlacement>(this, product, placement));
     prepareUndoForKey(projectKey ? nullptr : product, key, old, title);
     if (projectKey)
         return true;

@@ -109,12 +109,25 @@ TEST_F(StairsTest, aHandrailHeightTypedInIsOneUndoStep) {
     float read = -1.0f;
     ASSERT_TRUE(p.commands->getValueForKey(s.get(), makePropertyKey(100), &read));
     EXPECT_FLOAT_EQ(read, old);
-    ASSERT_TRUE(p.commands->setValueForKey(s.get(), makePropertyKey(100), old + 0.4f));
-    p.endPass();
-    EXPECT_FLOAT_EQ(s->getHandrailHeight(), old + 0.4f);
-    EXPECT_STREQ(p.stack().undoActionName(), "Set Stairs Handrail Height");
-    p.stack().undo();
-    EXPECT_FLOAT_EQ(s->getHandrailHeight(), old);
+    // The height is kept by scaling the mesh again, in float: undo and redo give the scale back
+    // exactly, not a float step off, whatever the handrail typed.
+    for (const float handrail : {old + 0.4f, 0.37f, 1.13f, 0.071f}) {
+        const CPlacement before = s->getPlacement();
+        ASSERT_TRUE(p.commands->setValueForKey(s.get(), makePropertyKey(100), handrail));
+        p.endPass();
+        EXPECT_FLOAT_EQ(s->getHandrailHeight(), handrail);
+        EXPECT_STREQ(p.stack().undoActionName(), "Set Stairs Handrail Height");
+        const CPlacement after = s->getPlacement();
+        p.stack().undo();
+        EXPECT_FLOAT_EQ(s->getHandrailHeight(), old);
+        EXPECT_EQ(s->getPlacement().m_scale, before.m_scale) << handrail;
+        EXPECT_EQ(s->getPlacement().m_location, before.m_location) << handrail;
+        p.stack().redo();
+        EXPECT_FLOAT_EQ(s->getHandrailHeight(), handrail);
+        EXPECT_EQ(s->getPlacement().m_scale, after.m_scale) << handrail;
+        p.stack().undo();
+        EXPECT_EQ(s->getPlacement().m_scale, before.m_scale) << handrail << " undone again";
+    }
     EXPECT_FALSE(p.commands->setValueForKey(s.get(), makePropertyKey(100), std::nanf("")));
 }
 
