@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -49,6 +51,24 @@ constexpr std::string_view kPng = "public.png";
 
 QClipboard* systemClipboard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
+// Counts the system clipboard's changes, by this program or another, so that what it offers is
+// asked once for each content: a program that holds the clipboard and hangs answers no request, and
+// each request waits the display's whole clipboard timeout, at every validation of the Paste items.
+int clipboardGeneration(QClipboard* clipboard) {
+    static int generation = 0;
+    // The clipboard goes with the application object; a new one is watched anew.
+    static QPointer<QClipboard> watched;
+    if (clipboard && watched != clipboard) {
+        watched = clipboard;
+        ++generation;
+        QObject::connect(clipboard, &QClipboard::changed, clipboard, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                ++generation;
+        });
+    }
+    return generation;
+}
+
 QString qtString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::shared_ptr<CXData> dataOf(const QByteArray& bytes) {
@@ -80,6 +100,7 @@ std::string CXPasteboardQt::typeOfMimeType(const std::string& mimeType) {
 
 void CXPasteboardQt::clearContents() {
     m_written.clear();
+    m_typesKnown = false;
     if (QClipboard* clipboard = systemClipboard())
         clipboard->clear();
 }
@@ -108,13 +129,25 @@ bool CXPasteboardQt::setData(const std::string& type, const std::shared_ptr<CXDa
                           QByteArray(entryBytes.data(), qsizetype(entryBytes.size())));
     }
     clipboard->setMimeData(mime);
+    m_typesKnown = false;
     return true;
 }
 
 std::vector<std::string> CXPasteboardQt::types() const {
-    const QClipboard* clipboard = systemClipboard();
-    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
-    return mime ? typesOfMimeData(*mime) : std::vector<std::string>();
+    QClipboard* clipboard = systemClipboard();
+    if (!clipboard)
+        return std::vector<std::string>();
+    // Losing the clipboard to another program is known here before its change is told.
+    const int generation = clipboardGeneration(clipboard);
+    const bool owned = clipboard->ownsClipboard();
+    if (m_typesKnown && m_typesGeneration == generation && m_typesOwned == owned)
+        return m_types;
+    const QMimeData* mime = clipboard->mimeData();
+    m_types = mime ? typesOfMimeData(*mime) : std::vector<std::string>();
+    m_typesKnown = true;
+    m_typesGeneration = generation;
+    m_typesOwned = owned;
+    return m_types;
 }
 
 std::vector<std::string> CXPasteboardQt::typesOfMimeData(const QMimeData& mime) {
@@ -123,7 +156,12 @@ std::vector<std::string> CXPasteboardQt::typesOfMimeData(const QMimeData& mime) 
         if (!type.empty() && std::find(result.begin(), result.end(), type) == result.end())
             result.push_back(type);
     };
-    for (const QString& format : mime.formats())
+    // Without formats there is nothing more to ask: a clipboard owner that does not answer gives
+    // none, and each further question would wait for it again.
+    const QStringList formats = mime.formats();
+    if (formats.isEmpty())
+        return result;
+    for (const QString& format : formats)
         add(typeOfMimeType(format.toStdString()));
     if (mime.hasText())
         add(std::string(kPlainText));

@@ -32,6 +32,12 @@ public:
 private:
     // What this pasteboard put on the clipboard since it was last cleared, in order.
     std::vector<std::pair<std::string, std::string>> m_written;
+    // The types the clipboard offered, for the content it held then (its change count and whether
+    // this program owned it).
+    mutable std::vector<std::string> m_types;
+    mutable bool m_typesKnown = false;
+    mutable int m_typesGeneration = 0;
+    mutable bool m_typesOwned = false;
 };
 
 } // namespace zelkcore

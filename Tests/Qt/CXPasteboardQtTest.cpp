@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -107,6 +108,33 @@ TEST(CXPasteboardQtTest, whatAnotherProgramCopiedCanBePasted) {
     ASSERT_NE(png, nullptr);
     const QImage image = QImage::fromData(static_cast<const uchar*>(png->bytes()), int(png->length()));
     EXPECT_EQ(image.size(), QSize(5, 4));
+    peer.closeWriteChannel();
+    EXPECT_TRUE(peer.waitForFinished(15000));
+}
+
+// A program that holds the clipboard and hangs answers nothing, and every request waits the
+// display's whole clipboard timeout: what it offers is asked once, not at each question, until the
+// clipboard changes.
+TEST(CXPasteboardQtTest, aClipboardOwnerThatNeverAnswersIsAskedOnceUntilTheClipboardChanges) {
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+    QProcess peer;
+    peer.start(QStringLiteral(QUILLO_CLIPBOARD_PEER), {"mute"});
+    ASSERT_TRUE(peer.waitForReadyRead(15000));
+    ASSERT_EQ(peer.readLine().trimmed(), "ready");
+    // Once the display has told this program that the clipboard changed hands.
+    ASSERT_TRUE(QTest::qWaitFor([&changed] { return !changed.isEmpty(); }, 10000));
+    const auto requests = [&peer] {
+        peer.write("count\n");
+        return peer.waitForReadyRead(15000) ? peer.readLine().trimmed().toInt() : -1;
+    };
+    const CXClipboard reading(false);
+    for (const std::string& type : {kProducts, CXClipboard::ImageFormatType(), CXClipboard::PlainTextFormatType()})
+        EXPECT_FALSE(reading.contains(type)) << type;
+    EXPECT_EQ(requests(), 1) << "one question for what the clipboard offers";
+
+    // Copying here takes the clipboard back, and what is offered is asked again.
+    CXClipboard(true).addRawContent(CXClipboard::PlainTextFormatType(), bytes("after the hang"));
+    EXPECT_TRUE(reading.contains(CXClipboard::PlainTextFormatType()));
     peer.closeWriteChannel();
     EXPECT_TRUE(peer.waitForFinished(15000));
 }

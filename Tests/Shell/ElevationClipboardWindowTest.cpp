@@ -108,6 +108,10 @@ struct ElevationWindow {
         project->forceUpdateAllViewBoxes({view});
         view->setZoomToFit(1);
         refresh();
+        // Fitted once, then fixed: a fitted view centres on the wall's outline, which edits and
+        // their undo rebuild with float noise of some millionths, and the compared documents
+        // would carry it.
+        view->getViewContext()->setZoomMode(CViewContext::EZM_Explicit);
     }
     void send(QEvent::Type type, CXPoint drawn, Qt::MouseButtons held) {
         const QPointF local = pane->widgetPointOf(view->transformPoint(drawn));
@@ -274,9 +278,6 @@ TEST_F(ElevationClipboardWindow, aPanelAndATextCopiedFromOneWallsSideZeroArePast
 TEST_F(ElevationClipboardWindow, duplicatesRepeatTheLearnedOffsetAndOpeningsAlignAndSpreadOnSideZero) {
     ElevationWindow w(m_delegate, 0);
     ASSERT_TRUE(w.view && w.pane);
-    // A fitted view centres on the wall's outline, which the edits and their undo rebuild with
-    // float noise: a fixed zoom keeps it out of the compared documents.
-    w.view->getViewContext()->setZoomMode(CViewContext::EZM_Explicit);
     const CObjPointer<CPanel> first = w.make(48, CXRect(0.5f, 0.8f, 0.8f, 1.0f));
     ASSERT_TRUE(first);
     w.selectOnly({first.get()});
@@ -467,9 +468,6 @@ TEST_F(ElevationClipboardWindow, aDragOutOfAnElevationCarriesItsRecordAndDropsOn
     ElevationWindow to(m_delegate, 200);
     ASSERT_TRUE(to.view);
     to.show(to.b.get(), 1);
-    // Fitted, the view centres on the wall's outline, which the paste and its undo rebuild with
-    // float noise of some millionths; a fixed zoom keeps that out of the compared documents.
-    to.view->getViewContext()->setZoomMode(CViewContext::EZM_Explicit);
     const auto drop = [&] {
         const QPointF at =
             to.pane->widgetPointOf(to.view->transformPoint(CXPoint(source.origin.x + source.size.width / 2,
