@@ -1,7 +1,8 @@
 #pragma once
-// A window benchmark's start over BenchShell: the core's globals, the application delegate and one
-// new document's window. A benchmark's environment derives from BenchWindow; what it holds in the
-// document goes in its own destructor, before the delegate and the globals go in this one.
+// The starts of benchmarks over BenchShell. BenchEngine: the core's globals alone, for benchmarks
+// that make their own previews or sheets. BenchWindow: the globals, the application delegate and
+// one new document's window. A benchmark's environment derives from one; what it holds goes in its
+// own destructor, before the delegate and the globals go in these.
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
 #include "UI/Qt/IAppDelegate.h"
@@ -11,6 +12,17 @@
 #include <optional>
 
 namespace quillobench {
+
+class BenchEngine : public BenchShell {
+public:
+    BenchEngine(const char* folder, const char* program) : BenchShell(folder, program, "xcb", true) {
+        started = globals.init(false);
+    }
+    ~BenchEngine() override { globals.destroy(); }
+
+    zelkcore::CGlobals globals;
+    bool started = false;
+};
 
 class BenchWindow : public BenchShell {
 public:

@@ -11,7 +11,7 @@
 #include "Core/View3D/CWalkman.h"
 #include "UI/Qt/ILibrary3DPreview.h"
 #include "UI/Qt/ILibraryPreviewProject.h"
-#include "BenchShell.h"
+#include "BenchWindow.h"
 
 #include <Ogre.h>
 #include <QApplication>
@@ -26,13 +26,8 @@ namespace {
 
 using namespace zelkcore;
 
-struct Environment : quillobench::BenchShell {
-    Environment() : BenchShell("quillo-preview-bench", "LibraryPreviewBench", "xcb", true) {
-        started = globals.init(false);
-    }
-    ~Environment() override { globals.destroy(); }
-    CGlobals globals;
-    bool started = false;
+struct Environment : quillobench::BenchEngine {
+    Environment() : BenchEngine("quillo-preview-bench", "LibraryPreviewBench") {}
 };
 
 Environment& environment() {

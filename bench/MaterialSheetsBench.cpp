@@ -14,7 +14,7 @@
 #include "UI/Qt/IMaterialEditorController.h"
 #include "UI/Qt/ITextureCatalog.h"
 #include "UI/Qt/ITextureCatalogModel.h"
-#include "BenchShell.h"
+#include "BenchWindow.h"
 
 #include <Ogre.h>
 #include <QApplication>
@@ -33,13 +33,8 @@ namespace {
 using namespace zelkcore;
 using quillo::IMaterialEditorController;
 
-struct Environment : quillobench::BenchShell {
-    Environment() : BenchShell("quillo-material-sheets-bench", "MaterialSheetsBench", "xcb", true) {
-        started = globals.init(false);
-    }
-    ~Environment() override { globals.destroy(); }
-    CGlobals globals;
-    bool started = false;
+struct Environment : quillobench::BenchEngine {
+    Environment() : BenchEngine("quillo-material-sheets-bench", "MaterialSheetsBench") {}
 };
 
 Environment& environment() {

@@ -2,28 +2,24 @@
 // selection's notice to the filled pane, next to the drawing collector's pass alone. Needs an X
 // server.
 
-#include "BenchShell.h"
+#include "BenchWindow.h"
 #include "Core/Commands/CSelection.h"
 #include "Core/Commands/UIController.h"
-#include "Core/Environment/CGlobals.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "UI/Qt/IAppDelegate.h"
 #include "UI/Qt/IInspectorController.h"
 #include "UI/Qt/IMainWindow.h"
 #include "UI/Qt/IPGeneralController.h"
-#include "UI/Qt/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -32,12 +28,10 @@ using namespace zelkcore;
 
 constexpr int kPieces = 1000;
 
-struct TwoDTabEnvironment : quillobench::BenchShell {
-    TwoDTabEnvironment() : BenchShell("quillo-twodtab-bench", "TwoDTabBench", "xcb") {
-        started = quillo::IAppDelegate::globals().init(false);
+struct TwoDTabEnvironment : quillobench::BenchWindow {
+    TwoDTabEnvironment() : BenchWindow("quillo-twodtab-bench", "TwoDTabBench") {
         if (!started)
             return;
-        document = std::make_unique<quillo::MyDocument>();
         CProject* project = document->getProject();
         CBuildingStorey* storey = project->getCurrentBuildingStorey();
         // A grid of 40 by 25 chairs, hatched by turns, so that the pane shows mixed values.
@@ -52,8 +46,6 @@ struct TwoDTabEnvironment : quillobench::BenchShell {
                     drawing->m_flags |= CDrawingInfo::kHatch;
             pieces.push_back(chair);
         }
-        document->makeWindowControllers();
-        window = document->getMainWindowController();
         window->resize(1200, 800);
         window->show();
         window->setInspectorVisible(true);
@@ -66,13 +58,9 @@ struct TwoDTabEnvironment : quillobench::BenchShell {
         inspector->switchToGeneralTab();
         settle();
     }
-    ~TwoDTabEnvironment() {
+    ~TwoDTabEnvironment() override {
         pieces.clear();
-        if (document)
-            document->close();
-        document.reset();
         QCoreApplication::processEvents();
-        quillo::IAppDelegate::globals().destroy();
     }
     quillo::IPGeneralController* pane() const {
         return inspector ? dynamic_cast<quillo::IPGeneralController*>(inspector->pane(2)) : nullptr;
@@ -93,9 +81,6 @@ struct TwoDTabEnvironment : quillobench::BenchShell {
         settle();
     }
 
-    bool started = false;
-    std::unique_ptr<quillo::MyDocument> document;
-    quillo::IMainWindow* window = nullptr;
     quillo::IInspectorController* inspector = nullptr;
     std::vector<CObjPointer<CFurniture>> pieces;
 };

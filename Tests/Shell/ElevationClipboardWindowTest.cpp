@@ -360,13 +360,7 @@ TEST_F(ElevationClipboardWindow, thePrintingQueueEntryIsSavedWithTheDocument) {
     w.window->execute("AddToPrintingQueue");
     ASSERT_EQ(w.project->getEVPrintingElements().size(), 1u);
     const std::string path = file("Queued.qlzd");
-    bool done = false, ok = false;
-    w.document->saveToPath(path, MyDocument::SaveOperation::SaveTo, [&](bool saved, const std::string&) {
-        done = true;
-        ok = saved;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(saveAndWait(*w.document, path, MyDocument::SaveOperation::SaveTo));
     MyDocument reopened;
     std::string error;
     ASSERT_TRUE(reopened.readFromPath(path, error)) << error;
@@ -413,13 +407,7 @@ TEST_F(ElevationClipboardWindow, theContextMenusDeleteLeavesThePanelOutOfTheSave
     EXPECT_EQ(panelsIn(w.storey), 0u);
 
     const std::string path = file("NoPanel.qlzd");
-    bool done = false, ok = false;
-    w.document->saveToPath(path, MyDocument::SaveOperation::SaveTo, [&](bool saved, const std::string&) {
-        done = true;
-        ok = saved;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(saveAndWait(*w.document, path, MyDocument::SaveOperation::SaveTo));
     {
         MyDocument reopened;
         std::string error;
