@@ -59,9 +59,10 @@ private:
     float m_old;
 };
 
-// Gives a product back the exact placement an edit started from. Stairs keep their height through
-// a handrail or elevation change by scaling their mesh again, in float, so the key's own undo
-// brings the scale back a float step off; this record, undone after it, sets the placement itself.
+// Gives a product back the exact placement an edit started from, for keys whose write rescales it
+// (stairs keep their height through a handrail or elevation change by scaling their mesh again, in
+// float): the key's own undo brings the scale back a float step off; this record, undone after it,
+// sets the placement itself.
 // Its own undo files the placement it replaces.
 class CUndoActionRestorePlacement final : public CUndoAction {
 public:
@@ -251,8 +252,8 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
         return false;
     const char* title = row->title;
     const uint64_t sizeFlag = product ? product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth : 0;
-    const bool stairs = product && product->isKindOf(ECI_Stairs);
-    const CPlacement placement = stairs ? CPlacement(product->getPlacement()) : CPlacement();
+    const bool rescales = product && row->rescales && row->rescales(product);
+    const CPlacement placement = rescales ? CPlacement(product->getPlacement()) : CPlacement();
     if (!row->writeFloat(accessFor(this, product, nullptr, key), value, title))
         return false;
     if (row->recordsItself)
@@ -260,7 +261,7 @@ bool CCommands::setValueForKey(CProduct* product, EPropertyKey key, float value)
     const bool projectKey = isProjectPropertyNumber(propertyNumber(key));
     if (!projectKey && (product->getOptionFlags() & CProduct::OF_LastSizeChangeNotWidth) != sizeFlag)
         registerUndo(std::make_shared<CUndoActionSetLastSizeFlag>(this, product, sizeFlag));
-    if (stairs && !projectKey)
+    if (rescales && !projectKey)
         registerUndo(std::make_shared<CUndoActionRestorePlacement>(this, product, placement));
     prepareUndoForKey(projectKey ? nullptr : product, key, old, title);
     if (projectKey)

@@ -49,6 +49,10 @@ struct CPropertyKeyRow {
     bool (*writeFloat)(const CPropertyAccess& access, float value, const char*& title) = nullptr;
     bool (*readData)(const CPropertyAccess& access, std::vector<char>& out) = nullptr;
     bool (*writeData)(const CPropertyAccess& access, const void* data, size_t size, const char*& title) = nullptr;
+    // Whether the write may rescale the product to keep another of its sizes, in float (stairs
+    // keep their height through handrail and elevation): the protocol then records the placement
+    // too, so that undo and redo give it back exactly. Null when it never does.
+    bool (*rescales)(const CProduct* product) = nullptr;
 };
 
 // The table of every numbered property the generic protocol handles, gathered from the key

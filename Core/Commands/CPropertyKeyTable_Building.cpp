@@ -282,7 +282,8 @@ const CPropertyKeyRow kRows[] = {
              return true;
          },
      .writeFloat = [](const CPropertyAccess& a, float v,
-                      const char*&) { return static_cast<CStairs*>(a.product)->setHandrailHeight(v); }},
+                      const char*&) { return static_cast<CStairs*>(a.product)->setHandrailHeight(v); },
+     .rescales = isStairs},
     // Where the reveal is split across the opening's depth; the fillings stand at the split.
     {.number = 101,
      .kind = EPropertyKind::Float,

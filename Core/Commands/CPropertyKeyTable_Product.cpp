@@ -167,6 +167,9 @@ bool moveWallHandle(const CPropertyAccess& a, const HandleRecord& record) {
         .readData = readRtf, .writeData = writeRtf                                                                     \
     }
 
+// Stairs keep their height through their sizes and elevation by scaling their mesh again.
+bool isStairs(const CProduct* p) { return p->isKindOf(ECI_Stairs); }
+
 #define SIZE_KEY(n, getter, setter, rowTitle)                                                                          \
     CPropertyKeyRow {                                                                                                  \
         .number = n, .kind = EPropertyKind::Float, .applies = anyProduct, .title = rowTitle,                           \
@@ -178,6 +181,7 @@ bool moveWallHandle(const CPropertyAccess& a, const HandleRecord& record) {
         .writeFloat = [](const CPropertyAccess& a, float v, const char*&) {                                            \
             return std::isfinite(v) && a.product->setter(v);                                                           \
         },                                                                                                             \
+        .rescales = isStairs,                                                                                          \
     }
 
 const CPropertyKeyRow kRows[] = {
@@ -388,7 +392,8 @@ const CPropertyKeyRow kRows[] = {
                  return false;
              a.product->setElevation(v);
              return true;
-         }},
+         },
+     .rescales = isStairs},
     // Opacities outside 0..1 are refused, not recorded as edits that change nothing.
     {.number = 96,
      .kind = EPropertyKind::Float,
