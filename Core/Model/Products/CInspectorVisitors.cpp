@@ -562,9 +562,9 @@ std::vector<CProjectTreeItem> CMaterialSelectionCollector::getSimilarMaterialsIn
     // its own entries and those of its nested elements, which the structures list again.
     std::vector<CProjectTreeItem> pending{CProjectTreeItem(CObjPointer<CProduct>(project->getSite()),
                                                            CProjectTreeItem::kMaterialOwner)};
-    while (!pending.empty()) {
-        const CProjectTreeItem node = pending.front();
-        pending.erase(pending.begin());
+    // Walked in order without taking the front off each time: a project holds thousands of rows.
+    for (size_t next = 0; next < pending.size(); ++next) {
+        const CProjectTreeItem node = pending[next];
         std::vector<CProjectTreeItem> children;
         CProjectTreeHelper::getMaterialChildren(node, children);
         for (const CProjectTreeItem& child : children) {
