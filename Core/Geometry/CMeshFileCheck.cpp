@@ -125,13 +125,17 @@ private:
             refuse("a number of the mesh is not finite");
         return value;
     }
-    // A line of text, as the engine reads names: up to a line end inside the chunk.
+    // A line of text, as the engine reads names: up to a line end inside the chunk. The engine
+    // looks for the line end as in C text, so that a zero byte before it hides it and the reading
+    // runs on past it: such a name is refused.
     std::string readString(size_t end) {
         const size_t limit = std::min(end, m_length);
         const size_t start = m_at;
         while (m_at < limit && m_data[m_at] != '\n') {
             if (m_at - start >= CMeshFileCheck::kMaxNameLength)
                 refuse("a name of the mesh is too long");
+            if (m_data[m_at] == '\0')
+                refuse("a name of the mesh holds a zero byte");
             ++m_at;
         }
         if (m_at >= limit)

@@ -2,7 +2,9 @@
 
 #include "Core/Foundation/Data/CXData.h"
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace zelkcore {
@@ -190,8 +192,9 @@ bool isVariableName(const std::string& name) {
     return true;
 }
 
-// What a variable expands into is read again as script text: it may hold plain words only.
-bool isPlainValue(const std::string& value) {
+// What a variable expands into is read again as script text: it may hold plain words only. How
+// many, in `words`.
+bool isPlainValue(const std::string& value, size_t& words) {
     std::vector<Token> tokens;
     std::string ignored;
     if (!tokenize(value.data(), value.size(), tokens, ignored))
@@ -199,6 +202,72 @@ bool isPlainValue(const std::string& value) {
     for (const Token& token : tokens)
         if (token.kind != TokenKind::Word || !isPlainWord(token.text))
             return false;
+    words = tokens.size();
+    return true;
+}
+
+// How many values the properties take whose translators in the engine index their values without
+// looking at how many there are, as the engine's documentation gives them: bit n allows n values,
+// the top bit any number from there on.
+struct Arity {
+    const char* name;
+    uint32_t counts;
+};
+constexpr uint32_t kFromHere = 1u << 31;
+constexpr uint32_t counts(std::initializer_list<unsigned> allowed) {
+    uint32_t bits = 0;
+    for (unsigned n : allowed)
+        bits |= n >= 31 ? kFromHere : 1u << n;
+    return bits;
+}
+constexpr Arity kArities[] = {
+    {"scene_blend", counts({1, 2})},
+    {"separate_scene_blend", counts({2, 4})},
+    {"separate_scene_blend_op", counts({2})},
+    {"scene_blend_op", counts({1})},
+    {"specular", counts({2, 4, 5})},
+    {"ambient", counts({1, 3, 4})},
+    {"diffuse", counts({1, 3, 4})},
+    {"emissive", counts({1, 3, 4})},
+    {"self_illumination", counts({1, 3, 4})},
+    {"depth_bias", counts({1, 2})},
+    {"alpha_rejection", counts({2})},
+    {"fog_override", counts({1, 2, 3, 4, 5, 6, 7, 8})},
+    {"iteration", counts({1, 2, 3, 4, 5})},
+    {"point_size_attenuation", counts({1, 4})},
+    {"set_texture_alias", counts({2})},
+    {"texture", counts({1, 2, 3, 4, 5, 6})},
+    {"anim_texture", counts({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                             26, 27, 28, 29, 30, 31})},
+    {"cubic_texture", counts({2, 7})},
+    {"tex_address_mode", counts({1, 2, 3})},
+    {"tex_border_colour", counts({3, 4})},
+    {"filtering", counts({1, 3})},
+    {"colour_op", counts({1})},
+    {"colour_op_ex", counts({3, 4, 5, 6, 7, 8, 9, 10})},
+    {"colour_op_multipass_fallback", counts({2})},
+    {"alpha_op_ex", counts({3, 4, 5, 6})},
+    {"scroll", counts({2})},
+    {"scroll_anim", counts({2})},
+    {"scale", counts({2})},
+    {"rotate", counts({1})},
+    {"rotate_anim", counts({1})},
+    {"wave_xform", counts({6})},
+    {"transform", counts({16})},
+    {"env_map", counts({1})},
+};
+
+bool hasArity(const std::string& name) {
+    for (const Arity& arity : kArities)
+        if (name == arity.name)
+            return true;
+    return false;
+}
+
+bool isArityAllowed(const std::string& name, size_t values) {
+    for (const Arity& arity : kArities)
+        if (name == arity.name)
+            return values >= 31 ? (arity.counts & kFromHere) != 0 : (arity.counts & (1u << values)) != 0;
     return true;
 }
 
@@ -212,8 +281,15 @@ public:
         if (!m_sawMaterial)
             return refuse("the script declares no material");
         for (const auto& [name, block] : m_uses)
-            if (!isSet(name, block))
+            if (!setTo(name, block))
                 return refuse("the variable " + name + " is set by no enclosing block");
+        for (const Counted& counted : m_counted) {
+            size_t values = counted.fixed;
+            for (const std::string& variable : counted.variables)
+                values += *setTo(variable, counted.block);
+            if (!isArityAllowed(counted.name, values))
+                return refuse("'" + counted.name + "' has a number of values the engine does not take");
+        }
         return true;
     }
 
@@ -222,7 +298,15 @@ public:
 private:
     struct Block {
         int parent;
+        // Each variable set here with the number of words it stands for; the last one counts.
+        std::vector<std::pair<std::string, size_t>> variables;
+    };
+    // A property whose values the engine counts, and the variables among them.
+    struct Counted {
+        std::string name;
+        size_t fixed;
         std::vector<std::string> variables;
+        int block;
     };
 
     bool refuse(const std::string& why) {
@@ -238,12 +322,16 @@ private:
             ++m_at;
     }
 
-    bool isSet(const std::string& name, int block) const {
-        for (int b = block; b >= 0; b = m_blocks[size_t(b)].parent)
-            for (const std::string& variable : m_blocks[size_t(b)].variables)
-                if (variable == name)
-                    return true;
-        return false;
+    // The number of words the variable stands for where it is used, as the engine looks it up:
+    // in the block of the use, then in the blocks around it; none when nothing sets it.
+    const size_t* setTo(const std::string& name, int block) const {
+        for (int b = block; b >= 0; b = m_blocks[size_t(b)].parent) {
+            const auto& variables = m_blocks[size_t(b)].variables;
+            for (auto it = variables.rbegin(); it != variables.rend(); ++it)
+                if (it->first == name)
+                    return &it->second;
+        }
+        return nullptr;
     }
 
     void writeLine(unsigned depth, const std::vector<const Token*>& line) {
@@ -341,15 +429,27 @@ private:
             if (line.size() != 3 || line[1]->kind != TokenKind::Variable || !isVariableName(line[1]->text))
                 return refuse("a variable is set wrongly");
             const Token& value = *line[2];
+            size_t words = 1;
             const bool plain = value.kind == TokenKind::Word
                                    ? isPlainWord(value.text)
                                    : value.kind == TokenKind::Quote && isPlainQuote(value.text) &&
-                                         isPlainValue(value.text.substr(1, value.text.size() - 2));
+                                         isPlainValue(value.text.substr(1, value.text.size() - 2), words);
             if (!plain)
                 return refuse("the variable " + line[1]->text + " is set to more than plain words");
-            m_blocks[size_t(block)].variables.push_back(line[1]->text);
+            m_blocks[size_t(block)].variables.emplace_back(line[1]->text, words);
             return true;
         }
+        // A variable stands for values of its own, as many as its text holds: where the engine
+        // counts the values, the count is checked once every variable is known.
+        Counted counted{name, 0, {}, block};
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i]->kind == TokenKind::Variable)
+                counted.variables.push_back(line[i]->text);
+            else
+                ++counted.fixed;
+        }
+        if (hasArity(name))
+            m_counted.push_back(std::move(counted));
         for (size_t i = 1; i < line.size(); ++i) {
             const Token& token = *line[i];
             if (token.kind == TokenKind::Variable) {
@@ -370,6 +470,7 @@ private:
     bool m_sawMaterial = false;
     std::vector<Block> m_blocks;
     std::vector<std::pair<std::string, int>> m_uses;
+    std::vector<Counted> m_counted;
     std::string m_out;
 };
 

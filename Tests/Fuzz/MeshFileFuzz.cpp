@@ -18,6 +18,19 @@
 
 using namespace zelkcore;
 
+namespace {
+
+// Loads the mesh from the input as the program's own loader does, inside the engine's loading,
+// so that unloading frees what the reader made.
+struct InputLoader : Ogre::ManualResourceLoader {
+    Ogre::DataStreamPtr stream;
+    void loadResource(Ogre::Resource* resource) override {
+        LodMeshLoader::importMesh(stream, static_cast<Ogre::Mesh*>(resource));
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quillofuzz::scratchFolder();
     quillofuzz::startHeadlessEngine();
@@ -27,14 +40,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool accepted = CMeshFileCheck::isAcceptable(data, size);
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    Ogre::MeshPtr mesh = meshes.createManual("fuzz.mesh", Ogre::RGN_DEFAULT);
+    InputLoader loader;
     auto stream = std::make_shared<Ogre::MemoryDataStream>("fuzz.mesh", size, true);
     if (size > 0)
         std::memcpy(stream->getPtr(), data, size);
+    loader.stream = stream;
+    Ogre::MeshPtr mesh = meshes.createManual("fuzz.mesh", Ogre::RGN_DEFAULT, &loader);
     bool read = false;
     try {
-        LodMeshLoader::importMesh(stream, mesh.get());
-        read = true;
+        mesh->load();
+        read = mesh->isLoaded();
     } catch (const Ogre::Exception&) {
     }
     if (read && !accepted)

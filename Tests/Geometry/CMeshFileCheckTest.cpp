@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,7 +19,7 @@ using quillotest::meshFileBytes;
 using zelkcore::CMeshFileCheck;
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/" + name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(QUILLO_SOURCE_DIR) / "Tests/Data/Outside" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

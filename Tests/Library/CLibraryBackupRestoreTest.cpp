@@ -301,9 +301,14 @@ TEST_F(LibraryBackups, craftedBackupsAreRefusedBeforeTheUserFolderIsTouched) {
 TEST_F(LibraryBackups, aBackupWithAScriptOrMeshTheChecksRefuseRestoresNothing) {
     makeUserFolder();
     const std::map<std::string, std::string> before = userFiles();
-    const auto unpackedLeft = [] {
-        for (const auto& entry : fs::directory_iterator(zelkcore::CXSettings::getTmpDirectory()))
-            if (entry.path().filename().string().rfind("UnzipBackup-", 0) == 0)
+    // Each backup carries a file of this test's own, so that the unpacked folders of other
+    // processes' restores in the shared temporary folder do not count.
+    const std::string nonce = scratch.path().filename().string();
+    const auto unpackedLeft = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(zelkcore::CXSettings::getTmpDirectory(), ignored))
+            if (entry.path().filename().string().rfind("UnzipBackup-", 0) == 0 &&
+                fs::exists(entry.path() / "Content" / "Nonce" / (nonce + ".txt"), ignored))
                 return true;
         return false;
     };
@@ -330,8 +335,10 @@ TEST_F(LibraryBackups, aBackupWithAScriptOrMeshTheChecksRefuseRestoresNothing) {
                 "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
                 "z.writestr('LibBackupMarker.xml', '<?xml version=\"1.0\" encoding=\"UTF-8\"?>\\n<Document "
                 "serializeVersion=\"280\" generator=\"test\"/>\\n')\n"
+                "z.writestr('Content/Nonce/' + sys.argv[4] + '.txt', 'x')\n"
                 "z.writestr(sys.argv[2], open(sys.argv[3], 'rb').read())\nz.close()\n";
-            ASSERT_EQ(python(program, {zip.string(), c.entry, (scratch.path() / "content.bin").string()}, scratch.path()),
+            ASSERT_EQ(python(program, {zip.string(), c.entry, (scratch.path() / "content.bin").string(), nonce},
+                             scratch.path()),
                       "");
             EXPECT_FALSE(CLibrariesBackuper::restoreLibraries(zip.string(), replace, nullptr));
             EXPECT_EQ(userFiles(), before);
@@ -405,7 +412,10 @@ TEST_F(LibraryBackups, aUserLibraryEmptiedAndRestoredByReplacingIsByteIdentical)
     const std::string contentLod = contentMeshes.empty() ? std::string() : contentMeshes.front() + ".lod";
     if (!contentLod.empty()) {
         // Kept gzip-compressed on disk, as every mesh file is.
-        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes("the user's reduction", 20));
+        MeshFileSpec reduced;
+        reduced.indices = {0, 2, 3};
+        const std::string reduction = meshFileBytes(reduced);
+        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes(reduction.data(), reduction.size()));
         writeFile(user / "Meshes" / contentLod, std::string(static_cast<const char*>(lod->bytes()), lod->length()));
     }
     const std::map<std::string, std::string> before = libraryFiles(user);

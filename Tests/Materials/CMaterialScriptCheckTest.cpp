@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,7 @@ using zelkcore::CMaterialScriptCheck;
 using zelkcore::CXData;
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/" + name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(QUILLO_SOURCE_DIR) / "Tests/Data/Outside" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -77,6 +78,10 @@ TEST(MaterialScriptCheck, scriptsTheEngineWouldReadOtherwiseOrCrashOnAreRefused)
         "material A { set x 1 }",
         "material A { diffuse \"1\\\" 0\" }",
         "material A { ambient a:b }",
+        // The engine's translator reads values that are not there.
+        "material A { technique { pass { separate_scene_blend alpha_blend } } }",
+        "material A { technique { pass { texture_unit { scale 2 } } } }",
+        "material A { set $v \"alpha_blend\"\n technique { pass { separate_scene_blend $v } } }",
         "material A { technique { pass { texture_unit { texture a.jpg { } } } } }",
         "material A { technique { pass { vertex_program_ref vp { } } } }",
         "abstract material A { }",

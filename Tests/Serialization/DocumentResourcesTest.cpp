@@ -107,16 +107,18 @@ TEST_F(DocumentResources, writingEmbedsWhatIsFoundAndReportsWhatIsNot) {
 }
 
 TEST_F(DocumentResources, readingCopiesWhatIsMissingAndImportsSameNamedOtherFilesUnderNewNames) {
+    const std::string kMesh = quillotest::meshFileBytes();
     const std::string mine = m_globals.put(kUser, "Materials/textures/wood.jpg", "my wood");
     m_globals.put(kUser, "Images/same.png", "same");
     const std::string path = documentPath("other.qllo");
-    for (const auto& [name, text] : {std::pair{"project.xml", "<Document serializeVersion=\"280\"/>"},
-                                     std::pair{"Materials/textures/wood.jpg", "their wood"},
-                                     std::pair{"Images/same.png", "same"},
-                                     std::pair{"Images/new.png", "new"},
-                                     std::pair{"Meshes/m.mesh", "a mesh"}}) {
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"project.xml", "<Document serializeVersion=\"280\"/>"},
+             {"Materials/textures/wood.jpg", "their wood"},
+             {"Images/same.png", "same"},
+             {"Images/new.png", "new"},
+             {"Meshes/m.mesh", kMesh}}) {
         fs::create_directories((fs::path(path) / name).parent_path());
-        std::ofstream(fs::path(path) / name) << text;
+        std::ofstream(fs::path(path) / name, std::ios::binary) << text;
     }
     CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     ASSERT_TRUE(reader);

@@ -86,9 +86,9 @@ struct XmlScan {
     }
 };
 
-// Whether every date text names a year from 1 to 9999 with four digits. The library reads the
-// year of a longer or signed text as another year (10000 becomes 999), and the tree shows no
-// trace of that, so the text itself is judged.
+// Whether every date text names a year from 1 to 9999, in at most four digits (the library
+// writes early years unpadded). It reads the year of a longer or signed text as another year
+// (10000 becomes 999), and the tree shows no trace of that, so the text itself is judged.
 bool areXmlDatesWithinYears(const char* bytes, size_t length) {
     static const char kOpen[] = "<date>";
     const char* end = bytes + length;
@@ -108,7 +108,7 @@ bool areXmlDatesWithinYears(const char* bytes, size_t length) {
         }
         if (at < end && *at == '<')
             continue; // an empty date
-        if (digits != 4 || year == 0 || at + digits >= end || at[digits] != '-')
+        if (digits == 0 || digits > 4 || year == 0 || at + digits >= end || at[digits] != '-')
             return false;
     }
 }

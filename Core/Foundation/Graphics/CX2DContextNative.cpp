@@ -489,10 +489,12 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
     }
     if (!(spacingPixels >= kMinHatchSpacingPixels)) {
         // Lines closer than a pixel merge on the device: the family is a tone, as dark as the
-        // share of each line that is drawn.
-        setSourceColour(CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(),
-                                static_cast<float>(colour.getAlpha() * drawnShare)));
-        cairo_paint(m_context);
+        // share of each line that is drawn. One too faint for a pixel to show is not painted.
+        const double alpha = colour.getAlpha() * drawnShare;
+        if (alpha * 255 >= 0.5) {
+            setSourceColour(CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(), static_cast<float>(alpha)));
+            cairo_paint(m_context);
+        }
         restoreGraphicsState();
         return;
     }
@@ -518,9 +520,22 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
         const double periodPixels = period * along;
         const double perWidth = static_cast<double>(unitsPerPoint) * lineWidth;
         const double dashesDrawn = (maxX - minX) / period * dashCount * lines;
+        const double pixelsCovered = (maxX - minX) * along * (maxY - minY) * across;
         m_scaledDashes.clear();
-        if (periodPixels < kMinHatchDotPeriodPixels || !(dashesDrawn <= kMaxHatchDashesPerFill) ||
+        if (periodPixels < kMinHatchDotPeriodPixels || !(dashesDrawn * kHatchPixelsPerDash <= pixelsCovered) ||
             !(m_hatchDashesDrawn + dashesDrawn <= kMaxHatchDashesPerContext)) {
+            if (drawnShare < kMaxHatchToneShare) {
+                // Sparse dots too many to stroke show as a faint tone: painting it costs a
+                // fraction of stroking its lines. One too faint for a pixel to show is left out.
+                const double alpha = colour.getAlpha() * drawnShare * std::min(1.0, 1.0 / spacingPixels);
+                if (alpha * 255 >= 0.5) {
+                    setSourceColour(CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(),
+                                            static_cast<float>(alpha)));
+                    cairo_paint(m_context);
+                }
+                restoreGraphicsState();
+                return;
+            }
             lineColour = CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(),
                                  static_cast<float>(colour.getAlpha() * drawnShare));
         } else if (periodPixels < dashCount * kMinHatchDashPixels) {

@@ -117,13 +117,18 @@ public:
     // A family whose lines fall closer than this on the device fills as a tone.
     static constexpr double kMinHatchSpacingPixels = 1.0;
     // A dash pattern whose period is shorter than this on the device draws a solid line; one
-    // whose dashes are shorter than a pixel on average, a dotted line.
-    static constexpr double kMinHatchDotPeriodPixels = 2.0;
-    static constexpr double kMinHatchDashPixels = 1.0;
-    // Past this many dashes in one fill, or in all the fills of one context, the lines are drawn
-    // solid: a drawing stays bounded whatever patterns its walls name.
-    static constexpr double kMaxHatchDashesPerFill = 1u << 18;
-    static constexpr double kMaxHatchDashesPerContext = 1u << 22;
+    // whose dashes are shorter than this on average, a dotted line of one dash and one gap.
+    static constexpr double kMinHatchDotPeriodPixels = 4.0;
+    static constexpr double kMinHatchDashPixels = 2.0;
+    // Stroking a dash costs far more than filling its pixels: past one dash per this many pixels
+    // a fill covers, or past this many dashes in all the fills of one context, the lines are
+    // drawn solid, as dark as their drawn share. A drawing stays bounded whatever patterns its
+    // walls name, at any zoom.
+    static constexpr double kHatchPixelsPerDash = 16.0;
+    static constexpr double kMaxHatchDashesPerContext = 1u << 18;
+    // Dashed lines drawn for less than this share of their length that cannot be stroked dash
+    // by dash fill as a tone instead of faint solid lines.
+    static constexpr double kMaxHatchToneShare = 0.25;
 
     // A cairo matrix in this header's own terms, so that it does not need cairo's.
     struct Matrix {
