@@ -273,7 +273,7 @@ TEST(CX2DContextNative, hatchesDenserThanAPixelAreATone) {
 // The fuzzer's pattern: dots 0.002 apart on lines 0.002 apart, which took 2 s and 956 MB for one
 // fill of 1024 x 1024 pixels. Drawn at any scale it strokes at most a line per pixel row, with
 // dashes no shorter than pixels.
-TEST(CX2DContextNative, sub_pixelDashesBecomeSolidOrDottedLines) {
+TEST(CX2DContextNative, subPixelDashesBecomeSolidOrDottedLines) {
     std::vector<std::shared_ptr<AutoCadHatchPattern>> patterns;
     ASSERT_TRUE(CAutoCadHatchPatternParser::parseAutoCadPatFile(
         std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/zero-dashes.pat", patterns));
