@@ -41,10 +41,18 @@ std::shared_ptr<CXData> makeMarker() {
     return marker;
 }
 
+// Every backup carries an entry of this process's own, so that the unpacked folders of other
+// processes' restores in the shared temporary folder do not count.
+const std::string& nonceEntry() {
+    static const std::string entry = "Content/Nonce/" + quillofuzz::scratchFolder().filename().string() + ".txt";
+    return entry;
+}
+
 bool unpackedFolderLeft() {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(CXSettings::getTmpDirectory(), error))
-        if (entry.path().filename().string().rfind("UnzipBackup-", 0) == 0)
+        if (entry.path().filename().string().rfind("UnzipBackup-", 0) == 0 &&
+            fs::exists(entry.path() / nonceEntry(), error))
             return true;
     return false;
 }
@@ -70,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         CZipFileSaver saver(&zip);
         saver.addData(g_marker, CLibrariesBackuper::mBackupMarkerName);
+        saver.addData(CXData::dataWithBytes("x", 1), nonceEntry());
         quillofuzz::addPackedEntries(saver, data, size);
         saver.close();
     }
