@@ -3,7 +3,7 @@
 // home taken when the fixture starts, and compared when it ends. A new entry left in the home, or
 // one of ours in the temporary directory, is named on the error output, so that a run that leaks a
 // folder says so. Other programs write to the temporary directory at the same time; only what
-// the benchmarks make there ("quillo…" folders and the program's own name) counts.
+// the benchmarks make there (folders named for a benchmark, or for the program) counts.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +54,7 @@ private:
         return names;
     }
     bool isOurs(const std::string& name) const {
-        return name.rfind("quillo", 0) == 0 || name.rfind(m_program, 0) == 0;
+        return name.find("bench") != std::string::npos || name.rfind(m_program, 0) == 0;
     }
 
     std::string m_program;

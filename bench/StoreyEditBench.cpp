@@ -221,6 +221,8 @@ void BM_TypedThicknessToBothViewsDrawn(benchmark::State& state) {
         return;
     }
     QLineEdit* field = edit->page->thicknessField();
+    const CBuildingStorey* storey = edit->document->getProject()->getCurrentBuildingStorey();
+    const size_t unionsBefore = storey->getRoomSlabUnionsMade();
     double typed = 0, refreshed = 0, plan = 0, view3D = 0;
     int turn = 0;
     for (auto _ : state) {
@@ -246,6 +248,8 @@ void BM_TypedThicknessToBothViewsDrawn(benchmark::State& state) {
     state.counters["refresh_ms"] = refreshed / n;
     state.counters["plan_ms"] = plan / n;
     state.counters["3d_ms"] = view3D / n;
+    // Unions of the storey's floors or ceilings made per edit.
+    state.counters["unions"] = double(storey->getRoomSlabUnionsMade() - unionsBefore) / n;
 }
 BENCHMARK(BM_TypedThicknessToBothViewsDrawn)->Args({500, 0})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TypedThicknessToBothViewsDrawn)->Args({500, 1})->Unit(benchmark::kMillisecond)->Iterations(4);

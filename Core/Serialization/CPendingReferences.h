@@ -34,8 +34,8 @@ public:
              CRefCounter* owner) {
         if (!locate)
             return;
-        Slots& slots = m_entries[guid];
-        if (slots.emplace(Slot{container, index}, Entry{std::move(locate), CObjPointer<CRefCounter>(owner)}).second)
+        Slots& waiting = m_entries[guid];
+        if (waiting.emplace(Slot{container, index}, Entry{std::move(locate), CObjPointer<CRefCounter>(owner)}).second)
             ++m_count;
     }
 
@@ -60,10 +60,10 @@ public:
         std::map<IfcGloballyUniqueId, Slots> old = std::move(m_entries);
         m_entries.clear();
         m_count = 0;
-        for (auto& [guid, slots] : old) {
+        for (auto& [guid, waiting] : old) {
             const auto found = guidMap.find(guid);
             const IfcGloballyUniqueId& key = found != guidMap.end() ? found->second : guid;
-            for (auto& [slot, entry] : slots)
+            for (auto& [slot, entry] : waiting)
                 add(key, slot.container, slot.index, std::move(entry.locate), entry.owner.get());
         }
     }
