@@ -1,6 +1,8 @@
 // Quitting with a home of 1,000 pieces of shipped library furniture open, both views drawn: the
 // application's close of all its documents, as File > Quit runs it, until the window and the
-// document are gone; next to reading the same document alone. Needs an X server.
+// document are gone; next to reading the same document alone; and, last, the whole way out of the
+// program after that close: the application delegate, the shared panels and the engine. Needs an
+// X server.
 
 #include "BenchMain.h"
 #include "BenchWindow.h"
@@ -21,6 +23,7 @@
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Library/ILibraryController.h"
+#include "UI/Qt/Views/I2DViewBase.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/App/MyDocument.h"
 
@@ -181,6 +184,43 @@ void BM_ReadTheHomeAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadTheHomeAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Once, as the program's exit runs it: the close of every document, then what the program lets go
+// of before it ends. Nothing runs after it in this program.
+void BM_QuitToTheEngineGone(benchmark::State& state) {
+    QuitEnvironment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("no engine, no window or no shipped furniture");
+        return;
+    }
+    double closed = 0, released = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        quillo::MyDocument* document = env.app->openDocument(env.path);
+        if (!document || !document->getMainWindowController()) {
+            state.SkipWithError("the home did not open");
+            return;
+        }
+        drawBoth(*document->getMainWindowController());
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        env.app->closeAllDocuments();
+        closed += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        env.app->destroy();
+        quillo::I2DViewBase::releaseSharedPanels();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quillo::IAppDelegate::globals().destroy();
+        released += double(clock.nsecsElapsed()) / 1e6;
+    }
+    env.started = false;
+    state.counters["close_ms"] = closed;
+    state.counters["exit_ms"] = released;
+}
+BENCHMARK(BM_QuitToTheEngineGone)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
