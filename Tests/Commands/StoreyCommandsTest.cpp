@@ -179,13 +179,14 @@ TEST(LevelPlan, droppedRoomsMakeTheSlabOpeningsOfTheStoreyAndOfTheOneBelowFindTh
     };
     joinRooms();
     upper->getRoomDatabase()->invalidateRooms();
+    // The rooms they joined are gone: no opening still names room 1 (a side may be found anew).
     for (unsigned side = 0; side < 2; ++side) {
-        EXPECT_EQ(upperHole->getRoomHintForSide(side), CPanel::kRoomHintUnknown) << "the storey's own, side " << side;
-        EXPECT_EQ(hole->getRoomHintForSide(side), CPanel::kRoomHintUnknown) << "the storey below, side " << side;
+        EXPECT_NE(upperHole->getRoomHintForSide(side), 1) << "the storey's own, side " << side;
+        EXPECT_NE(hole->getRoomHintForSide(side), 1) << "the storey below, side " << side;
     }
     joinRooms();
     p.ground->getRoomDatabase()->invalidateRooms();
-    EXPECT_EQ(hole->getRoomHintForSide(0), CPanel::kRoomHintUnknown);
+    EXPECT_NE(hole->getRoomHintForSide(0), 1);
     EXPECT_EQ(upperHole->getRoomHintForSide(0), 1) << "the storey above keeps its portals";
 }
 

@@ -402,4 +402,70 @@ TEST_F(LightingSchemes, aTechniqueTheDriverCannotRunIsTakenAwayAndNotBuiltAgain)
     // A driver that cannot compile the program: the technique built for it is refused.
     const std::string source = program->getSource();
     program->setSource("this is no shader");
-    program
+    program->reload();
+    ASSERT_FALSE(program->isSupported());
+    Ogre::MaterialPtr material = makeMaterial();
+    EXPECT_EQ(build(material, 5), nullptr) << "not drawable under the single-pass scheme";
+    EXPECT_EQ(material->getNumTechniques(), 1u) << "the technique that was built is gone again";
+    EXPECT_EQ(material->getTechnique(0)->getSchemeName(), Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+    program->setSource(source);
+    program->reload();
+    ASSERT_TRUE(program->isSupported());
+    // Once the driver could run it, the pair is still not built again: the engine asks every frame.
+    EXPECT_EQ(build(material, 5), nullptr);
+    EXPECT_EQ(material->getNumTechniques(), 1u);
+    EXPECT_NE(build(material, 1), nullptr) << "another scheme of the same material is built";
+}
+
+TEST_F(LightingSchemes, joiningFoldsPassesAndKeepsOrAddsTheReflectionLayer) {
+    Ogre::MaterialPtr material = makeMaterial();
+    Ogre::Technique* technique = material->getTechnique(0);
+    Ogre::Pass* texture = technique->createPass();
+    texture->setLightingEnabled(false);
+    texture->setSceneBlending(Ogre::SBF_DEST_COLOUR, Ogre::SBF_SOURCE_COLOUR);
+    addUnit(texture, "a.png");
+    texture->createTextureUnitState();
+    CMaterialOrganizer::joinTechniquePasses(technique, true, true);
+    ASSERT_EQ(technique->getNumPasses(), 1u);
+    const Ogre::Pass* joined = technique->getPass(0);
+    ASSERT_EQ(joined->getNumTextureUnitStates(), 2u);
+    EXPECT_EQ(joined->getTextureUnitState(0)->getColourBlendMode().operation, Ogre::LBX_MODULATE_X2);
+    EXPECT_EQ(joined->getTextureUnitState(1)->getName(), "Reflection");
+    EXPECT_FLOAT_EQ(joined->getTextureUnitState(1)->getColourBlendMode().factor, 0.3f);
+    EXPECT_TRUE(joined->getDepthWriteEnabled());
+
+    // The reflection percentage: 30 sets the factor, 0 and below take the layer away.
+    struct Case {
+        int percent;
+        bool present;
+    };
+    for (const Case& c : {Case{30, true}, Case{0, false}, Case{-5, false}}) {
+        Ogre::MaterialPtr reflected = makeMaterial();
+        CMaterialOrganizer::setReflectionValueToMaterial(reflected, 50);
+        CMaterialOrganizer::setReflectionValueToMaterial(reflected, c.percent);
+        const Ogre::TextureUnitState* unit = reflected->getTechnique(0)->getPass(0)->getTextureUnitState("Reflection");
+        EXPECT_EQ(unit != nullptr, c.present) << c.percent;
+        if (unit)
+            EXPECT_FLOAT_EQ(unit->getColourBlendMode().factor, 0.3f);
+        EXPECT_EQ(CMaterialOrganizer::isReflectedMaterial(reflected->getName()), c.present);
+    }
+    EXPECT_FALSE(CMaterialOrganizer::isReflectedMaterial("LightingSchemesTest/none"));
+
+    // An unlit one-pass technique is left as it is by the split.
+    Ogre::MaterialPtr unlit = makeMaterial();
+    unlit->setLightingEnabled(false);
+    CMaterialOrganizer::splitTechniquePassesOnCompatible(unlit->getTechnique(0), true, true, false, 1);
+    EXPECT_EQ(unlit->getTechnique(0)->getNumPasses(), 1u);
+}
+
+TEST_F(LightingSchemes, schemeTechniquesGoAfterAnEditAndAreBuiltAgain) {
+    Ogre::MaterialPtr material = makeMaterial();
+    ASSERT_TRUE(build(material, 1));
+    ASSERT_EQ(material->getNumTechniques(), 2u);
+    CMaterialUtils::setMaterialAmbientColor(material, Ogre::ColourValue(0.5f, 0.5f, 0.5f, 0.996f));
+    ASSERT_EQ(material->getNumTechniques(), 1u);
+    EXPECT_EQ(material->getTechnique(0)->getPass(0)->getDestBlendFactor(), Ogre::SBF_ONE_MINUS_SOURCE_ALPHA);
+    CMaterialUtils::setMaterialAmbientColor(material, Ogre::ColourValue(0.5f, 0.5f, 0.5f, 0.997f));
+    EXPECT_EQ(material->getTechnique(0)->getPass(0)->getDestBlendFactor(), Ogre::SBF_ZERO);
+    EXPECT_TRUE(build(material, 1));
+}
