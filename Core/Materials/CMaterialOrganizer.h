@@ -201,10 +201,9 @@ public:
     Ogre::Technique* handleSchemeNotFound(unsigned short schemeIndex, const Ogre::String& schemeName,
                                           Ogre::Material* material, unsigned short lodIndex,
                                           const Ogre::Renderable* renderable) override;
-    // Builds, ahead of a render, the techniques of the scheme that the scene's materials lack: a
-    // technique made while a frame is being drawn is not drawn whole in that frame, so an
-    // off-screen picture, which has no second frame, would show the material without its decal.
-    static void buildSchemeTechniques(Ogre::SceneManager* scene, const Ogre::String& schemeName);
+    // How many scheme techniques were built so far. A technique built while a frame is drawn is
+    // not drawn whole in that frame: a picture drawn once is drawn again when this count moved.
+    unsigned getBuiltSchemeTechniquesCount() const { return m_schemeTechniquesBuilt; }
     // Replaces a pass's fixed-function state by the single-pass programs; false when the texture
     // set-up is not supported (the plain modulate programs are used then).
     static bool setFFPtoPass(Ogre::Pass* pass, const Ogre::Material* material, bool forceUnlit, bool decal);
@@ -399,6 +398,7 @@ private:
     std::string m_contentGroupName;
     // (material, scheme) pairs whose built technique the render system could not run.
     std::set<std::pair<const Ogre::Material*, unsigned short>> m_unsupportedSchemeTechniques;
+    unsigned m_schemeTechniquesBuilt = 0;
     bool m_isImporting = false;
     std::vector<Ogre::MaterialPtr> m_importedMaterials;
     // Collected while a script compiles, reported once it is done.

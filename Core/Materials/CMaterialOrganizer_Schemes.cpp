@@ -4,10 +4,6 @@
 
 #include <OgreGpuProgramParams.h>
 #include <OgreMaterialManager.h>
-#include <OgreMovableObject.h>
-#include <OgreRenderable.h>
-#include <OgreSceneManager.h>
-#include <OgreSceneNode.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
@@ -485,8 +481,10 @@ Ogre::Technique* CMaterialOrganizer::handleSchemeNotFound(unsigned short schemeI
     // engine keeps only supported techniques and would otherwise ask every frame.
     auto finish = [&]() -> Ogre::Technique* {
         material->compile(true);
-        if (technique->isSupported())
+        if (technique->isSupported()) {
+            ++m_schemeTechniquesBuilt;
             return technique;
+        }
         CXLogMessage(0, "Material '%s' cannot be drawn under scheme '%s': %s", material->getName().c_str(),
                      schemeName.c_str(), technique->_compile(false).c_str());
         for (unsigned short i = 0; i < material->getNumTechniques(); ++i)
@@ -558,38 +556,6 @@ Ogre::Technique* CMaterialOrganizer::handleSchemeNotFound(unsigned short schemeI
             technique->removePass(4);
     }
     return finish();
-}
-
-void CMaterialOrganizer::buildSchemeTechniques(Ogre::SceneManager* scene, const Ogre::String& schemeName) {
-    if (!scene || schemeName.empty() || !Ogre::MaterialManager::getSingletonPtr())
-        return;
-    // Asking for the best technique under the scheme builds the missing one, as a frame would.
-    struct Builder : Ogre::Renderable::Visitor {
-        std::set<Ogre::Material*> seen;
-        void visit(Ogre::Renderable* renderable, unsigned short lodIndex, bool, Ogre::Any*) override {
-            const Ogre::MaterialPtr& material = renderable->getMaterial();
-            if (material && seen.insert(material.get()).second) {
-                if (!material->isLoaded())
-                    material->load();
-                material->getBestTechnique(lodIndex, renderable);
-            }
-        }
-    } builder;
-    Ogre::MaterialManager& manager = Ogre::MaterialManager::getSingleton();
-    const Ogre::String active = manager.getActiveScheme();
-    manager.setActiveScheme(schemeName);
-    // What hangs in the scene graph is what a render draws.
-    std::vector<Ogre::SceneNode*> nodes{scene->getRootSceneNode()};
-    while (!nodes.empty()) {
-        Ogre::SceneNode* node = nodes.back();
-        nodes.pop_back();
-        for (Ogre::MovableObject* movable : node->getAttachedObjects())
-            movable->visitRenderables(&builder, false);
-        for (Ogre::Node* child : node->getChildren())
-            if (auto* sceneNode = dynamic_cast<Ogre::SceneNode*>(child))
-                nodes.push_back(sceneNode);
-    }
-    manager.setActiveScheme(active);
 }
 
 void CMaterialOrganizer::setReflectionValueToMaterial(const Ogre::MaterialPtr& material, int percent) {

@@ -125,12 +125,8 @@ void CRenderingParameters::apply(CProject* project, Ogre::Viewport* viewport, co
     CSceneManager* manager = project ? project->getSceneManager() : nullptr;
     if (!manager)
         return;
-    if (viewport) {
+    if (viewport)
         manager->setCurrentViewport(viewport);
-        // The scheme's techniques exist before the frame that draws them: a picture drawn once has
-        // no later frame to show what its first frame built.
-        CMaterialOrganizer::buildSchemeTechniques(manager, viewport->getMaterialScheme());
-    }
     manager->setAmbientLight(m_ambientColour);
     // A view that shows shadows has the casters without a cached texture rendered.
     manager->setShadowsShown(m_shadows && m_shadowsShown);

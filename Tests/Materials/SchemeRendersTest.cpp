@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "Core/Environment/CGlobals.h"
-#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Products/AdditionalCameraParameters.h"
 #include "Core/Model/Project/CProject.h"
@@ -189,16 +188,8 @@ TEST_F(SchemeRenders, theFirstPictureOfATexturedMaterialShowsItsTexture) {
         lamp->setAttenuation(50.0f, 1.0f, 0.0f, 0.0f);
         node->createChildSceneNode(Ogre::Vector3(0.0f, -2.0f, 0.0f))->attachObject(lamp);
     }
-    printf("BEFORE %d\n", int(red->getNumTechniques()));
-    if (getenv("PREBUILD")) { CMaterialOrganizer::getOrganizer()->handleSchemeNotFound(1, "pp_lighting", red.get(), 0, nullptr); printf("PRE %d\n", int(red->getNumTechniques())); }
     const std::vector<unsigned char> pixels = render(kPerLight);
-    printf("AFTER %d scheme %s\n", int(red->getNumTechniques()), red->getTechnique(red->getNumTechniques()-1)->getSchemeName().c_str());
     ASSERT_EQ(pixels.size(), size_t(kSide) * kSide * 4);
-    {
-        const std::vector<unsigned char> again = render(kPerLight);
-        const unsigned char* c = &again[(size_t(64) * kSide + 64) * 4];
-        printf("SECOND %d %d %d\n", c[2], c[1], c[0]);
-    }
     const unsigned char* centre = &pixels[(size_t(64) * kSide + 64) * 4];
     const int blue = centre[0], green = centre[1], reddish = centre[2];
     EXPECT_GT(reddish, green + 60) << "the first picture is drawn with the texture: " << reddish << "," << green << ","
