@@ -1,7 +1,7 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/View3D/CWalkman.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
