@@ -10,8 +10,8 @@
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
-#include "Tests/Shell/ProgramDocuments.h"
-#include "Tests/Shell/ProgramDriving.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Walls/OpeningFixtures.h"
 
 #include <QImage>
