@@ -1,6 +1,6 @@
 // The running program's 3D view, read from the X server's screen: an armchair and a sofa of the
 // shipped library wear their own colours (the armchair green, the sofa's fabric beige), not the
-// engine's default white, and the glass of a shipped window lets the sky behind it show through.
+// engine's default white, and the glass of a shipped window lets what stands behind it show.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -77,11 +77,20 @@ std::string writeScene(const TemporaryFolder& folder) {
     setElevationRect(*window, 1.0f, kWindowHeight);
     storey->addProduct(window.get());
     wall->setPanelLinked(window.get(), true);
-    for (const auto& [mesh, x] : {std::pair{"Furniture_armchair.mesh", -1.4f}, std::pair{"Furniture_sofa2.mesh", 1.3f}}) {
-        CObjPointer<CFurniture> piece = CFurniture::create(storey, mesh, std::string(), 0.01f, true);
-        piece->setPlacementData(
-            CPlacement(Ogre::Vector3(x, -0.8f, 0.0f), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
-        storey->insertProduct(piece.get(), nullptr);
+    // In front of the wall the armchair and the sofa; behind it, seen only through the window, an
+    // armchair three times as large.
+    const struct {
+        const char* mesh;
+        Ogre::Vector3 at;
+        float scale;
+    } pieces[] = {{"Furniture_armchair.mesh", {-1.4f, -0.8f, 0.0f}, 1.0f},
+                  {"Furniture_sofa2.mesh", {1.3f, -0.8f, 0.0f}, 1.0f},
+                  {"Furniture_armchair.mesh", {0.0f, kWallY + 2.2f, 0.0f}, 3.0f}};
+    for (const auto& piece : pieces) {
+        CObjPointer<CFurniture> furniture = CFurniture::create(storey, piece.mesh, std::string(), 0.01f, true);
+        furniture->setPlacementData(
+            CPlacement(piece.at, Ogre::Quaternion::IDENTITY, Ogre::Vector3(piece.scale, piece.scale, piece.scale)));
+        storey->insertProduct(furniture.get(), nullptr);
     }
     test.endPass();
     return writeZippedDocument(project, path);
@@ -113,7 +122,7 @@ std::string text(const Rgb& c) {
     return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b));
 }
 
-TEST(QuilloLibraryColours, theShippedArmchairAndSofaWearTheirColoursAndTheWindowsGlassShowsTheSky) {
+TEST(QuilloLibraryColours, theShippedArmchairAndSofaWearTheirColoursAndTheWindowsGlassShowsWhatIsBehind) {
     TemporaryFolder folder, home;
     const std::string path = writeScene(folder);
     ASSERT_FALSE(path.empty());
@@ -131,7 +140,6 @@ TEST(QuilloLibraryColours, theShippedArmchairAndSofaWearTheirColoursAndTheWindow
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     const QImage screen = screenShot();
     const QRect view(window.x + frame.left(), window.y + frame.top(), frame.width(), frame.height());
-    screen.save(QString::fromStdString((folder.path() / "screen.png").string()));
     const auto at = [&](const Ogre::Vector3& point) { return colourAt(screen, view, pixelOf(point, view.size())); };
 
     // The armchair's seat and arms are green, the sofa's fabric a warm beige; the engine's white
@@ -143,13 +151,10 @@ TEST(QuilloLibraryColours, theShippedArmchairAndSofaWearTheirColoursAndTheWindow
     EXPECT_GT(sofa.r, sofa.b + 15) << "sofa " << text(sofa);
     EXPECT_GT(sofa.r + sofa.g + sofa.b, 60) << "sofa " << text(sofa) << " is lit";
 
-    // Through the pane the sky shows, bluer than the white frame around it; opaque glass would be
-    // as white as the frame.
-    const Rgb pane = at(Ogre::Vector3(0.0f, kWallY, kSillHeight + kWindowHeight * 0.6f));
-    const Rgb wallBeside = at(Ogre::Vector3(-2.5f, kWallY - 0.2f, kSillHeight + kWindowHeight * 0.6f));
-    EXPECT_GT(pane.b, pane.r + 10) << "pane " << text(pane) << ", wall " << text(wallBeside);
-    EXPECT_GT(std::abs(pane.r - wallBeside.r) + std::abs(pane.g - wallBeside.g) + std::abs(pane.b - wallBeside.b), 30)
-        << "pane " << text(pane) << ", wall " << text(wallBeside);
+    // Through the pane the large armchair behind the wall shows green; opaque glass would be white.
+    const Rgb pane = at(Ogre::Vector3(0.0f, kWallY, kSillHeight + kWindowHeight * 0.5f));
+    EXPECT_GT(pane.g, pane.r + 20) << "pane " << text(pane);
+    EXPECT_GT(pane.g, pane.b + 30) << "pane " << text(pane);
     quitProgram(process, kTitle);
 }
 
