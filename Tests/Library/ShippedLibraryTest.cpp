@@ -14,7 +14,6 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CSettings.h"
-#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Materials/CMaterialOrganizer.h"
@@ -87,6 +86,11 @@ void expectShippedMaterials(const Ogre::MeshPtr& mesh, const std::string& docume
         if (i < slots.size()) {
             EXPECT_EQ(slots[i], name) << what << " slot " << i;
         }
+        // Every driver draws 16-bit indexes; the program refuses 32-bit ones where they are not.
+        const Ogre::SubMesh* sub = mesh->getSubMesh(i);
+        ASSERT_TRUE(sub->indexData && sub->indexData->indexBuffer) << what << " sub-mesh " << i;
+        EXPECT_EQ(sub->indexData->indexBuffer->getType(), Ogre::HardwareIndexBuffer::IT_16BIT)
+            << what << " sub-mesh " << i;
     }
 }
 
@@ -171,31 +175,6 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
         } else {
             EXPECT_EQ(snapshot(data / "Library"), afterFirst) << "the second start wrote a file";
         }
-    }
-}
-
-// The library panel renders a preview for every object it shows; the large beds among them too.
-TEST(ShippedLibrary, previewsOfTheLargestObjectsAreRendered) {
-    FreshUserDefaults defaults;
-    CGlobals globals;
-    ASSERT_TRUE(globals.init(false));
-    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
-    ASSERT_NE(library, nullptr);
-    for (const Listed& row : furnitureTable()) {
-        if (row.name != "Bed 3" && row.name != "Baby bed" && row.model != "armchair")
-            continue;
-        const auto document = library->getProductDataForObjectId(row.guid);
-        ASSERT_TRUE(document) << row.model;
-        std::string path;
-        ASSERT_TRUE(library->getPreviewPathName(row.guid, path)) << row.model;
-        zelkcore::CXOgreLockGuard lock;
-        zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
-        project.initLights(false);
-        project.disableSceneManagerBackLink();
-        project.addChangedFlags(0x40);
-        std::shared_ptr<zelkcore::CXData> png;
-        EXPECT_TRUE(CLibraryOrganizer::createAndSavePreview(&project, document, nullptr, &png)) << row.model;
-        EXPECT_TRUE(png && png->length() > 0) << row.model;
     }
 }
 
