@@ -1,8 +1,8 @@
 #include "Core/Model/Products/CInspectorVisitors.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Materials/CTextureTransform.h"
