@@ -11,6 +11,7 @@
 #include "Core/Rooms/CRoof.h"
 #include "Core/Walls/COpenFilling.h"
 #include "Core/Walls/COpening.h"
+#include "Core/Walls/CPanelHost.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
@@ -38,7 +39,7 @@ constexpr const char* kTitle = "doorsandroofs";
 // The south wall's middle, where the door goes.
 const CXPoint kDoorAt(6.0f, -7.5f);
 
-// Four walls of 8 x 6 m, plan and 3D side by side, the plan at zoom 1 over the walls and the 3D
+// Four walls of 8 x 6 m, plan and 3D side by side, the plan zoomed to show the walls whole and the 3D
 // view looking north at the south wall from 11.5 m away and 8 m up; the library shows the doors.
 std::string writeWalls(const TemporaryFolder& folder, const TemporaryFolder& home) {
     const fs::path settings = home.path() / "config" / "Quillo" / "Preferences.plist";
@@ -57,7 +58,7 @@ std::string writeWalls(const TemporaryFolder& folder, const TemporaryFolder& hom
     project.setInterfaceSettings(shown);
     if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
         plan->setZoomMode(CViewContext::EZM_Explicit);
-        plan->setZoom(1.0f);
+        plan->setZoom(0.8f);
         plan->setLocation(CXPoint(6.0f, -4.5f));
     }
     if (CViewContext* view = project.getViewContext(MODEL_VIEW))
@@ -120,8 +121,10 @@ std::vector<SavedDoor> savedDoors(const std::string& path) {
             continue;
         SavedDoor door{opening->getWidth(), opening->getHeight(), false, opening->getLocation(),
                        opening->getFillings().front()->getLocation()};
-        for (const auto& host : opening->getPanelHosts())
-            door.inWall = door.inWall || (host && host->isKindOf(ECI_Wall));
+        for (const auto& other : ground->getProducts())
+            if (const CPanelHost* wall = other && other->isKindOf(ECI_Wall) ? other->asPanelHost() : nullptr)
+                for (const auto& panel : wall->getPanels())
+                    door.inWall = door.inWall || panel.get() == opening;
         doors.push_back(door);
     }
     return doors;
@@ -136,8 +139,9 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
     const QString output = runQuitAfterStart({"--grab-after-start", shotPath, QString::fromStdString(path)}, home, status);
     ASSERT_EQ(status, 0) << output.toStdString();
     const QRect plan = frameOf(output, "plan"), view3D = frameOf(output, "3d").adjusted(2, 2, -2, -2),
-                planMenu = frameOf(output, "planmenu"), storeys = frameOf(output, "storeys"),
-                unitLine = frameOf(output, "planunit");
+                planMenu = frameOf(output, "planmenu"), storeys = frameOf(output, "storeys");
+    // The plan's origin and the pixels a metre takes along x and y (y grows downwards on screen).
+    const QRect unitLine = frameOf(output, "planunit");
     int doorCell = -1;
     std::map<int, QRect> cells;
     for (const QString& line : output.split('\n')) {
@@ -148,7 +152,7 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
         if (words.size() >= 2 && words[0].startsWith("objectname") && line.trimmed().section(' ', 1) == "Single door")
             doorCell = words[0].mid(10).toInt();
     }
-    ASSERT_FALSE(plan.isEmpty() || view3D.isEmpty() || planMenu.isEmpty() || storeys.isEmpty() || unitLine.isEmpty())
+    ASSERT_FALSE(plan.isEmpty() || view3D.isEmpty() || planMenu.isEmpty() || storeys.isEmpty() || unitLine.width() < 20)
         << output.toStdString();
     ASSERT_TRUE(doorCell >= 0 && cells.count(doorCell)) << "no single door shown\n" << output.toStdString();
     const auto onPlan = [&](CXPoint model) {
@@ -219,13 +223,17 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
                     roofs += child && child->isKindOf(ECI_Roof) && !static_cast<CRoof*>(child.get())->getProducts().empty();
         EXPECT_EQ(roofs, 1);
     }
-    // The roof changed the 3D view, and what it shows is what the saved document shows once
-    // reopened (where the roof was always drawn).
+    // The roof changed the 3D view, and above the walls, where the roof stands, it shows what the
+    // saved document shows once reopened (where the roof was always drawn); the navigation box
+    // lies lower down.
     EXPECT_GT(changesBetween(withDoor, roofed).count, shown3D.width() * shown3D.height() / 50) << "no roof in 3D";
     const ProgramShot reopened = grabProgram(folder, path, "reopened.png");
     ASSERT_EQ(reopened.view3D.size(), shown3D.size());
-    const int differing = changesBetween(roofed, reopened.image.copy(reopened.view3D)).count;
-    EXPECT_LT(differing, shown3D.width() * shown3D.height() / 50)
+    const QRect above(0, 0, shown3D.width(), shown3D.height() * 2 / 5);
+    const Changes differing = changesBetween(roofed.copy(above), reopened.image.copy(reopened.view3D).copy(above));
+    EXPECT_GT(changesBetween(withDoor.copy(above), roofed.copy(above)).count, above.width() * above.height() / 10)
+        << "no roof above the walls";
+    EXPECT_LT(differing.count, above.width() * above.height() / 20)
         << "the 3D view after OK differs from the reopened document's";
 }
 
