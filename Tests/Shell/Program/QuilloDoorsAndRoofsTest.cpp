@@ -47,7 +47,7 @@ std::string writeWalls(const TemporaryFolder& folder, const TemporaryFolder& hom
     std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                "<key>APLibraryTab</key><integer>0</integer><key>APBuildingElementCategory</key>"
                                "<string>BuildingElements/Doors</string></dict></plist>\n";
-    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    const std::string path = (folder.path() / "doorsandroofs.qlzd").string();
     CommandsTestProject test;
     CProject& project = *test.project;
     test.addWallRing(project.getCurrentBuildingStorey(), {{2, -7.5f}, {10, -7.5f}, {10, -1.5f}, {2, -1.5f}});
