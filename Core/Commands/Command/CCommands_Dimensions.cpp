@@ -238,10 +238,10 @@ void CCommands::changeEVInspectingProduct(const CObjPointer<CProduct>& product, 
     if (auto* view = dynamic_cast<CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer())) {
         view->reinitPanelHost();
         // Shown, the elevation starts afresh on the new host: nothing of the old one stays selected.
+        // It keeps its scroll place, which the document saves: undo gives back the document before.
         if (controller->is2DElevationViewVisible()) {
             m_pProject->getSelection()->deselectAll();
             m_pProject->forceUpdateAllViewBoxes({});
-            view->scrollToContentRectCenter();
         }
     }
     controller->reinitElevationViewUI(0);
