@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre {
 class Camera;

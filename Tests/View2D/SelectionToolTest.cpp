@@ -627,9 +627,10 @@ TEST(SelectionTool, optionSwapsTheOperationOfAWallsEndsAndOfItsMiddle) {
         f.release(to, c.modifiers);
         f.endPass();
         EXPECT_EQ(wall->getCurrentOper(), EOper_None);
-        if (c.handle == 2 && c.kind == EOper_HandleWithJoined)
+        if (c.handle == 2 && c.kind == EOper_HandleWithJoined) {
             EXPECT_GT(std::hypot(joined->getXYHandleLocation(0).x - 6, joined->getXYHandleLocation(0).y - 4), 0.01f)
                 << "the joined wall is carried along";
+        }
         EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
     }
 }
@@ -812,8 +813,9 @@ TEST(SelectionTool, everyHandleDragIsOneStepThatUndoesAndRedoesExactly) {
         const std::string after = f.saved();
         ASSERT_NE(after, before) << "the drag changed the document";
         ASSERT_TRUE(f.stack().canUndo());
-        if (c.kind != Dimension)
+        if (c.kind != Dimension) {
             EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+        }
         f.stack().undo();
         EXPECT_FALSE(f.stack().canUndo()) << "one step";
         const std::string undone = f.saved();
@@ -845,8 +847,9 @@ TEST(SelectionTool, aLayoutGuideDraggedOutOfSightIsDeletedAtTheEndOfTheMove) {
         const std::string before = f.saved();
         f.drag({{-10, 5}, {-10, 7}, {-10, c.to}});
         EXPECT_EQ(guide->getParent() != nullptr, c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_NEAR(guide->getLocation().y, c.to, 1e-3f);
+        }
         f.expectOneStep(before, "Move");
         EXPECT_EQ(guide->getParent() != nullptr, c.kept) << "redone";
         f.stack().undo();

@@ -6,7 +6,7 @@
 #include "UI/Qt/I2DView.h"
 #include "UI/Qt/IMainWindow.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace quillo {
 
