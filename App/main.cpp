@@ -1,3 +1,3 @@
-#include "UI/Qt/QuilloMain.h"
+#include "UI/Qt/App/QuilloMain.h"
 
 int main(int argc, char** argv) { return quillo::quilloMain(argc, argv); }

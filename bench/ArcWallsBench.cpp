@@ -1,5 +1,5 @@
 #include "BenchStorey.h"
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CalculateArcWall.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The storey the wall benchmarks build on: a project without a window, walls added as the wall
 // tool leaves them, and the join pass that connects them.
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Undo/CUndoManager.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

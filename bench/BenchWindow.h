@@ -5,9 +5,9 @@
 // own destructor, before the delegate and the globals go in these.
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "BenchShell.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
-#include "UI/Qt/IBuildingView.h"
+#include "UI/Qt/Inspector/IBuildingView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,10 +3,10 @@
 // camera product following it and the plan's camera cone following the 3D context. And the
 // document's queue of activities: empty activities queued one after another, next to the same
 // number of bare main-queue hops. Needs an X server (the engine and the toolkit).
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXRunLoop.h"
 #include "Core/Model/Project/CProject.h"
@@ -14,7 +14,7 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/MyDocument.h"
 #include "BenchShell.h"
 
 #include <OgreCamera.h>

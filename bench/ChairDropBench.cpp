@@ -4,7 +4,7 @@
 // product document from the clipboard at the same point and drawing it. Needs an X server.
 
 #include "BenchWindow.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
@@ -16,11 +16,11 @@
 #include "Core/Qt/CXPasteboardQt.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
-#include "UI/Qt/I2DView.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/ILibraryController.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/Views/I2DView.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Library/ILibraryController.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QClipboard>
 #include <QDropEvent>

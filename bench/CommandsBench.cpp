@@ -1,9 +1,9 @@
 // The inspector's group edit of the width over a large selection, with its undo and redo, next to
 // the products' own setters doing the same change without commands; and the furniture pane's
 // summary of that selection, gathered anew as after every refresh.
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"

@@ -2,7 +2,7 @@
 // it spans, next to the same moves and wall end changes made by the products' own setters alone;
 // runs headless.
 #include "BenchStorey.h"
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentItemBezierPath.h"

@@ -6,12 +6,12 @@
 // the host's edges, the live dimensions, the active list rebuilt), next to the operation data
 // placing the same openings alone; one pointer step of the opening rectangle tool.
 #include "BenchStorey.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 #include "Core/Model/Products/EOper.h"

@@ -3,10 +3,10 @@
 // the same document into products alone; aligning 500 openings and undoing it, next to moving the
 // same openings by their own elevation move alone.
 #include "BenchStorey.h"
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"

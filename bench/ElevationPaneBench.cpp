@@ -4,8 +4,8 @@
 // X server.
 
 #include "BenchWindow.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
@@ -18,9 +18,9 @@
 #include "Core/View2D/EDrawingContentType.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CWall.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // and the project tree of a 5,000-product storey reloaded after a selection change, next to the
 // tree model's own listing of the storey. Needs an X server.
 #include "BenchShell.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Library/CLibraryDataSource.h"
@@ -12,14 +12,14 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/ILibraryController.h"
-#include "UI/Qt/ILibraryItemsModel.h"
-#include "UI/Qt/ILibraryView.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IProjectTreeController.h"
-#include "UI/Qt/LibraryCollectionView.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Library/ILibraryController.h"
+#include "UI/Qt/Library/ILibraryItemsModel.h"
+#include "UI/Qt/Library/ILibraryView.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Library/IProjectTreeController.h"
+#include "UI/Qt/Library/LibraryCollectionView.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/CWalkman.h"
-#include "UI/Qt/ILibrary3DPreview.h"
-#include "UI/Qt/ILibraryPreviewProject.h"
+#include "UI/Qt/Library/ILibrary3DPreview.h"
+#include "UI/Qt/Library/ILibraryPreviewProject.h"
 #include "BenchWindow.h"
 
 #include <Ogre.h>

@@ -4,8 +4,8 @@
 // bare render of the preview's scene. Needs an X server.
 
 #include "BenchShell.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -15,14 +15,14 @@
 #include "Core/Model/Structure/CLightOwnerVisitor.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightSourceEditorUtils.h"
-#include "UI/Qt/I3DController.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IInspectorController.h"
-#include "UI/Qt/ILampComposer.h"
-#include "UI/Qt/ILibrary3DPreview.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/ITreeItemWithLightInfo.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/Views/I3DController.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Inspector/ILampComposer.h"
+#include "UI/Qt/Library/ILibrary3DPreview.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Inspector/ITreeItemWithLightInfo.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

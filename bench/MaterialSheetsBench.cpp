@@ -9,11 +9,11 @@
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/CWalkman.h"
-#include "UI/Qt/IBaseMaterialEditorController.h"
-#include "UI/Qt/ILibrary3DPreview.h"
-#include "UI/Qt/IMaterialEditorController.h"
-#include "UI/Qt/ITextureCatalog.h"
-#include "UI/Qt/ITextureCatalogModel.h"
+#include "UI/Qt/Materials/IBaseMaterialEditorController.h"
+#include "UI/Qt/Library/ILibrary3DPreview.h"
+#include "UI/Qt/Materials/IMaterialEditorController.h"
+#include "UI/Qt/Materials/ITextureCatalog.h"
+#include "UI/Qt/Materials/ITextureCatalogModel.h"
 #include "BenchWindow.h"
 
 #include <Ogre.h>

@@ -2,13 +2,13 @@
 // items ask (delete, copy and paste, cut, locked, visible) alone. Needs an X server.
 
 #include "BenchShell.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QMenu>
 #include <benchmark/benchmark.h>

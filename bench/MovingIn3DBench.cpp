@@ -2,9 +2,9 @@
 // placements, dimension binding, refresh) next to the operation's placement change alone; and one
 // step of a window carried along its wall, with the ray to the host under it and the host search.
 // Run under an X server (xvfb-run); the folders are temporary.
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

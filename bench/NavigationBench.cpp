@@ -5,16 +5,16 @@
 
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/View3D/CView3DResourcer.h"
-#include "UI/Qt/I3DViewMain.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/Views/I3DViewMain.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>

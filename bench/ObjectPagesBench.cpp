@@ -5,8 +5,8 @@
 // collector alone. Needs an X server.
 
 #include "BenchShell.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
@@ -17,13 +17,13 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IInspectorController.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IPOpeningController.h"
-#include "UI/Qt/IPProductController.h"
-#include "UI/Qt/IPRoofController.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Pages/IPOpeningController.h"
+#include "UI/Qt/Pages/IPProductController.h"
+#include "UI/Qt/Pages/IPRoofController.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // edited in place (goal: under 16 ms). Runs headless.
 
 #include "Core/Qt/CTextEditActionsQt.h"
-#include "UI/Qt/IProjectTreeItem.h"
+#include "UI/Qt/Library/IProjectTreeItem.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 // Spreading the openings of a wall evenly, next to moving the same openings by the same distances
 // with their own moves alone; runs headless.
 #include "BenchStorey.h"
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Walls/COpening.h"
 

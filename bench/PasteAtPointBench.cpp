@@ -1,8 +1,8 @@
 // Pasting one copied document of 500 chairs at a plan point (made, centred on the point, selected,
 // one undo group), next to making the same products from the document alone.
 #include "BenchStorey.h"
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Elements/CFurniture.h"

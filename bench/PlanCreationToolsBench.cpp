@@ -5,7 +5,7 @@
 // and one keystroke into a floor's caption edited in place (the caption formatted and laid out
 // again, the editor moved and both areas invalidated; the editor is a stand-in without a window).
 #include "BenchStorey.h"
-#include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Rooms/CRoomSlab.h"

@@ -3,9 +3,9 @@
 // overlay's invalidation) and one step of a rubber band over the storey, next to the operation
 // placing the same chairs alone.
 #include "BenchStorey.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentItemBezierPath.h"

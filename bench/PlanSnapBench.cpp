@@ -3,8 +3,8 @@
 // invalidation) and one snapped move of 50 selected walls, next to a bare walk that only tests
 // each product's view bounds against the visible rectangle.
 #include "BenchStorey.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Tools2D/CInputHandlerView2DCreateWall.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

@@ -1,11 +1,11 @@
 // Aligning the left edges of 500 selected chairs through the plan's command, with its undo and
 // redo, next to the chairs' own moves by the same displacements; and one pointer move of the
 // camera path tool while the new last node of a 1,000-node path follows the pointer.
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Library/CRepresentItem3D.h"

@@ -3,7 +3,7 @@
 // 0.5 s) and runs one pass of events. Needs an X server.
 
 #include "BenchShell.h"
-#include "UI/Qt/IProgressSheetController.h"
+#include "UI/Qt/App/IProgressSheetController.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The project tree of a storey with 5,000 products listed the tree view's way, one child at a
 // time through the count and the child at each index, next to walking the storey's product list
 // alone. Runs headless.
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CProjectTreeHelper.h"

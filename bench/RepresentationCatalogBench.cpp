@@ -4,7 +4,7 @@
 
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
-#include "UI/Qt/I2DRepresentationCatalog.h"
+#include "UI/Qt/Library/I2DRepresentationCatalog.h"
 
 #include <QApplication>
 #include <QPixmap>

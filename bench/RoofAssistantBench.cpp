@@ -3,21 +3,21 @@
 // one bare render of the preview's scene. Needs an X server. The environment is made before the
 // benchmarks run and taken down in order after them, not at the process's exit.
 #include "BenchShell.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoofAssistant.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IInspectorController.h"
-#include "UI/Qt/ILibrary3DPreview.h"
-#include "UI/Qt/ILibraryBaseCatalog.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IRoofAssistantController.h"
-#include "UI/Qt/IRoofAssistantLibraryPreview.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Library/ILibrary3DPreview.h"
+#include "UI/Qt/Library/ILibraryBaseCatalog.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Inspector/IRoofAssistantController.h"
+#include "UI/Qt/Inspector/IRoofAssistantLibraryPreview.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // A custom roof over the 66-vertex comb with six dormers on its long eave, rebuilt through the
 // commands after it was marked (every side and dormer reused, no meshes built), and with nothing
 // to rebuild, next to the bare sweep of the same outline.
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPolyHedronBuilder.h"
 #include "Core/Rooms/CRoof.h"

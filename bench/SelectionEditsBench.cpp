@@ -1,11 +1,11 @@
 // Duplicating a thousand pieces of furniture next to writing their product document and reading
 // it back alone; deleting two thousand products with five hundred dimensions bound to them next
 // to removing them through the membership key alone. Runs headless.
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/EDeleteSelectionFlags.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Selection/EDeleteSelectionFlags.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"

@@ -17,7 +17,7 @@
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Serialization/CRootSerializer.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // to turning the walls contour into a path alone, and taken from the cache. Runs headless.
 #include "BenchStorey.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/ContourPathConversion.h"

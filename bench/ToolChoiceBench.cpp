@@ -8,12 +8,12 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/E2DTool.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IMainWindowToolbar.h"
-#include "UI/Qt/IToolbarItem.h"
-#include "UI/Qt/IToolbarItemIdentifiers.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Toolbar/IMainWindowToolbar.h"
+#include "UI/Qt/Toolbar/IToolbarItem.h"
+#include "UI/Qt/Toolbar/IToolbarItemIdentifiers.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,16 +3,16 @@
 // pass of every shown item after a selection change. Needs an X server.
 
 #include "BenchWindow.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IMainWindowToolbar.h"
-#include "UI/Qt/IToolbarItem.h"
-#include "UI/Qt/IToolbarItemIdentifiers.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Toolbar/IMainWindowToolbar.h"
+#include "UI/Qt/Toolbar/IToolbarItem.h"
+#include "UI/Qt/Toolbar/IToolbarItemIdentifiers.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <benchmark/benchmark.h>
 

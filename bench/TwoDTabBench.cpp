@@ -3,17 +3,17 @@
 // server.
 
 #include "BenchWindow.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CInspectorVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
-#include "UI/Qt/IInspectorController.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IPGeneralController.h"
+#include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Pages/IPGeneralController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
-#include "UI/Qt/I2DView.h"
-#include "UI/Qt/I3DView.h"
-#include "UI/Qt/IPanelComposerExtScrollView.h"
+#include "UI/Qt/Views/I2DView.h"
+#include "UI/Qt/Views/I3DView.h"
+#include "UI/Qt/Pages/IPanelComposerExtScrollView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

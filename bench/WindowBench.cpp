@@ -10,11 +10,11 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
-#include "UI/Qt/I2DView.h"
-#include "UI/Qt/I3DView.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/Views/I2DView.h"
+#include "UI/Qt/Views/I3DView.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "Core/Elevation/CInputHandlerPanelHostRotatingSelectionDot.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/EOper.h"

@@ -1,8 +1,8 @@
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateLayoutGuide.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CInputHandlerPanelHostCreateTextAnnotation.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Products/EOper.h"

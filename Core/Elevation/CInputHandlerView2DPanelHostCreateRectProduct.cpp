@@ -1,9 +1,9 @@
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Annotations/CMeasurement.h"

@@ -2,7 +2,7 @@
 // types, engine resources and the name rules of imported resources.
 #include "Core/Environment/CGlobals.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"

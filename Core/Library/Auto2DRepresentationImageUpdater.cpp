@@ -1,6 +1,6 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXImage.h"

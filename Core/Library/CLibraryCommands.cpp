@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Core/Commands/CUndoAction.h"
+#include "Core/Commands/Undo/CUndoAction.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXEventCenter.h"

@@ -7,7 +7,7 @@
 
 #include <OgreMaterial.h>
 
-#include "Core/Commands/CUndoManagerProxy.h"
+#include "Core/Commands/Undo/CUndoManagerProxy.h"
 
 namespace zelkcore {
 

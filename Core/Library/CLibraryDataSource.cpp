@@ -1,8 +1,8 @@
 #include "Core/Library/CLibraryDataSource.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"

@@ -2,7 +2,7 @@
 // pasteboard data to a category, which paste and "add to favourites" share.
 #include "Core/Library/CLibraryDataSource.h"
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"

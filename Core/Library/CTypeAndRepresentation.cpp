@@ -1,8 +1,8 @@
 #include "Core/Library/CTypeAndRepresentation.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CSettings.h"

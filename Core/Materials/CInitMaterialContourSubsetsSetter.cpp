@@ -1,6 +1,6 @@
 #include "Core/Materials/CInitMaterialContourSubsetsSetter.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Materials/CMaterialContourSubsets.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Rooms/CBuildingSlab.h"

@@ -1,6 +1,6 @@
 #include "Core/Materials/CMaterialContourUpdater.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Project/CProject.h"

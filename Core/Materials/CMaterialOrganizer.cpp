@@ -10,7 +10,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Library/CLibraryCommands.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Environment/CGlobals.h"

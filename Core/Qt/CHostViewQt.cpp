@@ -1,7 +1,7 @@
 #include "Core/Qt/CHostViewQt.h"
 
-#include "Core/Commands/CViewEvent.h"
-#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/Events/CViewEvent.h"
+#include "Core/Commands/Events/CViewResourcer.h"
 #include "Core/Qt/CCursorsQt.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/Qt/CViewEventQt.h"

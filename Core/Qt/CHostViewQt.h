@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/IHostView.h"
+#include "Core/Commands/Events/IHostView.h"
 #include "Core/Qt/CClickCounterQt.h"
 
 #include <QObject>

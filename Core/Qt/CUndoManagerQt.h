@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CUndoManager.h"
+#include "Core/Commands/Undo/CUndoManager.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Core/Qt/CViewEventQt.h"
 
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Qt/CVirtualKeyCodesQt.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CViewEvent.h"
+#include "Core/Commands/Events/CViewEvent.h"
 
 #include <cstdint>
 #include <vector>

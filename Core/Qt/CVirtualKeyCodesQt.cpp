@@ -1,6 +1,6 @@
 #include "Core/Qt/CVirtualKeyCodesQt.h"
 
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 
 #include <QKeyEvent>
 

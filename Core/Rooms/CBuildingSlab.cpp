@@ -1,6 +1,6 @@
 #include "Core/Rooms/CBuildingSlab.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CDrawingInfo.h"

@@ -1,7 +1,7 @@
 #include "Core/Rooms/CRoofAssistant.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"

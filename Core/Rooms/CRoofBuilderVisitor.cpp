@@ -1,6 +1,6 @@
 #include "Core/Rooms/CRoofBuilderVisitor.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"

@@ -1,6 +1,6 @@
 #include "Core/Rooms/CRoofBuilder.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/System/CXLogMessage.h"

@@ -1,6 +1,6 @@
 #include "Core/Rooms/CRoofDormer.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Model/Products/CVisitor.h"
 #include "Core/Model/Products/EOper.h"

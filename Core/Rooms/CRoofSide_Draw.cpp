@@ -2,7 +2,7 @@
 // above, with the base line of the side's first segment.
 #include "Core/Rooms/CRoofSide.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"

@@ -1,6 +1,6 @@
 #include "Core/Rooms/CRoof.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"

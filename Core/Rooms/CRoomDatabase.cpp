@@ -1,6 +1,6 @@
 #include "Core/Rooms/CRoomDatabase.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Geometry/CBodyIntersectionBaseVisitor.h"

@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandler2DMovingVirtualDotBase.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Products/CProduct.h"

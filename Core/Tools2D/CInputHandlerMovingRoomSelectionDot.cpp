@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandlerMovingRoomSelectionDot.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSpatialStructure.h"

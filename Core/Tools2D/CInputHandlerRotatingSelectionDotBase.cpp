@@ -1,6 +1,6 @@
 #include "Core/Tools2D/CInputHandlerRotatingSelectionDotBase.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Text/CXAttributedString.h"

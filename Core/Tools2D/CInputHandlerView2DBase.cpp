@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"

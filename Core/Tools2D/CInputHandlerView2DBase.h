@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Model/Products/CObjPointer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 

@@ -1,8 +1,8 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateLayoutGuide.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Project/CProject.h"

@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateMeasurementBase.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

@@ -1,7 +1,7 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateRectToolBase.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateTextAnnotationBase.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

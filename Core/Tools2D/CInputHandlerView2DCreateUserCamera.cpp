@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandlerView2DCreateUserCamera.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Products/EOper.h"

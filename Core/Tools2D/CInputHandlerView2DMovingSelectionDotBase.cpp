@@ -1,8 +1,8 @@
 #include "Core/Tools2D/CInputHandlerView2DMovingSelectionDotBase.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

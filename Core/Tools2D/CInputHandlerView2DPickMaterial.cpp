@@ -1,6 +1,6 @@
 #include "Core/Tools2D/CInputHandlerView2DPickMaterial.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CTextureTransform.h"

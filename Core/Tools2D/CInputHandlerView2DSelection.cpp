@@ -1,9 +1,9 @@
 #include "Core/Tools2D/CInputHandlerView2DSelection.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

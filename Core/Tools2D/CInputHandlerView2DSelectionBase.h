@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CTappingEventArgs.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"

@@ -1,7 +1,7 @@
 #include "Core/Tools2D/CInputHandlerView2DZoom.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

@@ -1,7 +1,7 @@
 #include "Core/View2D/CPanelHostSnapPointCollector.h"
 
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"

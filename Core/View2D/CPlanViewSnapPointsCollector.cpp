@@ -1,6 +1,6 @@
 #include "Core/View2D/CPlanViewSnapPointsCollector.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/Events/CViewResourcer.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/CXSize.h"

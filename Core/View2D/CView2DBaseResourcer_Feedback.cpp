@@ -2,8 +2,8 @@
 // and how the overlay pass draws them.
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"

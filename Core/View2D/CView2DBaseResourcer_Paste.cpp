@@ -3,9 +3,9 @@
 
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Materials/CMaterialInfo.h"
 #include "Core/Materials/CTextureTransform.h"

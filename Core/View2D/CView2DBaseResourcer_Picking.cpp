@@ -1,6 +1,6 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"

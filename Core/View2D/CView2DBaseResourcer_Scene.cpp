@@ -1,6 +1,6 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

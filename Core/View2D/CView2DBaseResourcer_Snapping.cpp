@@ -1,7 +1,7 @@
 // Guides, grid and round distances: how the 2D views correct the points that tools move.
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"

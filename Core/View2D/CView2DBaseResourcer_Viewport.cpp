@@ -1,8 +1,8 @@
 #include "Core/View2D/CView2DBaseResourcer.h"
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CX2DContextDeferred.h"
 #include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

@@ -2,8 +2,8 @@
 // the host is chosen and what survives a re-initialisation.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Elevation/CInputHandlerPanelHostCreateMeasurement.h"
 #include "Core/Elevation/CInputHandlerPanelHostCreateTextAnnotation.h"

@@ -2,9 +2,9 @@
 // editing the points and arcs of a panel's elevation outline at the context-menu point.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Elevation/CDistributePanelHostProductsComparator.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

@@ -2,9 +2,9 @@
 // the frame they were copied in, so that a paste onto another host keeps their place along it.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Elevation/EEVProductSubType.h"
 #include "Core/Foundation/Data/CXClipboard.h"

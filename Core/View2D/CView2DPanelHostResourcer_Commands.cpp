@@ -2,10 +2,10 @@
 // controller and when, and the selection, guide and printing commands.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Project/CProject.h"

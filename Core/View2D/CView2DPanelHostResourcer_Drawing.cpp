@@ -2,7 +2,7 @@
 // fills, unmirrored hatches and strokes, and the content rectangle zooming and printing frame.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

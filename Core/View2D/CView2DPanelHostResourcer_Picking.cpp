@@ -2,7 +2,7 @@
 // rubber-band selection among them, in draw space.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"

@@ -3,10 +3,10 @@
 // moved as one group so that an anchor of their elevation rectangle lands on the target point.
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/EOper.h"

@@ -1,6 +1,6 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSpatialStructure.h"

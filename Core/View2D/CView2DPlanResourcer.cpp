@@ -1,8 +1,8 @@
 #include "Core/View2D/CView2DPlanResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Project/CProject.h"

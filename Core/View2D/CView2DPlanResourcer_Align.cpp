@@ -1,9 +1,9 @@
 // Aligning and distributing the selected products of the plan.
 #include "Core/View2D/CView2DPlanResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Products/EOper.h"

@@ -1,8 +1,8 @@
 #include "Core/View3D/CCollisionDetection.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Elements/CSceneNodeOwner.h"
 #include "Core/Model/Products/CProduct.h"

@@ -1,6 +1,6 @@
 #include "Core/View3D/CInputHandlerView3DBase.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/Cursors.h"

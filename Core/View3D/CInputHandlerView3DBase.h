@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/EPointerDevice.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Events/EPointerDevice.h"
 
 namespace Ogre {
 class Camera;

@@ -1,12 +1,12 @@
 #include "Core/View3D/CInputHandlerView3DMovingPanelSelection.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CManipulationEventArgs.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/PointerDescription.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Events/CManipulationEventArgs.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/PointerDescription.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CAllPanelHostsFinderVisitor.h"
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Geometry/CBodyIntersectionVisitor.h"
@@ -32,13 +32,11 @@ namespace zelkcore {
 namespace {
 
 constexpr float kSteep = 0.7071067811865476f;
-// Links or unlinks a panel and a panel host.
-constexpr EPropertyKey kPanelLinkKey = EPropertyKey(211);
 
 // Key 50 of the plain commands: the location and orientation, the scale left as it is.
 bool placePanel(CCommands& commands, CPanel* panel, const Ogre::Vector3& location, const Ogre::Quaternion& turn) {
     const float record[10] = {location.x, location.y, location.z, turn.w, turn.x, turn.y, turn.z, 0.0f, 0.0f, 0.0f};
-    return commands.setDataForKey(panel, EPropertyKey(50), record, sizeof(record));
+    return commands.setDataForKey(panel, kKeyPlacement, record, sizeof(record));
 }
 
 } // namespace
@@ -144,7 +142,7 @@ void CInputHandlerView3DMovingPanelSelection::restoreStartHosts() {
     if (commands && m_panel)
         for (const CObjPointer<CProduct>& host : m_startHosts)
             if (host && host->asPanelHost() && !host->asPanelHost()->isPanelLinked(m_panel.get()))
-                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1);
+                commands->setValueForKey(host.get(), m_panel.get(), kKeyPanelLinked, 1);
 }
 
 void CInputHandlerView3DMovingPanelSelection::unlinkCurrentHosts() {
@@ -152,7 +150,7 @@ void CInputHandlerView3DMovingPanelSelection::unlinkCurrentHosts() {
     if (commands && m_panel)
         for (const CObjPointer<CProduct>& host : m_linkedHosts)
             if (host)
-                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 0);
+                commands->setValueForKey(host.get(), m_panel.get(), kKeyPanelLinked, 0);
     m_linkedHosts.clear();
 }
 
@@ -274,7 +272,7 @@ bool CInputHandlerView3DMovingPanelSelection::movePanel(const CXPoint& translati
         m_panel->moveBy(toParent.linear() * delta);
     CAllPanelHostsFinderVisitor finder(CObjPointer<CProduct>(m_panel.get()));
     for (const CObjPointer<CProduct>& host : finder.getFoundHosts())
-        if (commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1))
+        if (commands->setValueForKey(host.get(), m_panel.get(), kKeyPanelLinked, 1))
             m_linkedHosts.push_back(host);
     addProductsToInvalidationCollection();
     for (const CObjPointer<CProduct>& product : data->getOperatedProducts()) {
@@ -399,11 +397,11 @@ void CInputHandlerView3DMovingPanelSelection::endOperation() {
         };
         for (const CObjPointer<CProduct>& host : m_startHosts)
             if (host && !listed(finalHosts, host))
-                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 0);
+                commands->setValueForKey(host.get(), m_panel.get(), kKeyPanelLinked, 0);
         commands->insertPanelIntoAppropriateBuildingStorey(m_panel);
         for (const CObjPointer<CProduct>& host : finalHosts)
             if (host && !listed(m_startHosts, host))
-                commands->setValueForKey(host.get(), m_panel.get(), kPanelLinkKey, 1);
+                commands->setValueForKey(host.get(), m_panel.get(), kKeyPanelLinked, 1);
     }
     if (keep && commands && m_panel && data)
         for (const CObjPointer<CProduct>& product : data->getOperatedProducts())

@@ -1,9 +1,9 @@
 #include "Core/View3D/CInputHandlerView3DPanHand.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/View3D/CView3DResourcer.h"

@@ -1,7 +1,7 @@
 #include "Core/View3D/CInputHandlerView3DPickMaterial.h"
 
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CElement.h"

@@ -1,10 +1,10 @@
 #include "Core/View3D/CInputHandlerView3DZoom.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
 

@@ -7,7 +7,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Model/Products/EOper.h"
 #include "Core/Model/Project/CViewContext.h"
-#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/Events/CViewResourcer.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 
 #include <algorithm>

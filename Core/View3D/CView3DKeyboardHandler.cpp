@@ -1,6 +1,6 @@
 #include "Core/View3D/CView3DKeyboardHandler.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
 
 namespace zelkcore {
 

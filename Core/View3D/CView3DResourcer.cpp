@@ -1,8 +1,8 @@
 #include "Core/View3D/CView3DResourcer.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Environment/CGlobals.h"

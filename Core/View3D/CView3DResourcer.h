@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/Events/CViewResourcer.h"
 #include "Core/View3D/E3DTool.h"
 #include "Core/View3D/E3DViewDrawingState.h"
 #include "Core/View3D/EPreviewAngle.h"

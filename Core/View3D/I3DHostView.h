@@ -2,7 +2,7 @@
 
 #include "Core/Foundation/Geometry/CXPoint.h"
 
-#include "Core/Commands/IHostView.h"
+#include "Core/Commands/Events/IHostView.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Core/Walls/COpenFilling.h"
 
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/EOper.h"

@@ -1,6 +1,6 @@
 #include "Core/Walls/COpening.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXColor.h"

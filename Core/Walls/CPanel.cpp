@@ -1,7 +1,7 @@
 #include "Core/Walls/CPanel.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"

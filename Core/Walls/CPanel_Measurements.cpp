@@ -2,7 +2,7 @@
 // and the outline and box that walls take from the panels they carry.
 #include "Core/Walls/CPanel.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"

@@ -1,7 +1,7 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWall3DModeller.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

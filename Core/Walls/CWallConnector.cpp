@@ -2,7 +2,7 @@
 
 #include "Core/Walls/CPanel.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Geometry/gpc_ext.h"
 #include "Core/Model/Elements/CGlueableObject.h"

@@ -2,8 +2,8 @@
 // handle moves the whole wall, and a drag may carry the walls joined at the moved ends.
 #include "Core/Walls/CWall.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Project/CProject.h"

@@ -2,8 +2,8 @@
 // snaps on its faces, the faces the elevation view edits, and its panels during a move.
 #include "Core/Walls/CWall.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"

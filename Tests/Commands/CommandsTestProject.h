@@ -2,9 +2,9 @@
 
 // A project whose controller keeps a real undo stack, with a ground storey to put products in,
 // for driving the command object the way the interface does.
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"

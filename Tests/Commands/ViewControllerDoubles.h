@@ -2,7 +2,7 @@
 
 // View controllers whose focus, pointer, tool state and editing answers the tests choose, and
 // that count what the document's controller asks of them.
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"

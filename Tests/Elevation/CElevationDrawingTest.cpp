@@ -8,7 +8,7 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Elements/CFurniture.h"

@@ -3,7 +3,7 @@
 #include "Core/Elevation/CAllPanelHostsFinderVisitor.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"

@@ -3,7 +3,7 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 
 #include "Core/Foundation/Geometry/CoreMath.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Annotations/CAuxProdViewBinding.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

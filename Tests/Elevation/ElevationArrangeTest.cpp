@@ -1,7 +1,7 @@
 // Aligning and distributing in the elevation, against products and layout guides, on both sides,
 // and the commands on the points and arcs of a panel's elevation outline.
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Walls/CPanel.h"

@@ -1,7 +1,7 @@
 // The elevation's copy record, its pasteboard types and where pasted, dropped and duplicated
 // products land on another host.
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Elevation/CopyPasteServiceInfo.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/Data/CXData.h"

@@ -1,7 +1,7 @@
 // The elevation view's named commands: what each enables, what it does itself and what it hands
 // to the project's controller, and the guide and printing commands.
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXPasteboard.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

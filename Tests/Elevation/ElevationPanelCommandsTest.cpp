@@ -1,9 +1,9 @@
 // The panel commands of the elevation view: a panel moved on the shown host goes back into a host
 // of the elevation's slice, and a dimension drawn in the elevation collects the products at its
 // ends in the view's draw space.
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

@@ -1,7 +1,7 @@
 // Picking in the elevation: what lies on the shown side is tried before the host, picking after a
 // product walks down the stack, locked products are skipped unless asked for, handles answer for
 // one selected product only, and the rubber band selects what it holds.
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Tools2D/CInputHandlerView2DBase.h"
 
 #include "Tests/Elevation/ElevationFixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

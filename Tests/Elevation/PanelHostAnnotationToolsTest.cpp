@@ -10,7 +10,7 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Annotations/CText.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"

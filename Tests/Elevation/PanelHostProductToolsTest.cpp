@@ -3,7 +3,7 @@
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateContourProduct.h"
 #include "Core/Elevation/CInputHandlerView2DPanelHostCreateRectProduct.h"
 
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 
 #include <cmath>
 #include <functional>

@@ -3,9 +3,9 @@
 // space leaves the host for the storey.
 #include "Core/Elevation/CInputHandlerView2DPanelHostSelection.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Rooms/CRoofSide.h"
 
 #include "Tests/Elevation/ElevationFixture.h"

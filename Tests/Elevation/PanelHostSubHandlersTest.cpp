@@ -2,9 +2,9 @@
 // ("Move Handle"), the rotate dot turns a text ("Rotate"), a mid-side dot bends an outline's side,
 // and the selection moves only along the wall when its elevation is locked, snapped to round
 // distances from the wall's edges.
-#include "Core/Commands/CManipulationEventArgs.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Events/CManipulationEventArgs.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelectionDot.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingVirtualDot.h"
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 
 #include <cmath>
 

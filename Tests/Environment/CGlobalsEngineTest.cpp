@@ -1,6 +1,6 @@
 // The environment with its engine, under the X server. `CGlobals::init` makes the engine root, and a
 // process holds one root at a time: each suite starts and ends its own.
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXOgreLock.h"

@@ -2,8 +2,8 @@
 // the record, and the mesh built headless.
 #include "Core/Geometry/CPathBasedBlock.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"

@@ -1,6 +1,6 @@
 #include "Core/Import/CPendingElement.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Products/CInfoTextCollectorVisitor.h"
 #include "Core/Model/Project/CProject.h"

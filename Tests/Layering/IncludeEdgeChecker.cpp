@@ -90,6 +90,10 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("CGAL belongs in Platform/SolidKernel only");
                 if (isClipperOrGluHeader(included) && !startsWith(relative, "Platform/PolygonClipper/"))
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
+                // The controls are the toolkit every other room of the shell builds on.
+                if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
+                    !startsWith(target, "UI/Qt/Controls/"))
+                    report("UI/Qt/Controls includes nothing else of UI/Qt");
             }
         }
     }

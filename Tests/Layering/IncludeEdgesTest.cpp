@@ -72,6 +72,10 @@ TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
         {"Platform/Sky/AG.cpp", "<xcb/xcb.h>", true},
         {"Core/Import/AH.cpp", "<qpdf/QPDF.hh>", false},
         {"Core/Import/AI.cpp", "<queue>", false},
+        {"UI/Qt/Controls/AJ.cpp", "\"UI/Qt/Window/IMainWindow.h\"", true},
+        {"UI/Qt/Controls/AK.cpp", "\"../App/IAppDelegate.h\"", true},
+        {"UI/Qt/Controls/AL.cpp", "\"UI/Qt/Controls/ISlider.h\"", false},
+        {"UI/Qt/Window/AM.cpp", "\"UI/Qt/Controls/ISlider.h\"", false},
     };
     for (const Case& c : cases)
         writeFile(root / c.file, std::string("// a comment\n#include ") + c.include + "\n");

@@ -1,5 +1,5 @@
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXNamedImages.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CRepresentItem3D.h"

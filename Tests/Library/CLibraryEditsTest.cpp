@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"

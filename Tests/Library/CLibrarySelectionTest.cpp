@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CLibraryDataSource.h"

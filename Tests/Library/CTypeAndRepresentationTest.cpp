@@ -7,7 +7,7 @@
 #include "Core/Library/CCommonPreviewUtils.h"
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRotator.h"

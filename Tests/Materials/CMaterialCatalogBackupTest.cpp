@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/Commands/CUndoAction.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoAction.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Materials/CMaterialInfo.h"
 #include "Tests/Support/EngineSuite.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXSettings.h"

@@ -2,7 +2,7 @@
 // the library panel does, with the library's undo; the library's files checked after each step.
 #include "Core/Library/CLibraryDataSource.h"
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Library/CLibraryCommands.h"
 #include "Core/Library/CLibraryOrganizer.h"

@@ -1,6 +1,6 @@
 #include "Core/Qt/CPlanWidgetQt.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"

@@ -1,6 +1,6 @@
 #include "Core/Qt/CUndoManagerQt.h"
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Tests/Support/UndoTestRecords.h"
 

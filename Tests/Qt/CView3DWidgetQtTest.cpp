@@ -1,6 +1,6 @@
 #include "Core/Qt/CView3DWidgetQt.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Project/CProject.h"

@@ -1,4 +1,4 @@
-#include "Core/Commands/CViewResourcer.h"
+#include "Core/Commands/Events/CViewResourcer.h"
 
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"

@@ -1,6 +1,6 @@
 #include "Core/Qt/CXInputStateQt.h"
 
-#include "Core/Commands/CKeyEventArgs.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "Core/Qt/CXRunLoopQt.h"
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Qt/CUndoManagerQt.h"
 #include "Tests/Support/UndoTestRecords.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/CViewResourcer.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Events/CViewResourcer.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 
 #include <QApplication>

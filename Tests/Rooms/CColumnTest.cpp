@@ -2,8 +2,8 @@
 // and records, with meshes made by the test.
 #include "Core/Rooms/CColumn.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentItem3D.h"

@@ -5,7 +5,7 @@
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Rooms/CRoof.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Tests/Commands/CommandsTestProject.h"
 #include "Tests/Support/EngineSuite.h"
 

@@ -3,9 +3,9 @@
 // another roof or to the storey.
 #include "Core/Rooms/CRoofDormer.h"
 
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Products/EOper.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofBuilder.h"

@@ -3,10 +3,10 @@
 // mesh, read back from the document, and shown, bounded and picked in the elevation view.
 #include "Core/Rooms/CRoofSide.h"
 
-#include "Core/Commands/CPointerEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Elevation/CInputHandlerPanelHostMovingSelection.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Foundation/Geometry/CPlacement.h"

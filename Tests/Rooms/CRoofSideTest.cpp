@@ -2,8 +2,8 @@
 #include "Core/Rooms/CAdjustRoofMaterialsVisitor.h"
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

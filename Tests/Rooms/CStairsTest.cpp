@@ -2,7 +2,7 @@
 // opening, and their record, with meshes made by the test.
 #include "Core/Rooms/CStairs.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Model/Structure/CBuilding.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A document window with the inspector's Object tab shown, the products its pages edit, and a
 // page of each kind that records every value it sends before the document takes it.
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -13,11 +13,11 @@
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Shell/PlanWindowFixture.h"
-#include "UI/Qt/IInspectorController.h"
-#include "UI/Qt/IPProductController.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Pages/IPProductController.h"
+#include "UI/Qt/App/MyDocument.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

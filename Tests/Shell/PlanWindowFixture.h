@@ -5,8 +5,8 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Shell/ShellFixture.h"
-#include "UI/Qt/I2DView.h"
-#include "UI/Qt/IMainWindow.h"
+#include "UI/Qt/Views/I2DView.h"
+#include "UI/Qt/Window/IMainWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // started once as the program starts them.
 #include "Core/Environment/CGlobals.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
-#include "UI/Qt/IAppDelegate.h"
+#include "UI/Qt/App/IAppDelegate.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

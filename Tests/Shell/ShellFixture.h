@@ -4,9 +4,9 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/TemporaryFolder.h"
-#include "UI/Qt/IAlert.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QCoreApplication>
 #include <QEvent>

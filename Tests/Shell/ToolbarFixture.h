@@ -2,12 +2,12 @@
 
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/FreshUserDefaults.h"
-#include "UI/Qt/IAlert.h"
-#include "UI/Qt/IAppDelegate.h"
-#include "UI/Qt/IMainWindow.h"
-#include "UI/Qt/IMainWindowToolbar.h"
-#include "UI/Qt/IToolbarItem.h"
-#include "UI/Qt/MyDocument.h"
+#include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Toolbar/IMainWindowToolbar.h"
+#include "UI/Qt/Toolbar/IToolbarItem.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Core/Commands/CInputHandler.h"
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CPointerEventArgs.h"
-#include "UI/Qt/IViewHostWindow.h"
+#include "Core/Commands/Events/CInputHandler.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
+#include "UI/Qt/Window/IViewHostWindow.h"
 
 #include <QKeyEvent>
 

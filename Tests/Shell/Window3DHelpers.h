@@ -3,12 +3,12 @@
 // What the window tests of the 3D view share: walls put into the storey, the window brought up
 // to date between two events, and the widget point that shows a world point.
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/Walls/CWall.h"
-#include "UI/Qt/I3DView.h"
+#include "UI/Qt/Views/I3DView.h"
 
 #include <OgreCamera.h>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // Documents as a save writes them, for tests that compare a project before, after, undone and
 // redone.
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Serialization/CRootSerializer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Commands/CUndoAction.h"
-#include "Core/Commands/CUndoManager.h"
+#include "Core/Commands/Undo/CUndoAction.h"
+#include "Core/Commands/Undo/CUndoManager.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

@@ -1,4 +1,4 @@
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXNamedBezierPathes.h"
 #include "Core/Model/Annotations/CSprite.h"

@@ -1,4 +1,4 @@
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Products/EOper.h"

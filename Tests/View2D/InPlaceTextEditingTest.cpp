@@ -1,4 +1,4 @@
-#include "Core/Commands/CPointerEventArgs.h"
+#include "Core/Commands/Events/CPointerEventArgs.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"

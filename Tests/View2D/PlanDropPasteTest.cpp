@@ -1,7 +1,7 @@
 // The plan's side of drags and pastes without a window: which dragged kind it takes and the
 // cursor it shows, where pasted products go, and what it refuses.
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXClipboard.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/Text/CXAttributedString.h"

@@ -1,5 +1,5 @@
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Tools2D/CInputHandlerView2DPanHand.h"
 #include "Core/Tools2D/CInputHandlerView2DPickMaterial.h"

@@ -2,11 +2,11 @@
 
 // A storey in a plan view with undo, and the plan tool of one number on it, driven by the events
 // the view hands over.
-#include "Core/Commands/CKeyEventArgs.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CTappingEventArgs.h"
-#include "Core/Commands/EKeyModifiers.h"
-#include "Core/Commands/EVirtualKeyCodes.h"
+#include "Core/Commands/Events/CKeyEventArgs.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Events/CTappingEventArgs.h"
+#include "Core/Commands/Events/EKeyModifiers.h"
+#include "Core/Commands/Events/EVirtualKeyCodes.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"

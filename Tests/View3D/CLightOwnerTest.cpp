@@ -2,7 +2,7 @@
 
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXOgreLock.h"
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"

@@ -1,7 +1,7 @@
 // The lamp editor's model: lights edited on a copy in a private preview, written back in one step.
 #include "Core/View3D/CLightSourceEditorUtils.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CColorLine3D.h"

@@ -1,7 +1,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXOgreLock.h"

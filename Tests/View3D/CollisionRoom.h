@@ -3,7 +3,7 @@
 // A hand-made room for walking tests: a floor slab, four walls with a doorway in the east wall
 // (x = 4.8 to 5), and whatever boxes a test adds (steps, tables, doors). Every piece is an element
 // whose one mesh is a closed box with outward faces.
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Rooms/CStairs.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"

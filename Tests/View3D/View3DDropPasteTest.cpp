@@ -2,7 +2,7 @@
 // nothing, turned to the viewer on a level ray, and never moved by a number that is not one.
 #include "Core/View3D/CView3DResourcer.h"
 
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

@@ -1,7 +1,7 @@
-#include "Core/Commands/ArcWallModificator.h"
+#include "Core/Commands/Command/ArcWallModificator.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Walls/CalculateArcWall.h"

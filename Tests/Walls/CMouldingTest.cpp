@@ -1,5 +1,5 @@
 #include "Core/Walls/CMoulding.h"
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"

@@ -2,7 +2,7 @@
 // fitted to the model.
 #include "Core/Walls/COpenFilling.h"
 
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Library/CDrawingInfo.h"

@@ -1,9 +1,9 @@
 // Wall panels and openings edited in the elevation view of the wall that carries them.
 #include "Core/Walls/CPanel.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Geometry/CXAffineTransformStruct.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Annotations/CMeasurement.h"

@@ -1,7 +1,7 @@
 #include "Core/Walls/CPanelHost.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Walls/CWall.h"

@@ -1,7 +1,7 @@
 #include "Core/Walls/CWallPanel.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"

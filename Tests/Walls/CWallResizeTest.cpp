@@ -1,6 +1,6 @@
 #include "Core/Walls/CWall.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Walls/CWallBoundExtVisitor.h"
 #include "Core/Walls/CWallMoveController.h"

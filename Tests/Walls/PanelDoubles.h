@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Library/CRepresentation.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoAction.h"
-#include "Core/Commands/CUndoManager.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoAction.h"
+#include "Core/Commands/Undo/CUndoManager.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Walls/CWall.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CUndoStack.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"

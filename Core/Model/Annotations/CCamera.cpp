@@ -1,6 +1,6 @@
 #include "Core/Model/Annotations/CCamera.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CSpatialStructure.h"

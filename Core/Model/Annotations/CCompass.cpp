@@ -1,6 +1,6 @@
 #include "Core/Model/Annotations/CCompass.h"
 
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"

@@ -1,7 +1,7 @@
 #include "Core/Model/Annotations/CMeasurement.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Text/CXText.h"

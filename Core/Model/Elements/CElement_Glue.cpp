@@ -1,7 +1,7 @@
 #include "Core/Model/Elements/CElement.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"

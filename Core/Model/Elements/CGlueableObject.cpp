@@ -1,7 +1,7 @@
 #include "Core/Model/Elements/CGlueableObject.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Products/EOper.h"

@@ -1,7 +1,7 @@
 #include "Core/Model/Products/CInfoTextCollectorVisitor.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CPolyContour.h"
 #include "Core/Foundation/Text/CXFormatString.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"

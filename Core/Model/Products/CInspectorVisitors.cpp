@@ -1,8 +1,8 @@
 #include "Core/Model/Products/CInspectorVisitors.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Materials/CTextureTransform.h"
@@ -154,9 +154,7 @@ void CWallInfoCollectorVisitor::visit(CWall* wall, Flags) {
         m_parallel.addValue(wall->isParallelToWall(CObjPointer<CWall>(m_pFirstWall)));
     }
     ++m_wallsVisited;
-    float length = 0.0f;
-    if (readFloat(wall, 92, length))
-        m_minLength.addValue(length);
+    m_minLength.addValue(float(wall->getMinLength()));
     m_thickness.addValue(wall->getThickness());
     m_locked.addValue(wall->isLocked());
     m_wallType.addValue(int(wall->getWallType()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/EPropertyKey.h"
+#include "Core/Commands/Keys/EPropertyKey.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Graphics/CXColor.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"

@@ -1,7 +1,7 @@
 // The collector of roofs, their dormers and the segments of the selected roof sides.
 #include "Core/Model/Products/CInspectorVisitors.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"

@@ -1,7 +1,7 @@
 #include "Core/Model/Products/CInspectorVisitors.h"
 
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Library/CDrawingInfo.h"

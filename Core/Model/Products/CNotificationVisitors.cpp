@@ -1,8 +1,8 @@
 #include "Core/Model/Products/CNotificationVisitors.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/EPropertyKey.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Keys/EPropertyKey.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"

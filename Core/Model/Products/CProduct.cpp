@@ -1,7 +1,7 @@
 #include "Core/Model/Products/CProduct.h"
 
-#include "Core/Commands/COperationData.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/COperationData.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CMeasurement.h"

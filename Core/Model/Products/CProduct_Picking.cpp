@@ -1,6 +1,6 @@
 #include "Core/Model/Products/CProduct.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CProject.h"

@@ -1,6 +1,6 @@
 #include "Core/Model/Products/CVisitor.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Project/CProject.h"
 
 namespace zelkcore {

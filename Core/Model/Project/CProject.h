@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Foundation/System/CXDateTime.h"

@@ -1,8 +1,8 @@
 #include "Core/Model/Project/CProjectTreeHelper.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
@@ -569,7 +569,7 @@ bool CProjectTreeHelper::setTitleName(const CProjectTreeItem& item, const std::s
     if (!commands)
         return false;
     if (item.m_kind == kProduct || item.m_kind == CProjectTreeItem::kMaterialOwner)
-        return commands->setDataForKey(product, EPropertyKey(49), text.c_str(), text.size() + 1);
+        return commands->setDataForKey(product, kKeyCustomName, text.c_str(), text.size() + 1);
     if ((uint32_t(item.m_kind) >> 16) == kMovieNodeHigh && product->isKindOf(ECI_MovieTrack)) {
         const int node = int(uint32_t(item.m_kind) & 0xFFFFu);
         return commands->setMovieNodeCustomName(static_cast<CMovieTrack*>(product), node, text.c_str());

@@ -1,7 +1,7 @@
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Graphics/CXImage.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/Auto2DRepresentationImageUpdater.h"

@@ -1,8 +1,8 @@
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/CSelection.h"
-#include "Core/Commands/CUndoManager.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Undo/CUndoManager.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"

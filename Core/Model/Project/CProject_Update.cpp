@@ -1,7 +1,7 @@
 #include "Core/Model/Project/CProject.h"
 
-#include "Core/Commands/CCommands.h"
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Geometry/CBodyInvalidationVisitor.h"

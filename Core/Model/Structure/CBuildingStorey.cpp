@@ -1,6 +1,6 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -241,7 +241,7 @@ void CBuildingStorey::updateRoomSlabThicknesses(bool floors, bool ceilings, bool
         if (clamped == slab->getThickness())
             continue;
         if (commands)
-            commands->setValueForKey(slab, EPropertyKey(88), clamped);
+            commands->setValueForKey(slab, kKeyThickness, clamped);
         else
             slab->setThickness(clamped);
     }

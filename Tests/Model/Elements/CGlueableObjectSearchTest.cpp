@@ -1,4 +1,4 @@
-#include "Core/Commands/CCommands.h"
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Products/CCentering.h"

@@ -1,5 +1,5 @@
 #include "Core/Model/Products/CNotificationVisitors.h"
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Project/CProject.h"

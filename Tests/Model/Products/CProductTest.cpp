@@ -1,6 +1,6 @@
 #include "Tests/Model/Products/ProductDoubles.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Products/CProductRepresentation.h"
 
 #include <gtest/gtest.h>

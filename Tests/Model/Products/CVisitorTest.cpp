@@ -1,6 +1,6 @@
 #include "Tests/Model/Products/ProductDoubles.h"
 
-#include "Core/Commands/CSelection.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Elements/CBuildingElement.h"
 #include "Core/Model/Annotations/CMovieTrack.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Commands/COperationData.h"
+#include "Core/Commands/Selection/COperationData.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/CProduct.h"

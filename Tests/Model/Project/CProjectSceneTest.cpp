@@ -1,4 +1,4 @@
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"

@@ -1,4 +1,4 @@
-#include "Core/Commands/UIController.h"
+#include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Project/CProject.h"

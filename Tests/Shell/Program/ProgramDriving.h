@@ -1,0 +1,179 @@
+#pragma once
+// Driving the running program from a test through the X server: starting it on a document, finding
+// its settled window, choosing from its menus with the real pointer, saving and quitting by keyboard.
+
+#include "Tests/Shell/Program/ProgramRuns.h"
+#include "Tests/Shell/XKeyboard.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/XPointer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillotest {
+
+// What the X server's screen shows now, the program's windows included.
+inline QImage screenShot() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+inline std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the program on the document in its own home, with the options given before it.
+inline void startProgram(QProcess& process, const TemporaryFolder& home, const std::string& path,
+                         QStringList options = {}) {
+    process.setProcessEnvironment(programEnvironment(home));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    options.push_back(QString::fromStdString(path));
+    process.start(QUILLO_EXECUTABLE, options);
+    ASSERT_TRUE(process.waitForStarted(30000));
+}
+
+// Finds the program's window by its title, once it has settled on the screen, so that pointer
+// positions from a grab's frames land where they were printed.
+inline void waitForSettledWindow(const char* title, XWindowFrame& window) {
+    ASSERT_TRUE(findXWindow(title, 60000, window)) << "no window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(findXWindow(title, 1000, window));
+}
+
+// Opens the menu whose title lies at `title` and chooses its item at `item` (both in the window's
+// frame, as a grab printed them) with the real pointer.
+inline void chooseFromMenu(const XWindowFrame& window, const QRect& title, const QRect& item) {
+    ASSERT_TRUE(clickXPointer(window.x + title.center().x(), window.y + title.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(clickXPointer(window.x + item.center().x(), window.y + item.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+// Ctrl+Q and the program's normal end; a program that does not end is killed.
+inline void quitProgram(QProcess& process, const char* title) {
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 'q', 10000));
+    const bool finished = process.waitForFinished(60000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+}
+
+// Presses at `source` (the drag peer's window), carries the pointer to `target` in steps a hand's
+// pace apart, so that the peer's drag sees it cross the display, and releases there.
+inline void dragXPointer(QPoint source, QPoint target) {
+    ASSERT_TRUE(pressXPointer(source.x(), source.y()));
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(40);
+        const QPoint from = source + (target - source) * (i - 1) / steps, to = source + (target - source) * i / steps;
+        ASSERT_TRUE(moveXPointer(from.x(), from.y(), to.x(), to.y(), 1));
+    }
+    QTest::qWait(40);
+    ASSERT_TRUE(releaseXPointer());
+}
+
+// Ctrl, with Shift when asked, and `key` in the program's window, then a moment for it to act.
+inline void pressShortcutInWindow(const char* title, const char* key, bool shift) {
+    std::vector<InputStep> steps{{"Control_L", true, 30}};
+    if (shift)
+        steps.push_back({"Shift_L", true, 30});
+    steps.push_back({key, true, 30});
+    steps.push_back({key, false, 30});
+    if (shift)
+        steps.push_back({"Shift_L", false, 30});
+    steps.push_back({"Control_L", false, 800});
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
+}
+
+// Ctrl+S in the program's window, then waits until the file's bytes change (the saved document
+// holds the window's frame, so they always do) and a moment more for the write to end.
+inline void saveInWindow(const char* title, const std::string& path) {
+    const std::string before = contentsOf(path);
+    EXPECT_TRUE(pressCtrlKeyInWindow(title, 's', 10000));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Ctrl+S, waiting until the file's bytes change (the saved document holds the window's frame, so
+// they always do), then Ctrl+Q and the program's normal end.
+inline void saveAndQuit(QProcess& process, const char* title, const std::string& path, const std::string& before,
+                        int firstKeyTimeout = 10000) {
+    ASSERT_TRUE(pressCtrlKeyInWindow(title, 's', firstKeyTimeout)) << "no window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (contentsOf(path) == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(contentsOf(path), before);
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, title));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+}
+
+// What the program started with "--print-dialogs" prints as its dialogs and menus show, read as it comes.
+class Printed {
+public:
+    explicit Printed(QProcess& process) : m_process(process) {}
+    // Forgets what was printed so far: the next look-ups see only what comes after.
+    void mark() {
+        poll();
+        m_from = m_text.size();
+    }
+    // The latest line since the mark that starts with `name` and a space, waiting up to `ms`.
+    QStringList waitFor(const QString& name, int ms = 20000) {
+        QStringList found;
+        const bool printed = QTest::qWaitFor(
+            [&] {
+                poll();
+                const QStringList lines = m_text.mid(m_from).split('\n');
+                for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+                    if (line->startsWith(name + " ")) {
+                        found = line->mid(name.size() + 1).split(' ');
+                        return true;
+                    }
+                return false;
+            },
+            ms);
+        if (!printed)
+            ADD_FAILURE() << "the program printed no \"" << name.toStdString() << "\" line within " << ms << " ms";
+        return found;
+    }
+    QRect rect(const QString& name, int ms = 20000) {
+        const QStringList words = waitFor(name, ms);
+        return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())
+                                 : QRect();
+    }
+    QString all() {
+        poll();
+        return m_text;
+    }
+
+private:
+    void poll() { m_text += QString::fromUtf8(m_process.readAll()); }
+    QProcess& m_process;
+    QString m_text;
+    qsizetype m_from = 0;
+};
+
+} // namespace quillotest

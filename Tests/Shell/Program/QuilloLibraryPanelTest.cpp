@@ -1,0 +1,86 @@
+// The running program on fresh settings with a document: its library panel opens on the materials
+// tab and keeps that tab and the cell sizes through a restart, and a stored tab or cell size out of
+// range is read back as the materials tab and a clamped size.
+#include "Tests/Shell/Program/ProgramRuns.h"
+
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/CWall.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelkcore;
+
+std::string writeWalls(const TemporaryFolder& folder) {
+    const std::string path = (folder.path() / "librarypanel.qlzd").string();
+    CProject project(nullptr);
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(0, 0, 0), 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(4, 0), false);
+    auto writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!project.saveDocument(*writer) || !writer->writeDocumentToUrl(path))
+        return std::string();
+    return path;
+}
+
+fs::path preferences(const TemporaryFolder& home) { return home.path() / "config" / "Quillo" / "Preferences.plist"; }
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The integer stored under the key in the settings file; -1000 when it is not there.
+int storedInteger(const std::string& plist, const std::string& key) {
+    std::smatch found;
+    const std::regex entry("<key>" + key + "</key>\\s*<integer>(-?[0-9]+)</integer>");
+    return std::regex_search(plist, found, entry) ? std::stoi(found[1]) : -1000;
+}
+
+void replaceInteger(const fs::path& path, const std::string& key, int value) {
+    std::string plist = read(path);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(plist, found, std::regex("<key>" + key + "</key>\\s*<integer>(-?[0-9]+)</integer>")))
+        << key;
+    plist.replace(size_t(found.position(1)), size_t(found.length(1)), std::to_string(value));
+    std::ofstream(path, std::ios::binary) << plist;
+}
+
+TEST(QuilloLibraryPanel, opensOnTheMaterialsTabAndKeepsItsSettingsThroughRestarts) {
+    TemporaryFolder folder, home;
+    const std::string document = writeWalls(folder);
+    ASSERT_FALSE(document.empty());
+    int status = -1;
+    const QString first = runQuitAfterStart({QString::fromStdString(document)}, home, status);
+    ASSERT_EQ(status, 0) << first.toStdString();
+    const std::string plist = read(preferences(home));
+    ASSERT_FALSE(plist.empty()) << "no settings were written";
+    EXPECT_EQ(storedInteger(plist, "APLibraryTab"), 1) << plist;
+    EXPECT_EQ(storedInteger(plist, "APLibMaterialPreviewSizePercent"), 25);
+
+    // Out of range on disk: the next start reads the materials tab and a clamped size.
+    replaceInteger(preferences(home), "APLibraryTab", 9);
+    replaceInteger(preferences(home), "APLibMaterialPreviewSizePercent", 400);
+    const QString second = runQuitAfterStart({QString::fromStdString(document)}, home, status);
+    ASSERT_EQ(status, 0) << second.toStdString();
+    const std::string again = read(preferences(home));
+    EXPECT_EQ(storedInteger(again, "APLibraryTab"), 1) << again;
+    EXPECT_EQ(storedInteger(again, "APLibMaterialPreviewSizePercent"), 100);
+}
+
+} // namespace
+} // namespace quillotest

@@ -1,0 +1,164 @@
+// The type and representation dialog of the running program, worked with the real pointer and
+// keyboard through the X server on a document holding a chair with a mesh of its own: the chair
+// clicked in the plan, the plan's context menu opened on it by a right click, its Type &
+// Representation item chosen, the dialog's 3D segment clicked, 90 typed into its yaw field and OK
+// clicked. The chair is saved turned a quarter about the vertical; Ctrl+Z and Ctrl+Shift+Z, each
+// state saved, give back the documents saved before and after.
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Tests/Library/LibraryMeshFiles.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Support/SavedDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+constexpr const char* kTitle = "typedialog";
+constexpr const char* kDialogTitle = "Type & Representation";
+constexpr const char* kMesh = "quillo-type-dialog-chair.mesh";
+
+// The chair's middle in the plan, in metres; its mesh stands 0.6 wide and 0.4 deep about it.
+const CXPoint kChair(-1.0f, 0.5f);
+
+std::string writeDocument(const TemporaryFolder& folder) {
+    writeMeshFile(kMesh, boxData({-0.3f, -0.2f, 0.0f}, {0.3f, 0.2f, 0.9f}), true);
+    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    CProject project(nullptr);
+    showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    CObjPointer<CFurniture> chair = CFurniture::create(storey, kMesh, CPlacement(), "shared_square.svg", 1.0f, true);
+    if (!chair) {
+        ADD_FAILURE() << "no chair";
+        return std::string();
+    }
+    storey->addProduct(chair.get());
+    chair->moveTo(Ogre::Vector3(kChair.x, kChair.y, 0.0f), false);
+    return writeZippedDocument(project, path);
+}
+
+// What a saved document holds: the chair's model's turn about the vertical in degrees, and the
+// project written again without the window's frame.
+struct Saved {
+    float turn = NAN;
+    std::string project;
+};
+
+Saved readSaved(const std::string& path) {
+    Saved saved;
+    CProject project(nullptr);
+    if (!readSavedDocument(path, project))
+        return saved;
+    for (const auto& product : project.getCurrentBuildingStorey()->getProducts()) {
+        auto* chair = dynamic_cast<CFurniture*>(product.get());
+        if (!chair)
+            continue;
+        if (const CRepresentation* model = chair->getRepresentations().getFirstRepresentation(MODEL_VIEW))
+            for (const auto& item : model->getItems())
+                if (item && item->is3D()) {
+                    const Ogre::Vector3 front =
+                        static_cast<const CRepresentItem3D*>(item.get())->getOrientation() * Ogre::Vector3::UNIT_X;
+                    saved.turn = float(std::atan2(front.y, front.x) * 180.0 / M_PI);
+                }
+    }
+    saved.project = documentWithoutSession(project);
+    return saved;
+}
+
+Saved saveAndRead(const std::string& path) {
+    saveInWindow(kTitle, path);
+    return readSaved(path);
+}
+
+void pressShortcut(const char* key, bool shift) { pressShortcutInWindow(kTitle, key, shift); }
+
+bool dialogShown() {
+    XWindowFrame dialog;
+    return findXWindow(kDialogTitle, 0, dialog);
+}
+
+void expectUnturned(const Saved& s) { EXPECT_NEAR(s.turn, 0.0f, 0.5f); }
+
+void expectTurned(const Saved& s) { EXPECT_NEAR(std::abs(s.turn), 90.0f, 0.5f); }
+
+TEST(QuilloTypeDialog, theContextMenusDialogTurnsTheChairAQuarterInOneUndoStep) {
+    ASSERT_NE(Ogre::Root::getSingletonPtr(), nullptr) << "the suite runs the engine";
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeDocument(folder);
+    ASSERT_FALSE(path.empty());
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect planFrame = frameOf(output, "plan"), unitLine = frameOf(output, "planunit");
+    ASSERT_GT(unitLine.width(), 20) << output.toStdString();
+    const QPoint chairAt = unitLine.topLeft() + QPoint(int(kChair.x * float(unitLine.width())),
+                                                       int(kChair.y * float(unitLine.height())));
+    ASSERT_TRUE(planFrame.contains(chairAt)) << output.toStdString();
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    Printed printed(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const Saved before = saveAndRead(path);
+    expectUnturned(before);
+
+    // A right click does not select: the chair is clicked first.
+    ASSERT_TRUE(clickXPointer(window.x + chairAt.x(), window.y + chairAt.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    printed.mark();
+    ASSERT_TRUE(playInWindow(kTitle,
+                             {{"@rightclick", true, 0, (float(chairAt.x()) + 0.5f) / float(window.width),
+                               (float(chairAt.y()) + 0.5f) / float(window.height)},
+                              {"@popup", true, 300}},
+                             10000));
+    const QRect item = printed.rect("menuitem editBehaviorRepresent");
+    ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+    // The yaw field lies on the 3D page, behind the segmented control's second segment.
+    const QRect tabs = printed.rect("TypeAndRepresentation/TypeAndRepresentationTabs");
+    ASSERT_FALSE(tabs.isEmpty()) << printed.all().toStdString();
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(tabs.x() + tabs.width() * 3 / 4, tabs.center().y()));
+    const QRect yaw = printed.rect("TypeAndRepresentation/TnRYaw");
+    const QRect ok = printed.rect("TypeAndRepresentation/TnROK");
+    ASSERT_FALSE(yaw.isEmpty() || ok.isEmpty()) << printed.all().toStdString();
+    ASSERT_TRUE(clickXPointer(yaw.center().x(), yaw.center().y()));
+    ASSERT_TRUE(playInWindow(kDialogTitle,
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 30},
+                              {"9", true, 30}, {"9", false, 30}, {"0", true, 30}, {"0", false, 300}},
+                             10000));
+    // OK straight after typing, without Return: the angle the field holds is the one taken.
+    ASSERT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !dialogShown(); }, 10000)) << "OK leaves the dialog open";
+
+    const Saved after = saveAndRead(path);
+    expectTurned(after);
+    EXPECT_NE(after.project, before.project);
+    ASSERT_NO_FATAL_FAILURE(pressShortcut("z", false));
+    const Saved undone = saveAndRead(path);
+    expectUnturned(undone);
+    EXPECT_EQ(firstDifference(undone.project, before.project), "") << "undone";
+    ASSERT_NO_FATAL_FAILURE(pressShortcut("z", true));
+    const Saved redone = saveAndRead(path);
+    expectTurned(redone);
+    EXPECT_EQ(firstDifference(redone.project, after.project), "") << "redone";
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+} // namespace
+} // namespace quillotest

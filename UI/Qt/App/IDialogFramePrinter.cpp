@@ -1,0 +1,123 @@
+#include "UI/Qt/App/IDialogFramePrinter.h"
+
+#include "UI/Qt/Library/I2DRepresentationCatalog.h"
+#include "UI/Qt/Library/I2DRepresentationCatalogCell.h"
+#include "UI/Qt/Inspector/ISelectRepresentViewController.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <utility>
+
+namespace quillo {
+
+namespace {
+
+void printRect(const QString& name, const QRect& global, const QString& tail = QString()) {
+    std::printf("%s %d %d %d %d%s\n", name.toUtf8().constData(), global.x(), global.y(), global.width(),
+                global.height(), tail.isEmpty() ? "" : (" " + tail).toUtf8().constData());
+}
+
+QRect globalRect(const QWidget* widget, const QRect& local) {
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+QString namedControlLine(const QString& objectName) {
+    static const std::pair<const char*, const char*> kControls[] = {
+        {"LibraryMenuButton", "librarymenu"}, {"General2DChangeImage", "changeimage"}, {"ImagePicture", "picturewell"}};
+    for (const auto& [name, line] : kControls)
+        if (objectName == name)
+            return line;
+    return QString();
+}
+
+} // namespace
+
+void IDialogFramePrinter::printDialog(QWidget* dialog) {
+    const QString prefix = dialog->objectName().isEmpty() ? QString("dialog") : dialog->objectName();
+    printRect(prefix, globalRect(dialog, dialog->rect()));
+    int unnamedFields = 0;
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        const auto* field = qobject_cast<QLineEdit*>(child);
+        const bool named = !child->objectName().isEmpty() && !child->objectName().startsWith("qt_");
+        if (!child->isVisible() || (!named && !field))
+            continue;
+        const QString name =
+            prefix + "/" + (named ? child->objectName() : "lineedit" + QString::number(unnamedFields++));
+        printRect(name, globalRect(child, child->rect()), field ? "text=" + field->text() : QString());
+        if (const auto* view = qobject_cast<QAbstractItemView*>(child); view && view->model())
+            for (int row = 0; row < std::min(view->model()->rowCount(), 3); ++row)
+                printRect(name + "/cell" + QString::number(row),
+                          globalRect(view->viewport(), view->visualRect(view->model()->index(row, 0))));
+    }
+    std::fflush(stdout);
+    // Controls behind another page (a tab or segment not shown yet) are printed again, all of the
+    // dialog's visible ones, once that page has been turned to and laid out.
+    for (QStackedWidget* pages : dialog->findChildren<QStackedWidget*>()) {
+        if (pages->property("quilloPagesPrinted").toBool())
+            continue;
+        pages->setProperty("quilloPagesPrinted", true);
+        QObject::connect(pages, &QStackedWidget::currentChanged, dialog, [dialog] {
+            QTimer::singleShot(50, dialog, [dialog] {
+                if (dialog->isVisible())
+                    printDialog(dialog);
+            });
+        });
+    }
+}
+
+void IDialogFramePrinter::printMenu(QWidget* widget) {
+    auto* menu = qobject_cast<QMenu*>(widget);
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = QString(item->text()).remove('&').replace(' ', '_');
+        printRect("menuitem " + (item->objectName().isEmpty() ? title : item->objectName()), globalRect(menu, menu->actionGeometry(item)),
+                  QString(item->isEnabled() ? "1 " : "0 ") + title);
+    }
+    std::fflush(stdout);
+}
+
+bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // Printed once the show has placed the window and laid it out.
+        if (qobject_cast<QMenu*>(widget))
+            QTimer::singleShot(0, widget, [widget] { printMenu(widget); });
+        else if (qobject_cast<QDialog*>(widget))
+            QTimer::singleShot(50, widget, [widget] { printDialog(widget); });
+        // Single controls printed by a name of their own once their panel is laid out: the
+        // library's menu button, which offers the material commands; the 2D tab's change-image
+        // button where the selection's pages have placed it; the plan picture page's well, which
+        // takes a dropped picture file.
+        else if (const QString line = namedControlLine(widget->objectName()); !line.isEmpty())
+            QTimer::singleShot(500, widget, [widget, line] {
+                if (widget->isVisible()) {
+                    printRect(line, globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
+        // The symbol popover, with its cells by their symbols' names.
+        else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))
+            QTimer::singleShot(0, popover, [popover] {
+                I2DRepresentationCatalog* catalog = popover->catalog();
+                printRect("symbolpopover", globalRect(popover, popover->rect()));
+                for (int i = 0; i < catalog->count(); ++i)
+                    if (const I2DRepresentationCatalogCell* cell = catalog->cellAt(i))
+                        printRect("symbolcell " + QString::fromStdString(cell->imageName()),
+                                  globalRect(catalog, catalog->cellFrame(i)));
+                std::fflush(stdout);
+            });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quillo

@@ -1,0 +1,37 @@
+#include "UI/Qt/Window/IMainWindow.h"
+
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Library/CTypeAndRepresentation.h"
+#include "Core/Model/Project/CProject.h"
+#include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
+
+namespace quillo {
+
+using namespace zelkcore;
+
+bool IMainWindow::editBehaviorRepresent() {
+    CProject* project = getProject();
+    if (!project)
+        return false;
+    return showTypeAndRepresentationDialogForProduct(
+        CTypeAndRepresentation::getProductForTypeAndRepresentationDialog(project), false, nullptr);
+}
+
+bool IMainWindow::showTypeAndRepresentationDialogForProduct(const CObjPointer<CProduct>& product, bool justImported,
+                                                             const CBaseImporterExtras* extras) {
+    CProject* project = getProject();
+    // One dialog at a time.
+    if (!project || !product || findChild<ITypeAndRepresentationController*>())
+        return false;
+    auto* dialog = new ITypeAndRepresentationController(project, product, justImported, extras, this);
+    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
+        dialog->deleteLater();
+        if (CProject* shown = getProject())
+            if (UIController* controller = shown->getUIController())
+                controller->updateUserInterface(true, true);
+    });
+    dialog->open();
+    return true;
+}
+
+} // namespace quillo
