@@ -4,7 +4,7 @@
 //   monospace fixed: 0|1    whether Qt reports that face as fixed pitch
 //   button: FAMILY          the face the button's label resolves to
 //   button advances: A ...  the advances of unlike letters in the label's font
-#include "UI/Qt/IMetricButtonView.h"
+#include "UI/Qt/Views/IMetricButtonView.h"
 
 #include <QApplication>
 #include <QFontDatabase>
