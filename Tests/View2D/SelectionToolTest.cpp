@@ -882,8 +882,9 @@ TEST(SelectionTool, everyHandleDragIsOneStepThatUndoesAndRedoesExactly) {
         const std::string after = f.saved();
         ASSERT_NE(after, before) << "the drag changed the document";
         ASSERT_TRUE(f.stack().canUndo());
-        if (c.kind != Dimension)
+        if (c.kind != Dimension) {
             EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+        }
         f.stack().undo();
         EXPECT_FALSE(f.stack().canUndo()) << "one step";
         const std::string undone = f.saved();
@@ -915,8 +916,9 @@ TEST(SelectionTool, aLayoutGuideDraggedOutOfSightIsDeletedAtTheEndOfTheMove) {
         const std::string before = f.saved();
         f.drag({{-10, 5}, {-10, 7}, {-10, c.to}});
         EXPECT_EQ(guide->getParent() != nullptr, c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_NEAR(guide->getLocation().y, c.to, 1e-3f);
+        }
         f.expectOneStep(before, "Move");
         EXPECT_EQ(guide->getParent() != nullptr, c.kept) << "redone";
         f.stack().undo();
