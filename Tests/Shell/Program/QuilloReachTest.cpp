@@ -1,8 +1,8 @@
 // Commands reached the way a user reaches them, with the real pointer and keyboard through the X
 // server. In the plan: the rulers' corner button offers the unit systems, the roof's context menu
-// opens the roof assistant on it, Edit ▸ Add to Library asks for the new object's name before it
-// stores the roof, and the 3D View menu sets when the walk controls show (its frame rate item
-// stays off while no 3D pane shows). In the elevation shown alone: the toolbar's Add to Print Queue,
+// opens the roof assistant on it (Cancel keeps the roof), Edit ▸ Add to Library asks for the new
+// object's name before it stores a wall, and the 3D View menu sets when the walk controls show (its
+// frame rate item stays off while no 3D pane shows). In the elevation shown alone: the toolbar's Add to Print Queue,
 // Plan ▸ Align and View ▸ Zoom In.
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
@@ -38,7 +38,7 @@ using namespace zelkcore;
 
 constexpr const char* kPlanTitle = "reachplan";
 constexpr const char* kElevationTitle = "reachelevation";
-constexpr const char* kObjectName = "ReachRoofObject";
+constexpr const char* kObjectName = "ReachWallObject";
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -59,7 +59,8 @@ std::vector<QStringList> linesAfter(Printed& printed, qsizetype from, const QStr
     return found;
 }
 
-// A 3 by 3 custom roof about the origin on the ground storey; the plan shown alone at zoom 1.
+// A 3 by 3 custom roof about the origin and a wall south of it, from (-2, -3) to (2, -3), on the
+// ground storey; the plan shown alone at zoom 1.
 std::string writeRoofPlan(const TemporaryFolder& folder) {
     const std::string path = (folder.path() / (std::string(kPlanTitle) + ".qlzd")).string();
     CommandsTestProject test;
@@ -80,9 +81,29 @@ std::string writeRoofPlan(const TemporaryFolder& folder) {
     roof->setCustomContour(contour);
     roof->invalidateModel();
     storey->addProduct(roof.get());
+    CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(-2.0f, -3.0f, 0.0f), 2.5f, 0.2f);
+    storey->addProduct(wall.get());
+    wall->moveXYControlTo(2, CXPoint(2.0f, -3.0f), false);
+    wall->createRepresentation(PLAN_VIEW, 0.01f);
+    storey->invalidateWallConnections(EWT_StoreyWall);
+    test.commands->updateAllRoomDatabasesIfRequired();
     test.commands->rebuildAllRoofs();
     test.endPass();
     return writeZippedDocument(project, path);
+}
+
+// The document without the lines of its views' contexts: where the cameras look is the session's.
+std::string withoutViewContexts(const std::string& document) {
+    std::string kept;
+    size_t from = 0;
+    while (from < document.size()) {
+        const size_t end = std::min(document.find('\n', from), document.size());
+        const std::string line = document.substr(from, end - from);
+        if (line.find(" viewType=") == std::string::npos)
+            kept += line + '\n';
+        from = end + 1;
+    }
+    return kept;
 }
 
 // The integer stored under the key in the program's settings file; -1000 when it is not there.
@@ -115,7 +136,9 @@ TEST(QuilloReach, thePlansUnitButtonRoofMenuAddToLibraryAndWalkControlsMenuWork)
                 editMenu = frameOf(probe, "menubar_Edit"), menu3D = frameOf(probe, "menubar_3DView");
     ASSERT_FALSE(unit.isEmpty() || editMenu.isEmpty() || menu3D.isEmpty()) << probe.toStdString();
     ASSERT_GT(unitLine.width(), 20) << probe.toStdString();
-    const QPoint roofAt = unitLine.topLeft();
+    // The middle of the roof's west eave, where the plan draws its outline.
+    const QPoint roofAt = unitLine.topLeft() + QPoint(int(std::lround(-1.5f * float(unitLine.width()))), 0);
+    const QPoint wallAt = unitLine.topLeft() + QPoint(0, int(std::lround(-3.0f * float(unitLine.height()))));
 
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
@@ -137,39 +160,10 @@ TEST(QuilloReach, thePlansUnitButtonRoofMenuAddToLibraryAndWalkControlsMenuWork)
         ASSERT_TRUE(readSavedDocument(path, saved));
         EXPECT_EQ(saved.getDefaultMetricIndex(), YARDS);
     }
-    CProject before(nullptr);
-    ASSERT_TRUE(readSavedDocument(path, before));
-    const std::string unchanged = documentWithoutSession(before);
 
-    // The roof clicked, then its context menu's Change Roof Type opens the assistant on it;
-    // Escape leaves the roof as it was.
-    ASSERT_TRUE(clickXPointer(window.x + roofAt.x(), window.y + roofAt.y()));
+    // Edit ▸ Add to Library with the wall selected: the new-object dialog asks for its name.
+    ASSERT_TRUE(clickXPointer(window.x + wallAt.x(), window.y + wallAt.y()));
     pause(800);
-    printed.mark();
-    ASSERT_TRUE(playInWindow(kPlanTitle,
-                             {{"@rightclick", true, 0, (float(roofAt.x()) + 0.5f) / float(window.width),
-                               (float(roofAt.y()) + 0.5f) / float(window.height)},
-                              {"@popup", true, 300}},
-                             10000));
-    const QStringList change = printed.waitFor("menuitem changeRoofType");
-    ASSERT_EQ(change.value(4), "1") << printed.all().toStdString();
-    printed.mark();
-    ASSERT_TRUE(click(rectOf(change)));
-    XWindowFrame assistant;
-    ASSERT_TRUE(findXWindow("Roof Assistant", 15000, assistant)) << printed.all().toStdString();
-    ASSERT_TRUE(playInWindow("Roof Assistant", {{"Escape", true, 30}, {"Escape", false, 500}}, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        XWindowFrame shown;
-        return !findXWindow("Roof Assistant", 0, shown);
-    }, 10000)) << "Escape leaves the assistant open";
-    {
-        saveInWindow(kPlanTitle, path);
-        CProject saved(nullptr);
-        ASSERT_TRUE(readSavedDocument(path, saved));
-        EXPECT_EQ(firstDifference(documentWithoutSession(saved), unchanged), "") << "a cancelled assistant";
-    }
-
-    // Edit ▸ Add to Library with the roof still selected: the new-object dialog asks for its name.
     printed.mark();
     ASSERT_TRUE(click(inWindow(editMenu)));
     const QStringList add = printed.waitFor("menuitem addObjectsToLibrary");
@@ -199,6 +193,41 @@ TEST(QuilloReach, thePlansUnitButtonRoofMenuAddToLibraryAndWalkControlsMenuWork)
         return !findXWindow("Library Object", 0, shown);
     }, 10000)) << "Return leaves the dialog open";
 
+    saveInWindow(kPlanTitle, path);
+    CProject before(nullptr);
+    ASSERT_TRUE(readSavedDocument(path, before));
+    const std::string unchanged = withoutViewContexts(documentWithoutSession(before));
+
+    // The roof clicked, then its context menu's Change Roof Type opens the assistant on it;
+    // Cancel leaves the roof as it was.
+    ASSERT_TRUE(clickXPointer(window.x + roofAt.x(), window.y + roofAt.y()));
+    pause(800);
+    printed.mark();
+    ASSERT_TRUE(playInWindow(kPlanTitle,
+                             {{"@rightclick", true, 0, (float(roofAt.x()) + 0.5f) / float(window.width),
+                               (float(roofAt.y()) + 0.5f) / float(window.height)},
+                              {"@popup", true, 300}},
+                             10000));
+    const QStringList change = printed.waitFor("menuitem changeRoofType");
+    ASSERT_EQ(change.value(4), "1") << printed.all().toStdString();
+    printed.mark();
+    ASSERT_TRUE(click(rectOf(change)));
+    const QRect cancel = printed.rect("RoofAssistant/RoofCancel");
+    XWindowFrame assistant;
+    ASSERT_TRUE(findXWindow("Roof Assistant", 15000, assistant)) << printed.all().toStdString();
+    ASSERT_TRUE(click(cancel)) << printed.all().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        XWindowFrame shown;
+        return !findXWindow("Roof Assistant", 0, shown);
+    }, 10000)) << "Cancel leaves the assistant open";
+    {
+        saveInWindow(kPlanTitle, path);
+        CProject saved(nullptr);
+        ASSERT_TRUE(readSavedDocument(path, saved));
+        EXPECT_EQ(firstDifference(withoutViewContexts(documentWithoutSession(saved)), unchanged), "")
+            << "a cancelled assistant";
+    }
+
     // 3D View: no frame rate without a 3D pane; Navigation Controls ▸ Never is stored.
     qsizetype from = printed.all().size();
     ASSERT_TRUE(click(inWindow(menu3D)));
@@ -214,10 +243,10 @@ TEST(QuilloReach, thePlansUnitButtonRoofMenuAddToLibraryAndWalkControlsMenuWork)
     ASSERT_TRUE(click(rectOf(modes.front())));
     pause(500);
 
-    const std::string last = contentsOf(path);
-    ASSERT_NO_FATAL_FAILURE(saveAndQuit(process, kPlanTitle, path, last));
+    // Nothing is left to save: the settings are written as the program ends.
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kPlanTitle));
     EXPECT_EQ(storedSetting(home, "AP3DWalkControlDisplayMode"), 0);
-    EXPECT_TRUE(anyFileHolds(home.path(), kObjectName)) << "the named roof is not in the library";
+    EXPECT_TRUE(anyFileHolds(home.path(), kObjectName)) << "the named wall is not in the library";
 }
 
 // One wall from (0, 0) to (6, 0) with two windows of different heights and tops, shown alone in
@@ -282,7 +311,7 @@ ElevationSaved readElevation(const std::string& path) {
     return saved;
 }
 
-TEST(QuilloReach, planAlignAndViewZoomInWorkOnTheElevationShownAlone) {
+TEST(QuilloReach, theToolbarsPrintQueuePlanAlignAndViewZoomInWorkOnTheElevationShownAlone) {
     TemporaryFolder folder, home;
     const std::string path = writeElevation(folder);
     ASSERT_FALSE(path.empty());

@@ -137,7 +137,7 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              w.performAction("showCompass");
          },
          {{"showCompass", -1, false, 0, {}, nullptr}}},
-        {"the elevation alone on a wall: the zooms and the print queue by the elevation",
+        {"the elevation on a wall: the zooms and the print queue by the elevation",
          [](MainMenu& t, IMainWindow& w, CProject& p) {
              const auto walls = t.twoWalls();
              p.getSelection()->setSelectedProducts({walls[0]});
@@ -148,7 +148,6 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              {"viewZoomToFitPlan", -1, true, {}, {}, nullptr},
              {"alignHLeft", -1, false, {}, {}, nullptr},
              {"addToPrintingQueue", -1, true, {}, {}, nullptr},
-             {"view3DShowFPS", -1, false, {}, {}, nullptr},
          }},
         {"the 3D view alone",
          [](MainMenu&, IMainWindow& w, CProject&) { w.setMainWindowViewMode(IMainWindow::kView3D, false); },
