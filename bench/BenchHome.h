@@ -1,6 +1,8 @@
 #pragma once
 // A temporary home for benchmarks that start the environment without the toolkit: its data and
 // settings folders are set before anything reads them, and the whole folder is removed at exit.
+#include "BenchLeftovers.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,7 +12,7 @@ namespace quillobench {
 
 class BenchHome {
 public:
-    BenchHome() {
+    explicit BenchHome(const char* program = "quillo-bench") : m_leftovers(program) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillo-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             m_path = pattern;
@@ -24,11 +26,13 @@ public:
         std::error_code ignored;
         if (!m_path.empty())
             std::filesystem::remove_all(m_path, ignored);
+        m_leftovers.check();
     }
 
     const std::string& path() const { return m_path; }
 
 private:
+    BenchLeftovers m_leftovers;
     std::string m_path;
 };
 

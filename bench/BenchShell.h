@@ -3,6 +3,7 @@
 // toolkit's application object and the core's toolkit services over it, and a storey filled with
 // light products. A benchmark's own set-up derives from BenchShell, so that what it made is gone
 // before the application object and the folder are.
+#include "BenchLeftovers.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -23,7 +24,7 @@ public:
     // `folder` names the temporary home, `program` the application; the platform plug-in is
     // `platform`, or with `keepSetPlatform` the one QT_QPA_PLATFORM already names.
     BenchShell(const char* folder, const char* program, const char* platform, bool keepSetPlatform = false)
-        : m_program(program) {
+        : m_leftovers(program), m_program(program) {
         std::string pattern = (std::filesystem::temp_directory_path() / (std::string(folder) + "-XXXXXX")).string();
         home = mkdtemp(pattern.data());
         setenv("HOME", home.c_str(), 1);
@@ -42,6 +43,7 @@ public:
         application.reset();
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
+        m_leftovers.check();
     }
 
     std::filesystem::path home;
@@ -49,6 +51,8 @@ public:
     std::unique_ptr<zelkcore::CXToolkitServicesQt> services;
 
 private:
+    // Taken before the home is set to the temporary one.
+    BenchLeftovers m_leftovers;
     // The application object keeps the arguments it was given.
     int m_argc = 1;
     std::string m_program;

@@ -15,6 +15,7 @@
 #include "Core/View3D/CUserCamera.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "BenchMain.h"
 #include "BenchShell.h"
 
 #include <OgreCamera.h>
@@ -40,8 +41,7 @@ struct Environment : quillobench::BenchShell {
 };
 
 Environment& environment() {
-    static Environment* shared = new Environment;
-    return *shared;
+    return quillobench::sharedFixture<Environment>();
 }
 
 void BM_WheelStepsThroughACamera(benchmark::State& state) {
@@ -112,3 +112,5 @@ void BM_MainQueueHops(benchmark::State& state) {
 BENCHMARK(BM_MainQueueHops)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "Core/View3D/CWalkman.h"
 #include "UI/Qt/Library/ILibrary3DPreview.h"
 #include "UI/Qt/Library/ILibraryPreviewProject.h"
+#include "BenchMain.h"
 #include "BenchWindow.h"
 
 #include <Ogre.h>
@@ -31,8 +32,7 @@ struct Environment : quillobench::BenchEngine {
 };
 
 Environment& environment() {
-    static Environment* shared = new Environment;
-    return *shared;
+    return quillobench::sharedFixture<Environment>();
 }
 
 // A chair-sized cylinder of `sides` faces, capped.
@@ -140,3 +140,5 @@ BENCHMARK(BM_PopoverOrbitStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalkmanRender)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

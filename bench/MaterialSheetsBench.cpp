@@ -14,6 +14,7 @@
 #include "UI/Qt/Materials/IMaterialEditorController.h"
 #include "UI/Qt/Materials/ITextureCatalog.h"
 #include "UI/Qt/Materials/ITextureCatalogModel.h"
+#include "BenchMain.h"
 #include "BenchWindow.h"
 
 #include <Ogre.h>
@@ -38,8 +39,7 @@ struct Environment : quillobench::BenchEngine {
 };
 
 Environment& environment() {
-    static Environment* shared = new Environment;
-    return *shared;
+    return quillobench::sharedFixture<Environment>();
 }
 
 // A shipped paint made editable for the run (the home is a temporary one).
@@ -219,3 +219,5 @@ BENCHMARK(BM_TextureCategoryFirstPaintedGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodingTheVisibleThumbnails)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The mesh optimizer next to the engine's own loading of the same mesh file and a plain copy of
 // its index buffers, and the triangle enumerator next to a raw loop over the locked indices. The
 // engine runs headless, with system-memory buffers.
+#include "BenchLeftovers.h"
 #include "Core/Geometry/CMeshOptimizer.h"
 #include "Core/Geometry/IndexDataVariant.h"
 #include "Core/Geometry/TrianglesEnumerator.h"
@@ -9,9 +10,12 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -20,6 +24,7 @@ constexpr int kMaterials = 8;
 constexpr int kGrid = 50; // 50 x 50 cells, two triangles each: 5,000 triangles a sub-mesh
 
 struct Engine {
+    quillobench::BenchLeftovers leftovers{"MeshBench"};
     std::unique_ptr<Ogre::LogManager> log;
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
@@ -32,11 +37,23 @@ struct Engine {
         root = std::make_unique<Ogre::Root>("", "", "");
         buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         mesh = makeMesh("bench.mesh");
-        folder = std::filesystem::temp_directory_path() / "quillo-mesh-bench";
-        std::filesystem::create_directories(folder);
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-mesh-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            folder = pattern;
         Ogre::MeshSerializer().exportMesh(mesh.get(), (folder / "bench.mesh").string());
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder.string(), "FileSystem", "Bench");
         Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Bench");
+    }
+
+    ~Engine() {
+        mesh.reset();
+        buffers.reset();
+        root.reset();
+        log.reset();
+        std::error_code ignored;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ignored);
+        leftovers.check();
     }
 
     // 200,000 triangles in 40 sub-meshes with their own vertices, over 8 materials.

@@ -3,6 +3,7 @@
 // the same beside a window that stays open; after a window resize, the time until both views are
 // drawn again, next to one draw of the 3D view. Needs an X server.
 
+#include "BenchMain.h"
 #include "BenchShell.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CProject.h"
@@ -64,10 +65,7 @@ struct WindowEnvironment : quillobench::BenchShell {
     bool started = false;
 };
 
-WindowEnvironment& environment() {
-    static WindowEnvironment instance;
-    return instance;
-}
+WindowEnvironment& environment() { return quillobench::sharedFixture<WindowEnvironment>(); }
 
 // Until the plan's content is rendered and the window has painted both views once.
 bool drawBoth(quillo::IMainWindow& window) {
@@ -216,3 +214,5 @@ void BM_One3DDraw(benchmark::State& state) {
 BENCHMARK(BM_One3DDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUILLO_BENCHMARK_MAIN();

@@ -24,22 +24,26 @@ namespace zelkcore {
 
 namespace {
 
-// Per product kind: cursor, undo name, the key stem of the help texts and the help pages.
+// Per product kind: cursor, undo name, the help texts while idle and while an outline is drawn,
+// and the help pages.
 struct KindInfo {
     int cursor;
     const char* actionName;
-    const char* helpKey;
+    const char* idleHelpKey;
+    const char* drawingHelpKey;
     const char* contourPage;
     const char* rectPage;
 };
 
 constexpr std::array<KindInfo, 6> kKinds = {{
-    {20, "Insert Floor", "tool_floor", "tool_floor", "tool_floor_rect"},
-    {19, "Insert Ceiling", "tool_ceiling", "tool_ceiling", "tool_ceiling_rect"},
-    {21, "Insert Floor+Ceiling", "tool_floor_and_ceiling", "tool_floor_and_ceiling", "tool_floor_and_ceiling_rect"},
-    {22, "Insert Slab Opening", "tool_slab_opening", "tool_slab_opening", "tool_slab_opening_rect"},
-    {33, "Insert Roof", "tool_roof", "tool_custom_roof", "tool_roof_rect"},
-    {34, "Insert Block", "tool_block", "tool_block", "tool_block_rect"},
+    {20, "Insert Floor", "tool_floor_helpstr", "tool_floor_endpoint_helpstr", "tool_floor", "tool_floor_rect"},
+    {19, "Insert Ceiling", "tool_ceiling_helpstr", "tool_ceiling_endpoint_helpstr", "tool_ceiling", "tool_ceiling_rect"},
+    {21, "Insert Floor+Ceiling", "tool_floor_and_ceiling_helpstr", "tool_floor_and_ceiling_endpoint_helpstr",
+     "tool_floor_and_ceiling", "tool_floor_and_ceiling_rect"},
+    {22, "Insert Slab Opening", "tool_slab_opening_helpstr", "tool_slab_opening_endpoint_helpstr",
+     "tool_slab_opening", "tool_slab_opening_rect"},
+    {33, "Insert Roof", "tool_roof_helpstr", "tool_roof_endpoint_helpstr", "tool_custom_roof", "tool_roof_rect"},
+    {34, "Insert Block", "tool_block_helpstr", "tool_block_endpoint_helpstr", "tool_block", "tool_block_rect"},
 }};
 
 std::string localized(const std::string& key) { return CXLocalizedString(key.c_str(), key.c_str()); }
@@ -152,8 +156,7 @@ const std::string& CInputHandlerView2DCreateContourProduct::getHelpString() cons
     static const std::array<std::array<std::string, 2>, 6> texts = [] {
         std::array<std::array<std::string, 2>, 6> out;
         for (size_t i = 0; i < kKinds.size(); ++i)
-            out[i] = {localized(std::string(kKinds[i].helpKey) + "_helpstr"),
-                      localized(std::string(kKinds[i].helpKey) + "_endpoint_helpstr")};
+            out[i] = {localized(kKinds[i].idleHelpKey), localized(kKinds[i].drawingHelpKey)};
         return out;
     }();
     static const std::string none;

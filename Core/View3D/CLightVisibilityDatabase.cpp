@@ -59,11 +59,16 @@ void CLightVisibilityDatabase::invalidateAllVisibilityVolumes() {
     // The rooms hold the per-room halves of the volumes.
     forEachRoomDatabase(m_pProject, [](CRoomDatabase& rooms) { rooms.invalidateAllVisibilityVolumes(); });
     m_volumes.clear();
+    m_lightVisibility.clear();
 }
 
 void CLightVisibilityDatabase::invalidateVisibilityVolumesForCaster(const Ogre::MovableObject* caster) {
     forEachRoomDatabase(m_pProject, [caster](CRoomDatabase& rooms) { rooms.invalidateVisibilityVolumesForCaster(caster); });
     m_volumes.erase(caster);
+    std::erase_if(m_lightVisibility, [caster](const auto& entry) {
+        return static_cast<const Ogre::MovableObject*>(entry.first.first) == caster ||
+               static_cast<const Ogre::MovableObject*>(entry.first.second) == caster;
+    });
 }
 
 void CLightVisibilityDatabase::updateIfRequired(bool force) {
@@ -286,6 +291,19 @@ bool CLightVisibilityDatabase::isLightVisible(const Ogre::Camera* camera, const 
     if (!m_volumes.count(camera))
         return true;
     buildVisibilityVolumesForCaster(light, nullptr);
+    const auto seen = m_volumes.find(camera), lit = m_volumes.find(light);
+    const std::shared_ptr<VolumeList> seenVolumes = seen != m_volumes.end() ? seen->second : nullptr;
+    const std::shared_ptr<VolumeList> litVolumes = lit != m_volumes.end() ? lit->second : nullptr;
+    LightVisibility& kept = m_lightVisibility[{camera, light}];
+    if (kept.seen && kept.seen == seenVolumes && kept.lit == litVolumes)
+        return kept.visible;
+    kept.seen = seenVolumes;
+    kept.lit = litVolumes;
+    kept.visible = findLightVisibility(camera, light);
+    return kept.visible;
+}
+
+bool CLightVisibilityDatabase::findLightVisibility(const Ogre::Camera* camera, const Ogre::Light* light) {
     bool roomsHold = false;
     bool visible = false;
     forEachRoomDatabase(m_pProject, [&](CRoomDatabase& rooms) {

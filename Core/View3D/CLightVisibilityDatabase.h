@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <OgreVector3.h>
@@ -52,7 +53,8 @@ public:
     // Forgets the volumes of the owner's lights.
     void invalidateVisibilityVolumesForLightOwner(const CLightOwner* owner);
     // Whether the light reaches anything the camera sees: some room holds volumes of both that
-    // meet. True while the rooms are not up to date, and for a camera without volumes.
+    // meet. True while the rooms are not up to date, and for a camera without volumes. The answer
+    // is kept while neither the camera's volumes nor the light's are built again.
     bool isLightVisible(const Ogre::Camera* camera, const Ogre::Light* light);
     // The caster as visibility tracing sees it; null for objects that are neither a light nor a
     // camera.
@@ -90,8 +92,18 @@ public:
                                          const Ogre::MovableObject* caster);
 
 private:
+    // A kept answer of isLightVisible and the volumes it was found with; held, so that volumes
+    // built again are never taken for these.
+    struct LightVisibility {
+        std::shared_ptr<VolumeList> seen;
+        std::shared_ptr<VolumeList> lit;
+        bool visible = true;
+    };
+    bool findLightVisibility(const Ogre::Camera* camera, const Ogre::Light* light);
+
     CProject* m_pProject;
     std::map<const Ogre::MovableObject*, std::shared_ptr<VolumeList>> m_volumes;
+    std::map<std::pair<const Ogre::Camera*, const Ogre::Light*>, LightVisibility> m_lightVisibility;
     bool m_roomsValid = false;
 };
 

@@ -499,6 +499,21 @@ TEST_F(RoomVisibility, aLampBehindAClosedDoorDoesNotReachACameraInTheRoom) {
         EXPECT_EQ(database->isLightVisible(camera, north), open) << (open ? "door open" : "door closed");
         EXPECT_TRUE(database->isLightVisible(camera, south)) << "a lamp in the camera's own room";
     }
+    // The answers are kept from frame to frame; a lamp whose volumes are built again is asked
+    // anew, and the others keep theirs.
+    f.openDoor(*f.door, false);
+    database->invalidateAllVisibilityVolumes();
+    database->buildVisibilityVolumesForCaster(camera, nullptr);
+    EXPECT_FALSE(database->isLightVisible(camera, north));
+    EXPECT_FALSE(database->isLightVisible(camera, north)) << "the same frame again";
+    north->getParentSceneNode()->setPosition(3, 2, 1.5f);
+    scene->getRootSceneNode()->_update(true, false);
+    database->invalidateVisibilityVolumesForCaster(north);
+    EXPECT_TRUE(database->isLightVisible(camera, north)) << "moved into the camera's room";
+    EXPECT_TRUE(database->isLightVisible(camera, south));
+    database->invalidateVisibilityVolumesForCaster(camera);
+    database->buildVisibilityVolumesForCaster(camera, nullptr);
+    EXPECT_TRUE(database->isLightVisible(camera, north)) << "the camera traced again";
     root()->destroySceneManager(scene);
 }
 

@@ -4,7 +4,15 @@
 #include "Core/Foundation/Geometry/CTriStrips.h"
 #include "Core/Foundation/Geometry/gpc_ext.h"
 
+#include <atomic>
+
 namespace zelkcore {
+
+namespace {
+
+std::atomic<std::uint64_t> g_lastContourGeneration{0};
+
+} // namespace
 
 CContourProvider& CContourProvider::operator=(const CContourProvider& other) {
     if (this != &other)
@@ -15,14 +23,18 @@ CContourProvider& CContourProvider::operator=(const CContourProvider& other) {
 CContourProvider::~CContourProvider() { delete m_pContour; }
 
 const CPolyContour* CContourProvider::getContour() const {
-    if (!m_pContour)
+    if (!m_pContour) {
         m_pContour = getContourImpl();
+        if (m_pContour)
+            m_contourGeneration = ++g_lastContourGeneration;
+    }
     return m_pContour;
 }
 
 void CContourProvider::invalidateContour() {
     delete m_pContour;
     m_pContour = nullptr;
+    m_contourGeneration = 0;
 }
 
 double CContourProvider::getContourTriangulatedArea() const {

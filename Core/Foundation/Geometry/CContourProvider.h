@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zelkcore {
 
 class CPolyContour;
@@ -22,12 +24,16 @@ public:
     const CPolyContour* getContour() const;
     // Whether the contour is built and kept; asking for it may take long while it is not.
     bool hasCachedContour() const { return m_pContour != nullptr; }
+    // Names the kept contour: every build gets a number no build before it had, so a reader that
+    // remembers it knows whether the contour it used is still the one kept; 0 while none is kept.
+    std::uint64_t getContourGeneration() const { return m_contourGeneration; }
     void invalidateContour();
     // The contour's area as its plain triangulation covers it; 0 without a contour.
     double getContourTriangulatedArea() const;
 
 private:
     mutable CPolyContour* m_pContour = nullptr;
+    mutable std::uint64_t m_contourGeneration = 0;
 };
 
 } // namespace zelkcore

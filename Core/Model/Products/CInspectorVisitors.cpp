@@ -154,9 +154,7 @@ void CWallInfoCollectorVisitor::visit(CWall* wall, Flags) {
         m_parallel.addValue(wall->isParallelToWall(CObjPointer<CWall>(m_pFirstWall)));
     }
     ++m_wallsVisited;
-    float length = 0.0f;
-    if (readFloat(wall, 92, length))
-        m_minLength.addValue(length);
+    m_minLength.addValue(float(wall->getMinLength()));
     m_thickness.addValue(wall->getThickness());
     m_locked.addValue(wall->isLocked());
     m_wallType.addValue(int(wall->getWallType()));

@@ -249,7 +249,10 @@ void CBuildingStorey::updateRoomSlabThicknesses(bool floors, bool ceilings, bool
 
 std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slabType, bool skipAutomatic,
                                                                          bool withoutHoles) const {
-    std::unique_ptr<CPolyContour> result;
+    // The slabs taken and their contours as they are now; an automatic slab's own contour is
+    // made from the union of the others, so it is not asked while they are.
+    std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;
+    std::vector<const CPolyContour*> contours;
     for (const auto& product : getProducts()) {
         if (!product || !product->isKindOf(ECI_RoomSlab) || !product->isVisible())
             continue;
@@ -257,13 +260,46 @@ std::unique_ptr<CPolyContour> CBuildingStorey::createAllRoomSlabsOfType(int slab
         if (slab->getSlabType() != slabType || (skipAutomatic && slab->isAutomatic()))
             continue;
         const CPolyContour* contour = slab->getContour();
-        if (contour && withoutHoles) {
-            const CPolyContour outline = contour->getCopyWithoutHoles();
-            uniteInto(result, &outline);
-        } else {
-            uniteInto(result, contour);
-        }
+        members.emplace_back(slab, slab->getContourGeneration());
+        contours.push_back(contour);
     }
+    RoomSlabsUnion* kept = nullptr;
+    for (RoomSlabsUnion& entry : m_roomSlabUnions)
+        if (entry.slabType == slabType && entry.skipAutomatic == skipAutomatic && entry.withoutHoles == withoutHoles)
+            kept = &entry;
+    if (kept && kept->members == members)
+        return kept->contour ? std::make_unique<CPolyContour>(*kept->contour) : nullptr;
+
+    // United in pairs, then pairs of those, and so on: each slab's edges take part in a few
+    // unions of parts of about its size instead of in one union with all the slabs before it.
+    std::vector<CPolyContour> parts;
+    parts.reserve(contours.size());
+    for (const CPolyContour* contour : contours)
+        if (contour)
+            parts.push_back(withoutHoles ? contour->getCopyWithoutHoles() : *contour);
+    while (parts.size() > 1) {
+        std::vector<CPolyContour> united;
+        united.reserve((parts.size() + 1) / 2);
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+            united.emplace_back();
+            parts[i].polygon_oper(GPC_UNION, parts[i + 1], united.back());
+        }
+        if (parts.size() % 2)
+            united.push_back(std::move(parts.back()));
+        parts = std::move(united);
+    }
+    std::unique_ptr<CPolyContour> result =
+        parts.empty() ? nullptr : std::make_unique<CPolyContour>(std::move(parts.front()));
+    ++m_roomSlabUnionsMade;
+    if (!kept) {
+        m_roomSlabUnions.emplace_back();
+        kept = &m_roomSlabUnions.back();
+        kept->slabType = slabType;
+        kept->skipAutomatic = skipAutomatic;
+        kept->withoutHoles = withoutHoles;
+    }
+    kept->members = std::move(members);
+    kept->contour = result ? std::make_unique<CPolyContour>(*result) : nullptr;
     return result;
 }
 

@@ -2,9 +2,12 @@
 
 #include "Core/Model/Structure/CSpatialStructure.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelkcore {
 
@@ -13,6 +16,7 @@ class CBuildingSlab;
 class CPolyContour;
 class CRoof;
 class CRoomDatabase;
+class CRoomSlab;
 class CXBezierPath;
 
 // One level of a building: the structure that holds the walls, rooms, openings and furniture of
@@ -98,8 +102,11 @@ public:
     // The union of the plan contours of the visible slab openings of the storey; null for none.
     std::unique_ptr<CPolyContour> createAllSlabOpeningsContour() const;
     // The union of the plan contours of the visible floors or ceilings, leaving out automatic ones
-    // when asked, and each without its holes when asked; null for none.
+    // when asked, and each without its holes when asked; null for none. The union is kept and made
+    // again only once a slab it is made of has a new contour, or the slabs it takes are others.
     std::unique_ptr<CPolyContour> createAllRoomSlabsOfType(int slabType, bool skipAutomatic, bool withoutHoles) const;
+    // How many times a union of the storey's floors or ceilings was actually made.
+    std::size_t getRoomSlabUnionsMade() const { return m_roomSlabUnionsMade; }
     // Clamps the thickness of the floors and/or ceilings again to what the storey and its building
     // slabs allow, through the undoable or the plain command object.
     void updateRoomSlabThicknesses(bool floors, bool ceilings, bool undoable);
@@ -117,6 +124,18 @@ private:
     std::unique_ptr<CRoomDatabase> m_roomDatabase;
     // Indexed by this-storey-only.
     std::shared_ptr<CXBezierPath> m_levelPlans[2];
+
+    // One kept union of floors or ceilings: the slabs it was made of with the generations of
+    // their contours, in the storey's order.
+    struct RoomSlabsUnion {
+        int slabType = 0;
+        bool skipAutomatic = false;
+        bool withoutHoles = false;
+        std::vector<std::pair<const CRoomSlab*, std::uint64_t>> members;
+        std::unique_ptr<CPolyContour> contour;
+    };
+    mutable std::vector<RoomSlabsUnion> m_roomSlabUnions;
+    mutable std::size_t m_roomSlabUnionsMade = 0;
 };
 
 } // namespace zelkcore

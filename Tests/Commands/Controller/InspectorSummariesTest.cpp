@@ -142,6 +142,9 @@ TEST(InspectorSummaries, eachSummaryGathersItsOwnClassesOfTheSelection) {
              EXPECT_TRUE(w.m_thickness.isSingle());
              EXPECT_TRUE(w.m_parallel.isSingle());
              EXPECT_TRUE(w.m_parallel.getValue());
+             // Both run 4 m: the length field shows the shorter face of the two.
+             ASSERT_TRUE(w.m_minLength.isSingle());
+             EXPECT_NEAR(w.m_minLength.getValue(), 4.0f, 1e-4f);
              EXPECT_TRUE(w.m_wallType.isSingle());
              EXPECT_EQ(w.m_wallType.getValue(), int(EWT_StoreyWall));
              // Storey walls have no heights of their own in the pane.

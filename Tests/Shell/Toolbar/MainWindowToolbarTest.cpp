@@ -95,6 +95,9 @@ TEST_F(ToolbarTest, TheDefaultToolbarIsOnScreen) {
                     ++ink;
         EXPECT_GT(ink, 20) << entry->itemIdentifier() << " shows no pictogram";
         EXPECT_TRUE(entry->isLabelShown()) << entry->itemIdentifier();
+        // Found by its name, as a screen reader finds it.
+        EXPECT_EQ(view->accessibleName(), entry->paletteLabel()) << entry->itemIdentifier();
+        EXPECT_FALSE(view->accessibleName().isEmpty()) << entry->itemIdentifier();
     }
     EXPECT_EQ(item(*window, "Quality 2D Item")->label(), "2D Representation");
     // Without translations the labels are the texts given, and the tool tip the long label.

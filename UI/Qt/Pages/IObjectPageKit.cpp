@@ -254,7 +254,8 @@ QCheckBox* IObjectPageKit::lockBox(const char* name, const QString& toolTip) {
 }
 
 QPushButton* IObjectPageKit::button(const char* name, const QString& title) {
-    auto* made = new QPushButton(title);
+    // The pages' buttons have no mnemonics: an ampersand in a title is shown as written.
+    auto* made = new QPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     made->setObjectName(name);
     return made;
 }

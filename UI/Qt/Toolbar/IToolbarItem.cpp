@@ -51,8 +51,10 @@ void IToolbarItem::setLabel(const QString& label, const QString& shortLabel, con
     m_labelView->setText(m_label);
     setText(m_paletteLabel);
     setToolTip(m_toolTip);
-    if (m_view)
+    if (m_view) {
         m_view->setToolTip(m_toolTip);
+        m_view->setAccessibleName(m_paletteLabel);
+    }
 }
 
 void IToolbarItem::setView(QWidget* view) {
@@ -65,6 +67,9 @@ void IToolbarItem::setView(QWidget* view) {
     view->setFixedSize(view->size());
     if (!m_toolTip.isEmpty())
         view->setToolTip(m_toolTip);
+    // Screen readers and scripted drivers find a button by its name, not by the label under it.
+    if (!m_paletteLabel.isEmpty())
+        view->setAccessibleName(m_paletteLabel);
     static_cast<QVBoxLayout*>(m_container->layout())->insertWidget(0, view, 0, Qt::AlignHCenter);
 }
 
