@@ -222,9 +222,6 @@ TEST(InspectorControls, fillersByKindAndState) {
     UIUtils::updateMouldingPopUpControl(&popup, mixed(0, 1));
     EXPECT_EQ(popup.currentIndex(), 3);
     EXPECT_FALSE(UIUtils::isPopUpItemHidden(&popup, 3)) << "a mixture shows the several row";
-    IPWallController::mouldingWillPopup(&popup);
-    EXPECT_TRUE(UIUtils::isPopUpItemHidden(&popup, 3));
-    EXPECT_EQ(popup.currentIndex(), -1) << "opening the list never offers it";
     UIUtils::updatePopUpControl(&popup, one(1));
     EXPECT_EQ(popup.currentIndex(), 1);
     popup.setCurrentIndex(0);

@@ -112,6 +112,9 @@ TEST_F(CamerasTabTest, plusAddsAUserCameraWhoseRowStaysAcrossReloadsAndARenameAn
     EXPECT_TRUE(m_project->getSelection()->isSelectedProduct(camera));
     EXPECT_EQ(m_pane->selectedItemType(), Model::kUserCamera);
     EXPECT_TRUE(m_pane->deleteButton()->isEnabled());
+    // No exporter writes pictures or films yet: the tab offers neither.
+    EXPECT_FALSE(m_pane->snapshotButton()->isEnabled());
+    EXPECT_FALSE(m_pane->movieButton()->isEnabled());
 
     // Renaming in place, ended by Return, keeps the focus on the row.
     stack().removeAllActions();

@@ -343,6 +343,29 @@ TEST_F(LibraryPanel, aRightClickOnASelectedCellKeepsTheWholeSelection) {
     EXPECT_EQ(panel->objectsDataSource()->selectedIds().front(), objects->itemsModel()->fullIdAt(2));
 }
 
+// Ctrl clicks add and take away cells, but the last selected cell stays.
+TEST_F(LibraryPanel, ctrlClicksToggleCellsButNeverEmptyTheSelection) {
+    panel->selectTabByTag(0);
+    ILibraryView* objects = panel->objectsView();
+    objects->openFavoritesCategory();
+    ASSERT_GT(objects->numberOfItems(), 1);
+    LibraryCollectionView* grid = objects->itemsCollectionView();
+    grid->resize(600, 500);
+    QApplication::processEvents();
+    const auto ctrlClick = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid->visualRect(objects->itemsModel()->index(row)).center());
+        QApplication::processEvents();
+        return panel->objectsDataSource()->selectedIds().size();
+    };
+    grid->selectionModel()->select(objects->itemsModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(ctrlClick(1), 2u);
+    EXPECT_EQ(ctrlClick(0), 1u);
+    EXPECT_EQ(ctrlClick(1), 1u) << "the last selected cell stays";
+    ASSERT_EQ(panel->objectsDataSource()->selectedIds().size(), 1u);
+    EXPECT_EQ(panel->objectsDataSource()->selectedIds().front(), objects->itemsModel()->fullIdAt(1));
+}
+
 TEST_F(LibraryPanel, theMenusFollowTheirRulesAndObjectInfoNeedsASelection) {
     panel->selectTabByTag(0);
     ILibraryView* objects = panel->objectsView();

@@ -238,6 +238,8 @@ TEST_F(ToolbarTest, ElevationDecidesItsOwnItems) {
     EXPECT_TRUE(window->isToolbarItemWithIdentifierValidatedManually(Side));
     EXPECT_TRUE(window->isToolbarItemWithIdentifierValidatedManually("Separated 2D Elevation Rect Niche Tool"));
     EXPECT_FALSE(window->isToolbarItemWithIdentifierValidatedManually(Queue));
+    // The print queue takes the elevation shown, as the Elevation menu's item does.
+    EXPECT_TRUE(window->isToolbarItemWithIdentifierValid(Queue));
     window->enableElevationViewControls(false, {{Side, true}});
     EXPECT_TRUE(item(*window, Side)->isEnabled());
     EXPECT_FALSE(item(*window, Slice)->isEnabled());
@@ -249,6 +251,7 @@ TEST_F(ToolbarTest, ElevationDecidesItsOwnItems) {
     // The construct tools are the window's to enable in the plan.
     window->setMainWindowViewMode(2, false);
     EXPECT_FALSE(window->isToolbarItemWithIdentifierValidatedManually(C2));
+    EXPECT_FALSE(window->isToolbarItemWithIdentifierValid(Queue)) << "no elevation to queue";
     // While the palette runs, the items of the views shown are enabled.
     window->setMainWindowViewMode(4, false);
     window->toolbar()->runCustomizationPalette();

@@ -2,6 +2,7 @@
 // of window states, and each item triggered doing what its action names.
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Materials/CMaterialAttributes.h"
+#include "Core/Model/Annotations/CCompass.h"
 #include "Core/Materials/CMaterialInfo.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Annotations/CSprite.h"
@@ -13,6 +14,7 @@
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Units/EMetric.h"
 #include "Core/View3D/CCollisionDetection.h"
 #include "Core/Walls/CWall.h"
@@ -49,7 +51,8 @@ public:
     void showAllMenus() {
         for (const char* path : {"File", "File/Insert", "File/Share", "Edit", "View", "View/2D Representation", "Plan", "Plan/Draw Once",
                                  "Plan/Align", "Plan/Distribute", "Plan/Storey", "Plan/Units", "&3D View",
-                                 "&3D View/Lighting", "&3D View/Daytime", "Window"}) {
+                                 "&3D View/Lighting", "&3D View/Daytime", "&3D View/Navigation Controls", "Elevation",
+                                 "Window"}) {
             QMenu* menu = m_window->menuAt(path);
             ASSERT_NE(menu, nullptr) << path;
             Q_EMIT menu->aboutToShow();
@@ -123,6 +126,28 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              {"addPhotoCameraFromCurrentView", -1, false, {}, {}, nullptr},
              {"setDetectCollision", 3065, true, 0, {}, nullptr},
              {"attachOrDetachLibrary", -1, true, {}, true, "Detach Library"},
+             {"view3DShowFPS", -1, false, {}, {}, nullptr},
+             {"click3DWalkControlDisplayMode", 2, true, 1, {}, nullptr},
+             {"click3DWalkControlDisplayMode", 0, true, 0, {}, nullptr},
+         }},
+        {"a document without a compass: nothing to show or hide",
+         [](MainMenu&, IMainWindow& w, CProject& p) {
+             if (CCompass* compass = p.getCompass())
+                 p.getSite()->removeProduct(compass);
+             w.performAction("showCompass");
+         },
+         {{"showCompass", -1, false, 0, {}, nullptr}}},
+        {"the elevation on a wall: the zooms and the print queue by the elevation",
+         [](MainMenu& t, IMainWindow& w, CProject& p) {
+             const auto walls = t.twoWalls();
+             p.getSelection()->setSelectedProducts({walls[0]});
+             w.switchToElevationView(IMainWindow::kViewElevation);
+         },
+         {
+             {"viewZoomIn", -1, true, {}, {}, nullptr},
+             {"viewZoomToFitPlan", -1, true, {}, {}, nullptr},
+             {"alignHLeft", -1, false, {}, {}, nullptr},
+             {"addToPrintingQueue", -1, true, {}, {}, nullptr},
          }},
         {"the 3D view alone",
          [](MainMenu&, IMainWindow& w, CProject&) { w.setMainWindowViewMode(IMainWindow::kView3D, false); },
@@ -135,6 +160,7 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              {"viewZoomIn", -1, false, {}, {}, nullptr},
              {"viewZoomTo100", -1, false, 0, {}, nullptr},
              {"addPhotoCameraFromCurrentView", -1, true, {}, {}, nullptr},
+             {"view3DShowFPS", -1, true, {}, {}, nullptr},
          }},
         {"walking in 3D, then the 3D pane hidden: the state is kept",
          [](MainMenu&, IMainWindow& w, CProject&) {
@@ -291,6 +317,9 @@ TEST_F(MainMenu, everyItemTriggeredChangesWhatItsActionNames) {
         {"set2DRepresentationsAsRaster", -1, [&] { return p.getUseAutoRepresentations(); }, 1},
         {"set2DRepresentationsAsVector", -1, [&] { return p.getUseAutoRepresentations(); }, 0},
         {"measureMenuItemAction", YARDS, [&] { return int(p.getDefaultMetricIndex()); }, YARDS},
+        {"click3DWalkControlDisplayMode", 0, [&] { return settings.APGet3DWalkControlDisplayMode(); }, 0},
+        {"click3DWalkControlDisplayMode", 1, [&] { return settings.APGet3DWalkControlDisplayMode(); }, 1},
+        {"click3DWalkControlDisplayMode", 2, [&] { return settings.APGet3DWalkControlDisplayMode(); }, 2},
         {"toolStraightWall2D", -1, [&] { return int(m_window->getPlanController()->getCurrent2DTool()); }, 1},
         {"toolCreateRoomOnce2D", -1, [&] { return int(m_window->getPlanController()->getCurrent2DTool()); }, 4},
         {"toolRectCustomRoof2D", -1, [&] { return int(m_window->getPlanController()->getCurrent2DTool()); }, 26},

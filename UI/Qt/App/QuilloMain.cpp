@@ -379,11 +379,14 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printFrame("3d", window->get3DView(), window);
     printFrame("elevation", window->isElevation2DViewVisible() ? window->getElevationView() : nullptr, window);
     printFrame("storeys", window->storeyList(), window);
-    // The construct tools' toolbar button, which opens their popover.
+    // The construct tools' toolbar button, which opens their popover, and the print queue's.
     if (IMainWindowToolbar* toolbar = window->toolbar())
-        for (IToolbarItem* item : toolbar->items())
+        for (IToolbarItem* item : toolbar->items()) {
             if (item->itemIdentifier() == Construct2DToolsItemIdentifier)
                 printFrame("construct", item->view(), window);
+            else if (item->itemIdentifier() == AddPrintQueueItemIdentifier)
+                printFrame("printqueue", item->view(), window);
+        }
     if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
         printFrame("hruler", scroll->horizontalRuler(), window);
         printFrame("vruler", scroll->verticalRuler(), window);
@@ -421,6 +424,14 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
             inspector->switchToPropertiesTab();
         }
     }
+    // Every title of the menu bar, as "menubar_" and its title without spaces ("menubar_3DView").
+    if (QMenuBar* bar = window->menuBar())
+        for (QAction* action : bar->actions()) {
+            const QRect title = bar->actionGeometry(action);
+            const QPoint origin = bar->mapTo(window, title.topLeft());
+            std::printf("menubar_%s %d %d %d %d\n", QString(action->text()).remove('&').remove(' ').toUtf8().constData(),
+                        origin.x(), origin.y(), title.width(), title.height());
+        }
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Room")), "menuitem");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),

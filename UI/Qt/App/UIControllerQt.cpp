@@ -11,6 +11,7 @@
 #include "UI/Qt/Views/I3DViewMain.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
+#include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Materials/IMaterialController.h"
 #include "UI/Qt/App/IProgressSheetController.h"
@@ -144,11 +145,25 @@ bool UIControllerQt::performUICommand(EUICommand command) {
         return true;
     case EUIC_ShowTypeAndRepresentation:
         return window->editBehaviorRepresent();
+    case EUIC_ShowLibraryMaterials:
+    case EUIC_ShowLibraryObjects:
+    case EUIC_ShowLibraryProjectTree:
+        window->setLibraryVisible(true);
+        if (ILibraryController* library = window->getEmbeddedLibraryController())
+            library->openLibraryPane(command == EUIC_ShowLibraryObjects ? 0 : command == EUIC_ShowLibraryMaterials ? 1 : 2);
+        return true;
     default:
-        // The library's pages cannot be opened from here yet; the light editor is not the
-        // bridge's.
+        // The light editor is not the bridge's.
         return false;
     }
+}
+
+bool UIControllerQt::addSelectionToLibrary() {
+    // The objects tab asks for the new object's name and category before it stores anything.
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    if (ILibraryController* library = window ? window->getEmbeddedLibraryController() : nullptr)
+        library->addObjectsToLibrary();
+    return true;
 }
 
 void UIControllerQt::queueActivity(std::function<pplx::task<void>()> activity) {

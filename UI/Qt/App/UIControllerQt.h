@@ -41,9 +41,11 @@ public:
     void reinitElevationViewUI(uint32_t changedFlags) override;
     // The document carries the selection out of the window's 2D view.
     void copyProductsByDragAndDrop() override;
-    // 6 shows and focuses the 3D view, 11 the elevation view; the library pages (12-14) and
-    // every other request are not handled.
+    // 6 shows and focuses the 3D view, 8 opens the type dialog, 11 shows the elevation view and
+    // 12-14 the library on its materials, objects or project-tree tab; the rest is not handled.
     bool performUICommand(zelkcore::EUICommand command) override;
+    // The library's objects tab takes the selection through its new-object dialog.
+    bool addSelectionToLibrary() override;
     // The document's window shows the roof assistant; false without a window.
     bool showRoofAssistantAndCloseUndoGroup(bool existingRoof) override;
     // Each activity runs on the main thread after the one before it has ended, inside one undo

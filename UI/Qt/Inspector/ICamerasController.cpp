@@ -430,9 +430,9 @@ void ICamerasController::updateControlsClearDictionary(bool) {
 
 void ICamerasController::updateMainButton() {
     m_mainButtonMode = mainButtonModeFor(m_selectedItemType);
-    const bool bound = inspectingMainWindow() != nullptr;
-    m_mainButtonSnapshot->setEnabled(bound);
-    m_mainButtonMoview->setEnabled(bound);
+    // The picture and film exporters are not built: the buttons would only log.
+    m_mainButtonSnapshot->setEnabled(false);
+    m_mainButtonMoview->setEnabled(false);
     m_mainButtonSnapshot->setVisible(m_mainButtonMode != 2);
     m_mainButtonMoview->setVisible(m_mainButtonMode == 2);
 }

@@ -3,6 +3,7 @@
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Library/ILibraryView.h"
+#include "UI/Qt/Controls/IMultiselectMatrix.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace quillo {
@@ -134,6 +136,21 @@ void LibraryCollectionView::selectOnly(const QModelIndex& index) {
     if (!selectionModel())
         return;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags LibraryCollectionView::selectionCommand(const QModelIndex& index,
+                                                                            const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags flags = ILibraryBaseCatalog::selectionCommand(index, event);
+    QItemSelectionModel* selection = selectionModel();
+    if (!index.isValid() || !selection || !model() || !(flags & QItemSelectionModel::Toggle) ||
+        !selection->isSelected(index))
+        return flags;
+    // Every place of the grid holds an item; the matrix keeps the last selected cell.
+    IMultiselectMatrix matrix(std::vector<bool>(size_t(model()->rowCount()), true));
+    for (const QModelIndex& selected : selection->selectedIndexes())
+        matrix.selectCell(selected.row());
+    matrix.deselectCell(index.row());
+    return matrix.isCellOn(index.row()) ? QItemSelectionModel::NoUpdate : flags;
 }
 
 void LibraryCollectionView::mousePressEvent(QMouseEvent* event) {

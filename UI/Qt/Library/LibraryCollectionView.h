@@ -2,6 +2,7 @@
 
 #include "UI/Qt/Library/ILibraryBaseCatalog.h"
 
+#include <QItemSelectionModel>
 #include <QSizeF>
 
 namespace quillo {
@@ -35,6 +36,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The grid's multiple selection: a Ctrl click deselects a cell, but never the last selected one.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     // Cells drag out as the tab's drag data with their picture; drops go in front of a cell.
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

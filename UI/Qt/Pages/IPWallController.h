@@ -94,8 +94,6 @@ public:
     void loadPlinths();
     void initPlinthControls();
     void updatePlinthPreview();
-    // Before a moulding pop-up opens: its "Conflict" row is never offered.
-    static void mouldingWillPopup(QComboBox* popup);
 
     // --- Wall templates ---
     // The templates of the project's kind of unit ("MasterWallsMetric.xml" for millimetres,

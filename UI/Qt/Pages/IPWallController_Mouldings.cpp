@@ -8,6 +8,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Walls/CMoulding.h"
 #include "UI/Qt/Controls/IStepper.h"
+#include "UI/Qt/Pages/IMouldingPopUpButton.h"
 #include "UI/Qt/Pages/IWallPreviewImageView.h"
 #include "UI/Qt/Controls/UIUtils.h"
 
@@ -56,18 +57,12 @@ QPainterPath painterPath(const CXBezierPath& path) {
     return result;
 }
 
-// Hides the "several" row before the list opens, so that it is never offered.
-class MouldingPopUp : public QComboBox {
-public:
-    void showPopup() override {
-        IPWallController::mouldingWillPopup(this);
-        QComboBox::showPopup();
-    }
-};
-
 } // namespace
 
-QComboBox* IPWallController::newMouldingPopUp() { return new MouldingPopUp; }
+QComboBox* IPWallController::newMouldingPopUp() {
+    // Its list never offers the "several" row, which the last refresh shows where the corners differ.
+    return new IMouldingPopUpButton;
+}
 
 QPixmap IPWallController::makeImageByPath(const QPainterPath& path, float scale, bool flip, const QColor& colour,
                                           int side) {
@@ -136,15 +131,6 @@ void IPWallController::initPlinthControls() {
     }
     m_pWallImageView->setPlinthPaths(&m_crownPlinths, &m_basePlinths, m_fPlinthScale);
     m_pWallImageView->setAction([this] { selectWallSide(); });
-}
-
-void IPWallController::mouldingWillPopup(QComboBox* popup) {
-    const int row = UIUtils::popUpRowWithTag(popup, kConflictTag);
-    if (row < 0)
-        return;
-    if (popup->currentIndex() == row)
-        popup->setCurrentIndex(-1);
-    UIUtils::setPopUpItemHidden(popup, row, true);
 }
 
 void IPWallController::updateMouldingControls(const void* data, CProject* project) {

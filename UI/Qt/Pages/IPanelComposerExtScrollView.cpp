@@ -9,6 +9,7 @@
 #include "UI/Qt/Controls/IScroller.h"
 #include "UI/Qt/Views/IExtClipView.h"
 #include "UI/Qt/Views/IZoomView.h"
+#include "UI/Qt/Window/IViewHostWindow.h"
 
 #include <QScrollBar>
 
@@ -38,10 +39,17 @@ IPanelComposerExtScrollView::IPanelComposerExtScrollView(I2DViewBase* view, QWid
         m_unitButton->setUnitName(view->getRulerUnits());
         m_zoomView->updateZoom(view->getZoom());
     }
-    // The unit button ends a text edited in place, as any press outside the text does.
+    // The unit button ends a text edited in place, as any press outside the text does, and
+    // offers the unit systems.
     connect(m_unitButton, &QToolButton::pressed, this, [this] {
-        if (CView2DBaseResourcer* controller = m_view ? m_view->getViewResourcer() : nullptr)
-            controller->endEditText();
+        callQtHandler("unit button", [&] {
+            if (CView2DBaseResourcer* controller = m_view ? m_view->getViewResourcer() : nullptr)
+                controller->endEditText();
+            // The menu takes the pointer from here on: the button does not stay pressed.
+            m_unitButton->setDown(false);
+            if (IViewHostWindow* window = m_view ? m_view->getMainWindow() : nullptr)
+                window->showMeasurementMenuPopup(m_unitButton, QRect(0, 0, 15, 15));
+        });
     });
     tile();
     syncScrollBars();

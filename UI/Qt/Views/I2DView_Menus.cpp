@@ -101,11 +101,25 @@ void I2DView::buildMenus() {
                 window->editBehaviorRepresent();
         });
     });
+    // The roof assistant on the selected roof, and an automatic roof made editable.
+    for (const auto& entry : {std::pair{"Convert to Custom Roof", "converAutoRoofToCustom"},
+                              std::pair{"Change Roof Type", "changeRoofType"}}) {
+        const std::string action = entry.second;
+        connect(addItem(m_viewMenu, entry.first, entry.second), &QAction::triggered, this, [this, action] {
+            callQtHandler("plan context menu", [&] {
+                if (IViewHostWindow* window = getMainWindow())
+                    window->performWindowAction(action);
+            });
+        });
+    }
     const struct {
         const char* title;
         const char* action;
         const char* command;
-    } geometry[] = {{"Make Arc Wall", "makeArcWall", "MakeArcWall"}, {"Edit Arc Wall", "editArcWall", "EditArcWall"}};
+    } geometry[] = {{"Make Arc Wall", "makeArcWall", "MakeArcWall"},
+                    {"Edit Arc Wall", "editArcWall", "EditArcWall"},
+                    {"Select Wall", "selectWall", "SelectWall"},
+                    {"Select Next", "selectNext", "SelectNext"}};
     for (const auto& entry : geometry) {
         const std::string command = entry.command;
         connect(addItem(m_viewMenu, entry.title, entry.action), &QAction::triggered, this, [this, command] {
@@ -182,6 +196,12 @@ QMenu* I2DView::menuForSelectedProducts(bool from2DView) {
     if (CCommands* commands = project ? project->getCommands(true) : nullptr; commands && commands->getSelectedMovieTrack())
         return m_movieNodeMenu;
     QMenu* menu = CustomizeCustomMenu(m_viewMenu, from2DView);
+    // The cyclic picks at the menu's point: the wall under it, or the next object there.
+    CView2DBaseResourcer* controller = getViewResourcer();
+    const bool viewing = getMainWindow() && getMainWindow()->isInViewingMode();
+    for (const auto& [action, command] : {std::pair{"selectWall", "SelectWall"}, std::pair{"selectNext", "SelectNext"}})
+        ValidateMenuItem(m_viewMenu, action, !viewing && from2DView && controller && controller->canExecute(command));
+    ValidateMenuSeparators(m_viewMenu);
     // The arranging items are enabled as the plan can carry them out now.
     for (QMenu* sub : {m_alignMenu, m_distributeMenu}) {
         if (!sub)

@@ -150,6 +150,8 @@ public:
     // The type and representation dialog for the selection's object, as a sheet on the window;
     // false when the selection has none or a dialog is already open.
     bool editBehaviorRepresent() override;
+    void performWindowAction(const std::string& action) override { performAction(action, nullptr); }
+    void showMeasurementMenuPopup(QWidget* view, const QRect& rect) override;
     bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
                                                    bool justImported, const zelkcore::CBaseImporterExtras* extras);
     bool isInViewingMode() const override { return m_inViewingMode; }
@@ -508,6 +510,7 @@ private:
     bool importSH3DFromFile(const std::string& path, bool& cancelled, int& error);
 
     MyDocument* m_document;
+    QMenu* m_measurementPopupMenu = nullptr;
     std::unique_ptr<IInfoTextViewController> m_infoTextViewController;
     std::unique_ptr<ILibraryController> m_libController;
     ISplitViewLibrary* m_libSplitView = nullptr;

@@ -118,6 +118,7 @@ const std::vector<MenuRow>& menuRows() {
             {kEdit, ""},
             {kEdit, "addObjectsToLibrary", "Add to Library"},
             {kEdit, "editLightsMainMenu", "Edit Lights..."},
+            {kEdit, "editBehaviorRepresent", "Type && Representation..."},
             {kEdit, ""},
             {kEdit, "showAppPreferencesWindow", "Preferences...", "", 0, "Ctrl+,"},
 
@@ -288,6 +289,12 @@ const std::vector<MenuRow>& menuRows() {
             {k3D, "movieFlipLoopMode", "Loop Camera Path"},
             {k3D, ""},
             {k3D, "view3DShowFPS", "Frames per Second"},
+            {"&3D View/Navigation Controls", "click3DWalkControlDisplayMode", "Never", "", 0, "",
+             QKeySequence::UnknownKey, true},
+            {"&3D View/Navigation Controls", "click3DWalkControlDisplayMode", "When the Pointer Is Over Them", "", 1,
+             "", QKeySequence::UnknownKey, true},
+            {"&3D View/Navigation Controls", "click3DWalkControlDisplayMode", "Always", "", 2, "",
+             QKeySequence::UnknownKey, true},
 
             {kWindow, "libShowBuildingElements", "Objects Library"},
             {kWindow, "libShowMaterials", "Materials Library"},
@@ -528,6 +535,36 @@ void IMainWindow::buildMenus() {
             validateShortcutItems();
     });
     validateShortcutItems();
+}
+
+void IMainWindow::showMeasurementMenuPopup(QWidget* view, const QRect& rect) {
+    if (!view)
+        return;
+    if (!m_measurementPopupMenu) {
+        // The same unit systems as Plan > Units, each item tagged with its unit.
+        m_measurementPopupMenu = new QMenu(this);
+        m_measurementPopupMenu->setObjectName(QStringLiteral("measurementPopupMenu"));
+        for (const MenuRow& row : menuRows()) {
+            if (std::strcmp(row.menu, "Plan/Units") != 0)
+                continue;
+            if (!*row.action) {
+                m_measurementPopupMenu->addSeparator();
+                continue;
+            }
+            QAction* item = m_measurementPopupMenu->addAction(localized(row.title));
+            item->setObjectName(QString::fromLatin1(row.action));
+            item->setProperty("tag", row.tag);
+            item->setCheckable(row.checkable);
+            const std::string action = row.action;
+            connect(item, &QAction::triggered, this, [this, item, action] {
+                callQtHandler("unit menu", [&] { performAction(action, item); });
+            });
+        }
+    }
+    for (QAction* item : m_measurementPopupMenu->actions())
+        if (!item->isSeparator())
+            validateMenuItem(item);
+    m_measurementPopupMenu->popup(view->mapToGlobal(rect.bottomLeft()));
 }
 
 QAction* IMainWindow::menuAction(const std::string& action) const {
@@ -797,7 +834,12 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     if (action == "view3DShowFPS") {
         const CSettings* fps = CSettings::getSingleton();
         setState(item, fps && fps->m_fpsDisplayEnabled ? 1 : 0);
-        return answer(item, fps != nullptr);
+        // The figure shows over the 3D pane only.
+        return answer(item, fps != nullptr && is3DViewVisible());
+    }
+    if (action == "click3DWalkControlDisplayMode") {
+        setState(item, settings && settings->APGet3DWalkControlDisplayMode() == tag ? 1 : 0);
+        return answer(item, true);
     }
     if (action == "distributePanelsSpacing" || action == "distributePanelsCenters" || action == "group" ||
         action == "ungroup" || action == "merge")
@@ -1086,6 +1128,9 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
                                                                   : E3DT_FlyAround);
     } else if (action == "view3DShowFPS") {
         view3DShowFPS();
+    } else if (action == "click3DWalkControlDisplayMode") {
+        if (sender)
+            click3DWalkControlDisplayMode(sender->property("tag").toInt());
     } else if (action == "setDetectCollision") {
         CCollisionDetection* detection = project->getCollisionDetection();
         if (!detection)
@@ -1147,6 +1192,12 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         editLights();
     } else if (action == "editBehaviorRepresent") {
         editBehaviorRepresent();
+    } else if (action == "converAutoRoofToCustom") {
+        controller->convertAutoRoofToCustom();
+    } else if (action == "changeRoofType") {
+        // The assistant edits one roof: the command's own test keeps it from anything else.
+        if (controller->canExecute("ChangeRoofType"))
+            controller->changeRoofType();
     } else if (action == "showCompass") {
         // A document without a compass has nothing to change.
         const CCompass* compass = project->getCompass();

@@ -223,7 +223,7 @@ bool contains(const std::vector<int>& kinds, int kind) {
 // The actions of toolbar items that nothing on this platform receives yet.
 bool isUnreceivedAction(const std::string& action) {
     return action == "libShowWarehouse3D" || action == "import3DObject" || action == "toTwitter" ||
-           action == "toFile" || action == "printDocument" || action == "addToPrintQueue";
+           action == "toFile" || action == "printDocument";
 }
 
 } // namespace
@@ -485,9 +485,11 @@ bool IMainWindow::isToolbarItemWithIdentifierValid(const std::string& identifier
         return canExecute("Group");
     if (identifier == UngroupItemIdentifier)
         return canExecute("Ungroup");
-    // Printing is not built: its buttons would do nothing.
-    if (identifier == PrintItemIdentifier || identifier == AddPrintQueueItemIdentifier)
+    // Printing itself is not built; the queue takes the elevation shown, as the Elevation menu does.
+    if (identifier == PrintItemIdentifier)
         return false;
+    if (identifier == AddPrintQueueItemIdentifier)
+        return m_elevationViewController && m_elevationViewController->validateMenuAction("addToPrintingQueue").enabled;
     return true;
 }
 
@@ -569,6 +571,8 @@ void IMainWindow::performToolbarAction(const std::string& action, int tag) {
                 if (UIController* controller = project->getUIController())
                     controller->updateUserInterface(true, false);
         }
+    } else if (action == "addToPrintQueue") {
+        performAction("addToPrintingQueue", menuAction("addToPrintingQueue"));
     } else if (!isUnreceivedAction(action)) {
         performAction(action, menuAction(action));
     }
@@ -582,6 +586,10 @@ bool IMainWindow::validateToolbarMenuItem(QAction* item) {
     if (isUnreceivedAction(item->objectName().toStdString())) {
         item->setEnabled(false);
         return false;
+    }
+    if (item->objectName() == QLatin1String("addToPrintQueue")) {
+        item->setEnabled(isToolbarItemWithIdentifierValid(AddPrintQueueItemIdentifier));
+        return item->isEnabled();
     }
     return validateMenuItem(item);
 }

@@ -11,6 +11,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/Views/I2DView.h"
 #include "UI/Qt/Views/I3DView.h"
+#include "UI/Qt/Views/IElevationView.h"
 #include "UI/Qt/Views/IElevationViewController.h"
 #include "UI/Qt/Window/ISplitSubViews.h"
 #include "UI/Qt/Window/ISplitViewWorkspace.h"
@@ -109,7 +110,8 @@ I2DViewBase* IMainWindow::getVisible2DView() const {
     const bool plan = isPlan2DViewVisible(), elevation = isElevation2DViewVisible();
     if (plan && !elevation)
         return get2DView();
-    // The elevation view is no 2D view host of its own yet: there is nothing to hand out.
+    if (elevation && !plan && m_elevationViewController)
+        return m_elevationViewController->getView();
     return nullptr;
 }
 

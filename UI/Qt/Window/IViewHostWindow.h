@@ -7,6 +7,7 @@
 
 class QKeyEvent;
 class QNativeGestureEvent;
+class QRect;
 class QWidget;
 
 namespace quillo {
@@ -71,6 +72,10 @@ public:
     virtual bool canExecuteViewerCommand(const std::string& command) const = 0;
     // The type-and-representation dialog of the selected object, as the plan's context menu asks.
     virtual bool editBehaviorRepresent() { return false; }
+    // One of the window's own actions by name, as a context menu item passes it on.
+    virtual void performWindowAction(const std::string& /*action*/) {}
+    // The menu of unit systems, popped up below `rect` of `view` (the rulers' corner button).
+    virtual void showMeasurementMenuPopup(QWidget* /*view*/, const QRect& /*rect*/) {}
 };
 
 } // namespace quillo
