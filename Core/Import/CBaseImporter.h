@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Export/CBaseOperation.h"
+
 #include <OgreColourValue.h>
 #include <OgreMatrix4.h>
 #include <OgreVector.h>
@@ -17,8 +19,9 @@ class CSettings;
 
 // The base of the model importers and the one place that knows which files can be imported: the
 // model extensions, the picture extensions, the names of the formats shown in messages, and the
-// factory that picks an importer by extension.
-class CBaseImporter {
+// factory that picks an importer by extension. An import reports its progress and learns of a
+// cancel as every long operation does.
+class CBaseImporter : public CBaseOperation {
 public:
     // The user's import options.
     struct ImportSettings {
@@ -67,7 +70,7 @@ public:
     // The catalog category imported materials are filed in.
     static constexpr const char* kImportCategory = "Imported";
 
-    virtual ~CBaseImporter() = default;
+    ~CBaseImporter() override = default;
 
     // Model file extensions, lower case, in the order the open panel lists them.
     static const std::vector<std::string>& wellknownImportingFileExts();
