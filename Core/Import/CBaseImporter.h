@@ -7,6 +7,7 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,8 +92,14 @@ public:
     // "image_" + a new braced GUID + "." + `extension` in the temporary folder (nothing written).
     static std::string newTemporaryPicturePath(const std::string& extension);
 
-    // The importer of the file; null when no importer takes it. "sh3d" files have an import path
-    // of their own and never get one here.
+    // Makes the importer of one file.
+    using Factory = std::function<std::shared_ptr<CBaseImporter>(const std::string& path, const ImportSettings&)>;
+    // The formats live outside the core and register here at start-up; an empty factory takes the
+    // extension (any case) away again. "sh3d" cannot be registered.
+    static void registerFactory(const std::string& extension, Factory factory);
+    // The importer of the file from the factory registered for its extension (any case); null
+    // when none is or the factory makes none. "sh3d" files have an import path of their own and
+    // never get one here.
     static std::shared_ptr<CBaseImporter> createImporter(const std::string& path, const ImportSettings& settings);
 
     // Takes away what a cancelled import wrote: its temporary material scripts (with their
