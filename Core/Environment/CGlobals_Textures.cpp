@@ -1,6 +1,7 @@
 // Texture import under adapted names, texture copies for exporters and the de-duplication of
 // imported files.
 #include "Core/Environment/CGlobals.h"
+#include "Core/Environment/CTextureOpenPanel.h"
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -88,6 +89,11 @@ bool isReadableFile(const std::string& path) { return ::access(path.c_str(), R_O
 } // namespace
 
 void CGlobals::setTextureOpenPanelHandler(TextureOpenPanelHandler handler) { openPanelHandler() = std::move(handler); }
+
+bool runTextureOpenPanel(const CGlobals::TextureOpenPanel& panel, std::string& chosenPath) {
+    chosenPath.clear();
+    return openPanelHandler() && openPanelHandler()(panel, chosenPath);
+}
 
 // --- Import ---
 

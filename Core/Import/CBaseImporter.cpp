@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 namespace zelkcore {
 
@@ -112,9 +114,53 @@ std::string CBaseImporter::getImportTypeNameByExtension(const std::string& exten
     return std::string();
 }
 
-std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string&, const ImportSettings&) {
-    // No format has its importer in this build yet: the model formats and the pictures alike find none.
-    return nullptr;
+namespace {
+
+struct FactoryRegistry {
+    std::mutex mutex;
+    std::map<std::string, CBaseImporter::Factory> factories;
+};
+
+FactoryRegistry& factoryRegistry() {
+    static FactoryRegistry registry;
+    return registry;
+}
+
+std::string lowercaseExtension(const std::string& extension) {
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+void CBaseImporter::registerFactory(const std::string& extension, Factory factory) {
+    const std::string key = lowercaseExtension(extension);
+    if (key.empty() || key == "sh3d")
+        return;
+    FactoryRegistry& registry = factoryRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (factory)
+        registry.factories[key] = std::move(factory);
+    else
+        registry.factories.erase(key);
+}
+
+std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string& path, const ImportSettings& settings) {
+    const std::string key = lowercaseExtension(CXFileManager::pathExtension(path));
+    if (key.empty() || key == "sh3d")
+        return nullptr;
+    Factory factory;
+    {
+        FactoryRegistry& registry = factoryRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        const auto found = registry.factories.find(key);
+        if (found == registry.factories.end())
+            return nullptr;
+        factory = found->second;
+    }
+    // Outside the lock: a factory may itself look up other formats.
+    return factory(path, settings);
 }
 
 bool CBaseImporter::cleanAfterImportCancelled(const CBaseImporterExtras* extras) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Core/Export/CBaseOperation.h"
+
 #include <OgreColourValue.h>
 #include <OgreMatrix4.h>
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +20,9 @@ class CSettings;
 
 // The base of the model importers and the one place that knows which files can be imported: the
 // model extensions, the picture extensions, the names of the formats shown in messages, and the
-// factory that picks an importer by extension.
-class CBaseImporter {
+// factory that picks an importer by extension. An import reports its progress and learns of a
+// cancel as every long operation does.
+class CBaseImporter : public CBaseOperation {
 public:
     // The user's import options.
     struct ImportSettings {
@@ -67,7 +71,7 @@ public:
     // The catalog category imported materials are filed in.
     static constexpr const char* kImportCategory = "Imported";
 
-    virtual ~CBaseImporter() = default;
+    ~CBaseImporter() override = default;
 
     // Model file extensions, lower case, in the order the open panel lists them.
     static const std::vector<std::string>& wellknownImportingFileExts();
@@ -88,8 +92,14 @@ public:
     // "image_" + a new braced GUID + "." + `extension` in the temporary folder (nothing written).
     static std::string newTemporaryPicturePath(const std::string& extension);
 
-    // The importer of the file; null when no importer takes it. "sh3d" files have an import path
-    // of their own and never get one here.
+    // Makes the importer of one file.
+    using Factory = std::function<std::shared_ptr<CBaseImporter>(const std::string& path, const ImportSettings&)>;
+    // The formats live outside the core and register here at start-up; an empty factory takes the
+    // extension (any case) away again. "sh3d" cannot be registered.
+    static void registerFactory(const std::string& extension, Factory factory);
+    // The importer of the file from the factory registered for its extension (any case); null
+    // when none is or the factory makes none. "sh3d" files have an import path of their own and
+    // never get one here.
     static std::shared_ptr<CBaseImporter> createImporter(const std::string& path, const ImportSettings& settings);
 
     // Takes away what a cancelled import wrote: its temporary material scripts (with their

@@ -62,6 +62,10 @@ CLibraryOrganizer::ObjectPtr CLibraryOrganizer::addNewObject(const std::string& 
     // The id names the object's file: it is checked before anything changes.
     if (!isObjectId(guid) || !productData)
         return nullptr;
+    // An object whose meshes or textures stayed behind in the temporary folders would lose them
+    // when those are cleared: it is not added at all.
+    if (!CResourceMover::findAndMoveTempResourcesToPermanentFolder(productData))
+        return nullptr;
     auto record = std::make_shared<CLibraryObject>(guid, fullName, description, keywords, product, vendorName, false);
     if (!addUserItemToTree(guid, fullName, record->searchText(), index))
         return nullptr;
@@ -73,7 +77,6 @@ CLibraryOrganizer::ObjectPtr CLibraryOrganizer::addNewObject(const std::string& 
     saveLibraryObject(constructUserObjectFilesPath(), *record, productData);
     saveUserCategoriesSubTree(m_root.get());
     m_libraryChanged = true;
-    CResourceMover::findAndMoveTempResourcesToPermanentFolder(productData);
     return record;
 }
 

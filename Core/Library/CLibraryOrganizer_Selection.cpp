@@ -190,7 +190,8 @@ bool CLibraryOrganizer::substituteLibraryObjectWithSelectionInProject(CProject* 
             return false;
     }
     const std::string productId = IfcGloballyUniqueId::generateGUID();
-    CResourceMover::findAndMoveTempResourcesToPermanentFolder(document);
+    if (!CResourceMover::findAndMoveTempResourcesToPermanentFolder(document))
+        return false;
     if (!m_undoCommands->substituteLibraryObject(guid, fullName, productId, std::string(), document,
                                                  "Substitute with selection in project", newGuid))
         return false;

@@ -218,6 +218,15 @@ void CRootSerializerClients::getRepresentationName(const std::shared_ptr<CXData>
         representationNames(*reader, images, onlyUnflagged, meshes);
 }
 
+void CRootSerializerClients::getRepresentationName(CRootSerializer& reader, std::vector<std::string>* images,
+                                                   bool onlyUnflagged, std::vector<std::string>* meshes) {
+    if (images)
+        images->clear();
+    if (meshes)
+        meshes->clear();
+    representationNames(reader, images, onlyUnflagged, meshes);
+}
+
 void CRootSerializerClients::fetchMaterialsIds(CRootSerializer& reader, std::set<std::string>& ids) {
     std::function<void(const char*)> walk = [&](const char* list) {
         forEachItem(reader, list, [&](EClassIdentification) {

@@ -47,6 +47,8 @@ public:
     // whose item flags have bit 1 are left out.
     static void getRepresentationName(const std::shared_ptr<CXData>& data, std::vector<std::string>* images,
                                       bool onlyUnflagged, std::vector<std::string>* meshes);
+    static void getRepresentationName(CRootSerializer& reader, std::vector<std::string>* images, bool onlyUnflagged,
+                                      std::vector<std::string>* meshes);
     // Every material name of the document's products, nested products, fillings and mouldings.
     static void fetchMaterialsIds(CRootSerializer& reader, std::set<std::string>& ids);
 

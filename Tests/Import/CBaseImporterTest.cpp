@@ -51,6 +51,45 @@ TEST(CBaseImporterTest, noFileFindsAnImporterYet) {
         EXPECT_EQ(CBaseImporter::createImporter(path, settings), nullptr) << path;
 }
 
+// The formats register from outside the core; an extension finds its factory in any case and
+// hands it the path and the options.
+TEST(CBaseImporterTest, registeredFactoriesAreFoundByExtensionInAnyCase) {
+    struct FakeImporter : CBaseImporter {
+        std::string path;
+        bool backFaces = false;
+    };
+    int made = 0;
+    const CBaseImporter::Factory factory = [&](const std::string& path, const CBaseImporter::ImportSettings& options) {
+        ++made;
+        auto importer = std::make_shared<FakeImporter>();
+        importer->path = path;
+        importer->backFaces = options.importBackFaces;
+        return importer;
+    };
+    CBaseImporter::registerFactory("OBJ", factory);
+    CBaseImporter::registerFactory("sh3d", factory);
+    CBaseImporter::ImportSettings settings;
+    settings.importBackFaces = true;
+    const struct {
+        const char* path;
+        bool found;
+    } cases[] = {
+        {"/tmp/chair.obj", true}, {"/tmp/CHAIR.Obj", true}, {"/tmp/house.sh3d", false},
+        {"/tmp/chair.dae", false}, {"/tmp/obj", false},      {"", false},
+    };
+    for (const auto& c : cases) {
+        const auto importer = std::dynamic_pointer_cast<FakeImporter>(CBaseImporter::createImporter(c.path, settings));
+        EXPECT_EQ(importer != nullptr, c.found) << c.path;
+        if (importer) {
+            EXPECT_EQ(importer->path, c.path);
+            EXPECT_TRUE(importer->backFaces);
+        }
+    }
+    EXPECT_EQ(made, 2);
+    CBaseImporter::registerFactory("obj", {});
+    EXPECT_EQ(CBaseImporter::createImporter("/tmp/chair.obj", settings), nullptr);
+}
+
 TEST(CBaseImporterTest, optionsMadeFromTheSettingsCarryTheStoredDefaults) {
     zelkcore::CSettings settings;
     settings.APSetSplitToInstances(1);

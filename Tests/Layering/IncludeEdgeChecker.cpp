@@ -84,6 +84,9 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("X11, xcb and GLX belong in Core/Qt, Core/Linux and UI/Qt only");
                 if (inCore && startsWith(target, "UI/"))
                     report("the core never includes the user interface");
+                // The formats register themselves with the core; the core never reaches for them.
+                if (inCore && startsWith(target, "Plugins/"))
+                    report("the core never includes the import and export plug-ins");
                 if (inPlatform && startsWith(target, "Core/"))
                     report("a Platform layer includes nothing of the core");
                 if (isCgalHeader(included) && !startsWith(relative, "Platform/SolidKernel/"))

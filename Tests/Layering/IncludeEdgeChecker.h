@@ -15,8 +15,8 @@ struct IncludeViolation {
 };
 
 // Reads every #include of the C and C++ files below `root` and reports the forbidden edges:
-// Qt outside Core/Qt and UI/Qt, X11, xcb and GLX outside those and Core/Linux, UI/ from the core,
-// Core/ from a Platform/ layer, CGAL outside Platform/SolidKernel, Clipper or GLU outside
+// Qt outside Core/Qt and UI/Qt, X11, xcb and GLX outside those and Core/Linux, UI/ or Plugins/
+// from the core, Core/ from a Platform/ layer, CGAL outside Platform/SolidKernel, Clipper or GLU outside
 // Platform/PolygonClipper, and the rest of UI/Qt from UI/Qt/Controls.
 std::vector<IncludeViolation> findIncludeViolations(const std::filesystem::path& root);
 

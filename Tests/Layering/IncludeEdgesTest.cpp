@@ -76,6 +76,10 @@ TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
         {"UI/Qt/Controls/AK.cpp", "\"../App/IAppDelegate.h\"", true},
         {"UI/Qt/Controls/AL.cpp", "\"UI/Qt/Controls/ISlider.h\"", false},
         {"UI/Qt/Window/AM.cpp", "\"UI/Qt/Controls/ISlider.h\"", false},
+        {"Core/Import/AN.cpp", "\"Plugins/ObjImporter/CWavefrontObjImporter.h\"", true},
+        {"Core/Export/AO.h", "\"../../Plugins/ImportPlugins.h\"", true},
+        {"Plugins/ObjImporter/AP.cpp", "\"Core/Import/CBaseImporter.h\"", false},
+        {"App/AQ.cpp", "\"Plugins/ImportPlugins.h\"", false},
     };
     for (const Case& c : cases)
         writeFile(root / c.file, std::string("// a comment\n#include ") + c.include + "\n");

@@ -4,6 +4,7 @@
 
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Library/LibraryFolders.h"
@@ -300,6 +301,40 @@ TEST(CLibraryEdits, favouritesAreFilledOncePerBuildChangeAndNeverOverAUsersChoic
         EXPECT_EQ(count, 1);
     }
     zelkcore::CSettings::mIsAppBuildChanged = buildChanged;
+}
+
+// An object whose mesh cannot be made permanent is not added: it would lose the mesh when the
+// temporary folders are cleared. Once the mesh can move, the same object is added with it.
+TEST(CLibraryEdits, anObjectWhoseMeshCannotMoveIsKeptOut) {
+    using zelkcore::CResourceLocator;
+    namespace fs = std::filesystem;
+    GlobalsWithRoots globals;
+    Library fixture;
+    CLibraryOrganizer& library = fixture.library;
+    const std::string text =
+        "<Document serializeVersion=\"280\"><products count=\"1\"><_0 class=\"Furniture\">"
+        "<representations count=\"1\"><_0><items count=\"1\"><_0 itemType=\"2\" mesh3Dname=\"shelf.mesh\"/>"
+        "</items></_0></representations></_0></products></Document>";
+    const auto document = zelkcore::CXData::dataWithBytes(text.data(), text.size());
+    const fs::path temporary = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, "shelf.mesh");
+    const fs::path permanent = CResourceLocator::constructUserPath(CResourceLocator::Meshes, "shelf.mesh");
+    fs::create_directories(temporary.parent_path());
+    std::ofstream(temporary) << "mesh";
+    // A plain file where the permanent meshes' folder belongs.
+    std::error_code ignored;
+    fs::rename(permanent.parent_path(), permanent.parent_path().string() + ".aside", ignored);
+    std::ofstream(permanent.parent_path()) << "blocking";
+
+    EXPECT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", document, -1), "");
+    EXPECT_EQ(library.getObjectById(kMine), nullptr);
+    EXPECT_TRUE(fs::exists(temporary));
+
+    fs::remove(permanent.parent_path());
+    fs::rename(permanent.parent_path().string() + ".aside", permanent.parent_path(), ignored);
+    EXPECT_EQ(library.addObject(kMine, "BuildingElements/Mine/Shelf", kProduct, "Shelf", "", "", document, -1), kMine);
+    EXPECT_TRUE(fs::exists(permanent));
+    EXPECT_FALSE(fs::exists(temporary));
+    fs::remove(permanent, ignored);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Controls/ICustomSegmentedControl.h"
 #include "UI/Qt/App/IDialogFramePrinter.h"
+#include "UI/Qt/App/ITextureOpenPanelQt.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Inspector/IInspectorSubview.h"
 #include "UI/Qt/Library/ILibraryController.h"
@@ -521,6 +522,7 @@ int quilloMain(int argc, char** argv) {
             application.installEventFilter(&printer);
         CXAlertPresenterQt presenter;
         zelkcore::CXAlertPresenter::install(&presenter);
+        installTextureOpenPanel();
         if (quitAfterStart) {
             IAlert::setAnswerer([](const IAlertQuestion& question) {
                 std::fprintf(stderr, "%s\n%s\n", question.message.c_str(), question.informative.c_str());
@@ -549,6 +551,7 @@ int quilloMain(int argc, char** argv) {
             I2DViewBase::releaseSharedPanels();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        uninstallTextureOpenPanel();
         zelkcore::CXAlertPresenter::install(nullptr);
         IAlert::setAnswerer({});
         // The engine goes while the application object and its display connection still exist.

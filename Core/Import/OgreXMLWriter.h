@@ -1,0 +1,201 @@
+#pragma once
+
+#include <OgreColourValue.h>
+#include <OgreMatrix4.h>
+#include <OgreVector.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zelkcore {
+
+// The neutral scene model an importer reads a model into before anything is created in the
+// project: a tree of nodes with transforms, each carrying an object (one mesh and its lights),
+// and the model's materials. Meshes are built vertex by vertex with equal vertices shared.
+namespace OgreXMLWriter {
+
+// A node of a tree whose leaves carry content of type T; nodes are shared.
+template <class T> struct Tree {
+    struct Leaf {
+        std::string name;
+        std::shared_ptr<T> content;
+        std::vector<std::shared_ptr<Tree>> nodes;
+
+        void setContent(std::shared_ptr<T> value) { content = std::move(value); }
+        // Appends the child and answers it.
+        std::shared_ptr<Tree> addNode(std::shared_ptr<Tree> node) {
+            nodes.push_back(node);
+            return node;
+        }
+    };
+
+    std::shared_ptr<Leaf> leaf;
+    Ogre::Matrix4 transform = Ogre::Matrix4::IDENTITY;
+
+    void setLeaf(std::shared_ptr<Leaf> value) { leaf = std::move(value); }
+    // This node and all its descendants; 0 for a node without a leaf.
+    size_t getNodesCount() const {
+        if (!leaf)
+            return 0;
+        size_t count = 1;
+        for (const std::shared_ptr<Tree>& node : leaf->nodes)
+            if (node)
+                count += node->getNodesCount();
+        return count;
+    }
+};
+
+// The files of one model of a folder of mesh files.
+struct Paths {
+    std::string meshPath;
+    std::string materialPath;
+};
+
+struct VertexInfo {
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Vector3 normal = Ogre::Vector3::ZERO;
+    Ogre::Vector2 uv = Ogre::Vector2::ZERO;
+};
+
+class Mesh {
+public:
+    struct Face {
+        std::array<uint32_t, 3> indices{};
+    };
+    struct Edge {
+        uint32_t first = 0, second = 0;
+        std::string materialName;
+    };
+    using Group = std::pair<std::string, std::vector<uint32_t>>;
+
+    // Equal vertices: positions within 0.0001 on every axis, normals less than about 11.5
+    // degrees apart, texture coordinates within 0.001.
+    static bool areEqual(const VertexInfo& a, const VertexInfo& b);
+
+    // Appends to `indices`, for every vertex in order, the index of an equal vertex already held
+    // or of the vertex newly added.
+    void registerVertices(const std::vector<VertexInfo>& vertices, std::vector<uint32_t>& indices);
+
+    void addFace(uint32_t a, uint32_t b, uint32_t c) { m_faces.push_back({{a, b, c}}); }
+    void addEdge(uint32_t a, uint32_t b, const std::string& materialName) { m_edges.push_back({a, b, materialName}); }
+
+    // With `merge` the faces join a group of the same material name; otherwise, and when there is
+    // none, they form a new group.
+    void setMaterialForFaces(const Group& faces, bool merge);
+    void setMaterialForFaces(const std::string& materialName, uint32_t firstFace, uint32_t count, bool merge);
+    void setMaterialForEdge(const std::string& materialName, uint32_t edgeIndex);
+    void setMaterialForEdges(const Group& edges, bool merge);
+
+    // Mirrors in x: positions and normals negated in x, every triangle's winding turned.
+    void reflect();
+    std::shared_ptr<Mesh> clone() const;
+
+    // Whether the index buffers need 32 bits. Back faces are written as a second copy of every
+    // vertex, so with them the doubled count decides.
+    static bool needsWideIndices(size_t vertexCount, bool withBackFaces);
+
+    const std::vector<VertexInfo>& vertices() const { return m_vertices; }
+    const std::vector<Face>& faces() const { return m_faces; }
+    const std::vector<Edge>& edges() const { return m_edges; }
+    const std::vector<Group>& faceGroups() const { return m_faceGroups; }
+    const std::vector<Group>& edgeGroups() const { return m_edgeGroups; }
+
+private:
+    static void addToGroups(std::vector<Group>& groups, const Group& group, bool merge);
+
+    // Vertex indices in ascending order of their x: a new vertex is compared only with those
+    // whose x lies within the tolerance.
+    std::deque<uint32_t> m_sortedIndex;
+    std::vector<VertexInfo> m_vertices;
+    std::vector<Face> m_faces;
+    std::vector<Edge> m_edges;
+    std::vector<Group> m_faceGroups;
+    std::vector<Group> m_edgeGroups;
+};
+
+struct Light {
+    std::string name;
+    int type = 0; // an Ogre::Light::LightTypes value
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Vector3 direction = Ogre::Vector3::ZERO;
+    Ogre::ColourValue colour = Ogre::ColourValue::White;
+    // Read from some formats and carried unchanged through cloning, mirroring and merging.
+    std::array<float, 5> carried = {0.0f, 0.0f, 360.0f, 100.0f, 1.0f};
+
+    void reflect();
+    std::shared_ptr<Light> clone() const { return std::make_shared<Light>(*this); }
+};
+
+struct Object {
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    std::vector<std::shared_ptr<Light>> lights;
+    std::string storedMeshName;
+
+    void reflect();
+    std::shared_ptr<Object> clone() const;
+};
+
+struct Material {
+    explicit Material(std::string materialName) : name(std::move(materialName)) {}
+
+    static const char* const defaultMaterialName;
+
+    std::string name;
+    Ogre::ColourValue ambient = Ogre::ColourValue(0.8f, 0.8f, 0.8f, 1.0f);
+    Ogre::ColourValue diffuse = Ogre::ColourValue::White;
+    Ogre::ColourValue specular = Ogre::ColourValue::Black;
+    Ogre::ColourValue emissive = Ogre::ColourValue::Black;
+    float shininess = 4.0f;
+    std::string texturePath;
+    float textureScrollU = 0.0f, textureScrollV = 0.0f;
+    float textureScaleU = 1.0f, textureScaleV = 1.0f;
+    float textureSScale = 1.0f, textureTScale = 1.0f;
+    float textureRotation = 0.0f; // radians
+    bool noCulling = false;
+    // The engine material's name once one has been made.
+    std::string nativeName;
+};
+
+using ObjectTree = Tree<Object>;
+
+namespace ObjectTreeUtils {
+// A new leaf of the same name sharing the content, with every child node cloned with its
+// transform.
+std::shared_ptr<ObjectTree::Leaf> cloneObjectTreeLeaf(const std::shared_ptr<ObjectTree::Leaf>& leaf);
+} // namespace ObjectTreeUtils
+
+class Model {
+public:
+    Model(const std::string& name, bool flag);
+
+    const std::shared_ptr<ObjectTree>& root() const { return m_root; }
+    bool flag() const { return m_flag; }
+
+    bool containsMaterial(const std::string& name) const { return getMaterial(name) != nullptr; }
+    std::shared_ptr<Material> getMaterial(const std::string& name) const;
+    void addMaterial(std::shared_ptr<Material> material) { m_materials.push_back(std::move(material)); }
+    const std::vector<std::shared_ptr<Material>>& materials() const { return m_materials; }
+    // The first material of exactly that diffuse colour, or a new one named "_" and a GUID.
+    // Components are clamped to 0..1; a NaN component takes the default diffuse's.
+    std::string getOrCreateMaterialWithDiffuseColor(const Ogre::ColourValue& colour);
+
+    // The scripts and meshes written for the model, for the importer to report or clean away.
+    const std::vector<std::string>& importedMaterialNames() const { return m_importedMaterialNames; }
+    const std::vector<std::string>& importedMeshNames() const { return m_importedMeshNames; }
+
+private:
+    bool m_flag = false;
+    std::shared_ptr<ObjectTree> m_root;
+    std::vector<std::shared_ptr<Material>> m_materials;
+    std::vector<std::string> m_importedMaterialNames;
+    std::vector<std::string> m_importedMeshNames;
+};
+
+} // namespace OgreXMLWriter
+} // namespace zelkcore
