@@ -387,8 +387,11 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("unit", scroll->unitButton(), window);
         printFrame("zoom", scroll->zoomView(), window);
     }
-    // The inspector's wall page: its thickness field and its curvature slider.
+    // The inspector's wall page: its thickness and length fields, the thickness's sides and its
+    // curvature slider.
     for (const auto& [name, object] : {std::pair{"thickness", "InspectorWallThickness"},
+                                       std::pair{"thicknessresize", "InspectorWallThicknessResize"},
+                                       std::pair{"length", "InspectorWallLength"},
                                        std::pair{"curvature", "InspectorWallCurvature"}})
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);
@@ -429,6 +432,9 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                   QString::fromStdString(CXLocalizedString("Hide Rulers")), "hiderulersitem", "viewmenu");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Units")), "unitsitem", "planmenu");
+    // The Edit menu's title, whose items a run with "--print-dialogs" prints as it opens.
+    printMenuItem(window, QString::fromStdString(CXLocalizedString("Edit")),
+                  QString::fromStdString(CXLocalizedString("Undo")), "undoitem", "editmenu");
     // Help ▸ About and File ▸ Back Up Library, for the application commands' tests.
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Help")),
                   QString::fromStdString(CXLocalizedString("About")) + " " +
