@@ -262,7 +262,11 @@ bool CMeshGenerator::createRoomSlabMeshFastImpl(Ogre::Mesh* mesh, CRoomSlab* sla
     const bool ceiling = slab->getSlabType() != ERST_Floor;
     const float t = slab->getThickness();
     const bool thick = std::fabs(t) > 1e-4f;
-    const float z = thick ? (ceiling ? -t : t) : 0.0f;
+    // A flat slab's face stands a little off its reference plane, over it for a floor and under it
+    // for a ceiling: in the plane itself it would share the plane of the ground or of a building
+    // slab, and the two would show through each other in stripes.
+    constexpr float kFlatFaceOffset = 0.003f;
+    const float z = thick ? (ceiling ? -t : t) : (ceiling ? -kFlatFaceOffset : kFlatFaceOffset);
     CMeshGenerator generator(slab, MT_Display);
     const Ogre::Matrix3 face = slotMatrix(slab, 0);
     generator.triangulateLid(local, z, ceiling, 0.0f, true);

@@ -181,14 +181,22 @@ void CLibraryOrganizer::convertAdditionalContents(const std::vector<std::pair<st
         const auto user = std::find_if(m_locations.begin(), m_locations.end(),
                                        [](const auto& known) { return known.second == CGlobals::UserData; });
         m_locations.insert(user, location);
-        initFromNewVersionContentDirectory(location.first, false, m_root.get(), m_objects);
+        // The root's old layout becomes its current one: the converted records join the root's
+        // items and its tree file lists them with what the current layout held already.
+        CObjPointer<CCategoryItem> rootTree(new CCategoryItem(std::string(), false));
+        ObjectMap rootObjects;
+        initFromNewVersionContentDirectory(location.first, false, rootTree.get(), rootObjects);
         CObjPointer<CCategoryItem> converted(new CCategoryItem(std::string(), false));
         ObjectMap convertedObjects;
-        if (tryConvertOldLibrary(location.first, false, converted.get(), convertedObjects)) {
-            mergeTrees(converted.get(), m_root.get(), false);
-            std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-            mergeMaps(convertedObjects, m_objects);
+        if (tryConvertOldLibrary(location.first, true, converted.get(), convertedObjects)) {
+            mergeTrees(converted.get(), rootTree.get(), true);
+            mergeMaps(convertedObjects, rootObjects);
+            if (!saveAllCategoriesTree(location.first + mLibrarySubPath + "/" + mCategoryTreeFileName, rootTree.get()))
+                CXLogMessage(0, "CLibraryOrganizer: can not write the category tree of %s", location.first.c_str());
         }
+        // The library then reads the root as any content root.
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
+        initFromNewVersionContentDirectory(location.first, false, m_root.get(), m_objects);
     }
     m_vendorsRead = false;
     m_vendors.clear();

@@ -154,6 +154,9 @@ public:
     // stored tile size when both parts are at least 0.001, else the first texture that loads at
     // 100 pixels a metre, else one metre.
     static Ogre::Vector2 getMaterialTileSize(const Ogre::MaterialPtr& material);
+    // The script file a material came from; for one without an origin the file of older versions,
+    // named by the part of its name before the first "/". Empty for a missing material.
+    static std::string getLegacyOriginMaterialFileName(const Ogre::MaterialPtr& material);
     // A copy of `name` drawn from both sides, named `wanted`; false when `name` is not loaded.
     static bool cloneMaterialWithNoCulling(const std::string& name, const std::string& wanted);
     // True when a pass of the material blends and lets more than `threshold` of the background show.
@@ -198,6 +201,9 @@ public:
     Ogre::Technique* handleSchemeNotFound(unsigned short schemeIndex, const Ogre::String& schemeName,
                                           Ogre::Material* material, unsigned short lodIndex,
                                           const Ogre::Renderable* renderable) override;
+    // How many scheme techniques were built so far. A technique built while a frame is drawn is
+    // not drawn whole in that frame: a picture drawn once is drawn again when this count moved.
+    unsigned getBuiltSchemeTechniquesCount() const { return m_schemeTechniquesBuilt; }
     // Replaces a pass's fixed-function state by the single-pass programs; false when the texture
     // set-up is not supported (the plain modulate programs are used then).
     static bool setFFPtoPass(Ogre::Pass* pass, const Ogre::Material* material, bool forceUnlit, bool decal);
@@ -222,6 +228,11 @@ public:
     bool getMaterialNamesById(const std::string& id, std::vector<std::string>& names) const;
     static bool isMaterialEditable(const std::string& id);
     bool isPresentMaterialInLibraryById(const std::string& id) const;
+    // Whether the material exists and holds the full name among its full names.
+    bool isMaterialExist(const std::string& id, const std::string& fullName) const;
+    // Whether the material is in the library: a read-only one by its place in the category tree,
+    // another only when its user script is on disk as well.
+    bool isPresentMaterialById(const std::string& id) const;
 
     // --- Registration ---
     // Enters a material parsed into the content group into the catalog.
@@ -387,6 +398,7 @@ private:
     std::string m_contentGroupName;
     // (material, scheme) pairs whose built technique the render system could not run.
     std::set<std::pair<const Ogre::Material*, unsigned short>> m_unsupportedSchemeTechniques;
+    unsigned m_schemeTechniquesBuilt = 0;
     bool m_isImporting = false;
     std::vector<Ogre::MaterialPtr> m_importedMaterials;
     // Collected while a script compiles, reported once it is done.

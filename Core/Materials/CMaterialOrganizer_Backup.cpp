@@ -188,11 +188,16 @@ bool CMaterialOrganizer::backupLibrary(const BackupFileFunction& backupFile, std
             omit(constructUserMaterialSubPath(id));
             continue;
         }
-        // Only the user's own textures go into the backup: those of the content and its packs
-        // come back with them. The script is backed up either way.
+        // The textures of the shipped content come back with it and stay out; one found in the
+        // user's folder or in a content pack is asked for from the user's folder, so that a pack's
+        // texture the backup cannot hold is named among the omissions. The script is backed up
+        // either way.
         const std::string texture = textureNameOf(material);
+        const unsigned outsideTheShippedContent = CResourceLocator::SkipApplicationResources |
+                                                  CResourceLocator::SkipContentBundle | CResourceLocator::SilentMiss;
         if (!texture.empty() && !backedUpTextures.count(texture) &&
-            isFile(CResourceLocator::constructUserPath(CResourceLocator::Textures, texture))) {
+            CResourceLocator::getResourceLocation(CResourceLocator::Textures, texture, nullptr,
+                                                  outsideTheShippedContent)) {
             if (backupFile(constructUserTextureSubPath(texture))) {
                 backedUpTextures.insert(texture);
             } else {

@@ -7,6 +7,7 @@
 #include <OgreTextureUnitState.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "Core/Foundation/Data/CXData.h"
@@ -81,14 +82,28 @@ bool CMaterialOrganizer::createAndSaveUserMaterialWithName(const Ogre::MaterialP
     CMaterialAttributes::set(material.get(), kept);
     if (!exported)
         return false;
-    const size_t at = text.find(material->getName());
-    if (at == std::string::npos)
+    // The name is looked for in the header, after "material ": a name that also occurs in a
+    // keyword or a value before it ("mat", "pass") would otherwise cut the script there. The
+    // writer quotes names, so the quotes of the old one go and the new name is quoted instead.
+    const std::string& old = material->getName();
+    size_t after = std::string::npos;
+    for (const std::string& header : {"material \"" + old + "\"", "material " + old}) {
+        for (size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1)) {
+            const size_t end = at + header.size();
+            // A header of its own: at a line's start, and the name not merely the start of a longer one.
+            const bool starts = at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
+            const bool ends = end == text.size() || std::isspace(static_cast<unsigned char>(text[end])) ||
+                              text[end] == '{' || header.back() == '"';
+            if (starts && ends) {
+                after = end;
+                break;
+            }
+        }
+        if (after != std::string::npos)
+            break;
+    }
+    if (after == std::string::npos)
         return false;
-    // The header carries the new name; the writer quotes names, so the closing quote of the old
-    // one goes with it and the new name is quoted in its place.
-    size_t after = at + material->getName().size();
-    if (at > 0 && text[at - 1] == '"' && after < text.size() && text[after] == '"')
-        ++after;
     const std::string script = "material \"" + name + "\"" + text.substr(after);
     // A full name holds "/" between its parts: the stream is named by a plain file name.
     std::string stream = name;

@@ -9,6 +9,8 @@
 #include <OgreTextureUnitState.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -479,8 +481,10 @@ Ogre::Technique* CMaterialOrganizer::handleSchemeNotFound(unsigned short schemeI
     // engine keeps only supported techniques and would otherwise ask every frame.
     auto finish = [&]() -> Ogre::Technique* {
         material->compile(true);
-        if (technique->isSupported())
+        if (technique->isSupported()) {
+            ++m_schemeTechniquesBuilt;
             return technique;
+        }
         CXLogMessage(0, "Material '%s' cannot be drawn under scheme '%s': %s", material->getName().c_str(),
                      schemeName.c_str(), technique->_compile(false).c_str());
         for (unsigned short i = 0; i < material->getNumTechniques(); ++i)

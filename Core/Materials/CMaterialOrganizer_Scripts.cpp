@@ -484,17 +484,41 @@ bool CMaterialOrganizer::isPresentMaterialInLibraryById(const std::string& id) c
     return false;
 }
 
+bool CMaterialOrganizer::isMaterialExist(const std::string& id, const std::string& fullName) const {
+    std::vector<std::string> names;
+    return getMaterialNamesById(id, names) && std::find(names.begin(), names.end(), fullName) != names.end();
+}
+
+bool CMaterialOrganizer::isPresentMaterialById(const std::string& id) const {
+    const Ogre::MaterialPtr material = getMaterialById(id);
+    if (!material)
+        return false;
+    if (CMaterialAttributes::get(material.get()).isReadOnly())
+        return isPresentMaterialInLibraryById(id);
+    bool isDirectory = false;
+    const std::string script =
+        CResourceLocator::constructUserPath(CResourceLocator::MaterialScripts, id + m_saMaterialFileExtension);
+    return CXFileManager::fileExistsAtPath(script, isDirectory) && !isDirectory && isPresentMaterialInLibraryById(id);
+}
+
 // ---- old user materials ----
+
+std::string CMaterialOrganizer::getLegacyOriginMaterialFileName(const Ogre::MaterialPtr& material) {
+    if (!material)
+        return std::string();
+    const std::string& origin = material->getOrigin();
+    const std::string& name = material->getName();
+    // A name starting with "/" has no part before it to name a file by.
+    const size_t slash = name.find('/', 1);
+    if (origin.size() < std::string(m_saMaterialFileExtension).size() && slash != std::string::npos)
+        return name.substr(0, slash) + m_saMaterialFileExtension;
+    return origin;
+}
 
 bool CMaterialOrganizer::isLegacyUserMaterial(const Ogre::MaterialPtr& material) {
     if (!material)
         return false;
-    const std::string& origin = material->getOrigin();
-    std::string fileName = origin;
-    const std::string& name = material->getName();
-    if (origin.size() < std::string(m_saMaterialFileExtension).size() && name.find('/') != std::string::npos)
-        fileName = name.substr(0, name.find('/')) + m_saMaterialFileExtension;
-    return isLegacyUserMaterialFile(fileName, name);
+    return isLegacyUserMaterialFile(getLegacyOriginMaterialFileName(material), material->getName());
 }
 
 bool CMaterialOrganizer::isLegacyUserMaterialFile(const std::string& fileName, const std::string& materialName) {

@@ -7,6 +7,7 @@
 #include "Core/Qt/CXInputStateQt.h"
 #include "Core/Qt/CXPasteboardQt.h"
 #include "Core/Qt/CXRunLoopQt.h"
+#include "Core/Qt/CXWindowColormapsQt.h"
 
 namespace zelkcore {
 
@@ -17,9 +18,11 @@ CXToolkitServicesQt::CXToolkitServicesQt() {
     m_inputState = std::make_unique<CXInputStateQt>();
     CXInputState::setCurrent(m_inputState.get());
     CXPasteboard::installGeneral(std::make_shared<CXPasteboardQt>());
+    m_colormaps = std::make_unique<CXWindowColormapsQt>();
 }
 
 CXToolkitServicesQt::~CXToolkitServicesQt() {
+    m_colormaps.reset();
     CXPasteboard::installGeneral(nullptr);
     CXInputState::setCurrent(nullptr);
     m_inputState.reset();

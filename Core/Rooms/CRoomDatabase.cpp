@@ -20,6 +20,7 @@
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CPanel.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWallPanel.h"
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallAndSide.h"
@@ -383,6 +384,14 @@ void CRoomDatabase::invalidateRooms() {
             project->getLVDB()->invalidateAllVisibilityVolumes();
         if (CBuilding* building = m_pStorey->getMyBuilding())
             building->invalidateContour();
+        // The rooms a slab opening joins lie on this storey and on the one below it.
+        for (CBuildingStorey* storey : {m_pStorey, m_pStorey->getBuildingStoreyBelowThis()}) {
+            if (!storey)
+                continue;
+            for (const auto& product : storey->getProducts())
+                if (product && product->getClassId() == ECI_SlabOpening)
+                    static_cast<CSlabOpening*>(product.get())->invalidatePortal();
+        }
     }
     m_rooms.clear();
     m_roomsValid = false;

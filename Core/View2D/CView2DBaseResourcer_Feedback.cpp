@@ -420,12 +420,14 @@ void CView2DBaseResourcer::drawOperatedFeedback(CX2DContext* context) {
     }
     if (!tool || !tool->isActive()) {
         drawArcWallTool(context, m_operatedPath, nullptr, CXAffineTransformStruct::IDENTITY, nullptr);
-        return;
+    } else {
+        // The label sits where its rectangle was placed when it was set.
+        const CXPoint centre = centreOf(m_operatedRect);
+        drawArcWallTool(context, m_operatedPath, m_operatedText,
+                        CXAffineTransformStruct(1, 0, 0, 1, centre.x, centre.y), nullptr);
     }
-    // The label sits where its rectangle was placed when it was set.
-    const CXPoint centre = centreOf(m_operatedRect);
-    drawArcWallTool(context, m_operatedPath, m_operatedText,
-                    CXAffineTransformStruct(1, 0, 0, 1, centre.x, centre.y), nullptr);
+    // The dot that the arc is bent by, over the arc; the arc tools clear it when they end.
+    drawArcWallToolHelperDot(context, m_operatedHelperPath, m_operatedHelperTransform);
 }
 
 } // namespace zelkcore

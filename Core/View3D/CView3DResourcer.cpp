@@ -1,3 +1,4 @@
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include "Core/Commands/Command/CCommands.h"
@@ -488,7 +489,14 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
         const unsigned long start = root.getTimer()->getMicroseconds();
         if (target == m_pRenderWindow)
             m_needsRedraw = false;
+        const CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+        const unsigned built = catalog ? catalog->getBuiltSchemeTechniquesCount() : 0;
         target->update(swapBuffers);
+        // Techniques built during the frame were not drawn whole: a picture is drawn again, and
+        // the window draws its next frame.
+        const bool redraw = catalog && catalog->getBuiltSchemeTechniquesCount() != built;
+        if (redraw && target != m_pRenderWindow)
+            target->update(swapBuffers);
         if (finish)
             glFinish();
         root._fireFrameRenderingQueued();
@@ -497,6 +505,8 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
             m_drawnToWindow = true;
         endDraw(target);
         CXOgreLock::restoreContext();
+        if (redraw && target == m_pRenderWindow)
+            invalidateView();
         return true;
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());

@@ -1,3 +1,4 @@
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/View3D/CWalkman.h"
 
 #include "Core/Commands/Controller/UIController.h"
@@ -380,7 +381,13 @@ bool CWalkman::renderMono(const Ogre::PixelBox& destination, float fovY, float a
                 viewport->setDimensions(0, 0, viewportFraction(width, targetWidth),
                                         viewportFraction(height, targetHeight));
                 // With a buffer swap: an anti-aliased texture resolves its samples there.
+                const CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+                const unsigned built = catalog ? catalog->getBuiltSchemeTechniquesCount() : 0;
                 m_pRenderTarget->update(true);
+                // A material drawn for the first time under the scheme got its technique during
+                // the frame, which then lacked parts of it: the picture is drawn once more.
+                if (catalog && catalog->getBuiltSchemeTechniquesCount() != built)
+                    m_pRenderTarget->update(true);
                 glFinish();
                 copyTargetRegion(destination, width, height, 0, 0);
                 rendered = true;

@@ -232,11 +232,12 @@ CObjPointer<CRoomSlab> addFloor(CSpatialStructure* storey, const CXRect& rect, f
 }
 
 TEST_F(PanelMeshes, aFloorLooksUpFromItsThicknessAndAFlatOneIsItsFaceAlone) {
+    // A flat floor's face lies just over the ground, not in its plane.
     const struct {
         float thickness;
         size_t subMeshes;
         float top;
-    } cases[] = {{0.2f, 2, 0.2f}, {0.00005f, 1, 0.0f}};
+    } cases[] = {{0.2f, 2, 0.2f}, {0.00005f, 1, 0.003f}, {0.0f, 1, 0.003f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.thickness);
         CObjPointer<CRoomSlab> slab = addFloor(fixture.storey, CXRect(0, -2, 4, 4), c.thickness);

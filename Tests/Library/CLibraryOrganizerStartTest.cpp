@@ -217,6 +217,46 @@ TEST(CLibraryOrganizerStart, anInstalledPackJoinsTheLibraryReadOnly) {
     EXPECT_EQ(snapshot(folders.user()), userBefore);
 }
 
+// A pack of the old layout is converted where it lies: its records join its items folder and its
+// tree file lists them beside what its current layout held.
+TEST(CLibraryOrganizerStart, anInstalledPackOfTheOldLayoutGetsItsOwnTreeFile) {
+    LibraryLocations folders;
+    auto locations = folders.locations();
+    const auto pack = locations[2];
+    locations.erase(locations.begin() + 2);
+    CLibraryOrganizer library;
+    library.initLibrary(locations);
+    folders.putRecord(folders.pack(), {kLamp, {"Furnishing/Lamps/Lamp"}});
+    writeFile(
+        folders.items(folders.pack()) / "CategoriesTree.xml",
+        treeText(list(
+            "categories",
+            {category("Furnishing", list("categories", {category("Lamps", list("items", {entry(kLamp, "Lamp")}))}))})));
+    const std::string old = "{0a0a0a0a-0000-4000-8000-0000000000aa}";
+    const std::string product = "{5a5a5a5a-0000-4000-8000-0000000000ab}";
+    writeFile(folders.pack() / "Library" / "Products" / (product + ".xml"), productDocument("stool"));
+    RecordText record{old, {}};
+    record.data.clear();
+    record.product = product;
+    record.extra = " Title=\"Stool\" LegacyName=\"Furnishing/Stools\"";
+    record.version = 240;
+    writeFile(folders.pack() / "Library" / "Furnishing" / (old + ".xml"), record.text());
+
+    library.convertAdditionalContents({pack});
+    const fs::path treeFile = folders.items(folders.pack()) / "CategoriesTree.xml";
+    const std::string tree = readFile(treeFile);
+    EXPECT_NE(tree.find(kLamp), std::string::npos) << "the current layout's entry stays: " << tree;
+    EXPECT_NE(tree.find(old), std::string::npos) << "the converted record is listed: " << tree;
+    EXPECT_TRUE(fs::exists(folders.items(folders.pack()) / (old + ".xml"))) << "the record joins the pack's items";
+    EXPECT_TRUE(library.getObjectById(old)) << "and the library";
+    EXPECT_TRUE(library.getObjectById(kLamp));
+    // Read afresh, the pack gives the same library without its old folders.
+    CLibraryOrganizer again;
+    again.initLibrary(folders.locations());
+    EXPECT_TRUE(again.isObjectExist(old));
+    EXPECT_TRUE(again.isObjectExist(kLamp));
+}
+
 TEST(CLibraryOrganizerStart, vendorsAreTheUsersOnlyWhenTheUserFolderGaveThem) {
     LibraryLocations folders;
     auto vendors = [](const std::string& name) {

@@ -4,6 +4,7 @@
 #include "Core/Library/CLibraryOrganizer.h"
 
 #include <OgreMeshManager.h>
+#include <OgreSubMesh.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
@@ -49,6 +51,47 @@ std::vector<Listed> furnitureTable() {
             rows.push_back({cells[0], cells[1], cells[2], cells[3]});
     }
     return rows;
+}
+
+// The material slots of the product that holds the mesh, in slot order ("_0", "_1", ... of the
+// materials that follow its representations; an opening's own come before its filling's mesh).
+std::vector<std::string> slotsOf(const std::string& document) {
+    std::vector<std::string> slots;
+    const size_t mesh = document.find("mesh3Dname=");
+    const size_t at = mesh == std::string::npos ? mesh : document.find("<materials ", mesh);
+    if (at == std::string::npos)
+        return slots;
+    const std::string element = document.substr(at, document.find('>', at) - at);
+    for (size_t i = 0;; ++i) {
+        const std::string key = " _" + std::to_string(i) + "=\"";
+        const size_t start = element.find(key);
+        if (start == std::string::npos)
+            return slots;
+        const size_t from = start + key.size();
+        slots.push_back(element.substr(from, element.find('"', from) - from));
+    }
+}
+
+// Every sub-mesh of the object's mesh wears a shipped material, and the product's slots name the
+// same materials in the same order.
+void expectShippedMaterials(const Ogre::MeshPtr& mesh, const std::string& document, const std::string& what) {
+    const zelkcore::CMaterialOrganizer* catalog = zelkcore::CMaterialOrganizer::getOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::vector<std::string> slots = slotsOf(document);
+    EXPECT_EQ(slots.size(), mesh->getNumSubMeshes()) << what;
+    for (unsigned i = 0; i < mesh->getNumSubMeshes(); ++i) {
+        const std::string& name = mesh->getSubMesh(i)->getMaterialName();
+        EXPECT_FALSE(name.empty()) << what << " sub-mesh " << i;
+        EXPECT_TRUE(catalog->getMaterialById(name)) << what << " sub-mesh " << i << " wears '" << name << "'";
+        if (i < slots.size()) {
+            EXPECT_EQ(slots[i], name) << what << " slot " << i;
+        }
+        // Every driver draws 16-bit indexes; the program refuses 32-bit ones where they are not.
+        const Ogre::SubMesh* sub = mesh->getSubMesh(i);
+        ASSERT_TRUE(sub->indexData && sub->indexData->indexBuffer) << what << " sub-mesh " << i;
+        EXPECT_EQ(sub->indexData->indexBuffer->getType(), Ogre::HardwareIndexBuffer::IT_16BIT)
+            << what << " sub-mesh " << i;
+    }
 }
 
 TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolve) {
@@ -87,6 +130,13 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
                 const Ogre::MeshPtr mesh = zelkcore::CRepresentItem3D::loadMesh("Furniture_" + row.model + ".mesh", 0);
                 ASSERT_TRUE(mesh) << row.model;
                 EXPECT_GT(mesh->getNumSubMeshes(), 0u) << row.model;
+                const std::string text(static_cast<const char*>(document->bytes()), document->length());
+                expectShippedMaterials(mesh, text, row.model);
+                // The plan shows the model's outline, drawn from it, in front of the placeholder.
+                const size_t plan = text.find("viewType=\"4\"");
+                ASSERT_NE(plan, std::string::npos) << row.model;
+                EXPECT_EQ(text.find("<_0 itemType=\"5\" flags=\"1\"", plan), text.find("<_0 itemType=", plan))
+                    << row.model << " has no automatic plan outline first";
                 Ogre::MeshManager::getSingleton().remove(mesh);
             }
             // The building elements the project generates: doors, windows, stairs and columns.
@@ -106,6 +156,7 @@ TEST(ShippedLibrary, everyObjectLoadsWithItsProductAndMeshAndTheFavouritesResolv
                     EXPECT_NE(text.find("mesh3Dname=\"" + mesh + "\""), std::string::npos) << item.m_path;
                     const Ogre::MeshPtr loaded = zelkcore::CRepresentItem3D::loadMesh(mesh, 0);
                     ASSERT_TRUE(loaded) << item.m_path;
+                    expectShippedMaterials(loaded, text, item.m_path);
                     Ogre::MeshManager::getSingleton().remove(loaded);
                 }
             }

@@ -5,6 +5,7 @@
 #include <OgreMaterialManager.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -115,6 +116,34 @@ TEST_F(CMaterialCatalogBackup, importedFilesBecomeUserMaterialsWhoseScriptsAndOw
     EXPECT_EQ(omitted, std::vector<std::string>(2, "/Materials/textures/Mine/wood.png")) << "tried once for each user";
     for (const std::string& id : {kOak, kAsh})
         EXPECT_NE(std::find(handed.begin(), handed.end(), "/Materials/scripts/" + id + ".zelk_material"), handed.end());
+}
+
+TEST_F(CMaterialCatalogBackup, aUserMaterialWithAContentPacksTextureNamesItAmongTheOmissions) {
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    const fs::path pack = data() / "Content" / "Stones.bundle";
+    write(pack / "Materials" / "textures" / "Pack" / "stone.png", "pixels");
+    globals()->initContentResPaths();
+    quillotest::TemporaryFolder folder;
+    const std::string kStone = "{66666666-6666-4666-8666-666666666681}";
+    write(folder.path() / (kStone + ".zelk_material"), script(kStone, "Mine/Stone", "Pack/stone.png"));
+    ASSERT_TRUE(catalog.importMaterialsFromFiles(folder.path().string(), {kStone + ".zelk_material"}, nullptr));
+    // The backuper copies from the user's folder, where the pack's texture is not.
+    std::vector<std::string> handed, omitted;
+    const bool complete = catalog.backupLibrary(
+        [&](const std::string& path) {
+            handed.push_back(path);
+            return fs::exists(data().string() + path);
+        },
+        &omitted);
+    EXPECT_FALSE(complete) << "a backup without the texture is not whole";
+    EXPECT_NE(std::find(omitted.begin(), omitted.end(), "/Materials/textures/Pack/stone.png"), omitted.end());
+    EXPECT_NE(std::find(handed.begin(), handed.end(), "/Materials/scripts/" + kStone + ".zelk_material"), handed.end())
+        << "the script itself is kept";
+    Ogre::MaterialPtr stone = catalog.getMaterialById(kStone);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(stone);
+    fs::remove(data() / "Materials" / "scripts" / (kStone + ".zelk_material"));
+    fs::remove_all(pack);
+    globals()->initContentResPaths();
 }
 
 TEST_F(CMaterialCatalogBackup, aRestoreReplacesTheUsersScriptsAndOneThatFailsPutsEverythingBack) {

@@ -397,4 +397,75 @@ TEST_F(CMaterialOrganizerEngine, aUserCopyOfAReadOnlyMaterialIsEditableAndWritte
     catalog->removeCategory("Library");
 }
 
+TEST_F(CMaterialOrganizerEngine, aUserCopyOfAMaterialWhoseIdOccursInTheWordMaterialKeepsItsWholeBody) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    // "mat" is found first inside the keyword "material" that opens the script.
+    const std::string text = "material mat\n{\n    zelk_full_names \"Library/Mat\"\n    zelk_flags 1\n    technique\n"
+                             "    {\n        pass\n        {\n            diffuse 0.2 0.4 0.6\n        }\n    }\n}\n";
+    ASSERT_TRUE(catalog->importMaterialsFromData(zelkcore::CXData::dataWithBytes(text.data(), text.size()),
+                                                 "mat.zelk_material", false));
+    Ogre::MaterialPtr original = catalog->getMaterialById("mat");
+    ASSERT_TRUE(original);
+    const std::string copyName = "{66666666-6666-4666-8666-666666666666}";
+    std::string copyId;
+    ASSERT_TRUE(catalog->createAndSaveUserMaterialWithName(original, copyName, copyId));
+    Ogre::MaterialPtr copy = catalog->getMaterialById(copyId);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(CMaterialOrganizer::compareMaterials(original, copy), 0) << "the body follows the new header unchanged";
+    ASSERT_GT(copy->getNumTechniques(), 0u);
+    EXPECT_EQ(copy->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue(0.2f, 0.4f, 0.6f, 1.0f));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(copy);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(original);
+    catalog->removeCategory("Library");
+}
+
+TEST_F(CMaterialOrganizerEngine, aMaterialIsPresentByItsPlaceInTheTreeAndAnEditableOneByItsUserScriptToo) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const auto import = [&](const std::string& id, const char* fullName, int flags) {
+        const std::string text = "material \"" + id + "\"\n{\n    zelk_full_names \"" + fullName + "\"\n    zelk_flags " +
+                                 std::to_string(flags) +
+                                 "\n    technique\n    {\n        pass\n        {\n        }\n    }\n}\n";
+        EXPECT_TRUE(catalog->importMaterialsFromData(zelkcore::CXData::dataWithBytes(text.data(), text.size()),
+                                                     id + ".zelk_material", false));
+        return catalog->getMaterialById(id);
+    };
+    const std::string shipped = "{77777777-7777-4777-8777-777777777777}";
+    const std::string own = "{88888888-8888-4888-8888-888888888888}";
+    Ogre::MaterialPtr library = import(shipped, "Present/Shipped", 1);
+    Ogre::MaterialPtr mine = import(own, "Present/Mine", 0);
+    ASSERT_TRUE(library && mine);
+    struct Case {
+        std::string id, fullName;
+        bool exists;
+    };
+    for (const Case& c : {Case{shipped, "Present/Shipped", true}, Case{shipped, "Present/Other", false},
+                          Case{own, "Present/Mine", true}, Case{"{99999999-9999-4999-8999-999999999999}", "Present/Mine", false}})
+        EXPECT_EQ(catalog->isMaterialExist(c.id, c.fullName), c.exists) << c.id << " " << c.fullName;
+    EXPECT_TRUE(catalog->isPresentMaterialById(shipped)) << "read-only: its place in the tree is enough";
+    EXPECT_FALSE(catalog->isPresentMaterialById(own)) << "editable, with no user script yet";
+    ASSERT_TRUE(catalog->saveMaterial(mine, false));
+    EXPECT_TRUE(catalog->isPresentMaterialById(own));
+    EXPECT_FALSE(catalog->isPresentMaterialById("{99999999-9999-4999-8999-999999999999}"));
+    CMaterialOrganizer::destroyRemoveOgreMaterial(library);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(mine);
+    catalog->removeCategory("Present");
+}
+
+TEST_F(CMaterialOrganizerEngine, theLegacyOriginFileIsTheOriginOrTheFirstPartOfTheName) {
+    struct Case {
+        const char* name;
+        const char* origin;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Bricks/Red", "", "Bricks.zelk_material"}, Case{"Bricks/Red", "Own.zelk_material", "Own.zelk_material"},
+                          Case{"/Red", "", ""}, Case{"Plain", "", ""}, Case{"A/b/c", "x", "A.zelk_material"}}) {
+        Ogre::MaterialPtr material = makeMaterial(c.name, c.origin, "", 0);
+        EXPECT_EQ(CMaterialOrganizer::getLegacyOriginMaterialFileName(material), c.file) << c.name << " from '" << c.origin << "'";
+        CMaterialOrganizer::destroyRemoveOgreMaterial(material);
+    }
+    EXPECT_EQ(CMaterialOrganizer::getLegacyOriginMaterialFileName(Ogre::MaterialPtr()), "");
+}
+
 } // namespace

@@ -391,6 +391,32 @@ TEST_F(LightingSchemes, singlePassOrNoTechniqueWhereTheSplitDoesNotApply) {
     }
 }
 
+TEST_F(LightingSchemes, aTechniqueTheDriverCannotRunIsTakenAwayAndNotBuiltAgain) {
+    // The single-pass scheme's technique of a plain lit material, and the fragment program it runs.
+    Ogre::MaterialPtr drawable = makeMaterial();
+    const Ogre::Technique* built = build(drawable, 5);
+    ASSERT_TRUE(built);
+    const Ogre::HighLevelGpuProgramPtr program = Ogre::HighLevelGpuProgramManager::getSingleton().getByName(
+        built->getPass(0)->getFragmentProgramName(), Ogre::RGN_AUTODETECT);
+    ASSERT_TRUE(program);
+    // A driver that cannot compile the program: the technique built for it is refused.
+    const std::string source = program->getSource();
+    program->setSource("this is no shader");
+    program->reload();
+    ASSERT_FALSE(program->isSupported());
+    Ogre::MaterialPtr material = makeMaterial();
+    EXPECT_EQ(build(material, 5), nullptr) << "not drawable under the single-pass scheme";
+    EXPECT_EQ(material->getNumTechniques(), 1u) << "the technique that was built is gone again";
+    EXPECT_EQ(material->getTechnique(0)->getSchemeName(), Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
+    program->setSource(source);
+    program->reload();
+    ASSERT_TRUE(program->isSupported());
+    // Once the driver could run it, the pair is still not built again: the engine asks every frame.
+    EXPECT_EQ(build(material, 5), nullptr);
+    EXPECT_EQ(material->getNumTechniques(), 1u);
+    EXPECT_NE(build(material, 1), nullptr) << "another scheme of the same material is built";
+}
+
 TEST_F(LightingSchemes, joiningFoldsPassesAndKeepsOrAddsTheReflectionLayer) {
     Ogre::MaterialPtr material = makeMaterial();
     Ogre::Technique* technique = material->getTechnique(0);

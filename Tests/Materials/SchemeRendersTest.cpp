@@ -154,3 +154,52 @@ TEST_F(SchemeRenders, anAlphaRejectedQuadKeepsItsHolesUnderEveryScheme) {
         Ogre::MeshManager::getSingleton().remove("SchemeRenders/quad", CGlobals::getContentGroupName());
     }
 }
+
+TEST_F(SchemeRenders, theFirstPictureOfATexturedMaterialShowsItsTexture) {
+    // A red texture on a white lit material: a picture without the decal pass shows it grey.
+    std::vector<unsigned char> texels(16 * 16 * 4, 0);
+    for (size_t i = 0; i < texels.size(); i += 4)
+        texels[i] = 220, texels[i + 3] = 255;
+    Ogre::Image image(Ogre::PF_BYTE_RGBA, 16, 16, 1, texels.data(), false);
+    {
+        CXOgreLockGuard lock;
+        Ogre::TextureManager::getSingleton().loadImage("SchemeRenders/red", CGlobals::getContentGroupName(), image);
+    }
+    Ogre::MaterialPtr red =
+        Ogre::MaterialManager::getSingleton().create("SchemeRenders/textured", CGlobals::getContentGroupName());
+    Ogre::Pass* pass = red->getTechnique(0)->getPass(0);
+    pass->setLightingEnabled(true);
+    pass->setAmbient(0.6f, 0.6f, 0.6f);
+    pass->setDiffuse(0.8f, 0.8f, 0.8f, 1.0f);
+    pass->setSpecular(0.0f, 0.0f, 0.0f, 1.0f);
+    pass->setCullingMode(Ogre::CULL_NONE);
+    pass->createTextureUnitState("SchemeRenders/red");
+    {
+        CXOgreLockGuard lock;
+        const Ogre::MeshPtr quad = Ogre::MeshManager::getSingleton().createPlane(
+            "SchemeRenders/texturedQuad", CGlobals::getContentGroupName(),
+            Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, 0.0f), 2, 2, 1, 1, true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
+        Ogre::Entity* entity = project->getSceneManager()->createEntity(quad);
+        entity->setMaterial(red);
+        node->attachObject(entity);
+        Ogre::Light* lamp = project->getSceneManager()->createLight();
+        lamp->setType(Ogre::Light::LT_POINT);
+        lamp->setDiffuseColour(Ogre::ColourValue::White);
+        lamp->setAttenuation(50.0f, 1.0f, 0.0f, 0.0f);
+        node->createChildSceneNode(Ogre::Vector3(0.0f, -2.0f, 0.0f))->attachObject(lamp);
+    }
+    const std::vector<unsigned char> pixels = render(kPerLight);
+    ASSERT_EQ(pixels.size(), size_t(kSide) * kSide * 4);
+    const unsigned char* centre = &pixels[(size_t(64) * kSide + 64) * 4];
+    const int blue = centre[0], green = centre[1], reddish = centre[2];
+    EXPECT_GT(reddish, green + 60) << "the first picture is drawn with the texture: " << reddish << "," << green << ","
+                                   << blue;
+    EXPECT_GT(reddish, blue + 60);
+    ASSERT_GE(red->getNumTechniques(), 2u);
+    EXPECT_EQ(red->getTechnique(1)->getSchemeName(), "pp_lighting");
+    EXPECT_EQ(red->getTechnique(1)->getNumPasses(), 5u) << "ambient, three per-light passes and the decal";
+    {
+        CXOgreLockGuard lock;
+        Ogre::MeshManager::getSingleton().remove("SchemeRenders/texturedQuad", CGlobals::getContentGroupName());
+    }
+}

@@ -162,6 +162,24 @@ TEST(CView2DFeedback, rotationVirtualDotAndHelperDotFeedbackDrawWhatTheyHave) {
         EXPECT_NE(call.what, "text");
 }
 
+TEST_F(Feedback, theArcWallFeedbackDrawsTheHelperDotAfterTheArc) {
+    auto arc = std::make_shared<CXBezierPath>();
+    arc->moveToPoint(CXPoint(0, 0));
+    arc->curveToPoints(CXPoint(1, 2), CXPoint(3, 2), CXPoint(4, 0));
+    auto dot = std::make_shared<CXBezierPath>();
+    dot->appendBezierPathWithOvalInRect(CXRect(-0.1f, -0.1f, 0.2f, 0.2f));
+    view.setOperatedPathAndText(arc, nullptr, CXAffineTransformStruct::IDENTITY);
+    RecordingContext arcOnly;
+    view.drawOperatedFeedback(&arcOnly);
+    ASSERT_FALSE(arcOnly.m_calls.empty());
+    view.setOperatedHelperPath(dot, CXAffineTransformStruct(1, 0, 0, 1, 2, 1.5f));
+    RecordingContext withDot;
+    view.drawOperatedFeedback(&withDot);
+    ASSERT_GT(withDot.m_calls.size(), arcOnly.m_calls.size()) << "the helper dot is drawn";
+    for (size_t i = 0; i < arcOnly.m_calls.size(); ++i)
+        EXPECT_EQ(withDot.m_calls[i].what, arcOnly.m_calls[i].what) << "the arc comes first, call " << i;
+}
+
 TEST(CView2DFeedback, theOperationArrowIsSizedByTheScale) {
     PlanView plan;
     const CXSize arrow = plan.view->getOperationArrowSize();

@@ -4,7 +4,10 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
@@ -153,6 +156,41 @@ TEST_F(LampScene, anInsertedLampLightsTheFloorAndGoesDarkWhenHidden) {
     lamp->destroyScene();
     EXPECT_EQ(light->getOgreLight(), nullptr);
     EXPECT_FALSE(project->getSceneManager()->hasLight(name));
+}
+
+TEST_F(LampScene, aLampWithoutAMeshToDrawStillLightsTheFloor) {
+    const double unlit = brightnessOfTheMiddle();
+    lamp = CFurniture::createImpl(storey.get(), std::string(), Ogre::MeshPtr(), CPlacement(), "shared_square.svg", 1.0f,
+                                  false);
+    ASSERT_TRUE(lamp);
+    lamp->setPlacementData(CPlacement(Ogre::Vector3(20, 0, 0), Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+    light = lamp->createAddLight(CXSize(0.1f, 0.1f), false);
+    ASSERT_NE(light, nullptr);
+    light->setPosition(Ogre::Vector3(-20, 0, 0.5f));
+    light->setLuminosity(2.0f);
+    storey->insertProduct(lamp.get(), nullptr);
+    project->update(false, true, {});
+    ASSERT_EQ(lamp->getEntity(0), nullptr) << "nothing to draw";
+    ASSERT_NE(light->getOgreLight(), nullptr) << "the light joins the scene with its owner";
+    EXPECT_TRUE(light->getOgreLight()->getDerivedPosition().positionEquals(Ogre::Vector3(0, 0, 0.5f), 1e-4f));
+    EXPECT_GT(brightnessOfTheMiddle(), unlit + 20.0) << "unlit " << unlit;
+}
+
+TEST_F(LampScene, theBoxWithLightsHoldsTheLightWhereItHangsInTheItemsPlacement) {
+    makeLamp();
+    CRepresentation* model = lamp->getRepresentations().getFirstRepresentation(MODEL_VIEW);
+    ASSERT_NE(model, nullptr);
+    auto* item = dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
+    ASSERT_NE(item, nullptr);
+    item->setPlacement(Ogre::Vector3(0, 0, 1), Ogre::Quaternion::IDENTITY, Ogre::Vector3(2, 2, 2));
+    storey->insertProduct(lamp.get(), nullptr);
+    project->update(false, true, {});
+    ASSERT_NE(light->getOgreLight(), nullptr);
+    const Ogre::Vector3 hanging = light->getOgreLight()->getDerivedPosition() - Ogre::Vector3(20, 0, 0);
+    EXPECT_TRUE(hanging.positionEquals(Ogre::Vector3(-40, 0, 2), 1e-4f)) << hanging;
+    const Ogre::AxisAlignedBox box = lamp->getLocalAABB(EAABB_WithLights);
+    EXPECT_NEAR(box.getMinimum().x, -40.0f, 1e-4f) << "the light's place in the lamp's space";
+    EXPECT_TRUE(box.contains(hanging));
 }
 
 // An imported file's lights go to the piece of furniture with the nearest box corner, in its own

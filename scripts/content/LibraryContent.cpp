@@ -224,9 +224,9 @@ struct Part {
     std::map<std::tuple<int, int, int>, uint32_t> known;
 };
 
-void addSubMesh(Ogre::Mesh* mesh, const Part& part, const std::string& material) {
+void addSubMesh(Ogre::Mesh* mesh, const Part& part, const Ogre::MaterialPtr& material) {
     Ogre::SubMesh* sub = mesh->createSubMesh();
-    sub->setMaterialName(material);
+    sub->setMaterial(material);
     sub->useSharedVertices = false;
     sub->operationType = Ogre::RenderOperation::OT_TRIANGLE_LIST;
     sub->vertexData = new Ogre::VertexData;
@@ -274,7 +274,9 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
     }
     const tinyobj::attrib_t& attrib = reader.GetAttrib();
     const auto& materials = reader.GetMaterials();
-    std::vector<Part> parts(materials.size() + 1);
+    // Per material its parts: a part takes at most what 16-bit indexes reach, which every driver
+    // draws.
+    std::vector<std::vector<Part>> parts(materials.size() + 1, std::vector<Part>(1));
     Ogre::AxisAlignedBox box;
     const auto position = [&](int i) {
         return Ogre::Vector3(attrib.vertices[3 * size_t(i)], -attrib.vertices[3 * size_t(i) + 2],
@@ -295,8 +297,11 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
             if (mesh.num_face_vertices[face] != 3)
                 continue;
             int material = face < mesh.material_ids.size() ? mesh.material_ids[face] : -1;
-            Part& part =
+            std::vector<Part>& chunks =
                 parts[material < 0 || size_t(material) >= materials.size() ? materials.size() : size_t(material)];
+            if (chunks.back().vertices.size() + 3 > 65535)
+                chunks.emplace_back();
+            Part& part = chunks.back();
             Ogre::Vector3 corners[3];
             for (int k = 0; k < 3; ++k)
                 corners[k] = (position(mesh.indices[3 * face + size_t(k)].vertex_index) - origin) * scale;
@@ -333,7 +338,7 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
     out = Ogre::MeshManager::getSingleton().createManual(meshName(row), Ogre::RGN_DEFAULT);
     std::string script;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].indexes.empty())
+        if (parts[i].front().indexes.empty())
             continue;
         const std::string label = i < materials.size() ? materials[i].name : std::string("default");
         const std::string id = stableGuid(row.guid + "/" + label);
@@ -372,9 +377,12 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
         if (!catalog.exportMaterialToString(material, text))
             return false;
         script += text;
+        // The sub-mesh takes the material itself: the engine names a sub-mesh by the material it
+        // holds, and a name set while no such material is known is written as none.
+        for (const Part& part : parts[i])
+            addSubMesh(out.get(), part, material);
         CMaterialAttributes::erase(material.get());
         Ogre::MaterialManager::getSingleton().remove(material);
-        addSubMesh(out.get(), parts[i], id);
     }
     if (out->getNumSubMeshes() == 0)
         return false;
@@ -442,11 +450,47 @@ struct Shape {
     }
 };
 
-bool writeShape(const Shape& shape, const std::string& name, const fs::path& bundle) {
+// Stand-ins of the shipped materials the building elements wear, under their ids: the engine
+// names a sub-mesh only by a material it knows, and the catalogue is not started here. They are
+// read-only like the materials they stand for, so no document takes their scripts along.
+class ShippedMaterialStandIns {
+public:
+    ShippedMaterialStandIns() {
+        for (const char* id : {kWhite, kOak, kGlass, kConcrete}) {
+            Ogre::MaterialPtr material =
+                Ogre::MaterialManager::getSingleton().create(id, CGlobals::getContentGroupName());
+            CMaterialAttributes attributes;
+            attributes.m_flags = CMaterialAttributes::kReadOnly | CMaterialAttributes::kHidden;
+            CMaterialAttributes::set(material.get(), attributes);
+            m_materials.push_back(material);
+        }
+    }
+    ~ShippedMaterialStandIns() {
+        for (Ogre::MaterialPtr& material : m_materials) {
+            CMaterialAttributes::erase(material.get());
+            Ogre::MaterialManager::getSingleton().remove(material);
+        }
+    }
+    Ogre::MaterialPtr get(const std::string& id) const {
+        for (const Ogre::MaterialPtr& material : m_materials)
+            if (material->getName() == id)
+                return material;
+        return Ogre::MaterialPtr();
+    }
+
+private:
+    std::vector<Ogre::MaterialPtr> m_materials;
+};
+
+bool writeShape(const Shape& shape, const std::string& name, const fs::path& bundle,
+                const ShippedMaterialStandIns& materials) {
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
     Ogre::AxisAlignedBox bounds;
     for (const auto& [material, part] : shape.parts) {
-        addSubMesh(mesh.get(), part, material);
+        const Ogre::MaterialPtr known = materials.get(material);
+        if (!known)
+            return false;
+        addSubMesh(mesh.get(), part, known);
         for (const Vertex& v : part.vertices)
             bounds.merge(Ogre::Vector3(v.p[0], v.p[1], v.p[2]));
     }
@@ -609,6 +653,8 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             CObjPointer<CFurniture> furniture =
                 CFurniture::createImpl(storey, mesh->getName(), mesh, CPlacement(), std::string(), 1.0f, false);
             furniture->setCustomName(row.name);
+            // The set brings no plan symbols: the plan draws the outline of the model's top view.
+            furniture->setAutoRepresentationUsage(PLAN_VIEW, 2);
             const std::shared_ptr<CXData> data =
                 CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(furniture.get())});
             furniture = nullptr;
@@ -625,11 +671,12 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             CBaseOrganizer::CAddVisitor add(fullName, row.guid, record.searchText(), 1, false, -1, false);
             tree->visit(&add, CBaseOrganizer::kEntering);
         }
+        const ShippedMaterialStandIns standIns;
         for (const Element& element : buildingElements()) {
             const std::string guid = stableGuid("building/" + element.name);
             std::string mesh = "Building_" + element.name + ".mesh";
             std::replace(mesh.begin(), mesh.end(), ' ', '_');
-            const CObjPointer<CProduct> product = writeShape(element.shape, mesh, bundle)
+            const CObjPointer<CProduct> product = writeShape(element.shape, mesh, bundle, standIns)
                                                       ? elementProduct(storey, element, mesh)
                                                       : CObjPointer<CProduct>();
             if (!product) {

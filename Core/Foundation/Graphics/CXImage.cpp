@@ -4,6 +4,7 @@
 #include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/Pdf/CXPdfRaster.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 
 #include <FreeImage.h>
@@ -98,6 +99,11 @@ void CXImage::attachNativeImage(std::shared_ptr<CXPixelBuffer> image) {
 
 bool CXImage::initWithContentsOfFile(const std::string& path) {
     attachNativeImage(nullptr);
+    // A picture not made yet (a preview, say) is no failure to report: the decoder would name it
+    // by its extension and log that it cannot open it.
+    bool isDirectory = false;
+    if (path.empty() || !CXFileManager::fileExistsAtPath(path, isDirectory) || isDirectory)
+        return false;
     initialiseDecoders();
 
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);

@@ -8,11 +8,13 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CScene.h"
 #include "Core/View3D/CSceneManager.h"
 
 #include <OgreEntity.h>
+#include <OgreMatrix4.h>
 #include <OgreException.h>
 #include <OgreMesh.h>
 #include <OgreSceneNode.h>
@@ -363,8 +365,17 @@ Ogre::AxisAlignedBox CElement::getLocalAABB(unsigned flags) const {
             if (const auto* item3D = dynamic_cast<const CRepresentItem3D*>(item.get()))
                 box.merge(item3D->get3DBounds());
     if (flags & EAABB_WithLights)
-        if (const CLightOwner* lights = asLightOwner())
-            box.merge(lights->getLightsAABB());
+        if (const CLightOwner* lights = asLightOwner()) {
+            // The lights hang under the node of the first 3D item, in that item's placement.
+            Ogre::Matrix4 itemSpace = Ogre::Matrix4::IDENTITY;
+            const CRepresentation* model = getModelRepresentation();
+            if (model && !model->getItems().empty())
+                if (const auto* first = dynamic_cast<const CRepresentItem3D*>(model->getItems().front().get()))
+                    itemSpace.makeTransform(first->getPosition(), first->getScale(), first->getOrientation());
+            for (size_t i = 0; i < lights->getLightsCount(); ++i)
+                if (const CLight* light = lights->getLightAt(i))
+                    box.merge(itemSpace * light->getPosition());
+        }
     return box;
 }
 

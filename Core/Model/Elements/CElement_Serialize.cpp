@@ -9,6 +9,7 @@
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/DocumentKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -53,9 +54,10 @@ void CElement::serialize(CRootSerializer& serializer) {
         if (getClassId() != ECI_PendingElement)
             for (const std::string& name : m_materialNames)
                 serializer.addMaterialName(name);
-        storeList(serializer, key_materialTransforms, m_materialTransforms.size(), [&](const char* item, size_t i) {
-            serializer.storeValue(item, m_materialTransforms[i]);
-        });
+        // One transform for every slot, those never set as the getter gives them, so that a
+        // document read back is written the same.
+        storeList(serializer, key_materialTransforms, std::max(m_materialTransforms.size(), m_materialNames.size()),
+                  [&](const char* item, size_t i) { serializer.storeValue(item, getMaterialTransform(unsigned(i))); });
         storeList(serializer, key_gluedElements, m_gluedProducts.size(), [&](const char* item, size_t i) {
             serializer.storeValue(item, m_gluedProducts[i] ? m_gluedProducts[i]->getGUID() : ZelkNullGuid);
         });

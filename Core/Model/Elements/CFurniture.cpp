@@ -323,10 +323,26 @@ void CFurniture::createEntities(bool withShadows) {
     CElement::createEntities(withShadows);
     if (!isOgreAlive() || !getSceneNode() || !isVisible())
         return;
+    if (getLightsCount() == 0)
+        return;
     CXOgreLockGuard lock;
-    // The lamp's lights stand in the space of its mesh.
-    if (Ogre::SceneNode* node = getEntity(0) ? getSceneNodeForEntity(0) : nullptr)
-        attachLightsToSceneNode(node);
+    // The lamp's lights stand in the space of its mesh: under the node of its first 3D item, which
+    // is made for them with the item's placement when the item has no mesh to draw; under the
+    // owner's node when there is no such item.
+    Ogre::SceneNode* node = getSceneNodeForEntity(0);
+    const CRepresentation* model = getModelRepresentation();
+    const auto* item = model && !model->getItems().empty()
+                           ? dynamic_cast<const CRepresentItem3D*>(model->getItems().front().get())
+                           : nullptr;
+    if (!node && item) {
+        std::string name;
+        generateSceneName(name, getRoot(), 0);
+        node = getSceneNode()->createChildSceneNode(name);
+        node->setPosition(item->getPosition());
+        node->setOrientation(item->getOrientation());
+        node->setScale(item->getScale());
+    }
+    attachLightsToSceneNode(node ? node : getSceneNode());
 }
 
 void CFurniture::destroyEntities() {

@@ -120,6 +120,13 @@ size_t CSite::getBuildingsCount() const {
     return count;
 }
 
+bool CSite::areBuildingsPlansChanged() const {
+    for (size_t i = 0, count = getBuildingsCount(); i < count; ++i)
+        if (const CBuilding* building = findBuilding(i); building && building->areLevelPlansChanged())
+            return true;
+    return false;
+}
+
 void CSite::visitExternal(CVisitor* visitor) {
     if (!visitor)
         return;

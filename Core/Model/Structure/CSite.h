@@ -80,9 +80,8 @@ public:
     // The cameras among the auxiliary products, in list order.
     std::vector<CCamera*> getCameras() const;
 
-    // Whether a building's level plans changed since they were last drawn; no building keeps
-    // level plans yet.
-    bool areBuildingsPlansChanged() const { return false; }
+    // Whether a building's level plans changed since they were last drawn.
+    bool areBuildingsPlansChanged() const;
 
     // The union of the products' world boxes, the terrain left out unless asked for.
     Ogre::AxisAlignedBox getWorldAABB(unsigned flags) const override;

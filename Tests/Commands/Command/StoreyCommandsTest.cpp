@@ -4,12 +4,14 @@
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/ContourPathConversion.h"
 #include "Core/Model/Structure/CBuilding.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CLightOwnerVisitor.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Library/CRepresentItemBezierPath.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
+#include "Core/Rooms/CRoomDatabase.h"
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomSlab.h"
@@ -152,10 +154,40 @@ TEST(LevelPlan, eachVariantIsCachedApartAndOnlyTheNeighbourVariantShowsTheHolesB
     EXPECT_EQ(upper->getLevelPlan(false), withBelow);
     p.ground->getLevelPlan(false);
     EXPECT_FALSE(p.building()->areLevelPlansChanged());
+    CSite* site = p.project->getSite();
+    EXPECT_FALSE(site->areBuildingsPlansChanged());
     upper->invalidateLevelPlanDueTo(upper);
     EXPECT_FALSE(upper->hasCachedLevelPlan(true));
     EXPECT_FALSE(upper->hasCachedLevelPlan(false));
     EXPECT_TRUE(p.building()->areLevelPlansChanged());
+    EXPECT_TRUE(site->areBuildingsPlansChanged()) << "the site reports what its building reports";
+}
+
+TEST(LevelPlan, droppedRoomsMakeTheSlabOpeningsOfTheStoreyAndOfTheOneBelowFindTheirRoomsAgain) {
+    StoreyProject p;
+    CObjPointer<CSlabOpening> hole = CSlabOpening::createEmptySlabOpening(p.ground, Ogre::Vector3(1, 1, 0));
+    ASSERT_TRUE(hole);
+    p.ground->addProduct(hole.get());
+    CBuildingStorey* upper = p.building()->createNewStorey(p.ground->getHeight() + 0.3f);
+    CObjPointer<CSlabOpening> upperHole = CSlabOpening::createEmptySlabOpening(upper, Ogre::Vector3(4, 1, 0));
+    ASSERT_TRUE(upperHole);
+    upper->addProduct(upperHole.get());
+    const auto joinRooms = [&]() {
+        for (CSlabOpening* opening : {hole.get(), upperHole.get()})
+            for (unsigned side = 0; side < 2; ++side)
+                opening->setRoomHintForSide(side, 1);
+    };
+    joinRooms();
+    upper->getRoomDatabase()->invalidateRooms();
+    // The rooms they joined are gone: no opening still names room 1 (a side may be found anew).
+    for (unsigned side = 0; side < 2; ++side) {
+        EXPECT_NE(upperHole->getRoomHintForSide(side), 1) << "the storey's own, side " << side;
+        EXPECT_NE(hole->getRoomHintForSide(side), 1) << "the storey below, side " << side;
+    }
+    joinRooms();
+    p.ground->getRoomDatabase()->invalidateRooms();
+    EXPECT_NE(hole->getRoomHintForSide(0), 1);
+    EXPECT_EQ(upperHole->getRoomHintForSide(0), 1) << "the storey above keeps its portals";
 }
 
 int ringsOf(const CXBezierPath& path) {

@@ -78,6 +78,10 @@ TEST(CXImage, aFileThatIsNotAnImageLeavesTheImageEmpty) {
         EXPECT_EQ(image.getNativeImage(), nullptr) << path;
         EXPECT_EQ(image.getSize(), CXSize::ZERO) << path;
     }
+    // A picture not made yet is asked for often (previews): its absence is not logged.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.initWithContentsOfFile((folder.path() / "not-made-yet.png").string()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(CXImage, encodesAsPngAndDecodesFromMemory) {

@@ -50,6 +50,28 @@ TEST(CElementRecord, materialSizesOfOldDocumentsBecomeTextureTransforms) {
     EXPECT_EQ(current->getMaterialTransform(0), (CTextureTransform{0.5f, 0.25f, 0.1f, 0.2f, 0.3f}));
 }
 
+TEST(CElementRecord, everyMaterialSlotIsWrittenWithItsTextureTransform) {
+    // Three slots read with one transform: the others take the default, as the getter gives it.
+    const std::map<std::string, std::string> values = {
+        {"materials/count", "3"}, {"materials/_0", "Wood"}, {"materials/_1", "Stone"}, {"materials/_2", "Glass"},
+        {"materialTransforms/count", "1"}, {"materialTransforms/_0", "0.5,0.25,0.1,0.2,0.3"},
+    };
+    CObjPointer<CFurniture> furniture = read<CFurniture>(280, values);
+    ASSERT_EQ(furniture->getMaterialNamesCount(), 3u);
+    MemorySerializer writer(0);
+    furniture->serialize(writer);
+    EXPECT_EQ(writer.values().at("materialTransforms/count"), "3");
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_TRUE(writer.values().count("materialTransforms/_" + std::to_string(i))) << i;
+    // What is read back writes the same values again.
+    CObjPointer<CFurniture> again = read<CFurniture>(280, writer.values());
+    MemorySerializer second(0);
+    again->serialize(second);
+    EXPECT_EQ(second.values(), writer.values());
+    EXPECT_EQ(again->getMaterialTransform(0), (CTextureTransform{0.5f, 0.25f, 0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(again->getMaterialTransform(2), CTextureTransform::getDefault());
+}
+
 TEST(CElementRecord, olderTerrainsTakeTheGrassMaterial) {
     const std::map<std::string, std::string> values = {{"materials/count", "1"}, {"materials/_0", "Sand"},
                                                        {"materialTransforms/count", "1"},

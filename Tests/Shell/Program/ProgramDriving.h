@@ -143,7 +143,8 @@ public:
     // The latest line since the mark that starts with `name` and a space, waiting up to `ms`.
     QStringList waitFor(const QString& name, int ms = 20000) {
         QStringList found;
-        QTest::qWaitFor(
+        // Nothing found by then is an empty answer.
+        (void)QTest::qWaitFor(
             [&] {
                 poll();
                 const QStringList lines = m_text.mid(m_from).split('\n');

@@ -1,7 +1,11 @@
 // Popups and dialogs over a document window whose 3D view is on screen, and what the 3D view shows
-// once they are gone. The screen is read back from the X server, as a user would see it.
+// once they are gone. The screen is read back from the X server: popups as `xwd -root` pictures
+// them, which reads each window through the lowest window of its visual and colormap, as screen
+// shots and recorders do (the root's pixels alone would show popups that such a picture leaves
+// black); the 3D view as the root's pixels hold it.
 #include "UI/Qt/Window/IMainWindow.h"
 
+#include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/Views/I2DView.h"
 #include "UI/Qt/Views/I3DView.h"
@@ -50,6 +54,12 @@ double shareOfBlack(const QImage& image) {
     return total ? double(black) / total : 0.0;
 }
 
+// The widget's rectangle of the screen as xwd pictures it; null without xwd.
+QImage asXwdPictures(const QWidget& widget) {
+    const QImage screen = screenAsXwdReadsIt();
+    return screen.isNull() ? screen : screen.copy(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+}
+
 // Runs `open`, which shows a popup or a modal window and returns once it is closed; meanwhile, as
 // soon as the window is exposed, its pixels are read and the window is closed.
 QImage pixelsOfWindowOpenedBy(const std::function<void()>& open) {
@@ -64,7 +74,7 @@ QImage pixelsOfWindowOpenedBy(const std::function<void()>& open) {
         poll.stop();
         // Time for the first paint to reach the screen.
         QTest::qWait(200);
-        shot = onScreen(*shown);
+        shot = asXwdPictures(*shown);
         shown->close();
     });
     poll.start();
@@ -99,7 +109,7 @@ TEST_F(Over3DTest, theContextMenuTheZoomMenuAndTheSaveQuestionDrawOverAShown3DVi
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, plan->mapToGlobal(at));
         QApplication::sendEvent(plan, &event);
     });
-    ASSERT_FALSE(contextMenu.isNull()) << "no context menu came";
+    ASSERT_FALSE(contextMenu.isNull()) << "no context menu came, or no xwd (x11-apps) to picture it";
     EXPECT_GT(shareOfOtherColours(contextMenu), 0.02) << "the context menu is one colour";
 
     QMenu* zoomMenu = window->get2DScrollView()->zoomView()->zoomMenu();
