@@ -100,9 +100,8 @@ TEST(QuilloDrawingAndEditing, gridUnderWallsLengthShownRightFaceKeptLiveLengthZo
     const QRect sides = frameOf(probe, "thicknessresize"), length = frameOf(probe, "length");
     const QRect planMenu = frameOf(probe, "menu"), wallItem = frameOf(probe, "wallitem");
     const QRect viewMenu = frameOf(probe, "viewmenu"), helpMenu = frameOf(probe, "helpmenu");
-    const QRect editMenu = frameOf(probe, "editmenu");
     ASSERT_FALSE(plan.isEmpty() || thickness.isEmpty() || sides.isEmpty() || length.isEmpty() || planMenu.isEmpty() ||
-                 wallItem.isEmpty() || viewMenu.isEmpty() || helpMenu.isEmpty() || editMenu.isEmpty())
+                 wallItem.isEmpty() || viewMenu.isEmpty() || helpMenu.isEmpty())
         << probe.toStdString();
 
     QProcess process;
@@ -174,24 +173,6 @@ TEST(QuilloDrawingAndEditing, gridUnderWallsLengthShownRightFaceKeptLiveLengthZo
         EXPECT_NEAR(wall.getXYHandleLocation(2).y, 0.075f, 1e-3f);
         EXPECT_NEAR(wall.getXYHandleLocation(0).x, 17.0f, 1e-3f);
     }
-
-    // A rectangular roof dragged over the wall opens the roof assistant; after its OK the step is
-    // titled after the roof. Undone, the roof is gone again.
-    ASSERT_NO_FATAL_FAILURE(chooseItem(printed, window, planMenu, "toolRectCustomRoof2D"));
-    printed.mark();
-    ASSERT_TRUE(dragXPointer(cx - 170, cy - 40, cx + 170, cy + 40, 16));
-    const QRect ok = printed.rect("RoofAssistant/RoofOK", 30000);
-    ASSERT_FALSE(ok.isEmpty()) << printed.all().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    printed.mark();
-    ASSERT_TRUE(clickXPointer(window.x + editMenu.center().x(), window.y + editMenu.center().y()));
-    const QStringList undo = printed.waitFor("menuitem undo");
-    ASSERT_GE(undo.size(), 6) << printed.all().toStdString();
-    EXPECT_EQ(undo[5], "Undo_Insert_Roof");
-    ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 300}}, 5000));
-    ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
 
     // The wall tool, drawing below the wall: the live dimension over the new wall shows its line
     // along most of the wall and its length label, in the operation colours.

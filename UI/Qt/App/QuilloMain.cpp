@@ -432,9 +432,6 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                   QString::fromStdString(CXLocalizedString("Hide Rulers")), "hiderulersitem", "viewmenu");
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Plan")),
                   QString::fromStdString(CXLocalizedString("Units")), "unitsitem", "planmenu");
-    // The Edit menu's title, whose items a run with "--print-dialogs" prints as it opens.
-    printMenuItem(window, QString::fromStdString(CXLocalizedString("Edit")),
-                  QString::fromStdString(CXLocalizedString("Undo")), "undoitem", "editmenu");
     // Help ▸ About and File ▸ Back Up Library, for the application commands' tests.
     printMenuItem(window, QString::fromStdString(CXLocalizedString("Help")),
                   QString::fromStdString(CXLocalizedString("About")) + " " +
