@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace zelkcore {
@@ -47,6 +48,24 @@ struct BiggestRoof : CVisitor {
             roof = CObjPointer<CRoof>(candidate);
         }
     }
+};
+
+// The assistant edits inside the step its opener titled: the commands it runs title the step after
+// themselves, so the opener's title is put back when they are done.
+class KeptStepTitle {
+public:
+    explicit KeptStepTitle(CCommands* commands)
+        : m_commands(commands), m_name(commands ? commands->openGroupActionName() : "") {}
+    KeptStepTitle(const KeptStepTitle&) = delete;
+    KeptStepTitle& operator=(const KeptStepTitle&) = delete;
+    ~KeptStepTitle() {
+        if (m_commands && !m_name.empty())
+            m_commands->setActionName(m_name.c_str());
+    }
+
+private:
+    CCommands* m_commands;
+    std::string m_name;
 };
 
 } // namespace
@@ -76,6 +95,7 @@ CRoofAssistant::CRoofAssistant(CProject* project, CView3DResourcer* previewView,
     CCommands* commands = project->getCommands(true);
     if (!commands)
         return;
+    const KeptStepTitle title(commands);
     commands->removeProductFromSpatialStructure(roof.get(), false);
     if (m_custom) {
         CObjPointer<CRoof> replacement = CRoof::createCustomRoof(m_storey, roof->getLocation());
@@ -239,6 +259,7 @@ void CRoofAssistant::rebuildDestRoof() {
     CCommands* commands = m_project->getCommands(true);
     if (!commands)
         return;
+    const KeptStepTitle title(commands);
     const Ogre::Quaternion orientation(Ogre::Radian(m_turnAngle * kPi / 180.0f), Ogre::Vector3::UNIT_Z);
     if (CRoof* target = getDestinationRoof())
         target->invalidateModel();
@@ -298,6 +319,7 @@ bool CRoofAssistant::moveRoofUp() {
     CCommands* commands = m_project ? m_project->getCommands(true) : nullptr;
     if (!canMoveRoofUp() || !commands)
         return false;
+    const KeptStepTitle title(commands);
     CBuildingStorey* above = m_storey->getBuildingStoreyAboveThis();
     if (!above) {
         if (!commands->insertStoreyAboveSpecified(m_storey, false, true))
@@ -319,6 +341,7 @@ bool CRoofAssistant::moveRoofDown() {
     CCommands* commands = m_project ? m_project->getCommands(true) : nullptr;
     if (!canMoveRoofDown() || !commands)
         return false;
+    const KeptStepTitle title(commands);
     CBuildingStorey* below = m_storey->getBuildingStoreyBelowThis();
     if (!commands->removeProductFromSpatialStructure(m_destRoof.get(), false))
         return false;

@@ -146,9 +146,14 @@ void CView2DBaseResourcer::removeAllOperMeasurements() {
 }
 
 void CView2DBaseResourcer::updateOperMeasurementsBounds() {
+    // A live dimension follows its product: where it was and where it is now are both redrawn, or
+    // the screen keeps its first label and line.
     for (const CObjPointer<CMeasurement>& measurement : m_operMeasurements)
-        if (measurement)
+        if (measurement) {
+            invalidateRect(measurement.get(), false, EDCT_Operated);
             measurement->updateText(this);
+            invalidateRect(measurement.get(), false, EDCT_Operated);
+        }
 }
 
 float CView2DBaseResourcer::getAutoMeasurementDist() const { return 20.0f * kPointSize / getDrawingScale(); }

@@ -192,25 +192,48 @@ void CView2DBaseResourcer::drawGrid(CX2DContext* context, const CXRect& rect) {
     // A grid too dense to show stays hidden rather than stalling the view.
     if (lastX - firstX > 4000 || lastY - firstY > 4000)
         return;
-    std::vector<CXPoint> segments;
+    // Dashed one pixel on, two off; each set's phase counts from the pixel-snapped origin, so that
+    // the dashes of neighbouring lines line up and a light grid shows through the walls' fill.
+    const CXPoint origin = snapToPixel(context, CXPoint(0, 0));
+    const float pointsPerPixel = 72.0f / context->getDPI().width;
+    const auto dashedFrom = [&](float distance, float pixelSize) {
+        float phase = std::fmod(distance / pixelSize, 3.0f);
+        if (phase < 0.0f || !std::isfinite(phase))
+            phase = std::isfinite(phase) ? phase + 3.0f : 0.0f;
+        CXStrokeStyle style;
+        const float lengths[] = {pointsPerPixel, 2.0f * pointsPerPixel};
+        style.setLineDash(lengths, 2, phase * pointsPerPixel);
+        style.setLineCap(CXStrokeStyle::kButtCap);
+        return style;
+    };
+    std::vector<CXPoint> vertical, horizontal;
+    const float top = rect.origin.y - 3 * pixel.height, left = rect.origin.x - 3 * pixel.width;
     for (long i = firstX; i <= lastX; ++i)
         if (isLine(i)) {
             const float x = snapToPixel(context, CXPoint(float(i * step), 0)).x;
-            segments.push_back(CXPoint(x, rect.origin.y - 3 * pixel.height));
-            segments.push_back(CXPoint(x, rect.getMaxY() + 3 * pixel.height));
+            vertical.push_back(CXPoint(x, top));
+            vertical.push_back(CXPoint(x, rect.getMaxY() + 3 * pixel.height));
         }
     for (long i = firstY; i <= lastY; ++i)
         if (isLine(i)) {
             const float y = snapToPixel(context, CXPoint(0, float(i * step))).y;
-            segments.push_back(CXPoint(rect.origin.x - 3 * pixel.width, y));
-            segments.push_back(CXPoint(rect.getMaxX() + 3 * pixel.width, y));
+            horizontal.push_back(CXPoint(left, y));
+            horizontal.push_back(CXPoint(rect.getMaxX() + 3 * pixel.width, y));
         }
-    if (segments.empty())
+    if (vertical.empty() && horizontal.empty())
         return;
     context->saveGraphicsStateAndClip();
     context->setShouldAntialias(false);
-    context->drawLineSegmentsPt(segments.data(), unsigned(segments.size()), CXColor::blueprintGridColor(),
-                                72.0f / context->getDPI().width);
+    if (!vertical.empty()) {
+        const CXStrokeStyle style = dashedFrom(top - origin.y, pixel.height);
+        context->drawLineSegmentsPt(vertical.data(), unsigned(vertical.size()), CXColor::blueprintGridColor(),
+                                    pointsPerPixel, &style);
+    }
+    if (!horizontal.empty()) {
+        const CXStrokeStyle style = dashedFrom(left - origin.x, pixel.width);
+        context->drawLineSegmentsPt(horizontal.data(), unsigned(horizontal.size()), CXColor::blueprintGridColor(),
+                                    pointsPerPixel, &style);
+    }
     context->restoreGraphicsState();
 }
 

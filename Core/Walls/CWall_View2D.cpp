@@ -173,8 +173,14 @@ void CWall::draw(CX2DContext* context, CView2DBaseResourcer* view) {
     context->concatTransform(getPlacement().getAffineTransform());
     if ((fills || view->isPrinting() || hatches) && m_fillShape && !m_fillShape->isEmpty()) {
         m_fillShape->ensureNativeGeometryValid();
-        if (fills)
-            context->fillShape(*m_fillShape, getEffective2DColor(info.m_fillColor));
+        if (fills) {
+            // The grid lies under the walls: a see-through fill covers it with the sheet first.
+            const CXColor colour = getEffective2DColor(info.m_fillColor);
+            const CProject* project = getProject();
+            if (project && project->isShowGrid() && colour.getAlpha() < 1.0f && !view->isPrinting())
+                context->fillShape(*m_fillShape, view->getBackgroundColor());
+            context->fillShape(*m_fillShape, colour);
+        }
         if (getCurrentOper() == EOper_None && hatches)
             view->fillShapeWithAcadPattern(
                 context, m_fillShape, view->get2DTransformToViewSpace(this),

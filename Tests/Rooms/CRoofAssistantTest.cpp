@@ -165,6 +165,25 @@ TEST(RoofAssistant, aTemplateIsCarriedOntoTheRoofAndACancelGivesTheDocumentBack)
     EXPECT_TRUE(documentOf(*p.project) == during);
 }
 
+// The assistant's rebuilds and moves run inside the step its opener titled and leave that title.
+TEST(RoofAssistant, theStepKeepsTheTitleItsOpenerGaveIt) {
+    Folder folder;
+    const std::string gable = gableTemplate((folder.path / "gable.qlzd").string());
+    AssistantProject p;
+    p.commands->beginUndoGrouping();
+    p.commands->setActionName("Insert Roof");
+    {
+        CRoofAssistant assistant(p.project.get(), nullptr, true);
+        ASSERT_TRUE(assistant.setSelectedRoof(gable));
+        assistant.turnRoofClockwise();
+        EXPECT_STREQ(p.commands->openGroupActionName(), "Insert Roof");
+    }
+    p.commands->endUndoGrouping(true);
+    p.endPass();
+    EXPECT_EQ(std::string(p.stack().undoActionName()), "Insert Roof");
+    EXPECT_STREQ(p.commands->openGroupActionName(), "");
+}
+
 // Opened without taking the roof away, the assistant rebuilds the roof itself; the rebuilds are in
 // the window's group, so a cancel gives back the roof as it was and not the template's shape.
 TEST(RoofAssistant, aCancelRestoresARoofTheAssistantDidNotRemove) {

@@ -48,4 +48,6 @@ void CUndoManager::registerUndo(const std::shared_ptr<CUndoAction>&) {}
 
 void CUndoManager::setActionName(const char*) {}
 
+const char* CUndoManager::openGroupActionName() const { return ""; }
+
 } // namespace zelkcore

@@ -45,6 +45,8 @@ public:
     virtual void registerUndo(const std::shared_ptr<CUndoAction>& action);
     // A key of the "UndoStrings" table; null changes nothing.
     virtual void setActionName(const char* name);
+    // The key the open step was last titled with, empty when none is open or it has no title.
+    virtual const char* openGroupActionName() const;
 };
 
 } // namespace zelkcore

@@ -50,6 +50,8 @@ void CUndoManagerProxy::registerUndo(const std::shared_ptr<CUndoAction>& action)
 
 void CUndoManagerProxy::setActionName(const char* name) { getUndoManager()->setActionName(name); }
 
+const char* CUndoManagerProxy::openGroupActionName() const { return getUndoManager()->openGroupActionName(); }
+
 CUndoManager* CUndoManagerProxy::getFakeUndoManager() {
     // Never destroyed before exit: records may still be handed to it while statics go.
     static CUndoManager* const fake = new CUndoManager;

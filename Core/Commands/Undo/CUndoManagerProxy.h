@@ -31,6 +31,7 @@ public:
     void endUndoGrouping(bool commit) override;
     void registerUndo(const std::shared_ptr<CUndoAction>& action) override;
     void setActionName(const char* name) override;
+    const char* openGroupActionName() const override;
 
     // Never null: a proxy without a manager of its own answers the fake one.
     virtual CUndoManager* getUndoManager() const = 0;

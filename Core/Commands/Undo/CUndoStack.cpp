@@ -75,6 +75,8 @@ const char* CUndoStack::undoActionName() const {
     return m_undo.empty() ? "" : m_undo.back().title.c_str();
 }
 
+const char* CUndoStack::openGroupActionName() const { return m_open.empty() ? "" : m_open.front().name.c_str(); }
+
 const char* CUndoStack::redoActionName() const {
     if (!m_open.empty() && !m_open.front().records.empty())
         return "";
@@ -162,10 +164,12 @@ void CUndoStack::setActionName(const char* name) {
     if (!m_open.empty()) {
         // The step keeps its place: a new title is no new change.
         m_open.front().title = std::move(title);
+        m_open.front().name = name;
         return;
     }
     // No group yet: the title waits for the group this pass opens, and the pass's end drops it.
     m_pendingTitle = std::move(title);
+    m_pendingName = name;
     m_hasPendingTitle = true;
     watchPassEnd();
 }
@@ -184,7 +188,9 @@ void CUndoStack::openGroup(GroupKind kind) {
     group.kind = kind;
     if (m_open.empty() && m_hasPendingTitle && kind != GroupKind::Replay) {
         group.title = std::move(m_pendingTitle);
+        group.name = std::move(m_pendingName);
         m_pendingTitle.clear();
+        m_pendingName.clear();
         m_hasPendingTitle = false;
     }
     m_open.push_back(std::move(group));
@@ -263,6 +269,7 @@ void CUndoStack::onPassEnd() {
     if (!m_open.empty())
         return; // an explicit group spans passes; its implicit base closes after it
     m_pendingTitle.clear();
+    m_pendingName.clear();
     m_hasPendingTitle = false;
     m_loop.removeIdleObserver(m_observer);
     m_watching = false;

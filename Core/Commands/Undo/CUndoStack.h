@@ -54,6 +54,7 @@ public:
     // Titles the open group, or, outside any group, the group the pass opens next; never an
     // earlier step. Ignored while undoing or redoing.
     void setActionName(const char* name) override;
+    const char* openGroupActionName() const override;
 
     // Open groups, the implicit one included.
     unsigned groupingLevel() const { return unsigned(m_open.size()); }
@@ -68,6 +69,8 @@ private:
     struct Group {
         GroupKind kind = GroupKind::Explicit;
         std::string title;
+        // The key the title was made from.
+        std::string name;
         std::vector<std::shared_ptr<CUndoAction>> records;
         // The listener was told of this step while it was still open.
         bool announced = false;
@@ -90,6 +93,7 @@ private:
     std::vector<Group> m_redo;
     std::vector<Group> m_open;
     std::string m_pendingTitle;
+    std::string m_pendingName;
     bool m_hasPendingTitle = false;
     uint32_t m_levels = 0;
     unsigned m_disabled = 0;

@@ -263,7 +263,9 @@ void IAppDelegate::showOrHideHelpInstructor() {
     CSettings* settings = CSettings::getSingleton();
     if (!settings || !canMakeHelpInstructor())
         return;
-    const bool shown = settings->APGetShowHelpInstructor();
+    // The item's title follows the window, so does its action: a stored setting whose window was
+    // never shown would otherwise make "Show" hide it.
+    const bool shown = isHelpInstructorVisible();
     showHelpInstructor(!shown);
     settings->APSetShowHelpInstructor(!shown);
 }

@@ -394,8 +394,11 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("unit", scroll->unitButton(), window);
         printFrame("zoom", scroll->zoomView(), window);
     }
-    // The inspector's wall page: its thickness field and its curvature slider.
+    // The inspector's wall page: its thickness and length fields, the thickness's sides and its
+    // curvature slider.
     for (const auto& [name, object] : {std::pair{"thickness", "InspectorWallThickness"},
+                                       std::pair{"thicknessresize", "InspectorWallThicknessResize"},
+                                       std::pair{"length", "InspectorWallLength"},
                                        std::pair{"curvature", "InspectorWallCurvature"}})
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);

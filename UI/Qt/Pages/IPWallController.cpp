@@ -150,11 +150,18 @@ void IPWallController::buildControls() {
     m_lengthResizeTypeSegmented->setObjectName("InspectorWallLengthResize");
     const char* const thicknessSides[] = {"Left", "Center", "Right"};
     const char* const lengthEnds[] = {"Start", "Center", "End"};
+    // Each segment names what keeps its place and carries the resize type that does so: a wall
+    // without a room on its left grows its thickness on side 1 with type 1 and on side 0 with
+    // type 2; its length grows at the end with type 2 and at the start with type 1. The centre
+    // carries 3, the centred type the pane shows for both 0 and 3.
+    const int thicknessTags[] = {1, 3, 2};
+    const int lengthTags[] = {2, 3, 1};
     for (ICustomSegmentedControl* control : {m_thicknessResizeTypeSegmented, m_lengthResizeTypeSegmented}) {
+        const bool length = control == m_lengthResizeTypeSegmented;
         control->setSegmentCount(3);
         for (int i = 0; i < 3; ++i) {
-            control->setLabel(i, tr(control == m_lengthResizeTypeSegmented ? lengthEnds[i] : thicknessSides[i]));
-            control->setTag(i, i + 1);
+            control->setLabel(i, tr(length ? lengthEnds[i] : thicknessSides[i]));
+            control->setTag(i, length ? lengthTags[i] : thicknessTags[i]);
             control->setWidth(i, 52);
         }
     }

@@ -69,7 +69,6 @@ IZoomView::IZoomView(I2DViewBase* view, QWidget* parent)
     m_control->setMenu(m_menu);
     m_field->setObjectName("customZoomField");
     m_field->setProperty("tag", 305);
-    m_field->setFrame(false);
     m_field->setAlignment(Qt::AlignCenter);
     m_field->hide();
     m_field->setEnabled(false);
@@ -116,7 +115,10 @@ bool IZoomView::isCustomZoomShown() const {
 }
 
 void IZoomView::showCustomZoom() {
-    m_field->clear();
+    // The field opens on the current zoom, selected, so that it is seen in the box and a typed
+    // value replaces it.
+    m_field->setText(m_control->text().remove(QLatin1Char('%')));
+    m_field->selectAll();
     m_field->show();
     m_field->setEnabled(true);
     m_control->hide();
