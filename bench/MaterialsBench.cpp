@@ -1,6 +1,10 @@
 // Reading the hatch pattern files next to splitting their lines and reading their numbers alone,
-// and the material runs of a contour: mapped onto a changed outline, and a drop on a side face.
+// drawing every shipped pattern into a bitmap at three zooms, and the material runs of a contour:
+// mapped onto a changed outline, and a drop on a side face.
+#include "Core/Foundation/Graphics/CX2DContextNative.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Materials/AutoCadHatchPattern.h"
 #include "Core/Materials/CHatchPatternManager.h"
 #include "Core/Materials/CMaterialContourAction.h"
 #include "Core/Materials/CMaterialContourMapper.h"
@@ -11,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +36,31 @@ void BM_LoadPatternFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadPatternFiles)->Unit(benchmark::kMicrosecond);
+
+// Every shipped pattern fills 1024 x 1024 pixels, at a tenth, the whole and ten times the scale
+// the argument gives in per mille. The fills' work is bounded by the pixels they cover.
+void BM_DrawShippedPatterns(benchmark::State& state) {
+    CHatchPatternManager::Patterns patterns;
+    for (const std::string& file : kFiles)
+        CHatchPatternManager::loadHatchPatternsFromFile(file, patterns);
+    auto shape = std::make_shared<CXBezierPath>();
+    shape->appendBezierPathWithRect(CXRect(0, 0, 1024, 1024));
+    shape->ensureNativeGeometryValid();
+    const CXAffineTransformStruct& I = CXAffineTransformStruct::IDENTITY;
+    const float scale = float(state.range(0)) / 1000.f * 64.f;
+    for (auto _ : state) {
+        CX2DContextNative context(CXSize(1024, 1024), CXSize(72, 72), CX2DContextNative::kBitmapContext);
+        for (const auto& pattern : patterns)
+            for (const AutoCadHatchPattern::Line& line : pattern->getLines())
+                context.fillShapeWithPattern(shape.get(), shape->getBounds(), I, I, CXColor(0, 1), 1, 1,
+                                             pattern->getScale() * scale, line.m_angle, line.m_originX,
+                                             line.m_originY, line.m_deltaX, line.m_deltaY, line.m_dashOffset,
+                                             line.m_dashes.data(), unsigned(line.m_dashes.size()));
+        benchmark::DoNotOptimize(context.isValid());
+    }
+    state.counters["patterns"] = double(patterns.size());
+}
+BENCHMARK(BM_DrawShippedPatterns)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: every line read, cut at commas and each part read as a number, nothing kept.
 void BM_SplitAndReadNumbers(benchmark::State& state) {

@@ -8,12 +8,15 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Geometry/CMeshFileCheck.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialScriptCheck.h"
 #include "Core/Serialization/ZipUtils.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,11 @@ bool CLibrariesBackuper::restoreLibraries(const std::string& zipPath, bool repla
     for (const std::string& name : roots)
         if (CXFileManager::fileExistsAtPath(joined(user, name)))
             existing.push_back(name);
+    // The unpacked backup goes on every way out, an exception of a later step included.
+    struct RemoveUnpacked {
+        const std::string& folder;
+        ~RemoveUnpacked() { CXFileManager::removeItemAtPath(folder); }
+    } removeUnpacked{unzipped};
     auto fail = [&](int undo) {
         static const char* const steps[] = {"unpacking the backup", "restoring the folders", "restoring the materials",
                                             "restoring the library objects"};
@@ -236,11 +244,15 @@ bool CLibrariesBackuper::restoreLibraries(const std::string& zipPath, bool repla
         if (undo > 2)
             if (CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer())
                 library->rollbackRestoring();
-        CXFileManager::removeItemAtPath(unzipped);
         return false;
     };
     if (!backuper->unzipBackup(unzipped, progress))
         return fail(0);
+    std::string refused;
+    if (!isUnpackedContentAcceptable(unzipped, &refused)) {
+        CXLogMessage(0, "CLibrariesBackuper: the backup is not restored: %s", refused.c_str());
+        return fail(0);
+    }
     if (!backuper->createRecoveryCopy())
         return fail(1);
 
@@ -283,7 +295,43 @@ bool CLibrariesBackuper::restoreLibraries(const std::string& zipPath, bool repla
     if (library && !library->restoreLibrary(unzipped, replace, progress))
         return fail(3);
     cleanupRecoverCopy();
-    CXFileManager::removeItemAtPath(unzipped);
+    return true;
+}
+
+bool CLibrariesBackuper::isUnpackedContentAcceptable(const std::string& folder, std::string* why) {
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::none, error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        const std::string path = it->path().string();
+        const std::string extension = lowerExtension(path);
+        const bool script = extension == "material" || extension == "zelk_material";
+        const bool mesh = extension == "mesh" || extension == "lod";
+        if (!script && !mesh)
+            continue;
+        std::shared_ptr<CXData> data = CXData::dataWithContentsOfFile(path.c_str());
+        std::string reason;
+        if (!data) {
+            reason = "it cannot be read";
+        } else if (script) {
+            CMaterialScriptCheck::rewrittenScript(*data, &reason);
+        } else {
+            if (ZipUtils::hasGzipHeader(data))
+                data = ZipUtils::gunzipData(data);
+            reason = data ? CMeshFileCheck::refusal(data->bytes(), data->length()) : "it cannot be unpacked";
+        }
+        if (!reason.empty()) {
+            if (why)
+                *why = "'" + it->path().lexically_relative(folder).string() + "' is refused: " + reason;
+            return false;
+        }
+    }
+    if (error) {
+        if (why)
+            *why = "the unpacked backup cannot be walked";
+        return false;
+    }
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // the size and ratio limits of documents; otherwise extracts every entry into the folder.
     bool unzipBackup(const std::string& folder, FileOperationProgressCallback* progress);
     bool createRecoveryCopy();
+    // Whether every material script and mesh of an unpacked backup passes the checks that content
+    // from outside passes before the engine reads it; the first refused file and why otherwise.
+    static bool isUnpackedContentAcceptable(const std::string& folder, std::string* why);
     // For each (sub-folder, filter) in order; false at the first failure.
     bool restoreAtPathes(const std::string& sourceRoot, const std::string& userRoot,
                          const std::vector<std::pair<std::string, PathFilter>>& list, bool replace,

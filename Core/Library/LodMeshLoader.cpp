@@ -3,6 +3,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CMeshFileCheck.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Serialization/ZipUtils.h"
@@ -166,9 +167,18 @@ Ogre::DataStreamPtr LodMeshLoader::loadAndUngzipMeshData(const std::string& name
 }
 
 void LodMeshLoader::importMesh(const Ogre::DataStreamPtr& stream, Ogre::Mesh* mesh) {
+    if (!stream)
+        fail("no mesh data for " + mesh->getName(), Ogre::Exception::ERR_FILE_NOT_FOUND);
+    // The engine's reader trusts its input: it sees only a mesh our own check has walked.
+    std::shared_ptr<Ogre::MemoryDataStream> memory = std::dynamic_pointer_cast<Ogre::MemoryDataStream>(stream);
+    if (!memory || memory->tell() != 0)
+        memory = std::make_shared<Ogre::MemoryDataStream>(stream);
+    const std::string refusal = CMeshFileCheck::refusal(memory->getPtr(), memory->size());
+    if (!refusal.empty())
+        fail("the mesh " + mesh->getName() + " is refused: " + refusal, Ogre::Exception::ERR_INVALIDPARAMS);
     Ogre::MeshSerializer serializer;
     try {
-        serializer.importMesh(stream, mesh);
+        serializer.importMesh(memory, mesh);
     } catch (...) {
         clearMesh(mesh);
         throw;

@@ -198,6 +198,10 @@ bool CAutoCadHatchPatternParser::parseLineDescriptor(const std::string& line, Au
         }
         values.push_back(value);
     }
+    if (values.size() - 5 > kMaxDashesPerLine) {
+        CXLogMessage(0, "Bad file: lines descriptor has more dash lengths than allowed: %.64s\n", line.c_str());
+        return false;
+    }
     if (values[4] == 0.0f) {
         CXLogMessage(0, "Bad file: lines descriptor puts its lines no distance apart: %s\n", line.c_str());
         return false;
@@ -274,6 +278,11 @@ bool CAutoCadHatchPatternParser::parseAutoCadPatFile(const std::string& path,
             AutoCadHatchPattern::Line descriptor;
             if (!parseLineDescriptor(line, descriptor)) {
                 CXLogMessage(0, "Wrong descriptor on line: %ld, \"%s\"\n", lineNumber, line.c_str());
+                return false;
+            }
+            if (current->getLines().size() >= kMaxLinesPerPattern) {
+                CXLogMessage(0, "Bad file: the pattern %s has more line families than allowed, file: %s\n",
+                             current->getName().c_str(), path.c_str());
                 return false;
             }
             current->addLine(descriptor);

@@ -25,6 +25,10 @@ public:
     // Files larger than this are refused before reading: no pattern file comes near it, and a
     // bigger one is not a pattern file.
     static constexpr size_t kMaxFileSize = 16u << 20;
+    // The most line families one pattern and the most dash lengths one family may have; the
+    // shipped patterns stay far below both.
+    static constexpr size_t kMaxLinesPerPattern = 1024;
+    static constexpr size_t kMaxDashesPerLine = 64;
 
     // True when the whole file was read; its complete patterns are appended to `patterns`. A file
     // that fails may have appended some patterns: callers that want all or nothing parse into a

@@ -20,6 +20,7 @@
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Materials/CMaterialAttributes.h"
 #include "Core/Materials/CMaterialInfo.h"
+#include "Core/Materials/CMaterialScriptCheck.h"
 
 namespace zelkcore {
 
@@ -115,7 +116,14 @@ bool CMaterialOrganizer::importMaterialsFromFiles(const std::string& folder, con
     for (const std::string& name : names) {
         if (!hasScriptExtension(name))
             continue;
-        const std::shared_ptr<CXData> data = CXData::dataWithContentsOfFile((folder + "/" + name).c_str());
+        const std::shared_ptr<CXData> stored = CXData::dataWithContentsOfFile((folder + "/" + name).c_str());
+        // The engine's compiler sees a script from outside only as the check wrote it out.
+        std::string why;
+        const std::shared_ptr<CXData> data = stored ? CMaterialScriptCheck::rewrittenScript(*stored, &why) : nullptr;
+        if (stored && !data) {
+            CXLogMessage(0, "CMaterialOrganizer: the material script '%s' is refused: %s", name.c_str(), why.c_str());
+            return false;
+        }
         if (data) {
             const std::string id = CXFileManager::stringByDeletingPathExtension(name);
             // A material the engine holds already keeps its definition; its file is not rewritten
@@ -141,8 +149,16 @@ void CMaterialOrganizer::importMaterialsFromAdditionalContents(const std::vector
         if (kind != 2)
             continue;
         const std::string folder = root + "/Materials/scripts";
-        for (const std::string& name : scriptsIn(folder))
-            importMaterialsFromData(CXData::dataWithContentsOfFile((folder + "/" + name).c_str()), name, false);
+        for (const std::string& name : scriptsIn(folder)) {
+            const std::shared_ptr<CXData> stored = CXData::dataWithContentsOfFile((folder + "/" + name).c_str());
+            std::string why;
+            const std::shared_ptr<CXData> data = stored ? CMaterialScriptCheck::rewrittenScript(*stored, &why) : nullptr;
+            if (stored && !data)
+                CXLogMessage(0, "CMaterialOrganizer: the material script '%s' of '%s' is refused: %s", name.c_str(),
+                             root.c_str(), why.c_str());
+            else
+                importMaterialsFromData(data, name, false);
+        }
     }
 }
 

@@ -253,6 +253,8 @@ public:
     // Whether a reader met a value that it could not read and that loses content (a list count),
     // so that the document must not be saved over as if it had been read whole.
     bool hasReadDamage() const { return m_readDamage; }
+    // Notes content that the reader leaves out, so that the document counts as damaged.
+    void markReadDamage() const { m_readDamage = true; }
 
     // Class names of list items; an unknown name or id is logged and gives false or null.
     static bool EClassIdentificationFromStr(const char* name, EClassIdentification& id);

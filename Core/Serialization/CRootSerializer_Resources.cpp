@@ -5,7 +5,9 @@
 #include "Core/Foundation/System/CXFileIconService.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CMeshFileCheck.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialScriptCheck.h"
 #include "Core/Materials/CMaterialUtils.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Serialization/ZipUtils.h"
@@ -73,59 +75,6 @@ std::string taggedName(const std::string& name, const std::string& tag) {
     if (dot == std::string::npos)
         dot = name.size();
     return name.substr(0, dot) + "-" + tag + name.substr(dot);
-}
-
-// --- Material scripts from documents ---
-
-struct ScriptToken {
-    std::string text;
-    bool startsLine;
-};
-
-// Words, quoted strings and braces with comments removed; false for text that is not a script.
-bool tokenizeScript(const char* text, size_t length, std::vector<ScriptToken>& tokens) {
-    bool lineStart = true;
-    size_t i = 0;
-    while (i < length) {
-        const char c = text[i];
-        if (c == '\0')
-            return false;
-        if (c == '\n') {
-            lineStart = true;
-            ++i;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '/' && i + 1 < length && text[i + 1] == '/') {
-            while (i < length && text[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < length && text[i + 1] == '*') {
-            const char* end = static_cast<const char*>(memmem(text + i + 2, length - i - 2, "*/", 2));
-            if (!end)
-                return false;
-            for (const char* p = text + i; p < end; ++p)
-                if (*p == '\n')
-                    lineStart = true;
-            i = static_cast<size_t>(end - text) + 2;
-        } else if (c == '{' || c == '}') {
-            tokens.push_back({std::string(1, c), lineStart});
-            lineStart = false;
-            ++i;
-        } else if (c == '"') {
-            const char* end = static_cast<const char*>(std::memchr(text + i + 1, '"', length - i - 1));
-            if (!end)
-                return false;
-            tokens.push_back({std::string(text + i, end + 1), lineStart});
-            lineStart = false;
-            i = static_cast<size_t>(end - text) + 1;
-        } else {
-            const size_t start = i;
-            while (i < length && !std::strchr(" \t\r\n{}\"", text[i]) && text[i] != '\0')
-                ++i;
-            tokens.push_back({std::string(text + start, i - start), lineStart});
-            lineStart = false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -342,15 +291,41 @@ bool CRootSerializer::readDocumentResources(const std::string& documentPath) {
     std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
         return !endsWith(name, kLodSuffix) && !endsWith(name, kLod0ConfigSuffix);
     });
+    std::vector<std::string> refusedMeshes;
     for (const std::string& name : names) {
         const bool gzipped = endsWithIgnoringCase(name, ".mesh") || endsWithIgnoringCase(name, kLodSuffix);
         std::string renamedLocal;
+        bool ofRefused = false;
         for (const char* suffix : {kLodSuffix, kLod0ConfigSuffix}) {
             if (!endsWith(name, suffix))
                 continue;
-            const auto renamed = m_importedNames.find({RL::Meshes, name.substr(0, name.size() - std::strlen(suffix))});
+            const std::string mesh = name.substr(0, name.size() - std::strlen(suffix));
+            ofRefused = std::find(refusedMeshes.begin(), refusedMeshes.end(), mesh) != refusedMeshes.end();
+            const auto renamed = m_importedNames.find({RL::Meshes, mesh});
             if (renamed != m_importedNames.end())
                 renamedLocal = renamed->second + suffix;
+        }
+        if (ofRefused)
+            continue;
+        // A mesh goes to the engine's reader only as our own check has walked it. A refused one is
+        // left out, under a name nothing else has, so that its product shows as missing.
+        if (gzipped && isValidResourceName(name)) {
+            const std::shared_ptr<CXData> stored = readResource(documentPath, kMeshesFolder + name, RRF_Gzipped);
+            const std::shared_ptr<CXData> content = stored ? contentOf(stored) : nullptr;
+            const std::string refusal = content ? CMeshFileCheck::refusal(content->bytes(), content->length())
+                                                : std::string("it could not be read");
+            if (!refusal.empty()) {
+                CXLogMessage(0, "CRootSerializer: the mesh '%s' of the document is not used: %s", name.c_str(),
+                             refusal.c_str());
+                ok = false;
+                if (!endsWith(name, kLodSuffix)) {
+                    m_readDamage = true;
+                    refusedMeshes.push_back(name);
+                    if (RL::getResourceLocation(RL::Meshes, name, nullptr, RL::SilentMiss))
+                        m_importedNames[{RL::Meshes, name}] = taggedName(name, "refused");
+                }
+                continue;
+            }
         }
         take(RL::Meshes, kMeshesFolder, name, gzipped ? RRF_Gzipped : 0u, renamedLocal);
     }
@@ -359,15 +334,22 @@ bool CRootSerializer::readDocumentResources(const std::string& documentPath) {
         ok = false;
     for (const std::string& name : names) {
         std::shared_ptr<CXData> script = readResource(documentPath, kScriptsFolder + name, 0);
-        if (script && !isAcceptableDocumentMaterialScript(*script)) {
-            CXLogMessage(0, "CRootSerializer: the material script '%s' of the document declares more than materials "
-                            "and is not used", name.c_str());
+        if (!script) {
+            ok = false;
+            m_materialScripts[name] = script;
+            continue;
+        }
+        // The engine is handed the script as the check wrote it out, never the stored bytes.
+        std::string why;
+        std::shared_ptr<CXData> checked = CMaterialScriptCheck::rewrittenScript(*script, &why);
+        if (!checked) {
+            CXLogMessage(0, "CRootSerializer: the material script '%s' of the document is not used: %s", name.c_str(),
+                         why.c_str());
+            m_readDamage = true;
             ok = false;
             continue;
         }
-        if (!script)
-            ok = false;
-        m_materialScripts[name] = script;
+        m_materialScripts[name] = checked;
     }
     return ok;
 }
@@ -418,42 +400,7 @@ bool CRootSerializer::serializeReferencedMaterials() {
 }
 
 bool CRootSerializer::isAcceptableDocumentMaterialScript(const CXData& script) {
-    std::vector<ScriptToken> tokens;
-    if (!tokenizeScript(static_cast<const char*>(script.bytes()), script.length(), tokens))
-        return false;
-    // The block each level may open; texture units open none.
-    static const char* const kChildBlock[] = {"material", "technique", "pass", "texture_unit"};
-    std::vector<int> levels;
-    // The first word of a statement: after a line break or a brace.
-    std::string header;
-    bool atStatement = true;
-    bool materials = false;
-    for (const ScriptToken& token : tokens) {
-        if (token.startsLine)
-            atStatement = true;
-        if (token.text == "{") {
-            const size_t level = levels.size();
-            if (level >= 4 || header != kChildBlock[level])
-                return false;
-            materials = true;
-            levels.push_back(static_cast<int>(level));
-            header.clear();
-            atStatement = true;
-        } else if (token.text == "}") {
-            if (levels.empty())
-                return false;
-            levels.pop_back();
-            header.clear();
-            atStatement = true;
-        } else if (atStatement) {
-            header = token.text;
-            atStatement = false;
-            // Outside materials nothing is declared: no imports, programs or variables.
-            if (levels.empty() && header != "material")
-                return false;
-        }
-    }
-    return materials && levels.empty();
+    return CMaterialScriptCheck::rewrittenScript(script) != nullptr;
 }
 
 std::shared_ptr<CXData> CRootSerializer::readDocumentThumbnail(const std::string& documentPath) {

@@ -245,7 +245,9 @@ bool CInputHandlerView2DCreateContourProduct::moveRoofOverStoreyWalls(CProject* 
     }
     if (!above || !commands->removeProductFromSpatialStructure(roof.get(), false))
         return false;
-    commands->addProductToSpatialStructure(roof.get(), above, false);
+    // Inserted with its events: the roof left the scene with its old storey and joins the new
+    // storey's there, so that the 3D views draw it and the sides it is given.
+    commands->addProductToSpatialStructure(roof.get(), above, true);
     commands->setCurrentSpatialStructure(CObjPointer<CProduct>(above));
     return true;
 }

@@ -45,6 +45,42 @@ bool isFillingClass(EClassIdentification classId) {
     return classId == ECI_OpenFilling || classId == ECI_Door || classId == ECI_Window || classId == ECI_Stairs;
 }
 
+// Whether the outline (the elevation shape of a wall opening, else the plan shape) encloses an area.
+bool hasOutline(const CSlabOpening& opening) {
+    const std::shared_ptr<CXBezierPath> outline =
+        opening.getShape(opening.getClassId() == ECI_Opening ? ELEVATION_VIEW : PLAN_VIEW);
+    if (!outline || outline->isEmpty())
+        return false;
+    const CXRect& bounds = outline->getBounds();
+    return std::fabs(bounds.size.width) > kDegenerateExtent && std::fabs(bounds.size.height) > kDegenerateExtent;
+}
+
+// An opening stored without its outline (an object whose fillings were added without one) would
+// stand as a point: it takes the outline its fillings' models give, as when they were first added,
+// and loads once more with it.
+void takeMissingOutlineFromFillings(CSlabOpening& opening, IfcGeometricProjectionEnum view) {
+    const CSlabOpening::Fillings fillings = opening.getFillings();
+    if (fillings.empty() || hasOutline(opening))
+        return;
+    const bool inWallSpace = opening.getClassId() == ECI_Opening;
+    if (!opening.getShape(inWallSpace ? ELEVATION_VIEW : PLAN_VIEW))
+        opening.createRepresentation(inWallSpace ? ELEVATION_VIEW : PLAN_VIEW, 1.0f);
+    bool merge = false;
+    for (const auto& filling : fillings)
+        if (filling) {
+            opening.updateRepresentFromFilling(filling, merge, inWallSpace);
+            merge = true;
+        }
+    if (!hasOutline(opening))
+        return;
+    opening.setStateFlags(CProduct::SF_Representation2DBoundsInvalid);
+    opening.invalidate2DBoundBox();
+    opening.CPanel::afterLoadEvent(view);
+    for (const auto& filling : fillings)
+        if (filling)
+            filling->afterLoadEvent(view);
+}
+
 } // namespace
 
 CSlabOpening::CSlabOpening(CSpatialStructure* parent, bool newGuid) : CPanel(parent, newGuid) {
@@ -221,7 +257,9 @@ void CSlabOpening::afterLoadEvent(IfcGeometricProjectionEnum view) {
         filling->setOpeningProvider(self);
         filling->afterLoadEvent(view);
     }
+    takeMissingOutlineFromFillings(*this, view);
 }
+
 
 void CSlabOpening::afterInsertEvent(CViewResourcer* view) {
     CPanel::afterInsertEvent(view);

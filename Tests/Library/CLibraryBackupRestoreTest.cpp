@@ -16,6 +16,7 @@
 
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/FileOperationProgressCallback.h"
 #include "Core/Library/CLibraryCommands.h"
 #include "Core/Library/CLibraryDataSource.h"
@@ -27,11 +28,14 @@
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/FreshUserDefaults.h"
+#include "Tests/Support/MeshFileBytes.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace {
 
 using namespace quillotest;
+using quillotest::MeshFileSpec;
+using quillotest::meshFileBytes;
 using zelkcore::CLibrariesBackuper;
 using zelkcore::CLibraryDataSource;
 using zelkcore::CLibraryOrganizer;
@@ -92,9 +96,14 @@ protected:
     // The fixture user folder: one user object with its mesh, side file and images, a content pack
     // and a custom template.
     void makeUserFolder() {
-        writeFile(user / "Meshes" / "bk_chair.mesh", std::string("\x1f\x8b mesh bytes \0\1\2 of the chair", 29));
         // Meshes and their side files are kept gzip-compressed on disk.
-        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes("reduced chair", 13));
+        const std::string mesh = meshFileBytes();
+        const auto packed = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes(mesh.data(), mesh.size()));
+        writeFile(user / "Meshes" / "bk_chair.mesh", std::string(static_cast<const char*>(packed->bytes()), packed->length()));
+        MeshFileSpec reduced;
+        reduced.indices = {0, 1, 2};
+        const std::string reducedMesh = meshFileBytes(reduced);
+        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes(reducedMesh.data(), reducedMesh.size()));
         writeFile(user / "Meshes" / "bk_chair.mesh.lod",
                   std::string(static_cast<const char*>(lod->bytes()), lod->length()));
         writeFile(user / "Images" / "bk_chair.png", "\x89PNG chair picture");
@@ -287,6 +296,58 @@ TEST_F(LibraryBackups, craftedBackupsAreRefusedBeforeTheUserFolderIsTouched) {
     }
 }
 
+// A backup whose scripts or meshes the engine would crash on is refused whole before anything
+// changes, and its unpacked copy does not stay behind in the temporary folder.
+TEST_F(LibraryBackups, aBackupWithAScriptOrMeshTheChecksRefuseRestoresNothing) {
+    makeUserFolder();
+    const std::map<std::string, std::string> before = userFiles();
+    // Each backup carries a file of this test's own, so that the unpacked folders of other
+    // processes' restores in the shared temporary folder do not count.
+    const std::string nonce = scratch.path().filename().string();
+    const auto unpackedLeft = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(zelkcore::CXSettings::getTmpDirectory(), ignored))
+            if (entry.path().filename().string().rfind("UnzipBackup-", 0) == 0 &&
+                fs::exists(entry.path() / "Content" / "Nonce" / (nonce + ".txt"), ignored))
+                return true;
+        return false;
+    };
+    const std::string nested = "material a { l\"" + std::string(100000, '{') + std::string(100000, '}') + "\" }";
+    struct Case {
+        const char* what;
+        const char* entry;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"the fuzzer's script", "Materials/scripts/x.zelk_material", "material{l\"{t\t$\"}"},
+        {"a script nested past the stack", "Materials/scripts/deep.zelk_material", nested},
+        {"a content pack's script", "Content/Pack/Materials/scripts/y.material", "material{l\"{t\t$\"}"},
+        {"the fuzzer's mesh", "Meshes/crash.mesh",
+         readFile(fs::path(QUILLO_SOURCE_DIR) / "Tests/Data/Outside/mesh-segv.mesh")},
+    };
+    for (const bool replace : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (replace ? ", replacing" : ", merging"));
+            const fs::path zip = scratch.path() / "refused.zip";
+            fs::remove(zip);
+            writeFile(scratch.path() / "content.bin", c.content);
+            const std::string program =
+                "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                "z.writestr('LibBackupMarker.xml', '<?xml version=\"1.0\" encoding=\"UTF-8\"?>\\n<Document "
+                "serializeVersion=\"280\" generator=\"test\"/>\\n')\n"
+                "z.writestr('Content/Nonce/' + sys.argv[4] + '.txt', 'x')\n"
+                "z.writestr(sys.argv[2], open(sys.argv[3], 'rb').read())\nz.close()\n";
+            ASSERT_EQ(python(program, {zip.string(), c.entry, (scratch.path() / "content.bin").string(), nonce},
+                             scratch.path()),
+                      "");
+            EXPECT_FALSE(CLibrariesBackuper::restoreLibraries(zip.string(), replace, nullptr));
+            EXPECT_EQ(userFiles(), before);
+            expectNoRecoveryFolders(c.what);
+            EXPECT_TRUE(library->isObjectExist(chair));
+            EXPECT_FALSE(unpackedLeft());
+        }
+}
+
 TEST_F(LibraryBackups, aRestoreFailingAtAnyStepLeavesTheUserFolderByteIdentical) {
     makeUserFolder();
     const fs::path zip = scratch.path() / "backup.zip";
@@ -351,7 +412,10 @@ TEST_F(LibraryBackups, aUserLibraryEmptiedAndRestoredByReplacingIsByteIdentical)
     const std::string contentLod = contentMeshes.empty() ? std::string() : contentMeshes.front() + ".lod";
     if (!contentLod.empty()) {
         // Kept gzip-compressed on disk, as every mesh file is.
-        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes("the user's reduction", 20));
+        MeshFileSpec reduced;
+        reduced.indices = {0, 2, 3};
+        const std::string reduction = meshFileBytes(reduced);
+        const auto lod = zelkcore::ZipUtils::gzipData(CXData::dataWithBytes(reduction.data(), reduction.size()));
         writeFile(user / "Meshes" / contentLod, std::string(static_cast<const char*>(lod->bytes()), lod->length()));
     }
     const std::map<std::string, std::string> before = libraryFiles(user);

@@ -1,10 +1,12 @@
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/LodMeshLoader.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Foundation/System/ScopedMainLoop.h"
 #include "Tests/Library/LibraryMeshFiles.h"
 #include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/MeshFileBytes.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <MeshLodGenerator/OgreLodConfig.h>
@@ -208,6 +210,33 @@ TEST_F(LodMeshes, NamesReachingOutsideTheMeshesFoldersAreRefused) {
     }
     fs::remove(outside.string() + ".lod");
     fs::remove(outside.string() + ".lod0config");
+}
+
+// A mesh the engine's reader would crash or assert on never reaches it: loading it fails, and the
+// product shows the missing-object look. A plain one loads, plain or compressed.
+TEST_F(LodMeshes, MeshesTheCheckRefusesNeverReachTheEnginesReader) {
+    const auto fixture = [](const char* name) {
+        return fileText(std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/" + name);
+    };
+    for (const std::string& bytes : {fixture("mesh-assert-bounds.mesh"), fixture("mesh-segv.mesh")}) {
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(userMeshPath("probe.mesh"), std::ios::binary) << bytes;
+        EXPECT_FALSE(CRepresentItem3D::loadMesh("probe.mesh", 0));
+        CXOgreLockGuard lock;
+        if (Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName("probe.mesh", CGlobals::getContentGroupName()))
+            Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+    const std::string plain = quillotest::meshFileBytes();
+    const auto packed = ZipUtils::gzipData(CXData::dataWithBytes(plain.data(), plain.size()));
+    for (const std::string& bytes : {plain, std::string(static_cast<const char*>(packed->bytes()), packed->length())}) {
+        std::ofstream(userMeshPath("probe.mesh"), std::ios::binary) << bytes;
+        const Ogre::MeshPtr mesh = CRepresentItem3D::loadMesh("probe.mesh", 0);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->getNumSubMeshes(), 1u);
+        CXOgreLockGuard lock;
+        Ogre::MeshManager::getSingleton().remove(mesh);
+    }
+    fs::remove(userMeshPath("probe.mesh"));
 }
 
 TEST_F(LodMeshes, ATemporaryReductionIsMadeInTheBackgroundAndHandedOverOnTheMainQueue) {

@@ -134,6 +134,18 @@ TEST(CAutoCadHatchPatternParser, readsWholeFilesOrRefusesThem) {
             line += i % 2 ? ",-0.1" : ",0.1";
         return line;
     }();
+    const auto dashes = [](size_t count) {
+        std::string line = "0, 0,0, 0,0.25";
+        for (size_t i = 0; i < count; ++i)
+            line += i % 2 ? ",-0.1" : ",0.1";
+        return line + "\n";
+    };
+    const auto families = [](size_t count) {
+        std::string text = "*A\n";
+        for (size_t i = 0; i < count; ++i)
+            text += "45, 0,0, 0,0.125\n";
+        return text;
+    };
     const FileCase cases[] = {
         {"two patterns, CRLF", "*A\r\n0,0,0,0,1\r\n\r\n*B, b\r\n90,0,0,0,1,0.5,-0.5\r\n", true, {"A", "B"}},
         {"an empty pattern is skipped", "*EMPTY\n*A\n0,0,0,0,1\n", true, {"A"}},
@@ -143,7 +155,11 @@ TEST(CAutoCadHatchPatternParser, readsWholeFilesOrRefusesThem) {
         {"a non-finite scale", "*A, scale: inf\n0,0,0,0,1\n", false, {}},
         {"NUL bytes", std::string("*A\n0,0,0,0,1\n\0\0\0\n", 17), false, {}},
         {"a 1 MB line", "*A\n0,0,0,0,1\n" + std::string(1 << 20, '7') + "\n", false, {}},
-        {"100,000 dashes", "*A\n" + hugeDashes + "\n", true, {"A"}},
+        {"100,000 dashes", "*A\n" + hugeDashes + "\n", false, {}},
+        {"as many dashes as a family may have", "*A\n" + dashes(Parser::kMaxDashesPerLine), true, {"A"}},
+        {"one dash more", "*A\n" + dashes(Parser::kMaxDashesPerLine + 1), false, {}},
+        {"as many families as a pattern may have", families(Parser::kMaxLinesPerPattern), true, {"A"}},
+        {"one family more", families(Parser::kMaxLinesPerPattern + 1), false, {}},
     };
     quillotest::TemporaryFolder folder;
     for (const FileCase& c : cases) {

@@ -7,6 +7,7 @@
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/MeshFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -106,16 +107,18 @@ TEST_F(DocumentResources, writingEmbedsWhatIsFoundAndReportsWhatIsNot) {
 }
 
 TEST_F(DocumentResources, readingCopiesWhatIsMissingAndImportsSameNamedOtherFilesUnderNewNames) {
+    const std::string kMesh = quillotest::meshFileBytes();
     const std::string mine = m_globals.put(kUser, "Materials/textures/wood.jpg", "my wood");
     m_globals.put(kUser, "Images/same.png", "same");
     const std::string path = documentPath("other.qllo");
-    for (const auto& [name, text] : {std::pair{"project.xml", "<Document serializeVersion=\"280\"/>"},
-                                     std::pair{"Materials/textures/wood.jpg", "their wood"},
-                                     std::pair{"Images/same.png", "same"},
-                                     std::pair{"Images/new.png", "new"},
-                                     std::pair{"Meshes/m.mesh", "a mesh"}}) {
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"project.xml", "<Document serializeVersion=\"280\"/>"},
+             {"Materials/textures/wood.jpg", "their wood"},
+             {"Images/same.png", "same"},
+             {"Images/new.png", "new"},
+             {"Meshes/m.mesh", kMesh}}) {
         fs::create_directories((fs::path(path) / name).parent_path());
-        std::ofstream(fs::path(path) / name) << text;
+        std::ofstream(fs::path(path) / name, std::ios::binary) << text;
     }
     CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
     ASSERT_TRUE(reader);
@@ -169,7 +172,7 @@ TEST_F(DocumentResources, theShippedPlanSymbolsLoadAndAreNoOmission) {
 // copy is compressed or not: it is not imported again under another name.
 TEST_F(DocumentResources, theUsersOwnMeshIsFoundWhateverCompressionEitherSideUses) {
     using RL = CResourceLocator;
-    const std::string mesh = "the bytes of a mesh, the bytes of a mesh, the bytes of a mesh";
+    const std::string mesh = quillotest::meshFileBytes();
     const std::shared_ptr<CXData> packed = ZipUtils::gzipData(dataOf(mesh));
     ASSERT_TRUE(packed);
     ASSERT_EQ(textOf(ZipUtils::gunzipData(packed)), mesh);
@@ -296,6 +299,10 @@ TEST_F(DocumentResources, onlyPlainMaterialScriptsAreTakenFromDocuments) {
         "",
         "material A { /* never closed",
         std::string("material A { }\0vertex_program", 30),
+        // A quote inside a word stays in the word for the engine: an object never closed and a
+        // variable nothing sets, on which its compiler crashed.
+        "material{l\"{t\t$\"}",
+        "material a { l\"" + std::string(2000, '{') + std::string(2000, '}') + "\" }",
     };
     for (const std::string& script : accepted)
         EXPECT_TRUE(CRootSerializer::isAcceptableDocumentMaterialScript(*dataOf(script))) << script;
@@ -312,6 +319,79 @@ TEST_F(DocumentResources, onlyPlainMaterialScriptsAreTakenFromDocuments) {
     EXPECT_FALSE(reader->readDocumentResources(path));
     EXPECT_EQ(reader->getMaterialScripts().size(), 1u);
     EXPECT_EQ(reader->getMaterialScripts().count("good.zelk_material"), 1u);
+    EXPECT_TRUE(reader->hasReadDamage()) << "a material left out is content lost";
+}
+
+// The script the fuzzer found, in a document of either form: left out, the document damaged, and
+// what the engine is handed is the script as the check wrote it out.
+TEST_F(DocumentResources, aMaterialScriptThatCrashedTheCompilerIsLeftOutAndTheDocumentDamaged) {
+    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/material-variable-crash.material",
+                     std::ios::binary);
+    const std::string crash(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(crash.size(), 17u);
+    const std::string good = "material A { technique { pass { diffuse 1 0 0 } } }";
+    for (const bool zipped : {false, true}) {
+        SCOPED_TRACE(zipped ? "zipped" : "package");
+        const std::string path = documentPath(zipped ? "crash.qlzd" : "crash.qllo");
+        if (zipped) {
+            CZipFileSaver saver;
+            saver.open(path);
+            saver.addData(dataOf("<Document serializeVersion=\"280\"/>"), "project.xml");
+            saver.addData(dataOf(crash), "Materials/scripts/x.material");
+            saver.addData(dataOf(good), "Materials/scripts/y.material");
+            saver.close();
+        } else {
+            fs::create_directories(fs::path(path) / "Materials/scripts");
+            std::ofstream(fs::path(path) / "project.xml") << "<Document serializeVersion=\"280\"/>";
+            std::ofstream(fs::path(path) / "Materials/scripts/x.material", std::ios::binary) << crash;
+            std::ofstream(fs::path(path) / "Materials/scripts/y.material") << good;
+        }
+        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(reader->readDocumentResources(path));
+        EXPECT_TRUE(reader->hasReadDamage());
+        ASSERT_EQ(reader->getMaterialScripts().size(), 1u);
+        EXPECT_EQ(textOf(reader->getMaterialScripts().at("y.material")),
+                  "material A\n{\n\ttechnique\n\t{\n\t\tpass\n\t\t{\n\t\t\tdiffuse 1 0 0\n\t\t}\n\t}\n}\n");
+    }
+}
+
+// Meshes the engine's reader would crash or assert on are left out of the copy; the document is
+// damaged, and a library mesh of the same name does not stand in for the one refused, so that
+// the product shows as missing.
+TEST_F(DocumentResources, meshesTheCheckRefusesAreLeftOutAndTheDocumentDamaged) {
+    using RL = CResourceLocator;
+    const auto fixture = [](const char* name) {
+        return fileText(std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/" + name);
+    };
+    m_globals.put(kBundle, "Meshes/shipped.mesh", quillotest::meshFileBytes());
+    const std::string path = documentPath("meshes.qllo");
+    const std::string packedSegv = textOf(ZipUtils::gzipData(dataOf(fixture("mesh-segv.mesh"))));
+    for (const auto& [name, text] :
+         {std::pair{std::string("project.xml"), std::string("<Document serializeVersion=\"280\"/>")},
+          std::pair{std::string("Meshes/bounds.mesh"), fixture("mesh-assert-bounds.mesh")},
+          std::pair{std::string("Meshes/shipped.mesh"), packedSegv},
+          std::pair{std::string("Meshes/shipped.mesh.lod"), packedSegv},
+          std::pair{std::string("Meshes/good.mesh"), quillotest::meshFileBytes()}}) {
+        fs::create_directories((fs::path(path) / name).parent_path());
+        std::ofstream(fs::path(path) / name, std::ios::binary) << text;
+    }
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->readDocumentResources(path));
+    EXPECT_TRUE(reader->hasReadDamage());
+    for (const char* name : {"bounds.mesh", "shipped.mesh.lod"})
+        EXPECT_FALSE(RL::getResourceLocation(RL::Meshes, reader->getImportedResourceName(RL::Meshes, name), nullptr,
+                                             RL::SilentMiss))
+            << name;
+    const std::string shipped = reader->getImportedResourceName(RL::Meshes, "shipped.mesh");
+    EXPECT_NE(shipped, "shipped.mesh");
+    EXPECT_FALSE(RL::getResourceLocation(RL::Meshes, shipped, nullptr, RL::SilentMiss)) << shipped;
+    std::shared_ptr<CXData> copied = CXData::dataWithContentsOfFile(RL::constructTempUserPath(RL::Meshes, "good.mesh").c_str());
+    ASSERT_TRUE(copied) << "a mesh the check accepts is taken";
+    if (ZipUtils::hasGzipHeader(copied))
+        copied = ZipUtils::gunzipData(copied);
+    EXPECT_EQ(textOf(copied), quillotest::meshFileBytes());
 }
 
 } // namespace

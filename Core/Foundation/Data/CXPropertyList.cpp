@@ -86,6 +86,33 @@ struct XmlScan {
     }
 };
 
+// Whether every date text names a year from 1 to 9999, in at most four digits (the library
+// writes early years unpadded). It reads the year of a longer or signed text as another year
+// (10000 becomes 999), and the tree shows no trace of that, so the text itself is judged.
+bool areXmlDatesWithinYears(const char* bytes, size_t length) {
+    static const char kOpen[] = "<date>";
+    const char* end = bytes + length;
+    const char* at = bytes;
+    while (true) {
+        const void* found = memmem(at, static_cast<size_t>(end - at), kOpen, sizeof kOpen - 1);
+        if (!found)
+            return true;
+        at = static_cast<const char*>(found) + sizeof kOpen - 1;
+        while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
+            ++at;
+        int digits = 0;
+        int year = 0;
+        while (at + digits < end && at[digits] >= '0' && at[digits] <= '9' && digits < 5) {
+            year = year * 10 + (at[digits] - '0');
+            ++digits;
+        }
+        if (at < end && *at == '<')
+            continue; // an empty date
+        if (digits == 0 || digits > 4 || year == 0 || at + digits >= end || at[digits] != '-')
+            return false;
+    }
+}
+
 bool isXmlNestingWithinBound(const char* bytes, size_t length) {
     XmlScan scan{bytes, bytes + length};
     int depth = 0;
@@ -432,6 +459,10 @@ void* CXPropertyList::parse(const void* bytes, size_t length, std::string* reaso
         }
         if (!isXmlNestingWithinBound(static_cast<const char*>(bytes), length)) {
             setReason(reason, "the property list is nested too deep");
+            return nullptr;
+        }
+        if (!areXmlDatesWithinYears(static_cast<const char*>(bytes), length)) {
+            setReason(reason, "a date of the property list lies outside the years 1 to 9999");
             return nullptr;
         }
     }

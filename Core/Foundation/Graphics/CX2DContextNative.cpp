@@ -430,22 +430,18 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
         !std::isfinite(angle))
         return;
 
-    // The dash lengths scaled into pattern space give the period; the style receives them in
-    // multiples of the line width, which it multiplies back.
-    const CXStrokeStyle* style = nullptr;
-    double period = 0;
-    if (dashes && dashCount > 0) {
-        const double perWidth = static_cast<double>(unitsPerPoint) * lineWidth;
-        m_scaledDashes.clear();
-        for (unsigned i = 0; i < dashCount; ++i) {
-            const double length = dashes[i] * s;
-            period += length;
-            m_scaledDashes.push_back(static_cast<float>(length / perWidth));
-        }
-        m_hatchStyle.setLineDash(m_scaledDashes.data(), dashCount, static_cast<float>(-(dashOffset * s) / perWidth));
-        style = &m_hatchStyle;
+    // The dash lengths in pattern space, their period and the part of it that is drawn.
+    double period = 0, drawn = 0;
+    bool dashed = dashes && dashCount > 0;
+    for (unsigned i = 0; dashed && i < dashCount; ++i) {
+        const double length = dashes[i] * s;
+        period += length;
+        if (i % 2 == 0)
+            drawn += length;
     }
-    const bool periodic = std::isfinite(period) && period > 0;
+    const bool periodic = dashed && std::isfinite(period) && period > 0;
+    dashed = periodic;
+    const double drawnShare = periodic ? std::clamp(drawn / period, 0.0, 1.0) : 1.0;
 
     saveGraphicsStateAndClip(&clipRect, path);
 
@@ -454,8 +450,22 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
     const Matrix rotation{cs, sn, -sn, cs, 0, 0};
     const Matrix origin{1, 0, 0, 1, ox, oy};
     applyUserTransform(product(product(rotation, origin), fromTransform(toOutput)));
+    if (m_state.degenerate) {
+        // Under a collapsed transform nothing of the fill can show.
+        restoreGraphicsState();
+        return;
+    }
 
-    // The clip rectangle in line space, where the lines run along x at multiples of the spacing.
+    // How large one unit of line space is on the device: along the lines, and across them.
+    double ax = 1, ay = 0, bx = 0, by = 1;
+    cairo_user_to_device_distance(m_context, &ax, &ay);
+    cairo_user_to_device_distance(m_context, &bx, &by);
+    const double along = std::hypot(ax, ay);
+    const double across = along > 0 ? std::fabs(ax * by - ay * bx) / along : 0;
+    const double spacingPixels = std::fabs(lineSpacing) * across;
+
+    // The clip rectangle in line space, where the lines run along x at multiples of the spacing,
+    // cut to what the device shows: lines off the output cost nothing.
     const Matrix toLines = product(product(fromTransform(toPatternSpace), Matrix{1, 0, 0, 1, -ox, -oy}),
                                    Matrix{cs, -sn, sn, cs, 0, 0});
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
@@ -467,26 +477,94 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
+    double clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0;
+    cairo_clip_extents(m_context, &clipX1, &clipY1, &clipX2, &clipY2);
+    if (std::isfinite(clipX1) && std::isfinite(clipY1) && std::isfinite(clipX2) && std::isfinite(clipY2)) {
+        minX = std::max(minX, clipX1), maxX = std::min(maxX, clipX2);
+        minY = std::max(minY, clipY1), maxY = std::min(maxY, clipY2);
+    }
+    if (!(minX <= maxX) || !(minY <= maxY) || !std::isfinite(along) || !(along > 0) || !std::isfinite(across)) {
+        restoreGraphicsState();
+        return;
+    }
+    if (!(spacingPixels >= kMinHatchSpacingPixels)) {
+        // Lines closer than a pixel merge on the device: the family is a tone, as dark as the
+        // share of each line that is drawn. One too faint for a pixel to show is not painted.
+        const double alpha = colour.getAlpha() * drawnShare;
+        if (alpha * 255 >= 0.5) {
+            setSourceColour(CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(), static_cast<float>(alpha)));
+            cairo_paint(m_context);
+        }
+        restoreGraphicsState();
+        return;
+    }
+
     const double first = std::floor(minY / lineSpacing), last = std::ceil(maxY / lineSpacing);
     const double low = std::min(first, last), high = std::max(first, last);
-    if (std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(low) && std::isfinite(high)) {
-        // A tiny spacing from a pattern file would ask for millions of lines that no output can
-        // tell apart; past the cap every n-th line is kept.
-        const double wanted = high - low + 1;
-        const double step = wanted > kMaxHatchLinesPerFill ? std::ceil(wanted / kMaxHatchLinesPerFill) : 1.0;
-        const unsigned lines = static_cast<unsigned>(std::floor((high - low) / step)) + 1;
-        m_hatchSegments.clear();
-        m_hatchSegments.reserve(2 * static_cast<size_t>(lines) + 2);
-        for (unsigned k = 0; k < lines; ++k) {
-            const double i = low + k * step;
-            const double y = i * lineSpacing;
-            const double start = periodic ? std::floor((minX - i * shift) / period) * period + i * shift : minX;
-            m_hatchSegments.emplace_back(static_cast<float>(start), static_cast<float>(y));
-            m_hatchSegments.emplace_back(static_cast<float>(maxX), static_cast<float>(y));
-        }
-        drawLineSegmentsPt(m_hatchSegments.data(), static_cast<unsigned>(m_hatchSegments.size()), colour, lineWidth,
-                           style);
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(low) || !std::isfinite(high)) {
+        restoreGraphicsState();
+        return;
     }
+    // A tiny spacing from a pattern file would ask for millions of lines that no output can
+    // tell apart; past the cap every n-th line is kept.
+    const double wanted = high - low + 1;
+    const double step = wanted > kMaxHatchLinesPerFill ? std::ceil(wanted / kMaxHatchLinesPerFill) : 1.0;
+    const unsigned lines = static_cast<unsigned>(std::floor((high - low) / step)) + 1;
+
+    // Dashes shorter than a pixel are not told apart either: a period under two pixels draws a
+    // solid line as dark as its drawn share, a longer one a dotted line of one dash and one gap
+    // per period. What is left strokes at most about one dash per pixel the fill covers.
+    CXColor lineColour = colour;
+    const CXStrokeStyle* style = nullptr;
+    if (dashed) {
+        const double periodPixels = period * along;
+        const double perWidth = static_cast<double>(unitsPerPoint) * lineWidth;
+        const double dashesDrawn = (maxX - minX) / period * dashCount * lines;
+        const double pixelsCovered = (maxX - minX) * along * (maxY - minY) * across;
+        m_scaledDashes.clear();
+        if (periodPixels < kMinHatchDotPeriodPixels || !(dashesDrawn * kHatchPixelsPerDash <= pixelsCovered) ||
+            !(m_hatchDashesDrawn + dashesDrawn <= kMaxHatchDashesPerContext)) {
+            if (drawnShare < kMaxHatchToneShare) {
+                // Sparse dots too many to stroke show as a faint tone: painting it costs a
+                // fraction of stroking its lines. One too faint for a pixel to show is left out.
+                const double alpha = colour.getAlpha() * drawnShare * std::min(1.0, 1.0 / spacingPixels);
+                if (alpha * 255 >= 0.5) {
+                    setSourceColour(CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(),
+                                            static_cast<float>(alpha)));
+                    cairo_paint(m_context);
+                }
+                restoreGraphicsState();
+                return;
+            }
+            lineColour = CXColor(colour.getRed(), colour.getGreen(), colour.getBlue(),
+                                 static_cast<float>(colour.getAlpha() * drawnShare));
+        } else if (periodPixels < dashCount * kMinHatchDashPixels) {
+            m_scaledDashes.push_back(static_cast<float>(drawn / perWidth));
+            m_scaledDashes.push_back(static_cast<float>((period - drawn) / perWidth));
+            m_hatchDashesDrawn += dashesDrawn * 2 / dashCount;
+        } else {
+            for (unsigned i = 0; i < dashCount; ++i)
+                m_scaledDashes.push_back(static_cast<float>(dashes[i] * s / perWidth));
+            m_hatchDashesDrawn += dashesDrawn;
+        }
+        if (!m_scaledDashes.empty()) {
+            m_hatchStyle.setLineDash(m_scaledDashes.data(), unsigned(m_scaledDashes.size()),
+                                     static_cast<float>(-(dashOffset * s) / perWidth));
+            style = &m_hatchStyle;
+        }
+    }
+    const bool phased = style != nullptr;
+    m_hatchSegments.clear();
+    m_hatchSegments.reserve(2 * static_cast<size_t>(lines) + 2);
+    for (unsigned k = 0; k < lines; ++k) {
+        const double i = low + k * step;
+        const double y = i * lineSpacing;
+        const double start = phased ? std::floor((minX - i * shift) / period) * period + i * shift : minX;
+        m_hatchSegments.emplace_back(static_cast<float>(start), static_cast<float>(y));
+        m_hatchSegments.emplace_back(static_cast<float>(maxX), static_cast<float>(y));
+    }
+    drawLineSegmentsPt(m_hatchSegments.data(), static_cast<unsigned>(m_hatchSegments.size()), lineColour, lineWidth,
+                       style);
     restoreGraphicsState();
 }
 

@@ -80,7 +80,9 @@ public:
                             float width, const CXStrokeStyle* style = nullptr) override;
     void fillShape(const CXFastBezierPath& path, const CXColor& colour) override;
     void fillShapeWithImage(const CXFastBezierPath& path, const CXImage& image, float alpha) override;
-    // At most kMaxHatchLinesPerFill lines are drawn: a denser family keeps every n-th line.
+    // At most kMaxHatchLinesPerFill lines are drawn: a denser family keeps every n-th line. The
+    // work is bounded by the pixels the fill covers: lines closer than a pixel become a tone,
+    // dashes shorter than a pixel a solid or dotted line.
     void fillShapeWithPattern(const CXFastBezierPath* path, const CXRect& clipRect,
                               const CXAffineTransformStruct& toPatternSpace, const CXAffineTransformStruct& toOutput,
                               const CXColor& colour, float lineWidth, float unitsPerPoint, float scale, float angle,
@@ -112,6 +114,21 @@ public:
                                              unsigned& outBytesPerRow);
 
     static constexpr unsigned kMaxHatchLinesPerFill = 16384;
+    // A family whose lines fall closer than this on the device fills as a tone.
+    static constexpr double kMinHatchSpacingPixels = 1.0;
+    // A dash pattern whose period is shorter than this on the device draws a solid line; one
+    // whose dashes are shorter than this on average, a dotted line of one dash and one gap.
+    static constexpr double kMinHatchDotPeriodPixels = 4.0;
+    static constexpr double kMinHatchDashPixels = 2.0;
+    // Stroking a dash costs far more than filling its pixels: past one dash per this many pixels
+    // a fill covers, or past this many dashes in all the fills of one context, the lines are
+    // drawn solid, as dark as their drawn share. A drawing stays bounded whatever patterns its
+    // walls name, at any zoom.
+    static constexpr double kHatchPixelsPerDash = 16.0;
+    static constexpr double kMaxHatchDashesPerContext = 1u << 18;
+    // Dashed lines drawn for less than this share of their length that cannot be stroked dash
+    // by dash fill as a tone instead of faint solid lines.
+    static constexpr double kMaxHatchToneShare = 0.25;
 
     // A cairo matrix in this header's own terms, so that it does not need cairo's.
     struct Matrix {
@@ -159,6 +176,8 @@ private:
     std::vector<float> m_scaledDashes;
     std::vector<CXPoint> m_hatchSegments;
     CXStrokeStyle m_hatchStyle;
+    // The dashes the hatch fills of this context have stroked so far.
+    double m_hatchDashesDrawn = 0;
     cairo_t* m_context = nullptr;
     cairo_surface_t* m_surface = nullptr;
     std::shared_ptr<CXPixelBuffer> m_bitmap;

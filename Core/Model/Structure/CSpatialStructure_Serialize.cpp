@@ -154,7 +154,12 @@ void CSpatialStructure::serialize(CObjPointer<CSpatialStructure> owner, CRootSer
     CRootSerializerContext* context = serializer.getContext().get();
     if (context && !context->enterStructure()) {
         context->leaveStructure();
-        CXLogMessage(0, "CSpatialStructure: products nested too deep are not read");
+        // What is left unread is lost: the document must not be saved over as if read whole.
+        if (serializer.beginGroup(key, 0)) {
+            serializer.endGroup(key);
+            CXLogMessage(0, "CSpatialStructure: products nested too deep are not read");
+            serializer.markReadDamage();
+        }
         return;
     }
     struct Leave {

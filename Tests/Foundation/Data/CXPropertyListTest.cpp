@@ -254,7 +254,10 @@ TEST(CXPropertyList, xmlDatesOutsideTheYearsOneTo9999AreRefusedWhenRead) {
                            "<key>when</key>\n<date>") +
                date + "</date>\n</dict>\n</plist>\n";
     };
-    for (const char* date : {"0000-01-01T00:00:00Z", "0000-12-31T23:59:59Z", "9999-12-31T23:59:60Z"}) {
+    // A year of more than four digits, or with a sign, was read as another year: 10000 as 999.
+    for (const char* date : {"0000-01-01T00:00:00Z", "0000-12-31T23:59:59Z", "9999-12-31T23:59:60Z",
+                             "10000-01-01T00:00:00Z", "99999-12-31T23:59:59Z", "-0001-01-01T00:00:00Z",
+                             "+2020-01-01T00:00:00Z"}) {
         const std::string xml = xmlWithDate(date);
         EXPECT_EQ(CXPropertyList::parse(xml.data(), xml.size()), nullptr) << date;
         EXPECT_EQ(CXDictionary::dictionaryWithData(CXData::dataWithBytes(xml.data(), xml.size())), nullptr) << date;

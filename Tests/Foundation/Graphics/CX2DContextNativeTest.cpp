@@ -5,6 +5,8 @@
 #include "Core/Foundation/Graphics/CXPixelBuffer.h"
 #include "Core/Foundation/Graphics/CXStrokeStyle.h"
 #include "Core/Foundation/Text/CXText.h"
+#include "Core/Materials/AutoCadHatchPattern.h"
+#include "Core/Materials/CAutoCadHatchPatternParser.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <cairo-pdf.h>
@@ -13,6 +15,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,9 +60,11 @@ public:
     void drawLineSegmentsPt(const CXPoint* points, unsigned count, const CXColor& colour, float width,
                             const CXStrokeStyle* style) override {
         segments.assign(points, points + count);
+        dashes = style ? style->getLineDash() : std::vector<float>();
         CX2DContextNative::drawLineSegmentsPt(points, count, colour, width, style);
     }
     std::vector<CXPoint> segments;
+    std::vector<float> dashes;
 };
 
 TEST(CX2DContextNative, bitmapIsValidOnlyWithinItsSizeLimits) {
@@ -239,18 +245,66 @@ TEST(CX2DContextNative, hatchWithoutSpacingOrScaleDrawsNothing) {
     }
 }
 
-TEST(CX2DContextNative, denseHatchesAreCappedAndStillCoverTheShape) {
+TEST(CX2DContextNative, hatchesDenserThanAPixelAreATone) {
     const auto shape = rectPath(CXRect(8, 8, 48, 48));
     const CXAffineTransformStruct& I = CXAffineTransformStruct::IDENTITY;
-    SegmentCountingContext context;
-    // 48 units at a spacing of a millionth would be 48 million lines.
-    context.fillShapeWithPattern(shape.get(), shape->getBounds(), I, I, red, 1, 1, 1e-3f, 0, 0, 0, 0, 1e-3f, 0,
-                                 nullptr, 0);
-    EXPECT_LE(context.segments.size() / 2, CX2DContextNative::kMaxHatchLinesPerFill + 1);
-    EXPECT_GT(context.segments.size() / 2, CX2DContextNative::kMaxHatchLinesPerFill / 2);
-    const Snapshot s = snapshot(context);
-    EXPECT_EQ(s.at(30, 30), kRed);
-    EXPECT_EQ(s.at(4, 30), kClear);
+    // 48 units at a spacing of a millionth would be 48 million lines; at 0.9 units still more
+    // lines than pixels. Solid lines merge into the colour, dashed ones into the drawn share.
+    const float half[] = {1e-4f, 1e-4f};
+    struct Case {
+        float spacing;
+        const float* dashes;
+        unsigned dashCount;
+        int alpha;
+    };
+    for (const Case& c : {Case{1e-6f, nullptr, 0, 255}, Case{0.9f, nullptr, 0, 255}, Case{1e-3f, half, 2, 128}}) {
+        SCOPED_TRACE(c.spacing);
+        SegmentCountingContext context;
+        context.fillShapeWithPattern(shape.get(), shape->getBounds(), I, I, red, 1, 1, 1, 30, 0, 0, 0, c.spacing, 0,
+                                     c.dashes, c.dashCount);
+        EXPECT_TRUE(context.segments.empty()) << "no line is stroked";
+        const Snapshot s = snapshot(context);
+        for (int x : {9, 30, 54})
+            EXPECT_NEAR(s.alpha(x, 30), c.alpha, 1) << x;
+        EXPECT_EQ(s.at(4, 30), kClear);
+    }
+}
+
+// The fuzzer's pattern: dots 0.002 apart on lines 0.002 apart, which took 2 s and 956 MB for one
+// fill of 1024 x 1024 pixels. Drawn at any scale it strokes at most a line per pixel row, with
+// dashes no shorter than pixels.
+TEST(CX2DContextNative, subPixelDashesBecomeSolidOrDottedLines) {
+    std::vector<std::shared_ptr<AutoCadHatchPattern>> patterns;
+    ASSERT_TRUE(CAutoCadHatchPatternParser::parseAutoCadPatFile(
+        std::string(QUILLO_SOURCE_DIR) + "/Tests/Data/Outside/zero-dashes.pat", patterns));
+    ASSERT_EQ(patterns.size(), 1u);
+    const AutoCadHatchPattern::Line& line = patterns.front()->getLines().front();
+    const auto shape = rectPath(CXRect(0, 0, 64, 64));
+    const CXAffineTransformStruct& I = CXAffineTransformStruct::IDENTITY;
+    for (const float scale : {1.f, 100.f, 1000.f, 4000.f}) {
+        SCOPED_TRACE(scale);
+        SegmentCountingContext context;
+        context.fillShapeWithPattern(shape.get(), shape->getBounds(), I, I, red, 1, 1, scale, line.m_angle,
+                                     line.m_originX, line.m_originY, line.m_deltaX, line.m_deltaY, line.m_dashOffset,
+                                     line.m_dashes.data(), unsigned(line.m_dashes.size()));
+        EXPECT_LE(context.segments.size() / 2, 66u);
+        // Each dash and gap at least a pixel (the style's lengths are in line widths of 1), or
+        // together at least a dotted line's period.
+        if (context.dashes.size() > 2) {
+            for (float length : context.dashes)
+                EXPECT_GE(length, 1.f);
+        } else if (context.dashes.size() == 2) {
+            EXPECT_GE(context.dashes[0] + context.dashes[1], 2.f);
+        }
+    }
+    // Zoomed in far, the lines are those the bitmap shows, not those of the whole shape.
+    SegmentCountingContext zoomed;
+    const auto wide = rectPath(CXRect(-1e6f, -1e6f, 2e6f, 2e6f));
+    zoomed.fillShapeWithPattern(wide.get(), wide->getBounds(), I, I, red, 1, 1, 1, 0, 0, 0, 0, 2, 0, nullptr, 0);
+    EXPECT_LE(zoomed.segments.size() / 2, 34u);
+    ASSERT_FALSE(zoomed.segments.empty());
+    EXPECT_GE(zoomed.segments.front().x, -1.f);
+    EXPECT_LE(zoomed.segments.back().x, 65.f);
 }
 
 TEST(CX2DContextNative, copiesOfTheBitmapAreClippedToIt) {

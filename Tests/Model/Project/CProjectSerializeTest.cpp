@@ -8,8 +8,10 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Serialization/CRootSerializerContext.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Core/View3D/CUserCamera.h"
@@ -175,6 +177,28 @@ TEST_F(ProjectDocument, aListCountThatIsNoCountMarksTheProjectDamaged) {
     whole.loadDocument(*reader);
     EXPECT_FALSE(whole.isCorrupted());
     EXPECT_EQ(whole.getCurrentBuildingStorey()->getAuxiliaryProducts().size(), 2u);
+}
+
+// Groups nested deeper than a reader follows are left out; the project must then not be saved over
+// its file as if it had been read whole. Groups within the limit are read and leave it whole.
+TEST_F(ProjectDocument, groupsNestedPastTheReadingLimitMarkTheProjectDamaged) {
+    for (const unsigned depth : {3u, CRootSerializerContext::kMaxStructureDepth + 5}) {
+        SCOPED_TRACE(depth);
+        auto original = std::make_unique<CProject>(nullptr);
+        CSpatialStructure* parent = original->getCurrentBuildingStorey();
+        for (unsigned level = 0; level < depth; ++level) {
+            auto* group = new CGroup(parent, true);
+            parent->addProduct(group);
+            parent = group;
+        }
+        parent->addProduct(new CText(parent, true));
+        CObjPointer<CRootSerializer> reader =
+            CZippedXmlSerializer::createDocumentReader(dataOf(xmlOf(*original)), CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        CProject project(nullptr);
+        project.loadDocument(*reader);
+        EXPECT_EQ(project.isCorrupted(), depth > CRootSerializerContext::kMaxStructureDepth);
+    }
 }
 
 TEST_F(ProjectDocument, queuedElevationsGoOnlyWhenTheirHostIsNotInTheDocument) {

@@ -268,8 +268,7 @@ void printLibraryCells(IMainWindow* window) {
 }
 
 // The 2D tab's segment and, with that tab shown for the moment of printing, its hatch box, colour
-// well and pattern pop-up and the bold segment of its text effects; then the Object tab's segment, and the
-// plan's origin with the pixels a metre takes along x and along y.
+// well and pattern pop-up and the bold segment of its text effects; then the Object tab's segment.
 void printGeneralTab(IMainWindow* window) {
     IInspectorController* inspector = window->getEmbeddedInspector();
     if (!inspector || !inspector->tabSwitcher()->isVisible())
@@ -289,6 +288,10 @@ void printGeneralTab(IMainWindow* window) {
     }
     inspector->selectTabByIndex(shown);
     QCoreApplication::processEvents();
+}
+
+// The plan's origin with the pixels a metre takes along x and along y, whatever panels are shown.
+void printPlanUnit(IMainWindow* window) {
     if (I2DView* plan = window->get2DView(); plan && plan->isVisible()) {
         const QPoint origin = plan->mapTo(window, plan->widgetPointOf(zelkcore::CXPoint(0, 0)).toPoint());
         const QPointF x = plan->widgetPointOf(zelkcore::CXPoint(1, 0)) - plan->widgetPointOf(zelkcore::CXPoint(0, 0));
@@ -394,6 +397,7 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printObjectPageFields(window);
     printLightsTab(window);
     printGeneralTab(window);
+    printPlanUnit(window);
 
     printLibraryCells(window);
     printMaterialPage(window);

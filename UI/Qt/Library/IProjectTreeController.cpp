@@ -162,7 +162,7 @@ void IProjectTreeController::updateStoreyList() {
             int tag = 0;
             if (!storey || !storeyTag(int(f), storey->getLevelHint(), tag))
                 continue;
-            auto* item = new QAction(QString::fromStdString(storey->getTitleName()), m_storeyMenu);
+            auto* item = new QAction(QString::fromStdString(CProjectTreeHelper::getTitleName(storey)), m_storeyMenu);
             item->setData(tag);
             item->setCheckable(true);
             QObject::connect(item, &QAction::triggered, this, [this, tag] { changeCategoryByTag(tag); });

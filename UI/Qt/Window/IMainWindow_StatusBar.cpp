@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
@@ -142,7 +143,7 @@ void IMainWindow::updateStoreyList() {
                 if (tag < 0)
                     continue;
                 const int at = m_storeyList->count() - kStoreyListFixedItems;
-                m_storeyList->insertItem(at, QString::fromStdString(child->getTitleName()), tag);
+                m_storeyList->insertItem(at, QString::fromStdString(CProjectTreeHelper::getTitleName(child)), tag);
                 if (child == current)
                     selected = at;
             }
