@@ -93,8 +93,7 @@ bool CInputHandlerPanelHostCreateTextAnnotation::beginCreateTextAnnotation(const
     }
     // The text faces the viewer: draw-space axes (x and z turned round on side 0) in the site.
     const Ogre::Matrix4 siteToDraw = m_panelHostView->productToDrawSpace(site);
-    Ogre::Matrix3 toSite;
-    siteToDraw.inverse().extract3x3Matrix(toSite);
+    const Ogre::Matrix3 toSite = siteToDraw.inverse().linear();
     const float flip = m_panelHostView->getCurrentSide() == 0 ? -1.0f : 1.0f;
     Ogre::Vector3 x = toSite * Ogre::Vector3(flip, 0, 0), y = toSite * Ogre::Vector3::UNIT_Y,
                   z = toSite * Ogre::Vector3(0, 0, flip);

@@ -379,7 +379,8 @@ bool CLibrariesBackuper::unzipBackup(const std::string& folder, FileOperationPro
     for (const Entry& entry : entries()) {
         if (entry.name.back() == '/')
             continue;
-        const std::shared_ptr<CXData> data = readResource(std::string(), entry.name, isMeshFile(entry.name) ? RRF_Gzipped : 0);
+        const uint32_t flags = isMeshFile(entry.name) ? uint32_t(RRF_Gzipped) : 0u;
+        const std::shared_ptr<CXData> data = readResource(std::string(), entry.name, flags);
         const std::string target = joined(folder, entry.name);
         if (!data || !CXFileManager::createParentDirectoryForPath(target) ||
             !CXFileManager::writeToFile(target.c_str(), data->bytes(), data->length()))

@@ -282,7 +282,7 @@ bool CMaterialOrganizer::hasMaterialTextureAlpha(const Ogre::MaterialPtr& materi
             // Marked as an alpha texture (sprites of transparent pictures), asked for in a format
             // with alpha, or loaded in one.
             const Ogre::TextureUnitState* unit = pass->getTextureUnitState(0);
-            if (unit->getIsAlpha() || Ogre::PixelUtil::hasAlpha(unit->getDesiredFormat()))
+            if (isTextureUnitMarkedAlpha(*unit) || Ogre::PixelUtil::hasAlpha(unit->getDesiredFormat()))
                 return true;
             if (unit->getNumFrames() > 0) {
                 const Ogre::TexturePtr texture = unit->_getTexturePtr();
@@ -295,5 +295,11 @@ bool CMaterialOrganizer::hasMaterialTextureAlpha(const Ogre::MaterialPtr& materi
     return false;
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+bool CMaterialOrganizer::isTextureUnitMarkedAlpha(const Ogre::TextureUnitState& unit) { return unit.getIsAlpha(); }
+
+void CMaterialOrganizer::markTextureUnitAlpha(Ogre::TextureUnitState& unit, bool alpha) { unit.setIsAlpha(alpha); }
+#pragma GCC diagnostic pop
 
 } // namespace zelkcore

@@ -163,6 +163,12 @@ public:
     static bool isMaterialStronglyTransparent(const Ogre::MaterialPtr& material, float threshold);
     // True when a technique's first pass with texture units starts with an alpha-only texture.
     static bool hasMaterialTextureAlpha(const Ogre::MaterialPtr& material);
+    // The texture unit's alpha mark, set on the sprites of transparent pictures before their texture
+    // loads (material scripts do not keep it: a material read back shows its alpha by the loaded
+    // texture's format). The engine keeps the mark only as a deprecated one, and its suggested
+    // replacement, an alpha-only format, would load the picture without its colours.
+    static bool isTextureUnitMarkedAlpha(const Ogre::TextureUnitState& unit);
+    static void markTextureUnitAlpha(Ogre::TextureUnitState& unit, bool alpha);
     // The sprite template's copy for a picture standing in the model, under a new id, filed as
     // "Imported/<display name>" with its script in the temporary scripts; it blends when the
     // picture (read from the temporary textures) has transparent pixels. Empty on failure.

@@ -86,7 +86,7 @@ Ogre::MaterialPtr CMaterialOrganizer::createMaterialForSprite(const std::string&
     unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
     unit->setTextureScale(1.0f, 1.0f);
     if (transparent) {
-        unit->setIsAlpha(true);
+        markTextureUnitAlpha(*unit, true);
         material->setTransparencyCastsShadows(true);
     }
     pass->setSceneBlending(transparent ? Ogre::SBT_TRANSPARENT_ALPHA : Ogre::SBT_REPLACE);

@@ -2,7 +2,7 @@
 
 #include "Core/Model/Products/CFuzzyVisitor.h"
 
-#include <OgreVector2.h>
+#include <OgreVector.h>
 
 #include <string>
 

@@ -403,7 +403,7 @@ CObjPointer<CRoofSide> CRoofBuilder::createCRoofSide(CRoof* roof, CRoofSide* exi
     const Vector2& d = side.getDirection();
     CRoofSide::BaseInfo base;
     base.basePoint = toRoof * Ogre::Vector3(float(a.x), float(a.y), float(a.z));
-    Ogre::Vector3 direction = [&] { Ogre::Matrix3 m; toRoof.extract3x3Matrix(m); return m; }() * Ogre::Vector3(float(d.x), float(d.y), 0.0f);
+    Ogre::Vector3 direction = toRoof.linear() * Ogre::Vector3(float(d.x), float(d.y), 0.0f);
     Ogre::Vector2 planDirection(direction.x, direction.y);
     if (planDirection.squaredLength() > 1e-12f)
         planDirection.normalise();

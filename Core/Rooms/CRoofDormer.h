@@ -2,8 +2,7 @@
 
 #include "Core/Rooms/CRoof.h"
 
-#include <OgreVector2.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace zelkcore {
 

@@ -5,8 +5,7 @@
 #include "Core/Rooms/CRoofSideAttributes.h"
 #include "Core/Walls/CPanelHost.h"
 
-#include <OgreVector2.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include <memory>
 #include <optional>

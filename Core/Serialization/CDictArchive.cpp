@@ -81,7 +81,7 @@ bool CDictArchive::looksLikePropertyList(const void* bytes, size_t length) {
 
 CObjPointer<CRootSerializer> CDictArchive::createDocumentReader(const std::string& path, uint32_t mode) {
     if (path.empty() || path.back() == '/' || !CXFileManager::directoryExistsAtPath(path) ||
-        !reachedWithoutLinks(path, std::string("Contents/Resources/") + kDocumentName))
+        !reachedWithoutLinks(path, std::string("Contents/Resources/").append(kDocumentName)))
         return nullptr;
     const std::string file = path + kResourceFolder + kDocumentName;
     if (!CXFileManager::fileExistsAtPath(file))

@@ -181,6 +181,10 @@ bool parseFloatGroup(const char* text, const char* end, float* values, unsigned 
 // The shortest text that reads back to the same value. `p` advances; false when it does not fit.
 template <class T> bool appendNumber(char*& p, char* last, T value) {
     if constexpr (std::is_floating_point_v<T>) {
+        // A zero is written without its sign: whether a sum lands on -0 or +0 depends on the order
+        // of its terms, and the same model must give the same document.
+        if (value == 0)
+            value = 0;
         // Whole numbers of up to five digits are written as integers in the shortest form too; the
         // integer conversion is much quicker. (From six digits on, "1e+05" can be shorter.)
         if (value != 0 && value > -100000 && value < 100000 && value == static_cast<T>(static_cast<int>(value)))

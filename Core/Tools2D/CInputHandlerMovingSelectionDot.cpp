@@ -163,16 +163,22 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
             m_lastMiddlePoint = target;
         }
         target = current + step;
+    } else if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1) {
+        // Moved on its own, the wall keeps the place under the pointer where it was grabbed, and
+        // its outline is caught by guides as a moved selection is.
+        target = target - m_grabOffset;
+        if (snapping) {
+            const float reach = (args.modifiers & EKM_Shift) ? 0.26f * std::fabs(wall->getXYHandleLocation(2).x -
+                                                                                wall->getXYHandleLocation(0).x)
+                                                             : 0.0f;
+            snapMovedWallMiddle(*wall, target, std::max(reach, m_view->getSnapSens()));
+        }
     } else if (snapping) {
         float reach = 0.0f;
         if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && (args.modifiers & EKM_Shift))
             reach = 0.26f * std::fabs(wall->getXYHandleLocation(2).x - wall->getXYHandleLocation(0).x);
-        if (auto* wall = dynamic_cast<CWall*>(m_product.get()); wall && m_handle == 1) {
-            // Carried on its own, the wall's outline is caught by guides as a moved selection is.
-            target = target - m_grabOffset;
-            snapMovedWallMiddle(*wall, target, std::max(reach, m_view->getSnapSens()));
-        } else if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get());
-                   measurement && (m_handle == 3 || m_handle == 4)) {
+        if (auto* measurement = dynamic_cast<CMeasurement*>(m_product.get());
+            measurement && (m_handle == 3 || m_handle == 4)) {
             m_view->snapMeasurementPointToBaseMetric(target, measurement, m_handle, reach);
         } else if (m_product->doesProductHaveRectDots(PLAN_VIEW) && m_handle >= 0 && m_handle <= 7 &&
                    !m_product->isKindOf(ECI_Wall)) {
@@ -186,8 +192,7 @@ void CInputHandlerMovingSelectionDot::mouseMovingSelectionDot(const CPointerEven
     const bool optionNow = m_product->isKindOf(ECI_MovieTrack) || m_product->isKindOf(ECI_Image)
                                ? (args.modifiers & EKM_Option) != 0
                                : m_optionAtStart;
-    (void)optionNow;
-    m_handle = m_product->moveXYControlTo(m_handle, target, m_view);
+    m_handle = m_product->moveXYControlTo(m_handle, target, m_view, optionNow);
     if (!m_measurementsAdded) {
         m_product->addOperMeasurements(m_view, m_handle);
         m_measurementsAdded = true;

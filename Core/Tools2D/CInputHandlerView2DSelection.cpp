@@ -7,6 +7,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Geometry/CPathBasedBlock.h"
 #include "Core/Model/Annotations/CLayoutGuide.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -21,6 +22,7 @@
 #include "Core/Tools2D/CInputHandlerMovingSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerRotatingSelectionDot.h"
 #include "Core/Tools2D/CInputHandlerRubberBandSelection.h"
+#include "Core/Tools2D/CInputHandlerView2DCreateMovieTrack.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/Cursors.h"
 #include "Core/Walls/CPanel.h"
@@ -569,6 +571,12 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs& 
             if (UIController* controller = m_project->getUIController())
                 controller->showEnvironmentWindow();
             acted = true;
+        } else if (product->isKindOf(ECI_MovieTrack)) {
+            // The path goes on from its last node under the camera path tool's continuation; the
+            // view shows that tool until the continuation ends.
+            m_view->setCurrent2DTool(E2DT_CreateMovieTrack, false);
+            m_pickState = EPS_ContinueTrack;
+            acted = true;
         }
     } else if (const auto* room = dynamic_cast<const CRoomSlab*>(product);
                selection->getSelectionKind() == CSelection::ESK_Ordinary && room && room->isCaptionShown() &&
@@ -582,7 +590,8 @@ bool CInputHandlerView2DSelection::doubleTappedProduct(const CTappingEventArgs& 
     }
     if (UIController* controller = m_project->getUIController())
         controller->updateUserInterface(true, false);
-    m_pickState = EPS_Idle;
+    if (m_pickState != EPS_ContinueTrack)
+        m_pickState = EPS_Idle;
     return acted;
 }
 
@@ -615,8 +624,14 @@ void CInputHandlerView2DSelection::setInternalHandlerIfNeeded() {
     case EPS_RoomOrFailedHandle:
         m_internalHandler = std::make_unique<CInputHandlerMovingRoomSelection>(m_view, m_pressPoint);
         break;
+    case EPS_ContinueTrack:
+        if (auto* track = dynamic_cast<CMovieTrack*>(m_pickedProduct.get()))
+            m_internalHandler =
+                std::make_unique<CInputHandlerView2DCreateMovieTrack>(m_view, CObjPointer<CMovieTrack>(track), true);
+        else
+            m_pickState = EPS_Idle;
+        break;
     default:
-        // The camera-path continuation comes with its own tool.
         if (isSubHandlerState())
             m_pickState = EPS_Idle;
         break;

@@ -166,7 +166,7 @@ void CInputHandlerView2DSelectionBase::hideMagnifier() {
 }
 
 bool CInputHandlerView2DSelectionBase::isSubHandlerState() const {
-    return m_pickState >= EPS_RubberBand && m_pickState <= EPS_TouchGesture;
+    return m_pickState >= EPS_RubberBand && m_pickState <= EPS_ContinueTrack;
 }
 
 ECursorType CInputHandlerView2DSelectionBase::getCursor(const CXPoint* position) const {
@@ -387,7 +387,7 @@ void CInputHandlerView2DSelectionBase::pointerCanceled(const CPointerEventArgs& 
 bool CInputHandlerView2DSelectionBase::tapped(const CTappingEventArgs& args) {
     if (isMouseLike(args) || !finite(args.position))
         return false;
-    if (m_pickState == EPS_TouchGesture && m_internalHandler)
+    if (m_pickState == EPS_ContinueTrack && m_internalHandler)
         return forward([&](CInputHandler& h) { return h.tapped(args); });
     m_pickPrecision = getPickPrecision(m_view, args.device);
     if (m_pickState == EPS_WaitingAfterTap) {
@@ -432,7 +432,7 @@ bool CInputHandlerView2DSelectionBase::doubleTapped(const CTappingEventArgs& arg
                                state == EPS_TouchHandleOfSeveral || state == EPS_InSelection ||
                                state == EPS_InSelectionToo || state == EPS_HandleOfOne)) {
         handled = doubleTappedProduct(args);
-        if (!handled && m_pickState != EPS_TouchGesture)
+        if (!handled && m_pickState != EPS_ContinueTrack)
             m_pickState = EPS_Idle;
     }
     if (isSubHandlerState())

@@ -41,7 +41,8 @@ public:
         EPS_Rotate = 14,
         EPS_WallHandle = 15,
         EPS_RoomOrFailedHandle = 16,
-        EPS_TouchGesture = 17,
+        // A double click on a camera path: the path goes on from it.
+        EPS_ContinueTrack = 17,
         EPS_Done = 18,
     };
 

@@ -10,6 +10,7 @@
 #include "Core/Materials/CMaterialInfo.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/FaceReflectiveMaterial.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 
@@ -131,10 +132,9 @@ bool CView2DBaseResourcer::applyMaterialToProduct(const CObjPointer<CProduct>& p
     auto* element = dynamic_cast<CElement*>(product.get());
     if (!material || !element || !project || !project->getSite() || material->m_materialId.empty())
         return false;
-    // A mirror-like material needs no copy here: the element makes its own copy for the face it
-    // lies on whenever it shows the material, so the document keeps the catalog's name.
-    const std::string& name = material->m_materialId;
+    // A mirror-like material mirrors on the face the drop hit: seen from above, the top.
     (void)point;
+    const std::string name = faceReflectiveMaterialName(*element, material->m_materialId, Ogre::Vector3::UNIT_Z);
     CCommands* commands = project->getCommands(true);
     CSelection* sel = selection();
     if (sel && sel->isSelectedProduct(element) &&

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace Ogre {
 class Camera;

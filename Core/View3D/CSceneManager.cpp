@@ -362,7 +362,7 @@ void CSceneManager::prepareShadowViewport(Ogre::Viewport* viewport, const Ogre::
         const Ogre::String scheme = shadowTextureFormat() == Ogre::PF_SHORT_RGBA ? "ShortRGBA" : "";
         if (!chain->addCompositor(blur, Ogre::CompositorChain::LAST, scheme))
             return;
-        position = chain->getNumCompositors() - 1;
+        position = chain->getCompositorInstances().size() - 1;
     }
     if (!chain->getCompositorInstances()[position]->getEnabled())
         chain->setCompositorEnabled(position, true);

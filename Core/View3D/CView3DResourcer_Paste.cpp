@@ -24,6 +24,7 @@
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Annotations/CSprite.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/FaceReflectiveMaterial.h"
 #include "Core/Model/Elements/CGlueableObject.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/PickedProductInfo.h"
@@ -510,10 +511,13 @@ bool CView3DResourcer::applyMaterialToSubmesh(std::shared_ptr<CMaterialInfo> mat
     if (!element || !element->isKindOf(ECI_Element) || element->isLocked())
         return false;
     // A building element names its material slots by part (a wall's side); any other element has
-    // a slot for each sub-mesh. The element makes its own copy of a mirror-like material for the
-    // face it shows it on.
+    // a slot for each sub-mesh. A mirror-like material mirrors on the face turned most towards
+    // the viewer at the hit.
     const int slot = element->isKindOf(ECI_BuildingElement) ? picked.m_part : picked.m_subMesh;
-    const std::string& name = material->m_materialId;
+    Ogre::Vector3 towardsViewer = Ogre::Vector3::ZERO;
+    if (m_pCamera)
+        towardsViewer = m_pCamera->getDerivedPosition() - picked.m_point;
+    const std::string name = faceReflectiveMaterialName(*element, material->m_materialId, towardsViewer);
     CSelection* sel = selection();
     if (sel && sel->isSelectedProduct(element) &&
         (element->isKindOf(ECI_Wall) || element->isKindOf(ECI_RoofSide) || element->isKindOf(ECI_Opening)))

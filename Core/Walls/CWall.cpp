@@ -306,6 +306,10 @@ int CWall::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResource
     return moveXYControlTo(handle, point, false);
 }
 
+int CWall::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer*, bool alternate) {
+    return moveXYControlTo(handle, point, alternate);
+}
+
 bool CWall::setThickness(float thickness) {
     if (!(thickness >= 0.0f))
         return false;

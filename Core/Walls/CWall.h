@@ -150,6 +150,7 @@ public:
     CXPoint getXYHandleLocation(int handle) const override;
     // A drag without the alternate mode: the middle handle carries the joined walls, an end does not.
     int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view, bool alternate) override;
 
     // Handle moves. An end handle turns the wall about its other end, the middle handle moves
     // the wall; `alternate` (the Option key) swaps whether the walls joined at the moved ends

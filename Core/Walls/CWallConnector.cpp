@@ -180,6 +180,21 @@ void CWallConnector::collectWalls() {
         return;
     m_changes.reserve(2 * m_storey->getProducts().size());
     m_storey->visitHierarchy(this, kSkipAuxiliaryProducts, 1);
+    sortRecordsInStoreyOrder();
+}
+
+void CWallConnector::sortRecordsInStoreyOrder() {
+    // The joints are worked out pair by pair in the records' order, and their corners and angles
+    // come out a last float digit apart in another order. Pieces split off in this rebuild come
+    // last, where the next rebuild meets them among the others in the storey's order: the records
+    // are kept in that order (wall type, height, name, then GUID), so that the same walls always
+    // give the same joints.
+    std::stable_sort(m_changes.begin(), m_changes.end(), [](const Change& a, const Change& b) {
+        return CSpatialStructure::deepProductFunc(CObjPointer<CProduct>(a.wall.get()), CObjPointer<CProduct>(b.wall.get()));
+    });
+    for (size_t i = 0; i < m_changes.size(); ++i)
+        m_index[m_changes[i].wall.get()] = i;
+    invalidateAllBounds();
 }
 
 void CWallConnector::visit(CWall* wall, Flags) {
@@ -192,16 +207,39 @@ void CWallConnector::visit(CWall* wall, Flags) {
     wall->invalidate2DBoundBox();
 }
 
+namespace {
+
+// Each merge takes a wall away, so the rounds end; the bound only guards against a storey whose
+// walls keep merging.
+constexpr int kMaxJoinRounds = 16;
+
+} // namespace
+
 void CWallConnector::rebuildAllConnections(CCommands* commands) {
     if (!m_storey)
         return;
     collectWalls();
     if (m_changes.size() >= 2) {
         splitCrossedWalls(commands);
-        skipFullyCoveredByAnotherWalls();
-        connectWalls();
-        removeDisconnectedCoveredWalls();
-        joinTouchedCoveredWalls(commands);
+        sortRecordsInStoreyOrder();
+        // A merged wall takes over the joint of the wall it took in, carried into its own frame a
+        // float step off what the joint worked out from the walls as they now lie gives: after a
+        // merge the joints are worked out again, as the next rebuild would work them out.
+        for (int round = 0; round < kMaxJoinRounds; ++round) {
+            skipFullyCoveredByAnotherWalls();
+            connectWalls();
+            removeDisconnectedCoveredWalls();
+            if (!joinTouchedCoveredWalls(commands))
+                break;
+            for (const Change& change : m_changes)
+                if (change.wall && !(change.changeFlags & Change::CF_Skip)) {
+                    change.wall->getConnection(false).disconnectAll();
+                    change.wall->getConnection(true).disconnectAll();
+                    change.wall->updateWallPlan(true, false);
+                    change.wall->invalidate2DBoundBox();
+                }
+            invalidateAllBounds();
+        }
     }
     if (finishRebuild(commands))
         m_storey->invalidateModel();
@@ -511,7 +549,8 @@ void CWallConnector::removeDisconnectedCoveredWalls() {
     }
 }
 
-void CWallConnector::joinTouchedCoveredWalls(CCommands* commands) {
+bool CWallConnector::joinTouchedCoveredWalls(CCommands* commands) {
+    bool merged = false;
     for (size_t i = 0; i < m_changes.size(); ++i) {
         for (bool end : {false, true}) {
             if (m_changes[i].changeFlags & Change::CF_Skip)
@@ -522,9 +561,10 @@ void CWallConnector::joinTouchedCoveredWalls(CCommands* commands) {
             const CWallConnection& connection = wall->getConnection(end);
             CWall* neighbour = connection.leftWall.get();
             if (neighbour && connection.rightWall == neighbour && neighbour->isConnected())
-                joinSameWalls(wall, neighbour, end, commands);
+                merged = joinSameWalls(wall, neighbour, end, commands) || merged;
         }
     }
+    return merged;
 }
 
 bool CWallConnector::joinSameWalls(CWall* wall, CWall* neighbour, bool atEnd, CCommands* commands) {

@@ -71,11 +71,14 @@ private:
         CXPoint q1, q2;
     };
 
+    // Puts the records in the order the storey lists their walls in.
+    void sortRecordsInStoreyOrder();
     void splitCrossedWalls(CCommands* commands);
     void skipFullyCoveredByAnotherWalls();
     void connectWalls();
     void removeDisconnectedCoveredWalls();
-    void joinTouchedCoveredWalls(CCommands* commands);
+    // True when a wall was merged into another.
+    bool joinTouchedCoveredWalls(CCommands* commands);
     bool finishRebuild(CCommands* commands);
 
     bool getCroossing_01_by_23_01(const CWall* w, const CWall* v, const Tables& t, JointEnds& out) const;

@@ -490,7 +490,6 @@ Picture render(ThreeWallsInElevation& fixture, const CXRect& bounds) {
 }
 
 bool isWhite(uint32_t rgb) { return rgb == 0xffffff; }
-bool isGrey(uint32_t rgb) { return !isWhite(rgb) && ((rgb >> 16) & 0xff) > 0x80; }
 
 // The x positions where a pixel row of the picture turns dark between two view-space x.
 std::vector<int> hatchCrossings(const Picture& picture, int py, float x0, float x1) {

@@ -22,7 +22,7 @@ struct ThreeWallsInElevation : WallStorey {
         // The shipped hatch patterns, which the test environment does not load by itself.
         CHatchPatternManager::Patterns patterns;
         CHatchPatternManager::loadHatchPatternsFromFile(
-            std::string(QUILLO_TEST_RESOURCES_DIR) + "/Content/Content.bundle/Images/HatchPatterns/standard.pat", patterns);
+            QUILLO_TEST_RESOURCES_DIR "/Content/Content.bundle/Images/HatchPatterns/standard.pat", patterns);
         CHatchPatternManager::getManager()->setHatchPatterns(patterns);
         left = add(CXPoint(-2, -3), CXPoint(0, 0));
         middle = add(CXPoint(0, 0), CXPoint(6, 0));

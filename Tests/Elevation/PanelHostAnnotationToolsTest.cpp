@@ -131,8 +131,9 @@ TEST(PanelHostTextAndGuideTools, textsAndGuidesLieOnTheHostsPlaneAndNeedOne) {
         EXPECT_EQ(f.stack().canUndo(), c.kept);
         EXPECT_EQ(f.stack().groupingLevel(), 0u);
         EXPECT_FALSE(f.project->isOperationInProgress());
-        if (c.kept)
+        if (c.kept) {
             EXPECT_STREQ(f.stack().undoActionName(), c.tool == 32 ? "Insert Text Annotation" : "Insert Layout Guide");
+        }
     }
     const auto guides = annotations<CLayoutGuide>(f, ECI_LayoutGuide);
     ASSERT_EQ(guides.size(), 1u);

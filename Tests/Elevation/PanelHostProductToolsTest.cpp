@@ -280,8 +280,9 @@ TEST(PanelHostContourTools, anOutlineDrawnPointByPointBecomesOneProductInTheWall
         const CObjPointer<CPanel> product = made[0];
         EXPECT_NEAR(product->getThickness(), c.thickness, 1e-5f);
         EXPECT_TRUE(f.wall->isPanelLinked(product.get()));
-        if (c.made == ECI_Opening)
+        if (c.made == ECI_Opening) {
             EXPECT_NEAR(product->getLocation().y, 0.0f, 1e-4f) << "an opening stands centred in the wall";
+        }
         CXRect bound;
         ASSERT_TRUE(product->get2DBoundInEV(bound, f.view.get()));
         EXPECT_NEAR(bound.origin.x, rect.origin.x, 1e-3f);

@@ -60,8 +60,9 @@ TEST(PanelHostSelectionTool, clicksSelectTheWindowThenTheWallBelowAndShiftToggle
     for (int side : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "side " << side << (storeyAbove ? ", a storey above" : ""));
         SelectionTool f;
-        if (storeyAbove)
+        if (storeyAbove) {
             ASSERT_TRUE(f.commands()->insertStoreyAboveSpecified(f.storey, false, false));
+        }
         f.show(side);
         ASSERT_NE(f.tool, nullptr);
         EXPECT_EQ(f.tool->getHelpInstructorStringID(), "tool_elevation_select");

@@ -428,8 +428,9 @@ TEST_F(LibraryBackups, aUserLibraryEmptiedAndRestoredByReplacingIsByteIdentical)
           std::string("Meshes/bk_chair.mesh.lod"), std::string("Meshes/bk_chair.mesh.lod0config"),
           std::string("Images/bk_chair.png"), "Library/Items/" + shipped[1] + ".xml"})
         EXPECT_TRUE(entries.count(name)) << name;
-    if (!contentLod.empty())
+    if (!contentLod.empty()) {
         EXPECT_TRUE(entries.count("Meshes/" + contentLod));
+    }
     EXPECT_FALSE(entries.count("Library/Items/" + shipped[0] + ".xml")) << "a content object in its own place only";
     for (const std::string& mesh : contentMeshes)
         EXPECT_FALSE(entries.count("Meshes/" + mesh)) << "the content's own mesh " << mesh;

@@ -68,7 +68,7 @@ struct RecordText {
     std::string keywords = "\"wood\" ";
     std::string vendor = "Quillo";
     std::string data = productDocument("thing");
-    std::string extra;
+    std::string extra = {};
     unsigned version = 280;
 
     std::string text() const {

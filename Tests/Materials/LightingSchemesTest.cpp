@@ -164,8 +164,9 @@ TEST_F(LightingSchemes, everyProgramNameCompilesAndLinksOnTheDriver) {
         const GLuint v = shaderOf(vertex, GL_VERTEX_SHADER);
         const GLuint f = shaderOf(fragment, GL_FRAGMENT_SHADER);
         std::string log;
-        if (v && f)
+        if (v && f) {
             EXPECT_TRUE(linkPair(v, f, log)) << vertex << " + " << fragment << ": " << log;
+        }
     };
     for (const char* prefix : kSinglePassPrefixes)
         for (const char* vertex : kSinglePassVertexSuffixes)
@@ -445,8 +446,9 @@ TEST_F(LightingSchemes, joiningFoldsPassesAndKeepsOrAddsTheReflectionLayer) {
         CMaterialOrganizer::setReflectionValueToMaterial(reflected, c.percent);
         const Ogre::TextureUnitState* unit = reflected->getTechnique(0)->getPass(0)->getTextureUnitState("Reflection");
         EXPECT_EQ(unit != nullptr, c.present) << c.percent;
-        if (unit)
+        if (unit) {
             EXPECT_FLOAT_EQ(unit->getColourBlendMode().factor, 0.3f);
+        }
         EXPECT_EQ(CMaterialOrganizer::isReflectedMaterial(reflected->getName()), c.present);
     }
     EXPECT_FALSE(CMaterialOrganizer::isReflectedMaterial("LightingSchemesTest/none"));

@@ -109,7 +109,7 @@ TEST_F(SpriteMaterials, aSpriteBlendsOnlyWhenItsPictureHasTransparentPixels) {
     EXPECT_EQ(pass->getDestBlendFactor(), Ogre::SBF_ZERO);
     EXPECT_TRUE(pass->getDepthWriteEnabled());
     EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), "opaque_sprite.png");
-    EXPECT_FALSE(pass->getTextureUnitState(0)->getIsAlpha());
+    EXPECT_FALSE(CMaterialOrganizer::isTextureUnitMarkedAlpha(*pass->getTextureUnitState(0)));
     EXPECT_EQ(CMaterialAttributes::get(opaque.get()).m_fullNames, "\"Imported/Opaque\"");
     EXPECT_EQ(opaque->getOrigin(), opaque->getName() + ".zelk_material");
     EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts,
@@ -120,7 +120,7 @@ TEST_F(SpriteMaterials, aSpriteBlendsOnlyWhenItsPictureHasTransparentPixels) {
     pass = holed->getTechnique(0)->getPass(0);
     EXPECT_EQ(pass->getDestBlendFactor(), Ogre::SBF_ONE_MINUS_SOURCE_ALPHA);
     EXPECT_FALSE(pass->getDepthWriteEnabled());
-    EXPECT_TRUE(pass->getTextureUnitState(0)->getIsAlpha());
+    EXPECT_TRUE(CMaterialOrganizer::isTextureUnitMarkedAlpha(*pass->getTextureUnitState(0)));
     EXPECT_TRUE(holed->getTransparencyCastsShadows());
     EXPECT_NE(holed->getName(), opaque->getName());
 
@@ -191,7 +191,7 @@ TEST_F(SpriteMaterials, aTextureWithAlphaIsFoundInAnyFormatThatCarriesIt) {
         Ogre::Pass* textured = material->getTechnique(0)->createPass(); // the untextured pass does not decide
         Ogre::TextureUnitState* unit = textured->createTextureUnitState("alpha_probe.png");
         unit->setDesiredFormat(c.desired);
-        unit->setIsAlpha(c.markAlpha);
+        CMaterialOrganizer::markTextureUnitAlpha(*unit, c.markAlpha);
         if (c.loadRgba) {
             unit->_setTexturePtr(rgba);
         }

@@ -335,8 +335,9 @@ TEST_F(RoofSideTest, aGableNeedsTheSolidKernelOnlyForAHostedPanelAcrossItsEdge) 
         panel->setPlacementData(CPlacement(Ogre::Vector3(x, -0.5f, 0.0f),
                                            Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_X),
                                            Ogre::Vector3::UNIT_SCALE));
-        if (hosted)
+        if (hosted) {
             EXPECT_TRUE(side->setPanelLinked(panel.get(), true));
+        }
         return CObjPointer<CProduct>(panel);
     };
     const struct {

@@ -613,8 +613,9 @@ TEST(RoofPlan, theRoofDrawsPicksAndSelectsAsOneProduct) {
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
         CObjPointer<CProduct> picked;
         EXPECT_EQ(roof->pickXYProduct(c.point, 0.05f, picked, &view, nullptr, false), c.hits);
-        if (c.hits)
+        if (c.hits) {
             EXPECT_EQ(picked.get(), roof.get());
+        }
     }
     // With a side current the click goes down to the sides.
     CObjPointer<CProduct> picked;

@@ -557,7 +557,7 @@ TEST_F(RoomVisibility, aLampOutsideTheBuildingReachesOnlyTheRoomsItShinesInto) {
         lamp->setSpotlightRange(Ogre::Degree(c.spotDegrees / 2), Ogre::Degree(c.spotDegrees));
         Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(c.at);
         node->attachObject(lamp);
-        lamp->setDirection(c.direction);
+        node->setDirection(c.direction, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
         scene->getRootSceneNode()->_update(true, false);
         database->buildVisibilityVolumesForCaster(lamp, nullptr);
         EXPECT_EQ(f.volumesIn(f.southRoom, *lamp) > 0, c.south) << c.name;

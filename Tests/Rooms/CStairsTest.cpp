@@ -181,6 +181,36 @@ TEST_F(StairsTest, theStairsHangFromTheUpperSlabAndFollowTheirOpening) {
     EXPECT_LT((s->getDirection() - opening->getDirection()).Norm(), 1e-5);
 }
 
+// An edit of the opening's outline records where the stairs stand in it: undone, the outline, the
+// stairs' place in the opening and their place in the plan all come back, and redone go again.
+TEST_F(StairsTest, anOutlineEditOfTheOpeningUndoesTheStairsPlaceInIt) {
+    RoomsProject p;
+    CObjPointer<CStairs> s = stairsIn(p);
+    ASSERT_TRUE(s);
+    s->moveTo(Ogre::Vector3(5, 1.5f, 0), false);
+    p.settle();
+    CSlabOpening* opening = s->getOpeningProvider();
+    const Ogre::Vector3 offset = s->getOpeningOffset(), at = s->getLocation();
+    ASSERT_NEAR(offset.x, 0.5f, 1e-5);
+    p.commands->beginUndoGrouping();
+    ASSERT_TRUE(p.commands->createUndoForChangeContourGeometry(opening, PLAN_VIEW));
+    // The outline widened to 6 on the right, as a moved vertex leaves it.
+    auto wider = std::make_shared<CXBezierPath>();
+    wider->appendBezierPathWithRect(CXRect(0, 0, 6, 2));
+    ASSERT_TRUE(opening->rebuildShapeFromLShape(wider, PLAN_VIEW, true));
+    p.commands->setActionName("Edit Contour");
+    p.commands->endUndoGrouping(true);
+    p.endPass();
+    const Ogre::Vector3 edited = s->getOpeningOffset();
+    ASSERT_GT(std::fabs(edited.x - offset.x), 1e-3f) << "the place in the wider opening is another";
+    p.stack().undo();
+    EXPECT_EQ(s->getOpeningOffset(), offset);
+    EXPECT_NEAR(s->getLocation().x, at.x, 1e-5f);
+    EXPECT_NEAR(s->getLocation().y, at.y, 1e-5f);
+    p.stack().redo();
+    EXPECT_EQ(s->getOpeningOffset(), edited);
+}
+
 // The stairs of a document read back, with the document text edited first.
 CObjPointer<CStairs> readStairs(const std::string& text, std::unique_ptr<CProject>& project) {
     CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(

@@ -47,7 +47,9 @@ TEST(CRootSerializerTypedValues, vectorsAndQuaternionsAreWrittenShortestAndReadB
     Ogre::Vector3 tiny;
     ASSERT_TRUE(reader.loadValue("tiny", tiny));
     EXPECT_EQ(tiny.x, 1e-30f);
-    EXPECT_TRUE(std::signbit(tiny.z));
+    // A zero is stored without its sign, so that the same model always gives the same bytes.
+    EXPECT_EQ(writer.values().at("tiny"), "1e-30,0,0");
+    EXPECT_FALSE(std::signbit(tiny.z));
 }
 
 TEST(CRootSerializerTypedValues, onlyTheExactNumberOfNumbersIsRead) {
@@ -173,7 +175,7 @@ TEST(CRootSerializerTypedValues, floatsAreWrittenShortestInsteadOfRoundedToSixDi
         float value;
         const char* text;
     };
-    const Whole wholes[] = {{0.0f, "0"},         {-0.0f, "-0"},         {-12.0f, "-12"},      {10000.0f, "10000"},
+    const Whole wholes[] = {{0.0f, "0"},         {-0.0f, "0"},         {-12.0f, "-12"},      {10000.0f, "10000"},
                             {99999.0f, "99999"}, {-99999.0f, "-99999"}, {100000.0f, "1e+05"}, {123456.0f, "123456"}};
     for (const Whole& w : wholes) {
         writer.storeValue("whole", w.value);

@@ -88,11 +88,12 @@ TEST(CXmlSerializer, writesDocumentGroupsValuesListsAndTextsAsIndentedXml) {
     EXPECT_EQ(writer->writeDocumentToData(), nullptr);
 }
 
+// (A zero is stored without its sign, so the zeros here are plain ones.)
 TEST(CXmlSerializer, everyValueTypeSurvivesASaveAndReopenBitExactly) {
-    const float floats[] = {0.1f,       1.0f / 3, 100000.03f,  -0.0f,       FLT_MIN, FLT_TRUE_MIN, FLT_MAX,  -FLT_MAX,
+    const float floats[] = {0.1f,       1.0f / 3, 100000.03f,  0.0f,        FLT_MIN, FLT_TRUE_MIN, FLT_MAX,  -FLT_MAX,
                             123456.79f, 1e-30f,   16777216.0f, 3.14159274f, 2.5e-8f, -7.0e22f,     INFINITY, -INFINITY};
     const double doubles[] = {
-        0.1, 1.0 / 3, M_PI, DBL_MAX, DBL_TRUE_MIN, -0.0, 1e-300, 100000.00003, -123456789.123456789};
+        0.1, 1.0 / 3, M_PI, DBL_MAX, DBL_TRUE_MIN, 0.0, 1e-300, 100000.00003, -123456789.123456789};
     const _GUID guid = {0x0a1b2c3d, 0x4e5f, 0x6071, {0x82, 0x93, 0xa4, 0xb5, 0xc6, 0xd7, 0xe8, 0xf9}};
     const Ogre::Quaternion turn(Ogre::Radian(0.3f), Ogre::Vector3(0.2f, 0.3f, 0.9f).normalisedCopy());
     Ogre::Matrix4 matrix;

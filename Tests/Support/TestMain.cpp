@@ -7,6 +7,12 @@
 // its own, removed when it ends. The settings live in it too: a test that saves a preference
 // (units, scale) must not change what the tests run after it start from. A process whose tests failed keeps it, and names it last in its
 // output: the engine log there ("QuilloOgre.log") is often what explains the failure.
+//
+// What else the machine has beyond scripts/setup's packages must not change an answer either: the
+// fonts are only the ones scripts/setup installs (Support/fonts.conf), the language and number
+// formats are the C locale's (a test that needs another sets its own), no desktop's theme, style
+// or scaling reaches the toolkit and no override changes the GL driver. The programs that tests
+// start inherit all of it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +21,34 @@
 #include <string>
 #include <system_error>
 
+namespace {
+
+void useOnlyWhatSetupInstalls() {
+    setenv("FONTCONFIG_FILE", QUILLO_TEST_FONTCONFIG, 1);
+    unsetenv("FONTCONFIG_PATH");
+    setenv("LANG", "C.UTF-8", 1);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
+                             "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                             "LC_IDENTIFICATION"})
+        unsetenv(name);
+    // The toolkit picks a desktop's theme (its fonts, palette, icons) by these.
+    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                             "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_FONT_DPI"})
+        unsetenv(name);
+    // The GL driver is Mesa's software one under the virtual X server; these would trade it or its
+    // extensions for others.
+    for (const char* name : {"GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "MESA_GL_VERSION_OVERRIDE",
+                             "MESA_GLSL_VERSION_OVERRIDE", "MESA_EXTENSION_OVERRIDE", "LIBGL_ALWAYS_INDIRECT",
+                             "__GLX_VENDOR_LIBRARY_NAME"})
+        unsetenv(name);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    useOnlyWhatSetupInstalls();
     const std::string home = QUILLO_TEST_HOME;
     std::filesystem::create_directories(home);
     std::string data = home + "/data-XXXXXX";

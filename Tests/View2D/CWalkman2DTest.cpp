@@ -124,9 +124,10 @@ TEST(CWalkman2D, preparesTheSizeOfTheDrawingWithinItsLimits) {
         EXPECT_NEAR(info.m_offset.x, c.offset.x, 0.05f);
         EXPECT_NEAR(info.m_offset.y, c.offset.y, 0.05f);
         EXPECT_EQ(info.m_fit, c.requested == nullptr);
-        if (c.bounds.size.width > 0)
+        if (c.bounds.size.width > 0) {
             EXPECT_NEAR(info.m_pixelsPerUnit * c.bounds.size.width,
                         c.requested ? 236.22f : c.expected.width, 0.05f);
+        }
     }
 }
 

@@ -333,6 +333,32 @@ TEST(CInputHandlerView2DCreateMovieTrack, startingNearTheSelectedTracksLastNodeC
     EXPECT_TRUE(f.saved() == drawn);
 }
 
+// In the selection tool a double click on a camera path continues it under the path tool, which
+// the view shows until the path is ended; the continuation is one step.
+TEST(CInputHandlerView2DCreateMovieTrack, aDoubleClickOnAPathWithTheSelectionToolContinuesIt) {
+    MovieProject f;
+    f.nodes({{0, 0}, {3, 0}});
+    f.doubleClick({3, 0});
+    f.endPass();
+    ASSERT_EQ(tracks(f).size(), 1u);
+    const std::string drawn = f.saved();
+    f.view.setCurrent2DTool(E2DT_Selection, false);
+    f.tool.reset(f.view.createInputHandler(E2DT_Selection));
+    f.doubleClick({3, 0});
+    EXPECT_EQ(f.view.getCurrent2DTool(), E2DT_CreateMovieTrack) << "the path tool shows while the path goes on";
+    f.nodes({{3, 4}});
+    f.doubleClick({3, 4});
+    f.endPass();
+    ASSERT_EQ(tracks(f).size(), 1u) << "no second track";
+    EXPECT_EQ(tracks(f)[0]->getNodesCount(), 3);
+    EXPECT_NEAR(tracks(f)[0]->getPositionControlPoint(2).y, 4.0f, 1e-4f);
+    EXPECT_EQ(f.view.getCurrent2DTool(), E2DT_Selection);
+    EXPECT_STREQ(f.stack().undoActionName(), "Continue Construction Movie Track");
+    f.stack().undo();
+    EXPECT_EQ(tracks(f)[0]->getNodesCount(), 2);
+    EXPECT_TRUE(f.saved() == drawn);
+}
+
 // A tap of a second finger suspends the path; a commit then still closes the step.
 TEST(CInputHandlerView2DCreateMovieTrack, aCommitWhileASecondPointerIsDownClosesTheStep) {
     MovieProject f;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -594,9 +595,14 @@ CObjPointer<CWall> addWall(SelectionToolProject& f, CXPoint from, CXPoint to, fl
     return wall;
 }
 
+size_t wallsOf(SelectionToolProject& f) {
+    const auto& products = f.ground->getProducts();
+    return size_t(std::count_if(products.begin(), products.end(), [](const auto& p) { return p->isKindOf(ECI_Wall); }));
+}
+
 // A wall's end handles take the operation of the wall alone and carry the walls joined there
-// with Option; every other handle the other way round. Only the operation carrying the joined
-// walls takes the wall joined at the dragged end along.
+// with Option; every other handle the other way round. The drag follows the operation: the wall
+// joined at a carried end keeps meeting it, one left alone keeps its place, and no wall is split.
 TEST(SelectionTool, optionSwapsTheOperationOfAWallsEndsAndOfItsMiddle) {
     const struct {
         int handle;
@@ -618,19 +624,81 @@ TEST(SelectionTool, optionSwapsTheOperationOfAWallsEndsAndOfItsMiddle) {
         f.click({6, 0});
         ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
         f.endPass();
+        // Down and to the left, where a wall moved alone meets no other.
         const CXPoint grab = wall->getXYHandleLocation(c.handle);
-        const CXPoint to(grab.x + 0.5f, grab.y + 0.3f);
+        const CXPoint to(grab.x - 0.5f, grab.y - 0.3f);
         f.press(grab, c.modifiers);
-        f.moveTo({grab.x + 0.25f, grab.y + 0.15f}, c.modifiers);
+        f.moveTo({grab.x - 0.25f, grab.y - 0.15f}, c.modifiers);
         f.moveTo(to, c.modifiers);
         EXPECT_EQ(wall->getCurrentOper(), c.kind);
         f.release(to, c.modifiers);
         f.endPass();
         EXPECT_EQ(wall->getCurrentOper(), EOper_None);
-        if (c.handle == 2 && c.kind == EOper_HandleWithJoined)
-            EXPECT_GT(std::hypot(joined->getXYHandleLocation(0).x - 6, joined->getXYHandleLocation(0).y - 4), 0.01f)
-                << "the joined wall is carried along";
+        const CXPoint end = wall->getXYHandleLocation(2), met = joined->getXYHandleLocation(0);
+        if (c.kind == EOper_HandleWithJoined) {
+            EXPECT_NEAR(met.x, end.x, 1e-4f) << "the joined wall is carried along";
+            EXPECT_NEAR(met.y, end.y, 1e-4f);
+        } else {
+            EXPECT_EQ(met.x, 6.0f) << "the joined wall stays";
+            EXPECT_EQ(met.y, 4.0f);
+        }
+        EXPECT_EQ(joined->getXYHandleLocation(2).x, 12.0f);
+        EXPECT_EQ(joined->getXYHandleLocation(2).y, 4.0f);
+        EXPECT_EQ(wallsOf(f), 2u) << "no wall was split";
         EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+    }
+}
+
+// The corner of an L dragged along the second wall with Option carries that wall's start: the
+// first wall does not run across the second and split it.
+TEST(SelectionTool, anOptionDragOfACornerCarriesTheWallJoinedThere) {
+    SelectionToolProject f;
+    CObjPointer<CWall> first = addWall(f, {2, -8}, {6, -8});
+    CObjPointer<CWall> second = addWall(f, {6, -8}, {6, -5});
+    f.project->update(true, true, {});
+    f.endPass();
+    ASSERT_TRUE(first->getConnection(true).hasNeighbour()) << "the fixture's walls are joined";
+    f.stack().removeAllActions();
+    f.click({4, -8});
+    ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(first.get()));
+    f.endPass();
+    f.drag({{6, -8}, {6, -7.6f}, {6, -7.2f}}, EKM_Command | EKM_Option);
+    EXPECT_EQ(wallsOf(f), 2u);
+    const CXPoint start = second->getXYHandleLocation(0), end = second->getXYHandleLocation(2);
+    EXPECT_NEAR(start.x, 6.0f, 1e-4f);
+    EXPECT_NEAR(start.y, -7.2f, 1e-4f);
+    EXPECT_EQ(end.x, 6.0f);
+    EXPECT_EQ(end.y, -5.0f);
+    EXPECT_NEAR(first->getXYHandleLocation(2).y, -7.2f, 1e-4f);
+    EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+}
+
+// A wall's end dragged with Option across another wall splits both where they cross. Made thirty
+// times over in fresh projects (the walls meet in ever other orders of their random identifiers),
+// undo and redo give the saved documents before and after back byte for byte every time.
+TEST(SelectionTool, anOptionDragThatSplitsWallsRedoesToTheSameBytes) {
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        SelectionToolProject f;
+        addWall(f, {2, -8}, {6, -8});
+        CObjPointer<CWall> crossing = addWall(f, {4.3f, -6}, {3.7f, -4});
+        f.project->update(true, true, {});
+        f.endPass();
+        f.stack().removeAllActions();
+        f.click({4, -5});
+        ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(crossing.get()));
+        f.endPass();
+        const std::string before = f.saved();
+        f.drag({{4.3f, -6}, {4.4f, -7}, {4.6f, -9.3f}}, EKM_Command | EKM_Option);
+        f.endPass();
+        ASSERT_EQ(wallsOf(f), 4u) << "both walls split where they cross";
+        const std::string after = f.saved();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(f.stack().canUndo());
+        f.stack().undo();
+        ASSERT_EQ(firstDifference(f.saved(), before), "");
+        f.stack().redo();
+        ASSERT_EQ(firstDifference(f.saved(), after), "");
     }
 }
 
@@ -727,9 +795,9 @@ TEST(SelectionTool, aWallsMiddleDotMovesByThePointersStepsAndIsRoundedOnlyByAJoi
     }
 }
 
-// With Option a wall dragged by its middle dot is caught by the guides of the walls around it as
-// a moved selection is: here its side meets the side of a parallel wall. It still slides across
-// itself only, the wall joined to it following.
+// With Option a wall dragged by its middle dot moves alone, following the pointer, and is caught
+// by the guides of the walls around it as a moved selection is: here its side meets the side of a
+// parallel wall. The wall joined to it stays.
 TEST(SelectionTool, withOptionAWallsMiddleDotSlidesItOntoTheGuidesOfOtherWalls) {
     SelectionToolProject f;
     f.view.updateSnapSensitivity();
@@ -750,14 +818,16 @@ TEST(SelectionTool, withOptionAWallsMiddleDotSlidesItOntoTheGuidesOfOtherWalls) 
     ASSERT_TRUE(f.project->getSelection()->isSelectedProduct(wall.get()));
     f.endPass();
     const CXPoint middle = wall->getXYHandleLocation(1);
-    // Short of the other wall's side by 0.6 of the tolerance, and half a metre along itself.
-    const CXPoint to(middle.x + 2.0f - 0.6f * tolerance, middle.y + 0.5f);
+    // Short of the other wall's side by 0.6 of the tolerance, and half a metre back along itself.
+    const CXPoint to(middle.x + 2.0f - 0.6f * tolerance, middle.y - 0.5f);
     f.drag({middle, {(middle.x + to.x) / 2, (middle.y + to.y) / 2}, to}, EKM_Option);
     const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
     EXPECT_NEAR(a.x, 8.0f, 1e-4f) << "its side caught by the other wall's side";
     EXPECT_NEAR(b.x, 8.0f, 1e-4f);
-    EXPECT_NEAR(a.y, -4.0f, 1e-3f) << "across itself only";
-    EXPECT_NEAR(joined->getXYHandleLocation(0).x, 8.0f, 1e-3f) << "the joined wall follows";
+    EXPECT_NEAR(a.y, -4.5f, 1e-3f) << "moved alone, it follows the pointer along itself too";
+    EXPECT_NEAR(b.y, 3.5f, 1e-3f);
+    EXPECT_EQ(joined->getXYHandleLocation(0).x, 6.0f) << "the joined wall stays";
+    EXPECT_EQ(joined->getXYHandleLocation(0).y, 4.0f);
     EXPECT_NEAR(other->getXYHandleLocation(0).x, 8 + t, 1e-6f) << "the other wall stays";
     EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
 }
@@ -812,8 +882,9 @@ TEST(SelectionTool, everyHandleDragIsOneStepThatUndoesAndRedoesExactly) {
         const std::string after = f.saved();
         ASSERT_NE(after, before) << "the drag changed the document";
         ASSERT_TRUE(f.stack().canUndo());
-        if (c.kind != Dimension)
+        if (c.kind != Dimension) {
             EXPECT_STREQ(f.stack().undoActionName(), "Reshape");
+        }
         f.stack().undo();
         EXPECT_FALSE(f.stack().canUndo()) << "one step";
         const std::string undone = f.saved();
@@ -845,8 +916,9 @@ TEST(SelectionTool, aLayoutGuideDraggedOutOfSightIsDeletedAtTheEndOfTheMove) {
         const std::string before = f.saved();
         f.drag({{-10, 5}, {-10, 7}, {-10, c.to}});
         EXPECT_EQ(guide->getParent() != nullptr, c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_NEAR(guide->getLocation().y, c.to, 1e-3f);
+        }
         f.expectOneStep(before, "Move");
         EXPECT_EQ(guide->getParent() != nullptr, c.kept) << "redone";
         f.stack().undo();

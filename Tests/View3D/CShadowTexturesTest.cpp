@@ -118,7 +118,7 @@ protected:
         light->setAttenuation(20.0f, 1.0f, 0.0f, 0.0f);
         Ogre::SceneNode* node = root->createChildSceneNode(at);
         node->attachObject(light);
-        light->setDirection(direction.normalisedCopy());
+        node->setDirection(direction.normalisedCopy(), Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
         ownLights.push_back(light);
         return light;
     }
@@ -316,8 +316,9 @@ protected:
         Ogre::Light* l = manager->createLight();
         l->setType(type);
         l->setAttenuation(10.0f, 1.0f, 0.0f, 0.0f);
-        manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(1, 2, 3))->attachObject(l);
-        l->setDirection(Ogre::Vector3(0, 0, -1));
+        Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(1, 2, 3));
+        node->attachObject(l);
+        node->setDirection(Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
         manager->getRootSceneNode()->_update(true, false);
         return l;
     }
@@ -401,8 +402,9 @@ TEST(ShadowCubeFaces, eachFaceTurnsTheCameraOntoItsAxis) {
     for (size_t face = 0; face < 6; ++face) {
         const Ogre::Quaternion turn = CSceneManager::shadowCubeFaceRotation(face);
         EXPECT_TRUE((turn * Ogre::Vector3::NEGATIVE_UNIT_Z).positionEquals(looks[face], 1e-5f)) << face;
-        if (face < 2 || face > 3)
+        if (face < 2 || face > 3) {
             EXPECT_TRUE((turn * Ogre::Vector3::UNIT_Y).positionEquals(Ogre::Vector3::UNIT_Y, 1e-5f)) << face;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Core/Commands/Command/CCommands.h"
 
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Undo/CUndoAction.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CXRect.h"
@@ -11,6 +12,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/Elevation/CElevationIntersectionVisitor.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Project/EVDataInfo.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/Walls/CPanel.h"
@@ -207,50 +209,49 @@ CObjPointer<CProduct> CCommands::createLayoutGuide(const CObjPointer<CSpatialStr
 
 namespace {
 
-// What the elevation shows: its host, side, face, mode and draw matrix. Undoing puts them back,
-// recording what it replaces so that the redo shows that again.
+// What the elevation shows: its host, side, face, mode and draw matrix. Undoing shows them again
+// through the command, which records what it replaces, so that the redo shows that again.
 class CEVInspectingUndo : public CUndoAction {
 public:
     CEVInspectingUndo(CCommands& commands, const CViewContext& context)
-        : m_commands(commands), m_product(context.getInspectedProduct()), m_side(context.getCurrentSide()),
-          m_face(context.getCurrentRoofSideIndex()), m_mode(context.getViewMode()),
-          m_matrix(context.getDrawMatrix()) {}
-    void Invoke() override {
-        CProject* project = m_commands.getProject();
-        CViewContext* context = project ? project->getViewContext(ELEVATION_VIEW) : nullptr;
-        if (!context)
-            return;
-        m_commands.createUndoForChangeEVInspectingProduct();
-        context->setInspectedProduct(m_product.get());
-        context->setCurrentSide(m_side);
-        context->setCurrentRoofSideIndex(m_face);
-        context->setViewMode(m_mode);
-        context->setDrawMatrix(m_matrix);
-        if (UIController* controller = project->getUIController()) {
-            if (auto* view = dynamic_cast<CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer()))
-                view->reinitPanelHost();
-            controller->reinitElevationViewUI(0);
-        }
-    }
+        : m_commands(commands), m_product(context.getInspectedProduct()), m_info(EVDataInfo::of(context)) {}
+    void Invoke() override { m_commands.changeEVInspectingProduct(m_product, m_info); }
 
 private:
     CCommands& m_commands;
     CObjPointer<CProduct> m_product;
-    int32_t m_side;
-    int32_t m_face;
-    int16_t m_mode;
-    Ogre::Matrix4 m_matrix;
+    EVDataInfo m_info;
 };
 
 } // namespace
 
-// Moves by dimensions arrive with the dimension tools; until then this changes nothing.
-void CCommands::changeEVInspectingProduct(const CObjPointer<CProduct>&, const EVDataInfo&) {}
+void CCommands::changeEVInspectingProduct(const CObjPointer<CProduct>& product, const EVDataInfo& info) {
+    CViewContext* context = m_pProject ? m_pProject->getViewContext(ELEVATION_VIEW) : nullptr;
+    if (!context)
+        return;
+    createUndoForChangeEVInspectingProduct();
+    context->setInspectedProduct(product.get());
+    info.applyTo(*context);
+    UIController* controller = m_pProject->getUIController();
+    if (!controller)
+        return;
+    if (auto* view = dynamic_cast<CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer())) {
+        view->reinitPanelHost();
+        // Shown, the elevation starts afresh on the new host: nothing of the old one stays selected.
+        // It keeps its scroll place, which the document saves: undo gives back the document before.
+        if (controller->is2DElevationViewVisible()) {
+            m_pProject->getSelection()->deselectAll();
+            m_pProject->forceUpdateAllViewBoxes({});
+        }
+    }
+    controller->reinitElevationViewUI(0);
+}
 
 bool CCommands::createUndoForChangeEVInspectingProduct() {
     const CViewContext* context = m_pProject ? m_pProject->getViewContext(ELEVATION_VIEW) : nullptr;
     if (!context)
         return false;
+    setActionName("Change Viewport");
     registerUndo(std::make_shared<CEVInspectingUndo>(*this, *context));
     return true;
 }

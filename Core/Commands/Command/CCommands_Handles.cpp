@@ -147,6 +147,9 @@ bool CCommands::createUndoForChangeContourGeometry(CProduct* product, IfcGeometr
     const std::shared_ptr<CXBezierPath> shape = product->getRepresentations().getFirstRepresentationModelShape(view);
     if (!shape)
         return false;
+    // An outline edit puts the fillings again at their place in the new outline: that place is
+    // given back too, before the outline, so that undo lays them out in the old one.
+    createUndoForFillingsStretchedCoordinates(product);
     registerUndo(std::make_shared<CContourGeometryUndo>(*this, product, view, shape));
     return true;
 }

@@ -170,6 +170,8 @@ bool CCommands::resizeMeasurementAndDependent(CObjPointer<CProduct> product, flo
         moveSide(secondSide, false);
     const bool result = resizeMeasurement(dimension, type, delta);
     bindOrUnbindMeasurements(self, true);
+    // The label shows the new size within the step, as its undo and redo lay it out.
+    measurement->validateTextPosition(nullptr);
     if (moved)
         setActionName(resized.empty() ? "Move By Dimension" : "Move Or Resize By Dimension");
     else

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zelkcore {
@@ -66,19 +67,32 @@ private:
     bool m_wasGround;
 };
 
-// Undoes a change of ground storey: the former one is the ground storey again.
+// Undoes a change of ground storey: the former one is the ground storey again, and every item of
+// the building gets back the elevation it had, exactly: shifting the stack back by the difference
+// would leave the elevations a float step off.
 class CUndoActionMarkAsGround final : public CUndoAction {
 public:
-    CUndoActionMarkAsGround(CProject* project, CBuildingStorey* formerGround)
-        : m_project(project), m_formerGround(formerGround) {}
+    using Elevations = std::vector<std::pair<CObjPointer<CProduct>, float>>;
+    CUndoActionMarkAsGround(CProject* project, CBuildingStorey* formerGround, Elevations elevations)
+        : m_project(project), m_formerGround(formerGround), m_elevations(std::move(elevations)) {}
     void Invoke() override {
-        if (CCommands* commands = m_project->getCommands(true))
-            commands->markStoreyAsGround(m_formerGround.get(), false);
+        CCommands* commands = m_project->getCommands(true);
+        if (!commands || !commands->markStoreyAsGround(m_formerGround.get(), false))
+            return;
+        bool restored = false;
+        for (const auto& [product, elevation] : m_elevations)
+            if (product && product->getElevation() != elevation) {
+                product->setElevation(elevation);
+                restored = true;
+            }
+        if (CBuilding* building = restored ? m_formerGround->getMyBuilding() : nullptr)
+            building->repairBuilding();
     }
 
 private:
     CProject* m_project;
     CObjPointer<CBuildingStorey> m_formerGround;
+    Elevations m_elevations;
 };
 
 // Undoes a change of the loft mark: the storey gets the mark it had.
@@ -336,6 +350,9 @@ bool CCommands::markStoreyAsGround(CBuildingStorey* storey, bool checkOnly) {
     // A copy of the stack: each change of elevation may sort the building's list again. The order
     // keeps every item clear of its neighbours while it moves.
     const CSpatialStructure::Products stack = building->getProducts();
+    CUndoActionMarkAsGround::Elevations before;
+    for (const auto& product : stack)
+        before.emplace_back(product, product->getElevation());
     if (elevation < 0.0f) {
         for (auto it = stack.rbegin(); it != stack.rend(); ++it)
             (*it)->setElevation((*it)->getElevation() - elevation);
@@ -346,7 +363,7 @@ bool CCommands::markStoreyAsGround(CBuildingStorey* storey, bool checkOnly) {
     building->repairBuilding();
     if (m_pProject)
         m_pProject->addChangedFlags(kBuildingStructureChanged);
-    registerUndo(std::make_shared<CUndoActionMarkAsGround>(m_pProject, formerGround));
+    registerUndo(std::make_shared<CUndoActionMarkAsGround>(m_pProject, formerGround, std::move(before)));
     setActionName("Mark Storey As Ground");
     return true;
 }

@@ -7,7 +7,10 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Geometry/CMeshUtils.h"
+#include "Core/Model/Annotations/CMeasurement.h"
+#include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Elements/CGlueableObject.h"
+#include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
@@ -20,6 +23,7 @@
 #include <exception>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zelkcore {
 
@@ -81,6 +85,56 @@ CCommands::Products membersOf(const CGroup& group) {
     CCommands::Products members = group.getProducts();
     members.insert(members.end(), group.getAuxiliaryProducts().begin(), group.getAuxiliaryProducts().end());
     return members;
+}
+
+// One end of a dimension bound to a product.
+struct BoundEnd {
+    CObjPointer<CProduct> dimension;
+    CProduct* product;
+    unsigned limit;
+    int index;
+};
+
+// The bound ends of every dimension of the project that names one of `products`, in one walk.
+std::vector<BoundEnd> boundEndsOf(CProject* project, const CCommands::Products& products) {
+    struct Collect : CFallbackVisitor {
+        void fallbackVisit(CProduct* product, Flags) override {
+            auto* dimension = dynamic_cast<CMeasurement*>(product);
+            if (!dimension)
+                return;
+            const auto& limits = dimension->getMeasurementLimits();
+            for (size_t i = 0; i < limits.size(); ++i)
+                if (limits[i].isBound() && named.count(limits[i].getProduct().get()))
+                    ends.push_back({CObjPointer<CProduct>(dimension), limits[i].getProduct().get(), unsigned(i),
+                                    limits[i].getBindingIndex()});
+        }
+        std::unordered_set<const CProduct*> named;
+        std::vector<BoundEnd> ends;
+    } collect;
+    for (const auto& product : products)
+        collect.named.insert(product.get());
+    if (project && !collect.named.empty())
+        project->visitAll(&collect, CVisitor::kAfterChildren, -1);
+    return std::move(collect.ends);
+}
+
+// Takes a product out of one structure and puts it into another. Taking it out frees the ends of
+// the dimensions bound to it, as deleting it would; a product that only changes its container
+// keeps them: they are let go first and bound again once it is in, each with its record, so undo
+// and redo give them back too.
+bool moveMember(CCommands& commands, const std::vector<BoundEnd>& ends, CSpatialStructure* from,
+                CSpatialStructure* to, CProduct* product) {
+    const auto rebind = [&](bool bind) {
+        for (const BoundEnd& end : ends)
+            if (end.product == product)
+                commands.setValueForKey(end.dimension.get(), product, makePropertyKey(213, end.limit),
+                                        bind ? end.index : -1);
+    };
+    rebind(false);
+    const bool moved = setMember(commands, from, product, false, true) && setMember(commands, to, product, true, true);
+    if (moved)
+        rebind(true);
+    return moved;
 }
 
 CSpatialStructure* firstGroupableParent(const CCommands::Products& products) {
@@ -221,9 +275,10 @@ bool CCommands::ungroupProductsFromGroup(const CObjPointer<CGroup>& group) {
     if (!parent)
         return false;
     const CAxis2Placement& frame = group->getPlacement();
-    for (const auto& member : membersOf(*group)) {
-        if (!setMember(*this, group.get(), member.get(), false, true) ||
-            !setMember(*this, parent, member.get(), true, true))
+    const Products members = membersOf(*group);
+    const std::vector<BoundEnd> ends = boundEndsOf(m_pProject, members);
+    for (const auto& member : members) {
+        if (!moveMember(*this, ends, group.get(), parent, member.get()))
             return false;
         const CPlacement global(frame.LVtoGV(member->getLocation()), frame.getDirection() * member->getDirection(),
                                 member->getScale() * frame.getScale());
@@ -238,14 +293,14 @@ bool CCommands::insertProductsIntoGroup(const Products& products, const CObjPoin
     Products members;
     Ogre::Vector3 sum = Ogre::Vector3::ZERO;
     float lowest = std::numeric_limits<float>::max();
+    const std::vector<BoundEnd> ends = boundEndsOf(m_pProject, products);
     for (const auto& product : products) {
         if (!product || !CSelection::isApplicableForGrouping(product.get()))
             continue;
         unglueProduct(product.get());
         if (product->isLocked())
             setValueForKey(group.get(), nullptr, 54, 1);
-        if (!setMember(*this, product->getParent(), product.get(), false, true) ||
-            !setMember(*this, group.get(), product.get(), true, true))
+        if (!moveMember(*this, ends, product->getParent(), group.get(), product.get()))
             return false;
         sum += product->getLocation();
         lowest = std::min(lowest, product->getLocation().z);

@@ -326,9 +326,10 @@ bool CCommands::setSelectedWallsThickness(float thickness) {
             moveWallForNewThickness(wall.get(), delta, room);
         }
     }
-    // The walls' own thickness records are titled for any product; the gesture is this one.
+    // The side moves that follow a thickness leave no title of their own: the step is the walls'
+    // thickness, not the project default's.
     if (changed)
-        setActionName("Set Wall Thickness");
+        setActionName("Set Thickness");
     return changed || defaultChanged;
 }
 

@@ -1,5 +1,7 @@
 #include "Core/Commands/Selection/COperationData.h"
 
+#include "Core/Commands/Command/CCommands.h"
+
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
 #include "Core/Model/Elements/CGlueableObject.h"
@@ -8,6 +10,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/Walls/CPanel.h"
 
 #include <OgreMatrix3.h>
 
@@ -128,7 +131,15 @@ void COperationData::beginProductOfOperation(CProduct* product, EOper oper, uint
         return;
     const int kind = joined && (behaviour & EOB_JoinedWallsAsJoined) ? (flag ? 3 : 2) : int(oper);
     const CObjPointer<CProduct> keep(root);
+    // A panel moved by a view may leave its hosts: the end of the operation compares.
+    const bool keepsHosts = isOperatedByView(int(oper)) && product->isKindOf(ECI_Panel);
+    std::vector<CObjPointer<CProduct>> hosts;
+    if (keepsHosts)
+        hosts = static_cast<const CPanel*>(product)->getPanelHosts();
     root->beginOper(kind, this);
+    const int index = keepsHosts ? indexOfOperatedProduct(product) : -1;
+    if (index >= 0 && size_t(index) < m_startRecords.size())
+        m_startRecords[size_t(index)].startHosts = std::move(hosts);
 }
 
 bool COperationData::beginOperation(const std::vector<CObjPointer<CProduct>>& products, EOper oper,
@@ -199,6 +210,11 @@ void COperationData::endOperation() {
                 product->invalidate2DBoundBox();
             }
         }
+        // The automatic dimension that tied a panel to a host it left goes with the move.
+        if (project && i < records.size() && !records[i].startHosts.empty() && product->isKindOf(ECI_Panel))
+            if (CCommands* commands = project->getCommands(true))
+                commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(static_cast<CPanel*>(product)),
+                                                                    records[i].startHosts);
         if (!rootGroup) {
             const CSpatialStructure* parent = product->getParent();
             if (parent && parent->isKindOf(ECI_Group))

@@ -67,6 +67,7 @@ public:
     // With `keepLevel` a moved free-look handle changes the pitch as well as the heading of the
     // look; without, only the heading.
     int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view) override;
+    int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view, bool changePitch) override;
     int moveXYControlTo(int handle, const CXPoint& point, bool changePitch);
 
     // Handles 0-2 are the product's; node i has 3 + 4i (position), 4 + 4i (forward velocity),

@@ -177,6 +177,10 @@ int CMovieTrack::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseRe
     return moveXYControlTo(handle, point, false);
 }
 
+int CMovieTrack::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer*, bool changePitch) {
+    return moveXYControlTo(handle, point, changePitch);
+}
+
 int CMovieTrack::moveXYControlTo(int handle, const CXPoint& point, bool changePitch) {
     if (handle < kFirstNodeHandle)
         return H_None;

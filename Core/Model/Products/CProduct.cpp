@@ -109,6 +109,9 @@ void CProduct::removeAllLights() {}
 
 bool CProduct::hasSameAdditionalTransformForViews() const { return true; }
 int CProduct::moveXYControlTo(int, const CXPoint&, CView2DBaseResourcer*) { return -1; }
+int CProduct::moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view, bool) {
+    return moveXYControlTo(handle, point, view);
+}
 bool CProduct::forceIndependentRotation() const { return false; }
 bool CProduct::canRotate() const { return false; }
 bool CProduct::canPitch() const { return false; }

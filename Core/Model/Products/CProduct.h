@@ -204,6 +204,9 @@ public:
     virtual void moveBy(const Ogre::Vector3& delta);
     virtual void orientTo(const Ogre::Quaternion& direction);
     virtual int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view);
+    // The plan tool's drag: `alternate` is its alternate mode (the Option key). Products without
+    // one take the form above.
+    virtual int moveXYControlTo(int handle, const CXPoint& point, CView2DBaseResourcer* view, bool alternate);
     // The turn about z and the turn about x of the direction.
     virtual float getRoll() const;
     virtual float getPitch() const;

@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Project/CProject.h"
@@ -522,7 +523,13 @@ bool CSpatialStructure::isExternalAndInSlice(const CProduct* product, float min,
         return min <= z && z <= max;
     }
     case ECI_MovieTrack: {
-        const Ogre::AxisAlignedBox box = product->getGlobalAABB(0);
+        Ogre::AxisAlignedBox box = product->getGlobalAABB(0);
+        // A path with no box of its own spans the heights of its nodes.
+        if (!box.isFinite()) {
+            const Ogre::Matrix4 toParent = product->getPlacement().get3DTransform();
+            for (const CMovieNode& node : static_cast<const CMovieTrack*>(product)->getNodes())
+                box.merge(toParent * node.m_position);
+        }
         return box.isFinite() && box.getMinimum().z <= max && box.getMaximum().z >= min;
     }
     default:

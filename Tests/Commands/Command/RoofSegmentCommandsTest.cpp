@@ -101,8 +101,9 @@ TEST(RoofSegmentCommands, theAngleOfALoneSideDecidesWhetherItsSegmentStandsVerti
         p.commands->setRoofSegmentProperty(EPropertyKey(123), 0, c.angle);
         p.endPass();
         EXPECT_EQ(p.sides[0]->getAttributes()[0].type, c.after);
-        if (c.after == EST_Slope)
+        if (c.after == EST_Slope) {
             EXPECT_NEAR(p.sides[0]->getSegmentAngle(0), std::min(c.angle, 89.0f), 0.05f);
+        }
         EXPECT_EQ(p.sides[1]->getAttributes()[0].type, c.before) << "a side not asked about";
         EXPECT_EQ(p.sides[0]->getAttributes()[1].type, EST_Slope) << "the other segment keeps its kind";
         ASSERT_TRUE(p.stack().canUndo());

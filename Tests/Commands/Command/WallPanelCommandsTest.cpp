@@ -1,8 +1,10 @@
 // Wall, panel, scale and unit commands driven through the project's undoable command object, each
 // step compared with the saved documents before and after it.
 #include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Selection/COperationData.h"
 
 #include "Core/Commands/Selection/CSelection.h"
+#include "Core/Commands/Selection/EDeleteSelectionFlags.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CMeasurementLimit.h"
@@ -19,11 +21,14 @@
 #include "Tests/Support/SavedDocuments.h"
 #include "Tests/Support/View2DDoubles.h"
 
+#include <OgreMatrix4.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -108,7 +113,15 @@ TEST(WallPanelCommands, aThicknessWithoutWallsIsTheProjectDefaultsStepAndBadThic
     CObjPointer<CWall> wall = p.addWall({0, 0}, {4, 0});
     p.settle();
     p.select({wall.get()});
+    p.stack().removeAllActions();
+    // With a wall the step is the wall's thickness, titled as the thickness key titles it.
+    const std::string thin = documentOf(*p.project);
+    ASSERT_TRUE(p.commands->setSelectedWallsThickness(0.35f));
+    p.endPass();
+    EXPECT_STREQ(p.stack().undoActionName(), "Set Thickness");
+    p.expectUndoneAndRedone(thin);
     const std::string now = documentOf(*p.project);
+    p.stack().removeAllActions();
     for (float thickness : {0.0f, -0.2f, NAN, INFINITY, 20000.0f})
         EXPECT_FALSE(p.commands->setSelectedWallsThickness(thickness)) << thickness;
     p.endPass();
@@ -385,6 +398,108 @@ TEST(WallPanelCommands, anAutomaticDimensionToAHostThePanelLeftIsRemovedOnePerCa
     EXPECT_FALSE(present(first) || present(second));
     EXPECT_FALSE(p.commands->removePanelAutodimensionsAfterHostChanged(CObjPointer<CPanel>(window.get()), oldHosts));
     EXPECT_TRUE(present(byUser));
+}
+
+// Edits whose joints are rebuilt, each made thirty times over in fresh projects (so the walls
+// meet in ever other orders of their random identifiers): undone, the document before comes back
+// and redone, the document after, byte for byte.
+TEST(WallPanelCommands, editsThatRebuildJointsRedoToTheSameBytes) {
+    struct Case {
+        const char* name;
+        std::function<void(WallsProject&)> build;
+        std::function<bool(WallsProject&)> edit;
+    };
+    const auto twoRooms = [](WallsProject& p) {
+        for (const auto& [from, to] : std::vector<std::pair<CXPoint, CXPoint>>{
+                 {{0, 0}, {3, 0}}, {{3, 0}, {8, 0}}, {{8, 0}, {8, 4.1f}}, {{8, 4.1f}, {3, 4.1f}},
+                 {{3, 4.1f}, {0, 4.1f}}, {{0, 4.1f}, {0, 0}}, {{3, 0}, {3, 4.1f}}})
+            p.addWall(from, to);
+    };
+    const Case cases[] = {
+        {"the wall between two rooms deleted", twoRooms,
+         [](WallsProject& p) {
+             const std::vector<CObjPointer<CWall>> walls = p.walls();
+             for (const auto& wall : walls)
+                 if (std::fabs(wall->getXYHandleLocation(0).x - 3.0f) < 1e-3f &&
+                     std::fabs(wall->getXYHandleLocation(2).x - 3.0f) < 1e-3f)
+                     p.select({wall.get()});
+             return p.commands->deleteSelection(EDSF_None);
+         }},
+        {"a T drawn into a wall holding two windows",
+         [](WallsProject& p) {
+             CObjPointer<CWall> through = p.addWall({0, 0}, {4, 0});
+             p.addWindow(through, 0.9f);
+             p.addWindow(through, 3.1f);
+         },
+         [](WallsProject& p) {
+             p.commands->beginUndoGrouping();
+             CObjPointer<CWall> stem = CWall::createEmptyWall(p.ground, Ogre::Vector3(2.0f, 3.0f, 0.0f), 2.5f, 0.2f);
+             const bool added = p.commands->addProductToSpatialStructure(stem.get(), p.ground, false);
+             stem->moveXYControlTo(2, CXPoint(2.0f, 0.1f), false);
+             p.ground->invalidateWallConnections(EWT_StoreyWall);
+             p.commands->updateAllRoomDatabasesIfRequired();
+             p.commands->setActionName("Create Wall");
+             p.commands->endUndoGrouping(added);
+             return added;
+         }},
+    };
+    for (const Case& c : cases)
+        for (int run = 0; run < 30; ++run) {
+            SCOPED_TRACE(testing::Message() << c.name << ", run " << run);
+            WallsProject p;
+            c.build(p);
+            p.settle();
+            const auto refresh = [&] {
+                p.project->update(true, false, {});
+                p.commands->updateAllRoomDatabasesIfRequired();
+                p.endPass();
+            };
+            const std::string before = documentOf(*p.project);
+            ASSERT_TRUE(c.edit(p));
+            refresh();
+            const std::string after = documentOf(*p.project);
+            ASSERT_NE(after, before);
+            ASSERT_TRUE(p.stack().canUndo());
+            p.stack().undo();
+            refresh();
+            ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+            p.stack().redo();
+            refresh();
+            ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+        }
+}
+
+// A window moved in the plan from one wall onto another loses, at the end of the move, the
+// automatic dimension that tied it to the wall it left; undo gives the dimension back.
+TEST(WallPanelCommands, aWindowMovedToAnotherWallLosesItsAutomaticDimensionToTheOldOne) {
+    WallsProject p;
+    CObjPointer<CWall> wall = p.addWall({0, 0}, {4, 0});
+    p.addWall({0, 3}, {4, 3});
+    CObjPointer<COpening> window = p.addWindow(wall, 1.0f);
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(p.ground, Ogre::Vector3::ZERO, 1.0f, PLAN_VIEW);
+    dimension->getLimit(0)->setProductBinding(window.get(), 0);
+    dimension->getLimit(1)->setProductBinding(wall.get(), 0);
+    dimension->setOptionFlags(dimension->getOptionFlags() | CMeasurement::OF_AutomaticDimension);
+    p.ground->addProduct(dimension.get());
+    p.settle();
+    ASSERT_EQ(window->getPanelHost(), wall.get());
+    COperationData* data = p.controller->getOperationData();
+    p.commands->beginUndoGrouping();
+    p.commands->createUndoForProductPlacement(window.get(), false);
+    ASSERT_TRUE(data->beginOperation({CObjPointer<CProduct>(window.get())}, EOper_PlanMove, 0, false, nullptr));
+    Ogre::Matrix4 move = Ogre::Matrix4::IDENTITY;
+    move.setTrans(Ogre::Vector3(0.0f, 3.0f, 0.0f));
+    data->changePlacementForOperatedProducts(move, move, PLAN_VIEW);
+    data->endOperation();
+    p.commands->setActionName("Move");
+    p.commands->endUndoGrouping(true);
+    p.endPass();
+    EXPECT_NE(window->getPanelHost(), wall.get());
+    EXPECT_EQ(dimension->getParent(), nullptr) << "the dimension to the wall it left is gone";
+    p.stack().undo();
+    EXPECT_EQ(dimension->getParent(), p.ground);
+    EXPECT_EQ(window->getPanelHost(), wall.get());
 }
 
 // A dimension bound to a window measures the window (here its depth across the wall): the wall

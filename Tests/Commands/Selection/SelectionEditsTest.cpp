@@ -12,6 +12,7 @@
 #include "Core/Model/Annotations/CMeasurementLimit.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Project/EVDataInfo.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Rooms/CBuildingSlab.h"
@@ -28,6 +29,7 @@
 #include "Tests/Support/PdfPages.h"
 #include "Tests/Support/SavedDocuments.h"
 
+#include <OgreMatrix4.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -462,6 +464,40 @@ TEST(SelectionEdits, recordsMadeBeforeAHandleDragUndoIt) {
     EXPECT_FALSE(p.commands->createUndoForFillingsStretchedCoordinates(p.chair));
 }
 
+// A size typed for a dimension lays its label out within the step: the document saved after it
+// holds the new label, and undo and redo give back the documents before and after, byte for byte,
+// every time.
+TEST(SelectionEdits, aTypedDimensionSizeSavesItsNewLabel) {
+    EditProject p;
+    CObjPointer<CMeasurement> d = CMeasurement::createEmptyMeasurement(p.ground, CXPoint(0, -3), 0.01f, PLAN_VIEW);
+    p.ground->insertProduct(d.get(), nullptr);
+    d->moveXYControlTo(1, Ogre::Vector3(1.5f, -3, 0));
+    d->validateTextPosition(nullptr);
+    p.refresh();
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+    ASSERT_NE(before.find("1.50 m"), std::string::npos);
+    ASSERT_TRUE(p.commands->setValueForKey(d.get(), EPropertyKey(92), 2.0f));
+    p.endPass();
+    EXPECT_NEAR(d->getSizeValue(), 2.0f, 1e-5f);
+    // Saved as the step leaves it, before any pass lays anything out.
+    const std::string saved = documentOf(*p.project);
+    EXPECT_EQ(saved.find("1.50 m"), std::string::npos);
+    EXPECT_NE(saved.find("2.00 m"), std::string::npos);
+    p.refresh();
+    const std::string after = documentOf(*p.project);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        p.stack().undo();
+        p.refresh();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+        p.stack().redo();
+        p.refresh();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+    }
+}
+
 // A plan dimension bound to a deleted wall is let go and bound again to what remains.
 TEST(SelectionEdits, deletionKeepsBoundDimensionsConsistent) {
     EditProject p;
@@ -662,6 +698,134 @@ TEST(SelectionEdits, groupsTakeTheLockOfAMemberAndGiveBackEveryMember) {
         EXPECT_EQ(member->getParent(), p.ground);
         EXPECT_TRUE(p.project->getSelection()->isSelectedProduct(member));
     }
+}
+
+// Grouping and ungrouping change only the products' parent: a dimension bound to one of them
+// stays bound, and undo and redo give back the documents before and after, byte for byte, every
+// time.
+TEST(SelectionEdits, groupingKeepsTheDimensionsBoundToTheMembers) {
+    EditProject p;
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(p.ground, Ogre::Vector3(-1.0f, 1.0f, 0.0f), 0.01f, PLAN_VIEW);
+    p.ground->addProduct(dimension.get());
+    dimension->getLimit(1)->setProductBinding(p.chair, 1);
+    p.refresh();
+    p.endPass();
+    p.stack().removeAllActions();
+    const auto expectBound = [&] {
+        EXPECT_FALSE(dimension->getLimit(0)->isBound());
+        EXPECT_EQ(dimension->getLimit(1)->getProduct().get(), p.chair);
+        EXPECT_EQ(dimension->getLimit(1)->getBindingIndex(), 1);
+    };
+    const auto expectUndoneAndRedone = [&](const std::string& before, const std::string& after) {
+        for (int i = 0; i < 30; ++i) {
+            SCOPED_TRACE(i);
+            p.stack().undo();
+            p.refresh();
+            p.endPass();
+            ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+            expectBound();
+            p.stack().redo();
+            p.refresh();
+            p.endPass();
+            ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+            expectBound();
+        }
+    };
+    const std::string start = documentOf(*p.project);
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    p.refresh();
+    p.endPass();
+    ASSERT_TRUE(p.chair->getParent()->isKindOf(ECI_Group));
+    expectBound();
+    const std::string grouped = documentOf(*p.project);
+    expectUndoneAndRedone(start, grouped);
+
+    p.selectOnly({p.chair->getParent()});
+    ASSERT_TRUE(p.commands->ungroupSelection());
+    p.refresh();
+    p.endPass();
+    ASSERT_EQ(p.chair->getParent(), p.ground);
+    expectBound();
+    expectUndoneAndRedone(grouped, documentOf(*p.project));
+}
+
+// Ungrouping that fails part-way (the second group stands where no product may be put) dissolves
+// nothing: the first group, already dissolved, is put back together and no step is left.
+TEST(SelectionEdits, anUngroupingThatFailsPartWayLeavesEveryGroupAsItWas) {
+    EditProject p;
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    CObjPointer<CProduct> first(p.chair->getParent());
+    auto* building = dynamic_cast<CBuilding*>(p.ground->getParent());
+    ASSERT_TRUE(building);
+    CObjPointer<CGroup> stranded = CGroup::create(building);
+    building->addProduct(stranded.get());
+    CObjPointer<CFurniture> lamp = p.addFurniture();
+    p.ground->removeProduct(lamp.get());
+    stranded->addProduct(lamp.get());
+    p.refresh();
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string before = documentOf(*p.project);
+    p.selectOnly({first.get(), stranded.get()});
+    EXPECT_FALSE(p.commands->ungroupSelection());
+    p.refresh();
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(p.chair->getParent(), first.get());
+    EXPECT_EQ(p.table->getParent(), first.get());
+    EXPECT_EQ(lamp->getParent(), stranded.get());
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+}
+
+// Changing what the elevation inspects is one step titled as the viewport changes are: undone, the
+// former host is shown again the way it was, redone the new one.
+TEST(SelectionEdits, changingTheInspectedElevationUndoesToTheFormerHostAndSetting) {
+    EditProject p;
+    CViewContext* context = p.project->getViewContext(ELEVATION_VIEW);
+    ASSERT_TRUE(context);
+    context->setInspectedProduct(p.walls[0]);
+    context->setCurrentSide(0);
+    context->setDrawMatrix(Ogre::Matrix4::IDENTITY);
+    EVDataInfo info;
+    info.side = 1;
+    info.drawMatrix.setTrans(Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    p.commands->changeEVInspectingProduct(CObjPointer<CProduct>(p.walls[1]), info);
+    p.endPass();
+    const auto expectShown = [&](CProduct* host, int side, const Ogre::Matrix4& matrix) {
+        EXPECT_EQ(context->getInspectedProduct(), host);
+        EXPECT_EQ(context->getCurrentSide(), side);
+        EXPECT_EQ(context->getDrawMatrix(), matrix);
+    };
+    expectShown(p.walls[1], 1, info.drawMatrix);
+    EXPECT_STREQ(p.stack().undoActionName(), "Change Viewport");
+    p.stack().undo();
+    expectShown(p.walls[0], 0, Ogre::Matrix4::IDENTITY);
+    p.stack().redo();
+    expectShown(p.walls[1], 1, info.drawMatrix);
+}
+
+// A layout guide goes into a storey as one titled step; a structure that refuses it (a building
+// takes storeys only) leaves no guide, no answer and no step, however the step was titled.
+TEST(SelectionEdits, aRefusedLayoutGuideLeavesNoStep) {
+    EditProject p;
+    auto* building = dynamic_cast<CBuilding*>(p.ground->getParent());
+    ASSERT_TRUE(building);
+    const std::string before = documentOf(*p.project);
+    EXPECT_FALSE(p.commands->createLayoutGuide(CObjPointer<CSpatialStructure>(building), CXPoint(1, 1), ELGT_Vertical));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(firstDifference(documentOf(*p.project), before), "");
+    const CObjPointer<CProduct> guide =
+        p.commands->createLayoutGuide(CObjPointer<CSpatialStructure>(p.ground), CXPoint(1, 1), ELGT_Vertical);
+    p.endPass();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->getParent(), p.ground);
+    EXPECT_STREQ(p.stack().undoActionName(), "Insert Layout Guide");
+    p.stack().undo();
+    EXPECT_EQ(guide->getParent(), nullptr);
 }
 
 // A duplicate of a member of a turned group moves by (1, -1) in the plan's frame, not the group's.

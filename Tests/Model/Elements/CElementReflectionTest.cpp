@@ -1,5 +1,6 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Elements/FaceReflectiveMaterial.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 
@@ -49,6 +50,23 @@ protected:
         makeColourMaterial("Red", Ogre::ColourValue::Red);
     }
 };
+
+// A mirror-like material put on an element becomes a copy of the element's own for the face of
+// its bounds turned most towards the viewer at the hit: seen from above the top, from the left the
+// left side. Other materials keep their names.
+TEST_F(ReflectionScene, aMirrorPutOnAnElementMirrorsOnTheFaceTurnedToTheViewer) {
+    CObjPointer<ElementAs> mirror(new ElementAs(storey.get(), ECI_Furniture));
+    giveModelItems(*mirror, {mesh("floor.mesh", {""}, 10.0f)});
+    storey->insertProduct(mirror.get(), nullptr);
+    const std::string guid = mirror->getGUIDstring();
+    EXPECT_EQ(faceReflectiveMaterialName(*mirror, "Chrome/0/_reflection", Ogre::Vector3(0.2f, 0, 5)),
+              "Chrome/" + guid + "_6/_reflection");
+    EXPECT_EQ(faceReflectiveMaterialName(*mirror, "Chrome/0/_reflection", Ogre::Vector3(-3, 0.5f, 0.1f)),
+              "Chrome/" + guid + "_3/_reflection");
+    EXPECT_EQ(faceReflectiveMaterialName(*mirror, "Red", Ogre::Vector3::UNIT_Z), "Red");
+    EXPECT_EQ(faceReflectiveMaterialName(*mirror, "Chrome/0/_reflection", Ogre::Vector3::ZERO), "Chrome/0/_reflection");
+    storey->removeProduct(mirror.get());
+}
 
 TEST_F(ReflectionScene, aReflectiveTopFaceRendersTheMirroredSceneIntoItsReflectionTexture) {
     CObjPointer<ElementAs> mirror(new ElementAs(storey.get(), ECI_Furniture));

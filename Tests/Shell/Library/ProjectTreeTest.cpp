@@ -251,5 +251,24 @@ TEST_F(ProjectTree, rowsAndThePlanSelectEachOtherAndAnAnnotationOpensItsGroup) {
     EXPECT_FALSE(rowSelected(chair));
 }
 
+// The rows a user opens and closes are kept in the model, and a tree built again opens what the
+// model says is open.
+TEST_F(ProjectTree, theModelKeepsWhichRowsAreOpen) {
+    const QModelIndex group = indexOf(text).parent();
+    ASSERT_TRUE(group.isValid());
+    const CProjectTreeItem item = tree->model()->rowOf(group)->getProjectTreeItem();
+    quillo::IProjectTreeOutlineView* outline = tree->outlineView();
+    outline->collapse(group);
+    EXPECT_FALSE(CProjectTreeHelper::isExpanded(item));
+    outline->expand(group);
+    EXPECT_TRUE(CProjectTreeHelper::isExpanded(item));
+    outline->collapse(group);
+    EXPECT_FALSE(CProjectTreeHelper::isExpanded(item));
+    CProjectTreeHelper::setExpanded(item, true);
+    tree->updateProjectTree();
+    QApplication::processEvents();
+    EXPECT_TRUE(outline->isExpanded(indexOf(text).parent())) << "opened by the model";
+}
+
 } // namespace
 } // namespace quillotest

@@ -82,8 +82,9 @@ TEST_F(InspectorBlockPage, aLockedBlockDisablesEveryControl) {
     for (QWidget* control : m_page->findChildren<QWidget*>()) {
         const bool editable = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
                               qobject_cast<QSlider*>(control);
-        if (editable)
+        if (editable) {
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        }
     }
 }
 

@@ -263,8 +263,9 @@ TEST_F(InspectorPicturePages, aDimensionsFontSizeIsRoundedAndALockDisablesAll) {
     page->refreshControls();
     for (QWidget* control : page->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(control) || qobject_cast<QCheckBox*>(control) ||
-            qobject_cast<QComboBox*>(control))
+            qobject_cast<QComboBox*>(control)) {
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        }
     EXPECT_TRUE(page->fontSizeField()->text().isEmpty());
 }
 

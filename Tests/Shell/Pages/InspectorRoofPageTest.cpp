@@ -105,11 +105,12 @@ TEST(RoofSegmentsTable, rowsRunTopDown) {
     collected.m_segments[1].m_thickness.addValue(0.9f);
     model.setSegments(collected);
     ASSERT_EQ(model.rowCount(), 3);
-    for (const auto [row, segment] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{2, 0}, std::pair{3, -1},
+    for (const auto& [row, segment] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{2, 0}, std::pair{3, -1},
                                       std::pair{-1, -1}}) {
         EXPECT_EQ(model.segmentOfRow(row), segment) << row;
-        if (segment >= 0)
+        if (segment >= 0) {
             EXPECT_EQ(model.rowOfSegment(segment), row);
+        }
     }
     EXPECT_EQ(model.text(1, "thickness"), QString::fromUtf8("\xE2\x89\xA0")) << "mixed";
     EXPECT_TRUE(model.isGrey(1, IRoofSegmentsTableModel::ThicknessColumn));

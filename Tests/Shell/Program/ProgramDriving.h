@@ -143,8 +143,7 @@ public:
     // The latest line since the mark that starts with `name` and a space, waiting up to `ms`.
     QStringList waitFor(const QString& name, int ms = 20000) {
         QStringList found;
-        // Nothing found by then is an empty answer.
-        (void)QTest::qWaitFor(
+        const bool printed = QTest::qWaitFor(
             [&] {
                 poll();
                 const QStringList lines = m_text.mid(m_from).split('\n');
@@ -156,6 +155,8 @@ public:
                 return false;
             },
             ms);
+        if (!printed)
+            ADD_FAILURE() << "the program printed no \"" << name.toStdString() << "\" line within " << ms << " ms";
         return found;
     }
     QRect rect(const QString& name, int ms = 20000) {

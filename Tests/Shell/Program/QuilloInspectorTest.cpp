@@ -36,7 +36,7 @@ constexpr const char* kTitle = "inspectorwalls";
 // Wall A from (17, 0) to (23, 0) across the plan's middle, wall B joined at its end going north;
 // the plan at zoom 1 about (20, 0); the 3D eye above wall A's middle looking down onto it.
 std::string writeJoinedWalls(const TemporaryFolder& folder) {
-    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    const std::string path = ((folder.path() / kTitle) += ".qlzd").string();
     CProject project(nullptr);
     CInterfaceSettings settings = project.getInterfaceSettings();
     settings.m_viewsMode = 3;

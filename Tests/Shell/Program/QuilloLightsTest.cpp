@@ -295,8 +295,9 @@ TEST(QuilloLights, eveningThenTypedTimeSaveTheSameDateInEveryZoneAndALampsSwitch
         const SavedLights on = saveAndRead(path);
         EXPECT_EQ(on.lampsOn, (std::vector<bool>{true, true}));
         EXPECT_EQ(on.dateTime, timed.dateTime);
-        if (std::string(zone) == "UTC")
+        if (std::string(zone) == "UTC") {
             ASSERT_NO_FATAL_FAILURE(lampEditorAndCameras(window, probe, path));
+        }
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
 }

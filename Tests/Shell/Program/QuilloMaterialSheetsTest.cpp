@@ -184,7 +184,7 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAD
     const QRect sphere(preview.center() - QPoint(preview.height() / 4, preview.height() / 4),
                        QSize(preview.height() / 2, preview.height() / 2));
     QImage paintAlone;
-    QTest::qWaitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QImage now = grabScreen(sphere);
             const bool settled = !paintAlone.isNull() && meanDifference(paintAlone, now) < 1.0 &&
@@ -192,7 +192,8 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAD
             paintAlone = now;
             return settled;
         },
-        5000);
+        15000))
+        << "the preview of the glossy paint did not settle";
     printed.mark();
     ASSERT_TRUE(click(categories));
     ASSERT_TRUE(click(printed.rect("menuitem Wood"))) << printed.all().toStdString();
@@ -258,8 +259,9 @@ TEST(QuilloMaterialSheets, newAndEditedMaterialsReachTheUsersScriptWithUndoAndAD
     const std::vector<double> tile = valuesOf(edited, "zelk_tile_size");
     ASSERT_EQ(tile.size(), 2u) << edited;
     EXPECT_NEAR(tile[0], 0.005, 1e-5) << "the tile's width is kept as metres / 100";
-    if (tileBefore.size() == 2 && tileBefore[0] > 0)
+    if (tileBefore.size() == 2 && tileBefore[0] > 0) {
         EXPECT_NEAR(tile[1] / tile[0], tileBefore[1] / tileBefore[0], 1e-3) << "the aspect lock keeps the ratio";
+    }
 
     // The panel's Undo and Redo.
     item = chooseMaterialCommand("secondsheets", "undoOperation");

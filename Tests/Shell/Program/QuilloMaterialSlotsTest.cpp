@@ -48,7 +48,7 @@ std::string writeWhiteWall(const TemporaryFolder& folder, const TemporaryFolder&
     std::ofstream(preferences) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                   "<key>APLibraryTab</key><integer>1</integer><key>APMaterialCategory</key>"
                                   "<string>Bricks</string></dict></plist>\n";
-    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    const std::string path = ((folder.path() / kTitle) += ".qlzd").string();
     CProject project(nullptr);
     CInterfaceSettings settings = project.getInterfaceSettings();
     settings.m_viewsMode = 3;

@@ -41,7 +41,7 @@ std::string writePng(const TemporaryFolder& folder, const char* name, int w, int
 
 // A red picture in the plan, shown at zoom 1 about the origin.
 std::string writeDocument(const TemporaryFolder& folder) {
-    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    const std::string path = ((folder.path() / kTitle) += ".qlzd").string();
     CProject project(nullptr);
     showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
     CBuildingStorey* storey = project.getCurrentBuildingStorey();

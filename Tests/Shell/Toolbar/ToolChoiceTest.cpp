@@ -167,8 +167,9 @@ TEST(ToolTables, EveryToolValueFindsItsButtonOrNone) {
         const int tag = I2DToolbarItem::buttonTagFrom2DTool(tool, 4, doubleAction);
         const bool none = tool < 1 || tool > 40 || tool == 7 || tool == 36 || tool == 37;
         EXPECT_EQ(tag < 0, none) << tool;
-        if (none)
+        if (none) {
             EXPECT_TRUE(doubleAction) << tool;
+        }
         for (const bool flag : {false, true}) {
             bool elevationFlag = flag;
             const int elevationTag = I2DToolbarItem::buttonTagFrom2DTool(tool, 7, elevationFlag);

@@ -49,10 +49,6 @@ constexpr const char* kMesh = "window-picture-box.mesh";
 constexpr const char* kRed = "windowPictureRed";
 constexpr const char* kHeavy = "window-heavy.mesh";
 
-int colourDistance(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
 class LibraryMeshWindow : public ShellTest {
 protected:
     void SetUp() override {
@@ -76,11 +72,11 @@ protected:
                 kMesh, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
             Ogre::MeshManager::getSingleton().remove(mesh);
         Ogre::MaterialManager::getSingleton().remove(kRed, "General");
-        for (const std::string name : {std::string(kHeavy), std::string(kHeavy) + ".lod"})
+        for (const std::string& name : {std::string(kHeavy), std::string(kHeavy) + ".lod"})
             if (Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(
                     name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
                 Ogre::MeshManager::getSingleton().remove(mesh);
-        for (const std::string name : {std::string(kMesh), std::string(kHeavy), std::string(kHeavy) + ".lod"})
+        for (const std::string& name : {std::string(kMesh), std::string(kHeavy), std::string(kHeavy) + ".lod"})
             std::filesystem::remove(userMeshPath(name));
     }
 

@@ -1,5 +1,6 @@
 // The scroll views' helpers: the auto-scroll of a drag held near a view's edge and the unit
 // button's labels.
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/XPointer.h"
 #include "UI/Qt/Controls/IEventPassDownScrollView.h"
 #include "UI/Qt/Views/IMetricButtonView.h"
@@ -7,13 +8,19 @@
 #include "UI/Qt/Controls/IViewSmoothScrolling.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QListView>
+#include <QProcess>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
 
 namespace quillotest {
 namespace {
@@ -112,9 +119,75 @@ TEST(UnitButton, ShowsTheUnitOfTheProjectsLengthIndex) {
         EXPECT_EQ(button.text().toStdString(), text) << index;
     }
     button.setUnitIndex(0);
-    EXPECT_TRUE(button.font().fixedPitch() || button.font().styleHint() == QFont::Monospace ||
-                QFontInfo(button.font()).fixedPitch());
+    // Fixed pitch as the user sees it: unlike letters take equal room.
+    const QFontMetricsF metrics(button.font());
+    for (const QChar letter : QStringLiteral("il.W0"))
+        EXPECT_EQ(metrics.horizontalAdvance(letter), metrics.horizontalAdvance(QLatin1Char('m'))) << letter.toLatin1();
     EXPECT_EQ(button.font().styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+}
+
+// What the unit button alone (Shell/FontProbe) prints, "key: value" by line, run with a font
+// configuration that holds the fonts scripts/setup installs and the given rules.
+std::map<std::string, std::string> probeUnitButtonFonts(const std::string& rules) {
+    TemporaryFolder folder;
+    const std::filesystem::path config = folder.path() / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                          << "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+                          << (folder.path() / "cache").string() << "</cachedir>" << rules << "</fontconfig>\n";
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", QString::fromStdString(config.string()));
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationDirPath() + "/ShellFontProbe", {});
+    std::map<std::string, std::string> printed;
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        ADD_FAILURE() << "the font probe failed: " << probe.readAllStandardError().toStdString();
+        return printed;
+    }
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(": ");
+        if (colon > 0)
+            printed[line.left(colon).toStdString()] = line.mid(colon + 2).toStdString();
+    }
+    return printed;
+}
+
+// Machines with other font packages resolve "monospace" elsewhere: to a monospaced face that
+// fontconfig does not classify as such (Qt then reports it as not fixed pitch), or to a
+// proportional face. Millimetres show in a face whose letters take equal room either way, the
+// user's own where it is one.
+TEST(UnitButton, ShowsMillimetresInAFixedPitchFontWhereverMonospaceResolves) {
+    const auto alias = [](const char* family) {
+        return std::string("<alias binding=\"strong\"><family>monospace</family><prefer><family>") + family +
+               "</family></prefer></alias>";
+    };
+    const std::string unclassified = "<match target=\"scan\"><test name=\"family\"><string>DejaVu Sans Mono</string>"
+                                     "</test><edit name=\"spacing\" mode=\"assign\"><const>proportional</const>"
+                                     "</edit></match>";
+    struct Case {
+        const char* label;
+        std::string rules;
+        const char* monospace;
+        const char* monospaceFixed;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"a classified monospaced face", alias("DejaVu Sans Mono"), "DejaVu Sans Mono", "1", "DejaVu Sans Mono"},
+        {"an unclassified monospaced face", unclassified + alias("DejaVu Sans Mono"), "DejaVu Sans Mono", "0",
+         "DejaVu Sans Mono"},
+        {"a proportional face", alias("DejaVu Sans"), "DejaVu Sans", "0", "DejaVu Sans Mono"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> printed = probeUnitButtonFonts(c.rules);
+        // The configuration took effect: "monospace" is the face the case names.
+        EXPECT_EQ(printed["monospace"], c.monospace) << c.label;
+        EXPECT_EQ(printed["monospace fixed"], c.monospaceFixed) << c.label;
+        EXPECT_EQ(printed["button"], c.button) << c.label;
+        const QStringList advances = QString::fromStdString(printed["button advances"]).split(' ');
+        ASSERT_GE(advances.size(), 2) << c.label;
+        for (const QString& advance : advances)
+            EXPECT_EQ(advance, advances[0]) << c.label << ": " << printed["button advances"];
+    }
 }
 
 TEST(PassDownScrollView, AWheelAtTheContentsEndScrollsTheEnclosingView) {

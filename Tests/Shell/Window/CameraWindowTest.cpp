@@ -304,10 +304,11 @@ TEST_F(CameraWindow, theCameraToolsOfThe3DMenuMoveTheCameraAndTheSavedViewKeepsI
         const Ogre::Vector3 end = camera->getDerivedPosition();
         EXPECT_EQ(camera->getDerivedDirection().angleBetween(direction).valueDegrees() > 0.5f, c.turns);
         EXPECT_EQ(end.distance(start) > 0.02f, c.moves) << start << " " << end;
-        if (c.forward > 0.0f)
+        if (c.forward > 0.0f) {
             EXPECT_GT((end - start).dotProduct(direction), c.forward);
-        else if (c.forward < 0.0f)
+        } else if (c.forward < 0.0f) {
             EXPECT_LT((end - start).dotProduct(direction), c.forward);
+        }
 
         const std::string path = file(std::string(c.action) + ".qlzd");
         ASSERT_TRUE(saveAndWait(*window->getDocument(), path));

@@ -222,16 +222,19 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
         for (const Shown& shown : state.items) {
             SCOPED_TRACE(shown.action);
             QAction* entry = item(shown.action, shown.tag);
-            if (shown.enabled)
+            if (shown.enabled) {
                 EXPECT_EQ(entry->isEnabled(), *shown.enabled);
+            }
             if (shown.state) {
                 EXPECT_EQ(IMainWindow::itemState(entry), *shown.state);
                 EXPECT_EQ(entry->isChecked(), *shown.state == 1) << "the mixed state shows unchecked";
             }
-            if (shown.visible)
+            if (shown.visible) {
                 EXPECT_EQ(entry->isVisible(), *shown.visible);
-            if (shown.title)
+            }
+            if (shown.title) {
                 EXPECT_EQ(entry->text().toStdString(), shown.title);
+            }
         }
     }
     m_window->setInViewingMode(false);

@@ -230,8 +230,9 @@ protected:
         EXPECT_TRUE(undone == before) << firstDifference(undone, before);
         window.redoAction()->trigger();
         const std::string redone = saved(window);
-        if (redoAsSaved)
+        if (redoAsSaved) {
             EXPECT_TRUE(redone == after) << firstDifference(redone, after);
+        }
     }
 };
 

@@ -26,10 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <regex>
-#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,28 +82,11 @@ protected:
     }
     // The gesture is one step with the title; undo gives back the document before it, redo the
     // one after it, and the check holds after the gesture and after the redo.
-    // The documents compared without the 3D camera, which follows the current storey but is view
-    // state, not model, and with single-precision rounding allowed.
+    // The documents compared byte for byte without the 3D camera, which follows the current storey
+    // but is view state, not model.
     static std::string sameModel(const std::string& a, const std::string& b) {
         static const std::regex camera(R"( camera(Position|Orientation)="[^"]*")");
-        const std::string left = std::regex_replace(a, camera, ""), right = std::regex_replace(b, camera, "");
-        std::istringstream l(left), r(right);
-        std::string x, y;
-        static const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
-        while (true) {
-            const bool hasLeft = bool(std::getline(l, x)), hasRight = bool(std::getline(r, y));
-            if (!hasLeft && !hasRight)
-                return std::string();
-            if (x == y)
-                continue;
-            std::sregex_iterator i(x.begin(), x.end(), number), j(y.begin(), y.end(), number), end;
-            bool same = std::regex_replace(x, number, "#") == std::regex_replace(y, number, "#");
-            for (; same && i != end && j != end; ++i, ++j)
-                same = i->str() == j->str() ||
-                       std::fabs(std::strtod(i->str().c_str(), nullptr) - std::strtod(j->str().c_str(), nullptr)) <= 1e-5;
-            if (!same || (i == end) != (j == end))
-                return x + "\n" + y;
-        }
+        return firstDifference(std::regex_replace(a, camera, ""), std::regex_replace(b, camera, ""));
     }
     void expectOneStep(const std::function<bool()>& gesture, const char* title, const std::function<void()>& check) {
         expectOneUndoStep(*m_project, *m_document->undoStack(), gesture, title, check, [this] { refresh(); },

@@ -26,9 +26,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstdlib>
-#include <regex>
-#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,32 +40,6 @@ class UnitBoxItem : public CRepresentItem3D {
 public:
     Ogre::AxisAlignedBox get3DBounds() const override { return Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 1); }
 };
-
-// The first line where two documents differ by more than single-precision rounding: the window
-// rebuilds wall joints after undo and redo, which may give the last bit of a coordinate otherwise.
-std::string differenceBeyondRounding(const std::string& a, const std::string& b) {
-    std::string difference = firstDifference(a, b);
-    if (difference.empty())
-        return difference;
-    std::istringstream left(a), right(b);
-    std::string l, r;
-    static const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
-    while (true) {
-        const bool hasLeft = bool(std::getline(left, l)), hasRight = bool(std::getline(right, r));
-        if (!hasLeft && !hasRight)
-            return std::string();
-        if (l == r)
-            continue;
-        std::sregex_iterator i(l.begin(), l.end(), number), j(r.begin(), r.end(), number), end;
-        bool same = std::regex_replace(l, number, "#") == std::regex_replace(r, number, "#");
-        for (; same && i != end && j != end; ++i, ++j)
-            // Equal texts first: the digits of identifiers may read as numbers out of range.
-            same = i->str() == j->str() ||
-                   std::fabs(std::strtod(i->str().c_str(), nullptr) - std::strtod(j->str().c_str(), nullptr)) <= 1e-5;
-        if (!same || (i == end) != (j == end))
-            return l + "\n" + r;
-    }
-}
 
 class WallPanelDimensionWindow : public ShellTest {
 protected:
@@ -108,7 +79,25 @@ protected:
     void expectOneStep(const std::function<bool()>& gesture, const char* title,
                        const std::function<void()>& checkAfter) {
         expectOneUndoStep(*m_project, *m_document->undoStack(), gesture, title, checkAfter, [this] { refresh(); },
-                          differenceBeyondRounding);
+                          firstDifference);
+    }
+
+    // The step just made, undone and redone again and again with the window brought up to date
+    // in between: each time the saved documents before and after it, byte for byte.
+    void expectRedoneExactly(const std::string& before, int times) {
+        CUndoStack* stack = m_document->undoStack();
+        stack->closeImplicitGroup();
+        const std::string after = documentOf(*m_project);
+        for (int i = 0; i < times; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(stack->canUndo());
+            stack->undo();
+            refresh();
+            ASSERT_EQ(firstDifference(documentOf(*m_project), before), "");
+            stack->redo();
+            refresh();
+            ASSERT_EQ(firstDifference(documentOf(*m_project), after), "");
+        }
     }
 
     CObjPointer<CFurniture> addBox(const Ogre::Vector3& at, float width) {
@@ -365,7 +354,7 @@ TEST_F(WallPanelDimensionWindow, aNewWallThicknessKeepsTheFaceItsResizeTypeKeeps
         ASSERT_LT(bottom->getRoomHint(1), 1);
         selectOnly({bottom.get()});
         expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Wall), 88, 0.3f); },
-                      "Set Wall Thickness", [&] {
+                      "Set Thickness", [&] {
                           EXPECT_NEAR(bottom->getThickness(), 0.3f, 1e-5f);
                           const float axis = bottom->getLocation().y;
                           EXPECT_NEAR(axis + 0.15f, c.inner, 1e-4f);
@@ -396,7 +385,7 @@ TEST_F(WallPanelDimensionWindow, aSharedWallThickenedGrowsIntoTheSmallerRoom) {
         ASSERT_GT(shared->getRoomHint(1), 0) << "a room on either side";
         selectOnly({shared.get()});
         expectOneStep([&] { return m_controller->setValueForPropertyKey(EMultiIdentification(ECI_Wall), 88, 0.4f); },
-                      "Set Wall Thickness", [&] {
+                      "Set Thickness", [&] {
                           EXPECT_NEAR(shared->getThickness(), 0.4f, 1e-5f);
                           const float axis = shared->getLocation().x;
                           EXPECT_NEAR(axis + 0.2f, 3.1f, 1e-4f) << "the larger room's face stays";
@@ -407,24 +396,33 @@ TEST_F(WallPanelDimensionWindow, aSharedWallThickenedGrowsIntoTheSmallerRoom) {
 }
 
 // A wall drawn against the middle of another wall, whichever way that wall was drawn, splits it:
-// the window at 0.5 to 1.5 stays in the piece from 0 to 2 that holds it.
+// the window at 0.5 to 1.5 stays in the piece from 0 to 2 that holds it, and undo and redo give
+// the documents back byte for byte, thirty times over.
 TEST_F(WallPanelDimensionWindow, aTDrawnIntoAWallLeavesItsWindowInThePieceHoldingIt) {
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "wall drawn from 4 to 0" : "wall drawn from 0 to 4");
         open();
         CObjPointer<CWall> through = reversed ? addWall({4, 0}, {0, 0}) : addWall({0, 0}, {4, 0});
-        CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
-            m_storey, ECI_Window, "missing.mesh", CPlacement(), "window.svg", 1.0f, true);
-        ASSERT_TRUE(made);
-        CObjPointer<COpening> window(static_cast<COpening*>(made.get()));
-        window->moveTo(Ogre::Vector3(0.5f, 0.0f, 0.0f), false);
-        std::shared_ptr<CXBezierPath> shape = window->getShape(ELEVATION_VIEW);
-        shape->removeAllPoints();
-        shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 1.0f, 1.5f));
-        window->updateRepresentation(PLAN_VIEW);
-        window->invalidateModel();
-        m_storey->addProduct(window.get());
-        through->setPanelLinked(window.get(), true);
+        const auto addWindow = [&](float x) {
+            CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
+                m_storey, ECI_Window, "missing.mesh", CPlacement(), "window.svg", 1.0f, true);
+            CObjPointer<COpening> opening(static_cast<COpening*>(made.get()));
+            if (!opening)
+                return opening;
+            opening->moveTo(Ogre::Vector3(x, 0.0f, 0.0f), false);
+            std::shared_ptr<CXBezierPath> shape = opening->getShape(ELEVATION_VIEW);
+            shape->removeAllPoints();
+            shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, 1.0f, 1.5f));
+            opening->updateRepresentation(PLAN_VIEW);
+            opening->invalidateModel();
+            m_storey->addProduct(opening.get());
+            through->setPanelLinked(opening.get(), true);
+            return opening;
+        };
+        CObjPointer<COpening> window = addWindow(0.5f);
+        ASSERT_TRUE(window);
+        // A second window in the other piece.
+        ASSERT_TRUE(addWindow(2.7f));
         settle();
         ASSERT_EQ(window->getPanelHost(), through.get());
 
@@ -452,6 +450,13 @@ TEST_F(WallPanelDimensionWindow, aTDrawnIntoAWallLeavesItsWindowInThePieceHoldin
                 EXPECT_NEAR(std::max(a.x, b.x), 2.0f, 0.2f);
                 EXPECT_EQ(window->getParent(), m_storey);
             });
+        // The step's joints and split come back the same every time.
+        m_document->undoStack()->undo();
+        refresh();
+        const std::string before = documentOf(*m_project);
+        m_document->undoStack()->redo();
+        refresh();
+        expectRedoneExactly(before, 30);
         m_document->close();
     }
 }

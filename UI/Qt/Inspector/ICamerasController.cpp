@@ -39,7 +39,7 @@ using Model = ICamerasOutlineModel;
 
 namespace {
 
-QString tr(const char* key) {
+QString localized(const char* key) {
     return QString::fromStdString(CXLocalizedString(key));
 }
 
@@ -63,11 +63,11 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
 
     auto* buttons = new QHBoxLayout;
     m_addPhotoCameraButton = Kit::button("CamerasAddPhotoCamera", "+");
-    m_addPhotoCameraButton->setToolTip(tr("Add Camera"));
-    m_addMovieButton = Kit::button("CamerasAddMovie", tr("Movie"));
-    m_addMovieCameraButton = Kit::button("CamerasAddMovieCamera", tr("Keyframe"));
+    m_addPhotoCameraButton->setToolTip(localized("Add Camera"));
+    m_addMovieButton = Kit::button("CamerasAddMovie", localized("Movie"));
+    m_addMovieCameraButton = Kit::button("CamerasAddMovieCamera", localized("Keyframe"));
     m_deleteButton = Kit::button("CamerasDelete", "-");
-    m_chkLoopMovie = Kit::checkBox("CamerasLoopMovie", tr("Loop"));
+    m_chkLoopMovie = Kit::checkBox("CamerasLoopMovie", localized("Loop"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_addPhotoCameraButton, m_addMovieButton, m_addMovieCameraButton,
                                                       m_deleteButton, m_chkLoopMovie})
         buttons->addWidget(w);
@@ -80,8 +80,8 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     connect(m_chkLoopMovie, &QCheckBox::clicked, this, [this] { loopMoviePressed(); });
 
     auto* mainRow = new QHBoxLayout;
-    m_mainButtonSnapshot = Kit::button("CamerasSnapshot", tr("Snapshot..."));
-    m_mainButtonMoview = Kit::button("CamerasMovie", tr("Movie..."));
+    m_mainButtonSnapshot = Kit::button("CamerasSnapshot", localized("Snapshot..."));
+    m_mainButtonMoview = Kit::button("CamerasMovie", localized("Movie..."));
     mainRow->addWidget(m_mainButtonSnapshot);
     mainRow->addWidget(m_mainButtonMoview);
     column->addLayout(mainRow);
@@ -101,7 +101,7 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     m_editCameraCollapseButton->setAutoRaise(true);
     m_editCameraCollapseButton->setArrowType(Qt::DownArrow);
     header->addWidget(m_editCameraCollapseButton);
-    header->addWidget(new QLabel(tr("Edit Camera")), 1);
+    header->addWidget(new QLabel(localized("Edit Camera")), 1);
     box->addLayout(header);
     auto* body = new QWidget;
     body->setObjectName("CamerasEditBody");
@@ -109,7 +109,7 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     body->setLayout(grid);
     m_editCameraElevationTextField = Kit::field("CamerasElevation");
     m_editCameraElevationStepper = new IStepper;
-    Kit::addSizeRow(grid, 0, tr("Elevation:"), m_editCameraElevationTextField, m_editCameraElevationStepper);
+    Kit::addSizeRow(grid, 0, localized("Elevation:"), m_editCameraElevationTextField, m_editCameraElevationStepper);
     Kit::bindLength(this, m_editCameraElevationTextField, m_editCameraElevationStepper,
                     [this](QWidget* s) { setCameraElevation(s); });
     Kit::addRotationRow(this, grid, 1, "CamerasDirection");
@@ -117,12 +117,12 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     m_cameraProjectionSegmentedControl = new ICustomSegmentedControl;
     m_cameraProjectionSegmentedControl->setObjectName("CamerasProjection");
     m_cameraProjectionSegmentedControl->setSegmentCount(2);
-    m_cameraProjectionSegmentedControl->setLabel(0, tr("Orthographic"));
+    m_cameraProjectionSegmentedControl->setLabel(0, localized("Orthographic"));
     m_cameraProjectionSegmentedControl->setTag(0, 0);
-    m_cameraProjectionSegmentedControl->setLabel(1, tr("Perspective"));
+    m_cameraProjectionSegmentedControl->setLabel(1, localized("Perspective"));
     m_cameraProjectionSegmentedControl->setTag(1, 1);
     m_cameraProjectionSegmentedControl->setAction([this] { setCameraProjection(); });
-    grid->addWidget(new QLabel(tr("Projection:")), 5, 0);
+    grid->addWidget(new QLabel(localized("Projection:")), 5, 0);
     grid->addWidget(m_cameraProjectionSegmentedControl, 5, 1, 1, 2);
 
     m_cameraProjectionSetup = new QStackedWidget;
@@ -132,9 +132,9 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     auto* ortho = new QGridLayout(m_orthographicControlsView);
     m_editOrthoCameraProjectionHeightSlider = Kit::slider("CamerasOrthoHeight", 0, 100);
     m_editOrthoCameraNearClipSlider = Kit::slider("CamerasOrthoNearClip", 0, 100);
-    ortho->addWidget(new QLabel(tr("Height:")), 0, 0);
+    ortho->addWidget(new QLabel(localized("Height:")), 0, 0);
     ortho->addWidget(m_editOrthoCameraProjectionHeightSlider, 0, 1);
-    ortho->addWidget(new QLabel(tr("Near Clip:")), 1, 0);
+    ortho->addWidget(new QLabel(localized("Near Clip:")), 1, 0);
     ortho->addWidget(m_editOrthoCameraNearClipSlider, 1, 1);
     Kit::bindSlider(this, m_editOrthoCameraProjectionHeightSlider, [this] { setOrthoCameraProjectionHeight(); });
     Kit::bindSlider(this, m_editOrthoCameraNearClipSlider, [this] { setOrthoCameraNearClip(); });
@@ -146,7 +146,7 @@ ICamerasController::ICamerasController(QWidget* parent) : IInspectorSubviewWithR
     m_editPerspectiveCameraFOVAngleStepper->setRange(30, 90);
     m_editPerspectiveCameraFOVAngleStepper->setIncrement(1);
     m_editPerspectiveCameraFOVAngleSlider = Kit::slider("CamerasFieldOfViewSlider", 30, 90);
-    Kit::addSizeRow(perspective, 0, tr("Field of View:"), m_editPerspectiveCameraFOVAngleTextField,
+    Kit::addSizeRow(perspective, 0, localized("Field of View:"), m_editPerspectiveCameraFOVAngleTextField,
                     m_editPerspectiveCameraFOVAngleStepper);
     perspective->addWidget(m_editPerspectiveCameraFOVAngleSlider, 1, 1);
     bindTextField(m_editPerspectiveCameraFOVAngleTextField,

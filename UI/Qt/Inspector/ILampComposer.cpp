@@ -45,7 +45,7 @@ namespace {
 constexpr int kPositionScale = 100;
 constexpr int kLuminosityScale = 100;
 
-QString tr(const char* key) {
+QString localized(const char* key) {
     return QString::fromStdString(CXLocalizedString(key));
 }
 
@@ -79,10 +79,10 @@ public:
             if (kind == 0)
                 return QString::fromStdString(m_editor->getLightTitle(size_t(index.row())));
             if (kind == 1)
-                return light->getType() == CLight::ELT_Spot ? tr("Spotlight") : tr("Point light");
+                return light->getType() == CLight::ELT_Spot ? localized("Spotlight") : localized("Point light");
             if (kind == 2) {
                 const auto found = std::find(m_glows->begin(), m_glows->end(), light->getBBSMatName());
-                return found == m_glows->end() || light->getBBSMatName().empty() ? tr("None") : QString();
+                return found == m_glows->end() || light->getBBSMatName().empty() ? localized("None") : QString();
             }
         }
         if (role == Qt::DecorationRole) {
@@ -170,7 +170,7 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
     : QDialog(parent), m_lightEditorImpl(std::make_unique<CLightSourceEditorUtils>(project, nullptr)),
       m_project(project) {
     setObjectName("LampComposer");
-    setWindowTitle(tr("Edit Light Sources"));
+    setWindowTitle(localized("Edit Light Sources"));
     setWindowModality(Qt::WindowModal);
     initGlowDictionary();
     const CSettings* settings = CSettings::getSingleton();
@@ -232,10 +232,10 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         else if (kind == 1 || kind == 2) {
             QMenu menu(this);
             if (kind == 1) {
-                menu.addAction(UIUtils::namedPixmap("lamp_type_point"), "  " + tr("Point light"))->setData(0);
-                menu.addAction(UIUtils::namedPixmap("lamp_type_spot"), "  " + tr("Spotlight"))->setData(2);
+                menu.addAction(UIUtils::namedPixmap("lamp_type_point"), "  " + localized("Point light"))->setData(0);
+                menu.addAction(UIUtils::namedPixmap("lamp_type_spot"), "  " + localized("Spotlight"))->setData(2);
             } else {
-                menu.addAction(tr("None"))->setData(-1);
+                menu.addAction(localized("None"))->setData(-1);
                 for (size_t i = 0; i < m_aGlowMaterials.size(); ++i)
                     menu.addAction(QPixmap::fromImage(m_glowDictionary[m_aGlowMaterials[i]]), QString())
                         ->setData(int(i));
@@ -268,7 +268,7 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         m_locations[axis] = field("LampComposerLocation");
         m_locations[axis]->setObjectName(QString("LampComposerLocation%1").arg(QChar('X' + axis)));
         m_steppers[axis] = new IStepper;
-        grid->addWidget(new QLabel(tr(kAxes[axis])), axis, 0);
+        grid->addWidget(new QLabel(localized(kAxes[axis])), axis, 0);
         grid->addWidget(m_sliders[axis], axis, 1);
         grid->addWidget(m_locations[axis], axis, 2);
         grid->addWidget(m_steppers[axis], axis, 3);
@@ -280,16 +280,16 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         });
         m_steppers[axis]->setAction([this, axis](IStepper* s) { setPositionValue(axis, s->value()); });
     }
-    m_spotDirectionLabel = new QCheckBox(tr("Spotlight"));
+    m_spotDirectionLabel = new QCheckBox(localized("Spotlight"));
     m_spotDirectionLabel->setObjectName("LampComposerSpot");
     m_spotDirectionLabel->setTristate(true);
     connect(m_spotDirectionLabel, &QCheckBox::clicked, this, [this] { lightSpotChanged(); });
     grid->addWidget(m_spotDirectionLabel, 3, 0, 1, 2);
     m_fieldYaw = field("LampComposerYaw");
     m_fieldPitch = field("LampComposerPitch");
-    grid->addWidget(new QLabel(tr("Direction:")), 4, 0);
+    grid->addWidget(new QLabel(localized("Direction:")), 4, 0);
     grid->addWidget(m_fieldYaw, 4, 1);
-    grid->addWidget(new QLabel(tr("Pitch:")), 4, 2);
+    grid->addWidget(new QLabel(localized("Pitch:")), 4, 2);
     grid->addWidget(m_fieldPitch, 4, 3);
     connect(m_fieldYaw, &QLineEdit::editingFinished, this, [this] {
         if (!m_updating && m_fieldYaw->isModified())
@@ -299,8 +299,8 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         if (!m_updating && m_fieldPitch->isModified())
             setPitchText(m_fieldPitch->text());
     });
-    m_spotOuterLabel = new QLabel(tr("Cone:"));
-    m_spotFalloffLabel = new QLabel(tr("Falloff:"));
+    m_spotOuterLabel = new QLabel(localized("Cone:"));
+    m_spotFalloffLabel = new QLabel(localized("Falloff:"));
     m_spotlightOuter = field("LampComposerSpotOuter");
     m_spotlightFalloff = field("LampComposerSpotFalloff");
     grid->addWidget(m_spotOuterLabel, 5, 0);
@@ -315,7 +315,7 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         if (!m_updating && m_spotlightFalloff->isModified())
             setSpotFalloff(m_spotlightFalloff->text());
     });
-    m_glowSizeLabel = new QLabel(tr("Glow size:"));
+    m_glowSizeLabel = new QLabel(localized("Glow size:"));
     m_sliderGlowSize = new QSlider(Qt::Horizontal);
     m_sliderGlowSize->setObjectName("LampComposerGlowSize");
     m_sliderGlowSize->setRange(1, std::max(2, int(std::lround(m_lightEditorImpl->getMaxGlowSize() * 100.0f))));
@@ -329,12 +329,12 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
         if (!m_updating)
             setLuminosity(float(v) / kLuminosityScale);
     });
-    grid->addWidget(new QLabel(tr("Luminosity:")), 7, 0);
+    grid->addWidget(new QLabel(localized("Luminosity:")), 7, 0);
     grid->addWidget(m_sliderLuminosity, 7, 1, 1, 3);
     static const char* const kTerms[] = {"LampComposerAttenConstant", "LampComposerAttenLinear",
                                          "LampComposerAttenQuadratic"};
     auto* attenuation = new QHBoxLayout;
-    attenuation->addWidget(new QLabel(tr("Attenuation:")));
+    attenuation->addWidget(new QLabel(localized("Attenuation:")));
     for (int term = 0; term < 3; ++term) {
         m_atten[term] = field(kTerms[term]);
         attenuation->addWidget(m_atten[term]);
@@ -350,9 +350,9 @@ ILampComposer::ILampComposer(CProject* project, QWidget* parent)
     m_specularColor->setObjectName("LampComposerSpecular");
     m_diffuseColor->setAction([this](IColorWell* well) { setDiffuseColor(well->color()); });
     m_specularColor->setAction([this](IColorWell* well) { setSpecularColor(well->color()); });
-    grid->addWidget(new QLabel(tr("Diffuse:")), 9, 0);
+    grid->addWidget(new QLabel(localized("Diffuse:")), 9, 0);
     grid->addWidget(m_diffuseColor, 9, 1);
-    grid->addWidget(new QLabel(tr("Specular:")), 9, 2);
+    grid->addWidget(new QLabel(localized("Specular:")), 9, 2);
     grid->addWidget(m_specularColor, 9, 3);
     column->addLayout(grid);
 

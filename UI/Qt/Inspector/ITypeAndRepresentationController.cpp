@@ -52,7 +52,7 @@ int indexOf(ITypeAndRepresentationController::Dimension dimension) {
                                                                    : 2;
 }
 
-QString tr(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
+QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
 } // namespace
 
@@ -71,14 +71,14 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     : QDialog(parent), m_impl(std::make_shared<CTypeAndRepresentation>(project, product, justImported, extras)),
       m_project(project) {
     setObjectName("TypeAndRepresentation");
-    setWindowTitle(tr("Type & Representation"));
+    setWindowTitle(localized("Type & Representation"));
     setWindowModality(Qt::WindowModal);
     auto* column = new QVBoxLayout(this);
     m_tabControl = new ICustomSegmentedControl;
     m_tabControl->setObjectName("TypeAndRepresentationTabs");
     m_tabControl->setSegmentCount(2);
-    m_tabControl->setLabel(0, tr("2D"));
-    m_tabControl->setLabel(1, tr("3D"));
+    m_tabControl->setLabel(0, localized("2D"));
+    m_tabControl->setLabel(1, localized("3D"));
     for (int i = 0; i < 2; ++i) {
         m_tabControl->setTag(i, i);
         m_tabControl->setWidth(i, 80);
@@ -99,11 +99,11 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     auto* row2D = new QHBoxLayout;
     const char* const k2DFlips[] = {"TnRFlip2DX", "TnRFlip2DY"};
     for (int i = 0; i < 2; ++i) {
-        m_flip2D[size_t(i)] = new QPushButton(i == 0 ? tr("Flip Horizontally") : tr("Flip Vertically"));
+        m_flip2D[size_t(i)] = new QPushButton(i == 0 ? localized("Flip Horizontally") : localized("Flip Vertically"));
         m_flip2D[size_t(i)]->setObjectName(k2DFlips[i]);
         row2D->addWidget(m_flip2D[size_t(i)]);
     }
-    m_btnSelectImage = new QPushButton(tr("Select Image…"));
+    m_btnSelectImage = new QPushButton(localized("Select Image…"));
     m_btnSelectImage->setObjectName("TnRSelectImage");
     row2D->addStretch(1);
     row2D->addWidget(m_btnSelectImage);
@@ -124,23 +124,23 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     m_typePopup->setObjectName("TnRType");
     const char* const kTypes[] = {"Furnishing", "Window", "Door", "Stairs"};
     for (int i = 0; i < 4; ++i)
-        m_typePopup->addItem(tr(kTypes[i]), i);
+        m_typePopup->addItem(localized(kTypes[i]), i);
     if (m_impl->m_productType == CTypeAndRepresentation::PT_Sprite)
-        m_typePopup->addItem(tr("3D Image"), int(CTypeAndRepresentation::PT_Sprite));
+        m_typePopup->addItem(localized("3D Image"), int(CTypeAndRepresentation::PT_Sprite));
     m_typePopup->setCurrentIndex(UIUtils::popUpRowWithTag(m_typePopup, m_impl->m_productType));
-    grid->addWidget(new QLabel(tr("Type:")), row, 0);
+    grid->addWidget(new QLabel(localized("Type:")), row, 0);
     grid->addWidget(m_typePopup, row++, 1, 1, 3);
     const char* const kSides[] = {"Top", "Bottom", "Left", "Right", "Front", "Back"};
     auto* glue = new QGridLayout;
     for (int tag = 0; tag < 6; ++tag) {
-        auto* box = new QCheckBox(tr(kSides[tag]));
+        auto* box = new QCheckBox(localized(kSides[tag]));
         box->setObjectName(QString("TnRGlue%1").arg(kSides[tag]));
         box->setProperty("quilloTag", tag);
         glue->addWidget(box, tag / 2, tag % 2);
         m_glue[size_t(tag)] = box;
         connect(box, &QCheckBox::clicked, this, [this, box] { setGlueOption(box); });
     }
-    grid->addWidget(new QLabel(tr("Glue:")), row, 0, Qt::AlignTop);
+    grid->addWidget(new QLabel(localized("Glue:")), row, 0, Qt::AlignTop);
     grid->addLayout(glue, row++, 1, 1, 3);
     const char* const kSizes[] = {"Width:", "Depth:", "Height:"};
     const char* const kSizeNames[] = {"TnRWidth", "TnRDepth", "TnRHeight"};
@@ -155,7 +155,7 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
         m_sizeSteppers[size_t(i)] = new IStepper;
         m_sizeSteppers[size_t(i)]->setRange(kMinSize, kMaxSize);
         m_sizeSteppers[size_t(i)]->setIncrement(increment);
-        grid->addWidget(new QLabel(tr(kSizes[i])), row, 0);
+        grid->addWidget(new QLabel(localized(kSizes[i])), row, 0);
         grid->addWidget(m_sizeFields[size_t(i)], row, 1, 1, 2);
         grid->addWidget(m_sizeSteppers[size_t(i)], row++, 3);
         const Dimension d = kDimensions[i];
@@ -167,7 +167,7 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     for (int i = 0; i < 3; ++i) {
         m_angleFields[size_t(i)] = new QLineEdit;
         m_angleFields[size_t(i)]->setObjectName(kAngleNames[i]);
-        grid->addWidget(new QLabel(tr(kAngles[i])), row, 0);
+        grid->addWidget(new QLabel(localized(kAngles[i])), row, 0);
         grid->addWidget(m_angleFields[size_t(i)], row++, 1, 1, 3);
         connect(m_angleFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { setAngle(i); });
         // An angle typed and left for another control, OK among them, is taken as well; a field
@@ -183,16 +183,16 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     // The core's axis bits: 1 x, 4 z (the height), 2 y (the depth).
     const int kAxes[] = {1, 4, 2};
     for (int i = 0; i < 3; ++i) {
-        m_flip3D[size_t(i)] = new QPushButton(tr(k3DFlipTitles[i]));
+        m_flip3D[size_t(i)] = new QPushButton(localized(k3DFlipTitles[i]));
         m_flip3D[size_t(i)]->setObjectName(k3DFlips[i]);
         flips->addWidget(m_flip3D[size_t(i)]);
         connect(m_flip3D[size_t(i)], &QPushButton::clicked, this, [this, axis = kAxes[i]] { flip3D(axis); });
     }
     grid->addLayout(flips, row++, 0, 1, 4);
-    m_lodTitle = new QLabel(tr("Level of detail"));
+    m_lodTitle = new QLabel(localized("Level of detail"));
     m_lodTitle->setObjectName("TnRLodTitle");
     grid->addWidget(m_lodTitle, row++, 0, 1, 4);
-    m_lod0ValueAuto = new QCheckBox(tr("Automatic"));
+    m_lod0ValueAuto = new QCheckBox(localized("Automatic"));
     m_lod0ValueAuto->setObjectName("TnRLodAuto");
     m_lod0ValueSlider = new QSlider(Qt::Horizontal);
     m_lod0ValueSlider->setObjectName("TnRLodSlider");
@@ -207,9 +207,9 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancelButton = new QPushButton(tr("Cancel"));
+    auto* cancelButton = new QPushButton(localized("Cancel"));
     cancelButton->setObjectName("TnRCancel");
-    m_okButton = new QPushButton(tr("OK"));
+    m_okButton = new QPushButton(localized("OK"));
     m_okButton->setObjectName("TnROK");
     m_okButton->setDefault(true);
     buttons->addWidget(cancelButton);
@@ -408,7 +408,7 @@ bool ITypeAndRepresentationController::validateDimensionByMask(int mask) {
         m_lastAlert = rangeText(CMetrics::toMetricStr(low, metric, precision, WITH_UNIT),
                                 CMetrics::toMetricStr(high, metric, precision, WITH_UNIT));
         updateSizeControls();
-        const QString title = tr(message), informative = QString::fromStdString(m_lastAlert);
+        const QString title = localized(message), informative = QString::fromStdString(m_lastAlert);
         if (alertPresenter()) {
             alertPresenter()(title, informative);
         } else {
@@ -484,8 +484,8 @@ void ITypeAndRepresentationController::updateLodControls() {
     m_lod0ValueSlider->setEnabled(controls3D && mode != ELM_Automatic && (mode == ELM_Manual || !complex));
     m_lodStatistic->setText(QString::fromStdString(m_impl->getLodStatistic()));
     const bool warn = complex || (mode == ELM_None && effective < 1.0f);
-    m_lodTitle->setText(tr("Level of detail") + (warn ? QString::fromUtf8(" \u26a0\ufe0f") : QString()));
-    m_lodTitle->setToolTip(warn ? tr("Object is too complex. Reduce the level of detail to avoid possible problems "
+    m_lodTitle->setText(localized("Level of detail") + (warn ? QString::fromUtf8(" \u26a0\ufe0f") : QString()));
+    m_lodTitle->setToolTip(warn ? localized("Object is too complex. Reduce the level of detail to avoid possible problems "
                                      "with the program performance or the size of the document.")
                                 : QString());
     if (m_modelView)

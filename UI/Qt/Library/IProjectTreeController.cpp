@@ -55,6 +55,15 @@ IProjectTreeController::IProjectTreeController(QWidget* parent) : ILibraryCommon
     column->addWidget(m_projectTreeView, 1);
     QObject::connect(m_projectTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { outlineSelectionDidChange(); });
+    // The model keeps which rows are open, so that a tree built afresh opens them as they were.
+    const auto keepExpansion = [this](const QModelIndex& index, bool expanded) {
+        if (const IProductExt* row = m_model->rowOf(index))
+            CProjectTreeHelper::setExpanded(row->getProjectTreeItem(), expanded);
+    };
+    QObject::connect(m_projectTreeView, &QTreeView::expanded, this,
+                     [keepExpansion](const QModelIndex& index) { keepExpansion(index, true); });
+    QObject::connect(m_projectTreeView, &QTreeView::collapsed, this,
+                     [keepExpansion](const QModelIndex& index) { keepExpansion(index, false); });
     QObject::connect(m_previewButton, &QToolButton::clicked, this, [this] {
         if (parentLibraryController())
             parentLibraryController()->togglePreviewPopover();
@@ -205,7 +214,9 @@ void IProjectTreeController::reloadProjectTree() {
         if (index.isValid() && m_projectTreeView->isExpanded(index))
             open.insert(row.get());
     }
-    m_model->reload(structure, m_treeProject, [&open](const IProductExt* row) { return open.count(row) > 0; });
+    m_model->reload(structure, m_treeProject, [&open](const IProductExt* row) {
+        return open.count(row) > 0 || CProjectTreeHelper::isExpanded(row->getProjectTreeItem());
+    });
 }
 
 void IProjectTreeController::updateProjectTree() {

@@ -6,7 +6,7 @@
 #include "UI/Qt/Views/I2DView.h"
 #include "UI/Qt/Window/IMainWindow.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 namespace quillo {
 

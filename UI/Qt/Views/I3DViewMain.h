@@ -2,7 +2,7 @@
 
 #include "UI/Qt/Views/I3DView.h"
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
 #include <QRect>
 
