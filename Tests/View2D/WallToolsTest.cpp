@@ -15,6 +15,7 @@
 #include "Core/View2D/CView2DPlanResourcer.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Model/Annotations/RecordingContext.h"
 #include "Tests/Support/GlobalsWithRoots.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,31 @@ void expectAngleLabel(const std::string& label, float degrees) {
     EXPECT_NEAR(std::stof(label.substr(digit)), degrees, 1.0f) << label;
 }
 
+// While an arc tool draws or bends an arc, the plan's feedback is the arc's own followed by the
+// tool's helper dot, drawn over it.
+void expectFeedbackEndsWithTheHelperDot(CView2DBaseResourcer& view) {
+    const std::shared_ptr<CXBezierPath> path = view.getOperatedHelperPath();
+    const CXAffineTransformStruct transform = view.getOperatedHelperTransform();
+    ASSERT_TRUE(path) << "the tool shows its dot";
+    RecordingContext dot;
+    view.drawArcWallToolHelperDot(&dot, path, transform);
+    ASSERT_FALSE(dot.m_calls.empty());
+    view.setOperatedHelperPath(nullptr, CXAffineTransformStruct::IDENTITY);
+    RecordingContext arc;
+    view.drawOperatedFeedback(&arc);
+    view.setOperatedHelperPath(path, transform);
+    ASSERT_FALSE(arc.m_calls.empty());
+    RecordingContext feedback;
+    view.drawOperatedFeedback(&feedback);
+    ASSERT_EQ(feedback.m_calls.size(), arc.m_calls.size() + dot.m_calls.size()) << "the arc, then the dot";
+    for (size_t i = 0; i < feedback.m_calls.size(); ++i) {
+        const RecordingContext::Call& wanted =
+            i < arc.m_calls.size() ? arc.m_calls[i] : dot.m_calls[i - arc.m_calls.size()];
+        EXPECT_EQ(feedback.m_calls[i].what, wanted.what) << i;
+        EXPECT_EQ(feedback.m_calls[i].colour, wanted.colour) << i;
+    }
+}
+
 // The plan's context commands for arcs: an arc of walls selected can be edited, one straight wall
 // can be made an arc, and a read-only document offers neither.
 TEST(CView2DPlanResourcer, offersTheArcWallCommandsByWhatIsSelected) {
@@ -407,9 +433,11 @@ TEST(CInputHandlerView2DCreateArcWall, anArcIsOneStepOfSegmentsSelectedAsOneArc)
     // The bent arc's central angle, 4·atan(1.5 / 2), shows beside it.
     ASSERT_TRUE(f.view.getOperatedText());
     expectAngleLabel(f.view.getOperatedText()->getAttributedString().getUTF8string(), 147.48f);
+    expectFeedbackEndsWithTheHelperDot(f.view);
     f.arcClick({2, 1.5f});
     f.endPass();
     EXPECT_FALSE(f.view.getOperatedText()) << "the label goes with the tool's outline";
+    EXPECT_FALSE(f.view.getOperatedHelperPath()) << "and so does the dot";
     const auto walls = f.walls();
     ASSERT_GE(walls.size(), 2u);
     for (const auto& wall : walls) {
@@ -525,6 +553,7 @@ TEST(CInputHandlerView2DEditArcWall, bendingAWallKeepsItsDoorHostedAndUndoes) {
     // A slight bend: the opening still lies in the segment that passes it.
     edit.pointerMoved(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_None));
     EXPECT_TRUE(f.view.getOperatedText()) << "the angle shows while the arc is bent";
+    expectFeedbackEndsWithTheHelperDot(f.view);
     edit.pointerReleased(WallToolProject::mouse(middle + CXPoint(0, 0.06f), CPointerEventArgs::UK_LeftReleased));
     EXPECT_FALSE(f.view.getOperatedText()) << "and goes when the dot is let go";
     EXPECT_GE(edit.getSegmentPoints().size(), 3u);

@@ -3,6 +3,7 @@
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Tests/Support/GlobalsWithRoots.h"
@@ -54,8 +55,10 @@ protected:
     ProjectViewRefresh()
         : controller(new RecordingController), project(controller), plan(&project, project.getViewContext(PLAN_VIEW)),
           elevation(&project, project.getViewContext(ELEVATION_VIEW)) {
-        // The refresh that a new project needs first.
+        // The refresh that a new project needs first, and the storey's plan as the plan view
+        // caches it when it draws: a storey without one counts as a changed plan.
         project.update(false, false, {});
+        project.getCurrentBuildingStorey()->getLevelPlan(false);
         project.setChangedFlags(0);
         project.getSelection()->clearChanged();
         controller->calls.clear();
@@ -120,6 +123,24 @@ TEST_F(ProjectViewRefresh, aFullRefreshAloneMarksThePlansAndTheInspector) {
     controller->active = &plan;
     project.setOperationInProgress(true);
     EXPECT_EQ(refreshWith(0x80, true, false), (Calls{"3D", "active fit"}));
+}
+
+// A storey whose level plan was dropped, and nothing else changed, still refreshes the building
+// information; a plan kept cached does not.
+TEST_F(ProjectViewRefresh, aDroppedLevelPlanAloneRefreshesTheBuildingInformation) {
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    EXPECT_EQ(refreshWith(0, true, false), (Calls{"3D", "inspector"})) << "the plans are as they were";
+
+    storey->invalidateLevelPlanDueTo(storey);
+    project.setChangedFlags(0);
+    project.update(true, false, {&plan});
+    EXPECT_EQ(controller->calls, (Calls{"3D", "building info", "inspector"}));
+    EXPECT_EQ(project.getChangedFlags(), 0x10u | 0x8u);
+    controller->calls.clear();
+
+    // Only a full refresh looks at the plans.
+    project.setOperationInProgress(true);
+    EXPECT_EQ(refreshWith(0, true, false), (Calls{"3D"}));
 }
 
 TEST_F(ProjectViewRefresh, aViewThatNothingShowsEndsTheRefresh) {

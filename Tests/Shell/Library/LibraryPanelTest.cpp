@@ -8,6 +8,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CLibraryDataSource.h"
+#include "Core/Library/CLibraryOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 #include "Tests/Library/LibraryFolders.h"
@@ -23,6 +24,7 @@
 #include "UI/Qt/Library/LibraryCollectionView.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -313,6 +315,40 @@ TEST_F(LibraryPanel, aPreviewNoticeRepaintsOnlyTheVisibleCellsOfItsItemAndObject
         objects->libraryItemPreviewGenerated(first);
         EXPECT_EQ(repaints.count(), 0);
     }
+}
+
+// A preview made while its cell is scrolled out of sight shows once the cell is back, not the
+// placeholder the cell had before.
+TEST_F(LibraryPanel, aPreviewMadeWhileItsCellIsOutOfSightShowsWhenTheCellIsBack) {
+    panel->selectTabByTag(0);
+    ILibraryView* objects = panel->objectsView();
+    objects->openFavoritesCategory();
+    ASSERT_GT(objects->numberOfItems(), 1);
+    quillo::ILibraryItemsModel* model = objects->itemsModel();
+    const std::string fullId = model->fullIdAt(0);
+    const std::string guid = CMaterialObjectGuidHelper(fullId).m_guid;
+    CLibraryOrganizer* library = CLibraryOrganizer::getOrganizer();
+    ASSERT_TRUE(library);
+    std::string path;
+    ASSERT_TRUE(library->getPreviewPathName(guid, path));
+    fs::remove(path);
+    model->reload();
+    EXPECT_FALSE(model->hasPreview(fullId)) << "none made yet: the cell shows the placeholder";
+
+    LibraryCollectionView* grid = objects->itemsCollectionView();
+    grid->resize(120, 60);
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->visualRect(model->index(0)).intersects(grid->viewport()->rect()));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    objects->libraryItemPreviewGenerated(guid);
+
+    grid->scrollToTop();
+    QApplication::processEvents();
+    EXPECT_TRUE(model->hasPreview(fullId)) << "the cell shows its preview";
 }
 
 TEST_F(LibraryPanel, aRightClickOnASelectedCellKeepsTheWholeSelection) {

@@ -106,11 +106,14 @@ QPixmap ILibraryItemsModel::previewOf(const std::string& fullId) const {
 }
 
 void ILibraryItemsModel::previewGenerated(const std::string& itemId, const std::vector<int>& rows) {
+    // What was kept for the item goes whether or not its cell is on screen: a cell out of sight
+    // when its preview arrived would otherwise show the placeholder, or the old picture, for good.
+    std::erase_if(m_previews,
+                  [&itemId](const auto& kept) { return CMaterialObjectGuidHelper(kept.first).m_guid == itemId; });
     for (int row : rows) {
         const std::string fullId = fullIdAt(row);
         if (fullId.empty() || CMaterialObjectGuidHelper(fullId).m_guid != itemId)
             continue;
-        m_previews.erase(fullId);
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed, {Qt::DecorationRole});
     }

@@ -39,7 +39,7 @@ public:
     // the data source is asked once per item until the item's preview notice.
     QPixmap previewOf(const std::string& fullId) const;
     bool hasPreview(const std::string& fullId) const;
-    // A generated preview: the rows given are told to repaint.
+    // A generated preview: the item's kept miss is dropped, and the rows given are told to repaint.
     void previewGenerated(const std::string& itemId, const std::vector<int>& rows);
 
 private:
