@@ -464,9 +464,20 @@ bool CLibrariesBackuper::checkAndRollBackRecoveryCopy() {
 
     std::vector<std::string> names;
     if (CXFileManager::directoryExistsAtPath(parked) && CXFileManager::contentsOfDirectoryAtPath(parked, names)) {
-        for (const std::string& name : names)
-            CXFileManager::moveItemAtPathToPath(parked + "/" + name, user + "/" + name);
-        CXFileManager::removeItemAtPath(parked);
+        // A parked member is the user's own: it takes the place of whatever a broken restore put
+        // there, and the parked folder goes only when nothing of it is left behind.
+        bool emptied = true;
+        for (const std::string& name : names) {
+            const std::string to = user + "/" + name;
+            if (CXFileManager::fileExistsAtPath(to))
+                CXFileManager::removeItemAtPath(to);
+            if (!CXFileManager::moveItemAtPathToPath(parked + "/" + name, to)) {
+                CXLogMessage(0, "Can not move item at path %s to path %s", (parked + "/" + name).c_str(), to.c_str());
+                emptied = false;
+            }
+        }
+        if (emptied)
+            CXFileManager::removeItemAtPath(parked);
     }
 
     names.clear();

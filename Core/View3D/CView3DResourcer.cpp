@@ -492,10 +492,9 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
         const CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
         const unsigned built = catalog ? catalog->getBuiltSchemeTechniquesCount() : 0;
         target->update(swapBuffers);
-        // Techniques built during the frame were not drawn whole: a picture is drawn again, and
-        // the window draws its next frame.
-        const bool redraw = catalog && catalog->getBuiltSchemeTechniquesCount() != built;
-        if (redraw && target != m_pRenderWindow)
+        // Techniques built during the frame were not drawn whole: the frame is drawn again at once,
+        // so that neither a picture nor the window shows it without them.
+        if (catalog && catalog->getBuiltSchemeTechniquesCount() != built)
             target->update(swapBuffers);
         if (finish)
             glFinish();
@@ -505,8 +504,6 @@ bool CView3DResourcer::drawSceneToTarget(Ogre::RenderTarget* target, Ogre::Camer
             m_drawnToWindow = true;
         endDraw(target);
         CXOgreLock::restoreContext();
-        if (redraw && target == m_pRenderWindow)
-            invalidateView();
         return true;
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(__FILE__, __LINE__, e.getDescription().c_str());

@@ -45,4 +45,18 @@ TEST(CLibrariesBackuper, anInterruptedRestoreIsRolledBackFromTheRecoveryCopy) {
     EXPECT_EQ(read(user / "Library" / "Items" / "mine.xml"), "the user's own");
 }
 
+// The restore had already put the backup's images where the parked ones belong: the user's own
+// come back, and nothing of them is lost with the parked folder.
+TEST(CLibrariesBackuper, parkedFoldersComeBackOverWhatTheBrokenRestorePutInTheirPlace) {
+    const fs::path user = zelkcore::CXSettings::getApplicationDataPath();
+    write(user / "Images" / "fromTheBackup.png", "restored");
+    write(user / "Library.part" / "Images" / "logo.png", "image");
+    write(user / "Library.old" / "Meshes" / "chair.mesh", "mesh");
+
+    EXPECT_TRUE(CLibrariesBackuper::checkAndRollBackRecoveryCopy());
+    EXPECT_EQ(read(user / "Images" / "logo.png"), "image");
+    EXPECT_FALSE(fs::exists(user / "Images" / "fromTheBackup.png"));
+    EXPECT_FALSE(fs::exists(user / "Library.part"));
+}
+
 } // namespace

@@ -400,6 +400,15 @@ TEST_F(LightingSchemes, aTechniqueTheDriverCannotRunIsTakenAwayAndNotBuiltAgain)
     const Ogre::HighLevelGpuProgramPtr program = Ogre::HighLevelGpuProgramManager::getSingleton().getByName(
         built->getPass(0)->getFragmentProgramName(), Ogre::RGN_AUTODETECT);
     ASSERT_TRUE(program);
+    // The driver compiles in the engine's context; loaded first, since the engine reloads only a
+    // loaded program, and in a process of its own this is the program's first use.
+    Ogre::RenderWindow* window = zelkcore::CView3DResourcer::getFirst3DRenderWindow();
+    ASSERT_TRUE(window);
+    Ogre::GLContext* context = nullptr;
+    window->getCustomAttribute("GLCONTEXT", &context);
+    ASSERT_TRUE(context);
+    context->setCurrent();
+    program->load();
     // A driver that cannot compile the program: the technique built for it is refused.
     const std::string source = program->getSource();
     program->setSource("this is no shader");

@@ -41,7 +41,9 @@ std::string writeWallWithGrid(const TemporaryFolder& folder) {
     wall->moveXYControlTo(2, CXPoint(23, 0), false);
     wall->createRepresentation(PLAN_VIEW, 0.02f);
     wall->updatePlanViewRepresentation();
-    return writeZippedDocument(project, (folder.path() / (std::string(kTitle) + ".qlzd")).string());
+    std::string name = kTitle;
+    name += ".qlzd";
+    return writeZippedDocument(project, (folder.path() / name).string());
 }
 
 struct Saved {

@@ -54,7 +54,9 @@ constexpr float kSillHeight = 1.3f, kWindowHeight = 1.0f, kWallY = 1.0f;
 
 // A wall with a shipped window, and the shipped armchair and sofa in front of it, seen in 3D alone.
 std::string writeScene(const TemporaryFolder& folder) {
-    const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
+    std::string name = kTitle;
+    name += ".qlzd";
+    const std::string path = (folder.path() / name).string();
     CommandsTestProject test;
     CProject& project = *test.project;
     CInterfaceSettings settings = project.getInterfaceSettings();

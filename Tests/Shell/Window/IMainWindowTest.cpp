@@ -3,6 +3,8 @@
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CZipFileSaver.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View3D/CView3DResourcer.h"
@@ -342,6 +344,9 @@ TEST_F(WindowTest, theChangeFlagsBecomeNotificationsInTheirOrder) {
     window->onUpdateUserInterface2D(true, true);
     EXPECT_EQ(posted, (std::vector<std::string>{names[0], names[3], names[4], names[5], names[6]}));
     posted.clear();
+    // The storey's plan as the plan view caches it when it draws: a storey without one counts as
+    // a changed plan.
+    window->getProject()->getCurrentBuildingStorey()->getLevelPlan(false);
     window->getProject()->setChangedFlags(0x2 | 0x4);
     window->onUpdateUserInterface2D(true, true);
     EXPECT_EQ(posted, (std::vector<std::string>{names[1], names[2]}));

@@ -12,6 +12,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CProjectTreeHelper.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
@@ -109,7 +110,9 @@ TEST_F(StatusBarWindow, listsEveryBuildingsStoreysTopFirstAboveTheFixedItemsAndC
     const std::vector<Row>& after = firstListedFirst ? secondRows : firstRows;
     rows.insert(rows.end(), after.begin(), after.end());
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(list->itemText(i).toStdString(), rows[size_t(i)].storey->getTitleName()) << i;
+        // An unnamed storey shows its default level name.
+        EXPECT_EQ(list->itemText(i).toStdString(), CProjectTreeHelper::getTitleName(rows[size_t(i)].storey)) << i;
+        EXPECT_FALSE(list->itemText(i).isEmpty()) << i;
         EXPECT_EQ(list->itemData(i).toInt(), ((i < 3 ? 0 : 1) << 16) | (rows[size_t(i)].level + 32768)) << i;
     }
     const std::vector<std::string> titles = itemTitles();
@@ -146,7 +149,7 @@ TEST_F(StatusBarWindow, listsEveryBuildingsStoreysTopFirstAboveTheFixedItemsAndC
     EXPECT_EQ((firstListedFirst ? second.get() : first)->getStoreysCount(), 4);
     EXPECT_EQ(list->count(), 12);
     EXPECT_EQ(list->itemText(list->currentIndex()).toStdString(),
-              m_project->getCurrentBuildingStorey()->getTitleName());
+              CProjectTreeHelper::getTitleName(m_project->getCurrentBuildingStorey()));
 }
 
 TEST_F(StatusBarWindow, zoomTextRoundsHalvesUpAndIgnoresFactorsThatAreNoNumber) {
