@@ -2,6 +2,7 @@
 
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 #include "Core/Model/Products/CObjPointer.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Products/CVisitor.h"
 
 #include <OgreMatrix4.h>

@@ -4,6 +4,8 @@
 #include "Core/Foundation/Geometry/CXRect.h"
 #include "Core/View3D/CInputHandlerView3DBase.h"
 
+#include <OgreVector.h>
+
 namespace zelkcore {
 
 // Tool 5: while pressed, the area of the view under the pointer walks the camera forward or back,

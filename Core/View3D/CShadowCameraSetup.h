@@ -1,6 +1,7 @@
 #pragma once
 
 #include <OgreAxisAlignedBox.h>
+#include <OgreSharedPtr.h>
 #include <OgreShadowCameraSetup.h>
 
 namespace zelkcore {
