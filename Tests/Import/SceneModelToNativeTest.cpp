@@ -1,0 +1,192 @@
+// The neutral scene model turned into stored meshes, material scripts and products, read back by
+// the engine's own mesh converter.
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Import/OgreXMLWriter.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Serialization/ZipUtils.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <OgreImage.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace W = zelkcore::OgreXMLWriter;
+using zelkcore::CResourceLocator;
+
+using SceneModelToNative = EngineSuite;
+
+std::set<std::string> filesIn(int type) {
+    std::set<std::string> names;
+    const fs::path folder = fs::path(CResourceLocator::constructTempUserPath(type, "x")).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+W::VertexInfo at(float x, float y, float z) { return {{x, y, z}, Ogre::Vector3::UNIT_Z, {x, y}}; }
+
+// Two meshes, the second shown by a node mirrored in x, three materials (one with a texture that
+// lies beside the model).
+std::unique_ptr<W::Model> houseModel(const fs::path& texture) {
+    auto model = std::make_unique<W::Model>("house", false);
+    for (const char* name : {"red", "blue", "bark"}) {
+        auto material = std::make_shared<W::Material>(name);
+        if (std::string(name) == "red")
+            material->diffuse = Ogre::ColourValue(0.9f, 0.1f, 0.1f);
+        if (std::string(name) == "blue")
+            material->diffuse = Ogre::ColourValue(0.1f, 0.1f, 0.9f);
+        if (std::string(name) == "bark")
+            material->texturePath = texture.string();
+        model->addMaterial(material);
+    }
+    // A unit quad in two groups, with one edge drawn.
+    auto quad = std::make_shared<W::Object>();
+    std::vector<uint32_t> q;
+    quad->mesh->registerVertices({at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)}, q);
+    quad->mesh->addFace(q[0], q[1], q[2]);
+    quad->mesh->addFace(q[0], q[2], q[3]);
+    quad->mesh->setMaterialForFaces("red", 0, 1, false);
+    quad->mesh->setMaterialForFaces("bark", 1, 1, false);
+    quad->mesh->addEdge(q[0], q[1], "blue");
+    quad->mesh->setMaterialForEdge("blue", 0);
+    // A triangle from x 1 to 3, mirrored by its node.
+    auto triangle = std::make_shared<W::Object>();
+    std::vector<uint32_t> t;
+    triangle->mesh->registerVertices({at(1, 0, 0), at(3, 0, 0), at(1, 0, 2)}, t);
+    triangle->mesh->addFace(t[0], t[1], t[2]);
+    triangle->mesh->setMaterialForFaces("blue", 0, 1, false);
+
+    const auto& root = model->root();
+    auto addChild = [&](const char* name, std::shared_ptr<W::Object> object, const Ogre::Matrix4& transform) {
+        auto node = std::make_shared<W::ObjectTree>();
+        auto leaf = std::make_shared<W::ObjectTree::Leaf>();
+        leaf->name = name;
+        leaf->setContent(std::move(object));
+        node->setLeaf(leaf);
+        node->transform = transform;
+        root->leaf->addNode(node);
+    };
+    addChild("quad", quad, Ogre::Matrix4::IDENTITY);
+    Ogre::Matrix4 mirror = Ogre::Matrix4::IDENTITY;
+    mirror.makeTransform({5, 0, 0}, {-1, 1, 1}, Ogre::Quaternion::IDENTITY);
+    addChild("triangle", triangle, mirror);
+    return model;
+}
+
+struct ConvertedMesh {
+    std::vector<std::string> operationTypes;
+    Ogre::AxisAlignedBox box;
+};
+
+// The stored (gzip) mesh inflated and handed to the engine's converter.
+ConvertedMesh convert(const std::string& storedName, const fs::path& work) {
+    ConvertedMesh result;
+    const std::string stored = fileText(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, storedName));
+    const auto inflated =
+        zelkcore::ZipUtils::gunzipData(zelkcore::CXData::dataWithBytes(stored.data(), stored.size()));
+    EXPECT_TRUE(inflated) << storedName;
+    if (!inflated)
+        return result;
+    const fs::path mesh = work / "converted.mesh", xml = work / "converted.mesh.xml";
+    std::ofstream(mesh, std::ios::binary)
+        .write(static_cast<const char*>(inflated->bytes()), std::streamsize(inflated->length()));
+    const std::string command = std::string(QUILLO_OGRE_XML_CONVERTER) + " -q -log '" + (work / "log").string() +
+                                "' '" + mesh.string() + "' '" + xml.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string text = fileText(xml);
+    const std::regex submesh("<submesh [^>]*operationtype=\"([a-z_]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), submesh); it != std::sregex_iterator(); ++it)
+        result.operationTypes.push_back((*it)[1]);
+    const std::regex position("<position x=\"([-0-9.e+]+)\" y=\"([-0-9.e+]+)\" z=\"([-0-9.e+]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
+        result.box.merge(Ogre::Vector3(std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])));
+    return result;
+}
+
+TEST_F(SceneModelToNative, aModelBecomesMeshesAndScriptsOnceAndAGroupOfFurniture) {
+    TemporaryFolder folder;
+    std::vector<uint8_t> pixels(4 * 4 * 4, 180);
+    Ogre::Image(Ogre::PF_BYTE_RGBA, 4, 4, 1, pixels.data(), false).save((folder.path() / "bark.png").string());
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+
+    const std::set<std::string> meshesBefore = filesIn(CResourceLocator::Meshes);
+    const std::set<std::string> scriptsBefore = filesIn(CResourceLocator::MaterialScripts);
+    auto model = houseModel(folder.path() / "bark.png");
+    model->makeTreeGood();
+    EXPECT_GT(model->root()->leaf->nodes[1]->transform.determinant(), 0.0f);
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = model->toNative(structure, false);
+    ASSERT_TRUE(product);
+    ASSERT_TRUE(product->isKindOf(zelkcore::ECI_Group));
+    const auto& children = static_cast<zelkcore::CGroup*>(product.get())->getProducts();
+    ASSERT_EQ(children.size(), 2u);
+    for (const auto& child : children) {
+        ASSERT_TRUE(child && child->isKindOf(zelkcore::ECI_Furniture));
+        EXPECT_TRUE(static_cast<zelkcore::CFurniture*>(child.get())->isCullingOff());
+    }
+
+    ASSERT_EQ(model->importedMaterialNames().size(), 3u);
+    ASSERT_EQ(model->importedMeshNames().size(), 2u);
+    const std::set<std::string> scripts = filesIn(CResourceLocator::MaterialScripts);
+    EXPECT_EQ(scripts.size(), scriptsBefore.size() + 3);
+    for (const std::string& name : model->importedMaterialNames())
+        EXPECT_EQ(scripts.count(name + ".zelk_material"), 1u) << name;
+    const std::set<std::string> meshes = filesIn(CResourceLocator::Meshes);
+    EXPECT_EQ(meshes.size(), meshesBefore.size() + 2);
+
+    const ConvertedMesh quad = convert(model->importedMeshNames()[0], folder.path());
+    EXPECT_EQ(quad.operationTypes, (std::vector<std::string>{"triangle_list", "triangle_list", "line_list"}));
+    EXPECT_EQ(quad.box.getMinimum(), Ogre::Vector3(0, 0, 0));
+    EXPECT_EQ(quad.box.getMaximum(), Ogre::Vector3(1, 1, 0));
+    // The mirrored node's mesh itself is mirrored, its node no longer is.
+    const ConvertedMesh triangle = convert(model->importedMeshNames()[1], folder.path());
+    EXPECT_EQ(triangle.operationTypes, (std::vector<std::string>{"triangle_list"}));
+    EXPECT_EQ(triangle.box.getMinimum(), Ogre::Vector3(-3, 0, 0));
+    EXPECT_EQ(triangle.box.getMaximum(), Ogre::Vector3(-1, 0, 2));
+
+    // The same model again writes nothing new and claims nothing of the first.
+    auto again = houseModel(folder.path() / "bark.png");
+    again->makeTreeGood();
+    ASSERT_TRUE(again->toNative(structure, false));
+    EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshes);
+    EXPECT_EQ(filesIn(CResourceLocator::MaterialScripts), scripts);
+    EXPECT_TRUE(again->importedMaterialNames().empty());
+    EXPECT_TRUE(again->importedMeshNames().empty());
+}
+
+TEST_F(SceneModelToNative, aModelWithoutMeshesGivesNoProduct) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    W::Model empty("empty", false);
+    EXPECT_FALSE(empty.toNative(structure, false));
+    EXPECT_FALSE(empty.toNative(nullptr, false));
+    EXPECT_TRUE(empty.importedMeshNames().empty());
+}
+
+} // namespace
+} // namespace quillotest
