@@ -228,9 +228,15 @@ std::string Mesh::toNative(const std::string& name, std::map<std::string, std::s
 
         const bool wide = needsWideIndices(m_vertices.size(), false);
         Ogre::AxisAlignedBox box;
+        // A vertex that is no number, or lies at infinity, leaves no box to show the mesh in (the
+        // box's own merge passes over a NaN).
+        bool allFinite = true;
         const auto widen = [&](uint32_t index) {
-            if (index < m_vertices.size())
-                box.merge(m_vertices[index].position);
+            if (index >= m_vertices.size())
+                return;
+            const Ogre::Vector3& p = m_vertices[index].position;
+            allFinite = allFinite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            box.merge(p);
         };
         for (const Group& group : m_faceGroups) {
             std::vector<uint32_t> indices;
@@ -271,7 +277,7 @@ std::string Mesh::toNative(const std::string& name, std::map<std::string, std::s
             sub->setMaterialName(engineMaterialOf(materials, group.first));
             writeIndices(*manager, sub->indexData, indices, wide);
         }
-        if (mesh->getNumSubMeshes() == 0 || !box.isFinite())
+        if (mesh->getNumSubMeshes() == 0 || !box.isFinite() || !allFinite)
             return std::string();
         CMeshUtils::fixBoundBoxSizesToMinIfLess(box, 0.001f);
         mesh->_setBounds(box, false);

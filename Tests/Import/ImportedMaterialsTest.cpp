@@ -140,6 +140,8 @@ TEST_F(ImportedMaterials, aPictureBecomesOneCatalogMaterialInItsCategory) {
     writePng(folder.path() / "Oak.png", 160, 255);
     std::string texture;
     ASSERT_TRUE(globals()->importTexture((folder.path() / "Oak.png").string(), texture));
+    // The first picture imported makes its folder; the engine finds the texture there.
+    EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceExists(zelkcore::CGlobals::getContentGroupName(), texture));
     CMaterialOrganizer* organizer = CMaterialOrganizer::getOrganizer();
     ASSERT_TRUE(organizer);
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -179,13 +180,39 @@ TEST_F(SceneModelToNative, aModelBecomesMeshesAndScriptsOnceAndAGroupOfFurniture
     EXPECT_TRUE(again->importedMeshNames().empty());
 }
 
-TEST_F(SceneModelToNative, aModelWithoutMeshesGivesNoProduct) {
+// No mesh, a mesh without faces, or one whose box is no number or infinite: no product, no file.
+TEST_F(SceneModelToNative, aModelWithoutADrawableBoxGivesNoProduct) {
     zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
     zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
-    W::Model empty("empty", false);
-    EXPECT_FALSE(empty.toNative(structure, false));
-    EXPECT_FALSE(empty.toNative(nullptr, false));
-    EXPECT_TRUE(empty.importedMeshNames().empty());
+    ASSERT_TRUE(structure);
+    EXPECT_FALSE(W::Model("empty", false).toNative(structure, false));
+    EXPECT_FALSE(W::Model("empty", false).toNative(nullptr, false));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        W::VertexInfo odd;
+        bool withFace;
+    } cases[] = {
+        {"no faces", at(2, 0, 0), false},
+        {"a vertex that is no number", at(nan, 0, 0), true},
+        {"a vertex at infinity", at(0, inf, 0), true},
+    };
+    const std::set<std::string> meshesBefore = filesIn(CResourceLocator::Meshes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        W::Model model("odd", false);
+        auto object = std::make_shared<W::Object>();
+        std::vector<uint32_t> indices;
+        object->mesh->registerVertices({at(0, 0, 0), at(1, 0, 0), c.odd}, indices);
+        if (c.withFace) {
+            object->mesh->addFace(indices[0], indices[1], indices[2]);
+            object->mesh->setMaterialForFaces("", 0, 1, false);
+        }
+        model.root()->leaf->setContent(object);
+        EXPECT_FALSE(model.toNative(structure, false));
+        EXPECT_TRUE(model.importedMeshNames().empty());
+    }
+    EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshesBefore);
 }
 
 } // namespace
