@@ -88,6 +88,16 @@ void BM_RegisterVerticesAndToNative(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterVerticesAndToNative)->Unit(benchmark::kMillisecond);
 
+// The registration alone, for the share of the vertex look-up.
+void BM_RegisterVertices(benchmark::State& state) {
+    Environment& env = environment();
+    for (auto _ : state) {
+        std::unique_ptr<W::Mesh> mesh = buildMesh(env.vertices);
+        benchmark::DoNotOptimize(mesh->vertices().size());
+    }
+}
+BENCHMARK(BM_RegisterVertices)->Unit(benchmark::kMillisecond);
+
 void BM_StoreMeshToLibrary(benchmark::State& state) {
     Environment& env = environment();
     if (!env.started) {

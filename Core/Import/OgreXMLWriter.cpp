@@ -54,30 +54,27 @@ void Mesh::registerVertices(const std::vector<VertexInfo>& vertices, std::vector
     if (!m_sortedIndexValid) {
         m_sortedIndex.clear();
         for (uint32_t i = 0; i < m_vertices.size(); ++i)
-            m_sortedIndex.push_back(i);
-        std::stable_sort(m_sortedIndex.begin(), m_sortedIndex.end(),
-                         [&](uint32_t a, uint32_t b) { return m_vertices[a].position.x < m_vertices[b].position.x; });
+            m_sortedIndex.emplace(m_vertices[i].position.x, i);
         m_sortedIndexValid = true;
     }
     indices.reserve(indices.size() + vertices.size());
     for (const VertexInfo& vertex : vertices) {
         const float x = vertex.position.x;
-        const auto position = std::lower_bound(m_sortedIndex.begin(), m_sortedIndex.end(), x,
-                                               [&](uint32_t index, float value) { return m_vertices[index].position.x < value; });
+        const auto position = m_sortedIndex.lower_bound(x);
         bool found = false;
-        for (auto it = position; it != m_sortedIndex.end() && m_vertices[*it].position.x - x <= kPositionTolerance; ++it) {
-            if (areEqual(m_vertices[*it], vertex)) {
-                indices.push_back(*it);
+        for (auto it = position; it != m_sortedIndex.end() && it->first - x <= kPositionTolerance; ++it) {
+            if (areEqual(m_vertices[it->second], vertex)) {
+                indices.push_back(it->second);
                 found = true;
                 break;
             }
         }
         for (auto it = position; !found && it != m_sortedIndex.begin();) {
             --it;
-            if (x - m_vertices[*it].position.x > kPositionTolerance)
+            if (x - it->first > kPositionTolerance)
                 break;
-            if (areEqual(m_vertices[*it], vertex)) {
-                indices.push_back(*it);
+            if (areEqual(m_vertices[it->second], vertex)) {
+                indices.push_back(it->second);
                 found = true;
             }
         }
@@ -85,7 +82,7 @@ void Mesh::registerVertices(const std::vector<VertexInfo>& vertices, std::vector
             continue;
         const auto index = static_cast<uint32_t>(m_vertices.size());
         m_vertices.push_back(vertex);
-        m_sortedIndex.insert(position, index);
+        m_sortedIndex.emplace_hint(position, x, index);
         indices.push_back(index);
     }
 }
@@ -127,9 +124,12 @@ void Mesh::reflect() {
     }
     for (Face& face : m_faces)
         std::swap(face.indices[0], face.indices[2]);
-    // Negated x runs the other way: the index stays sorted reversed, so vertices registered
+    // Negated x runs the other way: the index is the old one reversed, so vertices registered
     // after mirroring are still shared.
-    std::reverse(m_sortedIndex.begin(), m_sortedIndex.end());
+    std::multimap<float, uint32_t> mirrored;
+    for (auto it = m_sortedIndex.rbegin(); it != m_sortedIndex.rend(); ++it)
+        mirrored.emplace_hint(mirrored.end(), -it->first, it->second);
+    m_sortedIndex.swap(mirrored);
 }
 
 std::shared_ptr<Mesh> Mesh::clone() const {

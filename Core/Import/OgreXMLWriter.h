@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <map>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -129,9 +128,9 @@ public:
 private:
     static void addToGroups(std::vector<Group>& groups, const Group& group, bool merge);
 
-    // Vertex indices in ascending order of their x: a new vertex is compared only with those
-    // whose x lies within the tolerance.
-    std::deque<uint32_t> m_sortedIndex;
+    // Vertex indices in ascending order of their x (the key): a new vertex is compared only with
+    // those whose x lies within the tolerance, and joins the order in logarithmic time.
+    std::multimap<float, uint32_t> m_sortedIndex;
     // False once vertices were appended outside the index; it is rebuilt before the next look-up.
     bool m_sortedIndexValid = true;
     std::vector<VertexInfo> m_vertices;

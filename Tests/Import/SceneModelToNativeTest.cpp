@@ -2,6 +2,7 @@
 // the engine's own mesh converter.
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Import/OgreXMLWriter.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
@@ -11,7 +12,12 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreRenderOperation.h>
 #include <OgreImage.h>
+#include <OgreMeshManager.h>
+#include <OgreVertexIndexData.h>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +219,68 @@ TEST_F(SceneModelToNative, aModelWithoutADrawableBoxGivesNoProduct) {
         EXPECT_TRUE(model.importedMeshNames().empty());
     }
     EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshesBefore);
+}
+
+// A model 2,500 units wide comes down by a hundred, and is named after its file.
+TEST_F(SceneModelToNative, anOversizedImportIsScaledDownAndNamedAfterItsFile) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    W::Model model("hall", false);
+    auto object = std::make_shared<W::Object>();
+    std::vector<uint32_t> q;
+    object->mesh->registerVertices({at(0, 0, 0), at(2500, 0, 0), at(2500, 400, 0), at(0, 400, 300)}, q);
+    object->mesh->addFace(q[0], q[1], q[2]);
+    object->mesh->addFace(q[0], q[2], q[3]);
+    object->mesh->setMaterialForFaces("", 0, 2, false);
+    model.root()->leaf->setContent(object);
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = model.toNative(structure, true);
+    ASSERT_TRUE(product && product->isKindOf(zelkcore::ECI_Furniture));
+    EXPECT_FALSE(static_cast<zelkcore::CFurniture*>(product.get())->isCullingOff()) << "culling kept";
+    ASSERT_NEAR(product->getWidth(), 2500.0f, 1.0f);
+
+    zelkcore::CBaseImporter::scaleProduct(product.get());
+    EXPECT_NEAR(product->getWidth(), 25.0f, 0.01f);
+    EXPECT_NEAR(product->getDepth(), 4.0f, 0.01f);
+    zelkcore::CBaseImporter::scaleProduct(product.get());
+    EXPECT_NEAR(product->getWidth(), 25.0f, 0.01f) << "a model of a hundred or less stays";
+
+    zelkcore::CBaseImporter::setImportedProductName("/models/Great hall.dae", product.get());
+    EXPECT_EQ(product->getCustomName(), "Great hall");
+}
+
+// A 16-bit index buffer keeps the low 16 bits of each index; a double-sided triangle list gets
+// every triangle again, turned, on the back-face vertices.
+TEST_F(SceneModelToNative, indexDataKeepsItsWidthAndAddsTheBackFaces) {
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("index_fill_mesh", Ogre::RGN_DEFAULT);
+    mesh->setHardwareBufferManager(globals()->getDefaultHardwareBufferManager());
+    zelkcore::CBaseImporter::submeshInfo submesh;
+    submesh.vertexIndices = {1, 65537, 70000};
+    const auto read = [](Ogre::IndexData& data) {
+        std::vector<uint32_t> values(data.indexCount);
+        const bool wide = data.indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+        std::vector<uint16_t> narrow(data.indexCount);
+        if (wide)
+            data.indexBuffer->readData(0, values.size() * 4, values.data());
+        else {
+            data.indexBuffer->readData(0, narrow.size() * 2, narrow.data());
+            values.assign(narrow.begin(), narrow.end());
+        }
+        return values;
+    };
+    Ogre::IndexData narrow, wide, doubled, lines;
+    zelkcore::CBaseImporter::FillOgreIndexData(mesh.get(), &narrow, submesh, false, 0, false);
+    EXPECT_EQ(read(narrow), (std::vector<uint32_t>{1, 1, 4464}));
+    zelkcore::CBaseImporter::FillOgreIndexData(mesh.get(), &wide, submesh, true, 0, false);
+    EXPECT_EQ(read(wide), (std::vector<uint32_t>{1, 65537, 70000}));
+    submesh.vertexIndices = {0, 1, 2};
+    zelkcore::CBaseImporter::FillOgreIndexData(mesh.get(), &doubled, submesh, false, 3, true);
+    EXPECT_EQ(read(doubled), (std::vector<uint32_t>{0, 1, 2, 3, 5, 4}));
+    submesh.operationType = Ogre::RenderOperation::OT_LINE_LIST;
+    submesh.vertexIndices = {0, 1};
+    zelkcore::CBaseImporter::FillOgreIndexData(mesh.get(), &lines, submesh, false, 3, true);
+    EXPECT_EQ(read(lines), (std::vector<uint32_t>{0, 1})) << "only triangles get back faces";
+    Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
 } // namespace
