@@ -186,7 +186,18 @@ TEST_F(ImportedMaterials, aPictureFileImportsAsA3DImageUnlessCancelledOrTooLarge
         EXPECT_EQ(importer.importNative(nullptr, extras), nullptr);
     }
     {
-        zelkcore::CImageImporter importer((folder.path() / "Poster.png").string(), true);
+        // A cancelled import leaves no texture and no material script behind.
+        writePng(folder.path() / "Cancelled.png", 77, 255);
+        const std::set<std::string> scripts = temporaryScripts();
+        const fs::path textures = CResourceLocator::constructTempUserPath(CResourceLocator::Textures, "Imported");
+        const auto texturesNow = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(textures))
+                names.insert(entry.path().filename().string());
+            return names;
+        };
+        const std::set<std::string> before = texturesNow();
+        zelkcore::CImageImporter importer((folder.path() / "Cancelled.png").string(), true);
         std::vector<unsigned short> reports;
         importer.setUpdateProps(
             [&](void*, unsigned short percent) {
@@ -196,6 +207,8 @@ TEST_F(ImportedMaterials, aPictureFileImportsAsA3DImageUnlessCancelledOrTooLarge
             nullptr);
         EXPECT_EQ(importer.importNative(loose.get(), extras), nullptr);
         EXPECT_EQ(reports, (std::vector<unsigned short>{100}));
+        EXPECT_EQ(texturesNow(), before);
+        EXPECT_EQ(temporaryScripts(), scripts);
     }
     {
         std::vector<uint8_t> pixels(16385 * 4, 255);
