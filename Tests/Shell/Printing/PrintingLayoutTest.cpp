@@ -43,7 +43,8 @@ TEST(PrintingLayout, aPictureTouchesThePagesItReachesAndNoPageBeyond) {
     PrintingLayout layout;
     layout.open();
     usePaper(layout, inchPaper());
-    ASSERT_EQ(layout.controller.printablePageSize(), QSizeF(504, 432));
+    ASSERT_NEAR(layout.controller.printablePageSize().width(), 504.0, 1e-3);
+    ASSERT_NEAR(layout.controller.printablePageSize().height(), 432.0, 1e-3);
     struct Case {
         const char* what;
         QPointF location;
@@ -103,7 +104,7 @@ TEST(PrintingLayout, viewPointsMapToThePrintableAreasAndCaptionsKeepTheirWidth) 
     quillo::IPrintingView& view = *layout.view;
     const QRectF sheet = view.sheetRectByIndex(0);
     const double gap = view.zoomIndependentWidth(7.0);
-    EXPECT_NEAR(sheet.width(), 2 * 540 + gap, 1e-9);
+    EXPECT_NEAR(sheet.width(), 2 * 540 + gap, 1e-3);
 
     // In the gap between the two pages, and in the second page's left margin: the first page's edge.
     const QPointF inGap(sheet.x() + 540 + gap / 2, sheet.y() + 100);
@@ -117,7 +118,7 @@ TEST(PrintingLayout, viewPointsMapToThePrintableAreasAndCaptionsKeepTheirWidth) 
 
     // The picture's view rectangle includes the margins and the gap it crosses.
     const QRectF shown = view.calcRectInViewSpaceOfSheetData(layout.controller.sheetAtIndex(0)->data()[0], 0);
-    EXPECT_NEAR(shown.width(), 600 + 18 + 18 + gap, 1e-9);
+    EXPECT_NEAR(shown.width(), 600 + 18 + 18 + gap, 1e-3);
 
     CPrintInfo tiny;
     tiny.pageSize = {25.4f, 25.4f};

@@ -59,12 +59,13 @@ TEST(PrintingSheets, theFactorComesFromTheSheetScaleOverTheDocumentScaleAndStays
     EXPECT_TRUE(broken.data().empty());
 }
 
+// Ratios are kept in single precision, as the project stores them: 1:50 over 1:100 is exactly 2.
 TEST(PrintingSheets, aNewScaleRescalesPicturesAndMovesEveryLocation) {
-    IPrintingSheet sheet(predefined(0.01f), 0.01, zelkcore::METERS);
+    IPrintingSheet sheet(predefined(0.01f), 0.01f, zelkcore::METERS);
     sheet.addDataWithImage(solidPicture(100, 50), QPointF(10, 20), sourceGuid(1), false);
     sheet.addDataWithImage(solidPicture(40, 30), QPointF(30, 5), sourceGuid(2), true);
 
-    ASSERT_TRUE(sheet.setScale(predefined(0.02f), 0.01, zelkcore::METERS));
+    ASSERT_TRUE(sheet.setScale(predefined(0.02f), 0.01f, zelkcore::METERS));
     EXPECT_DOUBLE_EQ(sheet.scale(), 2.0);
     EXPECT_EQ(sheet.data()[0].size(), QSizeF(200, 100));
     EXPECT_EQ(sheet.data()[0].location(), QPointF(20, 40));
@@ -72,16 +73,16 @@ TEST(PrintingSheets, aNewScaleRescalesPicturesAndMovesEveryLocation) {
     EXPECT_EQ(sheet.data()[1].size(), QSizeF(40, 30)) << "a resizable picture keeps its shown size";
     EXPECT_EQ(sheet.data()[1].location(), QPointF(60, 10)) << "but moves with the drawing";
 
-    ASSERT_TRUE(sheet.setScale(predefined(0.02f), 0.01, zelkcore::METERS));
+    ASSERT_TRUE(sheet.setScale(predefined(0.02f), 0.01f, zelkcore::METERS));
     EXPECT_EQ(sheet.data()[0].location(), QPointF(20, 40)) << "the same scale again moves nothing";
 
-    EXPECT_FALSE(sheet.setScale(custom("x", "1 m"), 0.01, zelkcore::METERS));
+    EXPECT_FALSE(sheet.setScale(custom("x", "1 m"), 0.01f, zelkcore::METERS));
     EXPECT_DOUBLE_EQ(sheet.scale(), 2.0) << "a scale without a factor is refused";
     EXPECT_EQ(sheet.scaleInfo(), predefined(0.02f));
 }
 
 TEST(PrintingSheets, replacedImagesAreEachPlacementsOwnAndKeepTheSizeTheUserGave) {
-    IPrintingSheet sheet(predefined(0.02f), 0.01, zelkcore::METERS);
+    IPrintingSheet sheet(predefined(0.02f), 0.01f, zelkcore::METERS);
     sheet.addDataWithImage(solidPicture(10, 10), QPointF(0, 0), sourceGuid(1), false);
     sheet.addDataWithImage(solidPicture(10, 10), QPointF(50, 0), sourceGuid(1), true);
     sheet.addDataWithImage(solidPicture(10, 10), QPointF(90, 0), sourceGuid(2), false);

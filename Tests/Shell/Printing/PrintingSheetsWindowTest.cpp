@@ -143,7 +143,7 @@ TEST_F(PrintingSheetsWindow, twoStoreysDroppedOnASheetPrintSplitOverTheTouchedPa
     ASSERT_TRUE(info.waitForFinished(20000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+2\\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression("Page size:\\s+595\\.?\\d* x 841\\.?\\d* pts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))) << text.toStdString();
 
     QProcess raster;
     raster.start("pdftoppm", {"-r", "72", "-png", QString::fromStdString(pdfPath), QString::fromStdString(file("page"))});

@@ -7,11 +7,8 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -230,37 +227,6 @@ QRectF IPrintingView::rectForPage(int n) const {
         return QRectF();
     const IPrintingPageInfo& page = m_printingPages[size_t(n - 1)];
     return marginRectForSheetRect(sheetRectByIndex(int64_t(page.sheetIndex())), page.pageLocation());
-}
-
-bool IPrintingView::printLayout(QPrinter& printer) {
-    int first = 0, last = 0;
-    if (!m_dataSource || !knowsPageRange(first, last))
-        return false;
-    const QSizeF paper = m_dataSource->pageSize();
-    const zelkcore::CPrintInfo::Margins margins = m_dataSource->marginValues();
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Point), QPageLayout::Portrait, QMarginsF(),
-                                      QPageLayout::Point));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    // Points on paper to the printer's pixels.
-    const QRectF paperPixels = printer.paperRect(QPrinter::DevicePixel);
-    const double toDevice = paperPixels.width() / paper.width();
-    for (int n = first; n <= last; ++n) {
-        if (n > first && !printer.newPage()) {
-            painter.end();
-            return false;
-        }
-        const QRectF rect = rectForPage(n);
-        painter.save();
-        painter.scale(toDevice, toDevice);
-        painter.translate(margins.left - rect.x(), margins.top - rect.y());
-        painter.setClipRect(rect);
-        drawLayout(painter, rect);
-        painter.restore();
-    }
-    return painter.end();
 }
 
 void IPrintingView::paintEvent(QPaintEvent* event) {
