@@ -247,11 +247,13 @@ void IPrintingView::drawLayout(QPainter& painter, const QRectF& dirty) {
         painter.setFont(font);
         painter.setPen(kCaption);
         const std::vector<QRectF> captions = captionRects();
-        const double textHeight = QFontMetricsF(font).height();
+        double textHeight = -1.0;
         for (size_t i = 0; i < captions.size(); ++i) {
             const QRectF& caption = captions[i];
             if (!caption.intersects(dirty))
                 continue;
+            if (textHeight < 0.0)
+                textHeight = QFontMetricsF(font).height();
             painter.save();
             painter.scale(1.0 / m_zoom, 1.0 / m_zoom);
             const QPointF at(caption.x() * m_zoom, caption.y() * m_zoom + (caption.height() * m_zoom - textHeight) / 2.0);
@@ -320,12 +322,16 @@ void IPrintingView::drawSheetDataOfSheetIndex(QPainter& painter, int64_t index, 
         const IPrintingImage image = printing ? data.printableImage() : data.image();
         if (image.isNull())
             continue;
+        const bool selected = !printing && index == m_selSheetIndex && int64_t(k) == m_selSheetDataIndex;
+        // Nothing of a picture, its frame or its handles outside its view rectangle grown by a handle.
+        const double reach = zoomIndependentWidth(selected ? 8.0 : 1.0);
+        if (!calcRectInViewSpaceOfSheetData(data, index).adjusted(-reach, -reach, reach, reach).intersects(dirty))
+            continue;
         const IPrintingViewController::Occupation occupation = m_dataSource->calcDataOccupation(data);
         const QPointF origin =
             marginPointToView(sheetRect, data.location() - m_dataSource->calcPrintableRectOfPage(NSMakePageLocation(
                                                                occupation.row, occupation.col)).topLeft(),
                               NSMakePageLocation(occupation.row, occupation.col));
-        const bool selected = !printing && index == m_selSheetIndex && int64_t(k) == m_selSheetDataIndex;
         for (int64_t dc = 0; dc < occupation.cols; ++dc) {
             for (int64_t dr = 0; dr < occupation.rows; ++dr) {
                 const _PageLocation page = NSMakePageLocation(occupation.row + dr, occupation.col + dc);
@@ -333,9 +339,11 @@ void IPrintingView::drawSheetDataOfSheetIndex(QPainter& painter, int64_t index, 
                 const QRectF pictureRect(origin + QPointF(double(dc) * (m.left + m.right + pw),
                                                           double(dr) * (m.top + m.bottom + ph)),
                                          data.size());
+                if (!printableRect.intersects(dirty))
+                    continue;
                 painter.save();
                 painter.setClipRect(printableRect, Qt::IntersectClip);
-                if (printableRect.intersects(dirty)) {
+                {
                     const QRectF shown = printableRect.intersected(pictureRect).intersected(dirty);
                     if (!shown.isEmpty())
                         image.draw(painter, shown,
