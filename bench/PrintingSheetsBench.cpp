@@ -1,6 +1,6 @@
 // The sheet layout of the print dialog: one step of dragging a picture across a sheet of 3 × 3
-// pages until the moved part is repainted, next to drawing the sheet's pictures alone with
-// QPainter; and printing 20 pages of placed pictures to PDF, next to QPainter drawing the same
+// pages until the moved part is repainted (through the window, and the view's drawing alone),
+// next to drawing the sheet's pictures alone with QPainter; and printing 20 pages of placed pictures to PDF, next to QPainter drawing the same
 // images onto a PDF printer directly. Runs on the off-screen platform.
 #include "BenchShell.h"
 #include "UI/Qt/Printing/IPrintingPanelController.h"
@@ -43,8 +43,12 @@ struct Layout : quillobench::BenchShell {
         area.show();
         QCoreApplication::processEvents();
     }
-    // One picture on each page of a grid of pages.
+    // One picture on each page of a grid of pages, and nothing else.
     void fill(int rows, int cols) {
+        while (!controller.sheetAtIndex(0)->data().empty())
+            controller.deleteSheetDataAtIndex(0, 0);
+        images.clear();
+        view->deselectSheetData();
         const QSizeF printable = controller.printablePageSize();
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
@@ -96,9 +100,34 @@ void BM_DragStepRepainted(benchmark::State& state) {
     QCoreApplication::sendEvent(l.view, &release);
 }
 
+// The same move with the view's own drawing of the region it dirties, without the toolkit's
+// repaint and flush of the window.
+void BM_DragStepDrawnAlone(benchmark::State& state) {
+    Layout& l = layout();
+    l.view->setZoom(0.5);
+    l.fill(3, 3);
+    QImage target(l.area.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        IPrintingSheet& sheet = *l.controller.sheetAtIndex(0);
+        const QRectF before = l.view->calcRectInViewSpaceOfSheetData(sheet.data()[0], 0);
+        const QPointF to(50 + (step % 200) * 6.0, 50 + (step % 200) * 4.0);
+        ++step;
+        l.controller.moveSheetData(0, 0, to);
+        const QRectF dirty = before.united(l.view->calcRectInViewSpaceOfSheetData(sheet.data()[0], 0));
+        QPainter painter(&target);
+        painter.scale(l.view->zoom(), l.view->zoom());
+        painter.setClipRect(dirty);
+        l.view->drawLayout(painter, dirty);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+
 // What a repaint of the sheet cannot do without: the nine pictures drawn once at the view's zoom.
 void BM_DrawSheetPicturesAlone(benchmark::State& state) {
     Layout& l = layout();
+    l.fill(3, 3);
     QImage target(l.area.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&target);
@@ -115,10 +144,6 @@ const QString kPdf = QStringLiteral("/tmp/quillo-printing-bench.pdf");
 
 void BM_PrintTwentyPagesThroughTheLayout(benchmark::State& state) {
     Layout& l = layout();
-    IPrintingSheet& sheet = *l.controller.sheetAtIndex(0);
-    while (!sheet.data().empty())
-        l.controller.deleteSheetDataAtIndex(0, 0);
-    l.images.clear();
     l.fill(4, 5);
     IPrintingView printing;
     printing.initialize(true);
@@ -135,6 +160,7 @@ void BM_PrintTwentyPagesThroughTheLayout(benchmark::State& state) {
 
 void BM_PrintTwentyImagesDirectly(benchmark::State& state) {
     Layout& l = layout();
+    l.fill(4, 5);
     const QSizeF paper = l.controller.pageSize();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
@@ -156,6 +182,7 @@ void BM_PrintTwentyImagesDirectly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DragStepRepainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepDrawnAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSheetPicturesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintTwentyPagesThroughTheLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintTwentyImagesDirectly)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,55 @@ const QColor kMarginFrame = QColor::fromRgbF(0.855f, 0.855f, 0.855f, 1.0f);
 const QColor kPictureFrame = QColor::fromRgbF(0.0863f, 0.561f, 1.0f, 1.0f);
 const QColor kCaption = QColor::fromRgbF(0.44f, 0.5f, 0.55f, 1.0f);
 
+// The four edges of a frame of that width centred on the rectangle, filled where they meet `dirty`.
+void fillFrame(QPainter& painter, const QRectF& rect, double width, const QColor& colour, const QRectF& dirty) {
+    const double h = width / 2;
+    const QRectF edges[] = {
+        QRectF(rect.left() - h, rect.top() - h, rect.width() + width, width),
+        QRectF(rect.left() - h, rect.bottom() - h, rect.width() + width, width),
+        QRectF(rect.left() - h, rect.top() + h, width, rect.height() - width),
+        QRectF(rect.right() - h, rect.top() + h, width, rect.height() - width),
+    };
+    for (const QRectF& edge : edges) {
+        const QRectF part = edge.intersected(dirty);
+        if (!part.isEmpty())
+            painter.fillRect(part, colour);
+    }
+}
+
+// The margin frame: dashes of three line widths on and three off along each edge, drawn only
+// along the part of an edge inside `dirty`, with the dashes where the whole edge puts them.
+void drawDashedFrame(QPainter& painter, const QRectF& rect, double width, const QRectF& dirty) {
+    QPen pen(kMarginFrame, width);
+    pen.setDashPattern({3.0, 3.0});
+    painter.setBrush(Qt::NoBrush);
+    const QRectF reach = dirty.adjusted(-width, -width, width, width);
+    const auto edge = [&](QPointF from, QPointF to) {
+        const bool horizontal = from.y() == to.y();
+        const double fixed = horizontal ? from.y() : from.x();
+        if (fixed < (horizontal ? reach.top() : reach.left()) || fixed > (horizontal ? reach.bottom() : reach.right()))
+            return;
+        const double a = horizontal ? from.x() : from.y(), b = horizontal ? to.x() : to.y();
+        const double low = std::max(a, horizontal ? reach.left() : reach.top());
+        const double high = std::min(b, horizontal ? reach.right() : reach.bottom());
+        if (high <= low)
+            return;
+        // Starting at a whole period keeps the dashes in step with the undrawn part.
+        const double period = 6.0 * width;
+        const double start = a + std::floor((low - a) / period) * period;
+        pen.setDashOffset(0.0);
+        painter.setPen(pen);
+        if (horizontal)
+            painter.drawLine(QPointF(start, fixed), QPointF(high, fixed));
+        else
+            painter.drawLine(QPointF(fixed, start), QPointF(fixed, high));
+    };
+    edge(rect.topLeft(), rect.topRight());
+    edge(rect.bottomLeft(), rect.bottomRight());
+    edge(rect.topLeft(), rect.bottomLeft());
+    edge(rect.topRight(), rect.bottomRight());
+}
+
 } // namespace
 
 IPrintingView::IPrintingView(QWidget* parent) : QWidget(parent) {}
@@ -280,27 +329,19 @@ void IPrintingView::drawSheet(QPainter& painter, int64_t index, bool selected, b
     const double one = zoomIndependentWidth(1.0);
     for (const PageRect& page : pageRectsForSheet(index, true)) {
         if (!printing && page.rect.adjusted(-7 * one, -7 * one, 7 * one, 7 * one).intersects(dirty)) {
-            // A soft shadow around the page.
-            painter.setBrush(Qt::NoBrush);
+            // A soft shadow around the page: rings of fading bands, each drawn where it meets the
+            // dirty rectangle only.
             for (int ring = 4; ring >= 1; --ring) {
-                painter.setPen(QPen(QColor(0, 0, 0, 18 * (5 - ring)), 2.0 * one));
                 const double g = ring * 1.5 * one;
-                painter.drawRect(page.rect.adjusted(-g, -g, g, g));
+                fillFrame(painter, page.rect.adjusted(-g, -g, g, g), 2.0 * one, QColor(0, 0, 0, 18 * (5 - ring)), dirty);
             }
-            painter.setPen(QPen(Qt::black, one));
-            painter.drawRect(page.rect.adjusted(one, one, -one, -one));
+            fillFrame(painter, page.rect.adjusted(one / 2, one / 2, -one / 2, -one / 2), one, Qt::black, dirty);
         }
         const QRectF white = page.rect.intersected(dirty);
         if (!white.isEmpty())
             painter.fillRect(white, Qt::white);
-        if (!printing && page.rect.intersects(dirty)) {
-            QPen dashed(kMarginFrame, one);
-            dashed.setDashPattern({3.0, 3.0});
-            dashed.setDashOffset(0.0);
-            painter.setPen(dashed);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(snapRect(marginRectForPageRect(page.rect)));
-        }
+        if (!printing && page.rect.intersects(dirty))
+            drawDashedFrame(painter, snapRect(marginRectForPageRect(page.rect)), one, dirty);
     }
     const QSizeF printable = m_dataSource->printablePageSize();
     if (printable.width() > 0.0 && printable.height() > 0.0)
