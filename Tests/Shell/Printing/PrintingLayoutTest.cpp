@@ -184,6 +184,28 @@ TEST_F(PrintingLayoutDocument, placementsOfSourcesNotOfferedNowAreKeptAndWritten
     EXPECT_EQ(layout.saved().sheets[0].sheetData.at(0).size.width, 70.0f);
 }
 
+TEST_F(PrintingLayoutDocument, aStoredPictureOpensAsAPlaceholderOfItsStoredSize) {
+    CPrintInfo stored;
+    stored.sheets.push_back(sheetWith({{1, QRectF(40, 30, 10000, 5000)}}, true));
+    stored.sheets.push_back(sheetWith({{1, QRectF(0, 0, 0, 50)}}));
+    m_document->getProject()->setPrintInfo(stored);
+    PrintingLayout layout(m_document.get());
+    layout.guids << sourceText(1);
+    layout.open();
+    ASSERT_EQ(layout.controller.numberOfSheets(), 2u);
+    ASSERT_EQ(layout.controller.sheetAtIndex(0)->data().size(), 1u);
+    const quillo::ISheetData& shown = layout.controller.sheetAtIndex(0)->data()[0];
+    EXPECT_EQ(shown.size(), QSizeF(10000, 5000));
+    EXPECT_EQ(shown.image().pixelSize(), QSize(6000, 3000));
+    EXPECT_EQ(shown.location(), QPointF(40, 30));
+    EXPECT_TRUE(layout.controller.sheetAtIndex(1)->data().empty()) << "a picture of no size is not shown";
+    CPrintInfo back;
+    back.sheets = layout.saved().sheets;
+    CPrintInfo expected;
+    expected.sheets = stored.sheets;
+    EXPECT_TRUE(back == expected) << "and not lost either";
+}
+
 TEST_F(PrintingLayoutDocument, anEmptyLayoutOpensWithOneSheetAtTheDocumentScale) {
     m_document->getProject()->setPrintInfo(CPrintInfo());
     PrintingLayout layout(m_document.get());

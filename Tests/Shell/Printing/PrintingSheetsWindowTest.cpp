@@ -136,6 +136,10 @@ TEST_F(PrintingSheetsWindow, twoStoreysDroppedOnASheetPrintSplitOverTheTouchedPa
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdfPath));
         EXPECT_TRUE(printing.printLayout(printer));
+        QPrinter nowhere(QPrinter::HighResolution);
+        nowhere.setOutputFormat(QPrinter::PdfFormat);
+        nowhere.setOutputFileName(QString::fromStdString(file("missing/folder/layout.pdf")));
+        EXPECT_FALSE(printing.printLayout(nowhere)) << "a PDF that cannot be written is a failure";
         layout->controller.setPrintingView(layout->view);
     }
     QProcess info;
