@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -97,6 +98,31 @@ TEST_F(PrintingViewInteraction, theWheelZoomsInNotchesWithAltOrCtrlAndStopsAtThe
     EXPECT_TRUE(view().zoomMenu()->actions()[1]->isEnabled());
     QTest::keyClick(&view(), Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(view().zoom(), 4.9, 1e-9);
+}
+
+TEST_F(PrintingViewInteraction, aDragWithSpaceHeldPansAndMovesNoPicture) {
+    add(QPointF(10, 10));
+    view().setZoom(3.0);
+    QScrollBar* across = m_layout->area.horizontalScrollBar();
+    QScrollBar* down = m_layout->area.verticalScrollBar();
+    across->setValue(100);
+    down->setValue(100);
+    const QPoint start = at(QPointF(50, 40));
+    QTest::keyPress(&view(), Qt::Key_Space);
+    QTest::mousePress(&view(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view(), start - QPoint(60, 30));
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, start - QPoint(60, 30));
+    QTest::keyRelease(&view(), Qt::Key_Space);
+    EXPECT_EQ(across->value(), 160);
+    EXPECT_EQ(down->value(), 130);
+    EXPECT_EQ(sheet().data()[0].location(), QPointF(10, 10));
+    EXPECT_EQ(view().selectedSheetDataIndex(), -1);
+
+    // Without Space the same press selects and moves.
+    QTest::mousePress(&view(), Qt::LeftButton, {}, at(QPointF(50, 40)));
+    QTest::mouseMove(&view(), at(QPointF(70, 40)));
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(QPointF(70, 40)));
+    EXPECT_NEAR(sheet().data()[0].location().x(), 30.0, 0.5);
 }
 
 TEST_F(PrintingViewInteraction, resizingKeepsTheAspectAndStopsAt30PointsAndAtTheSheetsEdge) {
