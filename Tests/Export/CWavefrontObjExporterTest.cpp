@@ -190,6 +190,22 @@ TEST_F(CWavefrontObjExporterScene, theMaterialLibraryFollowsTheSpecularRules) {
     }
 }
 
+TEST_F(CWavefrontObjExporterScene, aSiteWithoutElementsGetsTheDefaultGroundAndNoInfiniteNumbers) {
+    project->getSite()->createTerrain();
+    const Run run = exportAs(CBaseExporter::SOURCE_PROJECT, CBaseExporter::OPTION_TERRAIN, objPath());
+    ASSERT_TRUE(run.ok);
+    const size_t terrain = run.obj.find("# Terrain");
+    ASSERT_NE(terrain, std::string::npos);
+    float farthest = 0;
+    for (const std::string& line : linesStartingWith(run.obj.substr(terrain), "v ")) {
+        float x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "v %f %f %f", &x, &y, &z), 3) << line;
+        ASSERT_TRUE(std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) << line;
+        farthest = std::max(farthest, std::hypot(x, z));
+    }
+    EXPECT_NEAR(farthest, 1000.0f, 1.0f) << "the ground keeps its own radius";
+}
+
 TEST(CWavefrontObjExporter, metalsBecomeFlatColoursWithAGloss) {
     struct Case {
         const char* display;
