@@ -1,0 +1,462 @@
+#include "Platform/FbxSdk/CFbxReader.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace zelkcore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kBinaryMagic[] = "Kaydara FBX Binary  ";
+constexpr int kFirstReadVersion = 7100;
+
+bool finite3(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+FbxMatrixRecord toRecord(const aiMatrix4x4& m) {
+    FbxMatrixRecord r;
+    const float* in = &m.a1;
+    for (int i = 0; i < 16; ++i)
+        r.m[size_t(i)] = std::isfinite(in[i]) ? in[i] : (i % 5 == 0 ? 1.0f : 0.0f);
+    return r;
+}
+
+template <class T> bool metaValue(const aiScene* scene, const char* key, T& value) {
+    return scene->mMetaData && scene->mMetaData->Get(key, value);
+}
+
+int metaInt(const aiScene* scene, const char* key, int fallback) {
+    int32_t i = 0;
+    if (metaValue(scene, key, i))
+        return i;
+    uint64_t u = 0;
+    if (metaValue(scene, key, u))
+        return int(u);
+    return fallback;
+}
+
+double metaNumber(const aiScene* scene, const char* key, double fallback) {
+    float f = 0;
+    if (metaValue(scene, key, f))
+        return f;
+    double d = 0;
+    if (metaValue(scene, key, d))
+        return d;
+    return fallback;
+}
+
+// The file's axes (its right, up and front axes and their signs) turned into Z up with the front
+// looking along −Y, and its unit (centimetres times the unit scale factor) into metres.
+aiMatrix4x4 sceneConversion(const aiScene* scene) {
+    const int coord = metaInt(scene, "CoordAxis", 0), up = metaInt(scene, "UpAxis", 1),
+              front = metaInt(scene, "FrontAxis", 2);
+    const float coordSign = metaInt(scene, "CoordAxisSign", 1) < 0 ? -1.0f : 1.0f;
+    const float upSign = metaInt(scene, "UpAxisSign", 1) < 0 ? -1.0f : 1.0f;
+    const float frontSign = metaInt(scene, "FrontAxisSign", 1) < 0 ? -1.0f : 1.0f;
+    aiMatrix4x4 axes;
+    const std::set<int> distinct{coord, up, front};
+    if (distinct.size() == 3 && *distinct.begin() == 0 && *distinct.rbegin() == 2) {
+        axes = aiMatrix4x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        axes[0][coord] = coordSign;
+        axes[2][up] = upSign;
+        axes[1][front] = -frontSign;
+    }
+    double unit = metaNumber(scene, "UnitScaleFactor", 1.0);
+    if (!std::isfinite(unit) || unit <= 0.0 || unit > 1e6)
+        unit = 1.0;
+    const float scale = float(unit / 100.0);
+    aiMatrix4x4 scaling;
+    aiMatrix4x4::Scaling(aiVector3D(scale, scale, scale), scaling);
+    return axes * scaling;
+}
+
+class Conversion {
+public:
+    Conversion(const aiScene* scene, const CFbxReader::Options& options, FbxSceneRecord& out)
+        : m_scene(scene), m_options(options), m_out(out) {}
+
+    bool run(std::string& error) {
+        for (unsigned i = 0; i < m_scene->mNumMaterials; ++i)
+            m_out.materials.push_back(material(m_scene->mMaterials[i], error));
+        if (!error.empty())
+            return false;
+        for (unsigned i = 0; i < m_scene->mNumMeshes; ++i)
+            m_out.meshes.push_back(mesh(m_scene->mMeshes[i]));
+        for (unsigned i = 0; i < m_scene->mNumLights; ++i) {
+            const aiLight* light = m_scene->mLights[i];
+            m_lightsByName.emplace(light->mName.C_Str(), int(m_out.lights.size()));
+            m_out.lights.push_back(lightRecord(light));
+        }
+        node(m_scene->mRootNode, m_out.root, 0);
+        const aiMatrix4x4 conversion = sceneConversion(m_scene);
+        m_out.root.local = toRecord(conversion * m_scene->mRootNode->mTransformation);
+        return true;
+    }
+
+private:
+    // Deeper trees are cut: nothing real nests this far, and the walk stays off the stack's end.
+    static constexpr int kMaxDepth = 256;
+
+    void node(const aiNode* in, FbxNodeRecord& out, int depth) {
+        out.name = in->mName.C_Str();
+        out.local = toRecord(in->mTransformation);
+        for (unsigned i = 0; i < in->mNumMeshes; ++i)
+            if (in->mMeshes[i] < m_out.meshes.size() && !m_out.meshes[in->mMeshes[i]].triangles.empty())
+                out.meshes.push_back(int(in->mMeshes[i]));
+        if (const auto light = m_lightsByName.find(out.name); light != m_lightsByName.end()) {
+            out.light = light->second;
+            m_lightsByName.erase(light);
+        }
+        if (depth >= kMaxDepth)
+            return;
+        for (unsigned i = 0; i < in->mNumChildren; ++i)
+            if (in->mChildren[i]) {
+                out.children.emplace_back();
+                node(in->mChildren[i], out.children.back(), depth + 1);
+            }
+    }
+
+    FbxMeshRecord mesh(const aiMesh* in) const {
+        FbxMeshRecord out;
+        out.name = in->mName.C_Str();
+        out.materialIndex = int(in->mMaterialIndex) < int(m_out.materials.size()) ? int(in->mMaterialIndex) : -1;
+        if (out.materialIndex >= 0 && m_defaultMaterials.count(out.materialIndex))
+            out.materialIndex = -1;
+        const unsigned count = in->mNumVertices;
+        if (!in->mVertices || count == 0)
+            return out;
+        out.positions.reserve(size_t(count) * 3);
+        std::vector<bool> usable(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const aiVector3D& p = in->mVertices[i];
+            usable[i] = finite3(p);
+            out.positions.insert(out.positions.end(), {usable[i] ? p.x : 0.0f, usable[i] ? p.y : 0.0f,
+                                                       usable[i] ? p.z : 0.0f});
+        }
+        if (in->mNormals) {
+            out.normals.reserve(size_t(count) * 3);
+            for (unsigned i = 0; i < count; ++i) {
+                const aiVector3D& n = in->mNormals[i];
+                const bool ok = finite3(n);
+                out.normals.insert(out.normals.end(), {ok ? n.x : 0.0f, ok ? n.y : 0.0f, ok ? n.z : 0.0f});
+            }
+        }
+        if (in->mTextureCoords[0]) {
+            out.uvs.reserve(size_t(count) * 2);
+            for (unsigned i = 0; i < count; ++i) {
+                const aiVector3D& t = in->mTextureCoords[0][i];
+                out.uvs.push_back(std::isfinite(t.x) ? t.x : 0.0f);
+                out.uvs.push_back(std::isfinite(t.y) ? t.y : 0.0f);
+            }
+        }
+        // Triangles only; one that reaches a vertex outside the mesh or one that is no number
+        // is left out.
+        for (unsigned f = 0; f < in->mNumFaces; ++f) {
+            const aiFace& face = in->mFaces[f];
+            if (face.mNumIndices != 3 || !face.mIndices)
+                continue;
+            bool ok = true;
+            for (unsigned k = 0; k < 3; ++k)
+                ok = ok && face.mIndices[k] < count && usable[face.mIndices[k]];
+            if (ok)
+                out.triangles.insert(out.triangles.end(), face.mIndices, face.mIndices + 3);
+        }
+        return out;
+    }
+
+    FbxMaterialRecord material(const aiMaterial* in, std::string& error) {
+        FbxMaterialRecord out;
+        aiString name;
+        if (in->Get(AI_MATKEY_NAME, name) == AI_SUCCESS)
+            out.name = name.C_Str();
+        bool raw = false;
+        for (unsigned i = 0; i < in->mNumProperties; ++i) {
+            const aiMaterialProperty* p = in->mProperties[i];
+            const std::string key = p->mKey.C_Str();
+            if (key.rfind("$raw.", 0) != 0)
+                continue;
+            raw = true;
+            const size_t bar = key.find('|');
+            const std::string base = key.substr(0, bar);
+            const std::string part = bar == std::string::npos ? std::string() : key.substr(bar + 1);
+            if (part == "file" && p->mType == aiPTI_String) {
+                aiString path;
+                if (aiGetMaterialString(in, p->mKey.C_Str(), p->mSemantic, p->mIndex, &path) == AI_SUCCESS &&
+                    !out.textures.count(base)) {
+                    const std::string file = texturePath(path.C_Str(), error);
+                    if (!error.empty())
+                        return out;
+                    if (!file.empty())
+                        out.textures[base] = file;
+                }
+            } else if (part == "uvtrafo" && p->mDataLength >= sizeof(aiUVTransform)) {
+                aiUVTransform t;
+                std::memcpy(&t, p->mData, sizeof t);
+                const std::array<float, 5> values{t.mTranslation.x, t.mTranslation.y, t.mScaling.x, t.mScaling.y,
+                                                  t.mRotation};
+                if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+                    out.textureTransforms[base] = values;
+            } else if (part.empty()) {
+                std::vector<float> numbers;
+                if (p->mType == aiPTI_Float)
+                    for (size_t k = 0; k + sizeof(float) <= p->mDataLength && numbers.size() < 4; k += sizeof(float)) {
+                        float v;
+                        std::memcpy(&v, p->mData + k, sizeof v);
+                        numbers.push_back(v);
+                    }
+                else if (p->mType == aiPTI_Double)
+                    for (size_t k = 0; k + sizeof(double) <= p->mDataLength && numbers.size() < 4; k += sizeof(double)) {
+                        double v;
+                        std::memcpy(&v, p->mData + k, sizeof v);
+                        numbers.push_back(float(v));
+                    }
+                else if (p->mType == aiPTI_Integer && p->mDataLength >= sizeof(int32_t)) {
+                    int32_t v;
+                    std::memcpy(&v, p->mData, sizeof v);
+                    numbers.push_back(float(v));
+                }
+                if (!numbers.empty() &&
+                    std::all_of(numbers.begin(), numbers.end(), [](float v) { return std::isfinite(v); }))
+                    out.numbers[key] = numbers;
+            }
+        }
+        // The parser keeps under "$raw." only what it has no common key for: the rest is taken
+        // back from its common keys.
+        const std::pair<const char*, const char*> common[] = {
+            {"$raw.DiffuseColor", "$clr.diffuse"},         {"$raw.AmbientColor", "$clr.ambient"},
+            {"$raw.SpecularColor", "$clr.specular"},       {"$raw.EmissiveColor", "$clr.emissive"},
+            {"$raw.ShininessExponent", "$mat.shininess"},  {"$raw.TransparentColor", "$clr.transparent"},
+            {"$raw.TransparencyFactor", "$mat.transparencyfactor"}};
+        for (const auto& [rawKey, commonKey] : common) {
+            if (out.numbers.count(rawKey))
+                continue;
+            std::array<float, 4> values{};
+            unsigned count = 4;
+            if (aiGetMaterialFloatArray(in, commonKey, 0, 0, values.data(), &count) == AI_SUCCESS && count > 0 &&
+                std::all_of(values.begin(), values.begin() + count, [](float v) { return std::isfinite(v); }))
+                out.numbers[rawKey] = std::vector<float>(values.begin(), values.begin() + std::min(count, 3u));
+        }
+        aiString diffuseTexture;
+        if (!out.textures.count("$raw.DiffuseColor") &&
+            in->GetTexture(aiTextureType_DIFFUSE, 0, &diffuseTexture) == AI_SUCCESS) {
+            const std::string file = texturePath(diffuseTexture.C_Str(), error);
+            if (!error.empty())
+                return out;
+            if (!file.empty())
+                out.textures["$raw.DiffuseColor"] = file;
+        }
+        // The parser's stand-in for polygons without a material carries none of the file's
+        // properties.
+        if (!raw && out.name == AI_DEFAULT_MATERIAL_NAME)
+            m_defaultMaterials.insert(int(m_out.materials.size()));
+        return out;
+    }
+
+    // The texture's file: an embedded one written into the texture folder (empty without one),
+    // else the path as the file gives it. `error` is set when a file cannot be written.
+    std::string texturePath(const std::string& path, std::string& error) {
+        const aiTexture* embedded = m_scene->GetEmbeddedTexture(path.c_str());
+        if (!embedded)
+            return path.empty() || path[0] == '*' ? std::string() : path;
+        if (const auto done = m_written.find(embedded); done != m_written.end())
+            return done->second;
+        // Only compressed pictures (a file's bytes) are written; raw texels are not a file.
+        if (m_options.textureFolder.empty() || embedded->mHeight != 0 || !embedded->pcData || embedded->mWidth == 0)
+            return std::string();
+        std::string hint(embedded->achFormatHint, strnlen(embedded->achFormatHint, HINTMAXTEXTURELEN));
+        std::string given = embedded->mFilename.length ? embedded->mFilename.C_Str() : path;
+        given = fs::path(given).filename().string();
+        std::string extension = fs::path(given).extension().string();
+        if (!extension.empty())
+            extension.erase(0, 1);
+        if (extension.empty())
+            extension = hint;
+        std::string base = CFbxReader::safeBaseName(fs::path(given).stem().string(), extension);
+        fs::path target = fs::path(m_options.textureFolder) / base;
+        for (int n = 1; m_names.count(base) || fs::exists(target); ++n) {
+            base = CFbxReader::safeBaseName(fs::path(given).stem().string() + "_" + std::to_string(n), extension);
+            target = fs::path(m_options.textureFolder) / base;
+        }
+        m_names.insert(base);
+        {
+            std::ofstream file(target, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(embedded->pcData), std::streamsize(embedded->mWidth));
+            if (!file) {
+                error = "An embedded texture could not be written: " + target.string();
+                std::error_code ignored;
+                fs::remove(target, ignored);
+                return std::string();
+            }
+        }
+        m_out.writtenFiles.push_back(target.string());
+        m_written[embedded] = target.string();
+        return target.string();
+    }
+
+    static FbxLightRecord lightRecord(const aiLight* in) {
+        FbxLightRecord out;
+        out.name = in->mName.C_Str();
+        switch (in->mType) {
+        case aiLightSource_POINT: out.type = FbxLightRecord::Point; break;
+        case aiLightSource_SPOT: out.type = FbxLightRecord::Spot; break;
+        case aiLightSource_DIRECTIONAL: out.type = FbxLightRecord::Directional; break;
+        default: out.type = FbxLightRecord::Other; break;
+        }
+        // The parser hands the colour multiplied by intensity / 100 and keeps no intensity: the
+        // brightest channel is taken as the colour's full value.
+        const std::array<float, 3> c{in->mColorDiffuse.r, in->mColorDiffuse.g, in->mColorDiffuse.b};
+        const bool ok = std::all_of(c.begin(), c.end(), [](float v) { return std::isfinite(v) && v >= 0.0f; });
+        const float brightest = ok ? std::max({c[0], c[1], c[2]}) : 0.0f;
+        if (brightest > 0.0f) {
+            out.colour = {c[0] / brightest, c[1] / brightest, c[2] / brightest};
+            out.intensity = brightest * 100.0f;
+        } else {
+            out.intensity = 0.0f;
+        }
+        const float degrees = 180.0f / 3.14159265358979f;
+        if (std::isfinite(in->mAngleInnerCone) && std::isfinite(in->mAngleOuterCone)) {
+            out.innerAngle = in->mAngleInnerCone * degrees;
+            out.outerAngle = in->mAngleOuterCone * degrees;
+        }
+        if (finite3(in->mPosition))
+            out.position = {in->mPosition.x, in->mPosition.y, in->mPosition.z};
+        if (finite3(in->mDirection) && in->mDirection.SquareLength() > 0.0f)
+            out.direction = {in->mDirection.x, in->mDirection.y, in->mDirection.z};
+        return out;
+    }
+
+    const aiScene* m_scene;
+    const CFbxReader::Options& m_options;
+    FbxSceneRecord& m_out;
+    std::multimap<std::string, int> m_lightsByName;
+    std::set<int> m_defaultMaterials;
+    std::map<const aiTexture*, std::string> m_written;
+    std::set<std::string> m_names;
+};
+
+void removeWritten(FbxSceneRecord& scene) {
+    for (const std::string& file : scene.writtenFiles) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+    scene = FbxSceneRecord();
+}
+
+} // namespace
+
+bool CFbxReader::looksLikeSupportedFbx(const void* data, size_t size, std::string& error) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    int version = 0;
+    if (size >= 27 && std::memcmp(bytes, kBinaryMagic, sizeof kBinaryMagic - 1) == 0) {
+        version = int(bytes[23] | bytes[24] << 8 | bytes[25] << 16 | uint32_t(bytes[26]) << 24);
+    } else {
+        // A text file names its version in its header, near the start.
+        const std::string head(reinterpret_cast<const char*>(bytes), std::min<size_t>(size, 16384));
+        const size_t at = head.find("FBXVersion:");
+        if (head.find("FBXHeaderExtension") == std::string::npos || at == std::string::npos) {
+            error = "The file is no FBX file.";
+            return false;
+        }
+        size_t k = at + 11;
+        while (k < head.size() && (head[k] == ' ' || head[k] == '\t'))
+            ++k;
+        while (k < head.size() && std::isdigit(static_cast<unsigned char>(head[k])) && version < 100000)
+            version = version * 10 + (head[k++] - '0');
+    }
+    if (version < kFirstReadVersion) {
+        error = "FBX files before version 7.1 are not read.";
+        return false;
+    }
+    return true;
+}
+
+std::string CFbxReader::safeBaseName(const std::string& name, const std::string& extension) {
+    auto clean = [](const std::string& text, size_t limit) {
+        std::string out;
+        for (const char c : text) {
+            if (out.size() >= limit)
+                break;
+            const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+            out += plain ? c : '_';
+        }
+        return out;
+    };
+    std::string ext = clean(extension, 8);
+    std::string stem = clean(name, 64 - ext.size() - 1);
+    if (stem.empty())
+        stem = "texture";
+    return ext.empty() ? stem : stem + "." + ext;
+}
+
+bool CFbxReader::readMemory(const void* data, size_t size, const Options& options, FbxSceneRecord& scene,
+                            std::string& error) {
+    scene = FbxSceneRecord();
+    error.clear();
+    if (!data || size == 0) {
+        error = "The file is empty.";
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        error = "The file is larger than 512 MiB.";
+        return false;
+    }
+    if (!looksLikeSupportedFbx(data, size, error))
+        return false;
+    Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_LIGHTS, true);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_CAMERAS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_WEIGHTS, false);
+    const aiScene* read = importer.ReadFileFromMemory(data, size, aiProcess_Triangulate | aiProcess_ValidateDataStructure,
+                                                      "fbx");
+    if (!read || !read->mRootNode || (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        error = importer.GetErrorString();
+        if (error.empty())
+            error = "The FBX file could not be read.";
+        return false;
+    }
+    Conversion conversion(read, options, scene);
+    if (!conversion.run(error)) {
+        removeWritten(scene);
+        return false;
+    }
+    return true;
+}
+
+bool CFbxReader::readFile(const std::string& path, const Options& options, FbxSceneRecord& scene,
+                          std::string& error) {
+    scene = FbxSceneRecord();
+    std::error_code failed;
+    const uintmax_t size = fs::file_size(path, failed);
+    if (failed) {
+        error = "The file cannot be read: " + path;
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        error = "The file is larger than 512 MiB.";
+        return false;
+    }
+    std::vector<char> bytes(static_cast<size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) {
+        error = "The file cannot be read: " + path;
+        return false;
+    }
+    return readMemory(bytes.data(), bytes.size(), options, scene, error);
+}
+
+} // namespace zelkcore

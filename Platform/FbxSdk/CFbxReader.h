@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/FbxSdk/FbxRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zelkcore {
+
+// Reads FBX files (binary or text, version 7.1 and later) into plain records. Node visibility,
+// line geometry and animation are not read. Every failure answers false with a reason, and
+// leaves no written file behind.
+class CFbxReader {
+public:
+    // Larger files are refused before they are read.
+    static constexpr uint64_t kMaxFileSize = 512ull * 1024 * 1024;
+
+    struct Options {
+        // Where embedded textures are written, under safe base names; empty: they are not.
+        std::string textureFolder;
+    };
+
+    static bool readFile(const std::string& path, const Options& options, FbxSceneRecord& scene,
+                         std::string& error);
+    static bool readMemory(const void* data, size_t size, const Options& options, FbxSceneRecord& scene,
+                           std::string& error);
+
+    // Whether the bytes begin like an FBX file of a version that is read.
+    static bool looksLikeSupportedFbx(const void* data, size_t size, std::string& error);
+    // A file name of letters, digits, '-' and '_', then a dot and the extension (without its dot),
+    // at most 64 characters; never empty, never beginning with a dot.
+    static std::string safeBaseName(const std::string& name, const std::string& extension);
+};
+
+} // namespace zelkcore
