@@ -1,6 +1,7 @@
 #include "Plugins/ImportPlugins.h"
 
 #include "Core/Import/CBaseImporter.h"
+#include "Plugins/Fbx/CFbxImporter.h"
 
 #include <string>
 #include <utility>
@@ -13,7 +14,11 @@ namespace {
 using zelkcore::CBaseImporter;
 
 // The formats and the extensions they read. A format is listed once its importer is built.
-std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() { return {}; }
+std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() {
+    return {
+        {{"fbx"}, &zelkcore::CFbxImporter::create},
+    };
+}
 
 } // namespace
 

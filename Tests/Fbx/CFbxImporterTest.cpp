@@ -1,0 +1,256 @@
+// The FBX importer: materials and meshes from the reader's records, and whole imports of the
+// generated models into a project.
+#include "Plugins/Fbx/CFbxImporter.h"
+
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CLight.h"
+#include "Platform/FbxSdk/CFbxReader.h"
+#include "Plugins/ImportPlugins.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace W = zelkcore::OgreXMLWriter;
+using zelkcore::CFbxImporter;
+using zelkcore::CResourceLocator;
+using zelkcore::FbxMaterialRecord;
+using zelkcore::FbxMeshRecord;
+using zelkcore::FbxSceneRecord;
+
+const fs::path kModels = QUILLO_TEST_MODELS_DIR;
+
+TEST(CFbxImporterMaterials, shininessIsTheExponentWithinTheEnginesRange) {
+    const struct {
+        bool given;
+        float exponent, shininess;
+    } cases[] = {{false, 0, 1}, {true, 0.5f, 1}, {true, 25, 25}, {true, 64, 64}, {true, 500, 128}};
+    for (const auto& c : cases) {
+        FbxMaterialRecord record;
+        if (c.given)
+            record.numbers["$raw.ShininessExponent"] = {c.exponent};
+        EXPECT_FLOAT_EQ(CFbxImporter::materialFromRecord(record, "m", nullptr)->shininess, c.shininess) << c.exponent;
+    }
+
+    // The generator's exponents come through the reader unchanged.
+    FbxSceneRecord chair;
+    std::string error;
+    ASSERT_TRUE(zelkcore::CFbxReader::readFile((kModels / "chair.fbx").string(), {}, chair, error)) << error;
+    ASSERT_EQ(chair.materials.size(), 2u);
+    EXPECT_FLOAT_EQ(CFbxImporter::materialFromRecord(chair.materials[0], "Wood", nullptr)->shininess, 25.0f);
+    EXPECT_FLOAT_EQ(CFbxImporter::materialFromRecord(chair.materials[1], "Metal", nullptr)->shininess, 100.0f);
+}
+
+TEST(CFbxImporterMaterials, coloursTakeTheirFactorsAndTransparency) {
+    FbxMaterialRecord record;
+    record.numbers["$raw.DiffuseColor"] = {0.8f, 0.4f, 0.2f};
+    record.numbers["$raw.DiffuseFactor"] = {0.5f};
+    record.numbers["$raw.AmbientColor"] = {0, 0, 0};
+    record.numbers["$raw.EmissiveColor"] = {1, 1, 1};
+    record.numbers["$raw.EmissiveFactor"] = {0.25f};
+    auto opaque = CFbxImporter::materialFromRecord(record, "m", nullptr);
+    EXPECT_EQ(opaque->diffuse, Ogre::ColourValue(0.4f, 0.2f, 0.1f, 1.0f));
+    // Black ambient follows the diffuse.
+    EXPECT_EQ(opaque->ambient, Ogre::ColourValue(0.32f, 0.16f, 0.08f, 1.0f));
+    EXPECT_EQ(opaque->emissive, Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1.0f));
+
+    record.numbers["$raw.TransparentColor"] = {1, 1, 1};
+    record.numbers["$raw.TransparencyFactor"] = {0.5f};
+    auto glass = CFbxImporter::materialFromRecord(record, "m", nullptr);
+    EXPECT_FLOAT_EQ(glass->diffuse.r, 0.2f);
+    EXPECT_NEAR(glass->diffuse.a, 0.5f, 1e-5f);
+    EXPECT_NEAR(glass->ambient.a, 0.5f, 1e-5f);
+
+    // A texture recorded with a foreign path is found beside the model.
+    record.textures["$raw.DiffuseColor"] = "C:\\Users\\someone\\maps\\chair.png";
+    zelkcore::CImportingFilesNavigator navigator;
+    navigator.addSearchFolder(kModels.string());
+    EXPECT_EQ(fs::path(CFbxImporter::materialFromRecord(record, "m", &navigator)->texturePath), kModels / "chair.png");
+    record.textures["$raw.DiffuseColor"] = "nowhere.png";
+    EXPECT_TRUE(CFbxImporter::materialFromRecord(record, "m", &navigator)->texturePath.empty());
+}
+
+// A flat grid of distinct vertices in the z = 0 plane, counter-clockwise seen from +z, without
+// normals.
+FbxSceneRecord grid(int side) {
+    FbxSceneRecord scene;
+    FbxMeshRecord mesh;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            mesh.positions.insert(mesh.positions.end(), {float(x), float(y), 0.0f});
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const auto i = uint32_t(y * side + x), s = uint32_t(side);
+            mesh.triangles.insert(mesh.triangles.end(), {i, i + 1, i + s + 1, i, i + s + 1, i + s});
+        }
+    scene.meshes.push_back(mesh);
+    return scene;
+}
+
+TEST(CFbxImporterMeshes, backFacesStandOnVerticesOfTheirOwnAndNormalsAreMade) {
+    for (const bool backFaces : {false, true}) {
+        const auto mesh = CFbxImporter::meshFromRecords(grid(3), {0}, {}, backFaces, false);
+        const size_t front = 9, triangles = 8;
+        ASSERT_EQ(mesh->vertices().size(), backFaces ? 2 * front : front);
+        ASSERT_EQ(mesh->faces().size(), backFaces ? 2 * triangles : triangles);
+        for (size_t v = 0; v < mesh->vertices().size(); ++v)
+            EXPECT_EQ(mesh->vertices()[v].normal, v < front ? Ogre::Vector3::UNIT_Z : Ogre::Vector3::NEGATIVE_UNIT_Z);
+        // Polygons without a material are drawn in "BaseWhite", back faces in the same group.
+        ASSERT_EQ(mesh->faceGroups().size(), 1u);
+        EXPECT_EQ(mesh->faceGroups()[0].first, "BaseWhite");
+        EXPECT_EQ(mesh->faceGroups()[0].second.size(), mesh->faces().size());
+        if (backFaces)
+            for (size_t f = 0; f < triangles; ++f) {
+                const auto& a = mesh->faces()[f].indices;
+                const auto& b = mesh->faces()[f + triangles].indices;
+                EXPECT_EQ(b, (std::array<uint32_t, 3>{a[0] + 9, a[2] + 9, a[1] + 9}));
+            }
+    }
+    // 40,000 vertices fit 16-bit indices; their back faces do not.
+    const auto wide = CFbxImporter::meshFromRecords(grid(200), {0}, {}, true, false);
+    EXPECT_EQ(wide->vertices().size(), 80000u);
+    EXPECT_TRUE(W::Mesh::needsWideIndices(wide->vertices().size(), false));
+    uint32_t highest = 0;
+    for (const auto& face : wide->faces())
+        for (const uint32_t i : face.indices)
+            highest = std::max(highest, i);
+    EXPECT_EQ(highest, 79999u);
+}
+
+std::set<std::string> filesIn(int type) {
+    std::set<std::string> names;
+    const fs::path folder = fs::path(CResourceLocator::constructTempUserPath(type, "x")).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void meshNamesOf(zelkcore::CProduct* product, std::vector<std::string>& names) {
+    if (!product)
+        return;
+    if (product->isKindOf(zelkcore::ECI_Group))
+        for (const auto& child : static_cast<zelkcore::CGroup*>(product)->getProducts())
+            meshNamesOf(child.get(), names);
+    auto* element = dynamic_cast<zelkcore::CElement*>(product);
+    if (!element)
+        return;
+    if (zelkcore::CRepresentation* model = element->getRepresentations().getFirstRepresentation(zelkcore::MODEL_VIEW))
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == zelkcore::ERIT_Mesh3D)
+                names.push_back(item->getName());
+}
+
+using FbxImport = EngineSuite;
+
+TEST_F(FbxImport, scenesBecomeOneFurnitureOrAGroupByTheSplitMode) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    const struct {
+        const char* file;
+        int64_t split;
+        bool group;
+        size_t meshes, distinctMeshes;
+        bool merged;
+    } cases[] = {
+        {"chair.fbx", 0, false, 1, 1, false},     {"two_meshes.fbx", 0, false, 1, 1, true},
+        {"two_meshes.fbx", 1, false, 1, 1, true}, {"two_meshes.fbx", 2, true, 2, 2, false},
+        {"shared.fbx", 2, true, 2, 1, false},     {"spot.fbx", 0, false, 1, 1, false},
+        {"big.fbx", 0, false, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " split " + std::to_string(c.split));
+        CFbxImporter importer((kModels / c.file).string(), false, c.split, false, false);
+        zelkcore::CBaseImporterExtras extras;
+        const zelkcore::CObjPointer<zelkcore::CProduct> product = importer.importNative(structure, extras);
+        ASSERT_TRUE(product);
+        EXPECT_EQ(product->isKindOf(zelkcore::ECI_Group), c.group);
+        EXPECT_EQ(product->getCustomName(), fs::path(c.file).stem().string());
+        EXPECT_EQ(product->getParent(), structure);
+        std::vector<std::string> names;
+        meshNamesOf(product.get(), names);
+        EXPECT_EQ(names.size(), c.meshes);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), c.distinctMeshes);
+        if (!names.empty()) {
+            EXPECT_EQ(names[0].rfind("merged_", 0) == 0, c.merged) << names[0];
+        }
+        for (const std::string& name : names)
+            EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, name))) << name;
+    }
+}
+
+TEST_F(FbxImport, pointAndSpotLightsAreKeptDirectionalAndAreaLightsNot) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    CFbxImporter importer((kModels / "spot.fbx").string(), false, 0, false, false);
+    zelkcore::CBaseImporterExtras extras;
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = importer.importNative(structure, extras);
+    ASSERT_TRUE(product && product->isKindOf(zelkcore::ECI_Furniture));
+    auto* furniture = static_cast<zelkcore::CFurniture*>(product.get());
+    ASSERT_EQ(furniture->getLightsCount(), 1u);
+    const zelkcore::CLight* light = furniture->getLightAt(0);
+    EXPECT_EQ(light->getName(), "Spot");
+    EXPECT_EQ(light->getType(), zelkcore::CLight::ELT_Spot);
+    EXPECT_NEAR(light->getDiffuseColour().getGreen(), 0.5f, 1e-5f);
+    EXPECT_NEAR(light->getSpotOuterAngle(), Ogre::Degree(120).valueRadians(), 1e-4f);
+    EXPECT_NEAR(light->getSpotInnerAngle(), Ogre::Degree(90).valueRadians(), 1e-4f);
+    // 2 m above the lamp, shining down.
+    EXPECT_NEAR(light->getPosition().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(light->getDirection().z, -1.0f, 1e-3f);
+}
+
+TEST_F(FbxImport, aCancelOrABadFileGivesNothingAndLeavesNoFile) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "junk.fbx") << "; FBX 7.4.0 project file\nFBXHeaderExtension: {\n FBXVersion: 7400\n";
+    const std::set<std::string> meshes = filesIn(CResourceLocator::Meshes);
+    const std::set<std::string> scripts = filesIn(CResourceLocator::MaterialScripts);
+
+    // Cancelled after the first node.
+    for (const char* file : {"two_meshes.fbx", "chair.fbx"}) {
+        CFbxImporter importer((kModels / file).string(), false, 0, false, false);
+        importer.setUpdateProps([](void*, unsigned short percent) { return percent > 1; }, nullptr);
+        zelkcore::CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras)) << file;
+        EXPECT_TRUE(extras.importedMaterialNames.empty() && extras.importedMeshNames.empty());
+        EXPECT_TRUE(importer.getImportedMeshNameList().empty());
+    }
+    for (const fs::path& path : {folder.path() / "junk.fbx", kModels / "chair.obj", folder.path() / "missing.fbx",
+                                 fs::path()}) {
+        CFbxImporter importer(path.string(), false, 0, false, false);
+        zelkcore::CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras)) << path;
+    }
+    EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshes);
+    EXPECT_EQ(filesIn(CResourceLocator::MaterialScripts), scripts);
+    EXPECT_TRUE(structure->getProducts().empty());
+}
+
+TEST(FbxImportRegistration, fbxFilesOfAnyCaseGetTheFbxImporter) {
+    quillo::registerImportPlugins();
+    zelkcore::CBaseImporter::ImportSettings settings;
+    settings.splitToInstances = 2;
+    for (const char* path : {"/x/model.fbx", "/x/MODEL.FBX"})
+        EXPECT_TRUE(std::dynamic_pointer_cast<CFbxImporter>(zelkcore::CBaseImporter::createImporter(path, settings)))
+            << path;
+}
+
+} // namespace
+} // namespace quillotest

@@ -1,0 +1,230 @@
+// The FBX reader on the generated models and on damaged input.
+#include "Platform/FbxSdk/CFbxReader.h"
+
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+using zelkcore::CFbxReader;
+using zelkcore::FbxMeshRecord;
+using zelkcore::FbxNodeRecord;
+using zelkcore::FbxSceneRecord;
+
+const fs::path kModels = QUILLO_TEST_MODELS_DIR;
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every mesh vertex carried through the node matrices, as one box.
+struct Box {
+    float min[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max()};
+    float max[3] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    -std::numeric_limits<float>::max()};
+};
+
+using Matrix = std::array<float, 16>;
+Matrix times(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                r[size_t(4 * i + j)] += a[size_t(4 * i + k)] * b[size_t(4 * k + j)];
+    return r;
+}
+
+void boxOf(const FbxSceneRecord& scene, const FbxNodeRecord& node, const Matrix& parent, Box& box) {
+    const Matrix m = times(parent, node.local.m);
+    for (const int index : node.meshes) {
+        const FbxMeshRecord& mesh = scene.meshes[size_t(index)];
+        for (size_t v = 0; v + 2 < mesh.positions.size(); v += 3)
+            for (int axis = 0; axis < 3; ++axis) {
+                const size_t row = size_t(4 * axis);
+                const float value = m[row] * mesh.positions[v] + m[row + 1] * mesh.positions[v + 1] +
+                                    m[row + 2] * mesh.positions[v + 2] + m[row + 3];
+                box.min[axis] = std::min(box.min[axis], value);
+                box.max[axis] = std::max(box.max[axis], value);
+            }
+    }
+    for (const FbxNodeRecord& child : node.children)
+        boxOf(scene, child, m, box);
+}
+
+const FbxNodeRecord* child(const FbxSceneRecord& scene, const std::string& name) {
+    for (const FbxNodeRecord& node : scene.root.children)
+        if (node.name == name)
+            return &node;
+    return nullptr;
+}
+
+FbxSceneRecord read(const std::string& file, const fs::path& textures = {}) {
+    FbxSceneRecord scene;
+    std::string error;
+    CFbxReader::Options options;
+    options.textureFolder = textures.string();
+    EXPECT_TRUE(CFbxReader::readFile((kModels / file).string(), options, scene, error)) << file << ": " << error;
+    return scene;
+}
+
+TEST(CFbxReader, theChairComesInMetresWithZUpItsMaterialsAndItsEmbeddedTexture) {
+    TemporaryFolder textures;
+    const FbxSceneRecord scene = read("chair.fbx", textures.path());
+    Box box;
+    boxOf(scene, scene.root, Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, box);
+    const float expectedMin[3] = {0, 0, 0}, expectedMax[3] = {0.45f, 0.45f, 0.95f};
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(box.min[axis], expectedMin[axis], 1e-4f) << axis;
+        EXPECT_NEAR(box.max[axis], expectedMax[axis], 1e-4f) << axis;
+    }
+
+    // One mesh a material, triangles only.
+    ASSERT_EQ(scene.meshes.size(), 2u);
+    ASSERT_EQ(scene.materials.size(), 2u);
+    for (const FbxMeshRecord& mesh : scene.meshes) {
+        EXPECT_EQ(mesh.triangles.size() % 3, 0u);
+        EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
+        EXPECT_EQ(mesh.uvs.size() / 2, mesh.positions.size() / 3);
+        EXPECT_TRUE(std::all_of(mesh.triangles.begin(), mesh.triangles.end(),
+                                [&](uint32_t i) { return i < mesh.positions.size() / 3; }));
+    }
+    EXPECT_EQ(scene.materials[size_t(scene.meshes[0].materialIndex)].name, "Wood");
+
+    // The exponents the generator's roughness gives: (1 − roughness)² × 100.
+    const auto& wood = scene.materials[0];
+    const auto& metal = scene.materials[1];
+    EXPECT_FLOAT_EQ(wood.numbers.at("$raw.ShininessExponent").at(0), 25.0f);
+    EXPECT_FLOAT_EQ(metal.numbers.at("$raw.ShininessExponent").at(0), 100.0f);
+    EXPECT_NEAR(wood.numbers.at("$raw.DiffuseColor").at(0), 0.8f, 1e-5f);
+
+    // The embedded texture is written once into the texture folder under a plain name.
+    ASSERT_EQ(scene.writtenFiles.size(), 1u);
+    const fs::path written = wood.textures.at("$raw.DiffuseColor");
+    EXPECT_EQ(written, fs::path(scene.writtenFiles[0]));
+    EXPECT_EQ(written.parent_path(), textures.path());
+    EXPECT_EQ(written.filename(), "chair.png");
+    EXPECT_EQ(bytesOf(written), bytesOf(kModels / "chair.png"));
+    EXPECT_TRUE(metal.textures.empty());
+}
+
+TEST(CFbxReader, lightsSharedGeometryAndWideMeshes) {
+    const FbxSceneRecord spot = read("spot.fbx");
+    ASSERT_EQ(spot.lights.size(), 3u);
+    const FbxNodeRecord* node = child(spot, "Spot");
+    ASSERT_TRUE(node);
+    ASSERT_GE(node->light, 0);
+    const auto& light = spot.lights[size_t(node->light)];
+    EXPECT_EQ(light.type, zelkcore::FbxLightRecord::Spot);
+    EXPECT_NEAR(light.colour[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(light.colour[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(light.colour[2], 0.25f, 1e-5f);
+    EXPECT_NEAR(light.outerAngle, 60.0f, 1e-3f);
+    EXPECT_NEAR(light.innerAngle, 45.0f, 1e-3f);
+    EXPECT_EQ(spot.lights[size_t(child(spot, "Sun")->light)].type, zelkcore::FbxLightRecord::Directional);
+    EXPECT_EQ(spot.lights[size_t(child(spot, "Area")->light)].type, zelkcore::FbxLightRecord::Other);
+
+    const FbxSceneRecord shared = read("shared.fbx");
+    ASSERT_TRUE(child(shared, "Left") && child(shared, "Right"));
+    EXPECT_EQ(child(shared, "Left")->meshes, child(shared, "Right")->meshes);
+    EXPECT_EQ(shared.meshes.size(), 1u);
+
+    // A mesh without a material keeps −1; one beyond 65,535 vertices is read whole.
+    const FbxSceneRecord big = read("big.fbx");
+    ASSERT_EQ(big.meshes.size(), 1u);
+    EXPECT_EQ(big.meshes[0].materialIndex, -1);
+    EXPECT_EQ(big.meshes[0].triangles.size(), size_t(279 * 249 * 2 * 3));
+    EXPECT_GT(big.meshes[0].positions.size() / 3, 70000u);
+}
+
+TEST(CFbxReader, damagedOrForeignInputIsRefusedAndWritesNothing) {
+    const std::string chair = bytesOf(kModels / "chair.fbx");
+    ASSERT_GT(chair.size(), 2000u);
+    std::string old = chair;
+    old[23] = char(0x58), old[24] = char(0x1b), old[25] = 0, old[26] = 0; // 7000
+    std::string scrambled = chair;
+    for (size_t i = 200; i < scrambled.size(); i += 7)
+        scrambled[i] = char(~scrambled[i]);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not FBX", "solid cube\nfacet normal 0 0 1\n"},
+        {"an OBJ", bytesOf(kModels / "chair.obj")},
+        {"version 7.0", old},
+        {"truncated", chair.substr(0, 1500)},
+        {"scrambled", scrambled},
+        {"text without objects", "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n FBXVersion: 7400\n}\n"},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder textures;
+        CFbxReader::Options options;
+        options.textureFolder = textures.path().string();
+        FbxSceneRecord scene;
+        std::string error;
+        const bool read = CFbxReader::readMemory(c.bytes.data(), c.bytes.size(), options, scene, error);
+        if (read) {
+            // What a damaged file still gives is whole: every index inside its mesh.
+            for (const FbxMeshRecord& mesh : scene.meshes)
+                for (const uint32_t i : mesh.triangles)
+                    EXPECT_LT(i, mesh.positions.size() / 3) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_TRUE(fs::is_empty(textures.path())) << c.what;
+    }
+    FbxSceneRecord scene;
+    std::string error;
+    EXPECT_FALSE(CFbxReader::readMemory(old.data(), old.size(), {}, scene, error));
+    EXPECT_EQ(error, "FBX files before version 7.1 are not read.");
+}
+
+TEST(CFbxReader, aFileOver512MiBIsRefusedUnread) {
+    TemporaryFolder folder;
+    const fs::path huge = folder.path() / "huge.fbx";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "Kaydara FBX Binary  ";
+    }
+    fs::resize_file(huge, CFbxReader::kMaxFileSize + 1); // sparse: nothing is written
+    FbxSceneRecord scene;
+    std::string error;
+    EXPECT_FALSE(CFbxReader::readFile(huge.string(), {}, scene, error));
+    EXPECT_EQ(error, "The file is larger than 512 MiB.");
+    EXPECT_FALSE(CFbxReader::readFile((folder.path() / "missing.fbx").string(), {}, scene, error));
+}
+
+TEST(CFbxReader, embeddedTextureNamesAreMadeSafe) {
+    const struct {
+        const char* name;
+        const char* extension;
+        const char* safe;
+    } cases[] = {
+        {"wood", "png", "wood.png"},
+        {"../../etc/passwd", "", "______etc_passwd"},
+        {".hidden", "jpg", "_hidden.jpg"},
+        {"", "png", "texture.png"},
+        {"a b\\c:d", "p/ng", "a_b_c_d.p_ng"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFbxReader::safeBaseName(c.name, c.extension), c.safe) << c.name;
+    EXPECT_LE(CFbxReader::safeBaseName(std::string(300, 'x'), "png").size(), 64u);
+}
+
+} // namespace
+} // namespace quillotest
