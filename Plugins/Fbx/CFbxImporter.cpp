@@ -319,9 +319,17 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
     auto model = std::make_unique<W::Model>(CXFileManager::stringByDeletingPathExtension(
                                                 CXFileManager::lastPathComponent(m_path)),
                                             false);
-    // Materials keep the file's names, made distinct.
+    // Materials keep the file's names, made distinct; those no mesh uses are not made.
+    std::vector<bool> used(scene.materials.size());
+    for (const FbxMeshRecord& mesh : scene.meshes)
+        if (mesh.materialIndex >= 0 && size_t(mesh.materialIndex) < used.size())
+            used[size_t(mesh.materialIndex)] = true;
     std::vector<std::string> materialNames;
     for (size_t i = 0; i < scene.materials.size(); ++i) {
+        if (!used[i]) {
+            materialNames.emplace_back();
+            continue;
+        }
         std::string name = scene.materials[i].name.empty() ? std::string("Material") : scene.materials[i].name;
         if (model->containsMaterial(name) || name == "BaseWhite")
             name += "_" + std::to_string(i);

@@ -15,6 +15,8 @@
 #   spot.fbx           a cube "Lamp" and a spot light "Spot" (cone 60 degrees, blend 0.25,
 #                      colour (1, 0.5, 0.25)), a sun "Sun" and an area light "Area" under the root
 #   big.fbx            one grid "Big" of 280 x 250 = 70,000 vertices
+#   bench_200k.fbx     a sheet of 200,978 triangles, for the FBX import benchmark
+import math
 import os
 import sys
 
@@ -143,3 +145,14 @@ big.from_pydata(verts, [], faces)
 big.update()
 add_object("Big", big)
 export_fbx("big.fbx")
+
+# The benchmark's model: a gently curved sheet of 317 x 317 cells, 200,978 triangles.
+reset()
+n = 318
+verts = [(x * 0.01, y * 0.01, 0.05 * math.sin(x * 0.05) * math.cos(y * 0.05)) for y in range(n) for x in range(n)]
+faces = [(y * n + x, y * n + x + 1, (y + 1) * n + x + 1, (y + 1) * n + x) for y in range(n - 1) for x in range(n - 1)]
+sheet = bpy.data.meshes.new("Sheet")
+sheet.from_pydata(verts, [], faces)
+sheet.update()
+add_object("Sheet", sheet)
+export_fbx("bench_200k.fbx")

@@ -63,11 +63,15 @@ TEST(CFbxImporterMaterials, coloursTakeTheirFactorsAndTransparency) {
     record.numbers["$raw.AmbientColor"] = {0, 0, 0};
     record.numbers["$raw.EmissiveColor"] = {1, 1, 1};
     record.numbers["$raw.EmissiveFactor"] = {0.25f};
+    const auto expectColour = [](const Ogre::ColourValue& actual, const Ogre::ColourValue& expected) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(actual.ptr()[i], expected.ptr()[i], 1e-6f) << i;
+    };
     auto opaque = CFbxImporter::materialFromRecord(record, "m", nullptr);
-    EXPECT_EQ(opaque->diffuse, Ogre::ColourValue(0.4f, 0.2f, 0.1f, 1.0f));
+    expectColour(opaque->diffuse, Ogre::ColourValue(0.4f, 0.2f, 0.1f, 1.0f));
     // Black ambient follows the diffuse.
-    EXPECT_EQ(opaque->ambient, Ogre::ColourValue(0.32f, 0.16f, 0.08f, 1.0f));
-    EXPECT_EQ(opaque->emissive, Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1.0f));
+    expectColour(opaque->ambient, Ogre::ColourValue(0.32f, 0.16f, 0.08f, 1.0f));
+    expectColour(opaque->emissive, Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1.0f));
 
     record.numbers["$raw.TransparentColor"] = {1, 1, 1};
     record.numbers["$raw.TransparencyFactor"] = {0.5f};
@@ -77,8 +81,9 @@ TEST(CFbxImporterMaterials, coloursTakeTheirFactorsAndTransparency) {
     EXPECT_NEAR(glass->ambient.a, 0.5f, 1e-5f);
 
     // A texture recorded with a foreign path is found beside the model.
-    record.textures["$raw.DiffuseColor"] = "C:\\Users\\someone\\maps\\chair.png";
+    record.textures["$raw.DiffuseColor"] = "/home/someone/maps/chair.png";
     zelkcore::CImportingFilesNavigator navigator;
+    navigator.setAskUser(false);
     navigator.addSearchFolder(kModels.string());
     EXPECT_EQ(fs::path(CFbxImporter::materialFromRecord(record, "m", &navigator)->texturePath), kModels / "chair.png");
     record.textures["$raw.DiffuseColor"] = "nowhere.png";

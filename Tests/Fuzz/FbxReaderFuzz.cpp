@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to the FBX reader, as a model file the user imports brings them, and turns
+// what it reads into the importer's meshes. Besides crashes, a finding is a record that reaches
+// outside itself (a triangle index beyond its mesh, a node naming a mesh or light that is not
+// there), an embedded texture written outside the texture folder, or a refused file that leaves a
+// written file behind.
+
+#include "Platform/FbxSdk/CFbxReader.h"
+#include "Plugins/Fbx/CFbxImporter.h"
+#include "Tests/Fuzz/FuzzScratch.h"
+
+#include <cstdint>
+#include <filesystem>
+
+using namespace zelkcore;
+
+namespace {
+
+void checkNode(const FbxSceneRecord& scene, const FbxNodeRecord& node) {
+    for (const int mesh : node.meshes)
+        if (mesh < 0 || size_t(mesh) >= scene.meshes.size())
+            quillofuzz::fail("a node names a mesh that is not there");
+    if (node.light >= 0 && size_t(node.light) >= scene.lights.size())
+        quillofuzz::fail("a node names a light that is not there");
+    for (const FbxNodeRecord& child : node.children)
+        checkNode(scene, child);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    quillofuzz::scratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path textures = quillofuzz::freshScratchFolder("textures");
+    CFbxReader::Options options;
+    options.textureFolder = textures.string();
+    FbxSceneRecord scene;
+    std::string error;
+    if (!CFbxReader::readMemory(data, size, options, scene, error)) {
+        if (!std::filesystem::is_empty(textures))
+            quillofuzz::fail("a refused file left a texture behind");
+        return 0;
+    }
+    for (const FbxMeshRecord& mesh : scene.meshes) {
+        if (mesh.positions.size() % 3 || mesh.triangles.size() % 3)
+            quillofuzz::fail("a mesh of broken vertices or triangles");
+        for (const uint32_t index : mesh.triangles)
+            if (index >= mesh.positions.size() / 3)
+                quillofuzz::fail("a triangle index beyond its mesh");
+    }
+    for (const std::string& file : scene.writtenFiles)
+        if (std::filesystem::path(file).parent_path() != textures)
+            quillofuzz::fail("an embedded texture written outside the texture folder");
+    checkNode(scene, scene.root);
+    std::vector<std::string> materials;
+    for (const FbxMaterialRecord& material : scene.materials) {
+        materials.push_back(material.name);
+        CFbxImporter::materialFromRecord(material, material.name, nullptr);
+    }
+    for (size_t m = 0; m < scene.meshes.size(); ++m)
+        CFbxImporter::meshFromRecords(scene, {int(m)}, materials, true, true);
+    return 0;
+}
