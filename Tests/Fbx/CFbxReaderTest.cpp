@@ -194,6 +194,34 @@ TEST(CFbxReader, damagedOrForeignInputIsRefusedAndWritesNothing) {
     EXPECT_EQ(error, "FBX files before version 7.1 are not read.");
 }
 
+// A text FBX of one mesh of two triangles, the second on a vertex given as `corner`.
+std::string twoTriangles(const std::string& corner) {
+    return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+           "Objects:  {\n\tGeometry: 1000, \"Geometry::Tri\", \"Mesh\" {\n\t\tVertices: *12 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0," +
+           corner +
+           "\n\t\t}\n\t\tPolygonVertexIndex: *6 {\n\t\t\ta: 0,1,-3,1,3,-3\n\t\t}\n\t\tGeometryVersion: 124\n\t}\n"
+           "\tModel: 2000, \"Model::Tri\", \"Mesh\" {\n\t\tVersion: 232\n\t}\n}\n"
+           "Connections:  {\n\tC: \"OO\",2000,0\n\tC: \"OO\",1000,2000\n}\n";
+}
+
+TEST(CFbxReader, aTriangleOnAVertexThatIsNoNumberOrInfiniteIsLeftOut) {
+    const struct {
+        const char* corner;
+        size_t triangles;
+    } cases[] = {{"1,1,0", 2}, {"nan,1,0", 1}, {"1,1e39,0", 1}, {"1,1,-inf", 1}};
+    for (const auto& c : cases) {
+        const std::string text = twoTriangles(c.corner);
+        FbxSceneRecord scene;
+        std::string error;
+        ASSERT_TRUE(CFbxReader::readMemory(text.data(), text.size(), {}, scene, error)) << c.corner << ": " << error;
+        ASSERT_EQ(scene.meshes.size(), 1u) << c.corner;
+        const FbxMeshRecord& mesh = scene.meshes[0];
+        EXPECT_EQ(mesh.triangles.size(), 3 * c.triangles) << c.corner;
+        for (const float value : mesh.positions)
+            EXPECT_TRUE(std::isfinite(value)) << c.corner;
+    }
+}
+
 TEST(CFbxReader, aFileOver512MiBIsRefusedUnread) {
     TemporaryFolder folder;
     const fs::path huge = folder.path() / "huge.fbx";
