@@ -347,6 +347,194 @@ private:
     std::set<std::string> m_names;
 };
 
+// The parser walks the file's scopes and its object connections by recursion: scopes nested
+// deeper than this, or objects connected into a loop, would run it off the stack. Both are
+// looked for before the file is handed over.
+constexpr int kMaxNesting = 64;
+
+struct Structure {
+    int depth = 0;
+    std::vector<std::pair<int64_t, int64_t>> links; // object to parent
+    bool damaged = false;
+};
+
+bool readInteger(const std::string& text, size_t& at, int64_t& value) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',' || text[at] == '\r'))
+        ++at;
+    const size_t start = at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    uint64_t magnitude = 0;
+    size_t digits = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 19) {
+        magnitude = magnitude * 10 + uint64_t(text[at++] - '0');
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    value = text[start] == '-' ? -int64_t(magnitude) : int64_t(magnitude);
+    return true;
+}
+
+void scanText(const std::string& text, Structure& out) {
+    int depth = 0;
+    bool lineStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            lineStart = true;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r')
+            continue;
+        if (c == ';') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+            lineStart = true;
+            continue;
+        }
+        if (c == '"') {
+            const size_t end = text.find('"', i + 1);
+            if (end == std::string::npos)
+                return;
+            i = end;
+        } else if (c == '{') {
+            out.depth = std::max(out.depth, ++depth);
+        } else if (c == '}') {
+            depth = std::max(0, depth - 1);
+        } else if (lineStart && c == 'C' && i + 1 < text.size() && text[i + 1] == ':') {
+            // C: "OO", object, parent
+            size_t at = i + 2;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            int64_t child = 0, parent = 0;
+            if (at + 1 < text.size() && text[at] == '"' && text[at + 1] == 'O') {
+                at = text.find('"', at + 1);
+                if (at != std::string::npos && readInteger(text, ++at, child) && readInteger(text, at, parent))
+                    out.links.emplace_back(child, parent);
+            }
+        }
+        lineStart = false;
+    }
+}
+
+void scanBinary(const unsigned char* bytes, size_t size, int version, Structure& out) {
+    const bool wide = version >= 7500;
+    const size_t header = wide ? 25 : 13;
+    auto word = [&](size_t at, bool large) -> uint64_t {
+        uint64_t v = 0;
+        for (size_t k = 0; k < (large ? 8u : 4u); ++k)
+            v |= uint64_t(bytes[at + k]) << (8 * k);
+        return v;
+    };
+    // The ends of the open records, innermost last.
+    std::vector<uint64_t> ends{size};
+    size_t at = 27;
+    while (at + header <= ends.back()) {
+        const uint64_t end = word(at, wide);
+        const uint64_t count = word(at + (wide ? 8 : 4), wide);
+        const uint64_t length = word(at + (wide ? 16 : 8), wide);
+        const size_t nameLength = bytes[at + header - 1];
+        if (end == 0) {
+            // A closing null record, or the end of the top level.
+            if (ends.size() == 1)
+                return;
+            at = size_t(ends.back());
+            ends.pop_back();
+            continue;
+        }
+        const size_t properties = at + header + nameLength;
+        if (end > ends.back() || end <= at || properties > end || length > end - properties) {
+            out.damaged = true;
+            return;
+        }
+        const std::string name(reinterpret_cast<const char*>(bytes + at + header), nameLength);
+        if (name == "C" && count >= 3) {
+            // "S" type, then two "L" ids.
+            size_t p = properties;
+            if (p + 5 <= properties + length && bytes[p] == 'S') {
+                const uint64_t textLength = word(p + 1, false);
+                p += 5;
+                if (textLength >= 1 && textLength <= length && p + textLength + 18 <= properties + length &&
+                    bytes[p] == 'O' && bytes[p + textLength] == 'L' && bytes[p + textLength + 9] == 'L') {
+                    const auto child = int64_t(word(p + textLength + 1, true));
+                    const auto parent = int64_t(word(p + textLength + 10, true));
+                    out.links.emplace_back(child, parent);
+                }
+            }
+        }
+        const size_t children = properties + size_t(length);
+        if (children < end) {
+            ends.push_back(end);
+            out.depth = std::max(out.depth, int(ends.size()) - 1);
+            if (out.depth > kMaxNesting)
+                return;
+            at = children;
+        } else {
+            at = size_t(end);
+        }
+        while (ends.size() > 1 && at >= ends.back()) {
+            at = size_t(ends.back());
+            ends.pop_back();
+        }
+    }
+}
+
+// Whether following objects to their parents ever comes back to an object.
+bool hasLoop(const std::vector<std::pair<int64_t, int64_t>>& links) {
+    std::map<int64_t, std::vector<int64_t>> parents;
+    for (const auto& [child, parent] : links)
+        parents[child].push_back(parent);
+    std::map<int64_t, int> state; // 1 on the path, 2 done
+    for (const auto& start : parents) {
+        if (state[start.first])
+            continue;
+        std::vector<std::pair<int64_t, size_t>> path{{start.first, 0}};
+        state[start.first] = 1;
+        while (!path.empty()) {
+            auto& [node, next] = path.back();
+            const auto found = parents.find(node);
+            if (found == parents.end() || next >= found->second.size()) {
+                state[node] = 2;
+                path.pop_back();
+                continue;
+            }
+            const int64_t parent = found->second[next++];
+            int& seen = state[parent];
+            if (seen == 1)
+                return true;
+            if (seen == 0) {
+                seen = 1;
+                path.emplace_back(parent, 0);
+            }
+        }
+    }
+    return false;
+}
+
+bool structureIsSafe(const void* data, size_t size, std::string& error) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    Structure structure;
+    if (size >= 27 && std::memcmp(bytes, kBinaryMagic, sizeof kBinaryMagic - 1) == 0)
+        scanBinary(bytes, size, int(bytes[23] | bytes[24] << 8 | bytes[25] << 16 | uint32_t(bytes[26]) << 24),
+                   structure);
+    else
+        scanText(std::string(reinterpret_cast<const char*>(bytes), size), structure);
+    if (structure.damaged) {
+        error = "The FBX file is damaged.";
+        return false;
+    }
+    if (structure.depth > kMaxNesting) {
+        error = "The FBX file nests too deeply.";
+        return false;
+    }
+    if (hasLoop(structure.links)) {
+        error = "The FBX file connects its objects in a loop.";
+        return false;
+    }
+    return true;
+}
+
 void removeWritten(FbxSceneRecord& scene) {
     for (const std::string& file : scene.writtenFiles) {
         std::error_code ignored;
@@ -413,7 +601,7 @@ bool CFbxReader::readMemory(const void* data, size_t size, const Options& option
         error = "The file is larger than 512 MiB.";
         return false;
     }
-    if (!looksLikeSupportedFbx(data, size, error))
+    if (!looksLikeSupportedFbx(data, size, error) || !structureIsSafe(data, size, error))
         return false;
     Assimp::Importer importer;
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);

@@ -362,8 +362,8 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
         if (products.size() != 1 || !products.front())
             break;
         CObjPointer<CProduct> inner = products.front();
-        CAxis2Placement placement = outer->getPlacement();
-        placement.append(placementMatrix(inner->getPlacement()));
+        CAxis2Placement placement = inner->getPlacement();
+        placement.append(placementMatrix(outer->getPlacement()));
         outer->removeProduct(inner.get());
         inner->setPlacementData(CPlacement(placement.m_location, placement.m_direction, placement.m_scale));
         product = inner;
@@ -378,8 +378,8 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
                 CMeshUtils::mergeProducts(parts, structure, "merged_", false, true, false, reused, &mergedMesh)) {
             if (!reused && !mergedMesh.empty())
                 m_importedMeshes.push_back(mergedMesh);
-            CAxis2Placement placement = product->getPlacement();
-            placement.append(placementMatrix(merged->getPlacement()));
+            CAxis2Placement placement = merged->getPlacement();
+            placement.append(placementMatrix(product->getPlacement()));
             merged->setPlacementData(CPlacement(placement.m_location, placement.m_direction, placement.m_scale));
             product = merged;
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -219,6 +220,44 @@ TEST(CFbxReader, aTriangleOnAVertexThatIsNoNumberOrInfiniteIsLeftOut) {
         EXPECT_EQ(mesh.triangles.size(), 3 * c.triangles) << c.corner;
         for (const float value : mesh.positions)
             EXPECT_TRUE(std::isfinite(value)) << c.corner;
+    }
+}
+
+// The parser would recurse without end on objects connected into a loop, and past the stack on
+// scopes nested without bound: such files are refused before it reads them.
+TEST(CFbxReader, objectsConnectedInALoopOrScopesNestedTooDeeplyAreRefused) {
+    std::string selfLoop = twoTriangles("1,1,0");
+    selfLoop.replace(selfLoop.find("C: \"OO\",1000,2000"), 18, "C: \"OO\",2000,2000");
+    std::string twoLoop = twoTriangles("1,1,0") + "Connections:  {\n\tC: \"OP\",2000,1000, \"x\"\n}\n";
+    std::string nested = twoTriangles("1,1,0");
+    nested.insert(nested.find("Objects:"), std::string(100, '{') + std::string(100, '}'));
+    // The binary chair with one connection turned onto itself.
+    std::string binary = bytesOf(kModels / "two_meshes.fbx");
+    for (size_t i = binary.find(std::string("\x01" "CS", 3)); i != std::string::npos;
+         i = binary.find(std::string("\x01" "CS", 3), i + 1)) {
+        uint32_t length = 0;
+        std::memcpy(&length, binary.data() + i + 3, 4);
+        const size_t first = i + 7 + length;
+        if (binary[i + 7] == 'O' && binary[first] == 'L' && binary[first + 9] == 'L') {
+            binary.replace(first + 10, 8, binary.substr(first + 1, 8));
+            break;
+        }
+    }
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        const char* error;
+    } cases[] = {
+        {"self loop", selfLoop, "The FBX file connects its objects in a loop."},
+        {"two objects", twoLoop, "The FBX file connects its objects in a loop."},
+        {"binary", binary, "The FBX file connects its objects in a loop."},
+        {"nested", nested, "The FBX file nests too deeply."},
+    };
+    for (const auto& c : cases) {
+        FbxSceneRecord scene;
+        std::string error;
+        EXPECT_FALSE(CFbxReader::readMemory(c.bytes.data(), c.bytes.size(), {}, scene, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
     }
 }
 
