@@ -7,11 +7,9 @@
 #include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Platform/FbxSdk/bench/ReferenceBaselines.h"
 #include "Plugins/Fbx/CFbxImporter.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -70,13 +68,12 @@ BENCHMARK(BM_FbxImport)->Unit(benchmark::kMillisecond);
 
 void BM_AssimpReadFileAlone(benchmark::State& state) {
     for (auto _ : state) {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(kModel, aiProcess_Triangulate);
-        if (!scene) {
+        const int meshes = fbxsdk::baseline::readWithAssimp(kModel);
+        if (meshes < 0) {
             state.SkipWithError("assimp did not read the model");
             return;
         }
-        benchmark::DoNotOptimize(scene->mNumMeshes);
+        benchmark::DoNotOptimize(meshes);
     }
 }
 BENCHMARK(BM_AssimpReadFileAlone)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,8 @@ bool isX11Header(const std::string& included) {
 
 bool isCgalHeader(const std::string& included) { return startsWith(included, "CGAL/"); }
 
+bool isAssimpHeader(const std::string& included) { return startsWith(included, "assimp/"); }
+
 bool isClipperOrGluHeader(const std::string& included) {
     return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
 }
@@ -93,6 +95,8 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("CGAL belongs in Platform/SolidKernel only");
                 if (isClipperOrGluHeader(included) && !startsWith(relative, "Platform/PolygonClipper/"))
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
+                if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/"))
+                    report("assimp belongs in Platform/FbxSdk only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
                     !startsWith(target, "UI/Qt/Controls/"))

@@ -52,6 +52,8 @@ TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
         {"UI/Qt/N.cpp", "\"Core/Model/Products/CRoot.h\"", false},
         {"Platform/SolidKernel/O.cpp", "<CGAL/Surface_mesh.h>", false},
         {"Platform/PolygonClipper/P.cpp", "<polyclipping/clipper.hpp>", false},
+        {"Plugins/Fbx/PA.cpp", "<assimp/Importer.hpp>", true},
+        {"Platform/FbxSdk/PB.cpp", "<assimp/scene.h>", false},
         {"Core/Model/Annotations/Q.cpp", "\"Core/Foundation/System/CXLogMessage.h\"", false},
         {"Core/Model/Units/R.cpp", "<OgreVector.h>", false},
         // Qt's module headers and lower-case headers, xcb and X11 in any form.
