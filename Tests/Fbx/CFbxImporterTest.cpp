@@ -16,6 +16,7 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreStringConverter.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -215,9 +216,14 @@ TEST_F(FbxImport, pointAndSpotLightsAreKeptDirectionalAndAreaLightsNot) {
     EXPECT_NEAR(light->getDiffuseColour().getGreen(), 0.5f, 1e-5f);
     EXPECT_NEAR(light->getSpotOuterAngle(), Ogre::Degree(120).valueRadians(), 1e-4f);
     EXPECT_NEAR(light->getSpotInnerAngle(), Ogre::Degree(90).valueRadians(), 1e-4f);
-    // 2 m above the lamp, shining down.
-    EXPECT_NEAR(light->getPosition().z, 2.0f, 1e-3f);
-    EXPECT_NEAR(light->getDirection().z, -1.0f, 1e-3f);
+    // 2 m above the lamp, shining down, wherever the lamp's own placement turns its space.
+    const auto& placement = furniture->getPlacement();
+    Ogre::Matrix4 toStructure;
+    toStructure.makeTransform(placement.m_location, placement.m_scale, placement.m_direction);
+    const Ogre::Vector3 position = toStructure * light->getPosition();
+    const Ogre::Vector3 direction = toStructure.linear() * light->getDirection();
+    EXPECT_LT(position.distance(Ogre::Vector3(0, 0, 2)), 1e-3f) << position;
+    EXPECT_LT(direction.distance(Ogre::Vector3(0, 0, -1)), 1e-3f) << direction;
 }
 
 TEST_F(FbxImport, aCancelOrABadFileGivesNothingAndLeavesNoFile) {
