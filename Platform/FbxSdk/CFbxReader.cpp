@@ -398,6 +398,12 @@ void scanText(const std::string& text, Structure& out) {
             if (end == std::string::npos)
                 return;
             i = end;
+        } else if (c == '*') {
+            // An array announces its length; each value takes at least one character of the file.
+            size_t at = i + 1;
+            int64_t count = 0;
+            if (readInteger(text, at, count) && (count < 0 || uint64_t(count) > text.size()))
+                out.damaged = true;
         } else if (c == '{') {
             out.depth = std::max(out.depth, ++depth);
         } else if (c == '}') {
@@ -416,6 +422,51 @@ void scanText(const std::string& text, Structure& out) {
         }
         lineStart = false;
     }
+}
+
+// Whether the properties of one record lie inside it and each array unpacks to no more than
+// zlib can make of its packed bytes: the parser allocates what an array announces.
+bool arraysFit(const unsigned char* bytes, size_t at, size_t end, uint64_t count) {
+    auto u32 = [&](size_t p) { return uint64_t(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16) | uint64_t(bytes[p + 3]) << 24; };
+    for (uint64_t n = 0; n < count; ++n) {
+        if (at >= end)
+            return false;
+        const char type = char(bytes[at++]);
+        size_t fixed = 0, element = 0;
+        switch (type) {
+        case 'C': fixed = 1; break;
+        case 'Y': fixed = 2; break;
+        case 'I': case 'F': fixed = 4; break;
+        case 'D': case 'L': fixed = 8; break;
+        case 'b': element = 1; break;
+        case 'i': case 'f': element = 4; break;
+        case 'd': case 'l': element = 8; break;
+        case 'S': case 'R': {
+            if (end - at < 4 || u32(at) > end - at - 4)
+                return false;
+            at += 4 + size_t(u32(at));
+            continue;
+        }
+        default: return false;
+        }
+        if (fixed) {
+            if (end - at < fixed)
+                return false;
+            at += fixed;
+            continue;
+        }
+        if (end - at < 12)
+            return false;
+        const uint64_t length = u32(at), encoding = u32(at + 4), packed = u32(at + 8);
+        at += 12;
+        if (packed > end - at)
+            return false;
+        const uint64_t unpacked = length * element;
+        if (encoding == 0 ? unpacked != packed : (encoding != 1 || unpacked > packed * 1032 + 64))
+            return false;
+        at += size_t(packed);
+    }
+    return true;
 }
 
 void scanBinary(const unsigned char* bytes, size_t size, int version, Structure& out) {
@@ -445,6 +496,10 @@ void scanBinary(const unsigned char* bytes, size_t size, int version, Structure&
         }
         const size_t properties = at + header + nameLength;
         if (end > ends.back() || end <= at || properties > end || length > end - properties) {
+            out.damaged = true;
+            return;
+        }
+        if (!arraysFit(bytes, properties, properties + size_t(length), count)) {
             out.damaged = true;
             return;
         }

@@ -223,9 +223,10 @@ TEST(CFbxReader, aTriangleOnAVertexThatIsNoNumberOrInfiniteIsLeftOut) {
     }
 }
 
-// The parser would recurse without end on objects connected into a loop, and past the stack on
-// scopes nested without bound: such files are refused before it reads them.
-TEST(CFbxReader, objectsConnectedInALoopOrScopesNestedTooDeeplyAreRefused) {
+// The parser would recurse without end on objects connected into a loop, past the stack on scopes
+// nested without bound, and allocate whatever an array announces: such files are refused before
+// it reads them.
+TEST(CFbxReader, loopsDeepScopesAndOversizedArraysAreRefusedBeforeParsing) {
     std::string selfLoop = twoTriangles("1,1,0");
     selfLoop.replace(selfLoop.find("C: \"OO\",1000,2000"), 18, "C: \"OO\",2000,2000");
     std::string twoLoop = twoTriangles("1,1,0") + "Connections:  {\n\tC: \"OP\",2000,1000, \"x\"\n}\n";
@@ -243,11 +244,21 @@ TEST(CFbxReader, objectsConnectedInALoopOrScopesNestedTooDeeplyAreRefused) {
             break;
         }
     }
+    // Arrays announcing more values than their bytes can hold: the parser would allocate them.
+    std::string longText = twoTriangles("1,1,0");
+    longText.replace(longText.find("*12"), 3, "*4000000000");
+    std::string longBinary = bytesOf(kModels / "two_meshes.fbx");
+    const size_t vertices = longBinary.find("Vertices");
+    ASSERT_NE(vertices, std::string::npos);
+    ASSERT_EQ(longBinary[vertices + 8], 'd');
+    longBinary.replace(vertices + 9, 4, std::string("\xff\xff\xff\x0f", 4));
     const struct {
         const char* what;
         const std::string& bytes;
         const char* error;
     } cases[] = {
+        {"long text array", longText, "The FBX file is damaged."},
+        {"long binary array", longBinary, "The FBX file is damaged."},
         {"self loop", selfLoop, "The FBX file connects its objects in a loop."},
         {"two objects", twoLoop, "The FBX file connects its objects in a loop."},
         {"binary", binary, "The FBX file connects its objects in a loop."},
