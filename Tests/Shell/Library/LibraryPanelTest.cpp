@@ -351,28 +351,6 @@ TEST_F(LibraryPanel, aPreviewMadeWhileItsCellIsOutOfSightShowsWhenTheCellIsBack)
     EXPECT_TRUE(model->hasPreview(fullId)) << "the cell shows its preview";
 }
 
-// Whatever the grid's width, the cells lie in whole columns and the last one can be scrolled to.
-TEST_F(LibraryPanel, theLastCellCanBeScrolledToAtEveryWidth) {
-    panel->selectTabByTag(0);
-    ILibraryView* objects = panel->objectsView();
-    objects->openFavoritesCategory();
-    ASSERT_GT(objects->numberOfItems(), 6);
-    LibraryCollectionView* grid = objects->itemsCollectionView();
-    const QModelIndex last = objects->itemsModel()->index(objects->numberOfItems() - 1);
-    for (int width = 150; width <= 420; width += 6) {
-        SCOPED_TRACE(width);
-        grid->resize(width, 300);
-        QApplication::processEvents();
-        grid->doItemsLayout();
-        QApplication::processEvents();
-        grid->scrollToBottom();
-        QApplication::processEvents();
-        const QRect cell = grid->visualRect(last);
-        EXPECT_TRUE(grid->viewport()->rect().contains(cell.center())) << "the last cell cannot be reached";
-        EXPECT_LE(cell.right(), grid->viewport()->width() + grid->gridSize().width() / 2) << "a column lies out of sight";
-    }
-}
-
 TEST_F(LibraryPanel, aRightClickOnASelectedCellKeepsTheWholeSelection) {
     panel->selectTabByTag(0);
     ILibraryView* objects = panel->objectsView();

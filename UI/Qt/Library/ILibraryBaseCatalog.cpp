@@ -17,10 +17,6 @@ ILibraryBaseCatalog::ILibraryBaseCatalog(QWidget* parent) : QListView(parent) {
     setResizeMode(QListView::Adjust);
     setWrapping(true);
     setFlow(QListView::LeftToRight);
-    // The columns follow the viewport's width: a scroll bar that came and went with the rows
-    // would change that width, and the layout could settle with fewer columns, more rows than
-    // shown and no scroll bar to reach them.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setViewportMargins(int(kMargin), int(kMargin), 0, 0);
     setFocusPolicy(Qt::StrongFocus);
