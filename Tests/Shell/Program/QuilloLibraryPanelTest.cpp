@@ -1,6 +1,7 @@
 // The running program on fresh settings with a document: its library panel opens on the materials
 // tab and keeps that tab and the cell sizes through a restart, and a stored tab or cell size out of
-// range is read back as the materials tab and a clamped size.
+// range is read back as the materials tab and a clamped size; opened on a category of objects, its
+// grid lays the cells out in the columns its width holds and reaches every one.
 #include "Tests/Shell/Program/ProgramRuns.h"
 
 #include "Core/Model/Project/CProject.h"
@@ -10,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -80,6 +86,48 @@ TEST(QuilloLibraryPanel, opensOnTheMaterialsTabAndKeepsItsSettingsThroughRestart
     const std::string again = read(preferences(home));
     EXPECT_EQ(storedInteger(again, "APLibraryTab"), 1) << again;
     EXPECT_EQ(storedInteger(again, "APLibMaterialPreviewSizePercent"), 100);
+}
+
+// Opened on the objects tab's Bedroom category at the default cell size, the grid shows every cell
+// of it, or scrolls far enough to: its columns fill its width, and no cell lies out of reach.
+TEST(QuilloLibraryPanel, theBedroomCategoryShowsItsCellsInColumnsOrScrollsToThem) {
+    TemporaryFolder folder, home;
+    const std::string document = writeWalls(folder);
+    ASSERT_FALSE(document.empty());
+    int status = -1;
+    const QString first = runQuitAfterStart({QString::fromStdString(document)}, home, status);
+    ASSERT_EQ(status, 0) << first.toStdString();
+    replaceInteger(preferences(home), "APLibraryTab", 0);
+    std::string plist = read(preferences(home));
+    const std::regex category("<key>APBuildingElementCategory</key>\\s*<string>[^<]*</string>");
+    ASSERT_TRUE(std::regex_search(plist, category)) << plist;
+    plist = std::regex_replace(plist, category,
+                               "<key>APBuildingElementCategory</key><string>Furnishing/Bedroom</string>");
+    std::ofstream(preferences(home), std::ios::binary) << plist;
+
+    const QString shot = QString::fromStdString((folder.path() / "library.png").string());
+    const QString output =
+        runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect grid = frameOf(output, "objectgrid");
+    ASSERT_FALSE(grid.isEmpty()) << output.toStdString();
+    int count = 0, scroll = 0, shown = 0;
+    std::set<int> columns;
+    for (const QString& line : output.split('\n')) {
+        const QStringList words = line.trimmed().split(' ');
+        if (words.size() == 2 && words[0] == "objectcount")
+            count = words[1].toInt();
+        if (words.size() == 3 && words[0] == "objectscroll")
+            scroll = words[1].toInt();
+        if (words.size() == 5 && words[0].startsWith("objectcell")) {
+            ++shown;
+            columns.insert(words[1].toInt());
+        }
+    }
+    ASSERT_GT(count, 4) << output.toStdString();
+    // Cells of the default size (105.5 points wide) in whole columns across the grid.
+    EXPECT_EQ(int(columns.size()), std::min(count, int(grid.width() / 105.5))) << output.toStdString();
+    EXPECT_TRUE(shown == count || scroll > 0) << shown << " of " << count << " cells in sight and no scrolling";
 }
 
 } // namespace

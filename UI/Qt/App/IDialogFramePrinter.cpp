@@ -79,7 +79,10 @@ void IDialogFramePrinter::printMenu(QWidget* widget) {
     for (QAction* item : menu->actions()) {
         if (item->isSeparator() || !item->isVisible())
             continue;
-        const QString title = QString(item->text()).remove('&').replace(' ', '_');
+        // As the menu shows it: "&&" is an ampersand, a lone "&" marks the mnemonic.
+        QString shown = item->text();
+        shown.replace(QLatin1String("&&"), QString(QChar(0xE000))).remove('&').replace(QChar(0xE000), QLatin1Char('&'));
+        const QString title = shown.replace(' ', '_');
         printRect("menuitem " + (item->objectName().isEmpty() ? title : item->objectName()), globalRect(menu, menu->actionGeometry(item)),
                   QString(item->isEnabled() ? "1 " : "0 ") + title);
     }

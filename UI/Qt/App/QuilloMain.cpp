@@ -61,6 +61,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -263,6 +264,10 @@ void printLibraryCells(IMainWindow* window) {
     if (!grid || !grid->isVisible())
         return;
     printFrame("objectgrid", grid->viewport(), window);
+    // How many cells the category holds, and how far the grid scrolls.
+    std::printf("objectcount %d\n", objects->numberOfItems());
+    std::printf("objectscroll %d %d\n", grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->maximum() : 0,
+                grid->verticalScrollBar()->pageStep());
     for (int row = 0; row < objects->numberOfItems() && row < 60; ++row) {
         const QRect cell = grid->visualRect(objects->itemsModel()->index(row));
         if (cell.isEmpty() || !grid->viewport()->rect().contains(cell))
