@@ -359,6 +359,9 @@ CCommands* CRoomDatabase::undoableCommands() const {
 }
 
 void CRoomDatabase::invalidateWallConnections(int wallType) {
+    const CCommands* commands = undoableCommands();
+    const bool replaying = commands && commands->isUndoingOrRedoing();
+    m_invalidatedByReplay = replaying && (m_wallConnectionsValid || m_invalidatedByReplay);
     m_wallConnectionsValid = false;
     invalidateBuildingSlabs();
     if (wallType == EWT_StoreyWall)
@@ -431,7 +434,16 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
     // another rebuild.
     ScopedFlag guard(m_rebuilding);
     CWallConnector connector{CObjPointer<CBuildingStorey>(m_pStorey)};
+    // After an undo or redo the replayed records gave the joints back; the rebuild only draws
+    // the walls again from them. Its records would make a step of their own, outside any edit,
+    // and take the redo away.
+    const bool recorded = !m_invalidatedByReplay;
+    m_invalidatedByReplay = false;
+    if (!recorded)
+        commands->disableUndoRegistration();
     connector.rebuildAllConnections(commands);
+    if (!recorded)
+        commands->enableUndoRegistration();
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.
     m_wallConnectionsValid = true;
 }

@@ -176,6 +176,8 @@ private:
 
     CBuildingStorey* m_pStorey;
     bool m_wallConnectionsValid = true;
+    // The joints were marked for a rebuild only by an undo or redo, which gave them back.
+    bool m_invalidatedByReplay = false;
     bool m_roomsValid = false;
     std::vector<CRoom> m_rooms;
     CPolyContour m_combinedWallContour;
