@@ -83,7 +83,9 @@ bool walkLevel(const std::vector<uint8_t>& file, uint64_t begin, uint64_t end, c
             return false;
         const std::string path = prefix.empty() ? header.type() : prefix + "." + header.type();
         boxes.push_back({path, header});
-        if (depth < 8 && isContainerOnTablePath(header.type()) &&
+        // Only the top level holds the movie box; below it only the track's containers open.
+        const bool container = isContainerOnTablePath(header.type()) && (depth == 0) == (header.type() == "moov");
+        if (depth < 8 && container &&
             !walkLevel(file, header.payloadOffset(), header.end(), path, boxes, error, depth + 1))
             return false;
         offset = header.end();
@@ -106,7 +108,8 @@ bool readChunkOffsets(const std::vector<uint8_t>& file, std::vector<std::vector<
         return false;
     for (const WalkedBox& box : boxes) {
         const std::string type = box.m_header.type();
-        if (type != "stco" && type != "co64")
+        // Tables count only inside the movie box.
+        if ((type != "stco" && type != "co64") || box.m_path.find('.') == std::string::npos)
             continue;
         const unsigned width = type == "stco" ? 4 : 8;
         const uint64_t payload = box.m_header.m_size - box.m_header.m_headerSize;

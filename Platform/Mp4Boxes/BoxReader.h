@@ -37,8 +37,8 @@ struct WalkedBox {
     BoxHeader m_header;
 };
 
-// Every box of the file, containers on the table path opened, in file order; false for a damaged
-// structure.
+// Every box of the file in file order, the top-level movie box and the track's containers below it
+// opened; false for a damaged structure.
 bool walkBoxes(const std::vector<uint8_t>& file, std::vector<WalkedBox>& boxes, std::string& error);
 
 // The chunk offsets of each "stco" or "co64" table, in file order.

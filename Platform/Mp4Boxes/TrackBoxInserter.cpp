@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,17 @@ bool copyRange(int in, uint64_t offset, uint64_t size, int out) {
             break;
         size -= uint64_t(n);
     }
+    // Where the file systems cannot copy ranges between them, sendfile still copies in the kernel.
+    off_t position = off_t(from);
+    while (size > 0) {
+        const ssize_t n = sendfile(out, in, &position, size_t(std::min<uint64_t>(size, 1u << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size -= uint64_t(n);
+    }
+    from = loff_t(position);
     std::vector<uint8_t> buffer(size > 0 ? size_t(1) << 20 : 0);
     while (size > 0) {
         const size_t chunk = size_t(std::min<uint64_t>(size, buffer.size()));
