@@ -207,7 +207,11 @@ TrackBoxInserter::Result TrackBoxInserter::insertInto(const std::vector<uint8_t>
         BoxHeader header;
         if (!readBoxHeader(movie.data() + offset, size_t(movie.size() - offset), offset, movie.size(), header, m_error))
             return Result::kDamaged;
-        if (!found && header.type() == "moov") {
+        if (header.type() == "moov") {
+            if (found) {
+                m_error = "more than one movie box";
+                return Result::kDamaged;
+            }
             moov = header;
             found = true;
         }
@@ -330,7 +334,11 @@ TrackBoxInserter::Result TrackBoxInserter::insertIntoFile(const std::string& pat
         BoxHeader header;
         if (!readBoxHeader(bytes, want, offset, fileSize, header, m_error))
             return Result::kDamaged;
-        if (!found && header.type() == "moov") {
+        if (header.type() == "moov") {
+            if (found) {
+                m_error = "more than one movie box";
+                return Result::kDamaged;
+            }
             moov = header;
             found = true;
         }

@@ -169,6 +169,10 @@ TEST_F(TrackBoxInserterTest, refusesDamagedMoviesAndLeavesThemUntouched) {
     cases.push_back({"a 64-bit size of 0", zero64});
     cases.push_back({"a header cut short", Bytes(good.begin(), good.begin() + 5)});
     cases.push_back({"no movie box", Bytes{0, 0, 0, 8, 'f', 'r', 'e', 'e'}});
+    Bytes twice = good;
+    twice.insert(twice.end(), good.begin() + std::ptrdiff_t(moov),
+                 good.begin() + std::ptrdiff_t(find(boxes, "moov")->m_header.end()));
+    cases.push_back({"two movie boxes", twice});
     Bytes table = good;
     for (const auto& box : boxes)
         if (box.m_header.type() == "stco")
