@@ -240,12 +240,18 @@ bool CXMovieWriter::open(const Settings& settings) {
         settings.m_frameRateNumerator <= 0 || settings.m_frameRateDenominator <= 0)
         return refuse("the movie's size or frame rate cannot be encoded", 0);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName(settings.m_codec));
-    if (!codec)
-        return refuse(std::string("no encoder ") + encoderName(settings.m_codec), 0);
+    if (!codec) {
+        std::string what = "no encoder ";
+        what += encoderName(settings.m_codec);
+        return refuse(what, 0);
+    }
     int code = avformat_alloc_output_context2(&impl.m_format, nullptr, settings.m_container.c_str(),
                                               settings.m_path.c_str());
-    if (code < 0 || !impl.m_format)
-        return refuse("no muxer " + settings.m_container, code);
+    if (code < 0 || !impl.m_format) {
+        std::string what = "no muxer ";
+        what += settings.m_container;
+        return refuse(what, code);
+    }
     impl.m_stream = avformat_new_stream(impl.m_format, nullptr);
     impl.m_encoder = avcodec_alloc_context3(codec);
     impl.m_picture = av_frame_alloc();

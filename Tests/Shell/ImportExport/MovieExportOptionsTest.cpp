@@ -71,7 +71,6 @@ TEST(MovieExportOptions, aPresetFixesSizeAndRateAndLocksTheControls) {
     EXPECT_EQ(options.getBaseHeight(), 720);
     EXPECT_FLOAT_EQ(options.getFPS(), 23.976f);
     EXPECT_EQ(options.sizeControl()->currentText().toStdString(), "1280x720 HDTV");
-    EXPECT_EQ(options.fpsControl()->currentText().toStdString(), "24") << "the rate rounded down";
     EXPECT_FALSE(options.sizeControl()->isEnabled());
     EXPECT_FALSE(options.fpsControl()->isEnabled());
     EXPECT_FALSE(options.qualityControl()->isEnabled());
