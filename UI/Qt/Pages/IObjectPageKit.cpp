@@ -7,6 +7,8 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/IInspectorSubview.h"
 #include "UI/Qt/Inspector/IInspectorSubviewWithRotationAndPitch.h"
+#include "UI/Qt/Controls/ICircularSlider.h"
+#include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Controls/ILabelField.h"
 #include "UI/Qt/Controls/IStepper.h"
 #include "UI/Qt/Controls/UIUtils.h"
@@ -234,7 +236,7 @@ bool IObjectPageKit::sendLock(IInspectorSubview* page, const Action& action, con
 }
 
 QLineEdit* IObjectPageKit::field(const char* name) {
-    auto* made = new QLineEdit;
+    auto* made = new ITextFieldWithLinkedLabel;
     made->setObjectName(name);
     made->setMaximumWidth(90);
     return made;
@@ -276,7 +278,13 @@ QGridLayout* IObjectPageKit::pageGrid() {
 
 void IObjectPageKit::addSizeRow(QGridLayout* grid, int row, const QString& label, QLineEdit* field, IStepper* stepper,
                                 QWidget* extra) {
-    grid->addWidget(new ILabelField(label), row, 0);
+    // A field of its own kind is edited by a click on its label too.
+    if (auto* linked = dynamic_cast<ITextFieldWithLinkedLabel*>(field)) {
+        auto* clickLabel = new IClickLabel(label);
+        clickLabel->setLinkedTextEdit(linked);
+        grid->addWidget(clickLabel, row, 0);
+    } else
+        grid->addWidget(new ILabelField(label), row, 0);
     auto* pair = new QHBoxLayout;
     pair->setSpacing(2);
     pair->addWidget(field);
@@ -351,14 +359,17 @@ void IObjectPageKit::addRotationRow(IInspectorSubviewWithRotation* page, QGridLa
     auto* stepper = new IStepper;
     stepper->setIncrement(1);
     stepper->setRange(-360, 360);
-    QSlider* dial = slider((std::string(name) + "Slider").c_str(), -180, 180);
+    // Angles are set on a dial that runs a full turn over the range.
+    auto* dial = new ICircularSlider;
+    dial->setObjectName(QString::fromStdString(std::string(name) + "Slider"));
+    dial->setRange(-180, 180);
     page->setRotationControls(angle, dial, stepper);
     addSizeRow(grid, row, tr("Rotation:"), angle, stepper);
-    grid->addWidget(dial, row + 1, 1);
+    grid->addWidget(dial, row + 1, 1, Qt::AlignLeft);
     page->bindTextField(angle, [page, angle] { page->rotate(angle); });
     stepper->setAction([page](IStepper* s) { page->rotate(s); });
-    QObject::connect(dial, &QSlider::sliderReleased, page, [page, dial] { page->rotate(dial); });
-    QObject::connect(dial, &QSlider::actionTriggered, page, [page, dial](int step) {
+    QObject::connect(dial, &QAbstractSlider::sliderReleased, page, [page, dial] { page->rotate(dial); });
+    QObject::connect(dial, &QAbstractSlider::actionTriggered, page, [page, dial](int step) {
         if (step != QAbstractSlider::SliderMove)
             QMetaObject::invokeMethod(page, [page, dial] { page->rotate(dial); }, Qt::QueuedConnection);
     });
