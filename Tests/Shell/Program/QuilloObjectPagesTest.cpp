@@ -4,7 +4,8 @@
 // block clicked and its pitch typed. After each edit,
 // Ctrl+Z and Ctrl+Shift+Z, the document is saved with Ctrl+S: the undone document equals the one
 // saved before the edit, the redone one the one saved after it; the door's edit shows on the screen
-// in the plan and the 3D view, the fascia's and the pitch's in the 3D view.
+// in the plan and the 3D view, the pitch's in the 3D view. (The roof stands on the ground, where
+// its eaves' underside and fascia hide below the terrain.)
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
@@ -231,6 +232,7 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
     TemporaryFolder folder;
     TemporaryFolder home;
     {
+        SCOPED_TRACE("the door");
         const std::string path = writeDoorRoofAndBlock(folder, About::Door);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
@@ -248,6 +250,7 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
     {
+        SCOPED_TRACE("the roof");
         const std::string path = writeDoorRoofAndBlock(folder, About::Roof);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
@@ -265,10 +268,11 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
         expectSavedSteps(
             path, [&] { typeIntoField(window, frames.fascia, {"0", "period", "4"}); },
             [](const Saved& s) { EXPECT_NEAR(s.fascia, 0.25f, 1e-4f); },
-            [](const Saved& s) { EXPECT_NEAR(s.fascia, 0.4f, 1e-4f); }, frames.views(window, false));
+            [](const Saved& s) { EXPECT_NEAR(s.fascia, 0.4f, 1e-4f); });
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
     {
+        SCOPED_TRACE("the block");
         const std::string path = writeDoorRoofAndBlock(folder, About::Block);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);

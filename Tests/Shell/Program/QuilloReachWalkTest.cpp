@@ -108,8 +108,19 @@ TEST(QuilloReachWalk, wHeldThroughTheServerCarriesTheSelectedCameraAndOneUndoPut
     ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
     const Saved undone = saveAndRead(path);
     ASSERT_TRUE(undone.camera);
-    EXPECT_LT(undone.camera->distance(*added.camera), 1e-4f) << "undone, the camera is not back";
+    EXPECT_LT(undone.camera->distance(*added.camera), 1e-4f) << "undone, the camera is not back; it had walked " << walked.camera->distance(*added.camera);
     EXPECT_EQ(firstDifference(undone.document, added.document), "") << "undone";
+    if (undone.camera->distance(*added.camera) > 1e-4f) {
+        // How the walk was recorded, for the failure's message: the steps it takes to go back.
+        Saved back = undone;
+        int steps = 1;
+        for (; steps < 12 && back.camera && back.camera->distance(*added.camera) > 1e-4f; ++steps) {
+            ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
+            back = saveAndRead(path);
+        }
+        ADD_FAILURE() << "the walk took " << steps << " undo steps; the camera ends "
+                      << (back.camera ? back.camera->distance(*added.camera) : -1.0f) << " from where it was added";
+    }
     ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", true));
     const Saved redone = saveAndRead(path);
     EXPECT_EQ(firstDifference(redone.document, walked.document), "") << "redone";
