@@ -48,4 +48,4 @@ find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 # Exact solid booleans, used by Platform/SolidKernel only.
 find_package(CGAL REQUIRED)
 # The toolkit: the core's Qt layer (Core/Qt) and its tests.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test DBus)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test DBus)
