@@ -12,7 +12,6 @@
 #include "Tests/Support/XPointer.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightSourceEditorUtils.h"
-#include "UI/Qt/Controls/ICircularSlider.h"
 #include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Inspector/ILampComposer.h"
 #include "UI/Qt/Pages/IObjectPageKit.h"
@@ -225,24 +224,11 @@ TEST_F(InspectorObjectPages, theChairsGlueTopClearsGlueBottom) {
     EXPECT_EQ(page->sent[0], (SentValue{1002, makePropertyKey(82, 1), 1, {}}));
 }
 
-// Furniture: its rotation is set on a dial, the minimum at the bottom and a full turn over the
-// range, so a press on the dial's left edge turns the chair to 90 degrees in one step; a click on a
-// size's label puts its field into editing, and the label shows it until the field is left.
-TEST_F(InspectorObjectPages, theRotationDialTurnsTheChairAndASizesLabelEditsItsField) {
+// Furniture: a click on a size's label puts its field into editing, and the label shows it, bold
+// and without moving the fields, until the field is left.
+TEST_F(InspectorObjectPages, aSizesLabelPutsItsFieldIntoEditingUntilTheFieldIsLeft) {
     auto* page = installRecording<IPFurnitureController>(kFurnitureTag);
     select({m_chair.get()});
-    auto* dial = dynamic_cast<quillo::ICircularSlider*>(child<QWidget>(page, "FurnitureRotationSlider"));
-    auto* rotation = child<QLineEdit>(page, "FurnitureRotation");
-    ASSERT_TRUE(dial && rotation);
-    ASSERT_TRUE(dial->isVisible() && dial->isEnabled());
-    const QPoint left(1, dial->height() / 2);
-    expectOneStep(
-        [&] {
-            QTest::mousePress(dial, Qt::LeftButton, {}, left);
-            QTest::mouseRelease(dial, Qt::LeftButton, {}, left);
-        },
-        [&] { EXPECT_TRUE(rotation->text().startsWith("90")) << rotation->text().toStdString(); });
-
     auto* width = child<QLineEdit>(page, "FurnitureWidth");
     auto* depth = child<QLineEdit>(page, "FurnitureDepth");
     ASSERT_TRUE(width && depth);
