@@ -1,3 +1,7 @@
+#include "Plugins/ImportPlugins.h"
 #include "UI/Qt/App/QuilloMain.h"
 
-int main(int argc, char** argv) { return quillo::quilloMain(argc, argv); }
+int main(int argc, char** argv) {
+    quillo::registerImportPlugins();
+    return quillo::quilloMain(argc, argv);
+}

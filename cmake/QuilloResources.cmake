@@ -35,11 +35,16 @@ set(_quillo_artwork_stamp ${CMAKE_BINARY_DIR}/quillo_artwork.stamp)
 add_custom_command(OUTPUT ${_quillo_artwork_stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Images
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Fx/textures
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Images/EnvEffects
     COMMAND quillo_artwork ${QUILLO_RESOURCES_DIR}/Images ${QUILLO_RESOURCES_DIR}/Fx/textures
     # The material preview's checkered backdrop is an engine texture: it goes where the engine
     # looks textures up.
     COMMAND ${CMAKE_COMMAND} -E rename ${QUILLO_RESOURCES_DIR}/Images/_squaresTile.png
             ${QUILLO_RESOURCES_DIR}/Fx/textures/_squaresTile.png
+    # So are the metals' environment maps, which materials name "EnvEffects/...".
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLO_RESOURCES_DIR}/Images/EnvEffects
+            ${QUILLO_RESOURCES_DIR}/Fx/textures/EnvEffects
+    COMMAND ${CMAKE_COMMAND} -E rm -r ${QUILLO_RESOURCES_DIR}/Images/EnvEffects
     COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_artwork_stamp}
     DEPENDS quillo_artwork)
 add_custom_target(QuilloArtwork DEPENDS ${_quillo_artwork_stamp})

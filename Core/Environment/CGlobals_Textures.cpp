@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/View3D/CFreeImageCodec.h"
@@ -15,6 +16,7 @@
 #include <OgreException.h>
 #include <OgreImage.h>
 #include <OgreImageCodec.h>
+#include <OgreResourceGroupManager.h>
 
 #include <algorithm>
 #include <cctype>
@@ -207,11 +209,33 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
         return false;
     }
 
+    // The engine finds a texture by the index it made of each folder when the folder was added:
+    // the user's texture folders are indexed again, so that the new file loads by its name.
+    const auto reachable = [this] {
+        if (!m_root)
+            return;
+        CXOgreLockGuard lock;
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        const char* content = getContentGroupName();
+        for (const ResourceRoot& root : m_resourceRoots) {
+            if (root.second != UserData && root.second != UserTemp)
+                continue;
+            const std::string folder = root.first + "/Materials/textures";
+            try {
+                if (groups.resourceGroupExists(content) && groups.resourceLocationExists(folder, content))
+                    groups.removeResourceLocation(folder, content);
+            } catch (const Ogre::Exception& e) {
+                CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+            }
+        }
+        addContentOgreResourceLocations();
+    };
     std::string found;
     for (const std::string& folder : {data + "/Materials/textures/Imported", tempFolder}) {
         if (checkTextureExistence(folder, temporaryPath, extension, found)) {
             CXFileManager::removeItemAtPath(temporaryPath);
             outName = "Imported/" + found;
+            reachable();
             return true;
         }
     }
@@ -220,6 +244,7 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
         return false;
     }
     outName = "Imported/" + fileName;
+    reachable();
     return true;
 }
 

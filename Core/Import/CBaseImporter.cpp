@@ -10,7 +10,12 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/CImageImporter.h"
+#include "Core/Import/CImportedMaterialBuilder.h"
+#include "Core/Serialization/ZipUtils.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Library/CRepresentItemImage.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Core/Materials/CMaterialOrganizer.h"
 
 #include <algorithm>
@@ -155,12 +160,65 @@ std::shared_ptr<CBaseImporter> CBaseImporter::createImporter(const std::string& 
         FactoryRegistry& registry = factoryRegistry();
         std::lock_guard<std::mutex> lock(registry.mutex);
         const auto found = registry.factories.find(key);
-        if (found == registry.factories.end())
-            return nullptr;
-        factory = found->second;
+        if (found != registry.factories.end())
+            factory = found->second;
     }
+    // Pictures are always imported, as 3D images.
+    if (!factory)
+        return canImportFileAsImageWithExtension(key) ? std::make_shared<CImageImporter>(path, true) : nullptr;
     // Outside the lock: a factory may itself look up other formats.
     return factory(path, settings);
+}
+
+CObjPointer<CProduct> CBaseImporter::importNative(CSpatialStructure*, CBaseImporterExtras&) { return nullptr; }
+
+Ogre::MaterialPtr CBaseImporter::createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
+                                                    const BaseTextureInfo* texture, bool noCulling,
+                                                    bool vertexColourAmbient, bool useUnresolvedTexturePath,
+                                                    CImportingFilesNavigator* navigator) {
+    CImportedMaterialBuilder::Options options;
+    options.lookUpTexture = true;
+    options.useUnresolvedTexturePath = useUnresolvedTexturePath;
+    options.navigator = navigator;
+    options.reuseEngineMaterialOfName = true;
+    options.noCulling = noCulling;
+    options.vertexColourAmbient = vertexColourAmbient;
+    options.applyFiltersAndClamp = true;
+    bool reused = false;
+    return CImportedMaterialBuilder::build(name, material, texture, options, reused);
+}
+
+std::string CBaseImporter::newExtractionFolder() {
+    _GUID guid;
+    ZelkCreateGuid(&guid);
+    char text[48];
+    const std::string folder = CXFileManager::stringByAppendingPathComponent(
+        CXSettings::getTmpDirectory(), std::string("unzipped_") + getString16FromGuid(guid, text, sizeof text));
+    if (!CXFileManager::createDirectoryAtPath(folder, true))
+        return std::string();
+    CXFileManager::addTmpPath(folder);
+    return folder;
+}
+
+bool CBaseImporter::extractZippedColladaDocument(const std::string& zipPath, const std::string& folder,
+                                                 std::string& daePath) {
+    daePath.clear();
+    if (zipPath.empty() || folder.empty())
+        return false;
+    std::vector<std::string> names;
+    // The unpacking keeps every entry inside the folder and refuses entries over the size limits.
+    if (!ZipUtils::unzipFileToFolder(zipPath, folder, &names)) {
+        CXLogMessage(0, "CBaseImporter::extractZippedColladaDocument failed while processing zipfile '%s'",
+                     zipPath.c_str());
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (name.empty() || name.back() == '/' || name.rfind("__MACOSX", 0) == 0)
+            continue;
+        if (lowered(CXFileManager::pathExtension(name)) == "dae")
+            daePath = CXFileManager::stringByAppendingPathComponent(folder, name);
+    }
+    return !daePath.empty();
 }
 
 bool CBaseImporter::cleanAfterImportCancelled(const CBaseImporterExtras* extras) {

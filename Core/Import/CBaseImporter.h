@@ -3,8 +3,13 @@
 #include "Core/Export/CBaseOperation.h"
 
 #include <OgreColourValue.h>
+#include <OgreCommon.h>
+#include <OgreMaterial.h>
 #include <OgreMatrix4.h>
 #include <OgreVector.h>
+
+#include "Core/Import/CImportingFilesNavigator.h"
+#include "Core/Model/Products/CObjPointer.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +20,8 @@
 namespace zelkcore {
 
 class CBaseImporterExtras;
+class CProduct;
+class CSpatialStructure;
 class CXData;
 class CSettings;
 
@@ -68,10 +75,65 @@ public:
         bool hasProgramAttributes = false;
     };
 
+    // The colours of one imported material.
+    struct BaseMaterialInfo {
+        Ogre::ColourValue ambient = Ogre::ColourValue::White;
+        Ogre::ColourValue diffuse = Ogre::ColourValue::White;
+        Ogre::ColourValue specular = Ogre::ColourValue::Black;
+        Ogre::ColourValue emissive = Ogre::ColourValue::Black;
+        float shininess = 0.0f;
+    };
+
+    // The texture of one imported material as the file gives it.
+    struct BaseTextureInfo {
+        std::string textureName;
+        std::string textureFilePath;
+        Ogre::FilterOptions minFilter = Ogre::FO_LINEAR;
+        Ogre::FilterOptions mipFilter = Ogre::FO_POINT;
+        Ogre::FilterOptions magFilter = Ogre::FO_LINEAR;
+        float scrollU = 0.0f, scrollV = 0.0f;
+        float scaleU = 1.0f, scaleV = 1.0f;
+        float rotation = 0.0f; // radians
+        bool clamp = false;
+    };
+
+    struct BaseTexturedMaterialInfo {
+        BaseMaterialInfo material;
+        BaseTextureInfo texture;
+        std::string materialName;
+    };
+
+    // One submesh read from a file; operationType is an Ogre::RenderOperation::OperationType.
+    struct submeshInfo {
+        std::vector<uint32_t> vertexIndices;
+        int materialIndex = 0;
+        int operationType = 4;
+    };
+
+    // How the COLLADA and 3DS readers separate objects: the value of splitToInstances.
+    using MESH_MERGE_MODE = int64_t;
+
     // The catalog category imported materials are filed in.
     static constexpr const char* kImportCategory = "Imported";
 
     ~CBaseImporter() override = default;
+
+    // 0 for the model importers, 4 for the picture importer.
+    virtual int getImporterType() const { return 0; }
+    virtual bool prepareImportNative() { return true; }
+    virtual void reinitSourceFilePath(const std::string&) {}
+    // The product read from the file into the structure, or null (a cancel gives null too).
+    virtual CObjPointer<CProduct> importNative(CSpatialStructure* structure, CBaseImporterExtras& extras);
+    virtual void setCreateQLMaterials(bool) {}
+    virtual bool getBaseMaterialInfo(const std::string&, BaseTexturedMaterialInfo&) { return false; }
+    virtual void setMeshCentering(short) {}
+    virtual std::vector<std::string> getImportedMaterialNameList() const { return {}; }
+    virtual std::vector<std::string> getImportedMeshNameList() const { return {}; }
+    virtual bool needTextureFiles() const { return false; }
+    virtual std::vector<std::string> getTexturePathList() const { return m_texturePathList; }
+
+    // Where the files the model refers to are looked for; the caller adds the model's folder.
+    CImportingFilesNavigator& navigator() { return m_navigator; }
 
     // Model file extensions, lower case, in the order the open panel lists them.
     static const std::vector<std::string>& wellknownImportingFileExts();
@@ -107,6 +169,68 @@ public:
     // meshes. Names that are no plain file names are left alone. True when the import had
     // written anything.
     static bool cleanAfterImportCancelled(const CBaseImporterExtras* extras);
+
+    // The engine material of an imported material description, or null (no base material, a
+    // script that cannot be written). The texture file is looked for through the navigator, or
+    // near its recorded path without one; an identical material an earlier import made is
+    // answered instead of a new one.
+    static Ogre::MaterialPtr createOgreMaterial(const std::string& name, const BaseMaterialInfo& material,
+                                                const BaseTextureInfo* texture, bool noCulling,
+                                                bool vertexColourAmbient, bool useUnresolvedTexturePath,
+                                                CImportingFilesNavigator* navigator);
+
+    // Unpacks a zipped COLLADA file (zae, zip, kmz) into `folder`, skipping folders and
+    // "__MACOSX" entries; `daePath` is the last ".dae" written. False when there is none, an entry
+    // is over 128 MiB or cannot be written, or the archive is damaged.
+    static bool extractZippedColladaDocument(const std::string& zipPath, const std::string& folder,
+                                             std::string& daePath);
+    // A new folder of its own below the temporary folder for one archive's files; empty on failure.
+    static std::string newExtractionFolder();
+
+    // --- Finishing steps of the importers ---
+    // Marks every 3D item of the furniture (in groups too) as an external mesh and loads it, and
+    // gives a furniture without a plan symbol one.
+    static void reloadMeshes(CProduct* product);
+    // A model over 100 units is made smaller by the first power of ten that brings it to 100 or
+    // less; an empty, infinite or NaN size leaves it alone.
+    static void scaleProduct(CProduct* product);
+    // The smallest power of ten from 10 that brings `size` to 100 or less; 1 when no scaling is due.
+    static float scaleFactorForSize(float size);
+    // The product is named after the file, without folder and extension.
+    static void setImportedProductName(const std::string& path, CProduct* product);
+    // Moves each 3D item so that the centring point of its placed mesh box is its origin.
+    static void alignAndSetProductOrigin(CProduct* product, short centering);
+
+    // --- Buffer fillers ---
+    // Eight floats: position, normal (negated with `flipNormal`), u and v negated.
+    static void FillOgreVertexInfoBuffer(float*& cursor, const Ogre::Vector3& position, const Ogre::Vector3& normal,
+                                         const Ogre::Vector2& uv, bool flipNormal);
+    // The submesh's indices into a new index buffer of the mesh's usage; a double-sided triangle
+    // list gets every triangle again, turned, on the back-face vertices `backFaceVertexOffset` on.
+    // A 16-bit buffer keeps the low 16 bits of each index.
+    static void FillOgreIndexData(Ogre::Mesh* mesh, Ogre::IndexData* indexData, const submeshInfo& submesh,
+                                  bool use32Bit, int backFaceVertexOffset, bool doubleSided);
+
+    // --- Formats ---
+    // Each made by its format's plug-in, which registers it under the format's extensions.
+    static std::shared_ptr<CBaseImporter> createDaeImporter(const std::string& path, bool importBackFaces,
+                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes,
+                                                            bool importLines);
+    static std::shared_ptr<CBaseImporter> create3dsImporter(const std::string& path, bool importBackFaces,
+                                                            MESH_MERGE_MODE mergeMode, bool mergeSubmeshes);
+    static std::shared_ptr<CBaseImporter> createFbxImporter(const std::string& path, bool importBackFaces,
+                                                            int64_t splitToInstances, bool mergeSubmeshes,
+                                                            bool importLines);
+    static std::shared_ptr<CBaseImporter> createObjImporter(const std::string& path, bool importBackFaces,
+                                                            int64_t splitToInstances, bool mergeSubmeshes, int upAxis,
+                                                            const std::string& modelUnits);
+    static std::shared_ptr<CBaseImporter> createSkpImporter(const std::string& path, bool importBackFaces,
+                                                            bool splitToInstances, bool mergeSubmeshes,
+                                                            bool importLines);
+
+protected:
+    CImportingFilesNavigator m_navigator;
+    std::vector<std::string> m_texturePathList;
 };
 
 } // namespace zelkcore

@@ -4,16 +4,24 @@
 #include <OgreMatrix4.h>
 #include <OgreVector.h>
 
+#include "Core/Model/Products/CObjPointer.h"
+
+#include <OgreMaterial.h>
+
 #include <array>
 #include <cstddef>
+#include <map>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace zelkcore {
+
+class CFurniture;
+class CProduct;
+class CSpatialStructure;
 
 // The neutral scene model an importer reads a model into before anything is created in the
 // project: a tree of nodes with transforms, each carrying an object (one mesh and its lights),
@@ -100,6 +108,17 @@ public:
     // vertex, so with them the doubled count decides.
     static bool needsWideIndices(size_t vertexCount, bool withBackFaces);
 
+    // Writes the mesh, one submesh a face or edge group, into the temporary meshes under `name`
+    // plus ".mesh" (an identical stored mesh is answered instead); the stored name, or empty for
+    // a mesh without vertices or groups, or one that cannot be stored. A group whose material the
+    // map does not know enters it with no engine material. `reused` tells that an identical stored
+    // mesh was answered and nothing new was written.
+    std::string toNative(const std::string& name, std::map<std::string, std::string>& materials,
+                         bool* reused = nullptr) const;
+
+    // For the merging of child objects: appends without sharing equal vertices.
+    void appendVertex(const VertexInfo& vertex) { m_vertices.push_back(vertex); m_sortedIndexValid = false; }
+
     const std::vector<VertexInfo>& vertices() const { return m_vertices; }
     const std::vector<Face>& faces() const { return m_faces; }
     const std::vector<Edge>& edges() const { return m_edges; }
@@ -109,9 +128,11 @@ public:
 private:
     static void addToGroups(std::vector<Group>& groups, const Group& group, bool merge);
 
-    // Vertex indices in ascending order of their x: a new vertex is compared only with those
-    // whose x lies within the tolerance.
-    std::deque<uint32_t> m_sortedIndex;
+    // Vertex indices in ascending order of their x (the key): a new vertex is compared only with
+    // those whose x lies within the tolerance, and joins the order in logarithmic time.
+    std::multimap<float, uint32_t> m_sortedIndex;
+    // False once vertices were appended outside the index; it is rebuilt before the next look-up.
+    bool m_sortedIndexValid = true;
     std::vector<VertexInfo> m_vertices;
     std::vector<Face> m_faces;
     std::vector<Edge> m_edges;
@@ -136,9 +157,16 @@ struct Object {
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
     std::vector<std::shared_ptr<Light>> lights;
     std::string storedMeshName;
+    // The stored mesh was one written before, not by this conversion.
+    bool storedMeshReused = false;
 
     void reflect();
     std::shared_ptr<Object> clone() const;
+
+    // A furniture of the stored mesh in the structure, or null; back faces are drawn unless
+    // `keepCulling`.
+    CObjPointer<CFurniture> toNative(CSpatialStructure* structure, std::map<std::string, std::string>& materials,
+                                     const std::string& name, bool keepCulling);
 };
 
 struct Material {
@@ -160,6 +188,11 @@ struct Material {
     bool noCulling = false;
     // The engine material's name once one has been made.
     std::string nativeName;
+
+    // The catalog material of the description, or null. `textureIsImported`: the texture path is
+    // the name of an imported texture. `keepName`: no GUID is appended. An empty category is the
+    // import category. `reused` tells that an existing material was answered.
+    Ogre::MaterialPtr toNative(bool textureIsImported, bool keepName, const std::string& category, bool& reused);
 };
 
 using ObjectTree = Tree<Object>;
@@ -173,6 +206,10 @@ std::shared_ptr<ObjectTree::Leaf> cloneObjectTreeLeaf(const std::shared_ptr<Obje
 class Model {
 public:
     Model(const std::string& name, bool flag);
+    // Out of line: the product maps need the product classes.
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
 
     const std::shared_ptr<ObjectTree>& root() const { return m_root; }
     bool flag() const { return m_flag; }
@@ -185,12 +222,31 @@ public:
     // Components are clamped to 0..1; a NaN component takes the default diffuse's.
     std::string getOrCreateMaterialWithDiffuseColor(const Ogre::ColourValue& colour);
 
+    // Takes mirroring out of the node transforms: a mirrored node gets a transform of positive
+    // determinant and a mirrored copy of its object.
+    void makeTreeGood();
+    // Merges child objects into their parents: every child with `combineAll`, else those whose
+    // name begins with ".zelksubmesh"; `mergeSubmeshes` joins face groups of one material.
+    void combineObjects(bool combineAll, bool mergeSubmeshes);
+    // The engine materials, meshes and products of the model in the structure: a furniture per
+    // object, a group per node of several children. Null when a material cannot be made or
+    // nothing could be converted.
+    CObjPointer<CProduct> toNative(CSpatialStructure* structure, bool keepCulling);
+
     // The scripts and meshes written for the model, for the importer to report or clean away.
     const std::vector<std::string>& importedMaterialNames() const { return m_importedMaterialNames; }
     const std::vector<std::string>& importedMeshNames() const { return m_importedMeshNames; }
 
 private:
+    void applyMatrixToTree(const std::shared_ptr<ObjectTree>& node, bool mirrored);
+    void combineNode(const std::shared_ptr<ObjectTree>& node, bool combineAll, bool mergeSubmeshes);
+    CObjPointer<CProduct> convertNode(const std::shared_ptr<ObjectTree>& node, CSpatialStructure* structure,
+                                      std::map<std::string, std::string>& materials, const Ogre::Matrix4& parent);
+
     bool m_flag = false;
+    bool m_keepCulling = false;
+    std::map<const ObjectTree*, CObjPointer<CProduct>> m_productsByNode;
+    std::map<const Object*, CObjPointer<CFurniture>> m_furnitureByObject;
     std::shared_ptr<ObjectTree> m_root;
     std::vector<std::shared_ptr<Material>> m_materials;
     std::vector<std::string> m_importedMaterialNames;

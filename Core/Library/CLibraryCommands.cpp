@@ -375,10 +375,19 @@ bool CLibraryCommands::addLibObject(const std::vector<CCommandsInternalLibObject
             if (!m_library->isObjectExist(info.m_id, info.m_fullName) && CXFileManager::fileExistsAtPath(file))
                 m_library->initFromFile(info.m_id, file, info.m_fullName, info.m_index);
             // The mesh clean may have set the object's meshes aside meanwhile: they come back with
-            // it, or the next start would erase them.
-            if (m_library->isObjectExist(info.m_id, info.m_fullName))
-                CResourceMover::findAndMoveTempResourcesToPermanentFolder(
-                    m_library->getProductDataForObjectId(info.m_id));
+            // it, or the next start would erase them. An object whose meshes cannot come back
+            // stays out, its file parked again and the temporary meshes kept.
+            if (m_library->isObjectExist(info.m_id, info.m_fullName) &&
+                !CResourceMover::findAndMoveTempResourcesToPermanentFolder(
+                    m_library->getProductDataForObjectId(info.m_id))) {
+                std::vector<CLibraryOrganizer::ResultRemoveObjInfo> removed;
+                m_library->removeLibraryObjects({{info.m_id, info.m_fullName}}, removed);
+                if (!CXFileManager::fileExistsAtPath(parked))
+                    moveFile(file, parked);
+                moveFile(m_library->constructUserObjectPreviewFilePath(info.m_id),
+                         m_library->constructUserObjectPreviewTempFilePath(info.m_id));
+                continue;
+            }
             if (m_library->isObjectExist(info.m_id, info.m_fullName))
                 kept.emplace_back(info.m_id, info.m_fullName);
         } else if (m_library->addReferenceForObject(info.m_id, info.m_fullName, info.m_index)) {

@@ -173,8 +173,9 @@ public:
     // "Imported/<display name>" with its script in the temporary scripts; it blends when the
     // picture (read from the temporary textures) has transparent pixels. Empty on failure.
     Ogre::MaterialPtr createMaterialForSprite(const std::string& textureName, const std::string& displayName);
-    // A catalog material of an image file in the category. Images become materials through the
-    // import framework, which the catalog does not have yet: false for now.
+    // A catalog material "category/<file name>" of an imported texture, made through the import
+    // framework or the identical one made before (`reused`). With `checkTemp` a temporary import
+    // has its script and texture made permanent (`restored`); false when they cannot be.
     bool createMaterialFromTexture(const std::string& texturePath, const std::string& category, std::string& id,
                                    std::string& fullName, bool checkTemp, bool& restored, bool& reused);
     // True when the image has a pixel of alpha below one half, or is compressed with alpha, a

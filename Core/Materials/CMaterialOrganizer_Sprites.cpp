@@ -15,6 +15,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Import/OgreXMLWriter.h"
 #include "Core/Materials/CMaterialAttributes.h"
 
 namespace zelkcore {
@@ -105,15 +106,47 @@ Ogre::MaterialPtr CMaterialOrganizer::createMaterialForSprite(const std::string&
 }
 
 bool CMaterialOrganizer::createMaterialFromTexture(const std::string& texturePath, const std::string& category,
-                                                   std::string& id, std::string& fullName, bool, bool& restored,
-                                                   bool& reused) {
+                                                   std::string& id, std::string& fullName, bool checkTemp,
+                                                   bool& restored, bool& reused) {
     restored = false;
     reused = false;
     id.clear();
     fullName.clear();
     if (texturePath.empty() || category.empty())
         return false;
-    return false;
+    const std::string name = CXFileManager::lastPathComponent(texturePath);
+    OgreXMLWriter::Material description(name);
+    description.texturePath = texturePath;
+    const Ogre::MaterialPtr material = description.toNative(true, true, category, reused);
+    if (!material)
+        return false;
+    if (checkTemp && isImportedTempMaterial(material->getName())) {
+        // A material kept by an undo history: its script and texture become permanent again.
+        const std::string textureUser = CResourceLocator::constructUserPath(CResourceLocator::Textures, texturePath);
+        const std::string textureTemp = CResourceLocator::constructTempUserPath(CResourceLocator::Textures, texturePath);
+        if (!CXFileManager::fileExistsAtPath(textureUser) && !CXFileManager::fileExistsAtPath(textureTemp))
+            return false;
+        const std::string scriptUser =
+            CResourceLocator::constructUserPath(CResourceLocator::MaterialScripts, material->getOrigin());
+        const std::string scriptTemp =
+            CResourceLocator::constructTempUserPath(CResourceLocator::MaterialScripts, material->getOrigin());
+        if (!CXFileManager::fileExistsAtPath(scriptTemp))
+            return false;
+        CXFileManager::createParentDirectoryForPath(scriptUser);
+        const bool scriptMoved = CXFileManager::moveItemAtPathToPath(scriptTemp, scriptUser);
+        bool textureMoved = CXFileManager::fileExistsAtPath(textureUser);
+        if (!textureMoved)
+            textureMoved = CXFileManager::createParentDirectoryForPath(textureUser) &&
+                           CXFileManager::moveItemAtPathToPath(textureTemp, textureUser);
+        if (!textureMoved && scriptMoved)
+            CXFileManager::moveItemAtPathToPath(scriptUser, scriptTemp);
+        restored = scriptMoved && textureMoved;
+        if (!restored)
+            return false;
+    }
+    id = material->getName();
+    fullName = category + "/" + name;
+    return true;
 }
 
 } // namespace zelkcore

@@ -3,12 +3,19 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/CImageImporter.h"
+#include "Core/Import/CImportedMaterialBuilder.h"
 #include "Tests/Support/GlobalsWithRoots.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <minizip/zip.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace quillotest {
 namespace {
@@ -45,10 +52,115 @@ TEST(CBaseImporterTest, modelAndPictureExtensionsAreRecognisedInAnyCase) {
     }
 }
 
-TEST(CBaseImporterTest, noFileFindsAnImporterYet) {
+// Without registered formats only pictures find an importer: a 3D image importer of the path.
+TEST(CBaseImporterTest, withoutFormatsOnlyPicturesFindAnImporter) {
     const CBaseImporter::ImportSettings settings;
-    for (const char* path : {"/tmp/chair.obj", "/tmp/house.sh3d", "/tmp/photo.png", "/tmp/notes.txt", ""})
+    for (const char* path : {"/tmp/chair.obj", "/tmp/house.sh3d", "/tmp/notes.txt", "/tmp/png", ""})
         EXPECT_EQ(CBaseImporter::createImporter(path, settings), nullptr) << path;
+    for (const char* path : {"/tmp/photo.png", "/tmp/PHOTO.JPG"}) {
+        const auto importer = std::dynamic_pointer_cast<zelkcore::CImageImporter>(CBaseImporter::createImporter(path, settings));
+        ASSERT_TRUE(importer) << path;
+        EXPECT_EQ(importer->getImporterType(), 4);
+        EXPECT_TRUE(importer->isAs3D());
+        EXPECT_EQ(importer->path(), path);
+    }
+}
+
+TEST(CBaseImporterTest, oversizedModelsAreBroughtToAHundredUnitsByAPowerOfTen) {
+    const struct {
+        float size, factor;
+    } cases[] = {
+        {2500.0f, 100.0f}, {100.0f, 1.0f}, {100.5f, 10.0f}, {1000.0f, 10.0f}, {1001.0f, 100.0f}, {50.0f, 1.0f},
+        {0.0f, 1.0f}, {-400.0f, 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {1e6f, 1e4f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(CBaseImporter::scaleFactorForSize(c.size), c.factor) << c.size;
+}
+
+TEST(CBaseImporterTest, anyColourAlphaJustBelowOpaqueMakesAMaterialBlend) {
+    const struct {
+        float diffuse, specular, emissive, ambient;
+        bool transparent;
+    } cases[] = {
+        {0.9985f, 1, 1, 1, true}, {0.9995f, 1, 1, 1, false}, {1, 0.5f, 1, 1, true},
+        {1, 1, 0.0f, 1, true},    {1, 1, 1, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        CBaseImporter::BaseMaterialInfo info;
+        info.diffuse.a = c.diffuse;
+        info.specular.a = c.specular;
+        info.emissive.a = c.emissive;
+        info.ambient.a = c.ambient;
+        EXPECT_EQ(zelkcore::CImportedMaterialBuilder::isTransparent(info), c.transparent) << c.diffuse << " " << c.specular;
+    }
+}
+
+TEST(CBaseImporterTest, importedMaterialNamesLoseTheirSuffixesAndGuidTail) {
+    using zelkcore::CImportedMaterialBuilder;
+    EXPECT_EQ(CImportedMaterialBuilder::baseName("oak/no_cull"), "oak");
+    EXPECT_EQ(CImportedMaterialBuilder::baseName("oak"), "oak");
+    const std::string guid = "{0A1B2C3D-0000-1111-2222-333344445555}";
+    EXPECT_EQ(CImportedMaterialBuilder::importedNameOf("Imported/oak_" + guid), "oak");
+    EXPECT_EQ(CImportedMaterialBuilder::importedNameOf("Imported/Oak.png"), "Oak.png");
+    EXPECT_EQ(CImportedMaterialBuilder::importedNameOf("Wood/a/b"), "a/b");
+}
+
+// A zipped COLLADA file unpacks into its folder and answers its last ".dae"; a zip without one,
+// or with only folders and "__MACOSX" entries, gives false.
+TEST(CBaseImporterTest, aZippedColladaFileAnswersItsDocument) {
+    TemporaryFolder folder;
+    const auto zip = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& entries) {
+        const std::string path = (folder.path() / name).string();
+        zipFile file = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        for (const auto& [entry, bytes] : entries) {
+            zip_fileinfo info{};
+            zipOpenNewFileInZip64(file, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 0);
+            zipWriteInFileInZip(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+            zipCloseFileInZip(file);
+        }
+        zipClose(file, nullptr);
+        return path;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* dae;
+    } cases[] = {
+        {"model.zae", {{"textures/wood.png", "png"}, {"models/a.dae", "<a/>"}, {"models/B.DAE", "<b/>"}}, "models/B.DAE"},
+        {"mac.zip", {{"__MACOSX/", ""}, {"__MACOSX/._x.dae", "junk"}, {"folder/", ""}}, nullptr},
+        {"nodae.kmz", {{"doc.kml", "<kml/>"}}, nullptr},
+        {"escape.zip", {{"../outside.dae", "<x/>"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = CBaseImporter::newExtractionFolder();
+        ASSERT_FALSE(target.empty());
+        std::string dae = "left over";
+        EXPECT_EQ(CBaseImporter::extractZippedColladaDocument(zip(c.name, c.entries), target, dae), c.dae != nullptr);
+        if (c.dae) {
+            EXPECT_EQ(dae, target + "/" + c.dae);
+            EXPECT_TRUE(std::filesystem::exists(dae));
+        } else {
+            EXPECT_TRUE(dae.empty());
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(target).parent_path() / "outside.dae"));
+    }
+    std::string dae;
+    EXPECT_FALSE(CBaseImporter::extractZippedColladaDocument((folder.path() / "none.zip").string(),
+                                                             CBaseImporter::newExtractionFolder(), dae));
+}
+
+TEST(CBaseImporterTest, verticesAreWrittenWithTheirNormalFlippedOnRequestAndVTurned) {
+    float buffer[16] = {};
+    float* cursor = buffer;
+    CBaseImporter::FillOgreVertexInfoBuffer(cursor, {1, 2, 3}, {0, 0, 1}, {0.25f, 0.75f}, false);
+    CBaseImporter::FillOgreVertexInfoBuffer(cursor, {4, 5, 6}, {0, 1, 0}, {0.5f, 0.5f}, true);
+    EXPECT_EQ(cursor, buffer + 16);
+    const float expected[16] = {1, 2, 3, 0, 0, 1, 0.25f, -0.75f, 4, 5, 6, 0, -1, 0, 0.5f, -0.5f};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(buffer[i], expected[i]) << i;
 }
 
 // The formats register from outside the core; an extension finds its factory in any case and

@@ -184,5 +184,124 @@ TEST(OgreXMLWriterModel, oneMaterialPerDiffuseColour) {
     EXPECT_STREQ(W::Material::defaultMaterialName, "__DEFAULT_MATERIAL__");
 }
 
+std::shared_ptr<W::ObjectTree> childOf(const std::shared_ptr<W::ObjectTree>& parent, const char* name,
+                                       std::shared_ptr<W::Object> object, const Ogre::Matrix4& transform) {
+    auto node = parent->leaf->addNode(std::make_shared<W::ObjectTree>());
+    node->setLeaf(std::make_shared<W::ObjectTree::Leaf>());
+    node->leaf->name = name;
+    node->leaf->setContent(std::move(object));
+    node->transform = transform;
+    return node;
+}
+
+std::shared_ptr<W::Object> oneVertexObject(Ogre::Vector3 position) {
+    auto object = std::make_shared<W::Object>();
+    std::vector<uint32_t> indices;
+    object->mesh->registerVertices({vertex(position)}, indices);
+    return object;
+}
+
+Ogre::Matrix4 mirroredAt(float x) {
+    Ogre::Matrix4 m;
+    m.makeTransform({x, 0, 0}, {-1, 1, 1}, Ogre::Quaternion::IDENTITY);
+    return m;
+}
+
+// Mirroring leaves the transforms and moves into the objects: a mirrored node gets a positive
+// determinant and a mirrored copy of its object (the shared one stays), its mirrored child is not
+// mirrored a second time, and every vertex ends where it was shown.
+TEST(OgreXMLWriterTree, makingTheTreeGoodMovesMirroringIntoTheObjects) {
+    W::Model model("m", false);
+    const auto shared = oneVertexObject({1, 2, 3});
+    const auto outer = childOf(model.root(), "outer", shared, mirroredAt(10));
+    const auto inner = childOf(outer, "inner", oneVertexObject({4, 0, 0}), mirroredAt(0));
+    const auto plain = childOf(outer, "plain", oneVertexObject({5, 0, 0}), Ogre::Matrix4::IDENTITY);
+    const auto shownAt = [](const std::vector<Ogre::Matrix4>& chain, const W::ObjectTree& node) {
+        Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
+        for (const Ogre::Matrix4& t : chain)
+            m = m * t;
+        return m * node.leaf->content->mesh->vertices()[0].position;
+    };
+    const Ogre::Vector3 outerBefore = shownAt({outer->transform}, *outer);
+    const Ogre::Vector3 innerBefore = shownAt({outer->transform, inner->transform}, *inner);
+    const Ogre::Vector3 plainBefore = shownAt({outer->transform, plain->transform}, *plain);
+
+    model.makeTreeGood();
+    for (const auto& node : {outer, inner, plain})
+        EXPECT_GT(node->transform.determinant(), 0.0f) << node->leaf->name;
+    EXPECT_NE(outer->leaf->content, shared);
+    EXPECT_FLOAT_EQ(shared->mesh->vertices()[0].position.x, 1.0f) << "the shared object is left alone";
+    EXPECT_TRUE(shownAt({outer->transform}, *outer).positionEquals(outerBefore, 1e-5f));
+    EXPECT_TRUE(shownAt({outer->transform, inner->transform}, *inner).positionEquals(innerBefore, 1e-5f));
+    EXPECT_TRUE(shownAt({outer->transform, plain->transform}, *plain).positionEquals(plainBefore, 1e-5f));
+    EXPECT_FLOAT_EQ(inner->leaf->content->mesh->vertices()[0].position.x, 4.0f) << "mirrored twice is plain";
+}
+
+// Children named as submeshes (or every child with combineAll) join their parent's object: moved
+// by their transform, their faces, groups and edges renumbered after the parent's, their lights
+// moved too; other children stay nodes.
+TEST(OgreXMLWriterTree, combiningMergesSubmeshChildrenIntoTheirParent) {
+    W::Model model("m", false);
+    auto parent = std::make_shared<W::Object>();
+    std::vector<uint32_t> p;
+    parent->mesh->registerVertices({vertex({0, 0, 0}), vertex({1, 0, 0}), vertex({0, 1, 0})}, p);
+    parent->mesh->addFace(p[0], p[1], p[2]);
+    parent->mesh->setMaterialForFaces("wood", 0, 1, false);
+    parent->mesh->addEdge(p[0], p[1], "line");
+    parent->mesh->setMaterialForEdge("line", 0);
+    const auto top = childOf(model.root(), "top", parent, Ogre::Matrix4::IDENTITY);
+
+    auto part = std::make_shared<W::Object>();
+    std::vector<uint32_t> c;
+    part->mesh->registerVertices({vertex({0, 0, 0}, {1, 0, 0}), vertex({1, 0, 0}), vertex({0, 1, 0})}, c);
+    part->mesh->addFace(c[0], c[1], c[2]);
+    part->mesh->setMaterialForFaces("wood", 0, 1, false);
+    part->mesh->addEdge(c[1], c[2], "line");
+    part->mesh->setMaterialForEdge("line", 0);
+    auto light = std::make_shared<W::Light>();
+    light->position = {0, 0, 1};
+    light->direction = {1, 0, 0};
+    part->lights.push_back(light);
+    Ogre::Matrix4 turnedAndMoved;
+    turnedAndMoved.makeTransform({10, 0, 0}, {2, 2, 2}, Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z));
+    childOf(top, ".zelksubmesh1", part, turnedAndMoved);
+    childOf(top, "lamp", oneVertexObject({7, 7, 7}), Ogre::Matrix4::IDENTITY);
+
+    for (const bool mergeSubmeshes : {true, false}) {
+        SCOPED_TRACE(mergeSubmeshes);
+        W::Model copy("m", false);
+        auto node = childOf(copy.root(), "top", parent->clone(), Ogre::Matrix4::IDENTITY);
+        for (const auto& child : top->leaf->nodes)
+            childOf(node, child->leaf->name.c_str(), child->leaf->content->clone(), child->transform);
+        copy.combineObjects(false, mergeSubmeshes);
+
+        ASSERT_EQ(node->leaf->nodes.size(), 1u);
+        EXPECT_EQ(node->leaf->nodes[0]->leaf->name, "lamp");
+        const W::Mesh& mesh = *node->leaf->content->mesh;
+        ASSERT_EQ(mesh.vertices().size(), 6u) << "appended without sharing";
+        EXPECT_TRUE(mesh.vertices()[3].position.positionEquals({10, 0, 0}, 1e-5f));
+        EXPECT_TRUE(mesh.vertices()[4].position.positionEquals({10, 2, 0}, 1e-5f));
+        EXPECT_TRUE(mesh.vertices()[3].normal.positionEquals({0, 1, 0}, 1e-5f)) << "turned and of unit length";
+        ASSERT_EQ(mesh.faces().size(), 2u);
+        EXPECT_EQ(mesh.faces()[1].indices, (std::array<uint32_t, 3>{3, 4, 5}));
+        if (mergeSubmeshes)
+            EXPECT_EQ(mesh.faceGroups(), (std::vector<W::Mesh::Group>{{"wood", {0, 1}}}));
+        else
+            EXPECT_EQ(mesh.faceGroups(), (std::vector<W::Mesh::Group>{{"wood", {0}}, {"wood", {1}}}));
+        ASSERT_EQ(mesh.edges().size(), 2u);
+        EXPECT_EQ(mesh.edges()[1].first, 4u);
+        EXPECT_EQ(mesh.edges()[1].second, 5u);
+        ASSERT_EQ(node->leaf->content->lights.size(), 1u);
+        EXPECT_TRUE(node->leaf->content->lights[0]->position.positionEquals({10, 0, 2}, 1e-5f));
+        EXPECT_TRUE(node->leaf->content->lights[0]->direction.positionEquals({0, 1, 0}, 1e-5f));
+
+        // Vertices registered after the merge still find the merged ones.
+        std::vector<uint32_t> again;
+        node->leaf->content->mesh->registerVertices({vertex({10, 2, 0})}, again);
+        EXPECT_EQ(again[0], 4u);
+    }
+    EXPECT_EQ(light->position, Ogre::Vector3(0, 0, 1)) << "the child's own light is cloned";
+}
+
 } // namespace
 } // namespace quillotest

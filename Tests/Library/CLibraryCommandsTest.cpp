@@ -4,9 +4,11 @@
 
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Library/CLibraryOrganizer.h"
 #include "Tests/Library/LibraryFolders.h"
+#include "Tests/Support/GlobalsWithRoots.h"
 
 namespace {
 
@@ -220,6 +222,48 @@ TEST(CLibraryCommands, anUndoneDeleteReadsTheObjectBackFromItsFileAndNotFromWher
     EXPECT_FALSE(fs::exists(record));
     EXPECT_EQ(added, 0);
     expectFilesEqualMemory(fixture.library, fixture.folders, "after the undo without a parked file");
+}
+
+// An undone delete whose object's mesh was set aside meanwhile and cannot be made permanent again
+// keeps the object out, with the mesh left where it is; once the mesh can move, the object is
+// added again with it.
+TEST(CLibraryCommands, anUndoneDeleteWhoseMeshCannotComeBackKeepsTheObjectOut) {
+    using zelkcore::CResourceLocator;
+    GlobalsWithRoots globals;
+    Library fixture;
+    const std::string text =
+        "<Document serializeVersion=\"280\"><products count=\"1\"><_0 class=\"Furniture\">"
+        "<representations count=\"1\"><_0><items count=\"1\"><_0 itemType=\"2\" mesh3Dname=\"bench.mesh\"/>"
+        "</items></_0></representations></_0></products></Document>";
+    std::vector<CLibraryCommands::CNewLibObjectInfo> infos{
+        {guid(8), kProduct, "", "", "", zelkcore::CXData::dataWithBytes(text.data(), text.size()), -1,
+         "Furnishing/Sofas/Bench"}};
+    CLibraryCommands::IdList added;
+    ASSERT_TRUE(fixture.commands.addLibraryObjects(infos, "Add Object", added));
+    fixture.step();
+    ASSERT_TRUE(fixture.commands.deleteLibraryObjects(added, "Delete Object"));
+    fixture.step();
+
+    // The mesh lies among the temporary files, and a plain file blocks the permanent meshes.
+    const fs::path temporary = CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, "bench.mesh");
+    const fs::path permanent = CResourceLocator::constructUserPath(CResourceLocator::Meshes, "bench.mesh");
+    fs::create_directories(temporary.parent_path());
+    std::ofstream(temporary) << "mesh";
+    std::error_code ignored;
+    fs::rename(permanent.parent_path(), permanent.parent_path().string() + ".aside", ignored);
+    std::ofstream(permanent.parent_path()) << "blocking";
+
+    fixture.undo.undo();
+    EXPECT_FALSE(fixture.library.isObjectExist(guid(8))) << "kept out";
+    EXPECT_TRUE(fs::exists(temporary)) << "the mesh is kept";
+    expectFilesEqualMemory(fixture.library, fixture.folders, "after the refused undo");
+
+    fs::remove(permanent.parent_path());
+    fs::rename(permanent.parent_path().string() + ".aside", permanent.parent_path(), ignored);
+    ASSERT_TRUE(fixture.commands.addLibraryObjects(infos, "Add Object", added));
+    EXPECT_TRUE(fixture.library.isObjectExist(guid(8)));
+    EXPECT_TRUE(fs::exists(permanent));
+    fs::remove(permanent, ignored);
 }
 
 } // namespace

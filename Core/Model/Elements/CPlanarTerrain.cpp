@@ -70,6 +70,13 @@ void CPlanarTerrain::setRadius(float radius) {
     invalidateModel();
 }
 
+void CPlanarTerrain::setCenter(const CXPoint& center) {
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || (center.x == m_center.x && center.y == m_center.y))
+        return;
+    m_center = center;
+    invalidateModel();
+}
+
 CPolyContour* CPlanarTerrain::getContourImpl() const {
     CXPoint points[16];
     for (int i = 0; i < 16; ++i) {

@@ -35,6 +35,8 @@ public:
     float getRadius() const { return m_radius; }
     void setRadius(float radius);
     const CXPoint& getCenter() const { return m_center; }
+    // A centre that is not finite is refused.
+    void setCenter(const CXPoint& center);
 
 private:
     float m_radius = 1000.0f;

@@ -76,7 +76,9 @@ protected:
             if (Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(
                     name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
                 Ogre::MeshManager::getSingleton().remove(mesh);
-        for (const std::string& name : {std::string(kMesh), std::string(kHeavy), std::string(kHeavy) + ".lod"})
+        std::string heavyLod = kHeavy;
+        heavyLod += ".lod";
+        for (const std::string& name : {std::string(kMesh), std::string(kHeavy), heavyLod})
             std::filesystem::remove(userMeshPath(name));
     }
 

@@ -38,6 +38,8 @@ int IAlert::run(QWidget* window, const IAlertQuestion& question) {
                                              : i == 1 ? QMessageBox::RejectRole
                                                       : QMessageBox::DestructiveRole;
         buttons.push_back(box.addButton(QString::fromStdString(asked.buttons[i]), role));
+        // Named by their place in the question, so that the dialog printer shows where each lies.
+        buttons.back()->setObjectName("alertbutton" + QString::number(i));
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     if (buttons.size() > 1)

@@ -1,0 +1,26 @@
+#include "Plugins/ImportPlugins.h"
+
+#include "Core/Import/CBaseImporter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+using zelkcore::CBaseImporter;
+
+// The formats and the extensions they read. A format is listed once its importer is built.
+std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() { return {}; }
+
+} // namespace
+
+void registerImportPlugins() {
+    for (const auto& [extensions, factory] : formats())
+        for (const std::string& extension : extensions)
+            CBaseImporter::registerFactory(extension, factory);
+}
+
+} // namespace quillo
