@@ -3,6 +3,8 @@
 #include "UI/Qt/Library/I2DRepresentationCatalog.h"
 #include "UI/Qt/Library/I2DRepresentationCatalogCell.h"
 #include "UI/Qt/Inspector/ISelectRepresentViewController.h"
+#include "UI/Qt/Toolbar/IPopoverView.h"
+#include "UI/Qt/Toolbar/IPopoverViewButton.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -107,6 +109,14 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
                     printRect(line, globalRect(widget, widget->rect()));
                     std::fflush(stdout);
                 }
+            });
+        // A toolbar button's tool popover, with its entries by their tags.
+        else if (auto* tools = dynamic_cast<IPopoverView*>(widget))
+            QTimer::singleShot(0, tools, [tools] {
+                for (IPopoverViewButton* entry : tools->entries())
+                    if (entry->isVisible())
+                        printRect("popoverentry " + QString::number(entry->tag()), globalRect(entry, entry->rect()));
+                std::fflush(stdout);
             });
         // The symbol popover, with its cells by their symbols' names.
         else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))
