@@ -7,6 +7,7 @@
 #include "Core/Commands/Undo/CUndoAction.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CAxis2Placement.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CXPoint.h"
 #include "Core/Materials/CTextureTransform.h"
 #include "Core/Model/Elements/CElement.h"
@@ -460,8 +461,16 @@ bool CCommands::setMaterialName(const CObjPointer<CProduct>& product, const std:
         size.y *= product->getScale().z;
     }
     bool result = setDataForKey(product.get(), EPropertyKey(164 | (index << 16)), name.c_str(), name.size() + 1);
-    if (sprite)
-        setDataForKey(product.get(), kKeyRealSize, &size, sizeof(size));
+    if (sprite) {
+        // The scale that keeps the size is set as a whole placement, so that a redo replays the
+        // same numbers whatever picture size is known when it runs.
+        const Ogre::Vector2 natural = element->getMaterialSize(0) * 0.01f;
+        const float across = natural.x > 0.0f ? size.x / natural.x : product->getScale().x;
+        const float up = natural.y > 0.0f ? size.y / natural.y : product->getScale().z;
+        changePlacement(product.get(),
+                        CPlacement(product->getLocation(), product->getDirection(), Ogre::Vector3(across, across, up)),
+                        true);
+    }
     if (product->isKindOf(ECI_Wall)) {
         // The project's default wall material, for sides with or without a room, follows the
         // last material set on a wall.

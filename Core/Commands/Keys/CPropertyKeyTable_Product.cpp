@@ -468,6 +468,10 @@ const CPropertyKeyRow kRows[] = {
          [](const CPropertyAccess& a, const void* d, size_t, const char*&) {
              auto* element = static_cast<CElement*>(a.product);
              element->setMaterialTransform(a.index(), takeValue<CTextureTransform>(d));
+             // A picture's plan symbol is as large as its material's picture, which the
+             // transform carries.
+             if (a.product->isKindOf(ECI_Sprite))
+                 a.product->updateRepresentation(PLAN_VIEW);
              return true;
          }},
     {.number = 164,

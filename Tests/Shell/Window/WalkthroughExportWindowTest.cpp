@@ -4,7 +4,9 @@
 #include "Core/Export/CMovieAttributes.h"
 #include "Core/Export/CXMovieWriter.h"
 #include "Core/Export/MovieExporterPlugin.h"
+#include "Core/Export/PhotospherePanoExporterPlugin.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/View3D/CWalkman.h"
 #include "Platform/Mp4Boxes/BoxReader.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/ImportExport/IMoviePreviewPopoverViewController.h"
@@ -138,6 +140,27 @@ TEST_F(WalkthroughExportWindow, aPanoramaIsFourSidesWideWithItsMetadata) {
 
     const std::string png = file("round.png");
     ASSERT_TRUE(window->exportAsPhotospherePanoramaToFile(png, 32, nullptr, nullptr));
+    EXPECT_EQ(readAll(png).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(128, 64));
+}
+
+// The same panorama from the walkman's encoded data, written by the plug-in itself.
+TEST_F(WalkthroughExportWindow, thePanoramaPluginWritesTheWalkmansEncodedPanorama) {
+    IMainWindow* window = openWindowWithTrack();
+    ASSERT_TRUE(window->getProject());
+    EXPECT_FALSE(PhotospherePanoExporterPlugin::exportAsEquirectangularPanoramaFromWalkman(nullptr, file("none.jpg"),
+                                                                                           64, nullptr));
+    CWalkman walkman(window->getProject(), true);
+    const std::string jpeg = file("plugin");
+    ASSERT_TRUE(PhotospherePanoExporterPlugin::exportAsEquirectangularPanoramaFromWalkman(&walkman, jpeg, 64, nullptr));
+    const QImage picture(QString::fromStdString(jpeg), "JPG");
+    EXPECT_EQ(picture.size(), QSize(256, 128)) << "no extension is written as JPEG";
+    int status = -1;
+    const std::string tags = run("exiftool -XMP-GPano:all '" + jpeg + "'", status);
+    EXPECT_NE(tags.find("Projection Type"), std::string::npos) << tags;
+
+    const std::string png = file("plugin.png");
+    ASSERT_TRUE(PhotospherePanoExporterPlugin::exportAsEquirectangularPanoramaFromWalkman(&walkman, png, 32, nullptr));
     EXPECT_EQ(readAll(png).substr(0, 4), "\x89PNG");
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(128, 64));
 }
