@@ -13,7 +13,16 @@ namespace {
 using zelkcore::CBaseImporter;
 
 // The formats and the extensions they read. A format is listed once its importer is built.
-std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() { return {}; }
+std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() {
+    return {
+        {{"obj"},
+         [](const std::string& path, const CBaseImporter::ImportSettings& settings) {
+             return CBaseImporter::createObjImporter(path, settings.importBackFaces, settings.splitToInstances,
+                                                     settings.mergeSubmeshesWithSameMaterials, settings.upAxis,
+                                                     settings.modelUnits);
+         }},
+    };
+}
 
 } // namespace
 
