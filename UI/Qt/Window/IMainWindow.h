@@ -410,6 +410,13 @@ public:
     // from the stored settings become the new defaults.
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
                           const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+    // "Import from File...": the open panel in the last import folder, then the chosen model file
+    // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
+    // imported.
+    bool import3DObject();
+    // Answers the import panel in place of the user (tests): the chosen path, empty for Cancel.
+    using ImportFileChooser = std::function<std::string(const std::string& folder)>;
+    void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
 
     // --- Toolbar ---
     // Creates the window's toolbar and gives it the shared configuration, or makes the shared
@@ -564,6 +571,7 @@ private:
     std::vector<std::pair<std::string, QAction*>> m_menuActions;
     std::vector<std::pair<std::string, QMenu*>> m_menus;
     ImageChooser m_imageChooser;
+    ImportFileChooser m_importFileChooser;
     QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;

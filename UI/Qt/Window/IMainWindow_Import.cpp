@@ -6,8 +6,19 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "UI/Qt/App/CXProgressCallbackQt.h"
+#include "UI/Qt/App/IProgressSheetController.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
+
+#include <QFileDialog>
 
 #include <cctype>
 
@@ -43,7 +54,78 @@ void storeAsDefaults(const CBaseImporter::ImportSettings& options) {
     settings->APSetImportModelUnits(options.modelUnits);
 }
 
+QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
+
+// The non-native open panel of one model or picture file; empty for Cancel.
+std::string runImportPanel(QWidget* parent, const std::string& folder) {
+    QFileDialog dialog(parent, localized("Import 3D Object"), QString::fromStdString(folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, localized("Import"));
+    QStringList all, filters;
+    const auto patterns = [](const std::vector<std::string>& extensions) {
+        QStringList list;
+        for (const std::string& extension : extensions)
+            list << "*." + QString::fromStdString(extension) << "*." + QString::fromStdString(extension).toUpper();
+        return list;
+    };
+    for (const std::string& extension : CBaseImporter::wellknownImportingFileExts())
+        if (extension != "skp")
+            all << patterns({extension});
+    all << patterns({"xml"}) << patterns(CBaseImporter::wellknownImageFileExts());
+    filters << localized("All Readable Documents") + " (" + all.join(' ') + ")";
+    filters << "Autodesk 3D Studio (" + patterns({"3ds"}).join(' ') + ")";
+    filters << "Autodesk FBX (" + patterns({"fbx"}).join(' ') + ")";
+    filters << "Collada (" + patterns({"dae"}).join(' ') + ")";
+    filters << "Collada Zipped (" + patterns({"zip", "zae"}).join(' ') + ")";
+    filters << "Wavefront OBJ (" + patterns({"obj"}).join(' ') + ")";
+    filters << "Sweet Home 3D (" + patterns({"sh3d"}).join(' ') + ")";
+    filters << "Google Earth KMZ (" + patterns({"kmz"}).join(' ') + ")";
+    filters << "Ogre XML (" + patterns({"xml"}).join(' ') + ")";
+    filters << localized("Image") + " (" + patterns(CBaseImporter::wellknownImageFileExts()).join(' ') + ")";
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return dialog.selectedFiles().front().toStdString();
+}
+
 } // namespace
+
+bool IMainWindow::import3DObject() {
+    CProject* project = getProject();
+    if (!project)
+        return false;
+    CSettings* settings = CSettings::getSingleton();
+    const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
+    const std::string path = m_importFileChooser ? m_importFileChooser(folder) : runImportPanel(this, folder);
+    if (path.empty())
+        return false;
+    // Only a confirmed panel moves the last import folder.
+    if (settings)
+        settings->APSetLastImportDir(CXFileManager::stringByDeletingLastPathComponent(path));
+    const std::string extension = lowered(CXFileManager::pathExtension(path));
+    const CViewContext* context = project->getViewContext(PLAN_VIEW);
+    const CXPoint point = context ? context->getLocation() : CXPoint(0, 0);
+    if (extension == "xml") {
+        // Engine mesh XML files cannot be read in this build.
+        IAlertQuestion alert;
+        alert.critical = true;
+        alert.message = CXLocalizedString("Ogre XML file could not be loaded");
+        alert.informative = CXLocalizedString("Please ensure it has proper format and the materials file is correct");
+        IAlert::run(this, alert);
+        return false;
+    }
+    if (CBaseImporter::canImportFileWithExtension(extension)) {
+        // The options are the stored defaults; a record marked so is not written back.
+        const CBaseImporter::ImportSettings options =
+            settings ? CBaseImporter::ImportSettings(*settings) : CBaseImporter::ImportSettings();
+        return importObjectFromFile(path, point, options, true);
+    }
+    if (CBaseImporter::canImportFileAsImageWithExtension(extension))
+        return pasteImageIntoView(!is2DViewVisible(), path);
+    return false;
+}
 
 std::string IMainWindow::displayNameAtPath(const std::string& path) {
     const std::string name = CXFileManager::lastPathComponent(path);
@@ -61,7 +143,15 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
         typeName = "Sweet Home 3D SH3D";
         imported = importSH3DFromFile(path, cancelled, error);
     } else {
+        IProgressSheetController* sheet = getProgressController();
+        if (sheet)
+            sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
         imported = doImportFromFile(path, point, settings, showDialog);
+        if (sheet) {
+            if (sheet->isSheetUp())
+                sheet->endModalProgressSheet();
+            cancelled = sheet->wasCancelled();
+        }
     }
     if (!imported && !cancelled) {
         IAlertQuestion alert;
@@ -75,18 +165,44 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
     return imported;
 }
 
-bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint&,
-                                   const CBaseImporter::ImportSettings& settings, bool) {
+bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point,
+                                   const CBaseImporter::ImportSettings& settings, bool showDialog) {
     CProject* project = getProject();
-    if (!project || !project->getCurrentSpatialStructurePtr(PLAN_VIEW))
+    CSpatialStructure* structure = project ? project->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!structure)
         return false;
     storeAsDefaults(settings);
     const std::shared_ptr<CBaseImporter> importer = CBaseImporter::createImporter(path, settings);
     if (!importer)
         return false;
-    // An importer cannot be run from here yet, so nothing was imported.
-    CXLogMessage(0, "%s: no import runs for '%s'", __func__, path.c_str());
-    return false;
+    IProgressSheetController* sheet = getProgressController();
+    if (sheet)
+        importer->setUpdateProps(updateProgressController, sheet);
+    importer->navigator().addSearchFolder(CXFileManager::stringByDeletingLastPathComponent(path));
+    CBaseImporterExtras extras;
+    const CObjPointer<CProduct> product = importer->importNative(structure, extras);
+    if (sheet)
+        sheet->endModalProgressSheet();
+    if (!product)
+        return false;
+    project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
+                                                                 project->getUseAutoRepresentations() ? 3 : 2);
+    const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
+    if (showDialog && product->isKindOf(ECI_Furniture)) {
+        // Placed without an undo step: the dialog inserts it, or takes it and its files away.
+        product->setPlacementData(CPlacement(target, product->getDirection(), product->getScale()));
+        showTypeAndRepresentationDialogForProduct(product, true, &extras);
+    } else {
+        CCommands* commands = project->getCommands(true);
+        commands->replaceProductTnR(product, nullptr, true);
+        commands->addCameraAndLightLists(product.get(), &extras);
+        if (product->isKindOf(ECI_Group))
+            commands->recalculateGroupPlacement(CObjPointer<CGroup>(static_cast<CGroup*>(product.get())));
+        commands->moveProduct(product.get(), target);
+    }
+    if (UIController* controller = project->getUIController())
+        controller->updateUserInterface(true, true);
+    return true;
 }
 
 bool IMainWindow::importSH3DFromFile(const std::string&, bool& cancelled, int& error) {
