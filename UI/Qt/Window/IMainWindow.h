@@ -20,6 +20,7 @@ class QAction;
 class QImage;
 class QActionGroup;
 class QComboBox;
+class QFileDialog;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -47,6 +48,7 @@ class I3DMoveCtrlView;
 class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
+class IImport3DObjectAccessoryController;
 class IElevationViewController;
 class IInfoTextViewController;
 class IPitchCtrlView;
@@ -414,8 +416,9 @@ public:
     // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
     // imported.
     bool import3DObject();
-    // Answers the import panel in place of the user (tests): the chosen path, empty for Cancel.
-    using ImportFileChooser = std::function<std::string(const std::string& folder)>;
+    // Answers the import panel, set up with its options, in place of the user (tests): the chosen
+    // path, empty for Cancel.
+    using ImportFileChooser = std::function<std::string(QFileDialog& panel, IImport3DObjectAccessoryController& options)>;
     void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
 
     // --- Toolbar ---

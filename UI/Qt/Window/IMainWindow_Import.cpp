@@ -17,6 +17,7 @@
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IImport3DObjectAccessoryController.h"
 
 #include <QFileDialog>
 
@@ -56,40 +57,6 @@ void storeAsDefaults(const CBaseImporter::ImportSettings& options) {
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
-// The non-native open panel of one model or picture file; empty for Cancel.
-std::string runImportPanel(QWidget* parent, const std::string& folder) {
-    QFileDialog dialog(parent, localized("Import 3D Object"), QString::fromStdString(folder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::Accept, localized("Import"));
-    QStringList all, filters;
-    const auto patterns = [](const std::vector<std::string>& extensions) {
-        QStringList list;
-        for (const std::string& extension : extensions)
-            list << "*." + QString::fromStdString(extension) << "*." + QString::fromStdString(extension).toUpper();
-        return list;
-    };
-    for (const std::string& extension : CBaseImporter::wellknownImportingFileExts())
-        if (extension != "skp")
-            all << patterns({extension});
-    all << patterns({"xml"}) << patterns(CBaseImporter::wellknownImageFileExts());
-    filters << localized("All Readable Documents") + " (" + all.join(' ') + ")";
-    filters << "Autodesk 3D Studio (" + patterns({"3ds"}).join(' ') + ")";
-    filters << "Autodesk FBX (" + patterns({"fbx"}).join(' ') + ")";
-    filters << "Collada (" + patterns({"dae"}).join(' ') + ")";
-    filters << "Collada Zipped (" + patterns({"zip", "zae"}).join(' ') + ")";
-    filters << "Wavefront OBJ (" + patterns({"obj"}).join(' ') + ")";
-    filters << "Sweet Home 3D (" + patterns({"sh3d"}).join(' ') + ")";
-    filters << "Google Earth KMZ (" + patterns({"kmz"}).join(' ') + ")";
-    filters << "Ogre XML (" + patterns({"xml"}).join(' ') + ")";
-    filters << localized("Image") + " (" + patterns(CBaseImporter::wellknownImageFileExts()).join(' ') + ")";
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return dialog.selectedFiles().front().toStdString();
-}
-
 } // namespace
 
 bool IMainWindow::import3DObject() {
@@ -98,12 +65,33 @@ bool IMainWindow::import3DObject() {
         return false;
     CSettings* settings = CSettings::getSingleton();
     const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
-    const std::string path = m_importFileChooser ? m_importFileChooser(folder) : runImportPanel(this, folder);
+    QFileDialog panel(this, localized("Import 3D Object"), QString::fromStdString(folder));
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setLabelText(QFileDialog::Accept, localized("Import"));
+    // A new set of options each time, starting from the stored defaults.
+    auto* options = new IImport3DObjectAccessoryController(&panel);
+    const bool plan = is2DViewVisible();
+    options->setImport2DImageModeEnable(plan);
+    options->setImport3DImageModeEnable(true);
+    options->setImportImageModeTag(plan ? 2 : 1);
+    std::string path;
+    if (m_importFileChooser)
+        path = m_importFileChooser(panel, *options);
+    else if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
+        path = panel.selectedFiles().front().toStdString();
+    panel.hide();
     if (path.empty())
         return false;
     // Only a confirmed panel moves the last import folder.
     if (settings)
         settings->APSetLastImportDir(CXFileManager::stringByDeletingLastPathComponent(path));
+    const int textureSizeLimit = options->textureSizeLimitTag();
+    const auto storeTextureSizeLimit = [&] {
+        if (settings && textureSizeLimit > 0 && textureSizeLimit != settings->APGetTextureSizeLimit())
+            settings->APSetTextureSizeLimit(textureSizeLimit);
+    };
     const std::string extension = lowered(CXFileManager::pathExtension(path));
     const CViewContext* context = project->getViewContext(PLAN_VIEW);
     const CXPoint point = context ? context->getLocation() : CXPoint(0, 0);
@@ -117,13 +105,15 @@ bool IMainWindow::import3DObject() {
         return false;
     }
     if (CBaseImporter::canImportFileWithExtension(extension)) {
-        // The options are the stored defaults; a record marked so is not written back.
-        const CBaseImporter::ImportSettings options =
-            settings ? CBaseImporter::ImportSettings(*settings) : CBaseImporter::ImportSettings();
-        return importObjectFromFile(path, point, options, true);
+        storeTextureSizeLimit();
+        return importObjectFromFile(path, point, options->importSettings(), true);
     }
-    if (CBaseImporter::canImportFileAsImageWithExtension(extension))
-        return pasteImageIntoView(!is2DViewVisible(), path);
+    if (CBaseImporter::canImportFileAsImageWithExtension(extension)) {
+        const bool into3D = options->importImageModeTag() == 1 || !plan;
+        if (into3D)
+            storeTextureSizeLimit();
+        return pasteImageIntoView(into3D, path);
+    }
     return false;
 }
 
