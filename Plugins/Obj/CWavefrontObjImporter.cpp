@@ -387,18 +387,22 @@ void CWavefrontObjImporter::createProgramMaterials() {
             m_parsed->materials[i].unknown_parameter.count("EmptyMaterial"))
             continue;
         const bool textured = !info.texture.textureFilePath.empty();
-        bool reusedBefore = false;
-        if (Ogre::MaterialManager::getSingletonPtr())
-            reusedBefore = bool(Ogre::MaterialManager::getSingleton().getByName(
-                CImportedMaterialBuilder::baseName(info.materialName), Ogre::RGN_AUTODETECT));
-        const Ogre::MaterialPtr material = createOgreMaterial(info.materialName, info.material,
-                                                              textured ? &info.texture : nullptr, false, false,
-                                                              m_createQLMaterials, &m_navigator);
+        // The options of the model importers' materials; a material that was there before (of the
+        // same name, or an identical earlier import) is not this import's to take away.
+        CImportedMaterialBuilder::Options options;
+        options.lookUpTexture = true;
+        options.useUnresolvedTexturePath = m_createQLMaterials;
+        options.navigator = &m_navigator;
+        options.reuseEngineMaterialOfName = true;
+        options.applyFiltersAndClamp = true;
+        bool reused = false;
+        const Ogre::MaterialPtr material = CImportedMaterialBuilder::build(
+            info.materialName, info.material, textured ? &info.texture : nullptr, options, reused);
         if (!material)
             continue;
         m_programMaterials[i] = material->getName();
-        if (!reusedBefore && std::find(m_writtenMaterials.begin(), m_writtenMaterials.end(), material->getName()) ==
-                                 m_writtenMaterials.end())
+        if (!reused && std::find(m_writtenMaterials.begin(), m_writtenMaterials.end(), material->getName()) ==
+                           m_writtenMaterials.end())
             m_writtenMaterials.push_back(material->getName());
     }
 }
