@@ -30,8 +30,10 @@ constexpr uint32_t kShadowsAllowed = 0x10;
 void addLights(Ogre::SceneManager* manager, std::vector<Ogre::Light*>* lights) {
     Ogre::Light* sun = manager->createLight();
     sun->setType(Ogre::Light::LT_DIRECTIONAL);
-    manager->getRootSceneNode()->createChildSceneNode()->attachObject(sun);
-    sun->setDirection(Ogre::Vector3(-1, 0.4f, -1).normalisedCopy());
+    Ogre::SceneNode* sunNode = manager->getRootSceneNode()->createChildSceneNode();
+    sunNode->attachObject(sun);
+    // A light takes its direction from its node.
+    sunNode->setDirection(Ogre::Vector3(-1, 0.4f, -1).normalisedCopy(), Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
     if (lights)
         lights->push_back(sun);
     for (int i = 0; i < 4; ++i) {

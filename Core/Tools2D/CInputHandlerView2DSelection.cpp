@@ -697,7 +697,10 @@ bool CInputHandlerView2DSelection::canProcessCyclicPickFromMenu(const CXPoint& p
     if (updateSelectionAsArcWallsImpl(m_view, product, false))
         return wallCommand;
     CObjPointer<CProduct> next = product;
-    const bool partOf = isProductPartOfAlreadySelectedArcWalls(m_view, product);
+    // A wall of the selected room, or a point inside it, picks that wall (or, from a wall, the room).
+    const bool partOf = isProductPartOfAlreadySelectedArcWalls(m_view, product) ||
+                        (selection->getSelectionKind() == CSelection::ESK_Room &&
+                         isProductOrPointPartOfAlreadySelectedRoom(m_view, position, product));
     if (partOf || doCyclicPickInCommonGroupImpl(m_view, m_pickPrecision, position, next,
                                                 selection->isSelectedProduct(product.get()), false))
         return wallCommand == product->isKindOf(ECI_Wall);

@@ -352,6 +352,29 @@ TEST(SelectionTool, theCompassRotateDotSetsNorthOnly) {
     EXPECT_NEAR(f.project->getWorldOrientationAngle(), 40 * kDegree, 2e-3f) << "redone";
 }
 
+// A click on a wall of a closed room selects the room; from its context menu Select Wall, not
+// Select Next, is offered there, and picks that wall alone.
+TEST(SelectionTool, selectWallFromTheMenuPicksAWallOfTheSelectedRoom) {
+    SelectionToolProject f;
+    f.addWallRing(f.ground, {{10, 10}, {14, 10}, {14, 13}, {10, 13}});
+    f.commands->updateAllRoomDatabasesIfRequired();
+    f.endPass();
+    const CXPoint onWall(12, 10);
+    f.click(onWall);
+    f.endPass();
+    CSelection* selection = f.project->getSelection();
+    ASSERT_EQ(selection->getSelectionKind(), CSelection::ESK_Room);
+    ASSERT_GT(selection->selectionCount(), 1);
+    EXPECT_TRUE(f.tool->canProcessCyclicPickFromMenu(onWall, EPD_Mouse, true));
+    EXPECT_FALSE(f.tool->canProcessCyclicPickFromMenu(onWall, EPD_Mouse, false)) << "the wall is no next product";
+    EXPECT_EQ(selection->getSelectionKind(), CSelection::ESK_Room) << "asking changes nothing";
+    f.tool->processCyclicPickFromMenu(onWall, EPD_Mouse);
+    f.endPass();
+    ASSERT_EQ(selection->selectionCount(), 1);
+    EXPECT_TRUE(selection->getMainProduct()->isKindOf(ECI_Wall));
+    EXPECT_EQ(selection->getSelectionKind(), CSelection::ESK_Ordinary);
+}
+
 TEST(SelectionTool, escapeInTheIdleToolDeselectsAll) {
     SelectionToolProject f;
     f.click({0.5f, 0.5f});

@@ -327,6 +327,49 @@ TEST_F(TypeAndRepresentationDialog, anAngleTypedIsTakenWhenItsFieldIsLeftAndOneP
     std::filesystem::remove(userMeshPath("tnr-angle-chair.mesh"));
 }
 
+// A rotation slider near a quarter turn snaps to it, a stepper takes whole degrees, and each
+// shows the other's angle; the camera buttons float over the preview on the 3D tab alone.
+TEST_F(TypeAndRepresentationDialog, rotationSlidersSnapSteppersRoundAndTheZoomPanelShowsOnThe3DTab) {
+    writeMeshFile("tnr-slider-chair.mesh", boxData({0, 0, 0}, {0.5f, 0.4f, 0.9f}), true);
+    CObjPointer<CFurniture> chair =
+        CFurniture::create(m_storey, "tnr-slider-chair.mesh", CPlacement(), "shared_square.svg", 1.0f, true);
+    ASSERT_TRUE(chair);
+    m_storey->addProduct(chair.get());
+    auto dialog = open(chair.get());
+    dialog->show();
+    settle();
+    const CTypeAndRepresentation& model = dialog->model();
+    QSlider* yaw = dialog->angleSlider(1);
+    EXPECT_EQ(yaw->value(), Dialog::kSliderSteps / 2) << "no turn stands in the middle";
+
+    // A quarter of the way along, a little past: +90 degrees, snapped.
+    yaw->setValue(Dialog::kSliderSteps / 4 + 5);
+    EXPECT_FLOAT_EQ(model.m_rotator.m_angleZ, float(M_PI) / 2.0f);
+    EXPECT_TRUE(model.m_rotationEdited);
+    EXPECT_EQ(dialog->angleField(1)->text(), "90");
+    EXPECT_EQ(dialog->angleStepper(1)->value(), 90.0);
+    EXPECT_EQ(yaw->value(), Dialog::kSliderSteps / 4) << "the slider shows the snapped angle";
+
+    dialog->angleStepper(0)->setValue(33.6);
+    dialog->stepperAngle(0);
+    EXPECT_NEAR(model.m_rotator.m_angleX, 34.0f * float(M_PI) / 180.0f, 1e-5f);
+    EXPECT_EQ(dialog->angleField(0)->text(), "34");
+    EXPECT_NEAR(dialog->angleSlider(0)->value(), (180.0 - 34.0) / 360.0 * Dialog::kSliderSteps, 0.5);
+
+    dialog->selectTab(0);
+    settle();
+    EXPECT_FALSE(dialog->zoomPanel()->isVisible());
+    dialog->selectTab(1);
+    settle();
+    ASSERT_TRUE(dialog->zoomPanel()->isVisible());
+    auto* preview = dialog->findChild<QWidget*>("TnRModelView");
+    ASSERT_NE(preview, nullptr);
+    const QRect over(preview->mapTo(dialog.get(), QPoint(0, 0)), preview->size());
+    EXPECT_TRUE(over.contains(dialog->zoomPanel()->geometry()));
+    EXPECT_EQ(dialog->zoomPanel()->geometry().bottom(), over.bottom() - 10);
+    dialog->cancel();
+}
+
 // The command the plan's context menu runs opens the dialog as a window-modal sheet of the
 // window, one at a time; a chair turned 90 degrees there is saved turned, and undo restores it.
 TEST_F(TypeAndRepresentationDialog, theContextMenusCommandOpensTheDialogAndOkTurnsTheChair) {

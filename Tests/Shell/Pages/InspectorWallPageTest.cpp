@@ -361,6 +361,9 @@ TEST_F(InspectorWallPageRecorded, segmentationSendsTheInvertedFraction) {
 // the first becomes one straight wall again in another.
 TEST_F(InspectorWallPageRecorded, arcsFromEverySelectedWallAndBack) {
     select({m_a.get(), m_b.get()});
+    settle();
+    stack()->closeImplicitGroup();
+    const std::string before = saved(*m_window);
     m_recording->makeArcWallsFromSelectedWalls(true);
     settle();
     stack()->closeImplicitGroup();
@@ -388,6 +391,8 @@ TEST_F(InspectorWallPageRecorded, arcsFromEverySelectedWallAndBack) {
     stack()->undo();
     stack()->undo();
     EXPECT_EQ(wallCount(), 2u);
+    settle();
+    EXPECT_EQ(saved(*m_window), before) << "two undos";
 }
 
 // A material without a stored preview gives the placeholder at once, at the size asked, and

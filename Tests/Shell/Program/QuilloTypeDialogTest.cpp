@@ -3,7 +3,8 @@
 // clicked in the plan, the plan's context menu opened on it by a right click, its Type &
 // Representation item chosen, the dialog's 3D segment clicked, 90 typed into its yaw field and OK
 // clicked. The chair is saved turned a quarter about the vertical; Ctrl+Z and Ctrl+Shift+Z, each
-// state saved, give back the documents saved before and after.
+// state saved, give back the documents saved before and after. On the same tab the preview's
+// camera buttons, the help button and the yaw slider are worked as well.
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -157,6 +158,95 @@ TEST(QuilloTypeDialog, theContextMenusDialogTurnsTheChairAQuarterInOneUndoStep) 
     const Saved redone = saveAndRead(path);
     expectTurned(redone);
     EXPECT_EQ(firstDifference(redone.project, after.project), "") << "redone";
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+// How many pixels of the rectangle differ between two shots of the screen.
+int changedPixels(const QImage& a, const QImage& b, const QRect& rect) {
+    int changed = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y += 2)
+        for (int x = rect.left(); x <= rect.right(); x += 2)
+            if (a.valid(x, y) && b.valid(x, y) && pixelsDiffer(a.pixel(x, y), b.pixel(x, y)))
+                ++changed;
+    return changed;
+}
+
+// On the 3D tab the camera buttons float over the preview and move its camera, Help names the
+// dialog's page, and the yaw slider, stepped a page with the keyboard, turns the chair a quarter.
+TEST(QuilloTypeDialog, theSlidersCameraButtonsAndHelpOfThe3DTabWork) {
+    ASSERT_NE(Ogre::Root::getSingletonPtr(), nullptr) << "the suite runs the engine";
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeDocument(folder);
+    ASSERT_FALSE(path.empty());
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect unitLine = frameOf(output, "planunit");
+    ASSERT_GT(unitLine.width(), 20) << output.toStdString();
+    const QPoint chairAt = unitLine.topLeft() + QPoint(int(kChair.x * float(unitLine.width())),
+                                                       int(kChair.y * float(unitLine.height())));
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    Printed printed(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const Saved before = saveAndRead(path);
+    expectUnturned(before);
+
+    ASSERT_TRUE(clickXPointer(window.x + chairAt.x(), window.y + chairAt.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    printed.mark();
+    ASSERT_TRUE(playInWindow(kTitle,
+                             {{"@rightclick", true, 0, (float(chairAt.x()) + 0.5f) / float(window.width),
+                               (float(chairAt.y()) + 0.5f) / float(window.height)},
+                              {"@popup", true, 300}},
+                             10000));
+    const QRect item = printed.rect("menuitem editBehaviorRepresent");
+    ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+    const QRect tabs = printed.rect("TypeAndRepresentation/TypeAndRepresentationTabs");
+    ASSERT_FALSE(tabs.isEmpty()) << printed.all().toStdString();
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(tabs.x() + tabs.width() * 3 / 4, tabs.center().y()));
+    const QRect yaw = printed.rect("TypeAndRepresentation/TnRYawSlider");
+    const QRect ok = printed.rect("TypeAndRepresentation/TnROK");
+    const QRect preview = printed.rect("TypeAndRepresentation/TnRModelView");
+    const QRect closer = printed.rect("TypeAndRepresentation/TnRCameraCloser");
+    const QRect help = printed.rect("TypeAndRepresentation/TnRHelp");
+    ASSERT_FALSE(yaw.isEmpty() || ok.isEmpty() || preview.isEmpty() || closer.isEmpty() || help.isEmpty())
+        << printed.all().toStdString();
+    EXPECT_TRUE(preview.contains(closer)) << "the camera buttons lie over the preview";
+
+    // Closer: the preview's picture changes above the buttons.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const QImage far = screenShot();
+    ASSERT_TRUE(clickXPointer(closer.center().x(), closer.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const QImage near = screenShot();
+    const QRect above(preview.left(), preview.top(), preview.width(), closer.top() - preview.top() - 2);
+    EXPECT_GT(changedPixels(far, near, above), 20) << "Closer left the preview as it was";
+
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(help.center().x(), help.center().y()));
+    const QStringList page = printed.waitFor("openurl", 10000);
+    ASSERT_FALSE(page.isEmpty()) << printed.all().toStdString();
+    EXPECT_TRUE(page.front().contains("/Help/")) << page.join(' ').toStdString();
+
+    // The slider's handle stands in its middle (no turn); a press on it gives it the keyboard
+    // and Page Up turns a quarter.
+    ASSERT_TRUE(clickXPointer(yaw.center().x(), yaw.center().y()));
+    ASSERT_TRUE(playInWindow(kDialogTitle, {{"Prior", true, 30}, {"Prior", false, 300}}, 10000));
+    ASSERT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !dialogShown(); }, 10000)) << "OK leaves the dialog open";
+
+    const Saved after = saveAndRead(path);
+    expectTurned(after);
+    ASSERT_NO_FATAL_FAILURE(pressShortcut("z", false));
+    EXPECT_EQ(firstDifference(saveAndRead(path).project, before.project), "") << "undone";
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 

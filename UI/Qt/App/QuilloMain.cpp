@@ -38,6 +38,8 @@
 #include "UI/Qt/Toolbar/IMainWindowToolbar.h"
 #include "UI/Qt/Views/IMetricButtonView.h"
 #include "UI/Qt/Pages/IPGeneralController.h"
+#include "UI/Qt/Pages/IPGeoInfoController.h"
+#include "UI/Qt/Inspector/ICompassController.h"
 #include "UI/Qt/Pages/IPProductController.h"
 #include "UI/Qt/Pages/IPanelComposerExtScrollView.h"
 #include "UI/Qt/Views/IRulerView.h"
@@ -48,9 +50,11 @@
 #include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 #include <QEvent>
 #include <QGuiApplication>
@@ -230,6 +234,8 @@ void printLightsTab(IMainWindow* window) {
         printSegment("evening", pane->daytimeSegments(), 3, window);
         printFrame("timefield", pane->timePicker(), window);
         printFrame("datefield", pane->datePicker(), window);
+        printFrame("compassdial", pane->geoInfoView()->compass(), window);
+        printFrame("showcompass", pane->geoInfoView()->showCompassBox(), window);
         const QModelIndex storey = pane->lightsModel()->index(1, 0);
         const QModelIndex lamp = pane->lightsModel()->index(0, 1, storey);
         if (lamp.isValid()) {
@@ -394,12 +400,14 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
         printFrame("unit", scroll->unitButton(), window);
         printFrame("zoom", scroll->zoomView(), window);
     }
-    // The inspector's wall page: its thickness and length fields, the thickness's sides and its
-    // curvature slider.
+    // The inspector's wall page: its thickness and length fields, the thickness's sides, its
+    // curvature slider and the arc buttons under it.
     for (const auto& [name, object] : {std::pair{"thickness", "InspectorWallThickness"},
                                        std::pair{"thicknessresize", "InspectorWallThicknessResize"},
                                        std::pair{"length", "InspectorWallLength"},
-                                       std::pair{"curvature", "InspectorWallCurvature"}})
+                                       std::pair{"curvature", "InspectorWallCurvature"},
+                                       std::pair{"makearc", "InspectorWallMakeArc"},
+                                       std::pair{"makestraight", "InspectorWallMakeStraight"}})
         printFrame(name, window->findChild<QWidget*>(object), window);
     printObjectPageFields(window);
     printLightsTab(window);
@@ -521,8 +529,15 @@ int quilloMain(int argc, char** argv) {
         }
         zelkcore::CXToolkitServicesQt services;
         IDialogFramePrinter printer;
-        if (printDialogs)
+        if (printDialogs) {
             application.installEventFilter(&printer);
+            // Pages the program would open in the browser are named instead.
+            IAppDelegate::setUrlOpener([](const QUrl& url) {
+                std::printf("openurl %s\n", url.toString().toUtf8().constData());
+                std::fflush(stdout);
+                return true;
+            });
+        }
         CXAlertPresenterQt presenter;
         zelkcore::CXAlertPresenter::install(&presenter);
         installTextureOpenPanel();

@@ -4,6 +4,7 @@
 #include "Core/Foundation/Text/FormatString.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Units/CMetrics.h"
+#include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/Library/I2DRepresentationCatalog.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Controls/ICustomSegmentedControl.h"
@@ -25,6 +26,8 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <pplx/pplxtasks.h>
@@ -167,8 +170,23 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     for (int i = 0; i < 3; ++i) {
         m_angleFields[size_t(i)] = new QLineEdit;
         m_angleFields[size_t(i)]->setObjectName(kAngleNames[i]);
+        m_angleFields[size_t(i)]->setMaximumWidth(60);
+        m_angleSliders[size_t(i)] = new QSlider(Qt::Horizontal);
+        m_angleSliders[size_t(i)]->setObjectName(QString(kAngleNames[i]) + "Slider");
+        m_angleSliders[size_t(i)]->setRange(0, kSliderSteps);
+        // A page is a quarter turn, the steps the snapping keeps.
+        m_angleSliders[size_t(i)]->setPageStep(kSliderSteps / 4);
+        m_angleSliders[size_t(i)]->setSingleStep(kSliderSteps / 360);
+        m_angleSteppers[size_t(i)] = new IStepper;
+        m_angleSteppers[size_t(i)]->setObjectName(QString(kAngleNames[i]) + "Stepper");
+        m_angleSteppers[size_t(i)]->setRange(-180.0, 180.0);
+        m_angleSteppers[size_t(i)]->setIncrement(1.0);
         grid->addWidget(new QLabel(localized(kAngles[i])), row, 0);
-        grid->addWidget(m_angleFields[size_t(i)], row++, 1, 1, 3);
+        grid->addWidget(m_angleSliders[size_t(i)], row, 1);
+        grid->addWidget(m_angleFields[size_t(i)], row, 2);
+        grid->addWidget(m_angleSteppers[size_t(i)], row++, 3);
+        connect(m_angleSliders[size_t(i)], &QSlider::valueChanged, this, [this, i] { sliderAngle(i); });
+        m_angleSteppers[size_t(i)]->setAction([this, i](IStepper*) { stepperAngle(i); });
         connect(m_angleFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { setAngle(i); });
         // An angle typed and left for another control, OK among them, is taken as well; a field
         // only passed through keeps the model's exact angle rather than its whole degrees.
@@ -205,7 +223,30 @@ ITypeAndRepresentationController::ITypeAndRepresentationController(CProject* pro
     grid->setRowStretch(row, 1);
     m_tabView->addWidget(page3D);
 
+    // The camera buttons float over the model view's lower edge while the 3D tab shows.
+    m_zoomPanel = new QWidget(this);
+    m_zoomPanel->setObjectName("TnRZoomPanel");
+    m_zoomPanel->setAutoFillBackground(true);
+    auto* zoomRow = new QHBoxLayout(m_zoomPanel);
+    zoomRow->setContentsMargins(4, 2, 4, 2);
+    auto* closer = new QPushButton(localized("Closer"));
+    closer->setObjectName("TnRCameraCloser");
+    auto* farther = new QPushButton(localized("Farther"));
+    farther->setObjectName("TnRCameraFarther");
+    zoomRow->addWidget(closer);
+    zoomRow->addStretch(1);
+    zoomRow->addWidget(farther);
+    m_zoomPanel->hide();
+    connect(closer, &QPushButton::clicked, this, [this] { cameraCloser(); });
+    connect(farther, &QPushButton::clicked, this, [this] { cameraFarther(); });
+    m_modelView->installEventFilter(this);
+
     auto* buttons = new QHBoxLayout;
+    auto* help = new QPushButton("?");
+    help->setObjectName("TnRHelp");
+    help->setToolTip(localized("Help"));
+    connect(help, &QPushButton::clicked, this, [this] { helpPressed(); });
+    buttons->addWidget(help);
     buttons->addStretch(1);
     auto* cancelButton = new QPushButton(localized("Cancel"));
     cancelButton->setObjectName("TnRCancel");
@@ -278,6 +319,48 @@ void ITypeAndRepresentationController::selectTab(int tab) {
         return;
     m_tabControl->setSelectedSegment(tab);
     m_tabView->setCurrentIndex(tab);
+    // The panel shows exactly on the 3D tab, once the model view has its place.
+    QTimer::singleShot(0, this, [self = QPointer<ITypeAndRepresentationController>(this)] {
+        if (!self)
+            return;
+        const bool shown = self->m_tabView->currentIndex() == 1;
+        if (shown)
+            self->positionZoomPanel();
+        self->m_zoomPanel->setVisible(shown);
+        if (shown)
+            self->m_zoomPanel->raise();
+    });
+}
+
+bool ITypeAndRepresentationController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_modelView && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        m_zoomPanel->isVisible())
+        positionZoomPanel();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ITypeAndRepresentationController::positionZoomPanel() {
+    const QRect view(m_modelView->mapTo(this, QPoint(0, 0)), m_modelView->size());
+    const int height = m_zoomPanel->sizeHint().height();
+    m_zoomPanel->setGeometry(view.left() + 10, view.bottom() + 1 - 10 - height, std::max(0, view.width() - 20), height);
+}
+
+void ITypeAndRepresentationController::cameraCloser() {
+    if (CView3DResourcer* view = m_modelView->getPreviewController()) {
+        view->previewCameraCloser();
+        m_modelView->requestRender();
+    }
+}
+
+void ITypeAndRepresentationController::cameraFarther() {
+    if (CView3DResourcer* view = m_modelView->getPreviewController()) {
+        view->previewCameraFarther();
+        m_modelView->requestRender();
+    }
+}
+
+void ITypeAndRepresentationController::helpPressed() {
+    IAppDelegate::showHelpWithAnchor("objects_type_representation_html");
 }
 
 // --- Enabling, type and glue ---
@@ -294,6 +377,8 @@ void ITypeAndRepresentationController::updateControlsEnability() {
         m_sizeFields[size_t(i)]->setEnabled(sizable);
         m_sizeSteppers[size_t(i)]->setEnabled(sizable);
         m_angleFields[size_t(i)]->setEnabled(controls3D);
+        m_angleSliders[size_t(i)]->setEnabled(controls3D);
+        m_angleSteppers[size_t(i)]->setEnabled(controls3D);
         m_flip3D[size_t(i)]->setEnabled(controls3D);
     }
     m_typePopup->setEnabled(controls3D);
@@ -427,8 +512,12 @@ bool ITypeAndRepresentationController::validateDimensionByMask(int mask) {
 void ITypeAndRepresentationController::updateRotationControls() {
     const CRotator& r = m_impl->m_rotator;
     const float angles[] = {r.m_angleX, r.m_angleZ, r.m_angleY};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_angleFields[size_t(i)]->setText(QString::number(std::lround(angles[i] / kDegrees)));
+        m_angleSteppers[size_t(i)]->setValue(double(std::lround(angles[i] / kDegrees)));
+        const QSignalBlocker quiet(m_angleSliders[size_t(i)]);
+        m_angleSliders[size_t(i)]->setValue(int(std::lround(CRotator::radians2slider(angles[i]) * kSliderSteps)));
+    }
     if (m_modelView)
         m_modelView->setNeedsDisplay();
 }
@@ -440,7 +529,22 @@ void ITypeAndRepresentationController::setAngle(int axis) {
         updateRotationControls();
         return;
     }
-    const float radians = float(std::round(degrees)) * kDegrees;
+    storeAngle(axis, float(std::round(degrees)) * kDegrees);
+}
+
+void ITypeAndRepresentationController::sliderAngle(int axis) {
+    const QSlider* slider = m_angleSliders[size_t(axis)];
+    storeAngle(axis, CRotator::slider2radians(float(slider->value()) / float(kSliderSteps)));
+}
+
+void ITypeAndRepresentationController::stepperAngle(int axis) {
+    const double degrees = m_angleSteppers[size_t(axis)]->value();
+    if (!std::isfinite(degrees))
+        return;
+    storeAngle(axis, float(std::round(degrees)) * kDegrees);
+}
+
+void ITypeAndRepresentationController::storeAngle(int axis, float radians) {
     CRotator& r = m_impl->m_rotator;
     (axis == 0 ? r.m_angleX : axis == 1 ? r.m_angleZ : r.m_angleY) = radians;
     m_impl->m_rotationEdited = true;

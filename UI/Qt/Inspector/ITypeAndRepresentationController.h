@@ -59,6 +59,13 @@ public:
     void stepperValueChanged(Dimension dimension, double value) { applyScale(dimension, value); }
     bool validateDimensionByMask(int mask);
     void setAngle(int axis);
+    // A rotation slider's position (0 to 1) as the angle of its axis; near quarter turns snap.
+    void sliderAngle(int axis);
+    void stepperAngle(int axis);
+    // The preview's camera, one step closer to or farther from the object.
+    void cameraCloser();
+    void cameraFarther();
+    void helpPressed();
     void flip3D(int axis);
     void flip2D(int flag);
     void lod0ValueAuto();
@@ -82,6 +89,11 @@ public:
     QLineEdit* sizeField(Dimension dimension) const;
     IStepper* sizeStepper(Dimension dimension) const;
     QLineEdit* angleField(int axis) const { return m_angleFields[size_t(axis)]; }
+    QSlider* angleSlider(int axis) const { return m_angleSliders[size_t(axis)]; }
+    IStepper* angleStepper(int axis) const { return m_angleSteppers[size_t(axis)]; }
+    QWidget* zoomPanel() const { return m_zoomPanel; }
+    // The slider's steps for a whole turn.
+    static constexpr int kSliderSteps = 3600;
     QCheckBox* lodAuto() const { return m_lod0ValueAuto; }
     QSlider* lodSlider() const { return m_lod0ValueSlider; }
     QLabel* lodTitle() const { return m_lodTitle; }
@@ -91,12 +103,16 @@ public:
 
 protected:
     void reject() override { cancel(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     float baseSize(Dimension dimension) const;
     float shownSize(Dimension dimension) const;
     void applyScale(Dimension dimension, double value);
     void setupCatalog();
+    // The zoom panel lies over the model view's lower edge, 10 points in from its sides and bottom.
+    void positionZoomPanel();
+    void storeAngle(int axis, float radians);
 
     // Shared: the model's level-of-detail requests hold it weakly until they complete on the main queue.
     std::shared_ptr<zelkcore::CTypeAndRepresentation> m_impl;
@@ -109,6 +125,9 @@ private:
     std::array<QLineEdit*, 3> m_sizeFields{};
     std::array<IStepper*, 3> m_sizeSteppers{};
     std::array<QLineEdit*, 3> m_angleFields{};
+    std::array<QSlider*, 3> m_angleSliders{};
+    std::array<IStepper*, 3> m_angleSteppers{};
+    QWidget* m_zoomPanel = nullptr;
     std::array<QPushButton*, 3> m_flip3D{};
     std::array<QPushButton*, 2> m_flip2D{};
     QLabel* m_lodTitle = nullptr;

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QCheckBox;
 class QLabel;
 
 namespace zelkcore {
@@ -10,16 +13,35 @@ class CProject;
 
 namespace quillo {
 
-// The project's place on the earth, shown and not edited: latitude, longitude and time zone.
+class ICompassController;
+
+// The project's place on the earth: latitude, longitude and time zone shown, the north
+// direction turned on the compass dial, and whether the plan shows its compass.
 class IPGeoInfoController : public QWidget {
 public:
     explicit IPGeoInfoController(QWidget* parent = nullptr);
 
+    // The project the dial and the check box edit: the hosting page's, asked at each edit.
+    void setProjectSource(std::function<zelkcore::CProject*()> source) { m_projectSource = std::move(source); }
+
     void updateControls(const zelkcore::CProject* project);
     QString text() const;
 
+    // The dial's action: the project's north becomes the dial's angle.
+    void setWorldOrientationAngle();
+    // The check box's action: the project's compass shown or hidden.
+    void showCompassCheck();
+
+    ICompassController* compass() const { return m_compass; }
+    QCheckBox* showCompassBox() const { return m_showCompassCheck; }
+
 private:
+    zelkcore::CProject* project() const { return m_projectSource ? m_projectSource() : nullptr; }
+
     QLabel* m_place;
+    ICompassController* m_compass;
+    QCheckBox* m_showCompassCheck;
+    std::function<zelkcore::CProject*()> m_projectSource;
 };
 
 } // namespace quillo

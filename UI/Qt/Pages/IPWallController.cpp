@@ -230,12 +230,27 @@ QWidget* IPWallController::buildCurtainBox() {
 
 QWidget* IPWallController::buildCurvatureBox() {
     auto* box = new QGroupBox(tr("Curvature"));
-    auto* row = new QHBoxLayout(box);
+    auto* column = new QVBoxLayout(box);
     m_CurvatureSlider = new QSlider(Qt::Horizontal);
     m_CurvatureSlider->setObjectName("InspectorWallCurvature");
     m_CurvatureSlider->setRange(-180, 180);
     m_CurvatureSlider->setTracking(true);
-    row->addWidget(m_CurvatureSlider);
+    column->addWidget(m_CurvatureSlider);
+    // The selected walls as arcs at once, and an arc back to one straight wall.
+    auto* row = new QHBoxLayout;
+    m_makeArcButton = new QPushButton(tr("Make Arc"));
+    m_makeArcButton->setObjectName("InspectorWallMakeArc");
+    m_makeArcButton->setToolTip(tr("Turn the selected walls into arc walls"));
+    m_makeLineButton = new QPushButton(tr("Make Straight"));
+    m_makeLineButton->setObjectName("InspectorWallMakeStraight");
+    m_makeLineButton->setToolTip(tr("Turn the selected arc wall into one straight wall"));
+    m_makeArcButton->setEnabled(false);
+    m_makeLineButton->setEnabled(false);
+    row->addWidget(m_makeArcButton);
+    row->addWidget(m_makeLineButton);
+    column->addLayout(row);
+    connect(m_makeArcButton, &QPushButton::clicked, this, [this] { makeArcWallsFromSelectedWalls(true); });
+    connect(m_makeLineButton, &QPushButton::clicked, this, [this] { makeLineWallFromSelectedArcWalls(); });
     connect(m_CurvatureSlider, &QSlider::sliderPressed, this, [this] { curvatureBegan(); });
     connect(m_CurvatureSlider, &QSlider::sliderMoved, this, [this] { curvatureMoved(); });
     connect(m_CurvatureSlider, &QSlider::sliderReleased, this, [this] { m_curvatureEnd->start(); });
@@ -387,6 +402,10 @@ void IPWallController::updateControls() {
                               selection->areAllSelectedOf(ECI_Wall);
     m_boxesVisibility[CurtainBox] = collector.m_wallType.isSingle() && collector.m_wallType.getValue() == 1;
     m_boxesVisibility[SegmentationBox] = arcSelection;
+    // Straight walls, selected alone, can become arcs; an arc selection can become one wall.
+    const bool onlyWalls = selection && selection->selectionCount() > 0 && selection->areAllSelectedOf(ECI_Wall);
+    m_makeArcButton->setEnabled(onlyWalls && !arcSelection);
+    m_makeLineButton->setEnabled(arcSelection);
     if (!m_arcWallCurvatureChangingFlag && !m_arcWallSegmentationChangingFlag) {
         m_bMakeArcWallAllowed = collector.isMakeArcWallAllowed();
         CMultiValue<float> curvature = collector.m_curvature;

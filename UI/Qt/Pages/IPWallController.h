@@ -145,6 +145,8 @@ public:
     QPushButton* plinthDefaultButton(int corner) const { return m_plinthDefault[size_t(corner)]; }
     IWallPreviewImageView* wallPreview() const { return m_pWallImageView; }
     QPushButton* flipButton() const { return m_flipWallButton; }
+    QPushButton* makeArcButton() const { return m_makeArcButton; }
+    QPushButton* makeLineButton() const { return m_makeLineButton; }
     IMasterWallInfoButton* masterWallButton() const { return m_masterWallShowButton; }
     QWidget* box(Box box) const { return m_boxes[size_t(box)]; }
 
@@ -192,6 +194,8 @@ private:
     std::array<QPushButton*, 4> m_plinthDefault{};
     IWallPreviewImageView* m_pWallImageView = nullptr;
     QPushButton* m_flipWallButton = nullptr;
+    QPushButton* m_makeArcButton = nullptr;
+    QPushButton* m_makeLineButton = nullptr;
     IMasterWallInfoButton* m_masterWallShowButton = nullptr;
     IMasterWallsPopoverController* m_masterWallsPopoverController = nullptr;
 

@@ -241,6 +241,7 @@ I3DController::I3DController(QWidget* parent) : IInspectorSubview(parent) {
     m_geoCollapseButton = disclosure("LightsGeoCollapse");
     geoColumn->addWidget(boxHeader(m_geoCollapseButton, "Location"));
     m_geoInfoView = new IPGeoInfoController;
+    m_geoInfoView->setProjectSource([this] { return inspectingProject(); });
     geoColumn->addWidget(m_geoInfoView, 1);
     column->addWidget(m_geoBox);
 
