@@ -3,6 +3,7 @@
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
@@ -125,6 +126,7 @@ std::string IMainWindow::displayNameAtPath(const std::string& path) {
 bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& point,
                                        const CBaseImporter::ImportSettings& settings, bool showDialog) {
     const std::string extension = lowered(CXFileManager::pathExtension(path));
+    CStatisticsCollector::collectCustomEvent("Import From File", "Format", extension);
     std::string typeName = CBaseImporter::getImportTypeNameByExtension(extension);
     bool cancelled = false;
     int error = 0;
