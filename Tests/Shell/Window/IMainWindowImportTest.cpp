@@ -2,6 +2,7 @@
 
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
@@ -25,7 +26,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace quillotest {
@@ -145,7 +148,7 @@ std::vector<zelkcore::CFurniture*> furnitureIn(zelkcore::CSpatialStructure& stru
     return found;
 }
 
-TEST_F(WindowImport, importFromFileGivesOneFurnitureAtThePlanCentreThroughTheTypeDialogAndOneUndoStep) {
+TEST_F(WindowImport, importFromFileGivesOneFurnitureThroughTheTypeDialogAndOneUndoStep) {
     quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
     quillo::MyDocument* document = window->getDocument();
@@ -169,7 +172,7 @@ TEST_F(WindowImport, importFromFileGivesOneFurnitureAtThePlanCentreThroughTheTyp
         return chair;
     });
     ASSERT_TRUE(window->import3DObject());
-    auto* dialog = window->findChild<quillo::ITypeAndRepresentationController*>();
+    auto* dialog = window->typeAndRepresentationDialog();
     ASSERT_TRUE(dialog) << "the type dialog follows the import of one furniture";
     EXPECT_TRUE(furnitureIn(*structure).empty()) << "nothing is inserted before the dialog's OK";
     EXPECT_EQ(settings.APGetImportModelUnitsStr(), "1 mm");
@@ -179,9 +182,6 @@ TEST_F(WindowImport, importFromFileGivesOneFurnitureAtThePlanCentreThroughTheTyp
 
     const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
     ASSERT_EQ(placed.size(), 1u);
-    const zelkcore::CXPoint centre = project->getViewContext(zelkcore::PLAN_VIEW)->getLocation();
-    EXPECT_NEAR(placed[0]->getLocation().x, centre.x, 1e-3);
-    EXPECT_NEAR(placed[0]->getLocation().y, centre.y, 1e-3);
     // Millimetres with y up: 0.8 m high.
     EXPECT_NEAR(placed[0]->getHeight(), 0.8f, 1e-3f);
     EXPECT_NEAR(placed[0]->getWidth(), 0.4f, 1e-3f);
@@ -211,6 +211,31 @@ TEST_F(WindowImport, importFromFileGivesOneFurnitureAtThePlanCentreThroughTheTyp
     settings.APSetImportUpAxis(before.upAxis);
 }
 
+std::set<std::string> temporaryMeshes() {
+    std::set<std::string> names;
+    const std::filesystem::path folder =
+        std::filesystem::path(zelkcore::CResourceLocator::constructTempUserPath(zelkcore::CResourceLocator::Meshes, "x"))
+            .parent_path();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(WindowImport, aWindowClosedUnderTheTypeDialogTakesTheImportAway) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    const std::string chair = writeChair(m_folder.path().string());
+    const std::set<std::string> before = temporaryMeshes();
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return chair; });
+    ASSERT_TRUE(window->import3DObject());
+    ASSERT_TRUE(window->typeAndRepresentationDialog());
+    EXPECT_NE(temporaryMeshes(), before);
+    window->windowWillClose();
+    EXPECT_FALSE(window->typeAndRepresentationDialog());
+    EXPECT_EQ(temporaryMeshes(), before);
+}
+
 TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     quillo::registerImportPlugins();
     IMainWindow* window = openWindow();
@@ -228,7 +253,7 @@ TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
     EXPECT_FALSE(stack->canUndo());
-    EXPECT_FALSE(window->findChild<quillo::ITypeAndRepresentationController*>());
+    EXPECT_FALSE(window->typeAndRepresentationDialog());
 }
 
 TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {

@@ -48,6 +48,7 @@ class I3DMoveCtrlView;
 class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
+class ITypeAndRepresentationController;
 class IImport3DObjectAccessoryController;
 class IElevationViewController;
 class IInfoTextViewController;
@@ -156,6 +157,8 @@ public:
     void showMeasurementMenuPopup(QWidget* view, const QRect& rect) override;
     bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
                                                    bool justImported, const zelkcore::CBaseImporterExtras* extras);
+    // The type and representation dialog shown on the window, if any.
+    ITypeAndRepresentationController* typeAndRepresentationDialog() const;
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.

@@ -834,7 +834,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     }
     if (action == "editBehaviorRepresent")
         return answer(item, noModal && canExecute("TypeAndRepresentation") &&
-                                !findChild<ITypeAndRepresentationController*>());
+                                !typeAndRepresentationDialog());
     if (action == "view3DShowFPS") {
         const CSettings* fps = CSettings::getSingleton();
         setState(item, fps && fps->m_fpsDisplayEnabled ? 1 : 0);
