@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,8 +83,11 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
         m_fileType->addItem(QString::fromStdString(item.title), item.tag);
     column->addWidget(m_fileType);
 
+    // One option group shows at a time (none for the formats without options), as pages.
+    m_groups = new QStackedWidget(accessory);
+    m_groups->addWidget(new QWidget(m_groups));
     // The options shared by the model formats.
-    m_accessoryView3DFormatsCommon = new QWidget(accessory);
+    m_accessoryView3DFormatsCommon = new QWidget(m_groups);
     auto* common = new QFormLayout(m_accessoryView3DFormatsCommon);
     m_backFaces = new QCheckBox(localized("Import back faces"), m_accessoryView3DFormatsCommon);
     m_importLines = new QCheckBox(localized("Import lines"), m_accessoryView3DFormatsCommon);
@@ -96,9 +100,9 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     common->addRow(m_importLines);
     common->addRow(m_mergeSubmeshes);
     common->addRow(m_separate, m_separateMode);
-    column->addWidget(m_accessoryView3DFormatsCommon);
+    m_groups->addWidget(m_accessoryView3DFormatsCommon);
 
-    m_accessoryViewImage = new QWidget(accessory);
+    m_accessoryViewImage = new QWidget(m_groups);
     auto* image = new QFormLayout(m_accessoryViewImage);
     m_imageMode = new QComboBox(m_accessoryViewImage);
     m_textureSize = new QComboBox(m_accessoryViewImage);
@@ -106,9 +110,9 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
         m_textureSize->addItem(QString::number(size), size);
     image->addRow(localized("Insert as:"), m_imageMode);
     image->addRow(localized("Texture size limit:"), m_textureSize);
-    column->addWidget(m_accessoryViewImage);
+    m_groups->addWidget(m_accessoryViewImage);
 
-    m_accessoryViewObj = new QWidget(accessory);
+    m_accessoryViewObj = new QWidget(m_groups);
     auto* obj = new QFormLayout(m_accessoryViewObj);
     m_modelUnitsPopup = new QComboBox(m_accessoryViewObj);
     m_modelUnitsPopup->setObjectName("ImportModelUnits");
@@ -126,7 +130,8 @@ IImport3DObjectAccessoryController::IImport3DObjectAccessoryController(QFileDial
     obj->addRow(localized("Model units:"), m_modelUnitsPopup);
     obj->addRow(QString(), m_modelUnitsField);
     obj->addRow(localized("Up axis:"), m_upAxis);
-    column->addWidget(m_accessoryViewObj);
+    m_groups->addWidget(m_accessoryViewObj);
+    column->addWidget(m_groups);
 
     if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
@@ -216,10 +221,14 @@ bool IImport3DObjectAccessoryController::is3DFormatsSubviewHidden() const {
     return m_importFileTypeTag == 9 || m_importFileTypeTag == 7 || !isImageSubviewHidden() || !isObjSubviewHidden();
 }
 
+QWidget* IImport3DObjectAccessoryController::shownGroup() const { return m_groups->currentWidget(); }
+
 void IImport3DObjectAccessoryController::updateGroups() {
-    m_accessoryViewImage->setHidden(isImageSubviewHidden());
-    m_accessoryViewObj->setHidden(isObjSubviewHidden());
-    m_accessoryView3DFormatsCommon->setHidden(is3DFormatsSubviewHidden());
+    QWidget* shown = !isImageSubviewHidden()           ? m_accessoryViewImage
+                     : !isObjSubviewHidden()           ? m_accessoryViewObj
+                     : !is3DFormatsSubviewHidden()     ? m_accessoryView3DFormatsCommon
+                                                       : m_groups->widget(0);
+    m_groups->setCurrentWidget(shown);
     m_textureSize->setHidden(isTextureSizeControlsHidden());
 }
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
+class QStackedWidget;
 class QWidget;
 
 namespace quillo {
@@ -83,6 +84,8 @@ public:
     QCheckBox* backFacesBox() const { return m_backFaces; }
     QComboBox* upAxisPopup() const { return m_upAxis; }
     QComboBox* modelUnitsPopup() const { return m_modelUnitsPopup; }
+    // The option group shown.
+    QWidget* shownGroup() const;
     QLineEdit* modelUnitsField() const { return m_modelUnitsField; }
 
 private:
@@ -90,6 +93,7 @@ private:
     void fillImageModes();
 
     QFileDialog* m_panel = nullptr;
+    QStackedWidget* m_groups = nullptr;
     QWidget* m_accessoryView3DFormatsCommon = nullptr;
     QWidget* m_accessoryViewImage = nullptr;
     QWidget* m_accessoryViewObj = nullptr;

@@ -67,6 +67,7 @@ bool IMainWindow::import3DObject() {
     CSettings* settings = CSettings::getSingleton();
     const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
     QFileDialog panel(this, localized("Import 3D Object"), QString::fromStdString(folder));
+    panel.setObjectName("ImportPanel");
     panel.setOption(QFileDialog::DontUseNativeDialog, true);
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setAcceptMode(QFileDialog::AcceptOpen);
