@@ -45,6 +45,8 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(ZLIB REQUIRED)
 # Numerical linear algebra in double precision (singular values of placement matrices).
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+# Movies: FFmpeg's muxers, encoders and scaler, used by the core's movie writer only.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 # Exact solid booleans, used by Platform/SolidKernel only.
 find_package(CGAL REQUIRED)
 # The toolkit: the core's Qt layer (Core/Qt) and its tests.

@@ -105,4 +105,6 @@ void CUndoManagerQt::setActionName(const char* name) {
     m_stack->setActionName(name);
 }
 
+const char* CUndoManagerQt::openGroupActionName() const { return m_stack ? m_stack->openGroupActionName() : ""; }
+
 } // namespace zelkcore

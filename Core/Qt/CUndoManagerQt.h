@@ -41,6 +41,9 @@ public:
     void registerUndo(const std::shared_ptr<CUndoAction>& action) override;
     // Null, or a name given while undoing or redoing, leaves the title as it is.
     void setActionName(const char* name) override;
+    // The title of the step being recorded, so that a caller may put it back after commands that
+    // title it after themselves.
+    const char* openGroupActionName() const override;
 
     CUndoStack* getStack() const { return m_stack; }
     // A reference that empties when this manager goes, for holders that must not keep it alive

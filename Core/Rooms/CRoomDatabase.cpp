@@ -359,12 +359,21 @@ CCommands* CRoomDatabase::undoableCommands() const {
 }
 
 void CRoomDatabase::invalidateWallConnections(int wallType) {
+    const bool replaying = isReplaying();
+    m_invalidatedByReplay = replaying && (m_wallConnectionsValid || m_invalidatedByReplay);
     m_wallConnectionsValid = false;
     invalidateBuildingSlabs();
-    if (wallType == EWT_StoreyWall)
+    if (wallType == EWT_StoreyWall) {
         invalidateRooms();
-    else
+    } else {
+        m_slabsFromReplay = replaying && (m_autoSlabsValid || m_slabsFromReplay);
         m_autoSlabsValid = false;
+    }
+}
+
+bool CRoomDatabase::isReplaying() const {
+    const CCommands* commands = undoableCommands();
+    return commands && commands->isUndoingOrRedoing();
 }
 
 void CRoomDatabase::invalidateBuildingSlabs() {
@@ -378,6 +387,8 @@ void CRoomDatabase::invalidateBuildingSlabs() {
 }
 
 void CRoomDatabase::invalidateRooms() {
+    const bool replaying = isReplaying();
+    m_slabsFromReplay = replaying && ((m_roomsValid && m_autoSlabsValid) || m_slabsFromReplay);
     invalidateBuildingSlabs();
     if (m_pStorey) {
         if (CProject* project = m_pStorey->getProject(); project && project->getLVDB())
@@ -431,7 +442,16 @@ void CRoomDatabase::updateWallConnectionsIfRequired() {
     // another rebuild.
     ScopedFlag guard(m_rebuilding);
     CWallConnector connector{CObjPointer<CBuildingStorey>(m_pStorey)};
+    // After an undo or redo the replayed records gave the joints back; the rebuild only draws
+    // the walls again from them. Its records would make a step of their own, outside any edit,
+    // and take the redo away.
+    const bool recorded = !m_invalidatedByReplay;
+    m_invalidatedByReplay = false;
+    if (!recorded)
+        commands->disableUndoRegistration();
     connector.rebuildAllConnections(commands);
+    if (!recorded)
+        commands->enableUndoRegistration();
     // The rebuild's own edits mark the joints invalid again; they are what the rebuild made.
     m_wallConnectionsValid = true;
 }
@@ -516,6 +536,14 @@ void CRoomDatabase::updateAutoSlabsIfRequired() {
     CCommands* commands = undoableCommands();
     if (!commands || commands->isUndoingOrRedoing())
         return;
+    // After an undo or redo the slabs are those of the step replayed. The rooms found again from
+    // the walls may start their outlines at other corners; reshaping the slabs to them would
+    // change the document and make a step of its own, taking the redo away.
+    if (m_slabsFromReplay) {
+        m_slabsFromReplay = false;
+        m_autoSlabsValid = true;
+        return;
+    }
     std::vector<CPolyContour> lofts;
     getRoomContoursForWallType(lofts, storeyProducts(m_pStorey), EWT_LoftWall);
     CPolyContour loftArea;

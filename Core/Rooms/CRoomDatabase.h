@@ -170,16 +170,22 @@ public:
 
 private:
     CCommands* undoableCommands() const;
+    // While an undo or redo replays its records.
+    bool isReplaying() const;
     // The building slabs above and below follow the storey's walls.
     void invalidateBuildingSlabs();
     void rebuildRooms();
 
     CBuildingStorey* m_pStorey;
     bool m_wallConnectionsValid = true;
+    // The joints were marked for a rebuild only by an undo or redo, which gave them back.
+    bool m_invalidatedByReplay = false;
     bool m_roomsValid = false;
     std::vector<CRoom> m_rooms;
     CPolyContour m_combinedWallContour;
     bool m_autoSlabsValid = false;
+    // The slabs were marked for matching only by an undo or redo, which gave them back.
+    bool m_slabsFromReplay = false;
     CPolyContour m_autoSlabContour;
     bool m_roomObjectsRegistered = false;
     float m_storeyBottom = 0.0f;

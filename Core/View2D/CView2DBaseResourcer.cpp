@@ -42,6 +42,9 @@ CView2DBaseResourcer::CView2DBaseResourcer(CProject* project, CViewContext* view
 }
 
 CView2DBaseResourcer::~CView2DBaseResourcer() {
+    // A rendering still running for this view is of no use to anyone.
+    if (m_comingCancelled)
+        m_comingCancelled->store(true);
     // The shared editor outlives every view: it must not call back into this one.
     if (m_editedTextProduct) {
         if (IInPlaceTextEditor* editor = getSharedTextEditor()) {

@@ -13,6 +13,7 @@
 #include "Core/View2D/EDrawingContentType.h"
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -578,7 +579,11 @@ protected:
     // Records the content for `area` and renders it into a new layer off the main thread.
     void startContentRendering(const CXRect& area, double backing);
     // On the main thread once the coming layer is rendered (or failed to be).
-    void finishContentRendering(const std::shared_ptr<IDrawLayer>& layer, bool succeeded, float recordedZoom);
+    // A rendering stopped because a newer one superseded it is `cancelled`: its layer is dropped.
+    void finishContentRendering(const std::shared_ptr<IDrawLayer>& layer, bool succeeded, float recordedZoom,
+                                bool cancelled = false);
+    // Whether the layer's pixels show the visible rectangle at the backing scale and zoom of now.
+    bool layerFits(const IDrawLayer& layer, const CXRect& visible, double backing) const;
     double getBackingScale() const;
     CXSize getHostDPI() const;
 
@@ -607,6 +612,9 @@ protected:
     std::shared_ptr<I2DViewCALayersDelegate> m_layersDelegate;
     std::shared_ptr<IDrawLayer> m_drawingLayer;
     std::shared_ptr<IDrawLayer> m_comingDrawingLayer;
+    // Set when the coming layer's rendering is superseded (a new zoom, a view moved past it, the
+    // view gone): the background rendering then stops early.
+    std::shared_ptr<std::atomic<bool>> m_comingCancelled;
     // Shared with the background rendering, which only reads it; never recorded into while a
     // coming layer is pending.
     std::shared_ptr<CX2DCommandList> m_contentCommands;

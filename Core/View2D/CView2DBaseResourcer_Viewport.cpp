@@ -320,16 +320,13 @@ void CView2DBaseResourcer::adjustViewToViewport(bool zoomChanged, bool forceCont
     if (m_operatedLayer)
         updateOperatedLayer(visible, backing, false);
 
-    bool reRecord = !m_drawingLayer || forceContent;
-    if (!reRecord) {
-        const CXRect& bounds = m_drawingLayer->getBounds();
-        reRecord = !(m_drawingLayer->getContentsScale() == backing && contains(bounds, visible) &&
-                     bounds.size.width <= 2 * visible.size.width && bounds.size.height <= 2 * visible.size.height &&
-                     std::fabs(m_drawingLayer->getPixelsPerUnit() - backing / getUnitsPerPoint()) <=
-                         1e-6 * m_drawingLayer->getPixelsPerUnit());
-    }
+    const bool reRecord = !m_drawingLayer || forceContent || !layerFits(*m_drawingLayer, visible, backing);
     if (reRecord)
         m_contentDirty = true;
+    // A coming layer that will not fit either is of no use: its rendering stops early, and the
+    // new one starts as soon as it has.
+    if (reRecord && m_comingDrawingLayer && m_comingCancelled && !layerFits(*m_comingDrawingLayer, visible, backing))
+        m_comingCancelled->store(true);
     if (zoomChanged) {
         afterZoomChanged();
         updateZoomScaleDependedProperties();
@@ -340,6 +337,13 @@ void CView2DBaseResourcer::adjustViewToViewport(bool zoomChanged, bool forceCont
 }
 
 // ---- Content recording and the background rendering ---------------------------------------------
+
+bool CView2DBaseResourcer::layerFits(const IDrawLayer& layer, const CXRect& visible, double backing) const {
+    const CXRect& bounds = layer.getBounds();
+    return layer.getContentsScale() == backing && contains(bounds, visible) &&
+           bounds.size.width <= 2 * visible.size.width && bounds.size.height <= 2 * visible.size.height &&
+           std::fabs(layer.getPixelsPerUnit() - backing / getUnitsPerPoint()) <= 1e-6 * layer.getPixelsPerUnit();
+}
 
 void CView2DBaseResourcer::startContentRendering(const CXRect& area, double backing) {
     m_contentDirty = false;
@@ -362,13 +366,16 @@ void CView2DBaseResourcer::startContentRendering(const CXRect& area, double back
     m_contentCommands = commands;
     ++m_recordingCount;
     m_comingDrawingLayer = layer;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_comingCancelled = cancelled;
     const float recordedZoom = getZoom();
     const CXSize dpi = getHostDPI();
 
-    auto replay = [commands, dpi](IDrawLayer& target, cairo_t* cr) {
+    auto replay = [commands, dpi, cancelled](IDrawLayer& target, cairo_t* cr) {
         CX2DContextNative::pushCurrentUIContext(cr);
         try {
             CX2DContextNative native(CXSize(0, 0), dpi, CX2DContextNative::kCurrentUIContext);
+            native.setCancelFlag(cancelled.get());
             native.concatTransform(target.getModelToPixelTransform());
             commands->replay(native, native.getTransform());
         } catch (...) {
@@ -391,29 +398,29 @@ void CView2DBaseResourcer::startContentRendering(const CXRect& area, double back
             CXLogMessage(CXLogTypeMessage, "%s:%u: error on m_comingDrawingLayer creation",
                          "../../Core/View2D/CView2DBaseResourcer", 1u);
         }
-        finishContentRendering(layer, succeeded, recordedZoom);
+        finishContentRendering(layer, succeeded, recordedZoom, cancelled->load());
         return;
     }
-    pplx::task<bool> render = pplx::create_task([layer, replay] {
+    pplx::task<bool> render = pplx::create_task([layer, replay, cancelled] {
         // A layer too large for a surface has no pixels to show.
         if (!layer->display(replay))
             throw std::runtime_error("the layer has no pixels");
-        return true;
+        return !cancelled->load();
     });
     const pplx::task_options onMain(pplx::details::apple_ui_scheduler::instance());
     render
         .then(
             [weakSelf, layer, recordedZoom](pplx::task<bool> rendered) {
-                bool succeeded = true;
+                bool succeeded = true, complete = true;
                 try {
-                    rendered.get();
+                    complete = rendered.get();
                 } catch (...) {
                     succeeded = false;
                     CXLogMessage(CXLogTypeMessage, "%s:%u: error on m_comingDrawingLayer creation",
                                  "../../Core/View2D/CView2DBaseResourcer", 1u);
                 }
                 if (auto self = std::dynamic_pointer_cast<CView2DBaseResourcer>(weakSelf.lock()))
-                    self->finishContentRendering(layer, succeeded, recordedZoom);
+                    self->finishContentRendering(layer, succeeded, recordedZoom, !complete);
             },
             onMain)
         .then([](pplx::task<void> chain) { pplx::log_exceptions(chain, "error on m_comingDrawingLayer creation"); },
@@ -421,10 +428,19 @@ void CView2DBaseResourcer::startContentRendering(const CXRect& area, double back
 }
 
 void CView2DBaseResourcer::finishContentRendering(const std::shared_ptr<IDrawLayer>& layer, bool succeeded,
-                                                  float recordedZoom) {
+                                                  float recordedZoom, bool cancelled) {
     if (layer != m_comingDrawingLayer)
         return;
     m_comingDrawingLayer.reset();
+    m_comingCancelled.reset();
+    if (cancelled && succeeded) {
+        // Left half drawn for a newer state: what that state shows is recorded and rendered now,
+        // what was invalidated meanwhile included.
+        m_pendingInvalidRects.clear();
+        m_contentDirty = false;
+        adjustViewToViewport(recordedZoom != getZoom(), true);
+        return;
+    }
     if (!succeeded) {
         // A failed rendering must not freeze the plan: the next adjustment records again, and
         // this one retries at once only once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Products/AdditionalCameraParameters.h"
+#include "Core/View3D/CVideoResolutionVariant.h"
 #include "Core/View3D/IWalkman.h"
 
 #include <OgreDataStream.h>
@@ -134,6 +135,14 @@ public:
     // `imageByteCount` refuses or a buffer that cannot be had.
     static bool allocateImage(std::vector<unsigned char>& pixels, unsigned width, unsigned height,
                               Ogre::PixelFormat format);
+
+    // The frame sizes offered for plain, side-by-side stereo, 360-degree and stacked stereo
+    // 360-degree movies, and the frame rates.
+    static const std::vector<CVideoResolutionVariant> video_resolutionVariants;
+    static const std::vector<CVideoResolutionVariant> video_resolutionVariants_stereo_leftright;
+    static const std::vector<CVideoResolutionVariant> video_resolutionVariants_pano;
+    static const std::vector<CVideoResolutionVariant> video_resolutionVariants_stereo_pano;
+    static const std::vector<int> video_fpsVariants;
 
     // The render texture's sides lie between `minimum` and `maximum` (0: the settings' auxiliary
     // view size, at least 512); small limits make small tiles.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace zelkcore;
 
 TEST(CUndoManagerQtTest, theOutermostGroupTurnsGroupingByEventOffUntilItCloses) {
@@ -58,6 +60,27 @@ TEST(CUndoManagerQtTest, aTitleSetWhileUndoingChangesNothing) {
     EXPECT_STREQ(manager.redoActionName(), "Move");
     manager.redo();
     EXPECT_STREQ(manager.undoActionName(), "Move");
+}
+
+// The open step's title is the window's too: commands that title the step after themselves can
+// have the opener's title put back, as the roof assistant does.
+TEST(CUndoManagerQtTest, theOpenStepsTitleIsAnsweredWhileItIsRecorded) {
+    CXSimpleRunLoop loop;
+    CUndoStack stack(loop);
+    CUndoManagerQt manager(&stack);
+    quillotest::UndoableNumber number;
+    EXPECT_STREQ(manager.openGroupActionName(), "");
+    manager.beginUndoGrouping();
+    manager.setActionName("Insert Roof");
+    number.set(manager, 2);
+    EXPECT_STREQ(manager.openGroupActionName(), "Insert Roof");
+    manager.setActionName("");
+    const std::string kept = "Insert Roof";
+    manager.setActionName(kept.c_str());
+    manager.endUndoGrouping(true);
+    EXPECT_STREQ(manager.openGroupActionName(), "");
+    EXPECT_STREQ(manager.undoActionName(), "Insert Roof");
+    EXPECT_STREQ(CUndoManagerQt(nullptr).openGroupActionName(), "");
 }
 
 TEST(CUndoManagerQtTest, withoutAStackEverythingAnswersZero) {

@@ -106,4 +106,17 @@ bool xWindowSize(unsigned long window, unsigned& width, unsigned& height) {
     return found;
 }
 
+bool setXKeyRepeat(bool on) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    if (on)
+        XAutoRepeatOn(display);
+    else
+        XAutoRepeatOff(display);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 } // namespace quillotest

@@ -33,4 +33,8 @@ bool playInWindow(const std::string& title, const std::vector<InputStep>& steps,
 // False when the display cannot be opened or the window does not exist.
 bool xWindowSize(unsigned long window, unsigned& width, unsigned& height);
 
+// Switches the server's key repeat for every key on or off: a held key then repeats, or stays one
+// press until it comes up. False when the display cannot be opened.
+bool setXKeyRepeat(bool on);
+
 } // namespace quillotest

@@ -1,5 +1,6 @@
 #include "Core/View3D/CView3DResourcer.h"
 
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Data/CXData.h"
@@ -8,6 +9,7 @@
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CUserCamera.h"
@@ -20,6 +22,7 @@
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +156,51 @@ TEST_F(View3DCommands, zoomingIsOfferedWhileTheCameraCanComeCloserOrGoFarther) {
         EXPECT_EQ(view->canExecute("ZoomIn"), c.in) << c.height;
         EXPECT_EQ(view->canExecute("ZoomOut"), c.out) << c.height;
     }
+}
+
+// A piece of furniture whose box is a single point: a model without extent.
+class PointFurniture : public CFurniture {
+public:
+    using CFurniture::CFurniture;
+    Ogre::AxisAlignedBox getLocalAABB(unsigned) const override {
+        return Ogre::AxisAlignedBox(Ogre::Vector3(2, 3, 0), Ogre::Vector3(2, 3, 0));
+    }
+};
+
+// A model without extent still leaves an orthographic view a range of heights to zoom through:
+// a click of Zoom Out from the lowest height goes a quarter of the range up, the camera set up
+// from the view gets a height within it, and nothing divides by an empty range.
+TEST_F(View3DCommands, anOrthographicViewOfAModelWithoutExtentZoomsThroughARange) {
+    CObjPointer<CProduct> point(new PointFurniture(storey.get(), true));
+    storey->insertProduct(point.get(), nullptr);
+    const Ogre::AxisAlignedBox box = project->getSite()->getGlobalAABB(1);
+    ASSERT_TRUE(box.isFinite());
+    ASSERT_EQ(box.getSize(), Ogre::Vector3::ZERO);
+    float lowest = 0.0f, highest = 0.0f;
+    project->calculateMinMaxOrthoCameraProjectionHeight(lowest, highest);
+    EXPECT_GT(highest - lowest, 0.0f);
+    EXPECT_GT(lowest, 0.0f);
+
+    AdditionalCameraParameters parameters = project->getViewContext(MODEL_VIEW)->getAdditionalCameraParameters();
+    parameters.m_projectionType = 0;
+    parameters.m_orthoHeight = 0.0f;
+    project->setViewContextCameraAdditionalParameters(parameters);
+    project->setupViewParametersForCamera(&camera(), Ogre::Vector3(0, 0, 10), Ogre::Quaternion::IDENTITY, parameters,
+                                          true);
+    ASSERT_EQ(camera().getProjectionType(), Ogre::PT_ORTHOGRAPHIC);
+    EXPECT_FLOAT_EQ(camera().getOrthoWindowHeight(), lowest);
+    const Ogre::Matrix4& projection = camera().getProjectionMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(projection[i / 4][i % 4])) << i;
+
+    EXPECT_FALSE(view->canExecute("ZoomIn")) << "at the lowest height";
+    ASSERT_TRUE(view->canExecute("ZoomOut"));
+    ASSERT_TRUE(view->execute("ZoomOut"));
+    EXPECT_FLOAT_EQ(project->getViewContext(MODEL_VIEW)->getOrthoHeight(), lowest + 0.25f * (highest - lowest));
+
+    // The wheel's steps through the same range.
+    project->getCommands(true)->setSelectedOrthoCameraProjectionDeltaHeight(0.25f, false);
+    EXPECT_FLOAT_EQ(project->getViewContext(MODEL_VIEW)->getOrthoHeight(), lowest + 0.5f * (highest - lowest));
 }
 
 TEST_F(View3DCommands, theCameraLooksThroughTheSelectedCameraOrCameraPathNode) {

@@ -370,6 +370,9 @@ void CCommands::adjustColumnParamsWhenAddedFromLibrary(const CObjPointer<CProduc
 bool CCommands::recalculateGroupPlacement(const CObjPointer<CGroup>& group) {
     if (!group)
         return false;
+    // A group already at its anchor leaves no record behind.
+    if (group->isOriginAtType(4))
+        return true;
     createUndoForGroupAndChildrenPlacement(group);
     group->adjustOriginToType(4);
     if (CSelection* selection = group->hasStateFlags(CProduct::SF_Selected) ? group->getProjectSelection() : nullptr)

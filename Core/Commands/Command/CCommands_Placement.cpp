@@ -317,6 +317,9 @@ bool CCommands::createUndoForGroupAndChildrenPlacement(const CObjPointer<CGroup>
         else
             createUndoForProductPlacement(member.get(), false);
     }
+    // The group's texts and dimensions move with its origin too.
+    for (const auto& annotation : group->getAuxiliaryProducts())
+        createUndoForProductPlacement(annotation.get(), false);
     createUndoForProductPlacement(group.get(), false);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "Core/Rooms/CRoomSlab.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CUserCamera.h"
 
@@ -212,6 +213,9 @@ CProduct* movableCameraOf(const CSelection* selection) {
 void CCommands::beforeCameraMove(bool move, bool rotate, bool continuous) {
     if ((!move && !rotate) || !m_pProject)
         return;
+    // The user has placed the camera: nothing puts it elsewhere on its own any more.
+    if (CViewContext* model = m_pProject->getViewContext(MODEL_VIEW))
+        model->setCameraUntouched(false);
     UIController* controller = m_pProject->getUIController();
     CSelection* selection = m_pProject->getSelection();
     CProduct* product = controller ? movableCameraOf(selection) : nullptr;

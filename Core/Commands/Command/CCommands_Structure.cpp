@@ -122,18 +122,33 @@ std::vector<BoundEnd> boundEndsOf(CProject* project, const CCommands::Products& 
 // the dimensions bound to it, as deleting it would; a product that only changes its container
 // keeps them: they are let go first and bound again once it is in, each with its record, so undo
 // and redo give them back too.
+void rebind(CCommands& commands, const std::vector<BoundEnd>& ends, CProduct* product, bool bind) {
+    for (const BoundEnd& end : ends)
+        if (end.product == product)
+            commands.setValueForKey(end.dimension.get(), product, makePropertyKey(213, end.limit),
+                                    bind ? end.index : -1);
+}
+
+// Binds the ends again without records, where a failed change let them go and nothing rolled the
+// release back (a command object without an undo manager).
+void restoreBindings(const std::vector<BoundEnd>& ends) {
+    for (const BoundEnd& end : ends) {
+        auto* dimension = static_cast<CMeasurement*>(end.dimension.get());
+        CMeasurementLimit* limit = end.limit < dimension->getMeasurementLimits().size() ? dimension->getLimit(end.limit)
+                                                                                         : nullptr;
+        if (limit && (limit->getProduct().get() != end.product || limit->getBindingIndex() != end.index)) {
+            limit->setProductBinding(end.product, end.index);
+            dimension->invalidate2DBoundBox();
+        }
+    }
+}
+
 bool moveMember(CCommands& commands, const std::vector<BoundEnd>& ends, CSpatialStructure* from,
                 CSpatialStructure* to, CProduct* product) {
-    const auto rebind = [&](bool bind) {
-        for (const BoundEnd& end : ends)
-            if (end.product == product)
-                commands.setValueForKey(end.dimension.get(), product, makePropertyKey(213, end.limit),
-                                        bind ? end.index : -1);
-    };
-    rebind(false);
+    rebind(commands, ends, product, false);
     const bool moved = setMember(commands, from, product, false, true) && setMember(commands, to, product, true, true);
     if (moved)
-        rebind(true);
+        rebind(commands, ends, product, true);
     return moved;
 }
 
@@ -228,9 +243,14 @@ bool CCommands::changeProductParent(CProduct* product, const CObjPointer<CSpatia
     CSelection* selection = m_pProject ? m_pProject->getSelection() : nullptr;
     const bool selected = selection && selection->isSelectedProduct(product);
     const bool contour = selected && selection->getSelectionKind() == CSelection::ESK_ContourProduct;
+    // Only the container changes: the dimensions bound to the product stay bound, let go before
+    // it leaves (which would free them) and bound again once it is in.
+    const std::vector<BoundEnd> ends = boundEndsOf(m_pProject, Products{holder});
+    rebind(*this, ends, product, false);
     // A locked product is refused by the membership change and stays where it is.
     if (oldParent && !setMember(*this, oldParent, product, false, false)) {
         endUndoGrouping(false);
+        restoreBindings(ends);
         return product->isLocked();
     }
     // A structure that refuses the product (a building takes storeys only through its own
@@ -242,8 +262,10 @@ bool CCommands::changeProductParent(CProduct* product, const CObjPointer<CSpatia
             oldParent->setProductInserted(product, true);
         if (!product->getPlacement().isEqual(before, 0.0f))
             product->setPlacementData(before);
+        restoreBindings(ends);
         return false;
     }
+    rebind(*this, ends, product, true);
     endUndoGrouping(true);
     if (selected) {
         if (contour)

@@ -149,6 +149,7 @@ bool COperationData::beginOperation(const std::vector<CObjPointer<CProduct>>& pr
     m_startRecords.clear();
     m_operationStructure = structure;
     m_behaviour = behaviour;
+    m_operation = oper;
 
     // Products glued to others come second, after the products they may be glued to, so that they
     // are begun as those products' dependents rather than on their own.

@@ -103,6 +103,8 @@ public:
     const CObjPointer<CSpatialStructure>& getOperationStructure() const { return m_operationStructure; }
     // The behaviour bits the running operation was begun with.
     uint32_t getBehaviour() const { return m_behaviour; }
+    // The kind the running (or last) operation was begun with.
+    EOper getOperation() const { return m_operation; }
 
 private:
     // Ends the products of an operation that was never ended, so that none keeps a stale kind.
@@ -115,6 +117,7 @@ private:
     CObjPointer<CSpatialStructure> m_operationStructure;
     std::vector<AdditionalInfo> m_startRecords;
     uint32_t m_behaviour = EOB_None;
+    EOper m_operation = EOper_None;
 };
 
 } // namespace zelkcore

@@ -156,7 +156,7 @@ void CX2DCommandList::replay(CX2DContext& target, const CXAffineTransformStruct&
         return texts[index].get();
     };
 
-    while (!in.atEnd()) {
+    while (!in.atEnd() && !target.isCancelled()) {
         // The low byte selects the command; 0 ends the recording.
         const uint32_t command = in.word() & 0xFFu;
         if (command == 0)

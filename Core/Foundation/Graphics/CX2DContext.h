@@ -6,6 +6,7 @@
 #include "Core/Foundation/Geometry/CXRectPlacementKind.h"
 #include "Core/Foundation/Geometry/CXSize.h"
 
+#include <atomic>
 #include <memory>
 
 namespace zelkcore {
@@ -87,6 +88,14 @@ public:
     // Lay the text out when needed and draw it with the same scale in both directions.
     void drawText(const std::shared_ptr<CXText>& text, float scale, const CXRect& rect);
     void drawText(const std::shared_ptr<CXText>& text, float scale, const CXPoint& point, CXRectPlacementKind kind);
+
+    // A drawing that a newer one has superseded may stop early: once the flag is set, the long
+    // operations (a replay, a hatch fill) leave the rest undrawn. The flag outlives the drawing.
+    void setCancelFlag(const std::atomic<bool>* flag) { m_cancelFlag = flag; }
+    bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* m_cancelFlag = nullptr;
 };
 
 } // namespace zelkcore

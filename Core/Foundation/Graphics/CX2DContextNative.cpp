@@ -421,7 +421,7 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
                                              float lineWidth, float unitsPerPoint, float scale, float angle,
                                              float originX, float originY, float shiftX, float spacing,
                                              float dashOffset, const float* dashes, unsigned dashCount) {
-    if (!canDraw() || scale == 0 || spacing == 0)
+    if (!canDraw() || scale == 0 || spacing == 0 || isCancelled())
         return;
     const double s = scale;
     const double lineSpacing = static_cast<double>(spacing) * s, shift = static_cast<double>(shiftX) * s;
@@ -554,17 +554,23 @@ void CX2DContextNative::fillShapeWithPattern(const CXFastBezierPath* path, const
         }
     }
     const bool phased = style != nullptr;
+    // Stroked a batch of lines at a time, so that a drawing superseded meanwhile stops between
+    // batches instead of stroking the whole family.
+    const unsigned batch = std::min(lines, kHatchLinesPerBatch);
     m_hatchSegments.clear();
-    m_hatchSegments.reserve(2 * static_cast<size_t>(lines) + 2);
-    for (unsigned k = 0; k < lines; ++k) {
+    m_hatchSegments.reserve(2 * static_cast<size_t>(batch) + 2);
+    for (unsigned k = 0; k < lines && !isCancelled(); ++k) {
         const double i = low + k * step;
         const double y = i * lineSpacing;
         const double start = phased ? std::floor((minX - i * shift) / period) * period + i * shift : minX;
         m_hatchSegments.emplace_back(static_cast<float>(start), static_cast<float>(y));
         m_hatchSegments.emplace_back(static_cast<float>(maxX), static_cast<float>(y));
+        if (m_hatchSegments.size() >= 2 * static_cast<size_t>(batch) || k + 1 == lines) {
+            drawLineSegmentsPt(m_hatchSegments.data(), static_cast<unsigned>(m_hatchSegments.size()), lineColour,
+                               lineWidth, style);
+            m_hatchSegments.clear();
+        }
     }
-    drawLineSegmentsPt(m_hatchSegments.data(), static_cast<unsigned>(m_hatchSegments.size()), lineColour, lineWidth,
-                       style);
     restoreGraphicsState();
 }
 

@@ -114,6 +114,8 @@ public:
                                              unsigned& outBytesPerRow);
 
     static constexpr unsigned kMaxHatchLinesPerFill = 16384;
+    // The lines of a family stroked at once before a cancelled drawing is noticed.
+    static constexpr unsigned kHatchLinesPerBatch = 512;
     // A family whose lines fall closer than this on the device fills as a tone.
     static constexpr double kMinHatchSpacingPixels = 1.0;
     // A dash pattern whose period is shorter than this on the device draws a solid line; one

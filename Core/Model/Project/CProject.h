@@ -239,6 +239,11 @@ public:
     // Both set change bit 0x1000; nothing without a 3D context.
     void setViewContextCameraPositionAndOrientation(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     void setViewContextCameraAdditionalParameters(const AdditionalCameraParameters& parameters);
+    // A new document's 3D camera, while nothing has placed it, is put where it sees what is drawn:
+    // from the south-west, 30 degrees down, at the distance that frames the model as the
+    // predefined views do. True when it was placed; nothing is drawn, no 3D context, a selected
+    // camera or a camera placed before leave it where it is.
+    bool placeUntouchedCameraOverModel();
     // The plan and 3D views show the structure; the elevation view keeps what it edits.
     void setCurrentSpatialStructure(CSpatialStructure* structure);
     CSpatialStructure* getCurrentSpatialStructurePtr(IfcGeometricProjectionEnum kind) const;

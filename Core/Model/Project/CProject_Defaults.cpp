@@ -278,7 +278,10 @@ void CProject::calculateMinMaxOrthoCameraProjectionHeight(float& minimum, float&
     const Ogre::AxisAlignedBox box = m_site->getGlobalAABB(1);
     if (!box.isFinite())
         return;
+    // A model without extent (a single point) would leave no range and no height to show it with.
     const float diagonal = box.getSize().length();
+    if (!(diagonal > 0.0f) || !std::isfinite(diagonal))
+        return;
     minimum = 0.01f * diagonal;
     maximum = diagonal;
 }

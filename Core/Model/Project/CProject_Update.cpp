@@ -12,6 +12,7 @@
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CFallbackVisitor.h"
 #include "Core/Model/Products/CNotificationVisitors.h"
+#include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -245,6 +246,28 @@ void CProject::setViewContextCameraPositionAndOrientation(const Ogre::Vector3& p
         return;
     model->setCameraPositionAndOrientation(position, orientation);
     addChangedFlags(0x1000);
+}
+
+bool CProject::placeUntouchedCameraOverModel() {
+    CViewContext* model = getViewContext(MODEL_VIEW);
+    if (!model || !model->isCameraUntouched() || !m_site || m_selection.getSingleSelectedWithClassId(ECI_Camera))
+        return false;
+    const Ogre::AxisAlignedBox box = m_site->getWorldAABB(EAABB_SkipInvisible);
+    if (!box.isFinite() || !(box.getSize().length() > 0.0f))
+        return false;
+    // Looking north-east, as a new view does, and down.
+    const Ogre::Radian heading(Ogre::Math::PI / 4.0f), pitch(Ogre::Math::PI / 6.0f);
+    const Ogre::Quaternion orientation =
+        Ogre::Quaternion(heading, Ogre::Vector3::UNIT_Z) * Ogre::Quaternion(pitch, Ogre::Vector3::UNIT_Y);
+    const float fieldOfView = model->getFieldOfView() > 0.0f ? model->getFieldOfView() : Ogre::Math::PI / 3.0f;
+    const float distance = box.getSize().length() / 2.0f / std::tan(fieldOfView / 2.0f) * 1.1f;
+    const Ogre::Vector3 position = box.getCenter() - distance * (orientation * Ogre::Vector3::UNIT_X);
+    if (position.isNaN())
+        return false;
+    model->setCameraPositionAndOrientation(position, orientation);
+    model->setCameraUntouched(false);
+    addChangedFlags(0x1000);
+    return true;
 }
 
 void CProject::setViewContextCameraAdditionalParameters(const AdditionalCameraParameters& parameters) {

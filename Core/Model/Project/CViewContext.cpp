@@ -49,6 +49,7 @@ void CViewContext::_init() {
     m_flag = false;
     m_cameraPosition = Ogre::Vector3(1.0f, 1.0f, 1.65f);
     m_cameraOrientation = Ogre::Quaternion(Ogre::Radian(Ogre::Math::PI / 4.0f), Ogre::Vector3::UNIT_Z);
+    m_cameraUntouched = true;
     m_cameraProjection = 1;
     m_fieldOfView = 1.0471976f;
     m_orthoNearClip = 0.1f;

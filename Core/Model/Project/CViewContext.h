@@ -69,6 +69,10 @@ public:
     void setCameraPosition(const Ogre::Vector3& position) { m_cameraPosition = position; }
     const Ogre::Quaternion& getCameraOrientation() const { return m_cameraOrientation; }
     void setCameraOrientation(const Ogre::Quaternion& orientation) { m_cameraOrientation = orientation; }
+    // True while the 3D camera stands where a new context puts it: no document gave it a place
+    // and the 3D view has not yet shown it. Never stored.
+    bool isCameraUntouched() const { return m_cameraUntouched; }
+    void setCameraUntouched(bool untouched) { m_cameraUntouched = untouched; }
     int32_t getCameraProjection() const { return m_cameraProjection; }
     void setCameraProjection(int32_t projection) { m_cameraProjection = projection; }
     float getFieldOfView() const { return m_fieldOfView; }
@@ -100,6 +104,7 @@ private:
     int32_t m_currentRoofSideIndex = -1;
     Ogre::Matrix4 m_drawMatrix = Ogre::Matrix4::IDENTITY;
     int16_t m_viewMode = -1;
+    bool m_cameraUntouched = true;
     Ogre::Vector3 m_cameraPosition{1.0f, 1.0f, 1.65f};
     Ogre::Quaternion m_cameraOrientation;
     int32_t m_cameraProjection = 1;

@@ -97,8 +97,10 @@ void CViewContext::serialize(CRootSerializer& serializer) {
         Ogre::Vector3 position;
         Ogre::Quaternion orientation;
         if (serializer.loadValue(key_cameraPosition, position) && serializer.loadValue(key_cameraOrientation, orientation) &&
-            !position.isNaN() && !orientation.isNaN())
+            !position.isNaN() && !orientation.isNaN()) {
             setCameraPositionAndOrientation(position, orientation);
+            m_cameraUntouched = false;
+        }
         unsigned short projection = 0;
         if (serializer.loadValue(key_contextCameraProjection, projection))
             m_cameraProjection = projection;

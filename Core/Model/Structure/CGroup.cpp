@@ -105,8 +105,13 @@ void CGroup::beginOper(int oper, COperationData* data) {
 void CGroup::endOper(COperationData* data) {
     const CView2DBaseResourcer* view = data ? data->getOperatedViewResourcer() : nullptr;
     CProject* project = getProject();
-    // The group's placement is recomputed from its members by the grouping commands, which do
-    // not exist yet; a group keeps the placement the operation gave it.
+    // The members may have moved: the group's origin follows them, with its record. That waits
+    // for the end of the whole operation, which ends the outermost group once (a member ending on
+    // its own is not the end: a copy may still be reading the members' places), and a collection
+    // for a copy moves nothing, so it leaves the document as it is.
+    const bool memberEnded = getCurrentOper() == EOper_GroupOfMember;
+    if (project && !memberEnded && !(data && data->getOperation() == EOper_DataCollection))
+        project->getCommands(true)->recalculateGroupPlacement(CObjPointer<CGroup>(this));
     const bool inElevationView = project && view && view->getViewKind() == ELEVATION_VIEW;
     if (inElevationView)
         project->getCommands(true)->insertProductIntoAppropriateBuildingStorey(this);
@@ -243,6 +248,14 @@ int CGroup::getMeasurementBind(CObjPointer<CProduct>&, float, const Ogre::Vector
 bool CGroup::isEVProduct(int subType) const { return (subType & 0x2) != 0; }
 
 bool CGroup::isProductDrawingInEV() const { return true; }
+
+bool CGroup::isOriginAtType(short type) const {
+    for (const auto& child : getProducts())
+        if (child && child->isKindOf(ECI_Group) && !static_cast<const CGroup*>(child.get())->isOriginAtType(type))
+            return false;
+    const Ogre::AxisAlignedBox box = getLocalAABB(0);
+    return !box.isFinite() || CCentering(type, box.getMinimum(), box.getMaximum()).getPoint() == Ogre::Vector3::ZERO;
+}
 
 void CGroup::adjustOriginToType(short type) {
     for (const auto& child : Products(getProducts()))

@@ -97,6 +97,9 @@ public:
     // Moves the group's origin to the anchor `type` of its box (a `CCentering` index), nested groups
     // first, keeping every product where it stands in the world.
     void adjustOriginToType(short type);
+    // Whether the group and the groups inside it already stand at that anchor, so that adjusting
+    // would move nothing.
+    bool isOriginAtType(short type) const;
 
     // The largest elevation plus sort height of the members, so that the parent sorts the group
     // above its highest member; the parent group follows.

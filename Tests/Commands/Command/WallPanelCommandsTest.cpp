@@ -402,7 +402,7 @@ TEST(WallPanelCommands, anAutomaticDimensionToAHostThePanelLeftIsRemovedOnePerCa
 
 // Edits whose joints are rebuilt, each made thirty times over in fresh projects (so the walls
 // meet in ever other orders of their random identifiers): undone, the document before comes back
-// and redone, the document after, byte for byte.
+// and redone, the document after, byte for byte, cycle after cycle.
 TEST(WallPanelCommands, editsThatRebuildJointsRedoToTheSameBytes) {
     struct Case {
         const char* name;
@@ -459,13 +459,19 @@ TEST(WallPanelCommands, editsThatRebuildJointsRedoToTheSameBytes) {
             refresh();
             const std::string after = documentOf(*p.project);
             ASSERT_NE(after, before);
-            ASSERT_TRUE(p.stack().canUndo());
-            p.stack().undo();
-            refresh();
-            ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
-            p.stack().redo();
-            refresh();
-            ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+            // Again and again in the same project: the refresh after each undo or redo must leave
+            // the step to redo or undo next.
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                SCOPED_TRACE(cycle);
+                ASSERT_TRUE(p.stack().canUndo());
+                p.stack().undo();
+                refresh();
+                ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+                ASSERT_TRUE(p.stack().canRedo());
+                p.stack().redo();
+                refresh();
+                ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+            }
         }
 }
 

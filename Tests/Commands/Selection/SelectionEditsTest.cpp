@@ -751,6 +751,55 @@ TEST(SelectionEdits, groupingKeepsTheDimensionsBoundToTheMembers) {
     expectUndoneAndRedone(grouped, documentOf(*p.project));
 }
 
+// A product sent to another container keeps the dimensions bound to it, as grouping does; undo
+// and redo give back the documents before and after, byte for byte, every time.
+TEST(SelectionEdits, aParentChangeKeepsTheDimensionsBoundToTheProduct) {
+    EditProject p;
+    CObjPointer<CMeasurement> dimension =
+        CMeasurement::createEmptyMeasurement(p.ground, Ogre::Vector3(-1.0f, 1.0f, 0.0f), 0.01f, PLAN_VIEW);
+    p.ground->addProduct(dimension.get());
+    dimension->getLimit(1)->setProductBinding(p.chair, 1);
+    CObjPointer<CGroup> group = CGroup::create(p.ground);
+    p.ground->addProduct(group.get());
+    group->moveTo(Ogre::Vector3(2.0f, 0.5f, 0.0f), false);
+    p.refresh();
+    p.endPass();
+    p.stack().removeAllActions();
+    const auto expectBound = [&] {
+        EXPECT_FALSE(dimension->getLimit(0)->isBound());
+        EXPECT_EQ(dimension->getLimit(1)->getProduct().get(), p.chair);
+        EXPECT_EQ(dimension->getLimit(1)->getBindingIndex(), 1);
+    };
+    const std::string before = documentOf(*p.project);
+    ASSERT_TRUE(p.commands->changeProductParent(p.chair, CObjPointer<CSpatialStructure>(group.get()), true));
+    p.refresh();
+    p.endPass();
+    ASSERT_EQ(p.chair->getParent(), group.get());
+    expectBound();
+    const std::string after = documentOf(*p.project);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        p.stack().undo();
+        p.refresh();
+        p.endPass();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+        expectBound();
+        p.stack().redo();
+        p.refresh();
+        p.endPass();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+        expectBound();
+    }
+    // Refused by the building, the product stays with its bindings, also where no undo manager
+    // rolls the change back.
+    const CObjPointer<CSpatialStructure> building(p.ground->getParent());
+    for (CCommands* commands : {p.commands, p.project->getCommands(false)}) {
+        EXPECT_FALSE(commands->changeProductParent(p.chair, building, true));
+        EXPECT_EQ(p.chair->getParent(), group.get());
+        expectBound();
+    }
+}
+
 // Ungrouping that fails part-way (the second group stands where no product may be put) dissolves
 // nothing: the first group, already dissolved, is put back together and no step is left.
 TEST(SelectionEdits, anUngroupingThatFailsPartWayLeavesEveryGroupAsItWas) {
@@ -847,6 +896,56 @@ TEST(SelectionEdits, duplicatesMoveByTheOffsetAsThePlanShowsIt) {
     const CXPoint nan(std::numeric_limits<float>::quiet_NaN(), 0.0f);
     p.selectOnly({p.chair});
     EXPECT_FALSE(p.commands->duplicateSelection(&nan));
+}
+
+// A group's origin follows its members at the end of an operation on them: a member duplicated
+// beside the others moves the group to the middle of its box at its lowest point, every product
+// staying where it stands in the world; undo and redo give back the documents byte for byte.
+TEST(SelectionEdits, aGroupsOriginFollowsItsMembersAfterTheirOperation) {
+    EditProject p;
+    p.selectOnly({p.chair, p.table});
+    ASSERT_TRUE(p.commands->groupSelection());
+    p.refresh();
+    p.endPass();
+    auto* group = dynamic_cast<CGroup*>(p.chair->getParent());
+    ASSERT_TRUE(group);
+    const auto world = [&](const CProduct* product) { return group->getPlacement().LVtoGV(product->getLocation()); };
+    const Ogre::Vector3 chairAt = world(p.chair), tableAt = world(p.table);
+    const std::string before = documentOf(*p.project);
+    p.selectOnly({p.chair});
+    ASSERT_TRUE(p.controller->execute("Duplicate"));
+    p.refresh();
+    p.endPass();
+    CProduct* copy = p.project->getSelection()->getMainProduct();
+    ASSERT_TRUE(copy && copy != p.chair && copy->getParent() == group);
+    const Ogre::AxisAlignedBox box = group->getLocalAABB(0);
+    ASSERT_TRUE(box.isFinite());
+    EXPECT_NEAR(box.getCenter().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(box.getCenter().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(box.getMinimum().z, 0.0f, 1e-5f);
+    EXPECT_TRUE(world(p.chair).positionEquals(chairAt, 1e-5f));
+    EXPECT_TRUE(world(p.table).positionEquals(tableAt, 1e-5f));
+    EXPECT_TRUE(world(copy).positionEquals(chairAt + Ogre::Vector3(1.0f, -1.0f, 0.0f), 1e-5f));
+    EXPECT_STREQ(p.stack().undoActionName(), "Duplicate");
+    const std::string after = documentOf(*p.project);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        p.stack().undo();
+        p.refresh();
+        p.endPass();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), before), "");
+        p.stack().redo();
+        p.refresh();
+        p.endPass();
+        ASSERT_EQ(firstDifference(documentOf(*p.project), after), "");
+    }
+    // Copying a member collects it and changes nothing.
+    p.stack().removeAllActions();
+    p.selectOnly({p.chair});
+    ASSERT_TRUE(p.controller->execute("Copy"));
+    p.endPass();
+    EXPECT_FALSE(p.stack().canUndo());
+    EXPECT_EQ(firstDifference(documentOf(*p.project), after), "");
 }
 
 // A 2D view hands the names it does not handle to the controller; its "Delete" is the one that

@@ -420,6 +420,35 @@ TEST(CX2DContextDeferred, replayStopsAtZeroSkipsUnknownWordsAndEndsAtCutOperands
     EXPECT_TRUE(none.calls.empty());
 }
 
+// A replay whose drawing is superseded stops at the next command: a target that raises the flag
+// as its second fill lands sees no further command.
+TEST(CX2DContextDeferred, aCancelledReplayStopsAtTheNextCommand) {
+    CX2DContextDeferred recording(CXSize(0, 0), CXSize(72, 72), CXAffineTransformStruct::IDENTITY);
+    for (int width = 1; width <= 5; ++width)
+        recording.fillRect(CXRect(0, 0, float(width), 1), red);
+    CX2DCommandList list;
+    list.swap(recording);
+
+    struct CancellingLog : CallLog {
+        std::atomic<bool> cancelled{false};
+        void fillRect(const CXRect& r, const CXColor& c) override {
+            CallLog::fillRect(r, c);
+            if (calls.size() == 2)
+                cancelled = true;
+        }
+    };
+    CancellingLog target;
+    target.setCancelFlag(&target.cancelled);
+    list.replay(target, {});
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"fill 1", "fill 2"}));
+
+    CallLog whole;
+    std::atomic<bool> notCancelled{false};
+    whole.setCancelFlag(&notCancelled);
+    list.replay(whole, {});
+    EXPECT_EQ(whole.calls.size(), 5u);
+}
+
 // A recording of texts replayed on a worker while the main thread keeps drawing the same texts:
 // the replay lays them out with layouts of its own thread and draws what direct drawing draws.
 TEST(CX2DContextDeferred, textsReplayOnAnotherThreadWhileTheMainThreadDrawsThem) {

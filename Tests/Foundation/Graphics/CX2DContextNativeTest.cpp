@@ -13,6 +13,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -230,6 +232,47 @@ TEST(CX2DContextNative, hatchLinesFollowSpacingAngleAndDashes) {
         EXPECT_GT(start, 0.0);
         EXPECT_NEAR(std::fmod(start - 3 * line + 800, 8.0), 0.0, 1e-3) << line;
     }
+}
+
+// A fill of many lines strokes them a batch at a time and stops between batches once its drawing
+// is cancelled; a fill that starts cancelled strokes nothing.
+TEST(CX2DContextNative, aCancelledHatchStopsBetweenBatchesOfLines) {
+    class Batches : public CX2DContextNative {
+    public:
+        Batches() : CX2DContextNative(CXSize(8, 4096), CXSize(72, 72), kBitmapContext) { setCancelFlag(&cancelled); }
+        void drawLineSegmentsPt(const CXPoint* points, unsigned count, const CXColor& colour, float width,
+                                const CXStrokeStyle* style) override {
+            lines += count / 2;
+            ++strokes;
+            if (cancelAfterFirst)
+                cancelled = true;
+            CX2DContextNative::drawLineSegmentsPt(points, count, colour, width, style);
+        }
+        std::atomic<bool> cancelled{false};
+        bool cancelAfterFirst = false;
+        unsigned lines = 0, strokes = 0;
+    };
+    const auto shape = rectPath(CXRect(0, 0, 8, 4096));
+    const CXAffineTransformStruct& I = CXAffineTransformStruct::IDENTITY;
+    const auto fill = [&](Batches& context) {
+        context.fillShapeWithPattern(shape.get(), shape->getBounds(), I, I, red, 1, 1, 1, 0, 0, 0, 0, 2, 0, nullptr, 0);
+    };
+    Batches whole;
+    fill(whole);
+    EXPECT_EQ(whole.lines, 2049u);
+    EXPECT_GT(whole.strokes, 1u);
+
+    Batches stopped;
+    stopped.cancelAfterFirst = true;
+    fill(stopped);
+    EXPECT_EQ(stopped.strokes, 1u);
+    EXPECT_EQ(stopped.lines, CX2DContextNative::kHatchLinesPerBatch);
+    EXPECT_EQ(snapshot(stopped).at(4, 4000), kClear) << "the lines after the batch are left undrawn";
+
+    Batches before;
+    before.cancelled = true;
+    fill(before);
+    EXPECT_EQ(before.strokes, 0u);
 }
 
 TEST(CX2DContextNative, hatchWithoutSpacingOrScaleDrawsNothing) {

@@ -173,6 +173,43 @@ TEST(CProject, theCameraOfTheModelContextDropsNaNs) {
     EXPECT_FLOAT_EQ(model->getAdditionalCameraParameters().m_orthoHeight, 4.0f);
 }
 
+// A new project's camera, once something is drawn, is put where it sees it: the box's centre
+// straight ahead, from the south-west and above, far enough for the whole box to show; a project
+// whose camera came from its document, or was placed already, keeps it.
+TEST(CProject, anUntouchedCameraIsPlacedToSeeWhatIsDrawnOnce) {
+    CProject project(nullptr);
+    CViewContext* model = project.getViewContext(MODEL_VIEW);
+    ASSERT_TRUE(model->isCameraUntouched());
+    EXPECT_FALSE(project.placeUntouchedCameraOverModel()) << "nothing is drawn";
+
+    CSpatialStructure* storey = project.getCurrentBuildingStorey();
+    CObjPointer<quillotest::TestProduct> house(new quillotest::TestProduct(storey, ECI_Furniture));
+    house->m_box = Ogre::AxisAlignedBox(2, -7.5f, 0, 10, -1.5f, 2.5f);
+    storey->addProduct(house.get());
+    ASSERT_TRUE(project.placeUntouchedCameraOverModel());
+    const Ogre::Vector3 centre(6, -4.5f, 1.25f), eye = model->getCameraPosition();
+    const Ogre::Vector3 look = model->getCameraOrientation() * Ogre::Vector3::UNIT_X;
+    EXPECT_GT((centre - eye).normalisedCopy().dotProduct(look), 0.9999f) << "the box's centre is ahead";
+    EXPECT_LT(eye.x, 2.0f);
+    EXPECT_LT(eye.y, -7.5f);
+    EXPECT_GT(eye.z, 2.5f);
+    // Every corner of the box lies within the vertical field of view (the nearest one at its edge),
+    // and within a horizontal one as wide.
+    const Ogre::Vector3 up = model->getCameraOrientation() * Ogre::Vector3::UNIT_Z, right = look.crossProduct(up);
+    for (const Ogre::Vector3& corner : house->m_box.getAllCorners()) {
+        const Ogre::Vector3 v = corner - eye;
+        EXPECT_LE(std::fabs(std::atan(v.dotProduct(up) / v.dotProduct(look))), model->getFieldOfView() / 2 * 1.01f)
+            << corner;
+        EXPECT_LE(std::fabs(std::atan(v.dotProduct(right) / v.dotProduct(look))), model->getFieldOfView() / 2) << corner;
+    }
+    EXPECT_FALSE(model->isCameraUntouched());
+    EXPECT_FALSE(project.placeUntouchedCameraOverModel()) << "placed once";
+
+    model->setCameraUntouched(true);
+    project.getCommands(false)->beforeCameraMove(true, false, false);
+    EXPECT_FALSE(model->isCameraUntouched()) << "the user moved it";
+}
+
 class ProjectRefresh : public ::testing::Test {
 protected:
     ProjectRefresh() : project(nullptr), view(&project, project.getViewContext(PLAN_VIEW)) {

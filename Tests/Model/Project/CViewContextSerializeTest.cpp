@@ -33,8 +33,11 @@ TEST(CViewContextRecord, eachKindWritesItsOwnValuesAndReadsThemBack) {
         const auto values = written(*context);
         MemorySerializer reader(CRootSerializer::SM_Reader, values);
         CObjPointer<CViewContext> read(new CViewContext(context->getViewKind(), context->getTargetScale()));
+        ASSERT_TRUE(read->isCameraUntouched());
         read->serialize(reader);
         EXPECT_EQ(written(*read), values);
+        // A camera the document placed is never moved to frame the model.
+        EXPECT_EQ(read->isCameraUntouched(), read->getViewKind() != MODEL_VIEW);
     }
     EXPECT_EQ(written(*model).count("zoom"), 0u);
     EXPECT_EQ(written(*plan).count("cameraPosition"), 0u);

@@ -9,6 +9,7 @@
 #include "UI/Qt/Controls/IImagesHolder.h"
 #include "UI/Qt/Controls/ICustomSegmentedControl.h"
 #include "UI/Qt/Controls/IOnOffButton.h"
+#include "UI/Qt/Controls/IPopoverContentViewCustomizedBackground.h"
 #include "UI/Qt/Controls/ISegmentedControlWithTemplateImage.h"
 #include "UI/Qt/Controls/ISlider.h"
 
@@ -16,7 +17,9 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTest>
@@ -40,6 +43,37 @@ TEST(SmallControls, BackgroundColourFromAnInteger) {
     IBackgroundColoredView view;
     view.setBackgroundColorInt(0xFF00FF00u);
     EXPECT_EQ(view.backgroundColor(), QColor(0, 255, 0, 255));
+}
+
+// A popover's content stands on an opaque view of the window colour, behind its own controls,
+// as large as the content after a resize, and a click on it reaches the content.
+TEST(SmallControls, PopoverContentHasAWindowColouredBackgroundBehindItsControls) {
+    class Content : public IPopoverContentViewCustomizedBackground {
+    public:
+        using IPopoverContentViewCustomizedBackground::IPopoverContentViewCustomizedBackground;
+        int presses = 0;
+
+    protected:
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+    };
+    Content content(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    QPalette palette = content.palette();
+    palette.setColor(QPalette::Window, QColor(10, 200, 30));
+    content.setPalette(palette);
+    auto* button = new QPushButton("Close", &content);
+    button->setGeometry(4, 4, 50, 20);
+    content.resize(120, 80);
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content));
+    IBackgroundColoredView* background = content.backgroundView();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->geometry(), content.rect());
+    EXPECT_EQ(background->backgroundColor(), QColor(10, 200, 30)) << "the window colour follows the palette";
+    EXPECT_EQ(content.childAt(10, 10), button) << "the controls stand in front";
+    const QImage picture = content.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(100, 70)), QColor(10, 200, 30));
+    QTest::mouseClick(&content, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(content.presses, 1);
 }
 
 TEST(SmallControls, SliderKnobSitsAtItsValueWhateverTheWidth) {

@@ -12,6 +12,7 @@
 #include "Tests/Support/XPointer.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightSourceEditorUtils.h"
+#include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Inspector/ILampComposer.h"
 #include "UI/Qt/Pages/IObjectPageKit.h"
 #include "UI/Qt/Pages/IPColumnController.h"
@@ -221,6 +222,31 @@ TEST_F(InspectorObjectPages, theChairsGlueTopClearsGlueBottom) {
                   });
     ASSERT_FALSE(page->sent.empty());
     EXPECT_EQ(page->sent[0], (SentValue{1002, makePropertyKey(82, 1), 1, {}}));
+}
+
+// Furniture: a click on a size's label puts its field into editing, and the label shows it, bold
+// and without moving the fields, until the field is left.
+TEST_F(InspectorObjectPages, aSizesLabelPutsItsFieldIntoEditingUntilTheFieldIsLeft) {
+    auto* page = installRecording<IPFurnitureController>(kFurnitureTag);
+    select({m_chair.get()});
+    auto* width = child<QLineEdit>(page, "FurnitureWidth");
+    auto* depth = child<QLineEdit>(page, "FurnitureDepth");
+    ASSERT_TRUE(width && depth);
+    quillo::IClickLabel* label = nullptr;
+    for (QLabel* each : page->findChildren<QLabel*>())
+        if (auto* clickLabel = dynamic_cast<quillo::IClickLabel*>(each); clickLabel && clickLabel->linkedTextEdit() == width)
+            label = clickLabel;
+    ASSERT_NE(label, nullptr) << "the width's label does not edit it";
+    const int plainWidth = label->width();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, label->height() / 2));
+    settle();
+    EXPECT_TRUE(width->hasFocus());
+    EXPECT_TRUE(label->isActive());
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->width(), plainWidth) << "the bold label moves the fields";
+    depth->setFocus();
+    settle();
+    EXPECT_FALSE(label->isActive()) << "the field was left";
 }
 
 // Furniture with a group keeps its sizes editable; a group alone does not; the lock sends 7 or 0.

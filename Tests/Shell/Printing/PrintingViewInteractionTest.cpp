@@ -1,5 +1,6 @@
 // The sheet layout view under the pointer and the keys: clicks that cycle through stacked
-// pictures, wheel zoom in notches, resizing by the handles, and a printing view that takes nothing.
+// pictures, wheel zoom in notches, resizing by the handles, a picture held near the scroll view's
+// edge scrolling the sheet, and a printing view that takes nothing.
 #include "Tests/Shell/Printing/PrintingLayoutFixture.h"
 #include "Tests/Shell/ShellFixture.h"
 
@@ -123,6 +124,31 @@ TEST_F(PrintingViewInteraction, aDragWithSpaceHeldPansAndMovesNoPicture) {
     QTest::mouseMove(&view(), at(QPointF(70, 40)));
     QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(QPointF(70, 40)));
     EXPECT_NEAR(sheet().data()[0].location().x(), 30.0, 0.5);
+}
+
+// A picture carried near the bottom of the scroll view and held there still scrolls the sheet down
+// 5 points a step, the picture going on with it; the release ends the scrolling.
+TEST_F(PrintingViewInteraction, aPictureHeldNearTheScrollViewsEdgeScrollsTheSheetAndFollowsIt) {
+    add(QPointF(10, 10));
+    view().setZoom(3.0);
+    QScrollBar* down = m_layout->area.verticalScrollBar();
+    ASSERT_GT(down->maximum(), 200) << "the sheet does not scroll";
+    ASSERT_EQ(down->value(), 0);
+    QWidget* viewport = m_layout->area.viewport();
+    const QPoint grip = at(QPointF(50, 40));
+    QTest::mousePress(&view(), Qt::LeftButton, {}, grip);
+    const QPoint nearBottom = view().mapFrom(viewport, QPoint(grip.x(), viewport->height() - 10));
+    QTest::mouseMove(&view(), nearBottom);
+    const double carried = sheet().data()[0].location().y();
+    QTest::qWait(400);
+    const int scrolled = down->value();
+    EXPECT_GE(scrolled, 20) << "held still near the edge, the sheet scrolls on";
+    EXPECT_EQ(scrolled % 5, 0) << "in steps of 5 points";
+    EXPECT_GT(sheet().data()[0].location().y(), carried + 5) << "the picture goes on with the sheet";
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, view().mapFrom(viewport, QPoint(grip.x(), viewport->height() - 10)));
+    const int released = down->value();
+    QTest::qWait(200);
+    EXPECT_EQ(down->value(), released) << "the release ends the scrolling";
 }
 
 TEST_F(PrintingViewInteraction, resizingKeepsTheAspectAndStopsAt30PointsAndAtTheSheetsEdge) {

@@ -139,7 +139,8 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
     const QString output = runQuitAfterStart({"--grab-after-start", shotPath, QString::fromStdString(path)}, home, status);
     ASSERT_EQ(status, 0) << output.toStdString();
     const QRect plan = frameOf(output, "plan"), view3D = frameOf(output, "3d").adjusted(2, 2, -2, -2),
-                planMenu = frameOf(output, "planmenu"), storeys = frameOf(output, "storeys");
+                planMenu = frameOf(output, "planmenu"), storeys = frameOf(output, "storeys"),
+                editMenu = frameOf(output, "menubar_Edit");
     // The plan's origin and the pixels a metre takes along x and y (y grows downwards on screen).
     const QRect unitLine = frameOf(output, "planunit");
     int doorCell = -1;
@@ -152,7 +153,8 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
         if (words.size() >= 2 && words[0].startsWith("objectname") && line.trimmed().section(' ', 1) == "Single door")
             doorCell = words[0].mid(10).toInt();
     }
-    ASSERT_FALSE(plan.isEmpty() || view3D.isEmpty() || planMenu.isEmpty() || storeys.isEmpty() || unitLine.width() < 20)
+    ASSERT_FALSE(plan.isEmpty() || view3D.isEmpty() || planMenu.isEmpty() || storeys.isEmpty() || editMenu.isEmpty() ||
+                 unitLine.width() < 20)
         << output.toStdString();
     ASSERT_TRUE(doorCell >= 0 && cells.count(doorCell)) << "no single door shown\n" << output.toStdString();
     const auto onPlan = [&](CXPoint model) {
@@ -210,6 +212,13 @@ TEST(QuilloDoorsAndRoofs, aLibraryDoorStandsSizedInItsWallAndARoofFromTheAssista
     // The storey list names the storey the plan now shows.
     EXPECT_GT(darkPixels(screenIn(storeys.adjusted(4, 4, -24, -4).translated(corner))), 10)
         << "the storey list shows no name";
+    // The step is the tool's, whatever the assistant ran inside it.
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(corner.x() + editMenu.center().x(), corner.y() + editMenu.center().y()));
+    const QStringList undo = printed.waitFor("menuitem undo");
+    ASSERT_GE(undo.size(), 6) << printed.all().toStdString();
+    EXPECT_EQ(undo[5].toStdString(), "Undo_Insert_Roof");
+    ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 500}}, 10000));
     saveInWindow(kTitle, path);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     {

@@ -3,7 +3,9 @@
 // roof clicked in the plan, its soffit type chosen and its fascia height typed, then a building
 // block clicked and its pitch typed. After each edit,
 // Ctrl+Z and Ctrl+Shift+Z, the document is saved with Ctrl+S: the undone document equals the one
-// saved before the edit, the redone one the one saved after it.
+// saved before the edit, the redone one the one saved after it; the door's edit shows on the screen
+// in the plan and the 3D view, the pitch's in the 3D view. (The roof stands on the ground, where
+// its eaves' underside and fascia hide below the terrain.)
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Geometry/CPathBasedBlock.h"
@@ -88,13 +90,19 @@ std::string writeDoorRoofAndBlock(const TemporaryFolder& folder, About about) {
     outline->closePath();
     block->rebuildShapeFromGShape(outline);
 
+    const CXPoint target = about == About::Roof    ? CXPoint(42.0f, 1.0f)
+                           : about == About::Block ? CXPoint(61.0f, 0.5f)
+                                                   : CXPoint(20.0f, 0.0f);
     if (CViewContext* plan = project.getViewContext(PLAN_VIEW)) {
         plan->setZoomMode(CViewContext::EZM_Explicit);
         plan->setZoom(1.0f);
-        plan->setLocation(about == About::Roof    ? CXPoint(42.0f, 1.0f)
-                          : about == About::Block ? CXPoint(61.0f, 0.5f)
-                                                  : CXPoint(20.0f, 0.0f));
+        plan->setLocation(target);
     }
+    // The 3D view looks down on the object from the south.
+    if (CViewContext* view = project.getViewContext(MODEL_VIEW))
+        view->setCameraPositionAndOrientation(Ogre::Vector3(target.x, target.y - 14.5f, 8.0f),
+                                              Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z) *
+                                                  Ogre::Quaternion(Ogre::Degree(28), Ogre::Vector3::UNIT_Y));
     return writeZippedDocument(project, path);
 }
 
@@ -159,13 +167,29 @@ void typeIntoField(const XWindowFrame& window, const QRect& field, const std::ve
     ASSERT_TRUE(playInWindow(kTitle, steps, 10000));
 }
 
-// The edit, then undo and redo: each state saved; undone equals before, redone equals after.
+// How many pixels of the rectangle (on the screen) differ between two pictures of the screen.
+int changedPixels(const QImage& a, const QImage& b, const QRect& rect) {
+    int changed = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (a.rect().contains(x, y) && b.rect().contains(x, y) && pixelsDiffer(a.pixel(x, y), b.pixel(x, y)))
+                ++changed;
+    return changed;
+}
+
+// The edit, then undo and redo: each state saved; undone equals before, redone equals after. Each
+// of the views' frames on the screen given shows the edit.
 void expectSavedSteps(const std::string& path, const std::function<void()>& edit,
                       const std::function<void(const Saved&)>& checkBefore,
-                      const std::function<void(const Saved&)>& checkAfter) {
+                      const std::function<void(const Saved&)>& checkAfter,
+                      const std::vector<std::pair<const char*, QRect>>& shown = {}) {
     const Saved before = saveAndRead(path);
     checkBefore(before);
+    const QImage screenBefore = screenShot();
     ASSERT_NO_FATAL_FAILURE(edit());
+    for (const auto& [name, frame] : shown)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changedPixels(screenBefore, screenShot(), frame) > 20; }, 15000))
+            << "the " << name << " on the screen does not show the edit";
     const Saved after = saveAndRead(path);
     checkAfter(after);
     EXPECT_NE(after.project, before.project);
@@ -180,7 +204,14 @@ void expectSavedSteps(const std::string& path, const std::function<void()>& edit
 }
 
 struct Frames {
-    QRect plan, doorWidth, soffitBasic, fascia, blockPitch;
+    QRect plan, doorWidth, soffitBasic, fascia, blockPitch, view3D;
+    // The plan's and the 3D view's frames on the screen, for a window there.
+    std::vector<std::pair<const char*, QRect>> views(const XWindowFrame& window, bool plan2D) const {
+        std::vector<std::pair<const char*, QRect>> shown{{"3D view", view3D.translated(window.x, window.y)}};
+        if (plan2D)
+            shown.emplace_back("plan", plan.translated(window.x, window.y));
+        return shown;
+    }
 };
 
 Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const std::string& path) {
@@ -189,9 +220,10 @@ Frames probe(const TemporaryFolder& folder, const TemporaryFolder& home, const s
     const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
     EXPECT_EQ(status, 0) << output.toStdString();
     Frames frames{frameOf(output, "plan"), frameOf(output, "doorwidth"), frameOf(output, "soffit3"),
-                  frameOf(output, "fascia"), frameOf(output, "blockpitch")};
+                  frameOf(output, "fascia"), frameOf(output, "blockpitch"),
+                  frameOf(output, "3d").adjusted(2, 2, -2, -2)};
     EXPECT_FALSE(frames.plan.isEmpty() || frames.doorWidth.isEmpty() || frames.soffitBasic.isEmpty() ||
-                 frames.fascia.isEmpty() || frames.blockPitch.isEmpty())
+                 frames.fascia.isEmpty() || frames.blockPitch.isEmpty() || frames.view3D.isEmpty())
         << output.toStdString();
     return frames;
 }
@@ -200,6 +232,7 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
     TemporaryFolder folder;
     TemporaryFolder home;
     {
+        SCOPED_TRACE("the door");
         const std::string path = writeDoorRoofAndBlock(folder, About::Door);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
@@ -213,10 +246,11 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
         expectSavedSteps(
             path, [&] { typeIntoField(window, frames.doorWidth, {"0", "period", "9"}); },
             [](const Saved& s) { EXPECT_NEAR(s.doorWidth, 1.0f, 1e-4f); },
-            [](const Saved& s) { EXPECT_NEAR(s.doorWidth, 0.9f, 1e-4f); });
+            [](const Saved& s) { EXPECT_NEAR(s.doorWidth, 0.9f, 1e-4f); }, frames.views(window, true));
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
     {
+        SCOPED_TRACE("the roof");
         const std::string path = writeDoorRoofAndBlock(folder, About::Roof);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
@@ -238,6 +272,7 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
     {
+        SCOPED_TRACE("the block");
         const std::string path = writeDoorRoofAndBlock(folder, About::Block);
         ASSERT_FALSE(path.empty());
         const Frames frames = probe(folder, home, path);
@@ -250,7 +285,8 @@ TEST(QuilloObjectPages, aDoorWidensARoofTakesItsSoffitAndFasciaAndABlockItsPitch
         expectSavedSteps(
             path, [&] { typeIntoField(window, frames.blockPitch, {"1", "5"}); },
             [](const Saved& s) { EXPECT_NEAR(s.blockPitch, 0.0f, 1e-4f); },
-            [](const Saved& s) { EXPECT_NEAR(std::fabs(s.blockPitch), 15.0f * 3.14159265f / 180.0f, 1e-3f); });
+            [](const Saved& s) { EXPECT_NEAR(std::fabs(s.blockPitch), 15.0f * 3.14159265f / 180.0f, 1e-3f); },
+            frames.views(window, false));
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     }
 }

@@ -72,6 +72,18 @@ TEST(AutoScroll, StepsOfFiveTimesTheScaleNoFasterThanEveryTwentiethOfASecond) {
     EXPECT_TRUE(view.scrolling.smoothScrollWithPoint(nullptr, 1)) << "the remembered point";
     EXPECT_EQ(view.scrolls.size(), 2u);
     EXPECT_EQ(view.scrolls.back().x(), view.scrolls.front().x() - 5);
+    // A point given too soon is still the one the next step goes by: the pointer moved on from
+    // the inside to the bottom edge just after a step, then stood still.
+    ScrolledView moved;
+    const QPointF inside(200, 150), bottom(200, 320);
+    EXPECT_FALSE(moved.scrolling.smoothScrollWithPoint(&inside, 1));
+    moved.now += 0.005;
+    EXPECT_TRUE(moved.scrolling.smoothScrollWithPoint(&bottom, 1));
+    EXPECT_TRUE(moved.scrolls.empty());
+    moved.now += 0.02;
+    EXPECT_TRUE(moved.scrolling.smoothScrollWithPoint(nullptr, 1));
+    ASSERT_EQ(moved.scrolls.size(), 1u);
+    EXPECT_EQ(moved.scrolls.back(), QPointF(100, 105));
 }
 
 TEST(AutoScroll, DragEventsKeepItStepping_AReleaseOrAnotherEventStopsIt) {

@@ -395,6 +395,28 @@ TEST_F(WallPanelDimensionWindow, aSharedWallThickenedGrowsIntoTheSmallerRoom) {
     }
 }
 
+// The wall between two rooms deleted, then undone and redone thirty times: the refresh after each
+// undo or redo leaves the step to redo or undo next, and the joints rebuilt around the wall put
+// back and taken away again are the same to the last digit every time.
+TEST_F(WallPanelDimensionWindow, deletingTheWallBetweenTwoRoomsRedoesToTheSameBytes) {
+    open();
+    addWall({0, 0}, {3, 0});
+    addWall({3, 0}, {8, 0});
+    addWall({8, 0}, {8, 4.1f});
+    addWall({8, 4.1f}, {3, 4.1f});
+    addWall({3, 4.1f}, {0, 4.1f});
+    addWall({0, 4.1f}, {0, 0});
+    CObjPointer<CWall> shared = addWall({3, 0}, {3, 4.1f});
+    settle();
+    selectOnly({shared.get()});
+    const std::string before = documentOf(*m_project);
+    ASSERT_TRUE(m_controller->execute("Delete"));
+    refresh();
+    ASSERT_EQ(shared->getParent(), nullptr);
+    expectRedoneExactly(before, 30);
+    m_document->close();
+}
+
 // A wall drawn against the middle of another wall, whichever way that wall was drawn, splits it:
 // the window at 0.5 to 1.5 stays in the piece from 0 to 2 that holds it, and undo and redo give
 // the documents back byte for byte, thirty times over.

@@ -3,6 +3,8 @@
 #include "UI/Qt/Library/I2DRepresentationCatalog.h"
 #include "UI/Qt/Library/I2DRepresentationCatalogCell.h"
 #include "UI/Qt/Inspector/ISelectRepresentViewController.h"
+#include "UI/Qt/Toolbar/IPopoverView.h"
+#include "UI/Qt/Toolbar/IPopoverViewButton.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -79,7 +81,10 @@ void IDialogFramePrinter::printMenu(QWidget* widget) {
     for (QAction* item : menu->actions()) {
         if (item->isSeparator() || !item->isVisible())
             continue;
-        const QString title = QString(item->text()).remove('&').replace(' ', '_');
+        // As the menu shows it: "&&" is an ampersand, a lone "&" marks the mnemonic.
+        QString shown = item->text();
+        shown.replace(QLatin1String("&&"), QString(QChar(0xE000))).remove('&').replace(QChar(0xE000), QLatin1Char('&'));
+        const QString title = shown.replace(' ', '_');
         printRect("menuitem " + (item->objectName().isEmpty() ? title : item->objectName()), globalRect(menu, menu->actionGeometry(item)),
                   QString(item->isEnabled() ? "1 " : "0 ") + title);
     }
@@ -104,6 +109,14 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
                     printRect(line, globalRect(widget, widget->rect()));
                     std::fflush(stdout);
                 }
+            });
+        // A toolbar button's tool popover, with its entries by their tags.
+        else if (auto* tools = dynamic_cast<IPopoverView*>(widget))
+            QTimer::singleShot(0, tools, [tools] {
+                for (IPopoverViewButton* entry : tools->entries())
+                    if (entry->isVisible())
+                        printRect("popoverentry " + QString::number(entry->tag()), globalRect(entry, entry->rect()));
+                std::fflush(stdout);
             });
         // The symbol popover, with its cells by their symbols' names.
         else if (auto* popover = dynamic_cast<ISelectRepresentViewController*>(widget))

@@ -9,8 +9,10 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Qt/CPlanWidgetQt.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "UI/Qt/App/CXAlertPresenterQt.h"
 #include "UI/Qt/Views/I2DView.h"
 #include "UI/Qt/Views/I3DView.h"
@@ -61,6 +63,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -263,6 +266,10 @@ void printLibraryCells(IMainWindow* window) {
     if (!grid || !grid->isVisible())
         return;
     printFrame("objectgrid", grid->viewport(), window);
+    // How many cells the category holds, and how far the grid scrolls.
+    std::printf("objectcount %d\n", objects->numberOfItems());
+    std::printf("objectscroll %d %d\n", grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->maximum() : 0,
+                grid->verticalScrollBar()->pageStep());
     for (int row = 0; row < objects->numberOfItems() && row < 60; ++row) {
         const QRect cell = grid->visualRect(objects->itemsModel()->index(row));
         if (cell.isEmpty() || !grid->viewport()->rect().contains(cell))
@@ -306,6 +313,20 @@ void printPlanUnit(IMainWindow* window) {
         std::printf("planunit %d %d %d %d\n", origin.x(), origin.y(), int(std::lround(x.x())),
                     int(std::lround(y.y())));
     }
+}
+
+// The elevation's origin (the shown side's start at the floor) with the pixels a metre takes along
+// the side and upwards, negative when the pane's y runs the other way.
+void printElevationUnit(IMainWindow* window) {
+    auto* pane = window->isElevation2DViewVisible() ? dynamic_cast<zelkcore::CPlanWidgetQt*>(window->getElevationView())
+                                                    : nullptr;
+    auto* elevation = dynamic_cast<zelkcore::CView2DPanelHostResourcer*>(window->getElevationController());
+    if (!pane || !elevation || !pane->isVisible())
+        return;
+    const auto at = [&](float x, float y) { return pane->widgetPointOf(elevation->transformPoint(zelkcore::CXPoint(x, y))); };
+    const QPoint origin = pane->mapTo(window, at(0, 0).toPoint());
+    const QPointF x = at(1, 0) - at(0, 0), y = at(0, 1) - at(0, 0);
+    std::printf("elevationunit %d %d %d %d\n", origin.x(), origin.y(), int(std::lround(x.x())), int(std::lround(y.y())));
 }
 
 // The Material tab over the current storey's first wall, selected for the moment of printing as a
@@ -393,7 +414,10 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
                 printFrame("construct", item->view(), window);
             else if (item->itemIdentifier() == AddPrintQueueItemIdentifier)
                 printFrame("printqueue", item->view(), window);
+            else if (item->itemIdentifier() == ViewItemIdentifier)
+                printFrame("viewitem", item->view(), window);
         }
+    printFrame("toolbar", window->toolbar(), window);
     if (IPanelComposerExtScrollView* scroll = window->get2DScrollView()) {
         printFrame("hruler", scroll->horizontalRuler(), window);
         printFrame("vruler", scroll->verticalRuler(), window);
@@ -413,8 +437,19 @@ void grabFrontWindow(IAppDelegate& delegate, const std::string& path) {
     printLightsTab(window);
     printGeneralTab(window);
     printPlanUnit(window);
+    printElevationUnit(window);
 
     printLibraryCells(window);
+    // The library's tabs and the cell-size buttons of the tab shown.
+    if (ILibraryController* library = window->getEmbeddedLibraryController()) {
+        printSegment("libraryobjectstab", library->tabSegments(), 0, window);
+        printSegment("librarymaterialstab", library->tabSegments(), 1, window);
+        for (ILibraryView* tab : {library->objectsView(), library->materialsView()})
+            if (tab && tab->isVisible()) {
+                printFrame("librarylarger", tab->findChild<QWidget*>("LibraryCellLarger"), window);
+                printFrame("librarysmaller", tab->findChild<QWidget*>("LibraryCellSmaller"), window);
+            }
+    }
     printMaterialPage(window);
 
     // The inspector's tab switcher; then, with the Building tab shown (after the picture was

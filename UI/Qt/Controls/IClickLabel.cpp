@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -46,6 +49,22 @@ void IClickLabel::updateState() {
         shown.setPointSizeF(shown.pointSizeF() + 2);
     setFont(shown);
 }
+
+namespace {
+QSize widenedToBold(const QLabel& label, QSize hint) {
+    QFont bold = QApplication::font(&label);
+    bold.setBold(true);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() + 2);
+    const int frame = 2 * (label.margin() + label.frameWidth()) + std::max(0, label.indent());
+    hint.setWidth(std::max(hint.width(), QFontMetrics(bold).size(Qt::TextSingleLine, label.text()).width() + frame));
+    return hint;
+}
+} // namespace
+
+QSize IClickLabel::sizeHint() const { return widenedToBold(*this, QLabel::sizeHint()); }
+
+QSize IClickLabel::minimumSizeHint() const { return widenedToBold(*this, QLabel::minimumSizeHint()); }
 
 void IClickLabel::enterEvent(QEnterEvent* event) {
     m_highlighted = true;

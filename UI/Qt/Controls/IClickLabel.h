@@ -23,6 +23,9 @@ public:
     void activateLinkedField();
     // Bold two points larger while active or under the pointer.
     void updateState();
+    // As wide as the bold text, so that the layout does not move as the label turns bold.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

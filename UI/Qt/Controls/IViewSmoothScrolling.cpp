@@ -50,12 +50,14 @@ bool IViewSmoothScrolling::scrollWithPoint(const QPointF& point, double scale) {
 }
 
 bool IViewSmoothScrolling::smoothScrollWithPoint(const QPointF* point, double speed) {
+    // The point is kept even when the step waits: a drag whose last move came too soon after a
+    // step and then stands still at the edge would otherwise step on with a point it has left.
+    if (point)
+        m_lastPoint = *point;
     const double now = m_clock();
     if (m_lastStep >= 0 && now - m_lastStep < kMinInterval)
         return true;
     m_lastStep = now;
-    if (point)
-        m_lastPoint = *point;
     return scrollWithPoint(m_lastPoint, speed);
 }
 

@@ -44,7 +44,7 @@ public:
     // One step towards the side the point is past; false when it is inside the margin.
     bool scrollWithPoint(const QPointF& point, double scale);
     // A step unless the last one was under 0.02 s ago (then true without scrolling); a point
-    // given is remembered for the periodic steps.
+    // given is remembered for the periodic steps, also when the step waits.
     bool smoothScrollWithPoint(const QPointF* point, double speed);
     // A mouse event of the drag: stops the periodic steps, steps at the point, and, unless it is
     // a left release, stores it and starts periodic steps again. Any other event stops them.

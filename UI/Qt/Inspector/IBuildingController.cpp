@@ -6,6 +6,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/IBuildingView.h"
 #include "UI/Qt/Pages/IObjectPageKit.h"
+#include "UI/Qt/Controls/IEventPassDownScrollView.h"
 #include "UI/Qt/Controls/IStepper.h"
 #include "UI/Qt/Controls/UIUtils.h"
 
@@ -57,7 +58,8 @@ IBuildingController::IBuildingController(QWidget* parent) : IInspectorSubview(pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
 
-    m_scrollArea = new QScrollArea;
+    // The picture scrolls inside the inspector's own scroll view: at its ends the wheel goes on to it.
+    m_scrollArea = new IEventPassDownScrollView;
     m_scrollArea->setObjectName("BuildingPictureScroll");
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);

@@ -17,6 +17,7 @@
 #include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Controls/IShadowedImageCell.h"
 #include "UI/Qt/Controls/IStepper.h"
 #include "UI/Qt/Controls/IVAlignedTextFieldCell.h"
@@ -531,6 +532,9 @@ void IInspectorSubview::bindTextField(QLineEdit* field, std::function<void()> ac
         }
         if (m_lastChangedTextField == field && field->text() != m_textBeforeChanging)
             validateAndApply(field, action);
+        // Ended otherwise than by Return: the field's label is no longer marked as edited.
+        if (auto* linked = dynamic_cast<ITextFieldWithLinkedLabel*>(field))
+            linked->activateLinkedField(false);
         if (m_lastChangedTextField == field && !field->hasFocus()) {
             m_lastChangedTextField = nullptr;
             m_textBeforeChanging.clear();

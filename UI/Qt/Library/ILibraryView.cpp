@@ -6,6 +6,7 @@
 #include "Core/Library/CLibraryDataSource.h"
 #include "Core/Materials/CBaseOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "UI/Qt/Controls/IMenuPopUpButton.h"
 #include "UI/Qt/Materials/IDeleteMaterialController.h"
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Library/ILibraryItemEditController.h"
@@ -61,10 +62,9 @@ ILibraryView::ILibraryView(QWidget* parent) : ILibraryCommonView(parent) {
     m_searchSegmentedButton->setObjectName("LibrarySearchButton");
     m_searchSegmentedButton->setCheckable(true);
     m_searchSegmentedButton->setText(tr("Search"));
-    m_contextMenuButton = new QToolButton;
+    m_contextMenuButton = new IMenuPopUpButton;
     m_contextMenuButton->setObjectName("LibraryMenuButton");
     m_contextMenuButton->setText(QStringLiteral("\u2026"));
-    m_contextMenuButton->setPopupMode(QToolButton::InstantPopup);
     topRow->addWidget(m_categoryPopup, 1);
     topRow->addWidget(m_searchSegmentedButton);
     topRow->addWidget(m_contextMenuButton);

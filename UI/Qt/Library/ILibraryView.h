@@ -31,6 +31,7 @@ namespace quillo {
 class IDeleteMaterialController;
 class ILibraryItemEditController;
 class ILibraryItemInfoController;
+class IMenuPopUpButton;
 class ILibraryItemsModel;
 class LibraryCollectionView;
 
@@ -206,7 +207,7 @@ private:
     QMenu* m_materialsMenu = nullptr;
     LibraryCollectionView* m_itemsCollectionView = nullptr;
     ILibraryItemsModel* m_model = nullptr;
-    QToolButton* m_contextMenuButton = nullptr;
+    IMenuPopUpButton* m_contextMenuButton = nullptr;
     QWidget* m_cellSizeBox = nullptr;
     QSlider* m_catalogCellSizeSlider = nullptr;
     QToolButton* m_previewButton = nullptr;

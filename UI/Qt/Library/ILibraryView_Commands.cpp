@@ -13,6 +13,7 @@
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/Controls/IMenuPopUpButton.h"
 #include "UI/Qt/Materials/IBaseMaterialEditorController.h"
 #include "UI/Qt/Materials/IMaterialEditorController.h"
 #include "UI/Qt/Materials/INewMaterialEditorController.h"
@@ -98,7 +99,7 @@ void ILibraryView::buildMenus() {
     };
     m_objectsMenu = buildMenu(objects);
     m_materialsMenu = buildMenu(materials);
-    m_contextMenuButton->setMenu(contextMenu());
+    m_contextMenuButton->setPopUpMenu(contextMenu());
 }
 
 QMenu* ILibraryView::buildMenu(const std::vector<std::pair<std::string, std::string>>& items) {

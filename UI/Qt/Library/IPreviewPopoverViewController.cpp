@@ -41,7 +41,7 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 } // namespace
 
 IPreviewPopoverViewController::IPreviewPopoverViewController(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    : IPopoverContentViewCustomizedBackground(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("PreviewPopover");
     // Frameless, but named for the window list.
     setWindowTitle(tr("3D Preview"));
@@ -154,7 +154,7 @@ void IPreviewPopoverViewController::closePopover() {
 
 void IPreviewPopoverViewController::hideEvent(QHideEvent* event) {
     stopCameraTimer();
-    QWidget::hideEvent(event);
+    IPopoverContentViewCustomizedBackground::hideEvent(event);
 }
 
 // ---- Content ---------------------------------------------------------------------------------------

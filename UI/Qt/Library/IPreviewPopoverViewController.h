@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Products/CObjPointer.h"
+#include "UI/Qt/Controls/IPopoverContentViewCustomizedBackground.h"
 
 #include <QImage>
 #include <QRect>
@@ -27,7 +28,7 @@ class ILibrary3DPreview;
 // frameless tool window beside the selected cell, which stays until the panel closes it. Library
 // objects are read into a private project of its own; project products are shown in their own
 // project. The camera can orbit slowly ("APAnimateLibraryPreview"), come closer or go farther.
-class IPreviewPopoverViewController : public QWidget {
+class IPreviewPopoverViewController : public IPopoverContentViewCustomizedBackground {
 public:
     static constexpr const char* kAnimateKey = "APAnimateLibraryPreview";
     static constexpr int kOrbitIntervalMs = 100;

@@ -24,6 +24,10 @@ namespace quillo {
 LibraryCollectionView::LibraryCollectionView(ILibraryView* libraryView, QWidget* parent)
     : ILibraryBaseCatalog(parent), m_libraryView(libraryView) {
     setObjectName("LibraryCollectionView");
+    // The columns follow the viewport's width: a scroll bar that came and went with the rows
+    // would change that width, and the layout could settle with fewer columns, more rows than
+    // shown and no scroll bar to reach them.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The grid drags its cells itself (the pictures take no drags), and takes the drops.
     setDragEnabled(true);
     setAcceptDrops(true);

@@ -7,6 +7,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/IInspectorSubview.h"
 #include "UI/Qt/Inspector/IInspectorSubviewWithRotationAndPitch.h"
+#include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Controls/ILabelField.h"
 #include "UI/Qt/Controls/IStepper.h"
 #include "UI/Qt/Controls/UIUtils.h"
@@ -234,7 +235,7 @@ bool IObjectPageKit::sendLock(IInspectorSubview* page, const Action& action, con
 }
 
 QLineEdit* IObjectPageKit::field(const char* name) {
-    auto* made = new QLineEdit;
+    auto* made = new ITextFieldWithLinkedLabel;
     made->setObjectName(name);
     made->setMaximumWidth(90);
     return made;
@@ -276,7 +277,13 @@ QGridLayout* IObjectPageKit::pageGrid() {
 
 void IObjectPageKit::addSizeRow(QGridLayout* grid, int row, const QString& label, QLineEdit* field, IStepper* stepper,
                                 QWidget* extra) {
-    grid->addWidget(new ILabelField(label), row, 0);
+    // A field of its own kind is edited by a click on its label too.
+    if (auto* linked = dynamic_cast<ITextFieldWithLinkedLabel*>(field)) {
+        auto* clickLabel = new IClickLabel(label);
+        clickLabel->setLinkedTextEdit(linked);
+        grid->addWidget(clickLabel, row, 0);
+    } else
+        grid->addWidget(new ILabelField(label), row, 0);
     auto* pair = new QHBoxLayout;
     pair->setSpacing(2);
     pair->addWidget(field);

@@ -2,6 +2,7 @@
 
 #include "UI/Qt/Printing/IPrintingPageInfo.h"
 #include "UI/Qt/Printing/IPrintingPageLocation.h"
+#include "UI/Qt/Controls/IViewSmoothScrolling.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -9,9 +10,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QMenu;
+class QMouseEvent;
 class QPainter;
 class QPrinter;
 class QScrollArea;
@@ -164,6 +167,10 @@ private:
     std::vector<IPrintingPageInfo> m_printingPages;
     // What the pressed button does until its release.
     enum class Track { None, Pan, Resize, Move } m_track = Track::None;
+    // A move or resize held near the scroll view's edge scrolls it, and goes on with the scrolled
+    // sheet while the pointer stands still.
+    void feedAutoScroll(const QMouseEvent& event, IViewSmoothScrolling::EventKind kind);
+    std::unique_ptr<IViewSmoothScrolling> m_autoScroll;
     QPointF m_lastPanPoint;
     bool m_resizing = false;
 };

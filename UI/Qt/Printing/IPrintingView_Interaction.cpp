@@ -50,13 +50,40 @@ void IPrintingView::mousePressEvent(QMouseEvent* event) {
         setCursor(Qt::ClosedHandCursor);
     } else if (m_resizeMode && m_picRectType != 0 && isResizableSelectedSheetData()) {
         m_track = Track::Resize;
+        feedAutoScroll(*event, IViewSmoothScrolling::EventKind::Press);
     } else {
         selectSheetAtPoint(point);
         selectSheetDataWithEvent(point, true);
         update();
         m_track = Track::Move;
+        feedAutoScroll(*event, IViewSmoothScrolling::EventKind::Press);
     }
     event->accept();
+}
+
+void IPrintingView::feedAutoScroll(const QMouseEvent& event, IViewSmoothScrolling::EventKind kind) {
+    QScrollArea* area = scrollArea();
+    if (!area)
+        return;
+    if (!m_autoScroll) {
+        // Points in the scroll view's viewport, which stands still while the sheet scrolls.
+        QWidget* viewport = area->viewport();
+        m_autoScroll = std::make_unique<IViewSmoothScrolling>(IViewSmoothScrolling::Target{
+            [viewport] { return QRectF(viewport->rect()); },
+            [this, viewport] { return QRectF(scrollOrigin(), QSizeF(viewport->size())); },
+            [this](const QPointF& origin) { scrollTo(origin); }});
+        m_autoScroll->setPeriodicHandler([this, viewport](const QPointF& point) {
+            const QPointF at = toView(mapFrom(viewport, point));
+            if (m_track == Track::Move)
+                doMoveObjectOnSheet(at);
+            else if (m_track == Track::Resize)
+                doResizeSheetData(at);
+            else
+                m_autoScroll->stopSmoothScroll();
+        });
+    }
+    m_autoScroll->feedEvent(kind, area->viewport()->mapFromGlobal(event.globalPosition()),
+                            event.button() == Qt::LeftButton || (event.buttons() & Qt::LeftButton));
 }
 
 void IPrintingView::mouseMoveEvent(QMouseEvent* event) {
@@ -72,12 +99,13 @@ void IPrintingView::mouseMoveEvent(QMouseEvent* event) {
         doTempPan(event->globalPosition());
         break;
     case Track::Resize:
-        doResizeSheetData(point);
+        feedAutoScroll(*event, IViewSmoothScrolling::EventKind::Drag);
+        // Where the pointer is on the sheet as the step may have scrolled it.
+        doResizeSheetData(toView(mapFromGlobal(event->globalPosition())));
         break;
     case Track::Move:
-        doMoveObjectOnSheet(point);
-        if (QScrollArea* area = scrollArea())
-            area->ensureVisible(int(event->position().x()), int(event->position().y()), 8, 8);
+        feedAutoScroll(*event, IViewSmoothScrolling::EventKind::Drag);
+        doMoveObjectOnSheet(toView(mapFromGlobal(event->globalPosition())));
         break;
     case Track::None:
         break;
@@ -89,6 +117,8 @@ void IPrintingView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     const Track track = m_track;
     m_track = Track::None;
+    if (m_autoScroll)
+        m_autoScroll->stopSmoothScroll();
     const QPointF point = toView(event->position());
     if (track == Track::Pan) {
         setCursor(m_tempPanMode ? Qt::OpenHandCursor : Qt::ArrowCursor);

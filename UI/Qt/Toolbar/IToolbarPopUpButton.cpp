@@ -36,7 +36,9 @@ QAction* IToolbarPopUpButton::createMenuItem(const IToolbarButtonPopUpInfo& entr
     // The desktop has no sharing service for these two.
     if (std::strcmp(entry.action, "toFacebook") == 0 || std::strcmp(entry.action, "toVimeo") == 0)
         return nullptr;
-    auto* item = new QAction(QString::fromStdString(CXLocalizedString(entry.title ? entry.title : "")), parent);
+    // An ampersand in a title is shown, not taken as a mnemonic mark.
+    const QString title = QString::fromStdString(CXLocalizedString(entry.title ? entry.title : ""));
+    auto* item = new QAction(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
     item->setObjectName(QString::fromLatin1(entry.action));
     item->setProperty("tag", entry.tag);
     if (entry.imageName && *entry.imageName)

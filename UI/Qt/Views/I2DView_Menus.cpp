@@ -30,8 +30,9 @@ QAction* itemTagged(QMenu* menu, int tag) {
     return nullptr;
 }
 
+// The titles are the texts shown: an ampersand in one is a character, not a mnemonic mark.
 QAction* addItem(QMenu* menu, const char* title, const char* action, int tag = 0) {
-    QAction* item = menu->addAction(QString::fromUtf8(title));
+    QAction* item = menu->addAction(QString::fromUtf8(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     item->setObjectName(QString::fromLatin1(action));
     if (tag)
         item->setData(tag);

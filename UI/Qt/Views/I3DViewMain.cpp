@@ -381,6 +381,16 @@ void I3DViewMain::resizeEvent(QResizeEvent* event) {
     updateAllFloatingPanelsPositionAndVisibility();
 }
 
+void I3DViewMain::showEvent(QShowEvent* event) {
+    I3DView::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        callQtHandler("floating panels", [&] {
+            if (isVisible())
+                updateAllFloatingPanelsPositionAndVisibility();
+        });
+    });
+}
+
 // --- Floating panels ---
 
 QRect I3DViewMain::screenRect() const {

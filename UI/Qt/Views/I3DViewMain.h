@@ -88,6 +88,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The floating panels follow the view once its window is on the screen: a document opened
+    // with the 3D view shown lays the view out before the window shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildContextMenu();

@@ -33,6 +33,11 @@ class Camera;
 
 namespace zelkcore {
 class CBaseImporterExtras;
+class CCamera;
+class CMovieTrack;
+class IProgressCallback;
+struct CMovieFileAttributes;
+struct CMovieImageAttributes;
 class CMaterialInfo;
 class CProduct;
 class CProject;
@@ -66,6 +71,7 @@ class ISplitView;
 class ISplitViewLibrary;
 class ISplitViewWorkspace;
 class IMainWindowToolbar;
+class IMoviePreviewPopoverViewController;
 class IToolbarItem;
 class IViewShadowHolder;
 class MyDocument;
@@ -335,6 +341,23 @@ public:
     // One walking step of the 3D view's controller.
     void updateCamera();
 
+    // --- Panoramas and walkthrough movies ---
+    // An equirectangular panorama of the project, 4 × side by 2 × side, with its GPano metadata,
+    // encoded by the path's extension; seen from the camera when one is given.
+    bool exportAsPhotospherePanoramaToFile(const std::string& path, unsigned sideRes, const zelkcore::CCamera* camera,
+                                           zelkcore::IProgressCallback* progress);
+    // A movie of the track, lasting 1.5 times the track's time, while the machine is kept awake.
+    bool exportAsMovieToFile(const std::string& path, const zelkcore::CMovieTrack* track, int width, int height,
+                             int baseHeight, float vfov, float fps, bool pano360, bool stereo,
+                             const zelkcore::CMovieImageAttributes* addImageAttributes,
+                             const zelkcore::CMovieFileAttributes* writeToFileAttributes,
+                             zelkcore::IProgressCallback* progress);
+    // The movie preview popover, made once and kept; shown beside the view's edge for the
+    // selected movie track.
+    IMoviePreviewPopoverViewController* getMoviePreviewPopoverViewController();
+    void showMoviePreviewPopover(QWidget* fromView, Qt::Edge edge);
+    void hideMoviePreviewPopover();
+
     // --- Trackpad gestures ---
     // Touches began: state 1 and the 3D view walks; nothing once a gesture runs.
     void beginGesture();
@@ -585,6 +608,7 @@ private:
     bool m_toolbarValidationQueued = false;
     char m_toolbarObserver = 0;
     std::shared_ptr<IProgressSheetController> m_progressController;
+    IMoviePreviewPopoverViewController* m_moviePreviewPopover = nullptr;
 };
 
 } // namespace quillo

@@ -238,6 +238,10 @@ void IMainWindow::setMainWindowViewMode(int mode, bool animate) {
         settings.m_viewsMode = mode;
         project->setInterfaceSettings(settings);
         if (UIController* controller = project->getUIController()) {
+            // Shown the first time in a new document, the 3D view looks at what has been drawn.
+            if (wants3D(mode) && project->placeUntouchedCameraOverModel())
+                if (CView3DResourcer* view = controller->getView3DResourcer())
+                    view->resetCameraToViewContext();
             if (wants2D(mode)) {
                 std::vector<CView2DBaseResourcer*> views;
                 controller->getAll2DViewResourcers(views);

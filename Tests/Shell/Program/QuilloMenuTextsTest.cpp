@@ -1,0 +1,119 @@
+// Menu texts of the running program as the screen shows them, worked with the real pointer: with a
+// chair selected, the plan's context menu item "Type & Representation…" shows its ampersand (not a
+// mnemonic mark), as the Edit menu's item of the same words does.
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Tests/Library/LibraryMeshFiles.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+constexpr const char* kTitle = "menutexts";
+constexpr const char* kMesh = "quillo-menu-texts-chair.mesh";
+
+// A chair at (-1, 0.5) m on the plan shown at zoom 1 about the origin.
+std::string writeChair(const TemporaryFolder& folder) {
+    writeMeshFile(kMesh, boxData({-0.3f, -0.2f, 0.0f}, {0.3f, 0.2f, 0.9f}), true);
+    CProject project(nullptr);
+    showPlanAloneAtZoomOne(project, CXPoint(0, 0));
+    CBuildingStorey* storey = project.getCurrentBuildingStorey();
+    CObjPointer<CFurniture> chair = CFurniture::create(storey, kMesh, CPlacement(), "shared_square.svg", 1.0f, true);
+    if (!chair) {
+        ADD_FAILURE() << "no chair";
+        return std::string();
+    }
+    storey->addProduct(chair.get());
+    chair->moveTo(Ogre::Vector3(-1.0f, 0.5f, 0.0f), false);
+    return writeZippedDocument(project, (folder.path() / "menutexts.qlzd").string());
+}
+
+// Which columns of the item's text hold ink, from the first one on: the text's shape along the
+// line, whatever the menu's left margin.
+std::vector<bool> inkColumns(const QImage& screen, const QRect& item) {
+    const QRgb background = screen.pixel(item.right() - 2, item.center().y());
+    std::vector<bool> columns;
+    for (int x = item.left() + 2; x < item.right() - 2; ++x) {
+        bool ink = false;
+        for (int y = item.top() + 2; y < item.bottom() - 1 && !ink; ++y)
+            ink = std::abs(qGray(screen.pixel(x, y)) - qGray(background)) > 50;
+        if (ink || !columns.empty())
+            columns.push_back(ink);
+    }
+    return columns;
+}
+
+QRect itemOf(const QStringList& words) {
+    return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())
+                             : QRect();
+}
+
+TEST(QuilloMenuTexts, thePlansTypeAndRepresentationItemShowsItsAmpersand) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = writeChair(folder);
+    ASSERT_FALSE(path.empty());
+    int status = -1;
+    const QString shotPath = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString probe =
+        runQuitAfterStart({"--grab-after-start", shotPath, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << probe.toStdString();
+    const QRect plan = frameOf(probe, "plan"), editMenu = frameOf(probe, "menubar_Edit");
+    const QRect unit = frameOf(probe, "planunit");
+    ASSERT_FALSE(plan.isEmpty() || editMenu.isEmpty() || unit.width() < 20) << probe.toStdString();
+    const QPoint chairAt = unit.topLeft() + QPoint(-unit.width(), unit.height() / 2);
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
+    Printed printed(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+
+    // The plan's context menu over the chair, clicked first (a right click does not select).
+    ASSERT_TRUE(clickXPointer(window.x + chairAt.x(), window.y + chairAt.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    printed.mark();
+    const float x = (float(chairAt.x()) + 0.5f) / float(window.width), y = (float(chairAt.y()) + 0.5f) / float(window.height);
+    ASSERT_TRUE(playInWindow(kTitle, {{"@rightclick", true, 0, x, y}, {"@popup", true, 600}}, 10000));
+    const QStringList context = printed.waitFor("menuitem editBehaviorRepresent");
+    ASSERT_GE(context.size(), 6) << printed.all().toStdString();
+    EXPECT_EQ(context[5].toStdString(), "Type_&_Representation…");
+    const std::vector<bool> shownInPlan = inkColumns(screenShot(), itemOf(context));
+    ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 30}, {"@nopopup", true, 300}}, 10000));
+
+    // The Edit menu's item of the same words.
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(window.x + editMenu.center().x(), window.y + editMenu.center().y()));
+    const QStringList edit = printed.waitFor("menuitem editBehaviorRepresent");
+    ASSERT_GE(edit.size(), 6) << printed.all().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::vector<bool> shownInEdit = inkColumns(screenShot(), itemOf(edit));
+    ASSERT_TRUE(playInWindow(kTitle, {{"Escape", true, 30}, {"Escape", false, 300}}, 10000));
+
+    // "Type & Representation" reads the same in both, up to the dots that end each.
+    ASSERT_GT(shownInPlan.size(), 60u);
+    ASSERT_GT(shownInEdit.size(), 60u);
+    const size_t words = std::min(shownInPlan.size(), shownInEdit.size()) - 24;
+    size_t differing = 0;
+    for (size_t i = 0; i < words; ++i)
+        differing += shownInPlan[i] != shownInEdit[i];
+    EXPECT_LE(differing, words / 20) << "the plan's item does not read \"Type & Representation\"";
+
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+} // namespace
+} // namespace quillotest
