@@ -17,6 +17,12 @@ using zelkcore::CBaseImporter;
 std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() {
     return {
         {{"fbx"}, &zelkcore::CFbxImporter::create},
+        {{"obj"},
+         [](const std::string& path, const CBaseImporter::ImportSettings& settings) {
+             return CBaseImporter::createObjImporter(path, settings.importBackFaces, settings.splitToInstances,
+                                                     settings.mergeSubmeshesWithSameMaterials, settings.upAxis,
+                                                     settings.modelUnits);
+         }},
     };
 }
 

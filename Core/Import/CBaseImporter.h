@@ -115,6 +115,8 @@ public:
 
     // The catalog category imported materials are filed in.
     static constexpr const char* kImportCategory = "Imported";
+    // Put before the material name of glass faces when the importer makes no materials itself.
+    static constexpr const char* sMATERIAL_PREFIX_GLASS = "@glass@";
 
     ~CBaseImporter() override = default;
 

@@ -364,11 +364,11 @@ TEST_F(ToolbarTest, MenuFormOfAnItemCarriesItsPaletteLabel) {
     std::unique_ptr<QAction> form(item(*window, I)->menuFormRepresentation(nullptr));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->text(), item(*window, I)->paletteLabel());
-    // Nothing the import items would reach exists yet.
+    // Of the import items, only the import from a file is reached: the warehouse does not exist.
     QMenu* menu = dynamic_cast<IToolbarPopUpButton*>(item(*window, I)->view())->popUpMenu();
     Q_EMIT menu->aboutToShow();
     for (QAction* entry : menu->actions())
-        EXPECT_FALSE(entry->isEnabled()) << entry->objectName().toStdString();
+        EXPECT_EQ(entry->isEnabled(), entry->objectName() == "import3DObject") << entry->objectName().toStdString();
     // A space is no control: it has no menu form.
     EXPECT_EQ(std::unique_ptr<QAction>(item(*window, S)->menuFormRepresentation(nullptr)), nullptr);
 }

@@ -1,16 +1,35 @@
 #include "UI/Qt/Window/IMainWindow.h"
 
+#include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/App/IImport3DObjectAccessoryController.h"
+#include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Views/I2DView.h"
 
+#include <OgreImage.h>
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 namespace quillotest {
 namespace {
@@ -95,8 +114,203 @@ TEST_F(WindowImport, aModelDroppedOnThePlanReachesTheWindowsImport) {
     // Delivered directly: the application gives drops only to the target of a real drag.
     static_cast<QObject*>(window->get2DView())->event(&drop);
     EXPECT_TRUE(drop.isAccepted());
-    ASSERT_EQ(m_asked.size(), 1u) << "one model, which no importer reads yet";
+    ASSERT_EQ(m_asked.size(), 1u) << "one model, which holds no face";
     EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A chair of one object with a textured material, as a modeller writes it: OBJ, MTL and PNG.
+std::string writeChair(const std::string& folder) {
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        pixels[i] = 220, pixels[i + 3] = 255;
+    Ogre::Image(Ogre::PF_BYTE_RGBA, 8, 8, 1, pixels.data(), false).save(folder + "/chair_wood.png");
+    std::ofstream(folder + "/chair.mtl") << "newmtl wood\nKd 1 1 1\nmap_Kd chair_wood.png\n";
+    // 400 x 400 x 800 millimetres, y up.
+    std::ofstream(folder + "/chair.obj") << "mtllib chair.mtl\no chair\n"
+                                            "v 0 0 0\nv 400 0 0\nv 400 0 400\nv 0 0 400\nv 0 800 0\nv 400 800 0\n"
+                                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                            "usemtl wood\nf 1/1 2/2 3/3 4/4\nf 1/1 2/2 6/3 5/4\n";
+    return folder + "/chair.obj";
+}
+
+std::vector<zelkcore::CFurniture*> furnitureIn(zelkcore::CSpatialStructure& structure) {
+    std::vector<zelkcore::CFurniture*> found;
+    for (const auto& product : structure.getProducts())
+        if (product && product->isKindOf(zelkcore::ECI_Furniture))
+            found.push_back(static_cast<zelkcore::CFurniture*>(product.get()));
+    return found;
+}
+
+TEST_F(WindowImport, importFromFileGivesOneFurnitureThroughTheTypeDialogAndOneUndoStep) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    quillo::MyDocument* document = window->getDocument();
+    zelkcore::CProject* project = window->getProject();
+    zelkcore::CSpatialStructure* structure = project->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    CSettings& settings = *CSettings::getSingleton();
+    const CBaseImporter::ImportSettings before(settings);
+    zelkcore::CUndoStack* stack = document->undoStack();
+    stack->closeImplicitGroup();
+    stack->removeAllActions();
+    const std::string chair = writeChair(m_folder.path().string());
+    const std::string empty = file("empty.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, empty));
+
+    window->setImportFileChooser([&](QFileDialog& panel, quillo::IImport3DObjectAccessoryController& options) {
+        EXPECT_EQ(panel.windowTitle().toStdString(), "Import 3D Object");
+        EXPECT_TRUE(panel.testOption(QFileDialog::DontUseNativeDialog));
+        options.setModelUnitsTag(zelkcore::MILLIMETERS);
+        options.upAxisPopup()->setCurrentIndex(options.upAxisPopup()->findData(1));
+        return chair;
+    });
+    ASSERT_TRUE(window->import3DObject());
+    auto* dialog = window->typeAndRepresentationDialog();
+    ASSERT_TRUE(dialog) << "the type dialog follows the import of one furniture";
+    EXPECT_TRUE(furnitureIn(*structure).empty()) << "nothing is inserted before the dialog's OK";
+    EXPECT_EQ(settings.APGetImportModelUnitsStr(), "1 mm");
+    EXPECT_EQ(settings.APGetLastImportDir(), m_folder.path().string());
+    dialog->ok();
+    QApplication::processEvents();
+
+    const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+    ASSERT_EQ(placed.size(), 1u);
+    // Millimetres with y up: 0.8 m high.
+    EXPECT_NEAR(placed[0]->getHeight(), 0.8f, 1e-3f);
+    EXPECT_NEAR(placed[0]->getWidth(), 0.4f, 1e-3f);
+
+    const std::string imported = file("imported.qlzd"), undone = file("undone.qlzd"), redone = file("redone.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, imported));
+    ASSERT_TRUE(stack->canUndo());
+    stack->undo();
+    EXPECT_TRUE(furnitureIn(*structure).empty());
+    EXPECT_FALSE(stack->canUndo()) << "the import is one step";
+    ASSERT_TRUE(saveAndWait(*document, undone));
+    stack->redo();
+    ASSERT_TRUE(saveAndWait(*document, redone));
+    EXPECT_EQ(bytesOf(redone), bytesOf(imported));
+    EXPECT_EQ(furnitureIn(*structure).size(), 1u);
+
+    // The next panel starts from the options used.
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController& options) {
+        EXPECT_EQ(options.modelUnitsTag(), int(zelkcore::MILLIMETERS));
+        EXPECT_EQ(options.modelUnitsField()->text().toStdString(), "1 mm");
+        EXPECT_EQ(options.upAxisPopup()->currentData().toInt(), 1);
+        return std::string();
+    });
+    EXPECT_FALSE(window->import3DObject());
+
+    settings.APSetImportModelUnits(before.modelUnits);
+    settings.APSetImportUpAxis(before.upAxis);
+}
+
+std::set<std::string> temporaryMeshes() {
+    std::set<std::string> names;
+    const std::filesystem::path folder =
+        std::filesystem::path(zelkcore::CResourceLocator::constructTempUserPath(zelkcore::CResourceLocator::Meshes, "x"))
+            .parent_path();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(WindowImport, aWindowClosedUnderTheTypeDialogTakesTheImportAway) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    const std::string chair = writeChair(m_folder.path().string());
+    const std::set<std::string> before = temporaryMeshes();
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return chair; });
+    ASSERT_TRUE(window->import3DObject());
+    ASSERT_TRUE(window->typeAndRepresentationDialog());
+    EXPECT_NE(temporaryMeshes(), before);
+    window->windowWillClose();
+    EXPECT_FALSE(window->typeAndRepresentationDialog());
+    EXPECT_EQ(temporaryMeshes(), before);
+}
+
+TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    zelkcore::CUndoStack* stack = window->getDocument()->undoStack();
+    stack->closeImplicitGroup();
+    stack->removeAllActions();
+    std::ofstream(file("broken.obj")) << "v 0 0 0\nv 1 0 0\nf 1 2 9\nf 0 0 0\n";
+    const std::string folderBefore = CSettings::getSingleton()->APGetLastImportDir();
+    window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return std::string(); });
+    EXPECT_FALSE(window->import3DObject());
+    EXPECT_EQ(CSettings::getSingleton()->APGetLastImportDir(), folderBefore) << "a cancelled panel moves nothing";
+    window->setImportFileChooser(
+        [&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return file("broken.obj"); });
+    EXPECT_FALSE(window->import3DObject());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
+    EXPECT_FALSE(stack->canUndo());
+    EXPECT_FALSE(window->typeAndRepresentationDialog());
+}
+
+TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {
+    QFileDialog panel;
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    quillo::IImport3DObjectAccessoryController options(&panel);
+
+    struct Split {
+        bool separate;
+        int mode;
+        int64_t expected;
+    };
+    for (const Split& c : {Split{false, 1, 0}, Split{true, 1, 1}, Split{true, 0, 2}}) {
+        options.separateBox()->setChecked(c.separate);
+        options.separateModePopup()->setCurrentIndex(options.separateModePopup()->findData(c.mode));
+        const CBaseImporter::ImportSettings settings = options.importSettings();
+        EXPECT_EQ(settings.splitToInstances, c.expected) << c.separate << " " << c.mode;
+        EXPECT_FALSE(settings.fromSettings);
+    }
+
+    // A custom unit takes a length; anything else is refused and the stored text is used.
+    CSettings::getSingleton()->APSetImportModelUnits("1 cm");
+    options.setModelUnitsTag(quillo::IImport3DObjectAccessoryController::kCustomUnitTag);
+    EXPECT_FALSE(options.modelUnitsField()->isReadOnly());
+    EXPECT_TRUE(options.setUnitEditBoxStr("2.54 cm"));
+    EXPECT_EQ(options.unitEditBoxStr(), "2.54 cm");
+    EXPECT_FALSE(options.setUnitEditBoxStr("abc"));
+    EXPECT_EQ(options.unitEditBoxStr(), "2.54 cm");
+    options.modelUnitsField()->setText("abc");
+    EXPECT_EQ(options.importSettings().modelUnits, "1 cm");
+    options.modelUnitsField()->setText("2.54 cm");
+    EXPECT_EQ(options.importSettings().modelUnits, "2.54 cm");
+    EXPECT_EQ(options.findModelUnitsPopupItemForUnitStr("1 in"), int(zelkcore::INCHES_DECIMAL));
+    EXPECT_EQ(options.findModelUnitsPopupItemForUnitStr("1 furlong"),
+              quillo::IImport3DObjectAccessoryController::kCustomUnitTag);
+    CSettings::getSingleton()->APSetImportModelUnits("");
+
+    // With every readable document offered, the selected file picks the format and its options.
+    options.setImportFileTypeTagForPopup(0);
+    struct Format {
+        const char* file;
+        int tag;
+        bool objShown, commonShown;
+    };
+    for (const Format& c : {Format{"chair.obj", 6, true, false}, Format{"house.SH3D", 7, false, false},
+                            Format{"scene.fbx", 3, false, true}}) {
+        options.panelSelectionDidChange(c.file);
+        EXPECT_EQ(options.importFileTypeTag(), c.tag) << c.file;
+        EXPECT_EQ(!options.isObjSubviewHidden(), c.objShown) << c.file;
+        EXPECT_EQ(!options.is3DFormatsSubviewHidden(), c.commonShown) << c.file;
+    }
+    // SketchUp files cannot be read here: they are not offered at all.
+    options.panelSelectionDidChange("model.skp");
+    EXPECT_EQ(options.importFileTypeTag(), 3);
+    const auto all = quillo::IImport3DObjectAccessoryController::supportedFileTypesExtentionArray();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "SKP"), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "OBJ"), 1);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "UI/Qt/Window/IMainWindow.h"
+
+#include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Inspector/IRoofAssistantController.h"
 
 #include "Core/Commands/Selection/CSelection.h"
@@ -91,6 +93,10 @@ void IMainWindow::windowWillClose() {
     // An open roof assistant ends as a cancel while the project it changed still stands.
     if (m_roofAssistant)
         m_roofAssistant->endSheet(0);
+    // So does an open type dialog, which takes away an import it was shown for; one that ended
+    // goes too, before the scene its objects hang in.
+    while (ITypeAndRepresentationController* dialog = typeAndRepresentationDialog())
+        delete dialog;
     m_closed = true;
     // The floating panels let go of this window before it goes.
     if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())

@@ -20,6 +20,7 @@ class QAction;
 class QImage;
 class QActionGroup;
 class QComboBox;
+class QFileDialog;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -52,6 +53,8 @@ class I3DMoveCtrlView;
 class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
+class ITypeAndRepresentationController;
+class IImport3DObjectAccessoryController;
 class IElevationViewController;
 class IInfoTextViewController;
 class IPitchCtrlView;
@@ -160,6 +163,8 @@ public:
     void showMeasurementMenuPopup(QWidget* view, const QRect& rect) override;
     bool showTypeAndRepresentationDialogForProduct(const zelkcore::CObjPointer<zelkcore::CProduct>& product,
                                                    bool justImported, const zelkcore::CBaseImporterExtras* extras);
+    // The type and representation dialog shown on the window, if any.
+    ITypeAndRepresentationController* typeAndRepresentationDialog() const;
     bool isInViewingMode() const override { return m_inViewingMode; }
     // A document shown read-only, as an older version of it would be; the menus and the views'
     // editing follow it. Nothing opens such versions yet, so only tests set it.
@@ -433,6 +438,14 @@ public:
     // from the stored settings become the new defaults.
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
                           const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+    // "Import from File...": the open panel in the last import folder, then the chosen model file
+    // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
+    // imported.
+    bool import3DObject();
+    // Answers the import panel, set up with its options, in place of the user (tests): the chosen
+    // path, empty for Cancel.
+    using ImportFileChooser = std::function<std::string(QFileDialog& panel, IImport3DObjectAccessoryController& options)>;
+    void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
 
     // --- Toolbar ---
     // Creates the window's toolbar and gives it the shared configuration, or makes the shared
@@ -587,6 +600,7 @@ private:
     std::vector<std::pair<std::string, QAction*>> m_menuActions;
     std::vector<std::pair<std::string, QMenu*>> m_menus;
     ImageChooser m_imageChooser;
+    ImportFileChooser m_importFileChooser;
     QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;

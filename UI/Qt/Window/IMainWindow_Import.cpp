@@ -3,11 +3,24 @@
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "UI/Qt/App/CXProgressCallbackQt.h"
+#include "UI/Qt/App/IProgressSheetController.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IImport3DObjectAccessoryController.h"
+
+#include <QFileDialog>
 
 #include <cctype>
 
@@ -43,7 +56,68 @@ void storeAsDefaults(const CBaseImporter::ImportSettings& options) {
     settings->APSetImportModelUnits(options.modelUnits);
 }
 
+QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
+
 } // namespace
+
+bool IMainWindow::import3DObject() {
+    CProject* project = getProject();
+    if (!project)
+        return false;
+    CSettings* settings = CSettings::getSingleton();
+    const std::string folder = settings ? settings->APGetLastImportDir() : std::string();
+    QFileDialog panel(this, localized("Import 3D Object"), QString::fromStdString(folder));
+    panel.setObjectName("ImportPanel");
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setLabelText(QFileDialog::Accept, localized("Import"));
+    // A new set of options each time, starting from the stored defaults.
+    auto* options = new IImport3DObjectAccessoryController(&panel);
+    const bool plan = is2DViewVisible();
+    options->setImport2DImageModeEnable(plan);
+    options->setImport3DImageModeEnable(true);
+    options->setImportImageModeTag(plan ? 2 : 1);
+    std::string path;
+    if (m_importFileChooser)
+        path = m_importFileChooser(panel, *options);
+    else if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
+        path = panel.selectedFiles().front().toStdString();
+    panel.hide();
+    if (path.empty())
+        return false;
+    // Only a confirmed panel moves the last import folder.
+    if (settings)
+        settings->APSetLastImportDir(CXFileManager::stringByDeletingLastPathComponent(path));
+    const int textureSizeLimit = options->textureSizeLimitTag();
+    const auto storeTextureSizeLimit = [&] {
+        if (settings && textureSizeLimit > 0 && textureSizeLimit != settings->APGetTextureSizeLimit())
+            settings->APSetTextureSizeLimit(textureSizeLimit);
+    };
+    const std::string extension = lowered(CXFileManager::pathExtension(path));
+    const CViewContext* context = project->getViewContext(PLAN_VIEW);
+    const CXPoint point = context ? context->getLocation() : CXPoint(0, 0);
+    if (extension == "xml") {
+        // Engine mesh XML files cannot be read in this build.
+        IAlertQuestion alert;
+        alert.critical = true;
+        alert.message = CXLocalizedString("Ogre XML file could not be loaded");
+        alert.informative = CXLocalizedString("Please ensure it has proper format and the materials file is correct");
+        IAlert::run(this, alert);
+        return false;
+    }
+    if (CBaseImporter::canImportFileWithExtension(extension)) {
+        storeTextureSizeLimit();
+        return importObjectFromFile(path, point, options->importSettings(), true);
+    }
+    if (CBaseImporter::canImportFileAsImageWithExtension(extension)) {
+        const bool into3D = options->importImageModeTag() == 1 || !plan;
+        if (into3D)
+            storeTextureSizeLimit();
+        return pasteImageIntoView(into3D, path);
+    }
+    return false;
+}
 
 std::string IMainWindow::displayNameAtPath(const std::string& path) {
     const std::string name = CXFileManager::lastPathComponent(path);
@@ -53,6 +127,7 @@ std::string IMainWindow::displayNameAtPath(const std::string& path) {
 bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& point,
                                        const CBaseImporter::ImportSettings& settings, bool showDialog) {
     const std::string extension = lowered(CXFileManager::pathExtension(path));
+    CStatisticsCollector::collectCustomEvent("Import From File", "Format", extension);
     std::string typeName = CBaseImporter::getImportTypeNameByExtension(extension);
     bool cancelled = false;
     int error = 0;
@@ -61,7 +136,15 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
         typeName = "Sweet Home 3D SH3D";
         imported = importSH3DFromFile(path, cancelled, error);
     } else {
+        IProgressSheetController* sheet = getProgressController();
+        if (sheet)
+            sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
         imported = doImportFromFile(path, point, settings, showDialog);
+        if (sheet) {
+            if (sheet->isSheetUp())
+                sheet->endModalProgressSheet();
+            cancelled = sheet->wasCancelled();
+        }
     }
     if (!imported && !cancelled) {
         IAlertQuestion alert;
@@ -75,18 +158,44 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
     return imported;
 }
 
-bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint&,
-                                   const CBaseImporter::ImportSettings& settings, bool) {
+bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point,
+                                   const CBaseImporter::ImportSettings& settings, bool showDialog) {
     CProject* project = getProject();
-    if (!project || !project->getCurrentSpatialStructurePtr(PLAN_VIEW))
+    CSpatialStructure* structure = project ? project->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!structure)
         return false;
     storeAsDefaults(settings);
     const std::shared_ptr<CBaseImporter> importer = CBaseImporter::createImporter(path, settings);
     if (!importer)
         return false;
-    // An importer cannot be run from here yet, so nothing was imported.
-    CXLogMessage(0, "%s: no import runs for '%s'", __func__, path.c_str());
-    return false;
+    IProgressSheetController* sheet = getProgressController();
+    if (sheet)
+        importer->setUpdateProps(updateProgressController, sheet);
+    importer->navigator().addSearchFolder(CXFileManager::stringByDeletingLastPathComponent(path));
+    CBaseImporterExtras extras;
+    const CObjPointer<CProduct> product = importer->importNative(structure, extras);
+    if (sheet)
+        sheet->endModalProgressSheet();
+    if (!product)
+        return false;
+    project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
+                                                                 project->getUseAutoRepresentations() ? 3 : 2);
+    const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
+    if (showDialog && product->isKindOf(ECI_Furniture)) {
+        // Placed without an undo step: the dialog inserts it, or takes it and its files away.
+        product->setPlacementData(CPlacement(target, product->getDirection(), product->getScale()));
+        showTypeAndRepresentationDialogForProduct(product, true, &extras);
+    } else {
+        CCommands* commands = project->getCommands(true);
+        commands->replaceProductTnR(product, nullptr, true);
+        commands->addCameraAndLightLists(product.get(), &extras);
+        if (product->isKindOf(ECI_Group))
+            commands->recalculateGroupPlacement(CObjPointer<CGroup>(static_cast<CGroup*>(product.get())));
+        commands->moveProduct(product.get(), target);
+    }
+    if (UIController* controller = project->getUIController())
+        controller->updateUserInterface(true, true);
+    return true;
 }
 
 bool IMainWindow::importSH3DFromFile(const std::string&, bool& cancelled, int& error) {

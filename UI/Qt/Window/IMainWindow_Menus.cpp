@@ -90,6 +90,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "saveDocumentAs", "Save As...", "", 0, "", QKeySequence::SaveAs},
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
             {kFile, ""},
+            {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
             {"File/Insert", "insertImage", "Image...", "", 402},
             {"File/Share", "toFacebook", "Facebook..."},
             {"File/Share", "toVimeo", "Vimeo..."},
@@ -673,6 +674,9 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         validateEditItems();
         return item->isEnabled();
     }
+    // An import needs a storey of the plan to go into, and changes the project.
+    if (action == "import3DObject")
+        return answer(item, !viewing && noModal && project->getCurrentSpatialStructurePtr(PLAN_VIEW) != nullptr);
     if (action == "showOrHideInspector") {
         inspectorVisible() ? retitle(item, "Hide Inspector", "cmd_HideInspector")
                            : retitle(item, "Show Inspector", "cmd_ShowInspector");
@@ -830,7 +834,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     }
     if (action == "editBehaviorRepresent")
         return answer(item, noModal && canExecute("TypeAndRepresentation") &&
-                                !findChild<ITypeAndRepresentationController*>());
+                                !typeAndRepresentationDialog());
     if (action == "view3DShowFPS") {
         const CSettings* fps = CSettings::getSingleton();
         setState(item, fps && fps->m_fpsDisplayEnabled ? 1 : 0);
@@ -1054,6 +1058,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         m_document->revertDocumentToSaved(error);
     } else if (action == "insertImage") {
         insertImage();
+    } else if (action == "import3DObject") {
+        import3DObject();
     } else if (action == "sendDocViaService") {
         if (sender && sender->data().toString() == "email" && !m_document->path().empty())
             QProcess::startDetached("xdg-email", {"--attach", QString::fromStdString(m_document->path())});

@@ -17,11 +17,20 @@ bool IMainWindow::editBehaviorRepresent() {
         CTypeAndRepresentation::getProductForTypeAndRepresentationDialog(project), false, nullptr);
 }
 
+ITypeAndRepresentationController* IMainWindow::typeAndRepresentationDialog() const {
+    // The dialog class has no meta-object of its own: a look-up by type would answer any dialog
+    // of the window, the progress sheet among them.
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (auto* found = dynamic_cast<ITypeAndRepresentationController*>(dialog))
+            return found;
+    return nullptr;
+}
+
 bool IMainWindow::showTypeAndRepresentationDialogForProduct(const CObjPointer<CProduct>& product, bool justImported,
                                                              const CBaseImporterExtras* extras) {
     CProject* project = getProject();
     // One dialog at a time.
-    if (!project || !product || findChild<ITypeAndRepresentationController*>())
+    if (!project || !product || typeAndRepresentationDialog())
         return false;
     auto* dialog = new ITypeAndRepresentationController(project, product, justImported, extras, this);
     connect(dialog, &QDialog::finished, this, [this, dialog](int) {
