@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Geometry/CMeshOptimizer.h"
+#include "Core/Geometry/CMeshRemover.h"
 #include "Core/Geometry/IndexDataVariant.h"
 #include "Core/Geometry/VertexDataVariantList.h"
 #include "Core/Library/CRepresentItem3D.h"
@@ -88,21 +89,6 @@ Ogre::HardwareBufferManagerBase* bufferManagerOf(Ogre::Mesh& mesh) {
     Ogre::HardwareBufferManagerBase* manager = mesh.getHardwareBufferManager();
     return manager ? manager : Ogre::HardwareBufferManager::getSingletonPtr();
 }
-
-// Removes a mesh from the manager when the scope ends, also when an engine exception passes.
-class MeshRemover {
-public:
-    explicit MeshRemover(Ogre::MeshPtr mesh) : m_mesh(std::move(mesh)) {}
-    ~MeshRemover() {
-        if (m_mesh)
-            Ogre::MeshManager::getSingleton().remove(m_mesh);
-    }
-    MeshRemover(const MeshRemover&) = delete;
-    MeshRemover& operator=(const MeshRemover&) = delete;
-
-private:
-    Ogre::MeshPtr m_mesh;
-};
 
 } // namespace
 
@@ -222,7 +208,7 @@ std::string CMeshUtils::mergeMeshes(const ElementMatrixArray& pairs, Ogre::Vecto
     }
     if (!merged)
         return std::string();
-    auto removeMerged = std::make_unique<MeshRemover>(merged);
+    auto removeMerged = std::make_unique<CMeshRemover>(merged);
     merged->setVertexBufferPolicy(Ogre::HardwareBuffer::HBU_DYNAMIC, false);
     merged->setIndexBufferPolicy(Ogre::HardwareBuffer::HBU_DYNAMIC, false);
     if (CGlobals* globals = CGlobals::getSingleton(); globals && globals->getDefaultHardwareBufferManager())
@@ -263,7 +249,7 @@ std::string CMeshUtils::mergeMeshes(const ElementMatrixArray& pairs, Ogre::Vecto
     // used.
     std::string finalName = CGlobals::adaptName(name) + IfcGloballyUniqueId::generateGUID();
     Ogre::MeshPtr result = merged;
-    std::unique_ptr<MeshRemover> removeResult;
+    std::unique_ptr<CMeshRemover> removeResult;
     if (optimize) {
         // The sub-meshes already carry the materials they were given above, BaseWhite included.
         const COgreMeshOptimizer optimizer(merged.get());
@@ -271,7 +257,7 @@ std::string CMeshUtils::mergeMeshes(const ElementMatrixArray& pairs, Ogre::Vecto
         if (optimized) {
             removeMerged.reset();
             result = optimized;
-            removeResult = std::make_unique<MeshRemover>(optimized);
+            removeResult = std::make_unique<CMeshRemover>(optimized);
         }
     }
     if (centre && box.isFinite()) {

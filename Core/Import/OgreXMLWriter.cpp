@@ -4,6 +4,7 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Geometry/CoreMath.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Geometry/CMeshRemover.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Import/CImportedMaterialBuilder.h"
 #include "Core/Library/CRepresentItem3D.h"
@@ -144,21 +145,6 @@ bool Mesh::needsWideIndices(size_t vertexCount, bool withBackFaces) {
 
 namespace {
 
-// Removes a manual mesh from the engine when the scope ends, also when an engine exception passes.
-class ManualMeshRemover {
-public:
-    explicit ManualMeshRemover(Ogre::MeshPtr mesh) : m_mesh(std::move(mesh)) {}
-    ~ManualMeshRemover() {
-        if (m_mesh && Ogre::MeshManager::getSingletonPtr())
-            Ogre::MeshManager::getSingleton().remove(m_mesh);
-    }
-    ManualMeshRemover(const ManualMeshRemover&) = delete;
-    ManualMeshRemover& operator=(const ManualMeshRemover&) = delete;
-
-private:
-    Ogre::MeshPtr m_mesh;
-};
-
 void writeIndices(Ogre::HardwareBufferManagerBase& manager, Ogre::IndexData* indexData,
                   const std::vector<uint32_t>& indices, bool wide) {
     indexData->indexStart = 0;
@@ -199,7 +185,7 @@ std::string Mesh::toNative(const std::string& name, std::map<std::string, std::s
         Ogre::MeshPtr mesh = meshes.createManual(engineName, Ogre::RGN_DEFAULT);
         if (!mesh)
             return std::string();
-        const ManualMeshRemover remover(mesh);
+        const CMeshRemover remover(mesh);
         Ogre::HardwareBufferManagerBase* manager = Ogre::HardwareBufferManager::getSingletonPtr();
         if (CGlobals* globals = CGlobals::getSingleton(); globals && globals->getDefaultHardwareBufferManager())
             manager = globals->getDefaultHardwareBufferManager();

@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Geometry/CMeshRemover.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Import/CImportedMaterialBuilder.h"
@@ -74,21 +75,6 @@ public:
 
 private:
     CImportingFilesNavigator& m_navigator;
-};
-
-// Removes a manual mesh from the engine when the scope ends, also when an engine exception passes.
-class ManualMeshRemover {
-public:
-    explicit ManualMeshRemover(Ogre::MeshPtr mesh) : m_mesh(std::move(mesh)) {}
-    ~ManualMeshRemover() {
-        if (m_mesh && Ogre::MeshManager::getSingletonPtr())
-            Ogre::MeshManager::getSingleton().remove(m_mesh);
-    }
-    ManualMeshRemover(const ManualMeshRemover&) = delete;
-    ManualMeshRemover& operator=(const ManualMeshRemover&) = delete;
-
-private:
-    Ogre::MeshPtr m_mesh;
 };
 
 Ogre::ColourValue clampedColour(const tinyobj::real_t* rgb) {
@@ -504,7 +490,7 @@ std::string CWavefrontObjImporter::meshFromShapes(size_t first, size_t last) {
         Ogre::MeshPtr mesh = meshes.createManual(meshName, Ogre::RGN_DEFAULT);
         if (!mesh)
             return std::string();
-        const ManualMeshRemover remover(mesh);
+        const CMeshRemover remover(mesh);
         Ogre::HardwareBufferManagerBase* manager = Ogre::HardwareBufferManager::getSingletonPtr();
         if (CGlobals* globals = CGlobals::getSingleton(); globals && globals->getDefaultHardwareBufferManager())
             manager = globals->getDefaultHardwareBufferManager();

@@ -68,10 +68,6 @@ std::string writeWalls(const TemporaryFolder& folder, const TemporaryFolder& hom
     return writeZippedDocument(project, path);
 }
 
-QImage screenIn(const QRect& frame) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-}
-
 // The pixels of two pictures of a frame that differ, and the middle of their bounds.
 struct Changes {
     int count = 0;

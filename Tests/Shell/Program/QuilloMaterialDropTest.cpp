@@ -105,10 +105,6 @@ Saved saveAndRead(const std::string& path) {
     return readSaved(path);
 }
 
-QImage screenIn(const QRect& frame) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-}
-
 // Pixels of the dropped magenta within the frame, every other one.
 int magentaPixels(const QRect& frame) {
     const QImage shown = screenIn(frame);
@@ -119,16 +115,6 @@ int magentaPixels(const QRect& frame) {
             count += qRed(p) > qGreen(p) + 70 && qBlue(p) > qGreen(p) + 70;
         }
     return count;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
 }
 
 TEST(QuilloMaterialDrop, aPngDroppedOnAWallAsMaterialPaintsItsSideAndUndoesInOneStep) {

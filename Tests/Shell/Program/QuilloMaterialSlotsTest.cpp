@@ -98,10 +98,6 @@ Saved saveAndRead(const std::string& path) {
     return readSaved(path);
 }
 
-QImage screenIn(const QRect& frame) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
-}
-
 // Pixels of the shipped brick (red well above green and blue) within the screen frame, every other one.
 int redPixels(const QRect& frame) {
     const QImage shown = screenIn(frame);
@@ -112,17 +108,6 @@ int redPixels(const QRect& frame) {
             red += qRed(p) > qGreen(p) + 35 && qRed(p) > qBlue(p) + 35;
         }
     return red;
-}
-
-// The screen is read until the condition holds or the time is up: the views redraw on their own time.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
 }
 
 // A press, moves in short legs with pauses between them and a release after a pause, so that the
