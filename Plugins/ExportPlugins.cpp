@@ -1,0 +1,12 @@
+#include "Plugins/ExportPlugins.h"
+
+#include "Plugins/Obj/CWavefrontObjExporter.h"
+
+namespace quillo {
+
+void registerExportPlugins() {
+    // One line a writer; each registers the format ids it writes.
+    zelkcore::registerWavefrontObjExporter();
+}
+
+} // namespace quillo
