@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -44,11 +45,21 @@ void typeName(const QRect& field, const std::string& text, const char* title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(playInWindow(title, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
                              10000));
-    std::vector<std::string> keys;
-    for (const char c : text)
-        keys.push_back(c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c));
-    keys.push_back("Return");
-    ASSERT_NO_FATAL_FAILURE(typeKeys(keys, title));
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const bool capital = std::isupper(static_cast<unsigned char>(c));
+        const std::string key = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus"
+                                                                                  : std::string(1, char(std::tolower(c)));
+        if (capital)
+            steps.push_back({"Shift_L", true, 30});
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+        if (capital)
+            steps.push_back({"Shift_L", false, 30});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
 }
 
 // The text the program printed after "text=" for a field.
