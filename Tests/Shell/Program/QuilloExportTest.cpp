@@ -2,11 +2,14 @@
 // through the X server: the panel opens on the plan with the document's name proposed; the plan is
 // written as a JPEG, the next proposal skips it, the 3D model kind writes an OBJ file that assimp
 // reads under "Export succeeded" with its "View..." offer, the 3D view is written as a PNG of the
-// stored size with its preview drawn in the panel, and a target in a folder that does not exist
+// stored size with its preview drawn in the panel, a walk is written as a movie of its preset's size
+// and film rate (23.976 as 24000 / 1001), and a target in a folder that does not exist
 // shows "Export failed" and leaves nothing.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
@@ -115,6 +118,15 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     {
         CProject project(nullptr);
         addWallTo(project.getCurrentBuildingStorey(), Ogre::Vector3(0, 0, 0), CXPoint(5, 0), 0.3f);
+        // A walk of two metres towards the wall.
+        CObjPointer<CMovieTrack> track(new CMovieTrack(project.getSite(), true));
+        CNamedMovieNode from, to;
+        from.m_position = Ogre::Vector3(2.5f, -4.0f, 1.5f);
+        to.m_position = Ogre::Vector3(2.5f, -2.0f, 1.5f);
+        from.m_heading = to.m_heading = Ogre::Math::HALF_PI;
+        track->getNodes() = CMovieTrack::Nodes{from, to};
+        track->trajectoryChanged();
+        project.getSite()->addProduct(track.get());
         showPlanAloneAtZoomOne(project, CXPoint(2.5f, 0.0f));
         ASSERT_FALSE(writeZippedDocument(project, path).empty());
     }
@@ -132,6 +144,8 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
         defaults.setValue("APScreenshotWidth", 128);
         defaults.setValue("APScreenshotHeight", 96);
         defaults.setValue("APExportFormatType", 7);
+        // The device preset of 640 x 480 at the film rate of 23.976 frames a second.
+        defaults.setValue("APLastMovieExportCodecTypeTag", int64_t(10));
         ASSERT_TRUE(defaults.synchronize());
     }
 
@@ -191,10 +205,24 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     EXPECT_EQ(view.format(), "png");
     EXPECT_EQ(view.size(), QSize(128, 96));
 
+    // The walk as a movie of the preset's size and film rate, kept as a fraction.
+    ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
+    m_printed->mark();
+    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 4, "Export 3D View"));
+    m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
+    m_printed->mark();
+    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "walk", "Record Video"));
+    ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height,r_frame_rate",
+                            "-of", "csv=p=0", QString::fromStdString((out / "walk.mp4").string())});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toStdString(), "640,480,24000/1001");
+
     // A folder that is not there.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, (out / "missing" / "broken.png").string(), "Export 3D View"));
+    ASSERT_NO_FATAL_FAILURE(typeName(m_name, (out / "missing" / "broken.mp4").string(), "Record Video"));
     const QRect ok = m_printed->rect("ExportResultSheet/ok", 30000);
     ASSERT_FALSE(ok.isEmpty()) << m_printed->all().toStdString();
     EXPECT_FALSE(std::filesystem::exists(out / "missing"));

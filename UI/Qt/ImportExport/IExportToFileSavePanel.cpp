@@ -371,8 +371,12 @@ void IExportToFileSavePanel::collectCamerasAndMovies() {
     m_moviesPopup->clear();
     m_camerasPopup->addItem(localizedText("As Current View"));
     CProject* project = m_mainWindow->getProject();
-    if (CSite* site = project ? project->getSite() : nullptr) {
-        for (const CObjPointer<CProduct>& product : site->getProducts()) {
+    CSite* site = project ? project->getSite() : nullptr;
+    // Cameras and tracks are the site's auxiliary products; older projects keep some among its products.
+    for (const auto* list : {site ? &site->getProducts() : nullptr, site ? &site->getAuxiliaryProducts() : nullptr}) {
+        if (!list)
+            continue;
+        for (const CObjPointer<CProduct>& product : *list) {
             if (!product)
                 continue;
             if (product->isKindOf(ECI_Camera)) {
