@@ -168,23 +168,20 @@ TEST_F(ExportDispatch, aFailedExportIntoAFolderThatWasThereRemovesOnlyWhatItMade
     EXPECT_EQ(m_opened, std::vector<std::string>{house + "/house.3ds"}) << "View... opens the written file";
 }
 
-TEST_F(ExportDispatch, anUnwritableFolderFailsAndLeavesNothing) {
-    const std::string locked = file("locked");
-    std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (std::ofstream(locked + "/probe").good()) {
-        std::filesystem::remove(locked + "/probe");
-        GTEST_SKIP() << "the user writes into read-only folders (root)";
-    }
+TEST_F(ExportDispatch, aTargetThatCannotBeWrittenFailsAndLeavesNothing) {
+    // A plain file where the folder should be: no user can write below it, root included.
+    const std::string plain = file("plain");
+    std::ofstream(plain) << "keep";
     IExportRequest plan;
     plan.result = 1;
     plan.kind = IMainWindow::kExport2DPlan;
-    plan.path = locked + "/house.png";
+    plan.path = plain + "/house.png";
     plan.fileType2D = "png";
     EXPECT_EQ(run(plan), 1);
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].message, "Export failed");
-    EXPECT_TRUE(std::filesystem::is_empty(locked));
+    EXPECT_EQ(readAll(plain), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1) << "nothing beside it";
 }
 
 TEST_F(ExportDispatch, thePlanAndTheViewArePicturesOfTheirTypeAndSize) {
