@@ -5,11 +5,13 @@
 
 #include "BenchWindow.h"
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Plugins/ExportPlugins.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
 #include "UI/Qt/ImportExport/IShareDialog3DView.h"
 
+#include <OgreCommon.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreRenderTexture.h>
 #include <OgreTexture.h>
@@ -34,6 +36,12 @@ struct PanelEnvironment : quillobench::BenchWindow {
         QApplication::processEvents();
         panel = new quillo::IExportToFileSavePanel(window);
         panel->show();
+        zelkcore::CProject* project = window->getProject();
+        panel->preview3D()->setupViewContextAndProject(project->getViewContext(zelkcore::MODEL_VIEW), project, 16,
+                                                       Ogre::PM_SOLID);
+        // The first render builds the engine's shaders; that is no part of a switch.
+        panel->switchToKind(2);
+        panel->switchToKind(0);
         QApplication::processEvents();
         folder = std::filesystem::temp_directory_path() / "quillo-export-panel-bench-files";
         std::filesystem::create_directories(folder);
