@@ -12,8 +12,8 @@
 namespace quillo {
 
 // What the export save panel hands to the window when it ends: the user's answer, the kind, the
-// chosen path and the options of that kind. Products are held weakly: one deleted meanwhile is
-// none.
+// chosen path and the options of that kind. The chosen camera and track are held, so neither can
+// go from under the export.
 struct IExportRequest {
     // 1 when the user confirmed; anything else exports nothing.
     int result = 0;

@@ -1070,8 +1070,12 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
     } else if (action == "sendDocViaService") {
         if (sender && sender->data().toString() == "email")
             sendProjectCopyByEmail();
-    } else if (action == "toFile") {
+    } else if (action == "toFile" || action == "exportSketchUp") {
         toFile();
+    } else if (action == "export3DView") {
+        export3DView();
+    } else if (action == "exportMovie") {
+        exportMovie();
     } else if (action == "printDocument") {
         printDocument();
     } else if (action == "undo" || action == "redo") {

@@ -234,8 +234,8 @@ void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::f
             request.path, request.kind == kExportPanorama ? int(kImagePanorama) : request.imageType, request.width,
             request.height, request.compressionFactor, request.camera.get(), sheet->getCallback());
         sheet->endModalProgressSheet();
+        // A cancelled render writes nothing: a file of that name stays as it was.
         if (sheet->wasCancelled()) {
-            CXFileManager::removeItemAtPath(request.path);
             finish();
             return;
         }
