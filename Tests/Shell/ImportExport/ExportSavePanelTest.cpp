@@ -3,6 +3,8 @@
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
@@ -130,6 +132,26 @@ TEST_F(ExportSavePanel, aMovieWithoutTracksOpensOnTheViewAndCancelEndsItOnce) {
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(m_asked.empty());
     EXPECT_TRUE(m_panel->cameras().empty()) << "no product is held past the sheet";
+}
+
+TEST_F(ExportSavePanel, aProjectsTracksAreOfferedAndStereoAndRoundMoviesPreviewInTheirShape) {
+    zelkcore::CSite* site = m_window->getProject()->getSite();
+    zelkcore::CObjPointer<zelkcore::CMovieTrack> track(new zelkcore::CMovieTrack(site, true));
+    site->addProduct(track.get());
+    int completions = 0;
+    m_panel->beginSheetForShare(IMainWindow::kExportMovieStereo, [&completions] { ++completions; });
+    EXPECT_EQ(m_panel->exportWhatSelectionTag(), IMainWindow::kExportMovieStereo);
+    ASSERT_EQ(m_panel->movies().size(), 1u);
+    EXPECT_EQ(m_panel->movies()[0].get(), track.get());
+    const QSize container(300, 220);
+    const QRect stereo = m_panel->previewFrame(container);
+    EXPECT_NEAR(double(stereo.width()) / stereo.height(), 4.0 / 3.0, 0.02);
+    m_panel->switchToKind(IMainWindow::kExportMovie360);
+    const QRect round = m_panel->previewFrame(container);
+    EXPECT_EQ(round.width(), round.height());
+    EXPECT_EQ(round.x(), (container.width() - round.width()) / 2);
+    m_panel->endSheet(0);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(ExportSavePanel, saveHandsTheChosenModelToTheWindowAndABadNameFails) {

@@ -201,129 +201,117 @@ bool IMainWindow::printDocument() {
 
 // --- Confirmation ---
 
-void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::function<void()> completion) {
-    const std::function<void()> finish = once(std::move(completion));
-    CProject* project = getProject();
-    if (request.result != 1 || !project) {
+namespace {
+
+using Finish = std::function<void()>;
+
+void showResult(IMainWindow& window, bool ok, const std::string& path, bool prompt, const Finish& finish) {
+    window.showExportResultSheet(ok, path, prompt, [finish](int) { finish(); });
+}
+
+void exportPicture(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
+    CXSettings::setStringValueForKey(CXFileManager::stringByDeletingLastPathComponent(request.path),
+                                     "APLastImageExportDir");
+    if (request.kind == IMainWindow::kExport2DPlan || request.kind == IMainWindow::kExport2DElevation) {
+        const bool ok = request.kind == IMainWindow::kExport2DPlan
+                            ? window.export2DPlanHandlerWithFilename(request.path, request.fileType2D,
+                                                                     request.compressionFactor, false)
+                            : window.export2DElevationPlanHandlerWithFilename(request.path, request.fileType2D,
+                                                                              request.compressionFactor);
+        showResult(window, ok, request.path, true, finish);
+        return;
+    }
+    IProgressSheetController* sheet = window.getProgressController();
+    sheet->beginModalProgressSheetForWindow(&window, localizedText("Exporting 3D View").toStdString());
+    const int type = request.kind == IMainWindow::kExportPanorama ? int(IMainWindow::kImagePanorama) : request.imageType;
+    const bool ok = window.export3DViewHandlerWithFilename(request.path, type, request.width, request.height,
+                                                           request.compressionFactor, request.camera.get(),
+                                                           sheet->getCallback());
+    sheet->endModalProgressSheet();
+    // A cancelled render writes nothing: a file of that name stays as it was.
+    if (sheet->wasCancelled())
+        finish();
+    else
+        showResult(window, ok, request.path, true, finish);
+}
+
+void exportMovieFile(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
+    if (!request.movieChosen) {
         finish();
         return;
     }
-    const std::string folder = CXFileManager::stringByDeletingLastPathComponent(request.path);
-    const auto resultSheet = [this, finish](bool ok, const std::string& path, bool prompt) {
-        showExportResultSheet(ok, path, prompt, [finish](int) { finish(); });
-    };
-    IProgressSheetController* sheet = getProgressController();
-
-    switch (request.kind) {
-    case kExport2DPlan:
-    case kExport2DElevation: {
-        CXSettings::setStringValueForKey(folder, "APLastImageExportDir");
-        const bool ok = request.kind == kExport2DPlan
-                            ? export2DPlanHandlerWithFilename(request.path, request.fileType2D,
-                                                              request.compressionFactor, false)
-                            : export2DElevationPlanHandlerWithFilename(request.path, request.fileType2D,
-                                                                       request.compressionFactor);
-        resultSheet(ok, request.path, true);
-        return;
-    }
-    case kExport3DView:
-    case kExportPanorama: {
-        CXSettings::setStringValueForKey(folder, "APLastImageExportDir");
-        sheet->beginModalProgressSheetForWindow(this, localizedText("Exporting 3D View").toStdString());
-        const bool ok = export3DViewHandlerWithFilename(
-            request.path, request.kind == kExportPanorama ? int(kImagePanorama) : request.imageType, request.width,
-            request.height, request.compressionFactor, request.camera.get(), sheet->getCallback());
-        sheet->endModalProgressSheet();
-        // A cancelled render writes nothing: a file of that name stays as it was.
-        if (sheet->wasCancelled()) {
-            finish();
-            return;
-        }
-        resultSheet(ok, request.path, true);
-        return;
-    }
-    case kExportMovie:
-    case kExportMovie360:
-    case kExportMovieStereo:
-    case kExportMovieStereo360: {
-        if (!request.movieChosen) {
-            finish();
-            return;
-        }
-        CXSettings::setStringValueForKey(folder, "APLastVideoExportDir");
-        sheet->beginModalProgressSheetForWindow(this, localizedText("Recording Video").toStdString());
-        bool ok = false;
-        try {
-            if (const IMainWindowShareData::MovieWriter& writer = shareData()->movieWriter())
-                ok = writer(request.path, sheet->getCallback());
-            else
-                ok = exportMovieHandlerWithFilename(
+    CXSettings::setStringValueForKey(CXFileManager::stringByDeletingLastPathComponent(request.path),
+                                     "APLastVideoExportDir");
+    IProgressSheetController* sheet = window.getProgressController();
+    sheet->beginModalProgressSheetForWindow(&window, localizedText("Recording Video").toStdString());
+    bool ok = false;
+    try {
+        if (const IMainWindowShareData::MovieWriter& writer = window.shareData()->movieWriter())
+            ok = writer(request.path, sheet->getCallback());
+        else
+            ok = window.exportMovieHandlerWithFilename(
                 request.path, request.movieWidth, request.movieHeight, request.baseHeight, request.fps,
-                &request.addImageAttributes,
-                request.writeToFileAttributes ? &*request.writeToFileAttributes : nullptr, sheet->getCallback(),
-                request.movie.get(), request.kind);
-        } catch (const std::exception& e) {
-            CXLogMessage(0, "Exception %s - %s", typeid(e).name(), e.what());
-            ok = false;
-        } catch (...) {
-            CXLogMessage(0, "Exception while writing a movie");
-            ok = false;
-        }
-        sheet->endModalProgressSheet();
-        if (sheet->wasCancelled()) {
-            finish();
-            return;
-        }
-        resultSheet(ok, request.path, true);
-        return;
+                &request.addImageAttributes, request.writeToFileAttributes ? &*request.writeToFileAttributes : nullptr,
+                sheet->getCallback(), request.movie.get(), request.kind);
+    } catch (const std::exception& e) {
+        CXLogMessage(0, "Exception %s - %s", typeid(e).name(), e.what());
+        ok = false;
+    } catch (...) {
+        CXLogMessage(0, "Exception while writing a movie");
+        ok = false;
     }
-    case kExport3DModel:
-        break;
-    default:
+    sheet->endModalProgressSheet();
+    if (sheet->wasCancelled())
         finish();
-        return;
-    }
+    else
+        showResult(window, ok, request.path, true, finish);
+}
 
-    // 3D models.
-    CXSettings::setStringValueForKey(folder, "APLastExportDir");
+// Where a model goes: the chosen path for a format of one file, else a file named like the folder
+// inside a folder at the chosen path, made when missing. Empty when that folder cannot be made.
+std::string modelTarget(const IExportRequest& request, std::string& madeFolder) {
+    if (CBaseExporter::isSingleFileFormat(request.format))
+        return request.path;
+    const std::string extension = CBaseExporter::getFileExtension(request.format);
+    std::string base = request.path;
+    if (CXFileManager::hasPathExtension(base, extension, true))
+        CXFileManager::deletePathExtension(base);
+    if (!CXFileManager::directoryExistsAtPath(base)) {
+        if (CXFileManager::fileExistsAtPath(base) || !CXFileManager::createDirectoryAtPath(base, false))
+            return std::string();
+        madeFolder = base;
+    }
+    return CXFileManager::stringByAppendingPathComponent(base, CXFileManager::lastPathComponent(base) + "." + extension);
+}
+
+void exportModel(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
+    CProject* project = window.getProject();
+    CXSettings::setStringValueForKey(CXFileManager::stringByDeletingLastPathComponent(request.path), "APLastExportDir");
     CSettings::getSingleton()->APSetExportFormatType(int(request.format));
     if (!CBaseExporter::isFormatAvailable(request.format)) {
         finish();
         return;
     }
-    // A format of several files goes into a folder at the chosen path, named like it.
-    std::string target = request.path;
-    bool madeFolder = false;
-    std::string madeOutermost;
-    if (!CBaseExporter::isSingleFileFormat(request.format)) {
-        const std::string extension = CBaseExporter::getFileExtension(request.format);
-        std::string base = request.path;
-        if (CXFileManager::hasPathExtension(base, extension, true))
-            CXFileManager::deletePathExtension(base);
-        if (!CXFileManager::directoryExistsAtPath(base)) {
-            if (CXFileManager::fileExistsAtPath(base) || !CXFileManager::createDirectoryAtPath(base, false)) {
-                resultSheet(false, std::string(), false);
-                return;
-            }
-            madeFolder = true;
-        }
-        target = CXFileManager::stringByAppendingPathComponent(base, CXFileManager::lastPathComponent(base) + "." +
-                                                                         extension);
-        madeOutermost = base;
+    std::string madeFolder;
+    const std::string target = modelTarget(request, madeFolder);
+    if (target.empty()) {
+        showResult(window, false, std::string(), false, finish);
+        return;
     }
     // The document owns its project outright: a writer's counted hold on it must never be the one
     // whose release deletes it.
     if (project->getRefCount() == 0)
         project->addRef();
-    const std::shared_ptr<CBaseExporter> exporter = CBaseExporter::createExporter(
-        request.format, CObjPointer<CProject>(project), target, request.options);
+    const std::shared_ptr<CBaseExporter> exporter =
+        CBaseExporter::createExporter(request.format, CObjPointer<CProject>(project), target, request.options);
     if (!exporter) {
-        if (madeFolder)
-            CXFileManager::removeItemAtPath(madeOutermost);
+        if (!madeFolder.empty())
+            CXFileManager::removeItemAtPath(madeFolder);
         finish();
         return;
     }
-    sheet->beginModalProgressSheetForWindow(this, localizedText(modelSheetTitle(request.format)).toStdString());
+    IProgressSheetController* sheet = window.getProgressController();
+    sheet->beginModalProgressSheetForWindow(&window, localizedText(modelSheetTitle(request.format)).toStdString());
     sheet->shouldCancelWhileSetProgress(0);
     exporter->setUpdateProps(reportToSheet, sheet);
     bool ok = false;
@@ -338,10 +326,8 @@ void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::f
     if (!ok || cancelled) {
         // Only what this export made goes: a folder that was there keeps its files.
         exporter->removeCreatedPaths();
-        if (madeFolder)
-            CXFileManager::removeItemAtPath(madeOutermost);
-        else if (CBaseExporter::isSingleFileFormat(request.format) && !CXFileManager::fileExistsAtPath(target))
-            CXLogMessage(0, "Export to %s left nothing behind", target.c_str());
+        if (!madeFolder.empty())
+            CXFileManager::removeItemAtPath(madeFolder);
     }
     if (cancelled) {
         finish();
@@ -349,14 +335,43 @@ void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::f
     }
     const std::vector<CObjPointer<CProduct>>& left = exporter->getProductsNotExported();
     if (ok && !left.empty()) {
-        if (CSelection* selection = m_document->getSelection())
+        if (CSelection* selection = window.getDocument()->getSelection())
             selection->setSelectedProducts(left);
         if (UIController* controller = project->getUIController())
             controller->updateUserInterface(true, true);
-        showWarningSomeObjectsNotExportedSheetToFile(target, [finish](int) { finish(); });
+        window.showWarningSomeObjectsNotExportedSheetToFile(target, [finish](int) { finish(); });
         return;
     }
-    resultSheet(ok, ok ? target : std::string(), ok);
+    showResult(window, ok, ok ? target : std::string(), ok, finish);
+}
+
+} // namespace
+
+void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::function<void()> completion) {
+    const Finish finish = once(std::move(completion));
+    if (request.result != 1 || !getProject()) {
+        finish();
+        return;
+    }
+    switch (request.kind) {
+    case kExport2DPlan:
+    case kExport2DElevation:
+    case kExport3DView:
+    case kExportPanorama:
+        exportPicture(*this, request, finish);
+        return;
+    case kExportMovie:
+    case kExportMovie360:
+    case kExportMovieStereo:
+    case kExportMovieStereo360:
+        exportMovieFile(*this, request, finish);
+        return;
+    case kExport3DModel:
+        exportModel(*this, request, finish);
+        return;
+    default:
+        finish();
+    }
 }
 
 // --- Writers ---
