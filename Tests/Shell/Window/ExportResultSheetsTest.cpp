@@ -134,6 +134,8 @@ TEST_F(ExportResultSheets, theMailedCopyHoldsTheChangesNotSavedYet) {
     EXPECT_EQ(storeys(*copy.getProject()), storeys(*document.getProject()));
     EXPECT_EQ(storeys(*copy.getProject()), storeys(*saved.getProject()) + 1);
     EXPECT_TRUE(document.isDocumentEdited()) << "the copy is not a save of the document";
+    // The program removes the copy's folder when it quits; the test does not quit.
+    std::filesystem::remove_all(std::filesystem::path(lines[3]).parent_path());
 }
 
 } // namespace
