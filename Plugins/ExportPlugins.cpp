@@ -1,12 +1,14 @@
 #include "Plugins/ExportPlugins.h"
 
 #include "Plugins/Obj/CWavefrontObjExporter.h"
+#include "Plugins/Vrml/CVRMLExporter.h"
 
 namespace quillo {
 
 void registerExportPlugins() {
     // One line a writer; each registers the format ids it writes.
     zelkcore::registerWavefrontObjExporter();
+    zelkcore::registerVrmlExporter();
 }
 
 } // namespace quillo
