@@ -132,6 +132,13 @@ std::string xmlValue(const Field& field) {
         out = field.strings.empty() ? std::string() : field.strings.front();
         break;
     case Field::Strings:
+        // X3D readers in use take a lone quoted string for a quoted word inside an unquoted list
+        // and fail on it; a single plain value reads the same everywhere.
+        if (field.strings.size() == 1 && !field.strings[0].empty() &&
+            field.strings[0].find_first_of(" \t\r\n\"'\\") == std::string::npos) {
+            out = field.strings[0];
+            break;
+        }
         for (size_t i = 0; i < field.strings.size(); ++i) {
             if (i)
                 out += ' ';

@@ -259,7 +259,7 @@ TEST_F(CVRMLExporterScene, aTextureTravelsOnceAndOneThatCannotBeReadIsLeftOut) {
     EXPECT_EQ(readText((folder.path() / "out" / texture).string()), "JPEG bytes");
     EXPECT_EQ(run->xml.select_nodes("//ImageTexture").size(), 2u);
     EXPECT_EQ(run->xml.select_nodes("//TextureTransform").size(), 2u);
-    EXPECT_STREQ(run->xml.select_node("//ImageTexture").node().attribute("url").value(), ("\"" + texture + "\"").c_str());
+    EXPECT_STREQ(run->xml.select_node("//ImageTexture").node().attribute("url").value(), texture.c_str());
     const pugi::xml_node missing = run->xml.select_node("//Appearance[@DEF='Material_VrmlMissing']").node();
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing.child("ImageTexture")) << "no reference to a picture that is not there";
