@@ -152,7 +152,7 @@ std::string xmlValue(const Field& field) {
 } // namespace
 
 Node::Node(std::string type, std::string containerField)
-    : m_type(std::move(type)), m_containerField(std::move(containerField)) {}
+    : m_type(std::move(type)), m_containerField(std::move(containerField)), m_shape(m_type == "Shape") {}
 
 std::unique_ptr<Node> Node::makeUse(const Node& target, std::string containerField) {
     auto node = std::make_unique<Node>(target.type(), std::move(containerField));
@@ -242,7 +242,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 }
 
 size_t Node::countShapes() const {
-    size_t count = m_type == "Shape" && !m_use ? 1 : 0;
+    size_t count = m_shape && !m_use ? 1 : 0;
     for (const auto& child : m_children)
         count += child->countShapes();
     return count;
@@ -273,7 +273,7 @@ bool Node::outputBody(std::ostream& out, int indent, const ProgressCallback& cal
         text += '\n';
     }
     out << text;
-    if (m_type == "Shape" && callback && !callback(user))
+    if (m_shape && callback && !callback(user))
         return false;
     // Node-valued fields first, then the list of children.
     bool hasChildren = false;
@@ -318,9 +318,11 @@ bool Node::outputXML(pugi::xml_node& parent, const ProgressCallback& callback, v
     }
     if (!m_name.empty())
         element.append_attribute("DEF").set_value(m_name.c_str());
-    for (const Field& field : m_fields)
-        element.append_attribute(field.name.c_str()).set_value(xmlValue(field).c_str());
-    if (m_type == "Shape" && callback && !callback(user))
+    for (const Field& field : m_fields) {
+        const std::string value = xmlValue(field);
+        element.append_attribute(field.name.c_str()).set_value(value.data(), value.size());
+    }
+    if (m_shape && callback && !callback(user))
         return false;
     for (const auto& child : m_children)
         if (!child->outputXML(element, callback, user))

@@ -79,6 +79,7 @@ private:
     std::string m_name;
     std::string m_containerField;
     bool m_use = false;
+    bool m_shape = false;
     std::vector<Field> m_fields;
     std::vector<std::unique_ptr<Node>> m_children;
 };

@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
 
 namespace x3d {
 
@@ -42,13 +41,23 @@ bool SceneGraph::saveXML(std::ostream& out, const ProgressCallback& callback, vo
     for (const auto& node : m_nodes)
         if (!node->outputXML(root, callback, user))
             return false;
-    std::ostringstream text;
-    document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string written = text.str();
-    // The document ends with its closing tag.
-    while (!written.empty() && written.back() == '\n')
-        written.pop_back();
-    out << written;
+    // Straight into the stream, holding back the last line break: the document ends with its
+    // closing tag.
+    struct Writer : pugi::xml_writer {
+        std::ostream& out;
+        bool pendingBreak = false;
+        explicit Writer(std::ostream& stream) : out(stream) {}
+        void write(const void* data, size_t size) override {
+            if (size == 0)
+                return;
+            if (pendingBreak)
+                out.put('\n');
+            const auto* bytes = static_cast<const char*>(data);
+            pendingBreak = bytes[size - 1] == '\n';
+            out.write(bytes, std::streamsize(pendingBreak ? size - 1 : size));
+        }
+    } writer(out);
+    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
     out.flush();
     return bool(out);
 }

@@ -386,7 +386,10 @@ bool CVRMLExporter::processElement(CElement* element, x3d::Node* transform, int*
             continue;
         if (!mesh->isLoaded())
             mesh->load();
-        if (!meshFinite(mesh.get())) {
+        auto finite = m_finiteMeshes.find(mesh->getName());
+        if (finite == m_finiteMeshes.end())
+            finite = m_finiteMeshes.emplace(mesh->getName(), meshFinite(mesh.get())).first;
+        if (!finite->second) {
             // A point that is not a number would make the whole file unreadable.
             if (!counting) {
                 CXLogMessage(0, "VRML export: mesh '%s' of '%s' has points that are not finite; left out",

@@ -82,6 +82,8 @@ private:
     // Name of the geometry to the first node written under it; null while counting.
     std::map<std::string, const x3d::Node*> m_geometryCache;
     std::map<std::string, const x3d::Node*> m_appearanceCache;
+    // Mesh name to whether all its points are numbers, read once an export.
+    std::map<std::string, bool> m_finiteMeshes;
     // Texture name to whether its copy lies next to the file.
     std::map<std::string, bool> m_copiedTextures;
     CObjPointer<CProject> m_project;
