@@ -126,6 +126,58 @@ TEST_F(SceneKitMeshes, subMeshesShareOneInterleavedBufferAndKeepTheirOwnVertices
     EXPECT_EQ(geometry.elements()[1].bytesPerIndex, 2);
 }
 
+TEST_F(SceneKitMeshes, packedColoursAreReadAsFourFloatsBesideTheTextureCoordinates) {
+    Ogre::MeshPtr mesh;
+    {
+        CXOgreLockGuard lock;
+        m_made.push_back("scn-packed.mesh");
+        mesh = Ogre::MeshManager::getSingleton().createManual("scn-packed.mesh", "General");
+        Ogre::SubMesh* sub = mesh->createSubMesh();
+        sub->useSharedVertices = false;
+        sub->vertexData = new Ogre::VertexData;
+        sub->vertexData->vertexCount = 3;
+        Ogre::VertexDeclaration* declaration = sub->vertexData->vertexDeclaration;
+        declaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+        declaration->addElement(0, 12, Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE);
+        declaration->addElement(0, 16, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES);
+        struct Vertex {
+            float p[3];
+            uint32_t colour;
+            float uv[2];
+        };
+        // Red 0xFF, green 0x80, blue 0x00, alpha 0xFF, red in the lowest byte.
+        const Vertex vertices[3] = {{{0, 0, 0}, 0xFF0080FFu, {0, 0}}, {{1, 0, 0}, 0xFF0080FFu, {1, 0}},
+                                    {{0, 1, 0}, 0xFF0080FFu, {0, 1}}};
+        auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+            sizeof(Vertex), 3, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+        buffer->writeData(0, sizeof vertices, vertices, true);
+        sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
+        const uint16_t indices[3] = {0, 1, 2};
+        sub->indexData->indexCount = 3;
+        sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+            Ogre::HardwareIndexBuffer::IT_16BIT, 3, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+        sub->indexData->indexBuffer->writeData(0, sizeof indices, indices, true);
+        mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 1));
+        mesh->load();
+    }
+    CSCNMesh converted;
+    ASSERT_TRUE(converted.initWithOgreMesh(mesh.get()));
+    const usdz::Geometry& geometry = *converted.getGeometry();
+    ASSERT_EQ(geometry.sources().size(), 3u);
+    const usdz::GeometrySource* colours = geometry.source(usdz::GeometrySource::Color);
+    const usdz::GeometrySource* uvs = geometry.source(usdz::GeometrySource::Texcoord);
+    ASSERT_TRUE(colours && uvs);
+    EXPECT_EQ(colours->dataStride, 12u + 16u + 8u);
+    EXPECT_EQ(colours->dataOffset, 12u);
+    EXPECT_EQ(uvs->dataOffset, 28u);
+    EXPECT_EQ(colours->componentsPerVector, 4);
+    EXPECT_FLOAT_EQ(colours->component(1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(colours->component(1, 1), 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colours->component(1, 2), 0.0f);
+    EXPECT_FLOAT_EQ(colours->component(1, 3), 1.0f);
+    EXPECT_EQ(uvs->component(2, 1), 1.0f);
+}
+
 TEST_F(SceneKitMeshes, operationsBecomeElementsOfTheirKind) {
     using Ot = Ogre::RenderOperation;
     struct Case {
