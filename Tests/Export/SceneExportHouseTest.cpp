@@ -5,6 +5,7 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
+#include "Plugins/ExportPlugins.h"
 #include "Plugins/SceneKit/USDZExporter.h"
 #include "Plugins/Vrml/CVRMLExporter.h"
 #include "Tests/Export/ExportFixture.h"
@@ -95,11 +96,18 @@ protected:
 
 TEST_F(SceneExportHouse, theStoreyIsReadBackFromVrmlAndX3D) {
     const std::string wrl = (folder.path() / "house.wrl").string(), x3d = (folder.path() / "house.x3d").string();
-    for (const auto& [path, isX3d] : {std::pair{wrl, false}, std::pair{x3d, true}}) {
-        CVRMLExporter writer(project, path, isX3d);
-        ASSERT_TRUE(writer.doExport(CBaseExporter::SOURCE_CURRENT_STOREY)) << path;
-        EXPECT_TRUE(writer.getProductsNotExported().empty());
+    // Made as the export dialog makes them, through the program's registration.
+    quillo::registerExportPlugins();
+    for (const auto& [path, format] : {std::pair{wrl, FORMAT_WRL}, std::pair{x3d, FORMAT_X3D}}) {
+        std::shared_ptr<CBaseExporter> writer = CBaseExporter::createExporter(format, project, path, 0);
+        ASSERT_NE(writer, nullptr) << path;
+        ASSERT_TRUE(writer->doExport(CBaseExporter::SOURCE_CURRENT_STOREY)) << path;
+        EXPECT_TRUE(writer->getProductsNotExported().empty());
     }
+    EXPECT_EQ(readText(wrl).rfind("#VRML V2.0 utf8\n", 0), 0u);
+    EXPECT_TRUE(CBaseExporter::isFormatAvailable(FORMAT_USDZ));
+    EXPECT_FALSE(CBaseExporter::isFormatAvailable(FORMAT_SCN));
+    EXPECT_FALSE(CBaseExporter::isFormatAvailable(FORMAT_SCNZ));
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(x3d.c_str()));
     const size_t shapes = document.select_nodes("//Shape").size();
