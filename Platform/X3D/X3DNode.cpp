@@ -105,11 +105,12 @@ void appendVrmlValue(std::string& out, const Field& field, int indent) {
     }
 }
 
-std::string xmlValue(const Field& field) {
-    std::string out;
+// The attribute text of a field, into `out` (cleared first, its room kept).
+void xmlValue(const Field& field, std::string& out) {
+    out.clear();
     switch (field.kind) {
     case Field::Bool:
-        out = field.flag ? "true" : "false";
+        out += field.flag ? "true" : "false";
         break;
     case Field::Float:
     case Field::Floats:
@@ -129,14 +130,15 @@ std::string xmlValue(const Field& field) {
         }
         break;
     case Field::String:
-        out = field.strings.empty() ? std::string() : field.strings.front();
+        if (!field.strings.empty())
+            out += field.strings.front();
         break;
     case Field::Strings:
         // X3D readers in use take a lone quoted string for a quoted word inside an unquoted list
         // and fail on it; a single plain value reads the same everywhere.
         if (field.strings.size() == 1 && !field.strings[0].empty() &&
             field.strings[0].find_first_of(" \t\r\n\"'\\") == std::string::npos) {
-            out = field.strings[0];
+            out += field.strings[0];
             break;
         }
         for (size_t i = 0; i < field.strings.size(); ++i) {
@@ -146,7 +148,6 @@ std::string xmlValue(const Field& field) {
         }
         break;
     }
-    return out;
 }
 
 } // namespace
@@ -318,8 +319,10 @@ bool Node::outputXML(pugi::xml_node& parent, const ProgressCallback& callback, v
     }
     if (!m_name.empty())
         element.append_attribute("DEF").set_value(m_name.c_str());
+    // One buffer for every attribute text of the writing.
+    static thread_local std::string value;
     for (const Field& field : m_fields) {
-        const std::string value = xmlValue(field);
+        xmlValue(field, value);
         element.append_attribute(field.name.c_str()).set_value(value.data(), value.size());
     }
     if (m_shape && callback && !callback(user))

@@ -400,8 +400,7 @@ bool CVRMLExporter::processElement(CElement* element, x3d::Node* transform, int*
         }
         if (counting) {
             for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j) {
-                const std::string name = createNameForGeometry(mesh->getName(), j);
-                if (m_geometryCache.emplace(name, nullptr).second)
+                if (m_geometryCache.emplace(std::make_pair(mesh->getName(), j), nullptr).second)
                     ++*counter;
             }
             continue;
@@ -420,10 +419,14 @@ bool CVRMLExporter::processElement(CElement* element, x3d::Node* transform, int*
             std::unique_ptr<x3d::Node> appearance;
             std::string materialName;
             if (getSubMeshMaterial(element, i, j, materialName)) {
-                Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
-                    materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-                if (material)
+                // A material written before is referred to without asking the engine again.
+                auto cached = m_appearanceCache.find(materialName);
+                if (cached != m_appearanceCache.end()) {
+                    appearance = x3d::Node::makeUse(*cached->second, "appearance");
+                } else if (Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
+                               materialName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME)) {
                     appearance = writeMaterial(material.get());
+                }
             }
             if (!appearance) {
                 appearance = std::make_unique<x3d::Node>("Appearance", "appearance");
@@ -440,6 +443,13 @@ bool CVRMLExporter::processElement(CElement* element, x3d::Node* transform, int*
     return true;
 }
 
+std::string CVRMLExporter::uniqueName(const std::string& name) {
+    std::string candidate = name;
+    for (int n = 2; !m_usedNames.insert(candidate).second; ++n)
+        candidate = name + "_" + std::to_string(n);
+    return candidate;
+}
+
 bool CVRMLExporter::advanceProgress() {
     m_progressAccumulator += m_progressStep;
     const double value = std::min(1.0, double(int(m_progressAccumulator * 200.0)) / 200.0) * 100.0;
@@ -453,8 +463,8 @@ bool CVRMLExporter::writeSubMesh(const Ogre::SubMesh* subMesh, unsigned subIndex
     // Points have no place in a face or line set; they leave the rest of the model alone.
     if ((!triangles && !isLineType(type)) || !subMesh->indexData || subMesh->indexData->indexCount < 2)
         return true;
-    const std::string name = createNameForGeometry(mesh->getName(), subIndex);
-    auto cached = m_geometryCache.find(name);
+    const auto key = std::make_pair(mesh->getName(), subIndex);
+    auto cached = m_geometryCache.find(key);
     if (cached != m_geometryCache.end() && cached->second) {
         geometry = x3d::Node::makeUse(*cached->second, "geometry");
         return true;
@@ -479,9 +489,9 @@ bool CVRMLExporter::writeSubMesh(const Ogre::SubMesh* subMesh, unsigned subIndex
     }
     if (coordIndex.empty())
         return true;
-    set->setName(name);
+    set->setName(uniqueName(createNameForGeometry(mesh->getName(), subIndex)));
     collectGeometry(vertexData, set.get());
-    m_geometryCache[name] = set.get();
+    m_geometryCache[key] = set.get();
     geometry = std::move(set);
     return advanceProgress();
 }
@@ -521,12 +531,11 @@ void CVRMLExporter::collectGeometry(const Ogre::VertexData* vertexData, x3d::Nod
 std::unique_ptr<x3d::Node> CVRMLExporter::writeMaterial(const Ogre::Material* material) {
     if (!material)
         return nullptr;
-    const std::string name = createNameForMaterial(material->getName());
-    auto cached = m_appearanceCache.find(name);
+    auto cached = m_appearanceCache.find(material->getName());
     if (cached != m_appearanceCache.end())
         return x3d::Node::makeUse(*cached->second, "appearance");
     auto appearance = std::make_unique<x3d::Node>("Appearance", "appearance");
-    appearance->setName(name);
+    appearance->setName(uniqueName(createNameForMaterial(material->getName())));
     OgreMaterialProperty property;
     setOgreMaterialPropertyStruct(property, material);
 
@@ -569,7 +578,7 @@ std::unique_ptr<x3d::Node> CVRMLExporter::writeMaterial(const Ogre::Material* ma
             appearance->addChild(std::move(transform));
         }
     }
-    m_appearanceCache[name] = appearance.get();
+    m_appearanceCache[material->getName()] = appearance.get();
     return appearance;
 }
 

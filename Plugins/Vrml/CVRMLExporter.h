@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre {
@@ -76,12 +77,17 @@ private:
     void addLights(CElement* element, x3d::Node* transform);
     bool saveToFile();
     bool advanceProgress();
+    std::string uniqueName(const std::string& name);
     static bool callbackFnProgressSaveFile(void* user);
 
     x3d::SceneGraph m_sceneGraph;
-    // Name of the geometry to the first node written under it; null while counting.
-    std::map<std::string, const x3d::Node*> m_geometryCache;
+    // Mesh name and sub-mesh to the first node written for it; null while counting.
+    std::map<std::pair<std::string, unsigned>, const x3d::Node*> m_geometryCache;
+    // Engine material name to the first appearance written for it.
     std::map<std::string, const x3d::Node*> m_appearanceCache;
+    // The DEF names given: two meshes or materials whose names differ only in characters the
+    // identifiers cannot hold still get names of their own.
+    std::set<std::string> m_usedNames;
     // Mesh name to whether all its points are numbers, read once an export.
     std::map<std::string, bool> m_finiteMeshes;
     // Texture name to whether its copy lies next to the file.

@@ -161,6 +161,21 @@ TEST_F(CVRMLExporterScene, namesBecomeValidIdentifiers) {
     EXPECT_EQ(a.substr(0, 104), b.substr(0, 104));
 }
 
+TEST_F(CVRMLExporterScene, meshesAndMaterialsWhoseNamesLookAlikeKeepTheirOwnNodes) {
+    makeMaterial("Vrml.Alike");
+    makeMaterial("Vrml_Alike");
+    auto a = element("vrml alike.mesh", {kTriangle}, Ogre::Vector3::ZERO, {"Vrml.Alike"});
+    auto b = element("vrml_alike.mesh", {{{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}}, Ogre::Vector3(3, 0, 0), {"Vrml_Alike"});
+    auto run = exportAs(CBaseExporter::SOURCE_CURRENT_STOREY, "alike.x3d");
+    ASSERT_TRUE(run->ok);
+    std::set<std::string> names;
+    for (const auto& set : run->xml.select_nodes("//IndexedFaceSet[@DEF]"))
+        names.insert(set.node().attribute("DEF").value());
+    EXPECT_EQ(names, (std::set<std::string>{"INDEXED_FACESET_0_vrml_alike", "INDEXED_FACESET_0_vrml_alike_2"}));
+    EXPECT_EQ(run->xml.select_nodes("//IndexedFaceSet[@USE]").size(), 0u) << "each mesh its own points";
+    EXPECT_EQ(run->xml.select_nodes("//Appearance[@DEF]").size(), 2u);
+}
+
 TEST_F(CVRMLExporterScene, theSelectionIsWrittenUnderItsAncestorsWithACameraInFrontOfIt) {
     auto chair = element("vrml-chair.mesh", {kTriangle}, Ogre::Vector3(1, 2, 0));
     select({chair.get()});
