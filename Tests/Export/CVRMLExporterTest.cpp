@@ -268,6 +268,10 @@ TEST_F(CVRMLExporterScene, aTextureTravelsOnceAndOneThatCannotBeReadIsLeftOut) {
     auto a = element("vrml-wood-a.mesh", {kTriangle}, Ogre::Vector3::ZERO, {"VrmlWoodA" + guid});
     auto b = element("vrml-wood-b.mesh", {kTriangle}, Ogre::Vector3(1, 0, 0), {"VrmlWoodB" + guid});
     auto c = element("vrml-missing.mesh", {kTriangle}, Ogre::Vector3(2, 0, 0), {"VrmlMissing"});
+    // A cancel while the file is written takes the copies and the folder it made away again.
+    auto cancelled = exportAs(CBaseExporter::SOURCE_CURRENT_STOREY, "gone/wood.x3d", true, 5);
+    EXPECT_FALSE(cancelled->ok);
+    EXPECT_FALSE(fs::exists(folder.path() / "gone"));
     auto run = exportAs(CBaseExporter::SOURCE_CURRENT_STOREY, "out/wood.x3d");
     fs::remove(picture);
     ASSERT_TRUE(run->ok);
