@@ -7,16 +7,22 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
 #include "Core/View3D/CWalkman.h"
 #include "Core/View3D/EnvRemap.h"
+#include "Core/Walls/CPanel.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
 
 #include <Ogre.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 #include <utility>
 
 namespace zelkcore {
@@ -47,8 +53,10 @@ std::string shellQuoted(const std::string& name) {
     return result;
 }
 
-// Hides the site's products but the terrain and clears the selection for the pictures of the
-// surroundings, and gives both back however the pictures end.
+// Takes the site's products but the terrain out of the pictures of the surroundings and clears
+// the selection, and gives both back however the pictures end. The products' engine objects are
+// hidden rather than the products themselves: the document does not change, and nothing of the
+// model is rebuilt for a few pictures.
 class CSurroundingsScope {
 public:
     explicit CSurroundingsScope(CProject* project) : m_project(project) {
@@ -60,23 +68,25 @@ public:
         for (const auto& product : sorted)
             if (product.get() != selection->getMainProduct())
                 m_selection.push_back(product);
-        for (const auto& product : project->getSite()->getProducts())
-            if (product && product->getClassId() != ECI_PlanarTerrain)
-                m_visibility.emplace_back(product, product->isVisible());
     }
     // Separate from the constructor so that the destructor gives back whatever was changed.
     void hide() {
-        for (const auto& [product, visible] : m_visibility)
-            product->setVisible(false);
-        m_project->getSelection()->deselectAll();
-        m_project->update(false, true, {});
+        if (!m_selection.empty()) {
+            m_project->getSelection()->deselectAll();
+            m_project->update(false, true, {});
+        }
+        for (const auto& product : m_project->getSite()->getProducts())
+            if (product && product->getClassId() != ECI_PlanarTerrain)
+                hideProduct(product.get());
     }
     ~CSurroundingsScope() {
         try {
-            for (const auto& [product, visible] : m_visibility)
-                product->setVisible(visible);
-            m_project->getSelection()->setSelectedProducts(m_selection);
-            m_project->update(false, true, {});
+            for (const auto& [object, visible] : m_objects)
+                object->setVisible(visible);
+            if (!m_selection.empty()) {
+                m_project->getSelection()->setSelectedProducts(m_selection);
+                m_project->update(false, true, {});
+            }
         } catch (const std::exception& e) {
             CXLogMessage(0, "RIB export: the scene could not be brought back: %s", e.what());
         }
@@ -85,8 +95,38 @@ public:
     CSurroundingsScope& operator=(const CSurroundingsScope&) = delete;
 
 private:
+    void hideNode(Ogre::SceneNode* node) {
+        if (!node)
+            return;
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+            if (m_seen.insert(object).second) {
+                m_objects.emplace_back(object, object->getVisible());
+                object->setVisible(false);
+            }
+        for (Ogre::Node* child : node->getChildren())
+            hideNode(dynamic_cast<Ogre::SceneNode*>(child));
+    }
+    void hideProduct(CProduct* product) {
+        if (auto* element = dynamic_cast<CElement*>(product))
+            hideNode(element->getSceneNode());
+        if (product->isKindOf(ECI_SpatialStructure)) {
+            for (const auto& child : static_cast<CSpatialStructure*>(product)->getProducts())
+                if (child)
+                    hideProduct(child.get());
+        } else if (product->getClassId() == ECI_Wall) {
+            for (const auto& panel : static_cast<CWall*>(product)->getPanels())
+                if (panel)
+                    hideProduct(panel.get());
+        } else if (product->isKindOf(ECI_SlabOpening)) {
+            for (const auto& filling : static_cast<CSlabOpening*>(product)->getFillings())
+                if (filling)
+                    hideProduct(filling.get());
+        }
+    }
+
     CProject* m_project;
-    std::vector<std::pair<CObjPointer<CProduct>, bool>> m_visibility;
+    std::vector<std::pair<Ogre::MovableObject*, bool>> m_objects;
+    std::unordered_set<const Ogre::MovableObject*> m_seen;
     std::vector<CObjPointer<CProduct>> m_selection;
 };
 

@@ -192,13 +192,20 @@ TEST_F(RibScene, meshesThatAreNotNumbersAndHiddenProductsAreLeftOut) {
                        Ogre::Vector3(2, 0, 0));
     auto hidden = element("rib-hidden.mesh", {kTriangle}, Ogre::Vector3(4, 0, 0));
     hidden->setVisible(false);
+    project->update(false, true, {});
+    ASSERT_NE(hidden->getEntity(0), nullptr);
+    const bool hiddenEntityShown = hidden->getEntity(0)->getVisible();
     ASSERT_TRUE(run("left").success);
     const std::string text = scene("left");
     EXPECT_EQ(text.find("nan"), std::string::npos);
     EXPECT_EQ(readRib(text).errors, std::vector<std::string>());
     EXPECT_EQ(readRib(text).count("PointsPolygons"), 1);
-    EXPECT_FALSE(hidden->isVisible()) << "a product hidden before stays hidden";
-    EXPECT_TRUE(good->isVisible());
+    // The pictures of the surroundings hide the engine's objects for a moment: they come back as
+    // they were.
+    ASSERT_NE(good->getEntity(0), nullptr);
+    EXPECT_TRUE(good->getEntity(0)->getVisible());
+    EXPECT_EQ(hidden->getEntity(0)->getVisible(), hiddenEntityShown);
+    EXPECT_FALSE(hidden->isVisible());
 }
 
 TEST_F(RibScene, theSelectionAndVisibilityComeBackWhenARenderThrows) {
@@ -209,9 +216,8 @@ TEST_F(RibScene, theSelectionAndVisibilityComeBackWhenARenderThrows) {
     project->getOgreSceneManager()->addListener(&listener);
     const RIBFileExporter::Result result = run("thrown");
     project->getOgreSceneManager()->removeListener(&listener);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_TRUE(ground->isVisible());
+    EXPECT_TRUE(first->getEntity(0)->getVisible());
+    EXPECT_TRUE(second->getEntity(0)->getVisible());
     EXPECT_EQ(project->getSelection()->getMainProduct(), second.get());
     EXPECT_EQ(project->getSelection()->selectionCount(), 2);
     // Without pictures of the surroundings the scene still stands; only its background is missing.
