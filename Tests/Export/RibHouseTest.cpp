@@ -111,9 +111,17 @@ protected:
 };
 
 TEST_F(RibHouse, theHouseIsWrittenAsItsGoldenSceneWithItsPicturesAndTheProjectIsAsItWas) {
-    std::vector<bool> visible;
-    for (const auto& product : project->getSite()->getProducts())
-        visible.push_back(product->isVisible());
+    // What the 3D view shows of each element: the pictures of the surroundings hide it for a moment.
+    const auto shown = [&] {
+        std::vector<bool> entities;
+        for (const auto& product : project->getCurrentBuildingStorey()->getProducts())
+            if (auto* element = dynamic_cast<CElement*>(product.get()))
+                for (int i = 0; i < element->getEntitiesCount(); ++i)
+                    entities.push_back(element->getEntity(i) && element->getEntity(i)->getVisible());
+        return entities;
+    };
+    const std::vector<bool> before = shown();
+    ASSERT_FALSE(before.empty());
     RIBFileExporter::Settings settings;
     settings.width = 64;
     settings.height = 48;
@@ -150,9 +158,7 @@ TEST_F(RibHouse, theHouseIsWrittenAsItsGoldenSceneWithItsPicturesAndTheProjectIs
         EXPECT_TRUE(std::regex_match(tiffSize(target / name), std::regex("[1-9][0-9]*x[1-9][0-9]*"))) << name;
     EXPECT_EQ(tiffSize(target / "img0.tif"), "512x512") << "the floor's tiles";
 
-    size_t i = 0;
-    for (const auto& product : project->getSite()->getProducts())
-        EXPECT_EQ(product->isVisible(), visible[i++]) << product->getTitleName();
+    EXPECT_EQ(shown(), before);
     std::vector<CObjPointer<CProduct>> selected;
     project->getSelection()->getSortedSelectedProducts(selected);
     EXPECT_EQ(selected, chairs);
