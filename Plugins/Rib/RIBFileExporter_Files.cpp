@@ -59,7 +59,9 @@ std::string shellQuoted(const std::string& name) {
 // model is rebuilt for a few pictures.
 class CSurroundingsScope {
 public:
-    explicit CSurroundingsScope(CProject* project) : m_project(project) {
+    explicit CSurroundingsScope(CProject* project)
+        : m_project(project), m_kind(project->getSelection()->getSelectionKind()),
+          m_roomHint(project->getSelection()->getRoomHint()) {
         CSelection* selection = project->getSelection();
         if (CProduct* main = selection->getMainProduct())
             m_selection.emplace_back(main);
@@ -84,7 +86,15 @@ public:
             for (const auto& [object, visible] : m_objects)
                 object->setVisible(visible);
             if (!m_selection.empty()) {
-                m_project->getSelection()->setSelectedProducts(m_selection);
+                CSelection* selection = m_project->getSelection();
+                if (m_kind == CSelection::ESK_Room)
+                    selection->setSelectedProductsAsRoomSelection(m_selection, m_roomHint);
+                else if (m_kind == CSelection::ESK_ArcWall)
+                    selection->setSelectedProductsAsArcWallSelection(m_selection);
+                else if (m_kind == CSelection::ESK_ContourProduct)
+                    selection->setSelectedProductAsContourProductSelection(m_selection.front());
+                else
+                    selection->setSelectedProducts(m_selection);
                 m_project->update(false, true, {});
             }
         } catch (const std::exception& e) {
@@ -125,6 +135,8 @@ private:
     }
 
     CProject* m_project;
+    CSelection::ESelectionKind m_kind;
+    int m_roomHint;
     std::vector<std::pair<Ogre::MovableObject*, bool>> m_objects;
     std::unordered_set<const Ogre::MovableObject*> m_seen;
     std::vector<CObjPointer<CProduct>> m_selection;
