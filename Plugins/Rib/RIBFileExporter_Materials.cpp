@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace zelkcore {
 
@@ -232,7 +233,8 @@ void RIBFileExporter::ApplyMaterial(const std::string& name, bool cullingOff, in
         SetTransmissionAtribute(false);
     I_Color(r.colour[0], r.colour[1], r.colour[2]);
     const std::string texture = quoted(r.convertedTextureName);
-    const auto d = [](float value) { return double(value); };
+    // Values of a damaged material must not make the scene unreadable.
+    const auto d = [](float value) { return std::isfinite(value) ? double(value) : 0.0; };
     if (r.transparent) {
         I_Opacity(r.opacity[0], r.opacity[1], r.opacity[2]);
         if (glass) {

@@ -10,8 +10,16 @@
 #include <OgreVertexIndexData.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelkcore {
+
+namespace {
+
+// "nan" and "inf" are no numbers to a reader: the whole scene would be lost for one value.
+double number(float value) { return std::isfinite(value) ? double(value) : 0.0; }
+
+} // namespace
 
 std::string RIBFileExporter::quoted(const std::string& text) {
     std::string result;
@@ -49,14 +57,14 @@ void RIBFileExporter::ProcessParams(int count, const char* const names[], const 
             continue;
         switch (types[i]) {
         case PARAM_FLOAT:
-            std::fprintf(m_file, "%g ", double(*static_cast<const float*>(value)));
+            std::fprintf(m_file, "%g ", number(*static_cast<const float*>(value)));
             break;
         case PARAM_STRING:
             std::fprintf(m_file, "%s ", quoted(static_cast<const char*>(value)).c_str());
             break;
         case PARAM_FLOAT3: {
             const auto* v = static_cast<const float*>(value);
-            std::fprintf(m_file, "[%g %g %g] ", double(v[0]), double(v[1]), double(v[2]));
+            std::fprintf(m_file, "[%g %g %g] ", number(v[0]), number(v[1]), number(v[2]));
             break;
         }
         default:
@@ -126,7 +134,7 @@ void RIBFileExporter::I_Display(const char* name, int count, const char* const n
 
 void RIBFileExporter::I_Format(int width, int height, float aspect) {
     if (m_file)
-        std::fprintf(m_file, "Format %d %d %g\n", width, height, double(aspect));
+        std::fprintf(m_file, "Format %d %d %g\n", width, height, number(aspect));
 }
 
 void RIBFileExporter::I_Projection(const char* name, int count, const char* const names[],
@@ -161,12 +169,12 @@ void RIBFileExporter::I_Surface(const char* shader, int count, const char* const
 
 void RIBFileExporter::I_Color(float r, float g, float b) {
     if (m_file)
-        std::fprintf(m_file, "Color [%g %g %g]\n", double(r), double(g), double(b));
+        std::fprintf(m_file, "Color [%g %g %g]\n", number(r), number(g), number(b));
 }
 
 void RIBFileExporter::I_Opacity(float r, float g, float b) {
     if (m_file)
-        std::fprintf(m_file, "Opacity %g %g %g\n", double(r), double(g), double(b));
+        std::fprintf(m_file, "Opacity %g %g %g\n", number(r), number(g), number(b));
 }
 
 void RIBFileExporter::I_Sides(int sides) {
@@ -176,7 +184,7 @@ void RIBFileExporter::I_Sides(int sides) {
 
 void RIBFileExporter::I_PixelSamples(float x, float y) {
     if (m_file)
-        std::fprintf(m_file, "PixelSamples %g %g\n", double(x), double(y));
+        std::fprintf(m_file, "PixelSamples %g %g\n", number(x), number(y));
 }
 
 void RIBFileExporter::WriteMatrix(const char* request, const Ogre::Matrix4& matrix) {
@@ -185,7 +193,7 @@ void RIBFileExporter::WriteMatrix(const char* request, const Ogre::Matrix4& matr
     std::fprintf(m_file, "%s [", request);
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
-            std::fprintf(m_file, "%g ", double(matrix[row][column]));
+            std::fprintf(m_file, "%g ", number(matrix[row][column]));
     std::fputs("]\n", m_file);
 }
 
@@ -195,12 +203,12 @@ void RIBFileExporter::I_ConcatTransform(const Ogre::Matrix4& matrix) { WriteMatr
 
 void RIBFileExporter::I_Translate(float x, float y, float z) {
     if (m_file)
-        std::fprintf(m_file, "Translate %g %g %g\n", double(x), double(y), double(z));
+        std::fprintf(m_file, "Translate %g %g %g\n", number(x), number(y), number(z));
 }
 
 void RIBFileExporter::I_Rotate(float degrees, float x, float y, float z) {
     if (m_file)
-        std::fprintf(m_file, "Rotate %g %g %g %g\n", double(degrees), double(x), double(y), double(z));
+        std::fprintf(m_file, "Rotate %g %g %g %g\n", number(degrees), number(x), number(y), number(z));
 }
 
 void RIBFileExporter::AddSubMesh(const Ogre::SubMesh* subMesh, std::vector<uint32_t>& indices, size_t vertexCount) {
@@ -265,10 +273,10 @@ void RIBFileExporter::I_PointsPolygons(const Ogre::VertexData* vertexData, const
         std::fprintf(m_file, "\"%s\" [", list.name);
         for (uint32_t v : order) {
             if (list.components == 3)
-                std::fprintf(m_file, "%g %g %g ", double(reader->get(v, 0)), double(reader->get(v, 1)),
-                             double(reader->get(v, 2)));
+                std::fprintf(m_file, "%g %g %g ", number(reader->get(v, 0)), number(reader->get(v, 1)),
+                             number(reader->get(v, 2)));
             else
-                std::fprintf(m_file, "%g %g ", double(reader->get(v, 0)), double(reader->get(v, 1)));
+                std::fprintf(m_file, "%g %g ", number(reader->get(v, 0)), number(reader->get(v, 1)));
         }
         std::fputs("]\n", m_file);
     }

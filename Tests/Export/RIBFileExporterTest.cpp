@@ -334,6 +334,14 @@ TEST_F(RIBFileExporterScene, theSurfaceShaderFollowsTheMaterial) {
     Writer writer(folder.path() / "plain");
     const std::string both = materialLines(writer, "RibShaderPlain", true, RIBFileExporter::TRANSMISSION_NO_SHADOWS);
     EXPECT_EQ(both.rfind("Sides 2\nAttribute \"visibility\" \"transmission\" \"transparent\" \nColor", 0), 0u) << both;
+    // A texture scaled to nothing, as a damaged document may hold it, writes no "inf".
+    MaterialSetup flat = textured;
+    flat.uScale = 0;
+    makeMaterial("RibShaderFlat", flat);
+    Writer flatWriter(folder.path() / "flat");
+    const std::string flatText = materialLines(flatWriter, "RibShaderFlat");
+    EXPECT_NE(flatText.find("\"float uScale\" 0 "), std::string::npos) << flatText;
+    EXPECT_EQ(readRib(flatText).errors, std::vector<std::string>());
     // A name the engine does not know writes no material at all.
     Writer unknown(folder.path() / "unknown");
     EXPECT_EQ(materialLines(unknown, "RibNoSuchMaterial"), "");
