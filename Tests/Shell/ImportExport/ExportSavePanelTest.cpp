@@ -41,6 +41,7 @@ protected:
         CXSettings::setStringValueForKey(file("models"), "APLastExportDir");
         CXSettings::removeValueForKey("APLastScreenshotFormatTag");
         CXSettings::removeValueForKey("APLast2DPlanFormatIdx");
+        zelkcore::CSettings::getSingleton()->APSetExportFormatType(zelkcore::FORMAT_OBJ);
         m_window = m_delegate.newDocument()->getMainWindowController();
         m_window->resize(900, 600);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
@@ -91,10 +92,13 @@ TEST_F(ExportSavePanel, eachKindOffersItsTypesTitleFolderAndAFreeName) {
         EXPECT_EQ(QFileInfo(QString::fromStdString(proposedName())).completeBaseName(), "House");
     }
     m_panel->switchToKind(4);
-    for (int i = 0; i < m_panel->savePanel()->nameFilters().size(); ++i)
-        EXPECT_NE(m_panel->savePanel()->nameFilters()[i].toStdString(), "RenderMan (*.rib)");
-    EXPECT_FALSE(m_panel->savePanel()->nameFilters().contains("Trimble SketchUp\u2122 (*.skp)"))
-        << "only formats with a writer here";
+    QStringList writable;
+    for (uint32_t id = 0; id < zelkcore::CBaseExporter::kFormatCount; ++id)
+        if (zelkcore::CBaseExporter::isFormatAvailable(zelkcore::EExportFormatType(id)))
+            writable << zelkcore::CBaseExporter::getFormatDescription(zelkcore::EExportFormatType(id));
+    EXPECT_EQ(m_panel->savePanel()->nameFilters(), writable) << "the formats whose writer is built in, in id order";
+    EXPECT_FALSE(m_panel->savePanel()->nameFilters().contains("RenderMan (*.rib)"));
+    EXPECT_FALSE(m_panel->savePanel()->nameFilters().contains("Trimble SketchUp\u2122 (*.skp)"));
 }
 
 TEST_F(ExportSavePanel, theNameSkipsFilesOfTheTypeAndThePanoramaIsAKindOfItsOwn) {
@@ -155,7 +159,6 @@ TEST_F(ExportSavePanel, aProjectsTracksAreOfferedAndStereoAndRoundMoviesPreviewI
 }
 
 TEST_F(ExportSavePanel, saveHandsTheChosenModelToTheWindowAndABadNameFails) {
-    zelkcore::CSettings::getSingleton()->APSetExportFormatType(zelkcore::FORMAT_OBJ);
     int completions = 0;
     m_panel->beginSheetForShare(IMainWindow::kExport3DModel, [&completions] { ++completions; });
     EXPECT_EQ(m_panel->makeRequest(1).format, zelkcore::FORMAT_OBJ);

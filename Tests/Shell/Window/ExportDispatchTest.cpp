@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Shell/Window3DHelpers.h"
 #include "UI/Qt/App/IProgressSheetController.h"
@@ -166,6 +167,17 @@ TEST_F(ExportDispatch, aFailedExportIntoAFolderThatWasThereRemovesOnlyWhatItMade
     ASSERT_EQ(m_asked.size(), 2u);
     EXPECT_EQ(m_asked[1].buttons, (std::vector<std::string>{"Skip", "View..."}));
     EXPECT_EQ(m_opened, std::vector<std::string>{house + "/house.3ds"}) << "View... opens the written file";
+}
+
+TEST_F(ExportDispatch, aBuiltInSceneWriterWritesIntoAFolderNamedLikeTheChosenName) {
+    quillo::registerExportPlugins();
+    ASSERT_TRUE(CBaseExporter::isFormatAvailable(FORMAT_X3D));
+    addWallTo(m_window->getProject()->getCurrentBuildingStorey(), Ogre::Vector3(0, 0, 0), CXPoint(4, 0), 0.2f);
+    m_window->getProject()->getUIController()->updateUserInterface(true, true);
+    EXPECT_EQ(run(model(file("scene"), FORMAT_X3D)), 1);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].message, "Export succeeded");
+    EXPECT_TRUE(std::filesystem::is_regular_file(file("scene/scene.x3d")));
 }
 
 TEST_F(ExportDispatch, aTargetThatCannotBeWrittenFailsAndLeavesNothing) {
