@@ -3,6 +3,8 @@
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Walls/CWall.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -215,6 +217,23 @@ TEST_F(ExportDispatch, thePlanAndTheViewArePicturesOfTheirTypeAndSize) {
     EXPECT_EQ(view.format(), "png");
     EXPECT_EQ(view.size(), QSize(128, 96));
     EXPECT_FALSE(m_window->export3DViewHandlerWithFilename(file("view.x"), -5, 128, 96, std::nullopt, nullptr, nullptr));
+}
+
+TEST_F(ExportDispatch, theElevationIsWrittenAsAPictureOrAPdfOfTheSideShown) {
+    EXPECT_FALSE(m_window->export2DElevationPlanHandlerWithFilename(file("side.gif"), "gif", std::nullopt));
+    CBuildingStorey* storey = m_window->getProject()->getCurrentBuildingStorey();
+    CObjPointer<CWall> wall = addWallTo(storey, Ogre::Vector3(0, 0, 0), CXPoint(6, 0), 0.2f);
+    m_window->getProject()->getSelection()->selectProduct(CObjPointer<CProduct>(wall.get()));
+    m_window->viewModeAction(IMainWindow::kViewElevation)->trigger();
+    ASSERT_TRUE(m_window->isElevation2DViewVisible());
+    QApplication::processEvents();
+
+    EXPECT_TRUE(m_window->export2DElevationPlanHandlerWithFilename(file("side.png"), "png", std::nullopt));
+    QImageReader side(QString::fromStdString(file("side.png")));
+    EXPECT_EQ(side.format(), "png");
+    EXPECT_GT(side.size().width(), side.size().height()) << "a wall 6 m long and 2.5 m high";
+    EXPECT_TRUE(m_window->export2DElevationPlanHandlerWithFilename(file("side.pdf"), "pdf", std::nullopt));
+    EXPECT_EQ(readAll(file("side.pdf")).substr(0, 5), "%PDF-");
 }
 
 TEST(ExportNumbers, factorsSidesAndSizesAreBroughtIntoRange) {
