@@ -184,6 +184,8 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
         alert.informative = error == 1
                                 ? CXLocalizedString("Old file format. Please, save the project in Sweet Home 3D v5.3 or later.")
                                 : CXLocalizedString("Please ensure it has proper format and is not broken");
+        if (extension == "skp")
+            alert.informative = CXLocalizedString("SketchUp files cannot be read or written on this platform");
         IAlert::run(this, alert);
     }
     return imported;
