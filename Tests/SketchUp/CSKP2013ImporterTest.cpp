@@ -1,6 +1,7 @@
 // The SketchUp importer over models built in the SketchUp model layer: materials on both sides of
 // faces, hidden geometry, textures, mirrored groups; and the layer's own triangulation of faces.
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Model/Products/CProduct.h"
 #include "Plugins/SketchUp/CSKP2013Importer.h"
 #include "Platform/SketchUpApi/SketchUpApi.h"
 #include "Tests/Support/EngineSuite.h"
