@@ -18,6 +18,7 @@
 #include <OgreException.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSubMesh.h>
 
 #include <cctype>
@@ -197,10 +198,18 @@ void removeMaterial(const std::string& name) {
     }
 }
 
+// The group imported materials live in, made when no content folder has made it yet.
+const char* contentGroup() {
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists(CGlobals::getContentGroupName()))
+        groups.createResourceGroup(CGlobals::getContentGroupName(), true);
+    return CGlobals::getContentGroupName();
+}
+
 void parseScript(const std::string& text, const std::string& origin) {
     Ogre::DataStreamPtr stream = std::make_shared<Ogre::MemoryDataStream>(origin, const_cast<char*>(text.data()),
                                                                           text.size(), false, true);
-    Ogre::MaterialManager::getSingleton().parseScript(stream, CGlobals::getContentGroupName());
+    Ogre::MaterialManager::getSingleton().parseScript(stream, contentGroup());
 }
 
 void updateSceneManagers() {
@@ -293,6 +302,7 @@ bool CMeshXMLImporter::importMesh() {
         // Packed colours are stored red in the lowest byte whatever the render system, so that
         // every reader of the stored mesh sees one layout.
         serializer.importMeshFromText(m_meshFilePath, text, Ogre::VET_COLOUR_ABGR, mesh.get(), this);
+        m_subMeshMaterials = serializer.subMeshMaterialNames();
         if (mesh->getBounds().isNull()) {
             dropMesh();
             return true;
@@ -323,8 +333,9 @@ bool CMeshXMLImporter::importMaterials() {
 void CMeshXMLImporter::adjustOriginToType(short centeringType) {
     if (!m_mesh)
         return;
-    Ogre::AxisAlignedBox box = m_mesh->getBounds();
-    CRepresentItem3D::removePadFromBounds(box);
+    // The box of the vertices themselves: the reader's bounds carry no padding, while the bounds a
+    // transform leaves behind do.
+    const Ogre::AxisAlignedBox box = CMeshUtils::calculateMesh3DBound(Ogre::Matrix4::IDENTITY, m_mesh.get());
     if (box.isNull() || box.isInfinite())
         return;
     const CCentering centering(centeringType, box.getMinimum(), box.getMaximum());
@@ -637,7 +648,7 @@ void CMeshXMLImporter::convertMaterialToNativeFormat(const std::string& blockTex
     if (!material)
         return;
     try {
-        Ogre::MaterialPtr clone = material->clone(newName, CGlobals::getContentGroupName());
+        Ogre::MaterialPtr clone = material->clone(newName, true, contentGroup());
         CMaterialOrganizer::removeMaterialAllSchemeTechniques(clone);
         CMaterialOrganizer::convertMaterialToCompatible(clone, true);
         removeMaterial(tmp);
@@ -819,8 +830,9 @@ bool CMeshXMLImporter::replaceMeshMaterials(const std::map<std::string, std::str
     if (!m_mesh)
         return false;
     CXOgreLockGuard lock;
-    for (Ogre::SubMesh* sub : m_mesh->getSubMeshes()) {
-        const std::string& current = sub->getMaterialName();
+    for (unsigned short s = 0; s < m_mesh->getNumSubMeshes(); ++s) {
+        Ogre::SubMesh* sub = m_mesh->getSubMesh(s);
+        const std::string current = s < m_subMeshMaterials.size() ? m_subMeshMaterials[s] : sub->getMaterialName();
         auto found = materialMap.find(current);
         if (found == materialMap.end()) {
             std::string spaced = current;

@@ -75,6 +75,8 @@ private:
     std::string m_meshFilePath;
     std::string m_materialFilePath;
     Ogre::MeshPtr m_mesh;
+    // The material names the file gives its sub-meshes.
+    std::vector<std::string> m_subMeshMaterials;
     bool m_silentMissingTextures = false;
     bool m_skipExistingMaterials = false;
 };

@@ -10,6 +10,7 @@
 #include <OgreLodStrategy.h>
 #include <OgreLodStrategyManager.h>
 #include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgrePose.h>
 #include <OgreSubMesh.h>
@@ -287,6 +288,7 @@ void XMLMeshSerializer::importMeshFromText(const String& fileName, const std::st
         refuseInput("The mesh XML file nests its elements too deeply", "XMLMeshSerializer::importMesh");
     m_mesh = mesh;
     m_operation = operation;
+    m_materialNames.clear();
     m_colourType = colourType == VET_COLOUR ? VertexElement::getBestColourVertexElementType() : colourType;
     m_document = std::make_unique<TiXmlDocument>(fileName);
     if (cancelled()) {
@@ -524,7 +526,9 @@ void XMLMeshSerializer::readSubMeshes(TiXmlElement* submeshes) {
         if (cancelled())
             return;
         SubMesh* sub = m_mesh->createSubMesh();
-        if (const char* material = element->Attribute("material"))
+        const char* material = element->Attribute("material");
+        m_materialNames.push_back(material ? material : "");
+        if (material && MaterialManager::getSingleton().resourceExists(material, RGN_AUTODETECT))
             sub->setMaterialName(material);
         const String type = text(element, "operationtype");
         bool readsFaces = true;

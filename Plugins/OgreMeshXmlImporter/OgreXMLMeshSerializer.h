@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -44,6 +45,10 @@ public:
     void importMeshFromText(const String& fileName, const std::string& text, VertexElementType colourType, Mesh* mesh,
                             zelkcore::CBaseOperation* operation);
 
+    // The material name each sub-mesh was given, in order: the engine's sub-mesh keeps only a
+    // material it knows, and the program's materials are made after the mesh is read.
+    const std::vector<String>& subMeshMaterialNames() const { return m_materialNames; }
+
     // The deepest element nesting of the text, comments, declarations and CDATA skipped; a
     // little above `limit` once the limit is passed.
     static int nestingDepth(const std::string& text, int limit);
@@ -69,6 +74,7 @@ private:
     Mesh* m_mesh = nullptr;
     VertexElementType m_colourType = VET_COLOUR_ABGR;
     zelkcore::CBaseOperation* m_operation = nullptr;
+    std::vector<String> m_materialNames;
 };
 
 } // namespace Ogre

@@ -1,5 +1,6 @@
 // The import of one mesh XML file with its material script, and of trees of such files.
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Geometry/CMeshUtils.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
@@ -36,6 +37,12 @@ std::string fileText(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Whether the script holds the statement, its value quoted or not.
+bool hasStatement(const std::string& script, const std::string& keyword, const std::string& value) {
+    return script.find(keyword + " " + value + "\n") != std::string::npos ||
+           script.find(keyword + " \"" + value + "\"\n") != std::string::npos;
 }
 
 void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -116,12 +123,13 @@ TEST_F(MeshXmlImport, aMeshIsReadStoredAndDrawnWithItsConvertedMaterials) {
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("Imported/" + wood, Ogre::RGN_AUTODETECT));
     const std::string after = fileText(importedScript());
     ASSERT_GT(after.size(), before.size());
-    EXPECT_NE(after.find("material Imported/" + wood + "\n"), std::string::npos) << after;
+    EXPECT_TRUE(hasStatement(after, "material", "Imported/" + wood)) << after;
 
     // The origin moves to the centre in x and y and the bottom in z.
     importer.adjustOriginToType(4);
-    EXPECT_EQ(mesh->getBounds().getMinimum(), Ogre::Vector3(-2, -2, 0));
-    EXPECT_EQ(mesh->getBounds().getMaximum(), Ogre::Vector3(2, 2, 5));
+    const Ogre::AxisAlignedBox moved = zelkcore::CMeshUtils::calculateMesh3DBound(Ogre::Matrix4::IDENTITY, mesh.get());
+    EXPECT_TRUE(moved.getMinimum().positionEquals(Ogre::Vector3(-2, -2, 0), 1e-5f)) << moved;
+    EXPECT_TRUE(moved.getMaximum().positionEquals(Ogre::Vector3(2, 2, 5), 1e-5f)) << moved;
     std::string name;
     ASSERT_TRUE(importer.storeMeshToLibrary(name));
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(chair\.mesh_\{[0-9a-f-]{36}\}\.mesh)"))) << name;
@@ -190,7 +198,7 @@ TEST_F(MeshXmlImport, aScriptThatFailsLeavesNoHalfMesh) {
         importer.perform();
         EXPECT_FALSE(importer.mesh()) << c.what;
     }
-    EXPECT_NE(fileText(importedScript()).find("material Imported/" + good + "\n"), std::string::npos);
+    EXPECT_TRUE(hasStatement(fileText(importedScript()), "material", "Imported/" + good)) << fileText(importedScript());
 }
 
 TEST_F(MeshXmlImport, texturesAreCopiedOnceAndReusedByLaterImports) {
@@ -223,8 +231,8 @@ TEST_F(MeshXmlImport, texturesAreCopiedOnceAndReusedByLaterImports) {
     EXPECT_EQ(added.size(), 2u);
     const std::string copied = first.m_copiedTextures.at(texture);
     const std::string scriptText = fileText(importedScript());
-    EXPECT_NE(scriptText.find("texture " + copied), std::string::npos);
-    EXPECT_NE(scriptText.find("texture " + first.m_copiedTextures.at("dark" + texture)), std::string::npos);
+    EXPECT_TRUE(hasStatement(scriptText, "texture", copied)) << scriptText;
+    EXPECT_TRUE(hasStatement(scriptText, "texture", first.m_copiedTextures.at("dark" + texture))) << scriptText;
     EXPECT_EQ(scriptText.find("outside.jpg"), std::string::npos) << "a texture outside the script's folder was kept";
     // The alpha block is stored as written: its body was not converted.
     EXPECT_NE(scriptText.find("material Imported/" + brick + "\n{\n technique"), std::string::npos);
@@ -295,10 +303,12 @@ TEST_F(MeshXmlImport, subMeshMaterialsAreFoundWithBlanksForUnderscores) {
     CMeshXMLImporter importer((work.path() / "m.mesh.xml").string(), "", true, false);
     ASSERT_TRUE(importer.importMesh());
     ASSERT_TRUE(importer.mesh());
-    ASSERT_TRUE(importer.replaceMeshMaterials({{"wood dark", "Imported/wood_dark"}}));
-    EXPECT_EQ(importer.mesh()->getSubMesh(0)->getMaterialName(), "Imported/wood_dark");
+    const std::string mapped = unique("Imported/wood_dark");
+    Ogre::MaterialManager::getSingleton().create(mapped, "General");
+    ASSERT_TRUE(importer.replaceMeshMaterials({{"wood dark", mapped}}));
+    EXPECT_EQ(importer.mesh()->getSubMesh(0)->getMaterialName(), mapped);
     EXPECT_EQ(importer.mesh()->getSubMesh(1)->getMaterialName(), "BaseWhite");
-    EXPECT_EQ(importer.mesh()->getSubMesh(2)->getMaterialName(), "other");
+    EXPECT_FALSE(importer.mesh()->getSubMesh(2)->getMaterial()) << "a material neither mapped nor known";
 }
 
 // --- Trees of files ---

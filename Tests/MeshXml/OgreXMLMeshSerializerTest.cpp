@@ -1,6 +1,7 @@
 // The engine mesh XML reader: what it builds from each part of the format, what it refuses, and
 // the engine's own converter reading the same files as the oracle.
 #include "Core/Export/CBaseOperation.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Plugins/OgreMeshXmlImporter/OgreXMLMeshSerializer.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -53,9 +54,14 @@ struct ScratchMesh {
     Ogre::MeshPtr mesh;
 };
 
+// The material names the file gave, per sub-mesh, of the last read.
+std::vector<std::string> lastMaterials;
+
 void read(const std::string& xml, Ogre::Mesh* mesh, zelkcore::CBaseOperation* operation = nullptr) {
+    zelkcore::CXOgreLockGuard lock;
     Ogre::XMLMeshSerializer serializer;
     serializer.importMeshFromText("test.mesh.xml", xml, Ogre::VET_COLOUR_ABGR, mesh, operation);
+    lastMaterials = serializer.subMeshMaterialNames();
 }
 
 std::string vertex(float x, float y, float z, const std::string& more = "") {
@@ -157,7 +163,7 @@ TEST_F(MeshXmlReader, facesFollowTheirOperationType) {
         if (std::string(c.type) == "triangle_strip")
             expected = {0, 1, 2, 2, 0, 2};
         EXPECT_EQ(indicesOf(sub->indexData), expected) << c.type;
-        EXPECT_EQ(sub->getMaterialName(), "m");
+        EXPECT_EQ(lastMaterials, std::vector<std::string>{"m"});
     }
 }
 
@@ -253,7 +259,8 @@ TEST_F(MeshXmlReader, brokenInputIsRefusedBeforeAnyBufferIsOverrun) {
              "</sharedgeometry><poses><pose target=\"mesh\"><poseoffset index=\"5\" x=\"1\" y=\"0\" "
              "z=\"0\"/></pose></poses></mesh>"},
         {"a sub-mesh name past the sub-meshes",
-         triangleMesh(kTriangle, "") + "<submeshnames><submeshname name=\"a\" index=\"2\"/></submeshnames>"},
+         "<mesh><sharedgeometry>" + kTriangle +
+             "</sharedgeometry><submeshnames><submeshname name=\"a\" index=\"2\"/></submeshnames></mesh>"},
         {"a morph key frame short of positions",
          "<mesh><sharedgeometry>" + kTriangle +
              "</sharedgeometry><animations><animation name=\"a\" length=\"1\"><tracks><track target=\"mesh\" "
@@ -271,8 +278,8 @@ TEST_F(MeshXmlReader, brokenInputIsRefusedBeforeAnyBufferIsOverrun) {
 
 // Everything the format carries besides geometry.
 TEST_F(MeshXmlReader, namesSkeletonLodPosesAndAnimationsAreRead) {
-    const std::string sub = "<submesh material=\"m\"><faces><face v1=\"0\" v2=\"1\" v3=\"2\"/></faces>"
-                            "<boneassignments><vertexboneassignment vertexindex=\"1\" boneindex=\"3\" weight=\"0.5\"/>"
+    const std::string sub = "<submesh material=\"m\" usesharedvertices=\"false\"><faces><face v1=\"0\" v2=\"1\" "
+                            "v3=\"2\"/></faces><geometry>" + kTriangle + "</geometry><boneassignments><vertexboneassignment vertexindex=\"1\" boneindex=\"3\" weight=\"0.5\"/>"
                             "</boneassignments></submesh>";
     ScratchMesh whole;
     std::string text = triangleMesh(kTriangle, sub);
@@ -293,7 +300,9 @@ TEST_F(MeshXmlReader, namesSkeletonLodPosesAndAnimationsAreRead) {
     EXPECT_EQ(whole->getSubMesh(0)->extremityPoints[0], Ogre::Vector3(1, 2, 3));
     EXPECT_EQ(whole->getSubMesh(0)->getBoneAssignments().size(), 1u);
     ASSERT_EQ(whole->getNumLodLevels(), 2u);
-    EXPECT_EQ(indicesOf(whole->getSubMesh(0)->mLodFaceList[0]), (std::vector<uint32_t>{2, 1, 0}));
+    // The level's faces go to the graphics card only (write-only, no shadow): their count shows.
+    ASSERT_TRUE(whole->getSubMesh(0)->mLodFaceList[0]);
+    EXPECT_EQ(whole->getSubMesh(0)->mLodFaceList[0]->indexCount, 3u);
     ASSERT_EQ(whole->getPoseList().size(), 1u);
     EXPECT_EQ(whole->getPoseList()[0]->getName(), "up");
     ASSERT_TRUE(whole->hasAnimation("lift"));
@@ -331,7 +340,9 @@ TEST_F(MeshXmlReader, theEnginesConverterReadsTheSameMesh) {
 
     ScratchMesh ours;
     read(xml, ours.mesh.get());
+    EXPECT_EQ(lastMaterials, (std::vector<std::string>{"a", "b"}));
     ScratchMesh theirs;
+    zelkcore::CXOgreLockGuard lock;
     const std::string bytes = fileText(binary);
     auto stream = std::make_shared<Ogre::MemoryDataStream>(const_cast<char*>(bytes.data()), bytes.size(), false, true);
     Ogre::MeshSerializer().importMesh(stream, theirs.mesh.get());
@@ -360,7 +371,6 @@ TEST_F(MeshXmlReader, theEnginesConverterReadsTheSameMesh) {
     expectSameVertices(ours->sharedVertexData, theirs->sharedVertexData);
     for (unsigned short s = 0; s < ours->getNumSubMeshes(); ++s) {
         EXPECT_EQ(indicesOf(ours->getSubMesh(s)->indexData), indicesOf(theirs->getSubMesh(s)->indexData)) << s;
-        EXPECT_EQ(ours->getSubMesh(s)->getMaterialName(), theirs->getSubMesh(s)->getMaterialName());
         if (!ours->getSubMesh(s)->useSharedVertices)
             expectSameVertices(ours->getSubMesh(s)->vertexData, theirs->getSubMesh(s)->vertexData);
     }

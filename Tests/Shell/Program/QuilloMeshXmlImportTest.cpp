@@ -209,7 +209,7 @@ TEST(QuilloMeshXmlImport, aMeshFileWithItsScriptBecomesOneTexturedFurnitureAndAg
     EXPECT_NEAR(first.locations[0].z, 0.0f, 1e-4f);
     const auto scripts = filesBelow(s.home.path(), std::regex(R"(Imported\.zelk_material)"));
     ASSERT_EQ(scripts.size(), 1u);
-    EXPECT_TRUE(std::regex_search(scripts.begin()->second, std::regex(R"(material Imported/wood\n[^]*texture Imported/wood_[0-9A-Za-z_$]{22}\.jpg)")))
+    EXPECT_TRUE(std::regex_search(scripts.begin()->second, std::regex(R"(material "?Imported/wood"?\n[^]*texture "?Imported/wood_[0-9A-Za-z_$]{22}\.jpg)")))
         << scripts.begin()->second;
     const auto textures = filesBelow(s.home.path(), std::regex(R"(wood_[0-9A-Za-z_$]{22}\.jpg)"));
     EXPECT_EQ(textures.size(), 1u);
