@@ -565,7 +565,9 @@ bool CMeshXMLImporter::importTexturesMentionedInMaterialScript(const std::string
             blockTextures[reference].clear();
         // A copy equal to a texture imported before (same size, same name less its GUID, same
         // bytes) gives way to it.
-        for (const auto& [reference, copyPath] : copied) {
+        for (const auto& entry : copied) {
+            const std::string& reference = entry.first;
+            const std::string copyPath = entry.second;
             CXFileManager::FileInfo copyInfo;
             if (!CXFileManager::getFileInfo(copyPath, copyInfo))
                 continue;
