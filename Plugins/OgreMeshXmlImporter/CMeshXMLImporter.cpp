@@ -19,7 +19,9 @@
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreImage.h>
 #include <OgreSubMesh.h>
+#include <OgreTextureManager.h>
 
 #include <cctype>
 #include <cstdio>
@@ -210,6 +212,36 @@ void parseScript(const std::string& text, const std::string& origin) {
     Ogre::DataStreamPtr stream = std::make_shared<Ogre::MemoryDataStream>(origin, const_cast<char*>(text.data()),
                                                                           text.size(), false, true);
     Ogre::MaterialManager::getSingleton().parseScript(stream, contentGroup());
+}
+
+// The engine finds textures through the index it made of its folders when they were added: a
+// texture copied now is made known under its name from its file. False when it cannot be decoded.
+bool registerTexture(const std::string& name, const std::string& path) {
+    CXOgreLockGuard lock;
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    if (textures.resourceExists(name, Ogre::RGN_AUTODETECT))
+        return true;
+    std::string bytes;
+    if (!readFile(path, bytes) || bytes.empty())
+        return false;
+    try {
+        auto stream = std::make_shared<Ogre::MemoryDataStream>(bytes.data(), bytes.size(), false, true);
+        Ogre::DataStreamPtr data = stream;
+        Ogre::Image image;
+        image.load(data, CXFileManager::pathExtension(path));
+        textures.loadImage(name, contentGroup(), image);
+        return true;
+    } catch (const Ogre::Exception& e) {
+        CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__), e.getDescription().c_str());
+    }
+    return false;
+}
+
+void forgetTexture(const std::string& name) {
+    CXOgreLockGuard lock;
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    if (Ogre::ResourcePtr texture = textures.getResourceByName(name, Ogre::RGN_AUTODETECT))
+        textures.remove(texture);
 }
 
 void updateSceneManagers() {
@@ -528,6 +560,7 @@ bool CMeshXMLImporter::copyTextures(const std::string& scriptFolder, std::map<st
             return false;
         m_copiedTextures[reference] = newName;
         copied[reference] = destination;
+        registerTexture(newName, destination);
     }
     return true;
 }
@@ -595,10 +628,12 @@ bool CMeshXMLImporter::importTexturesMentionedInMaterialScript(const std::string
                 continue;
             std::string existing = "Imported/";
             existing += fs::path(match).lexically_relative(importedFolder).generic_string();
+            forgetTexture(blockTextures[reference]);
             blockTextures[reference] = existing;
             if (m_copiedTextures.count(reference))
                 m_copiedTextures[reference] = existing;
             CXFileManager::removeItemAtPath(copyPath);
+            registerTexture(existing, match);
         }
         std::map<std::string, std::string> names = m_copiedTextures;
         for (const auto& [reference, name] : blockTextures)

@@ -504,6 +504,10 @@ void XMLMeshSerializer::readGeometry(TiXmlElement* geometry, VertexData* vertexD
         }
         ++source;
     }
+    // Vertices without positions cannot be drawn, and the edge list built afterwards would read
+    // positions that are not there.
+    if (vertexData->vertexCount > 0 && !vertexData->vertexDeclaration->findElementBySemantic(VES_POSITION))
+        refuseInput("A geometry has vertices without positions", "XMLMeshSerializer::readGeometry");
     if (anyPosition) {
         const AxisAlignedBox& current = m_mesh->getBounds();
         const Real radius = std::sqrt(std::max<Real>(maxSquaredLength, 0));

@@ -245,6 +245,10 @@ TEST_F(MeshXmlReader, brokenInputIsRefusedBeforeAnyBufferIsOverrun) {
          "<mesh><sharedgeometry><vertexbuffer positions=\"true\">" + std::string("<vertex><position x=\"nan\" y=\"0\" "
                                                                                  "z=\"0\"/></vertex>") +
              "</vertexbuffer></sharedgeometry></mesh>"},
+        {"vertices without positions",
+         "<mesh><sharedgeometry><vertexbuffer positions=\"maybe\">" + vertex(0, 0, 0) + vertex(1, 0, 0) + vertex(0, 1, 0) +
+             "</vertexbuffer></sharedgeometry><submeshes><submesh><faces><face v1=\"0\" v2=\"1\" v3=\"2\"/></faces>"
+             "</submesh></submeshes></mesh>"},
         {"a vertex without its position",
          "<mesh><sharedgeometry><vertexbuffer positions=\"true\"><vertex/></vertexbuffer></sharedgeometry></mesh>"},
         {"buffers of different counts",

@@ -9,6 +9,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
@@ -69,6 +70,7 @@ struct Saved {
     size_t furniture = 0;
     std::vector<std::string> meshes;
     std::vector<Ogre::Vector3> locations;
+    CXPoint planCentre;
     std::string project;
 };
 
@@ -87,6 +89,8 @@ Saved saveAndRead(const std::string& path) {
                     if (item && item->is3D())
                         saved.meshes.push_back(item->getName());
         }
+    if (const CViewContext* plan = project.getViewContext(PLAN_VIEW))
+        saved.planCentre = plan->getLocation();
     saved.project = documentWithoutSession(project);
     return saved;
 }
@@ -204,8 +208,8 @@ TEST(QuilloMeshXmlImport, aMeshFileWithItsScriptBecomesOneTexturedFurnitureAndAg
     EXPECT_TRUE(std::regex_match(first.meshes[0], std::regex(R"(chair\.mesh_\{[0-9a-f-]{36}\}\.mesh)")))
         << first.meshes[0];
     // At the plan's centre, standing on the floor.
-    EXPECT_NEAR(first.locations[0].x, 0.0f, 1e-4f);
-    EXPECT_NEAR(first.locations[0].y, 0.0f, 1e-4f);
+    EXPECT_NEAR(first.locations[0].x, float(first.planCentre.x), 1e-4f);
+    EXPECT_NEAR(first.locations[0].y, float(first.planCentre.y), 1e-4f);
     EXPECT_NEAR(first.locations[0].z, 0.0f, 1e-4f);
     const auto scripts = filesBelow(s.home.path(), std::regex(R"(Imported\.zelk_material)"));
     ASSERT_EQ(scripts.size(), 1u);

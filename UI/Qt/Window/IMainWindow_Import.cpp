@@ -266,7 +266,8 @@ bool IMainWindow::import3DMeshXMLsFromPathsTree(const std::shared_ptr<MeshPathTr
         if (!mesh)
             return false;
         const Ogre::AxisAlignedBox box = mesh->getBounds();
-        const Ogre::Vector3 at(box.getCenter().x, box.getCenter().y, box.getMinimum().z);
+        // Standing on its lowest point at the plan point, as every other import of one furniture.
+        const Ogre::Vector3 at(float(position.x), float(position.y), box.getMinimum().z);
         importer.adjustOriginToType(4);
         std::string meshName;
         if (!importer.storeMeshToLibrary(meshName))
