@@ -53,6 +53,7 @@ struct Environment {
                     << "\" v2=\"" << c << "\" v3=\"" << d << "\"/>\n";
             }
         out << "</faces></submesh></submeshes></mesh>\n";
+        out.close();
         if (started)
             mesh = read("quillo_bench_stored");
     }

@@ -591,6 +591,9 @@ void XMLMeshSerializer::readSubMeshes(TiXmlElement* submeshes) {
         for (const uint32 index : indices)
             if (index >= vertexCount)
                 refuseInput("A face index lies outside its vertices", "XMLMeshSerializer::readSubMeshes");
+        // A sub-mesh of triangles needs its faces: the engine's edge list reads its index buffer.
+        if (readsFaces && indices.empty())
+            refuseInput("A sub-mesh of triangles has no faces", "XMLMeshSerializer::readSubMeshes");
         if (!indices.empty()) {
             sub->indexData->indexCount = indices.size();
             sub->indexData->indexStart = 0;
