@@ -675,7 +675,8 @@ void XMLMeshSerializer::readLodInfo(TiXmlElement* element) {
         if (!std::isfinite(usage.userValue))
             refuseInput("A level of detail has no finite value", "XMLMeshSerializer::readLodInfo");
         usage.value = m_mesh->getLodStrategy()->transformUserValue(usage.userValue);
-        std::vector<IndexData*> faceLists(subMeshes, nullptr);
+        // Owned until handed to the mesh, so that a refusal midway leaks nothing.
+        std::vector<std::unique_ptr<IndexData>> faceLists(subMeshes);
         if (manual) {
             usage.manualName = text(child, "meshname");
         } else {
@@ -702,8 +703,8 @@ void XMLMeshSerializer::readLodInfo(TiXmlElement* element) {
                     logLine("WARNING: level-of-detail face count is not as claimed");
                 const bool wide = sub->indexData->indexBuffer &&
                                   sub->indexData->indexBuffer->getType() == HardwareIndexBuffer::IT_32BIT;
-                auto* data = new IndexData();
-                faceLists[size_t(index)] = data;
+                faceLists[size_t(index)] = std::make_unique<IndexData>();
+                IndexData* data = faceLists[size_t(index)].get();
                 data->indexCount = indices.size();
                 if (!indices.empty()) {
                     if (!wide && vertexCount > 0x10000)
@@ -723,9 +724,21 @@ void XMLMeshSerializer::readLodInfo(TiXmlElement* element) {
                 }
             }
         }
+        // The engine's edge list reads every triangle sub-mesh's faces of a generated level.
+        if (!manual)
+            for (unsigned short s = 0; s < subMeshes; ++s) {
+                const RenderOperation::OperationType type = m_mesh->getSubMesh(s)->operationType;
+                const bool triangles = type == RenderOperation::OT_TRIANGLE_LIST ||
+                                       type == RenderOperation::OT_TRIANGLE_STRIP ||
+                                       type == RenderOperation::OT_TRIANGLE_FAN;
+                if (triangles && (!faceLists[s] || faceLists[s]->indexCount == 0)) {
+                    refuseInput("A generated level of detail leaves a sub-mesh without faces",
+                                "XMLMeshSerializer::readLodInfo");
+                }
+            }
         m_mesh->_setLodUsage(level, usage);
         for (unsigned short s = 0; s < subMeshes; ++s)
-            m_mesh->_setSubMeshLodFaceList(s, level, faceLists[s] ? faceLists[s] : new IndexData());
+            m_mesh->_setSubMeshLodFaceList(s, level, faceLists[s] ? faceLists[s].release() : new IndexData());
     }
     logLine("LOD information done.");
 }

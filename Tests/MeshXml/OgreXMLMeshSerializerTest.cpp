@@ -245,6 +245,10 @@ TEST_F(MeshXmlReader, brokenInputIsRefusedBeforeAnyBufferIsOverrun) {
          "<mesh><sharedgeometry><vertexbuffer positions=\"true\">" + std::string("<vertex><position x=\"nan\" y=\"0\" "
                                                                                  "z=\"0\"/></vertex>") +
              "</vertexbuffer></sharedgeometry></mesh>"},
+        {"a generated level of detail without faces",
+         "<mesh><sharedgeometry>" + kTriangle + "</sharedgeometry><submeshes><submesh material=\"m\"><faces><face v1=\"0\" "
+         "v2=\"1\" v3=\"2\"/></faces></submesh></submeshes><levelofdetail numlevels=\"2\"><lodgenerated value=\"5\">"
+         "<lodfacelist submeshindex=\"0\" numfaces=\"0\"/></lodgenerated></levelofdetail></mesh>"},
         {"a sub-mesh of triangles without faces", triangleMesh(kTriangle, "<submesh material=\"m\"><faces/></submesh>")},
         {"vertices without positions",
          "<mesh><sharedgeometry><vertexbuffer positions=\"maybe\">" + vertex(0, 0, 0) + vertex(1, 0, 0) + vertex(0, 1, 0) +
