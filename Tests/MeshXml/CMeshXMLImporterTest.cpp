@@ -394,6 +394,21 @@ TEST_F(MeshXmlImport, aTreeOfFilesBecomesAGroupReadingEachFileOnce) {
         EXPECT_EQ(product->getPlacement().m_location, Ogre::Vector3(5.5f, 10.5f, 0));
     }
 
+    // A root with a file and a child: a group holding the root's furniture and the child's.
+    auto parent = node(paths(work.path() / "b.mesh.xml"));
+    parent->leaf->addNode(node(paths(work.path() / "a.mesh.xml")));
+    {
+        CMeshXMLGroupImporter importer(parent, (work.path() / "all.material").string(), 0.01f);
+        const zelkcore::CObjPointer<zelkcore::CProduct> product = importer.importProduct(structure);
+        ASSERT_TRUE(product && product->isKindOf(zelkcore::ECI_Group));
+        const auto& members = static_cast<zelkcore::CGroup*>(product.get())->getProducts();
+        ASSERT_EQ(members.size(), 2u);
+        std::set<std::string> stems;
+        for (const auto& member : members)
+            stems.insert(meshNamesOf(member.get()).at(0).substr(0, 7));
+        EXPECT_EQ(stems, (std::set<std::string>{"a.mesh_", "b.mesh_"}));
+    }
+
     // One file record under two nodes: read once, both furniture on one stored mesh.
     auto shared = paths(work.path() / "b.mesh.xml");
     auto twice = node(nullptr);
