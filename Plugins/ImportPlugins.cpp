@@ -2,6 +2,7 @@
 
 #include "Core/Import/CBaseImporter.h"
 #include "Plugins/Fbx/CFbxImporter.h"
+#include "Plugins/SketchUp/CSKP2013Importer.h"
 
 #include <string>
 #include <utility>
@@ -22,6 +23,14 @@ std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats
              return CBaseImporter::createObjImporter(path, settings.importBackFaces, settings.splitToInstances,
                                                      settings.mergeSubmeshesWithSameMaterials, settings.upAxis,
                                                      settings.modelUnits);
+         }},
+        // Not offered (files cannot be read here), but a path given by hand gets the reason.
+        {{"skp"},
+         [](const std::string& path, const CBaseImporter::ImportSettings& settings) {
+             return std::make_shared<zelkcore::CSKP2013Importer>(path, settings.importBackFaces,
+                                                                 settings.splitToInstances != 0,
+                                                                 settings.mergeSubmeshesWithSameMaterials,
+                                                                 settings.importLines);
          }},
     };
 }

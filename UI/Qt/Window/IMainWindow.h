@@ -44,6 +44,10 @@ class CProduct;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
+namespace OgreXMLWriter {
+template <class T> struct Tree;
+struct Paths;
+} // namespace OgreXMLWriter
 } // namespace zelkcore
 
 namespace quillo {
@@ -526,6 +530,12 @@ public:
     // path, empty for Cancel.
     using ImportFileChooser = std::function<std::string(QFileDialog& panel, IImport3DObjectAccessoryController& options)>;
     void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
+    // Engine mesh XML files with their material script: one file with the dialog becomes one
+    // furniture at its own centre, asked for its type; otherwise the tree is inserted as one
+    // product at the point in one undo step.
+    bool import3DMeshXMLsFromPathsTree(
+        const std::shared_ptr<zelkcore::OgreXMLWriter::Tree<zelkcore::OgreXMLWriter::Paths>>& tree,
+        const std::string& materialsFile, bool showDialog, const zelkcore::CXPoint& position);
 
     // --- Toolbar ---
     // Creates the window's toolbar and gives it the shared configuration, or makes the shared
