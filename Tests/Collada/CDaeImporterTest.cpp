@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 namespace quillotest {
 namespace {
@@ -425,10 +426,24 @@ TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
         EXPECT_FALSE(importer.importNative(structure, extras));
         EXPECT_TRUE(importer.workFolder().empty());
     }
+    // A cancel during the conversion, and a progress report that throws.
+    {
+        CDaeImporter importer((kModels / "scene.dae").string(), false, 2, false, false);
+        importer.setUpdateProps([](void*, unsigned short) { return true; }, nullptr);
+        CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras));
+        EXPECT_TRUE(extras.importedMeshNames.empty() && extras.importedMaterialNames.empty());
+    }
+    {
+        CDaeImporter importer((kModels / "scene.dae").string(), false, 2, false, false);
+        importer.setUpdateProps([](void*, unsigned short) -> bool { throw std::runtime_error("report"); }, nullptr);
+        CBaseImporterExtras extras;
+        EXPECT_THROW(importer.importNative(structure, extras), std::runtime_error);
+    }
     EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshes);
     EXPECT_EQ(filesIn(CResourceLocator::MaterialScripts), scripts);
     EXPECT_TRUE(structure->getProducts().empty());
-    // The import's look-up of stored files was closed each time.
+    // The import's look-up of stored files was closed each time, the exception's too.
     ASSERT_TRUE(CGlobals::beginImport());
     CGlobals::endImport();
 }
