@@ -18,6 +18,7 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreHardwareIndexBuffer.h>
+#include <OgreHardwareVertexBuffer.h>
 #include <OgreSubMesh.h>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,37 @@ std::set<std::string> filesIn(int type) {
     return names;
 }
 
+// The triangles of the mesh whose winding turns them away from the mesh's middle, of `total`.
+size_t outwardTriangles(const Ogre::MeshPtr& mesh, size_t& total) {
+    total = 0;
+    if (!mesh || !mesh->sharedVertexData)
+        return 0;
+    const Ogre::HardwareVertexBufferSharedPtr buffer = mesh->sharedVertexData->vertexBufferBinding->getBuffer(0);
+    std::vector<float> floats(buffer->getSizeInBytes() / sizeof(float));
+    buffer->readData(0, buffer->getSizeInBytes(), floats.data());
+    const size_t stride = buffer->getVertexSize() / sizeof(float);
+    const auto at = [&](uint32_t i) { return Ogre::Vector3(&floats[i * stride]); };
+    const Ogre::Vector3 middle = mesh->getBounds().getCenter();
+    size_t outward = 0;
+    for (unsigned s = 0; s < mesh->getNumSubMeshes(); ++s) {
+        const Ogre::IndexData* indexData = mesh->getSubMesh(s)->indexData;
+        const Ogre::HardwareIndexBufferSharedPtr indices = indexData->indexBuffer;
+        std::vector<uint32_t> list(indexData->indexCount);
+        if (indices->getType() == Ogre::HardwareIndexBuffer::IT_32BIT) {
+            indices->readData(0, list.size() * 4, list.data());
+        } else {
+            std::vector<uint16_t> narrow(list.size());
+            indices->readData(0, narrow.size() * 2, narrow.data());
+            list.assign(narrow.begin(), narrow.end());
+        }
+        for (size_t i = 0; i + 2 < list.size(); i += 3, ++total) {
+            const Ogre::Vector3 a = at(list[i]), b = at(list[i + 1]), c = at(list[i + 2]);
+            outward += (b - a).crossProduct(c - a).dotProduct((a + b + c) / 3.0f - middle) > 0.0f;
+        }
+    }
+    return outward;
+}
+
 struct Imported {
     CObjPointer<CProduct> product;
     CBaseImporterExtras extras;
@@ -181,6 +213,14 @@ TEST_F(DaeProject, theGeneratedSceneGivesThreeBoxesOnTheirMeshesTheLightAndTheCa
         EXPECT_EQ(meshNamesOf(imported.product.get()).size(), 2u);
         for (const std::string& name : meshNamesOf(imported.product.get()))
             EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, name))) << name;
+        // Every box, the mirrored one too, shows its faces outwards.
+        for (CFurniture* box : boxes) {
+            const auto items = meshItemsOf(box);
+            ASSERT_EQ(items.size(), 1u);
+            size_t total = 0;
+            EXPECT_EQ(outwardTriangles(items[0]->get3DMesh(), total), 12u) << items[0]->getName();
+            EXPECT_EQ(total, 12u);
+        }
         // The picture came along: the material has a texture.
         const std::string material = boxes[0]->getMaterialNameAt(0);
         EXPECT_FALSE(material.empty());
