@@ -14,6 +14,7 @@
 
 #include <dae.h>
 #include <dae/daeDatabase.h>
+#include <dae/daeErrorHandler.h>
 #include <dae/daeURI.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domGeometry.h>
@@ -39,6 +40,18 @@ std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// collada-dom's complaints about a document go to the program's log, not to the terminal.
+class LoggedErrors : public daeErrorHandler {
+public:
+    void handleError(daeString message) override { CXLogMessage(0, "collada-dom: %s", message ? message : ""); }
+    void handleWarning(daeString message) override { CXLogMessage(1, "collada-dom: %s", message ? message : ""); }
+};
+
+void logColladaDomMessages() {
+    static LoggedErrors handler;
+    daeErrorHandler::setErrorHandler(&handler);
 }
 
 // The folder the previous archive was unpacked into; the next archive's import takes it away.
@@ -232,6 +245,7 @@ bool CDaeImporter::readDocument() {
     if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
+    logColladaDomMessages();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
     const std::string uri = cdom::nativePathToUri(fs::absolute(m_documentPath, error).string());
     m_root = m_dae->openFromMemory141(uri, text.c_str());
