@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,19 @@ Saved saveAndRead(const std::string& path) {
     return saved;
 }
 
-// The document with the identities of its products left out: each import makes new products.
+// The document's lines in order, with the identities of its products left out: each import makes
+// new products, and a container lists its products of one kind and name in their identities' order.
 std::string withoutIdentities(const std::string& document) {
-    return std::regex_replace(document, std::regex("GUID=\"\\{[0-9a-f-]+\\}\""), "GUID=\"\"");
+    const std::string plain = std::regex_replace(document, std::regex("GUID=\"\\{[0-9a-f-]+\\}\""), "GUID=\"\"");
+    std::vector<std::string> lines;
+    std::istringstream in(plain);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines)
+        sorted += line + "\n";
+    return sorted;
 }
 
 // Drags the file from another program onto the point of the screen; the import has ended when the
