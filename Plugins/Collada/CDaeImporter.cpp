@@ -20,6 +20,8 @@
 #include <dom/domGeometry.h>
 #include <dom/domMaterial.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -52,6 +54,13 @@ public:
 void logColladaDomMessages() {
     static LoggedErrors handler;
     daeErrorHandler::setErrorHandler(&handler);
+}
+
+// collada-dom's reader never ends on some damaged XML (it reports the same error again and again),
+// so only well-formed documents reach it.
+bool isWellFormed(const std::string& text) {
+    pugi::xml_document document;
+    return bool(document.load_buffer(text.data(), text.size(), pugi::parse_default));
 }
 
 // The folder the previous archive was unpacked into; the next archive's import takes it away.
@@ -243,6 +252,8 @@ bool CDaeImporter::readDocument() {
     // Entities and document types are where a parser reaches for other files or the network; a
     // COLLADA document needs neither.
     if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
+        return false;
+    if (!isWellFormed(text))
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
     logColladaDomMessages();

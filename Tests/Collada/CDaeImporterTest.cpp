@@ -448,6 +448,8 @@ TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
         dae::scene("<node id=\"n\"><matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + instance() + "</node>"));
     const fs::path cases[] = {
         write(folder.path() / "damaged.dae", good.substr(0, good.size() / 2)),
+        // Damaged XML on which collada-dom's own reader never ends.
+        fs::path(QUILLO_DAE_FIXTURES_DIR) / "endless.dae",
         write(folder.path() / "noscene.dae", dae::document(triangleGeometries())),
         write(folder.path() / "entity.dae", entity),
         write(folder.path() / "nan.dae", nan),

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the COLLADA mesh converter as a document: every geometry's mesh is
-// converted as the importer converts it, in each up axis, mirrored and with back faces, and turned
-// into the scene model's mesh. Nothing may crash, hang, read out of range or grow without bound,
+// Feeds arbitrary bytes to the COLLADA mesh converter as a document (well-formed, as the importer
+// demands): every geometry's mesh is converted as the importer converts it, in each up axis,
+// mirrored and with back faces, and turned into the scene model's mesh. Nothing may crash, hang, read out of range or grow without bound,
 // whatever the sources, accessors, offsets, indices and polygon counts hold.
 
 #include "Plugins/Collada/CDaeMeshConverter.h"
@@ -12,6 +12,8 @@
 #include <dae/daeURI.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domGeometry.h>
+
+#include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The importer reads no document type or entity; neither does this.
     if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
+        return 0;
+    // Nor damaged XML, on some of which collada-dom's reader never ends.
+    pugi::xml_document checked;
+    if (!checked.load_buffer(text.data(), text.size(), pugi::parse_default))
         return 0;
     DAE dae(nullptr, nullptr, "1.4.1");
     if (!dae.openFromMemory141("file:///fuzz/doc.dae", text.c_str()))
