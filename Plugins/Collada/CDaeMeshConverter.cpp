@@ -12,6 +12,7 @@
 #include <dom/domTristrips.h>
 
 #include <array>
+#include <unordered_map>
 
 namespace zelkcore {
 
@@ -68,9 +69,18 @@ public:
 
 private:
     using Key = std::array<uint64_t, 6>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            uint64_t h = 1469598103934665603ull;
+            for (const uint64_t part : key)
+                h = (h ^ part) * 1099511628211ull;
+            return size_t(h ^ (h >> 32));
+        }
+    };
     float m_unit;
     CDaeMeshConverter::Result& m_result;
-    std::map<Key, uint32_t> m_map;
+    // Equal tuples, without any tolerance, are one vertex.
+    std::unordered_map<Key, uint32_t, KeyHash> m_map;
 };
 
 // The polygons of one primitive element as runs of vertex tuples: the first index of each tuple.
