@@ -35,6 +35,16 @@ bool isCgalHeader(const std::string& included) { return startsWith(included, "CG
 
 bool isAssimpHeader(const std::string& included) { return startsWith(included, "assimp/"); }
 
+bool isColladaDomHeader(const std::string& included) {
+    return included == "dae.h" || startsWith(included, "dae/") || startsWith(included, "dom/");
+}
+
+// The COLLADA plug-in, its tests, the writer of its test models and its fuzz target.
+bool mayIncludeColladaDom(const std::string& relative) {
+    return startsWith(relative, "Plugins/Collada/") || startsWith(relative, "Tests/Collada/") ||
+           startsWith(relative, "Tests/Data/make_models/dae/") || startsWith(relative, "Tests/Fuzz/Dae");
+}
+
 bool isClipperOrGluHeader(const std::string& included) {
     return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
 }
@@ -97,6 +107,8 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
                 if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/"))
                     report("assimp belongs in Platform/FbxSdk only");
+                if (isColladaDomHeader(included) && !mayIncludeColladaDom(relative))
+                    report("collada-dom belongs in Plugins/Collada only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
                     !startsWith(target, "UI/Qt/Controls/"))
