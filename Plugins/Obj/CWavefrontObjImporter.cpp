@@ -330,7 +330,8 @@ bool CWavefrontObjImporter::getBaseMaterialInfo(const std::string& name, BaseTex
         return false;
     for (size_t i = 0; i < m_parsed->materials.size(); ++i)
         if (m_parsed->materials[i].name == name)
-            return getBaseMaterialInfoByIndex(int(i), info);
+            return getBaseMaterialInfoByIndex(int(i), info) &&
+                   !m_parsed->materials[i].unknown_parameter.count("EmptyMaterial");
     return false;
 }
 
@@ -660,7 +661,14 @@ CObjPointer<CProduct> CWavefrontObjImporter::importNative(CSpatialStructure* par
         setImportedProductName(m_path, result.get());
         result->updateRepresentation2DBounds(PLAN_VIEW);
     }
-    m_parsed.reset();
+    if (m_forgetsFileAfterImport || !result) {
+        m_parsed.reset();
+    } else {
+        // Only the materials are asked for later.
+        Parsed kept;
+        kept.materials = std::move(m_parsed->materials);
+        *m_parsed = std::move(kept);
+    }
     if (!result) {
         if (group)
             group->removeAllProducts();
