@@ -43,6 +43,7 @@ CSweetHome3DImporter::CSweetHome3DImporter(std::string filePath) : m_filePath(st
 
 CSweetHome3DImporter::~CSweetHome3DImporter() {
     m_modelCache.clear();
+    m_importerCache.clear();
     if (CGlobals* globals = CGlobals::getSingleton())
         globals->unloadUnreferencedResources(255);
 }
@@ -203,6 +204,7 @@ void CSweetHome3DImporter::clear() {
     m_createdMaterials.clear();
     m_levelStoreys.clear();
     m_modelCache.clear();
+    m_importerCache.clear();
 }
 
 CSpatialStructure* CSweetHome3DImporter::getOwnerByLevelID(const std::string& id) const {

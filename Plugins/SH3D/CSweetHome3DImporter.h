@@ -160,8 +160,10 @@ private:
     float m_planScale = 0.01f;
     bool m_noLevels = false;
     int32_t m_errorCode = 0;
-    // Each model file is read once; later pieces of it copy the first.
+    // Each model file is read once: later pieces of it copy the product as first read, and ask
+    // the importer that read it for its materials.
     std::map<std::string, CObjPointer<CProduct>> m_modelCache;
+    std::map<std::string, std::shared_ptr<CBaseImporter>> m_importerCache;
 };
 
 // The largest pixel size among the picture's bitmaps; (0, 0) without any.

@@ -139,16 +139,28 @@ CObjPointer<CProduct> CSweetHome3DImporter::importModelProduct(const TiXmlElemen
     const std::string entry = urlDecode(text(element, "model"));
     if (!owner || !isListedEntry(entry))
         return nullptr;
-    importer = CBaseImporter::createObjImporter(CXFileManager::stringByAppendingPathComponent(m_tempFolder, entry),
-                                                false, 0, false, 1, "1");
-    if (!importer)
-        return nullptr;
-    importer->setCreateQLMaterials(false);
-    if (auto* obj = dynamic_cast<CWavefrontObjImporter*>(importer.get()))
-        obj->setForgetsFileAfterImport(false);
-    importer->setMeshCentering(centering);
-    CBaseImporterExtras extras;
-    CObjPointer<CProduct> product = importer->importNative(owner, extras);
+    const std::string key = std::to_string(centering) + ":" + entry;
+    CObjPointer<CProduct> product;
+    const auto cached = m_modelCache.find(key);
+    if (cached != m_modelCache.end()) {
+        importer = m_importerCache[key];
+        product = cached->second ? cached->second->clone() : nullptr;
+        if (product && product->getParent() != owner)
+            product->setParent(owner);
+    } else {
+        importer = CBaseImporter::createObjImporter(
+            CXFileManager::stringByAppendingPathComponent(m_tempFolder, entry), false, 0, false, 1, "1");
+        if (!importer)
+            return nullptr;
+        importer->setCreateQLMaterials(false);
+        if (auto* obj = dynamic_cast<CWavefrontObjImporter*>(importer.get()))
+            obj->setForgetsFileAfterImport(false);
+        importer->setMeshCentering(centering);
+        CBaseImporterExtras extras;
+        product = importer->importNative(owner, extras);
+        m_modelCache[key] = product ? product->clone() : nullptr;
+        m_importerCache[key] = importer;
+    }
     if (!product)
         return nullptr;
     parseAndUpdateElementMaterials(element, product, importer);
@@ -296,19 +308,11 @@ bool CSweetHome3DImporter::parseFurnitureGroupElem(const TiXmlElement* element, 
     CObjPointer<CGroup> made = CGroup::create(owner);
     if (!made)
         return false;
-    // A nested group's children are gathered apart first: they join the new group only when some
-    // of them were read.
-    CObjPointer<CGroup> holder = group ? CGroup::create(owner) : made;
-    if (!holder)
-        return false;
-    parseFurnitures(element, holder.get());
-    if (holder->getProducts().empty())
+    // The children place themselves by their own attributes; the group joins its owner only when
+    // some of them were read.
+    parseFurnitures(element, made.get());
+    if (made->getProducts().empty())
         return true;
-    if (group) {
-        const CCommands::Products products(holder->getProducts().begin(), holder->getProducts().end());
-        m_project->getCommands(false)->insertProductsIntoGroup(products, made);
-        holder->removeAllProducts();
-    }
     const std::string name = text(element, "name");
     if (!name.empty())
         made->setCustomName(name);
