@@ -39,6 +39,10 @@ public:
     // readable through getBaseMaterialInfo after the import, for a caller that gives the
     // submeshes their materials itself.
     void setForgetsFileAfterImport(bool forgets) { m_forgetsFileAfterImport = forgets; }
+    // The material each submesh of the meshes of the last import was given by the file, in order
+    // (a window pane's with the glass prefix), empty for none; the stored meshes keep only the
+    // program's materials.
+    const std::vector<std::string>& getSubmeshMaterialNames() const { return m_submeshMaterials; }
     bool needTextureFiles() const override { return true; }
     // The description of the file's material of that name; false when there is none (it is known
     // once the file has been read). A material the file names but never defines also answers
@@ -91,6 +95,7 @@ private:
     std::vector<std::string> m_programMaterials;
     std::vector<std::string> m_writtenMaterials;
     std::vector<std::string> m_writtenMeshes;
+    std::vector<std::string> m_submeshMaterials;
 };
 
 } // namespace zelkcore

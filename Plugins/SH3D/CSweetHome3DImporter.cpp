@@ -435,14 +435,13 @@ bool CSweetHome3DImporter::parseBackImageElem(const TiXmlElement* element, CSpat
     const CXSize pixelSize = getCXImagePixelSize(image->image().get());
     const float pixels = pixelSize.width > 0 ? float(pixelSize.width) : 1.0f;
     const float realWidth = distance / points * pixels;
-    const float width = image->getWidth();
-    const float height = image->getHeight();
-    if (!(width > 0.0f) || !std::isfinite(realWidth))
+    const CXSize current = image->getRealSize();
+    if (!(current.width > 0.0f) || !std::isfinite(realWidth))
         return false;
-    if (std::fabs(realWidth - width) > 0.001f)
-        image->setRealSize(CXSize(realWidth, height * realWidth / width));
-    image->setPlacementData(CPlacement(Ogre::Vector3(image->getWidth() / 2.0f - xOrigin,
-                                                     yOrigin - image->getHeight() / 2.0f, 0.0f),
+    if (std::fabs(realWidth - current.width) > 0.001f)
+        image->setRealSize(CXSize(realWidth, current.height * realWidth / current.width));
+    const CXSize real = image->getRealSize();
+    image->setPlacementData(CPlacement(Ogre::Vector3(real.width / 2.0f - xOrigin, yOrigin - real.height / 2.0f, 0.0f),
                                        image->getDirection(), image->getScale()));
     if (text(element, "visible") == "false")
         image->setVisible(false);

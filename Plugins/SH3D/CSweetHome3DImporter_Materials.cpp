@@ -7,6 +7,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Products/CProductRepresentation.h"
+#include "Plugins/Obj/CWavefrontObjImporter.h"
 #include "Plugins/SH3D/SH3DXml.h"
 
 #include <OgreMaterialManager.h>
@@ -264,8 +265,12 @@ void CSweetHome3DImporter::parseAndUpdateElementMaterials(const TiXmlElement* el
     if (!mesh)
         return;
     const std::string glassPrefix = CBaseImporter::sMATERIAL_PREFIX_GLASS;
+    std::vector<std::string> named;
+    if (const auto* obj = dynamic_cast<const CWavefrontObjImporter*>(importer.get()))
+        named = obj->getSubmeshMaterialNames();
     for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i) {
-        std::string submeshName = mesh->getSubMesh(i)->getMaterialName();
+        // The stored mesh keeps none of the model's own material names: the OBJ importer tells them.
+        std::string submeshName = i < named.size() ? named[i] : std::string();
         std::string chosen;
         bool glass = false;
         bool sized = false;

@@ -7,6 +7,8 @@
 #include "Core/Library/CDrawingInfo.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Annotations/CCompass.h"
+#include "Core/Model/Annotations/CImage.h"
+#include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Products/CProductRepresentation.h"
@@ -22,6 +24,7 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreImage.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
@@ -361,6 +364,32 @@ TEST_F(SweetHomeImport, theCompassMovesAndTheLocationNeedsBothAngles) {
     EXPECT_NEAR(located.p.project->getLongitudeKoef(), 0.5 / M_PI, 1e-6);
 }
 
+TEST_F(SweetHomeImport, backgroundImagesComeOnlyFromListedEntriesWithTwoDistinctScalePoints) {
+    Home home;
+    std::vector<uint8_t> pixels(16 * 8 * 4, 200);
+    Ogre::Image picture(Ogre::PF_BYTE_RGBA, 16, 8, 1, pixels.data(), false);
+    picture.save((home.folder.path() / "plan.png").string());
+    home.entries.push_back("plan.png");
+    const fs::path outside = home.folder.path().parent_path() / ("outside_" + home.folder.path().filename().string() + ".png");
+    picture.save(outside.string());
+    const std::string scale = "scaleDistance='400' scaleDistanceXStart='0' scaleDistanceYStart='0' "
+                              "scaleDistanceYEnd='0' ";
+    ASSERT_TRUE(home.read("<backgroundImage image='plan.png' " + scale + "scaleDistanceXEnd='8'/>"
+                          "<backgroundImage image='plan.png' " + scale + "scaleDistanceXEnd='0'/>"
+                          "<backgroundImage image='../" + outside.filename().string() + "' " + scale +
+                          "scaleDistanceXEnd='8'/>"));
+    fs::remove(outside);
+    size_t images = 0;
+    for (const auto* list : {&home.storey()->getProducts(), &home.storey()->getAuxiliaryProducts()})
+        for (const auto& product : *list)
+            if (product && product->getClassId() == ECI_Image) {
+                ++images;
+                EXPECT_NEAR(static_cast<CImage*>(product.get())->getRealSize().width, 8.0f, 1e-3)
+                    << "4 m across 8 of its 16 pixels";
+            }
+    EXPECT_EQ(images, 1u) << "coinciding scale points and a name outside the archive give none";
+}
+
 // --- Walls, rooms and annotations ---
 
 TEST_F(SweetHomeImport, wallsAreStraightOrArcsAndAWideArcIsCutAtItsMiddleFirst) {
@@ -550,6 +579,33 @@ TEST_F(SweetHomeImport, lampsShineByTheirPowerAndEmptyGroupsAreDropped) {
     ASSERT_EQ(groups.size(), 1u) << "a group whose children all fail is dropped";
     EXPECT_EQ(groups[0]->getCustomName(), "Set");
     EXPECT_EQ(groups[0]->getProducts().size(), 2u) << "its piece and its nested group";
+}
+
+TEST_F(SweetHomeImport, glassPanesTurnTranslucentAndMaterialsDefinedNowhereComeFromTheNameTable) {
+    Home home;
+    home.put("lamp.obj", "mtllib lamp.mtl\n"
+                         "v 0 0 0\nv 50 0 0\nv 50 50 0\nv 0 50 0\nv 0 0 50\nv 50 0 50\n"
+                         "o sweethome3d_window_pane_1\nusemtl clear\nf 1 2 3 4\n"
+                         "o body\nusemtl amber\nf 1 2 6 5\n");
+    home.put("lamp.mtl", "newmtl clear\nKd 0.9 0.9 0.9\n");
+    ASSERT_TRUE(home.read("<pieceOfFurniture model='lamp.obj' x='0' y='0' width='50' depth='50' height='50'/>"));
+    const std::vector<CElement*> pieces = home.all<CElement>(ECI_Furniture);
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_GE(pieces[0]->getMaterialNamesCount(), 2u);
+
+    const auto pass = [&](unsigned slot) {
+        const Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(pieces[0]->getMaterialNameAt(slot), Ogre::RGN_AUTODETECT);
+        EXPECT_TRUE(material) << pieces[0]->getMaterialNameAt(slot);
+        return material ? material->getTechnique(0)->getPass(0) : nullptr;
+    };
+    const Ogre::Pass* pane = pass(0);
+    const Ogre::Pass* body = pass(1);
+    ASSERT_TRUE(pane && body);
+    EXPECT_NEAR(pane->getDiffuse().a, 0.3f, 1e-3) << "the pane";
+    EXPECT_NEAR(body->getDiffuse().r, 0.5755f, 1e-3) << "the table's amber";
+    EXPECT_NEAR(body->getDiffuse().g, 0.2678f, 1e-3);
+    EXPECT_NEAR(body->getAmbient().r, 0.8f * 0.5755f, 1e-3);
 }
 
 // --- Archives ---
