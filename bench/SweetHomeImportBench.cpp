@@ -28,6 +28,8 @@ struct Environment {
     bool started = false;
     std::filesystem::path folder;
     std::string xml;
+    // The same home's walls, rooms or pieces alone.
+    std::string parts[3];
 
     Environment() {
         globals = std::make_unique<CGlobals>();
@@ -37,25 +39,27 @@ struct Environment {
         std::ofstream(folder / "box.obj") << "v 0 0 0\nv 50 0 0\nv 50 0 40\nv 0 0 40\nv 0 90 0\nv 50 90 0\n"
                                              "v 50 90 40\nv 0 90 40\nf 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\n"
                                              "f 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n";
-        std::ostringstream out;
-        out << "<home><level id='a' elevation='0' height='250'/>";
+        std::ostringstream out, walls, rooms, pieces;
+        const char* level = "<home><level id='a' elevation='0' height='250'/>";
         // 100 rooms of 4 walls each, in a grid of 10 by 10 squares of 3 m.
         for (int i = 0; i < 100; ++i) {
             const int x = (i % 10) * 300, y = (i / 10) * 300;
             const int xs[] = {x, x + 300, x + 300, x}, ys[] = {y, y, y + 300, y + 300};
             for (int k = 0; k < 4; ++k)
-                out << "<wall id='w" << i << "_" << k << "' level='a' xStart='" << xs[k] << "' yStart='" << ys[k]
-                    << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
-            out << "<room level='a' name='Room " << i << "'>";
+                walls << "<wall id='w" << i << "_" << k << "' level='a' xStart='" << xs[k] << "' yStart='" << ys[k]
+                      << "' xEnd='" << xs[(k + 1) % 4] << "' yEnd='" << ys[(k + 1) % 4] << "' thickness='10'/>";
+            rooms << "<room level='a' name='Room " << i << "'>";
             for (int k = 0; k < 4; ++k)
-                out << "<point x='" << xs[k] << "' y='" << ys[k] << "'/>";
-            out << "</room>";
+                rooms << "<point x='" << xs[k] << "' y='" << ys[k] << "'/>";
+            rooms << "</room>";
             for (int k = 0; k < 2; ++k)
-                out << "<pieceOfFurniture level='a' model='box.obj' x='" << x + 100 + 100 * k << "' y='" << y + 150
-                    << "' width='50' depth='40' height='90' color='FF336699'/>";
+                pieces << "<pieceOfFurniture level='a' model='box.obj' x='" << x + 100 + 100 * k << "' y='" << y + 150
+                       << "' width='50' depth='40' height='90' color='FF336699'/>";
         }
-        out << "</home>";
-        xml = out.str();
+        xml = std::string(level) + walls.str() + rooms.str() + pieces.str() + "</home>";
+        parts[0] = std::string(level) + walls.str() + "</home>";
+        parts[1] = std::string(level) + rooms.str() + "</home>";
+        parts[2] = std::string(level) + pieces.str() + "</home>";
     }
     ~Environment() {
         std::error_code ignored;
@@ -89,6 +93,27 @@ void BM_ImportHome(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportHome)->Unit(benchmark::kMillisecond);
+
+// Where the time goes: the walls (0), the rooms (1) or the pieces (2) of that home alone.
+void BM_ImportHomePart(benchmark::State& state) {
+    Environment& env = environment();
+    if (!env.started) {
+        state.SkipWithError("the environment did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<CProject>(nullptr, CProject::SKY_None);
+        state.ResumeTiming();
+        CSweetHome3DImporter importer("bench.sh3d");
+        if (!importer.importHomeXmlText(project.get(), env.parts[state.range(0)], env.folder.string(), {"box.obj"}))
+            state.SkipWithError("the home was not read");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportHomePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The parse alone plus the walls made through the command object, without rooms or furniture.
 void BM_ParseAndWallsAlone(benchmark::State& state) {

@@ -205,6 +205,7 @@ void CSweetHome3DImporter::clear() {
     m_levelStoreys.clear();
     m_modelCache.clear();
     m_importerCache.clear();
+    m_materialCache.clear();
 }
 
 CSpatialStructure* CSweetHome3DImporter::getOwnerByLevelID(const std::string& id) const {

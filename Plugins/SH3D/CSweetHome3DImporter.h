@@ -164,6 +164,8 @@ private:
     // the importer that read it for its materials.
     std::map<std::string, CObjPointer<CProduct>> m_modelCache;
     std::map<std::string, std::shared_ptr<CBaseImporter>> m_importerCache;
+    // The material made for each look during this import.
+    std::map<std::string, std::string> m_materialCache;
 };
 
 // The largest pixel size among the picture's bitmaps; (0, 0) without any.

@@ -51,6 +51,25 @@ CRepresentItem3D* modelItem(CProduct* product) {
 
 char hexDigit(unsigned value) { return "0123456789abcdef"[value & 15]; }
 
+// The numbers of a material record that make its look, for telling equal records apart.
+struct BaseMaterialInfoKey {
+    explicit BaseMaterialInfoKey(const CBaseImporter::BaseTexturedMaterialInfo& record) {
+        const CBaseImporter::BaseMaterialInfo& m = record.material;
+        const Ogre::ColourValue* colours[] = {&m.ambient, &m.diffuse, &m.specular, &m.emissive};
+        int at = 0;
+        for (const Ogre::ColourValue* c : colours)
+            for (int i = 0; i < 4; ++i)
+                values[at++] = (*c)[size_t(i)];
+        values[at++] = m.shininess;
+        values[at++] = record.texture.rotation;
+        values[at++] = record.texture.scaleU;
+        values[at++] = record.texture.scaleV;
+        values[at++] = record.texture.scrollU;
+        values[at] = record.texture.scrollV;
+    }
+    float values[22] = {};
+};
+
 } // namespace
 
 size_t CSweetHome3DImporter::tableMaterialCount() { return std::size(kTable); }
@@ -215,12 +234,23 @@ bool CSweetHome3DImporter::getQLMaterialForBaseMaterialInfo(const CBaseImporter:
             name += hexDigit(byte);
         }
     }
+    // One material per look: homes repeat the same few wall and floor colours many times.
+    std::string key = name + "|" + record.texture.textureFilePath;
+    const BaseMaterialInfoKey parts{record};
+    key.append(reinterpret_cast<const char*>(parts.values), sizeof parts.values);
+    if (const auto known = m_materialCache.find(key); known != m_materialCache.end()) {
+        materialName = known->second;
+        return !materialName.empty();
+    }
     const bool textured = !record.texture.textureFilePath.empty();
     Ogre::MaterialPtr material = CBaseImporter::createOgreMaterial(name, record.material, textured ? &record.texture : nullptr,
                                                                    false, false, false, nullptr);
-    if (!material)
+    if (!material) {
+        m_materialCache[key] = std::string();
         return false;
+    }
     materialName = material->getName();
+    m_materialCache[key] = materialName;
     CBaseImporter::BaseTexturedMaterialInfo created = record;
     created.materialName = materialName;
     m_createdMaterials.push_back(created);

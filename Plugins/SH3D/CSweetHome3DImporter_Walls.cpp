@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zelkcore {
 
@@ -84,6 +85,7 @@ struct SurfaceMaterial {
 
 bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
     float tallest = 0.0f;
+    std::set<CBuildingStorey*> touched;
     for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
          element = element->NextSiblingElement("wall")) {
         if (needCancelForNewStep())
@@ -120,10 +122,14 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
         if (!replaced)
             m_project->getCommands(true)->addProductToSpatialStructure(wall.get(), owner, false);
         storey->invalidateWallConnections(3);
-        if (CRoomDatabase* rooms = storey->getRoomDatabase())
-            rooms->updateIfRequired(false);
+        touched.insert(storey);
         tallest = std::max({tallest, height, heightAtEnd});
     }
+    // Joined and their rooms found once all are in: after each wall it would cost the square of
+    // their number, and each side takes its slot before its wall is added either way.
+    for (CBuildingStorey* storey : touched)
+        if (CRoomDatabase* rooms = storey->getRoomDatabase())
+            rooms->updateIfRequired(false);
     if (!m_countingPass && tallest > 0.0f && m_noLevels)
         if (CBuilding* target = building())
             if (CBuildingStorey* first = target->findStorey(0))
