@@ -293,17 +293,23 @@ TEST_F(SweetHomeImport, progressRunsThroughTheRealPassAfterTheCount) {
     EXPECT_EQ(home.progress, expected);
 }
 
-TEST_F(SweetHomeImport, aCancelInTheCountingPassChangesNothing) {
-    Home home;
-    CSweetHome3DImporter importer("home.sh3d");
-    importer.setUpdateProps([](void*, unsigned short) { return true; }, nullptr);
-    EXPECT_FALSE(importer.importHomeXmlText(home.p.project.get(),
-                                            "<home><level id='a' elevation='0'/><level id='b' elevation='300'/>"
-                                            "<dimensionLine xStart='0' yStart='0' xEnd='1' yEnd='0' offset='1'/></home>",
-                                            home.folder.path().string(), {}));
-    home.p.endPass();
-    EXPECT_EQ(home.building()->getStoreysCount(), 1);
-    EXPECT_FALSE(home.p.stack().canUndo());
+TEST_F(SweetHomeImport, aCancelInEitherPassLeavesTheProjectAsItWasWithoutAStep) {
+    // The first report ends the count; 30 falls in the middle of the real pass.
+    for (const unsigned short cancelAt : {1, 30}) {
+        Home home;
+        CSweetHome3DImporter importer("home.sh3d");
+        importer.setUpdateProps([cancelAt](void*, unsigned short value) { return value >= cancelAt; }, nullptr);
+        std::string body = "<level id='a' elevation='0'/><level id='b' elevation='300'/>";
+        for (int i = 0; i < 8; ++i)
+            body += "<wall id='w" + std::to_string(i) + "' xStart='0' yStart='" + std::to_string(i * 100) +
+                    "' xEnd='300' yEnd='0'/>";
+        EXPECT_FALSE(importer.importHomeXmlText(home.p.project.get(), "<home>" + body + "</home>",
+                                                home.folder.path().string(), {}));
+        home.p.endPass();
+        EXPECT_EQ(home.building()->getStoreysCount(), 1) << cancelAt;
+        EXPECT_TRUE(home.all<CWall>(ECI_Wall).empty()) << cancelAt;
+        EXPECT_FALSE(home.p.stack().canUndo()) << cancelAt;
+    }
 }
 
 TEST_F(SweetHomeImport, malformedDocumentsFailWithoutAStep) {
