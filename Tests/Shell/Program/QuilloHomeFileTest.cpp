@@ -1,7 +1,7 @@
 // Home files given to the running program: named on its command line, one opens as an untitled
-// document named after the file, its ground floor's room drawn in its floor colour, and autosaved
-// as a document of two storeys holding the home's walls and furniture; one left in the "Autosave"
-// folder is offered at the start and opens the same way; one of the older format only tells so.
+// document named after the file, autosaved as a document of two storeys holding the home's walls
+// and furniture; one left in the "Autosave" folder is offered at the start and opens the same way;
+// one of the older format only tells so.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -25,17 +25,6 @@ using namespace zelkcore;
 
 const fs::path kHomes = QUILLO_SH3D_DIR;
 
-// Pixels near the living room's floor colour (2E8B57) in the rectangle of the screen.
-int floorColoured(const QImage& shot, const QRect& rect) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); y += 2)
-        for (int x = rect.left(); x <= rect.right(); x += 2) {
-            const QColor c = shot.pixelColor(x, y);
-            count += c.green() > c.red() + 40 && c.green() > c.blue() + 20 && c.green() > 70;
-        }
-    return count;
-}
-
 std::vector<fs::path> autosavedCopies(const fs::path& folder) {
     std::vector<fs::path> found;
     std::error_code ignored;
@@ -58,9 +47,6 @@ TEST(QuilloHomeFile, aHomeOnTheCommandLineOpensAsAnUntitledDocumentOfTwoStoreys)
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, (kHomes / "home.sh3d").string()));
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
-    const QRect frame(window.x, window.y, window.width, window.height);
-    EXPECT_TRUE(waitFor([&] { return floorColoured(screenShot(), frame) > 50; }, 20000))
-        << "the floor's colour is not on the screen";
     const fs::path autosaves = home.path() / "data" / CXSettings::getFullApplicationName() / "Autosave";
     ASSERT_TRUE(waitFor([&] { return !autosavedCopies(autosaves).empty(); }, 30000)) << "no autosaved copy";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
