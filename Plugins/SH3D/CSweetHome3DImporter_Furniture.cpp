@@ -94,7 +94,17 @@ bool CSweetHome3DImporter::parseRotationMatrixFromXmlString(const std::string& t
         value = float(parsed);
         cursor = end;
     }
-    matrix = Ogre::Matrix3(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    const Ogre::Matrix3 read(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    // Only a turn: its rows of unit length and square to each other, not a mirror. Anything else
+    // would skew the model and cannot be taken apart into a placement.
+    const Ogre::Matrix3 square = read * read.Transpose();
+    for (size_t row = 0; row < 3; ++row)
+        for (size_t column = 0; column < 3; ++column)
+            if (std::fabs(square[row][column] - (row == column ? 1.0f : 0.0f)) > 1e-3f)
+                return false;
+    if (read.Determinant() < 0.0f)
+        return false;
+    matrix = read;
     return true;
 }
 
@@ -193,6 +203,10 @@ bool CSweetHome3DImporter::updateProductRotations(const TiXmlElement* element, c
     CRepresentItem3D* item = modelItemOf(product.get());
     if (!item)
         return false;
+    const Ogre::Vector3& itemScale = item->getScale();
+    for (int axis = 0; axis < 3; ++axis)
+        if (!std::isfinite(itemScale[axis]) || itemScale[axis] == 0.0f)
+            return false;
     Ogre::Matrix4 base;
     base.makeTransform(Ogre::Vector3::ZERO, item->getScale(), item->getOrientation());
     const Ogre::Matrix4 combined = base * Ogre::Matrix4(rotation);

@@ -155,6 +155,27 @@ TEST(SweetHomeReaders, sizeScalesLeaveZeroNaNAndInfiniteSizesAlone) {
         EXPECT_FLOAT_EQ(CSweetHome3DImporter::sizeScale(c.size, c.extent), c.scale) << c.size << " / " << c.extent;
 }
 
+TEST(SweetHomeReaders, modelRotationsAreTakenOnlyWhenTheyAreTurns) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1 0 0 0 0 -1 0 1 0", true},       // a quarter turn about x
+        {"1 0 0 0 1 0 0 0 1", true},
+        {"0 0 0 0 0 0 0 0 0", false},       // nothing to take apart
+        {"2 0 0 0 2 0 0 0 2", false},       // a scale
+        {"-1 0 0 0 1 0 0 0 1", false},      // a mirror
+        {"1 0.5 0 0 1 0 0 0 1", false},     // a skew
+        {"1 0 0 0 1 0 0 0 nan", false},
+        {"1 0 0 0 1 0 0 0", false},
+        {"1 0 0", false},
+    };
+    for (const auto& [text, taken] : cases) {
+        Ogre::Matrix3 matrix = Ogre::Matrix3::ZERO;
+        EXPECT_EQ(CSweetHome3DImporter::parseRotationMatrixFromXmlString(text, matrix), taken) << text;
+        if (taken) {
+            EXPECT_NEAR(matrix.Determinant(), 1.0f, 1e-5) << text;
+        }
+    }
+}
+
 TEST(SweetHomeReaders, numbersThatAreNoUsableLengthAreToldApartFromMissingOnes) {
     TiXmlElement e("wall");
     e.SetAttribute("a", "12.5");
