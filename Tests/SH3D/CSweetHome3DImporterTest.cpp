@@ -496,7 +496,16 @@ TEST_F(SweetHomeImport, roomsMakeAFloorAndACeilingWithTheirCaptionAndMaterials) 
         EXPECT_EQ(ceiling->getSlabType(), ERST_Ceiling);
         EXPECT_EQ(floor->isVisible(), c.floorVisible) << c.room;
         EXPECT_EQ(floor->getLabelMode(), c.labelMode) << c.room;
-        EXPECT_FALSE(floor->getMaterialNameAt(0).empty());
+        const Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(floor->getMaterialNameAt(0), Ogre::RGN_AUTODETECT);
+        ASSERT_TRUE(material) << c.room;
+        // The kitchen's own colour, else the white of floors.
+        const Ogre::ColourValue expected = std::string(c.room).find("FF336699") != std::string::npos
+                                               ? Ogre::ColourValue(0.2f, 0.4f, 0.6f, 1)
+                                               : Ogre::ColourValue(1, 1, 1, 1);
+        const Ogre::ColourValue diffuse = material->getTechnique(0)->getPass(0)->getDiffuse();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(diffuse[i], expected[i], 2e-3) << c.room;
     }
     Home none;
     ASSERT_TRUE(none.read("<room name='Void'/>"));
