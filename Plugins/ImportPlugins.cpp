@@ -1,6 +1,7 @@
 #include "Plugins/ImportPlugins.h"
 
 #include "Core/Import/CBaseImporter.h"
+#include "Plugins/3ds/C3DSImporter.h"
 #include "Plugins/Fbx/CFbxImporter.h"
 
 #include <string>
@@ -16,6 +17,7 @@ using zelkcore::CBaseImporter;
 // The formats and the extensions they read. A format is listed once its importer is built.
 std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() {
     return {
+        {{"3ds"}, &zelkcore::C3DSImporter::create},
         {{"fbx"}, &zelkcore::CFbxImporter::create},
         {{"obj"},
          [](const std::string& path, const CBaseImporter::ImportSettings& settings) {

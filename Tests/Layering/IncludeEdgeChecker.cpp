@@ -35,6 +35,8 @@ bool isCgalHeader(const std::string& included) { return startsWith(included, "CG
 
 bool isAssimpHeader(const std::string& included) { return startsWith(included, "assimp/"); }
 
+bool isLib3dsHeader(const std::string& included) { return startsWith(included, "lib3ds/"); }
+
 bool isClipperOrGluHeader(const std::string& included) {
     return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
 }
@@ -97,6 +99,11 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
                 if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/"))
                     report("assimp belongs in Platform/FbxSdk only");
+                // The 3D Studio library stays in its importer, beside which only that importer's
+                // tests and the writer of their models reach for it.
+                if (isLib3dsHeader(included) && !startsWith(relative, "Plugins/3ds/") &&
+                    !startsWith(relative, "Tests/3ds/") && !startsWith(relative, "Tests/Data/make_models/3ds/"))
+                    report("lib3ds belongs in Plugins/3ds only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
                     !startsWith(target, "UI/Qt/Controls/"))

@@ -54,6 +54,9 @@ TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
         {"Platform/PolygonClipper/P.cpp", "<polyclipping/clipper.hpp>", false},
         {"Plugins/Fbx/PA.cpp", "<assimp/Importer.hpp>", true},
         {"Platform/FbxSdk/PB.cpp", "<assimp/scene.h>", false},
+        {"Core/Import/PC.cpp", "<lib3ds/file.h>", true},
+        {"bench/PD.cpp", "<lib3ds/mesh.h>", true},
+        {"Plugins/3ds/bench/PE.cpp", "<lib3ds/mesh.h>", false},
         {"Core/Model/Annotations/Q.cpp", "\"Core/Foundation/System/CXLogMessage.h\"", false},
         {"Core/Model/Units/R.cpp", "<OgreVector.h>", false},
         // Qt's module headers and lower-case headers, xcb and X11 in any form.

@@ -1,0 +1,151 @@
+#include "Plugins/3ds/C3DSImporter.h"
+
+#include <lib3ds/file.h>
+#include <lib3ds/io.h>
+#include <lib3ds/matrix.h>
+#include <lib3ds/mesh.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace zelkcore {
+
+namespace {
+
+// The bytes of the file as the parser's stream. The parser does not check every read and walks
+// sub-chunks by their recorded sizes, so a damaged size can send it round one chunk for ever, and
+// short reads leave its values unset. Reads past the end therefore yield 0x7F bytes, which make
+// every size the parser reads larger than any file so that its loops end, and the stream counts
+// its operations: a sound file needs a few per byte, and once a damaged one has used more the
+// stream fails and only yields those bytes.
+struct MemoryStream {
+    std::vector<unsigned char> bytes;
+    long position = 0;
+    uint64_t operations = 0;
+    uint64_t budget = 0;
+    bool failed = false;
+
+    bool spend() {
+        if (++operations > budget)
+            failed = true;
+        return !failed;
+    }
+
+    static MemoryStream& of(void* self) { return *static_cast<MemoryStream*>(self); }
+
+    static Lib3dsBool error(void* self) { return of(self).failed ? LIB3DS_TRUE : LIB3DS_FALSE; }
+
+    static long seek(void* self, long offset, Lib3dsIoSeek origin) {
+        MemoryStream& s = of(self);
+        if (!s.spend())
+            return -1;
+        long base = 0;
+        if (origin == LIB3DS_SEEK_CUR)
+            base = s.position;
+        else if (origin == LIB3DS_SEEK_END)
+            base = long(s.bytes.size());
+        const long target = base + offset;
+        if (target < 0 || (offset > 0 && target < base)) {
+            s.failed = true;
+            return -1;
+        }
+        s.position = target;
+        return 0;
+    }
+
+    static long tell(void* self) { return of(self).position; }
+
+    static size_t read(void* self, void* buffer, size_t size) {
+        MemoryStream& s = of(self);
+        auto* out = static_cast<unsigned char*>(buffer);
+        size_t copied = 0;
+        if (s.spend() && s.position >= 0 && size_t(s.position) < s.bytes.size()) {
+            copied = std::min(size, s.bytes.size() - size_t(s.position));
+            std::memcpy(out, s.bytes.data() + s.position, copied);
+        }
+        if (copied < size) {
+            std::memset(out + copied, 0x7F, size - copied);
+            s.failed = true;
+        }
+        s.position += long(size);
+        return copied;
+    }
+
+    static size_t write(void*, const void*, size_t) { return 0; }
+};
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return false;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > C3DSImporter::kMaxFileSize)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    return in.gcount() == std::streamsize(size);
+}
+
+bool isUsableMatrix(const Lib3dsMatrix matrix) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(matrix[c][r]))
+                return false;
+    Lib3dsMatrix inverse;
+    std::memcpy(inverse, matrix, sizeof(Lib3dsMatrix));
+    if (!lib3ds_matrix_inv(inverse))
+        return false;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(inverse[c][r]))
+                return false;
+    return true;
+}
+
+// What the conversion relies on: every face corner names a vertex of its mesh, and every mesh
+// matrix can be inverted.
+bool isConvertible(const Lib3dsFile& file) {
+    for (const Lib3dsMesh* mesh = file.meshes; mesh; mesh = mesh->next) {
+        if ((mesh->points > 0 && !mesh->pointL) || (mesh->faces > 0 && !mesh->faceL))
+            return false;
+        for (Lib3dsDword f = 0; f < mesh->faces; ++f)
+            for (const Lib3dsWord corner : mesh->faceL[f].points)
+                if (corner >= mesh->points)
+                    return false;
+        if (!isUsableMatrix(mesh->matrix))
+            return false;
+    }
+    return std::isfinite(file.master_scale);
+}
+
+} // namespace
+
+std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
+    MemoryStream stream;
+    if (!readWholeFile(path, stream.bytes))
+        return nullptr;
+    stream.budget = 16 * uint64_t(stream.bytes.size()) + 4096;
+    Lib3dsIo* io = lib3ds_io_new(&stream, &MemoryStream::error, &MemoryStream::seek, &MemoryStream::tell,
+                                 &MemoryStream::read, &MemoryStream::write);
+    if (!io)
+        return nullptr;
+    Lib3dsFile* file = lib3ds_file_new();
+    if (!file) {
+        lib3ds_io_free(io);
+        return nullptr;
+    }
+    const bool read = lib3ds_file_read(file, io) == LIB3DS_TRUE;
+    lib3ds_io_free(io);
+    std::shared_ptr<Lib3dsFile> result(file, &lib3ds_file_free);
+    if (!read || stream.failed || !isConvertible(*file))
+        return nullptr;
+    return result;
+}
+
+} // namespace zelkcore
