@@ -210,6 +210,9 @@ bool C3DSImporter::createOgreMesh(Lib3dsMesh* source, ImportData& data) {
     for (size_t c = 0; c < corners.size(); ++c) {
         const uint32_t point = source->faceL[c / 3].points[c % 3];
         Ogre::Vector3 normal(cornerNormals[c][0], cornerNormals[c][1], cornerNormals[c][2]);
+        // A degenerate face has no direction.
+        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+            normal = Ogre::Vector3::ZERO;
         if (mirrored)
             normal = -normal;
         if (!vertices[point].assigned) {

@@ -77,6 +77,77 @@ struct MemoryStream {
     static size_t write(void*, const void*, size_t) { return 0; }
 };
 
+// The chunks on the way to a mesh's face materials, and where their own data ends and their
+// sub-chunks begin, as the parser walks them.
+constexpr uint16_t kMain = 0x4D4D, kEditor = 0x3D3D, kNamedObject = 0x4000, kTriangles = 0x4100,
+                   kFaces = 0x4120, kFaceMaterial = 0x4130;
+
+uint16_t word(const std::vector<unsigned char>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint32_t dword(const std::vector<unsigned char>& b, size_t at) {
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+// The parser writes each face material's name at the face numbers the file lists without
+// checking them against the mesh's faces. A file whose lists name a face the mesh does not have,
+// or whose chunks on the way there do not fit one another, is refused before the parser sees it.
+bool faceMaterialsFit(const std::vector<unsigned char>& b, size_t begin, size_t end, uint16_t parent,
+                      uint32_t faces) {
+    size_t at = begin;
+    while (at < end) {
+        if (end - at < 6)
+            return false;
+        const uint16_t id = word(b, at);
+        const uint32_t size = dword(b, at + 2);
+        if (size < 6 || size > end - at)
+            return false;
+        const size_t dataEnd = at + size;
+        size_t data = at + 6;
+        bool walk = false;
+        uint32_t count = faces;
+        if ((parent == 0 && id == kMain) || (parent == kMain && id == kEditor) ||
+            (parent == kNamedObject && id == kTriangles)) {
+            walk = true;
+        } else if (parent == kEditor && id == kNamedObject) {
+            // A name of at most 63 characters and its end.
+            size_t length = 0;
+            while (data + length < dataEnd && b[data + length] != 0 && length < 64)
+                ++length;
+            if (data + length >= dataEnd || b[data + length] != 0)
+                return false;
+            data += length + 1;
+            walk = true;
+        } else if (parent == kTriangles && id == kFaces) {
+            if (dataEnd - data < 2)
+                return false;
+            count = word(b, data);
+            data += 2 + size_t(count) * 8;
+            if (data > dataEnd)
+                return false;
+            walk = true;
+        } else if (parent == kFaces && id == kFaceMaterial) {
+            size_t length = 0;
+            while (data + length < b.size() && b[data + length] != 0 && length < 64)
+                ++length;
+            if (data + length >= b.size() || b[data + length] != 0)
+                return false;
+            data += length + 1;
+            if (b.size() - data < 2)
+                return false;
+            const uint16_t listed = word(b, data);
+            data += 2;
+            if (b.size() - data < size_t(listed) * 2)
+                return false;
+            for (uint16_t i = 0; i < listed; ++i)
+                if (word(b, data + 2 * size_t(i)) >= faces)
+                    return false;
+        }
+        if (walk && !faceMaterialsFit(b, data, dataEnd, id, count))
+            return false;
+        at = dataEnd;
+    }
+    return true;
+}
+
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
@@ -128,7 +199,11 @@ bool isConvertible(const Lib3dsFile& file) {
 
 std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
     MemoryStream stream;
-    if (!readWholeFile(path, stream.bytes))
+    if (!readWholeFile(path, stream.bytes) || stream.bytes.size() < 6)
+        return nullptr;
+    // The file is its first chunk; what follows it is not read.
+    const uint32_t whole = dword(stream.bytes, 2);
+    if (whole < 6 || whole > stream.bytes.size() || !faceMaterialsFit(stream.bytes, 0, whole, 0, 0))
         return nullptr;
     stream.budget = 16 * uint64_t(stream.bytes.size()) + 4096;
     Lib3dsIo* io = lib3ds_io_new(&stream, &MemoryStream::error, &MemoryStream::seek, &MemoryStream::tell,

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -398,9 +399,22 @@ TEST_F(ThreeDSImport, damagedFilesAndCancelsGiveNothingAndLeaveNoFile) {
         std::ofstream(folder.path() / "huge.3ds") << "MM";
         fs::resize_file(folder.path() / "huge.3ds", C3DSImporter::kMaxFileSize + 1);
     }
+    {
+        // The red faces' list names a face the mesh does not have.
+        std::ifstream in(kModels / "materials.3ds", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string group("\x30\x41", 2);
+        size_t at = bytes.find(group);
+        while (at != std::string::npos && bytes.compare(at + 6, 4, std::string("Red\0", 4)) != 0)
+            at = bytes.find(group, at + 1);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 12] = char(0xE7);
+        bytes[at + 13] = char(0x03);
+        std::ofstream(folder.path() / "face_past_faces.3ds", std::ios::binary) << bytes;
+    }
     const std::set<std::string> meshes = filesIn(CResourceLocator::Meshes);
     const std::set<std::string> scripts = filesIn(CResourceLocator::MaterialScripts);
-    for (const fs::path& path : {kModels / "corner_past_vertices.3ds", kModels / "nan_matrix.3ds",
+    for (const fs::path& path : {folder.path() / "face_past_faces.3ds", kModels / "corner_past_vertices.3ds", kModels / "nan_matrix.3ds",
                                  kModels / "truncated.3ds", folder.path() / "junk.3ds", folder.path() / "empty.3ds",
                                  folder.path() / "huge.3ds", folder.path() / "missing.3ds", fs::path()}) {
         EXPECT_FALSE(C3DSImporter::loadFile(path.string())) << path;
