@@ -488,30 +488,45 @@ void C3DSImporter::mergeMeshesIfNeed(ImportData& data, CObjPointer<CProduct>& pr
     std::string prefix = CXFileManager::stringByDeletingPathExtension(CXFileManager::lastPathComponent(data.sourcePath));
     prefix += "_";
     bool reused = false;
+    // The merge reads the meshes, which until now are only files.
+    const auto merge = [&](const Products& list) {
+        for (const auto& part : list)
+            reloadMeshes(part.get());
+        return CMeshUtils::mergeProducts(list, data.target, prefix, data.mergeSubmeshes, true, true, reused);
+    };
     if (data.mergeMode == 0) {
         Products list;
         getFurnitureList(data, false, list, product.get(), nullptr);
-        if (CObjPointer<CProduct> merged =
-                CMeshUtils::mergeProducts(list, data.target, prefix, data.mergeSubmeshes, true, true, reused))
+        if (CObjPointer<CProduct> merged = merge(list))
             product = merged;
     } else if (data.mergeMode == 1) {
         Products list;
         getFurnitureList(data, true, list, product.get(), nullptr);
         if (list.empty())
             return;
-        CObjPointer<CProduct> merged =
-            CMeshUtils::mergeProducts(list, data.target, prefix, data.mergeSubmeshes, true, true, reused);
-        if (!merged)
-            return;
         const bool emptyGroup =
             product->isKindOf(ECI_Group) && static_cast<CGroup*>(product.get())->getProducts().empty();
-        if (emptyGroup || product->isKindOf(ECI_Furniture)) {
+        const bool alone = emptyGroup || product->isKindOf(ECI_Furniture);
+        CObjPointer<CProduct> merged = merge(list);
+        if (merged && alone) {
             product = merged;
-        } else if (CObjPointer<CGroup> group = CGroup::create(data.target)) {
-            group->addProduct(product.get());
-            group->addProduct(merged.get());
-            product = CObjPointer<CProduct>(group.get());
+            return;
         }
+        // A lone furniture is the list itself.
+        if (!merged && product->isKindOf(ECI_Furniture))
+            return;
+        // The listed products have left their groups: unmerged, they stand beside the rest.
+        CObjPointer<CGroup> group = CGroup::create(data.target);
+        if (!group)
+            return;
+        if (!emptyGroup)
+            group->addProduct(product.get());
+        if (merged)
+            group->addProduct(merged.get());
+        else
+            for (const auto& part : list)
+                group->addProduct(part.get());
+        product = CObjPointer<CProduct>(group.get());
     } else if (data.mergeMode == 2 && data.mergeSubmeshes) {
         product = mergeSubmeshes(data, product);
     }

@@ -17,12 +17,16 @@
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
 #include <OgreSubMesh.h>
 #include <OgreVertexIndexData.h>
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <lib3ds/node.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -65,6 +69,26 @@ std::set<std::string> filesIn(int type) {
     for (const auto& entry : fs::directory_iterator(folder, ignored))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// A stored mesh file read back as it is: the furniture may show a lighter stand-in of a heavy mesh.
+Ogre::MeshPtr loadStoredMesh(const std::string& name) {
+    gzFile file = gzopen(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, name).c_str(), "rb");
+    if (!file)
+        return Ogre::MeshPtr();
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    int read = 0;
+    while ((read = gzread(file, chunk, sizeof chunk)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    gzclose(file);
+    Ogre::DataStreamPtr stream(OGRE_NEW Ogre::MemoryDataStream(bytes.data(), bytes.size(), false, true));
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("read back " + name, Ogre::RGN_DEFAULT);
+    // Read into system memory: no render context is needed to count what the file holds.
+    if (zelkcore::CGlobals* globals = zelkcore::CGlobals::getSingleton())
+        mesh->setHardwareBufferManager(globals->getDefaultHardwareBufferManager());
+    Ogre::MeshSerializer().importMesh(stream, mesh.get());
+    return mesh;
 }
 
 bool meshFileExists(const std::string& name) {
@@ -263,9 +287,15 @@ TEST_F(ThreeDSImport, nodeMatricesPlaceTheFurnitureAndAMirrorAlternatesDownTheTr
         for (const auto& [furniture, world] : pieces) {
             const std::string name = furniture->getCustomName();
             SCOPED_TRACE(name);
-            ASSERT_FALSE(expected[name].empty());
-            const Ogre::Matrix4 node = expected[name].front();
-            expected[name].erase(expected[name].begin());
+            auto& candidates = expected[name];
+            ASSERT_FALSE(candidates.empty());
+            // Nodes of one name (instances of one mesh) are told apart by where they stand.
+            auto nearest = candidates.begin();
+            for (auto c = candidates.begin(); c != candidates.end(); ++c)
+                if (c->getTrans().distance(world.getTrans()) < nearest->getTrans().distance(world.getTrans()))
+                    nearest = c;
+            const Ogre::Matrix4 node = *nearest;
+            candidates.erase(nearest);
             expectMatrixNear(world, node.determinant() < 0 ? node * kMirrorX : node, 1e-4f);
         }
     }
@@ -288,12 +318,16 @@ TEST_F(ThreeDSImport, mergeModesJoinWhatTheyShouldAndDeleteTheMeshesMergedAway) 
     ASSERT_TRUE(split && split->isKindOf(zelkcore::ECI_Group));
     const auto& top = static_cast<CGroup*>(split.get())->getProducts();
     ASSERT_EQ(top.size(), 2u);
-    ASSERT_TRUE(top[0]->isKindOf(zelkcore::ECI_Group));
-    const auto& instances = static_cast<CGroup*>(top[0].get())->getProducts();
+    // A group keeps its products in its own order.
+    const bool groupFirst = top[0]->isKindOf(zelkcore::ECI_Group);
+    CProduct* instancesGroup = top[groupFirst ? 0 : 1].get();
+    CProduct* mergedLone = top[groupFirst ? 1 : 0].get();
+    ASSERT_TRUE(instancesGroup->isKindOf(zelkcore::ECI_Group));
+    const auto& instances = static_cast<CGroup*>(instancesGroup)->getProducts();
     ASSERT_EQ(instances.size(), 2u);
     EXPECT_EQ(modelItem(instances[0].get())->getName(), modelItem(instances[1].get())->getName());
-    ASSERT_TRUE(top[1]->isKindOf(zelkcore::ECI_Furniture));
-    EXPECT_EQ(modelItem(top[1].get())->getName().rfind("instanced_", 0), 0u) << modelItem(top[1].get())->getName();
+    ASSERT_TRUE(mergedLone->isKindOf(zelkcore::ECI_Furniture));
+    EXPECT_EQ(modelItem(mergedLone)->getName().rfind("instanced_", 0), 0u) << modelItem(mergedLone)->getName();
 
     // Mode 0: one furniture. Its parts were written identical to the mode 2 import's files, so
     // they reused those, which stay although nothing of this import shows them.
@@ -363,10 +397,11 @@ TEST_F(ThreeDSImport, unitsNormalsAndIndexWidthsOfTheStoredMeshes) {
     ASSERT_TRUE(strips);
     std::map<size_t, Ogre::HardwareIndexBuffer::IndexType> widths;
     for (const auto& [furniture, world] : furnitureOf(strips.get())) {
-        const Ogre::MeshPtr strip = modelItem(furniture)->get3DMesh();
+        const Ogre::MeshPtr strip = loadStoredMesh(modelItem(furniture)->getName());
         ASSERT_TRUE(strip && strip->sharedVertexData && strip->getNumSubMeshes() == 1);
         widths[strip->sharedVertexData->vertexCount] = strip->getSubMesh(0)->indexData->indexBuffer->getType();
         EXPECT_EQ(strip->getSubMesh(0)->indexData->indexCount % 6, 0u);
+        Ogre::MeshManager::getSingleton().remove(strip);
     }
     EXPECT_EQ(widths, (std::map<size_t, Ogre::HardwareIndexBuffer::IndexType>{
                           {60000, Ogre::HardwareIndexBuffer::IT_16BIT}, {80000, Ogre::HardwareIndexBuffer::IT_32BIT}}));
