@@ -5,6 +5,7 @@
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -80,11 +81,41 @@ struct MemoryStream {
 // The chunks on the way to a mesh's face materials, and where their own data ends and their
 // sub-chunks begin, as the parser walks them.
 constexpr uint16_t kMain = 0x4D4D, kEditor = 0x3D3D, kNamedObject = 0x4000, kTriangles = 0x4100,
-                   kFaces = 0x4120, kFaceMaterial = 0x4130;
+                   kPoints = 0x4110, kFaces = 0x4120, kFaceMaterial = 0x4130;
 
 uint16_t word(const std::vector<unsigned char>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
 uint32_t dword(const std::vector<unsigned char>& b, size_t at) {
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+// The parser works out each face's normal from the vertices its corners name as soon as it has
+// read a mesh, without checking them against the mesh's vertices: the last vertex and face lists of
+// the mesh must fit each other.
+bool cornersFit(const std::vector<unsigned char>& b, size_t begin, size_t end) {
+    uint32_t points = 0;
+    uint32_t highest = 0;
+    bool faces = false;
+    for (size_t at = begin; at < end && end - at >= 6;) {
+        const uint16_t id = word(b, at);
+        const uint32_t size = dword(b, at + 2);
+        if (size < 6 || size > end - at)
+            return false;
+        const size_t data = at + 6;
+        if (id == kPoints && size >= 8) {
+            points = word(b, data);
+        } else if (id == kFaces && size >= 8) {
+            const uint16_t count = word(b, data);
+            if (data + 2 + size_t(count) * 8 > at + size)
+                return false;
+            highest = 0;
+            faces = count > 0;
+            for (uint16_t f = 0; f < count; ++f)
+                for (int k = 0; k < 3; ++k)
+                    highest = std::max<uint32_t>(highest, word(b, data + 2 + size_t(f) * 8 + size_t(k) * 2));
+        }
+        at += size;
+    }
+    return !faces || highest < points;
 }
 
 // The parser writes each face material's name at the face numbers the file lists without
@@ -104,8 +135,11 @@ bool faceMaterialsFit(const std::vector<unsigned char>& b, size_t begin, size_t 
         size_t data = at + 6;
         bool walk = false;
         uint32_t count = faces;
-        if ((parent == 0 && id == kMain) || (parent == kMain && id == kEditor) ||
-            (parent == kNamedObject && id == kTriangles)) {
+        if ((parent == 0 && id == kMain) || (parent == kMain && id == kEditor)) {
+            walk = true;
+        } else if (parent == kNamedObject && id == kTriangles) {
+            if (!cornersFit(b, data, dataEnd))
+                return false;
             walk = true;
         } else if (parent == kEditor && id == kNamedObject) {
             // A name of at most 63 characters and its end.

@@ -277,16 +277,18 @@ TEST_F(ThreeDSImport, meshesWithoutNodesStandAtTheIdentityAndAFileOfLightsGetsOn
 TEST_F(ThreeDSImport, nodeMatricesPlaceTheFurnitureAndAMirrorAlternatesDownTheTree) {
     // Below an odd number of mirroring nodes the product keeps the file's place without the
     // mirror; below an even number, it is the file's matrix as it is.
-    for (const char* file : {"mirror_chain.3ds", "flip_twice.3ds", "instanced.3ds"}) {
+    for (const char* file : {"mirror_chain.3ds", "flip_twice.3ds", "instanced.3ds", "drop.3ds"}) {
         SCOPED_TRACE(file);
         auto expected = libraryNodeMatrices(kModels / file);
         const CObjPointer<CProduct> product = import(file, 2);
         ASSERT_TRUE(product);
         const auto pieces = furnitureOf(product.get());
-        ASSERT_EQ(pieces.size(), 3u + (std::string(file) == "instanced.3ds" ? 1 : 0));
+        ASSERT_EQ(pieces.size(), std::string(file) == "instanced.3ds" ? 4u : 3u);
         for (const auto& [furniture, world] : pieces) {
             const std::string name = furniture->getCustomName();
             SCOPED_TRACE(name);
+            if (name == "EmptyFurn")
+                continue;
             auto& candidates = expected[name];
             ASSERT_FALSE(candidates.empty());
             // Nodes of one name (instances of one mesh) are told apart by where they stand.
