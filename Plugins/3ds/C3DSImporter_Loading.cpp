@@ -6,11 +6,15 @@
 #include <lib3ds/mesh.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zelkcore {
 
@@ -229,6 +233,37 @@ bool isConvertible(const Lib3dsFile& file) {
     return std::isfinite(file.master_scale);
 }
 
+// Parses the bytes; true when the parser took them whole.
+bool parse(MemoryStream& stream, Lib3dsFile* file) {
+    Lib3dsIo* io = lib3ds_io_new(&stream, &MemoryStream::error, &MemoryStream::seek, &MemoryStream::tell,
+                                 &MemoryStream::read, &MemoryStream::write);
+    if (!io)
+        return false;
+    const bool read = lib3ds_file_read(file, io) == LIB3DS_TRUE;
+    lib3ds_io_free(io);
+    return read && !stream.failed;
+}
+
+// The parser keeps a text of its chunk depth for its whole process and grows it by every chunk a
+// failed read leaves open, until, some damaged files later, it writes past its end. So a file is
+// first parsed by a child process, which ends with the result; only a file the child took whole
+// is parsed here, where every parse then ends as it began.
+bool parsesWhole(MemoryStream& stream) {
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The child's stream is its own copy: the caller's stays at its start.
+        Lib3dsFile* file = lib3ds_file_new();
+        _exit(file && parse(stream, file) ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
@@ -240,19 +275,14 @@ std::shared_ptr<Lib3dsFile> C3DSImporter::loadFile(const std::string& path) {
     if (whole < 6 || whole > stream.bytes.size() || !faceMaterialsFit(stream.bytes, 0, whole, 0, 0))
         return nullptr;
     stream.budget = 16 * uint64_t(stream.bytes.size()) + 4096;
-    Lib3dsIo* io = lib3ds_io_new(&stream, &MemoryStream::error, &MemoryStream::seek, &MemoryStream::tell,
-                                 &MemoryStream::read, &MemoryStream::write);
-    if (!io)
+    if (!parsesWhole(stream))
         return nullptr;
     Lib3dsFile* file = lib3ds_file_new();
-    if (!file) {
-        lib3ds_io_free(io);
+    if (!file)
         return nullptr;
-    }
-    const bool read = lib3ds_file_read(file, io) == LIB3DS_TRUE;
-    lib3ds_io_free(io);
+    const bool read = parse(stream, file);
     std::shared_ptr<Lib3dsFile> result(file, &lib3ds_file_free);
-    if (!read || stream.failed || !isConvertible(*file))
+    if (!read || !isConvertible(*file))
         return nullptr;
     return result;
 }

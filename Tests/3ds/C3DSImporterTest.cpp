@@ -470,6 +470,17 @@ TEST_F(ThreeDSImport, damagedFilesAndCancelsGiveNothingAndLeaveNoFile) {
     EXPECT_TRUE(structure->getProducts().empty());
 }
 
+TEST(ThreeDSFiles, damagedFilesFoundByTheFuzzerAreRefusedAgainAndAgainAndLeaveLaterFilesReadable) {
+    const fs::path outside = fs::path(QUILLO_SOURCE_DIR) / "Tests/Data/Outside";
+    // The parser stops inside a mesh: read in this process, every such stop would leave its chunk
+    // depth a little longer until the parser wrote past its end.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_FALSE(C3DSImporter::loadFile((outside / "3ds-parser-stops-inside-a-mesh.3ds").string())) << i;
+    // Faces whose corners lie past the vertices, of which the parser would work out the normals.
+    EXPECT_FALSE(C3DSImporter::loadFile((outside / "3ds-corner-past-vertices-segv.3ds").string()));
+    EXPECT_TRUE(C3DSImporter::loadFile((kModels / "drop.3ds").string()));
+}
+
 TEST_F(ThreeDSImport, anExceptionInsideTheWalkStillEndsTheImport) {
     C3DSImporter throwing((kModels / "instanced.3ds").string(), false, 2, false);
     throwing.setUpdateProps(
