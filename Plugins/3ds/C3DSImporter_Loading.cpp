@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -253,7 +254,10 @@ bool parsesWhole(MemoryStream& stream) {
     if (child < 0)
         return false;
     if (child == 0) {
-        // The child's stream is its own copy: the caller's stays at its start.
+        // A parser that crashes ends the child alone, quietly: none of the program's handlers run
+        // in it. The child's stream is its own copy: the caller's stays at its start.
+        for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            std::signal(signal, SIG_DFL);
         Lib3dsFile* file = lib3ds_file_new();
         _exit(file && parse(stream, file) ? 0 : 1);
     }
