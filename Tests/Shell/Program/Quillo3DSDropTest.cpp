@@ -145,10 +145,14 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
 
     ASSERT_TRUE(dropFile((models / "drop.3ds").string(), QPoint(window.x + origin.x(), window.y + origin.y())));
     Saved after;
-    EXPECT_TRUE(waitFor([&] {
-        after = saveAndRead(path);
-        return after.groups == 1;
-    }));
+    // The import stores meshes and a texture before the group comes in.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            after = saveAndRead(path);
+            return after.groups == 1;
+        },
+        40000))
+        << printed.all().toStdString();
     EXPECT_EQ(after.products, 1u);
     ASSERT_EQ(after.places["Box"].size(), 2u) << "the box shown by both of its nodes";
     EXPECT_EQ(after.places["EmptyFurn"].size(), 1u);
