@@ -1,12 +1,16 @@
 #include "Plugins/ExportPlugins.h"
 
 #include "Plugins/Obj/CWavefrontObjExporter.h"
+#include "Plugins/SceneKit/USDZExporter.h"
+#include "Plugins/Vrml/CVRMLExporter.h"
 
 namespace quillo {
 
 void registerExportPlugins() {
     // One line a writer; each registers the format ids it writes.
     zelkcore::registerWavefrontObjExporter();
+    zelkcore::registerVrmlExporter();
+    zelkcore::registerSceneKitExporters();
 }
 
 } // namespace quillo

@@ -1,9 +1,13 @@
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -211,6 +215,61 @@ TEST_F(WindowImport, importFromFileGivesOneFurnitureThroughTheTypeDialogAndOneUn
     settings.APSetImportUpAxis(before.upAxis);
 }
 
+// The library meshes of a furniture's model.
+std::vector<std::string> meshNamesOf(zelkcore::CFurniture& furniture) {
+    std::vector<std::string> names;
+    if (zelkcore::CRepresentation* model = furniture.getRepresentations().getFirstRepresentation(zelkcore::MODEL_VIEW))
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == zelkcore::ERIT_Mesh3D)
+                names.push_back(item->getName());
+    return names;
+}
+
+TEST_F(WindowImport, anFbxOfTwoMeshesDroppedOnThePlanBecomesOneMergedFurnitureInOneStep) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    quillo::MyDocument* document = window->getDocument();
+    zelkcore::CSpatialStructure* structure = window->getProject()->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    zelkcore::CUndoStack* stack = document->undoStack();
+    stack->closeImplicitGroup();
+    stack->removeAllActions();
+    const std::string before = file("before.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, before));
+
+    // A drop imports with the stored options; these keep a model as one object (the stored
+    // default separates its objects into a group).
+    CSettings& settings = *CSettings::getSingleton();
+    const int64_t split = settings.APGetSplitToInstances();
+    settings.APSetSplitToInstances(0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(std::string(QUILLO_TEST_MODELS_DIR) + "/two_meshes.fbx"))});
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(window->get2DView())->event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QApplication::processEvents();
+    settings.APSetSplitToInstances(split);
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_FALSE(window->typeAndRepresentationDialog()) << "a drop inserts at once";
+    const std::vector<zelkcore::CFurniture*> placed = furnitureIn(*structure);
+    ASSERT_EQ(placed.size(), 1u) << "both meshes in one furniture";
+    const std::vector<std::string> meshes = meshNamesOf(*placed[0]);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].rfind("merged_", 0), 0u) << meshes[0];
+
+    const std::string dropped = file("dropped.qlzd"), undone = file("undone.qlzd"), redone = file("redone.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, dropped));
+    ASSERT_TRUE(stack->canUndo());
+    stack->undo();
+    EXPECT_TRUE(furnitureIn(*structure).empty());
+    EXPECT_FALSE(stack->canUndo()) << "the drop is one step";
+    ASSERT_TRUE(saveAndWait(*document, undone));
+    EXPECT_EQ(bytesOf(undone), bytesOf(before));
+    stack->redo();
+    ASSERT_TRUE(saveAndWait(*document, redone));
+    EXPECT_EQ(bytesOf(redone), bytesOf(dropped));
+}
+
 std::set<std::string> temporaryMeshes() {
     std::set<std::string> names;
     const std::filesystem::path folder =
@@ -243,6 +302,14 @@ TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     stack->closeImplicitGroup();
     stack->removeAllActions();
     std::ofstream(file("broken.obj")) << "v 0 0 0\nv 1 0 0\nf 1 2 9\nf 0 0 0\n";
+    // The attempt is counted by the usage statistics, failed or not, once the user allowed them.
+    zelkcore::CGlobals* globals = zelkcore::CGlobals::getSingleton();
+    ASSERT_TRUE(globals);
+    auto owned = std::make_unique<zelkcore::CLocalStatisticsCollector>();
+    zelkcore::CLocalStatisticsCollector* collector = owned.get();
+    globals->setStatisticsCollector(std::move(owned));
+    CSettings::getSingleton()->APSetSendUsageStatistics(true);
+    zelkcore::CStatisticsCollector::initStatisticsCollectorIfCan(zelkcore::ESCM_All);
     const std::string folderBefore = CSettings::getSingleton()->APGetLastImportDir();
     window->setImportFileChooser([&](QFileDialog&, quillo::IImport3DObjectAccessoryController&) { return std::string(); });
     EXPECT_FALSE(window->import3DObject());
@@ -254,6 +321,9 @@ TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     EXPECT_EQ(m_asked[0].message, "Wavefront OBJ object could not be loaded");
     EXPECT_FALSE(stack->canUndo());
     EXPECT_FALSE(window->typeAndRepresentationDialog());
+    EXPECT_EQ(collector->getCount("Import From File"), 1) << "the cancelled panel imports nothing and is not counted";
+    CSettings::getSingleton()->APSetSendUsageStatistics(false);
+    globals->setStatisticsCollector(nullptr);
 }
 
 TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {
