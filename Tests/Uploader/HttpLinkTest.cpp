@@ -218,3 +218,82 @@ TEST_F(HttpLinkTest, AStreamedBodyReportsRisingProgressThenTheResponseAndACancel
     ASSERT_EQ(cancelled.all.size(), 1u);
     EXPECT_EQ(cancelled.all[0].error.code, ShareError::InProgress);
 }
+
+namespace {
+
+// The parts of a recorded multipart request as Python's own MIME parser reads them: one line per
+// part, "name|filename|content type|length|sha256".
+std::string partsByPython(const std::filesystem::path& recorded) {
+    const std::string script =
+        "import sys, email.parser, email.policy, hashlib\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "head, body = raw.split(b'\\r\\n\\r\\n', 1)\n"
+        "ctype = [l.split(b':', 1)[1].strip() for l in head.split(b'\\r\\n') if l.lower().startswith(b'content-type:')][0]\n"
+        "msg = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(b'Content-Type: ' + ctype + b'\\r\\n\\r\\n' + body)\n"
+        "for part in msg.iter_parts():\n"
+        "    data = part.get_payload(decode=True)\n"
+        "    print('%s|%s|%s|%d|%s' % (part.get_param('name', header='content-disposition'), part.get_filename(),\n"
+        "          part.get_content_type(), len(data), hashlib.sha256(data).hexdigest()))\n";
+    const std::string command = "python3 -c \"$QUILLO_PARTS_SCRIPT\" '" + recorded.string() + "'";
+    ::setenv("QUILLO_PARTS_SCRIPT", script.c_str(), 1);
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string sha256Hex(const std::string& bytes, const std::filesystem::path& scratch) {
+    std::ofstream(scratch, std::ios::binary) << bytes;
+    const std::string command = "sha256sum '" + scratch.string() + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, pipe))
+            out = buffer;
+        ::pclose(pipe);
+    }
+    return out.substr(0, 64);
+}
+
+} // namespace
+
+TEST_F(HttpLinkTest, AMultipartPhotoUploadArrivesWholeAsAStandardParserReadsIt) {
+    quillotest::TemporaryFolder folder;
+    std::string jpeg(100000, '\0');
+    for (size_t i = 0; i < jpeg.size(); ++i)
+        jpeg[i] = char((i * 7919 + 13) & 0xff);
+    jpeg[0] = char(0xFF), jpeg[1] = char(0xD8); // a JPEG's start of image
+    // Bytes that look like a delimiter must not end the part.
+    jpeg.replace(5000, 6, "\r\n--\r\n");
+    const auto path = folder.path() / "photo.jpg";
+    std::ofstream(path, std::ios::binary) << jpeg;
+
+    auto stream = MultipartInputStream::create(MultipartInputStream::Multipart);
+    ASSERT_EQ(stream->addStringData("Kitchen, north view", "title", "").code, ShareError::Success);
+    ASSERT_EQ(stream->addFileData(path.string(), "media", "image/jpeg").code, ShareError::Success);
+    HttpLink::HttpRequest request;
+    request.method = "POST";
+    request.url = m_server.url("/created");
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=" + stream->getBoundary()},
+                       {"Content-Length", std::to_string(stream->size())}};
+    request.bodyStream = stream;
+    const Reports reports = send(request);
+    ASSERT_TRUE(reports.final());
+    EXPECT_EQ(reports.final()->error.code, ShareError::Success);
+    EXPECT_EQ(reports.final()->statusCode, 201);
+    size_t finals = 0;
+    for (const auto& response : reports.all)
+        finals += response.statusCode != 0;
+    EXPECT_EQ(finals, 1u);
+
+    const std::string recorded = m_server.recorded(1);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.size() - (recorded.find("\r\n\r\n") + 4), stream->size());
+    EXPECT_EQ(partsByPython(m_server.recordPath(1)),
+              "title|None|text/plain|19|" + sha256Hex("Kitchen, north view", folder.path() / "t") + "\n" +
+                  "media|photo.jpg|image/jpeg|100000|" + sha256Hex(jpeg, folder.path() / "j") + "\n");
+}
