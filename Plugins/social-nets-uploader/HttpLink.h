@@ -49,6 +49,8 @@ public:
     static constexpr long kSilenceSeconds = 60;
 
     static std::shared_ptr<HttpLink> create(CXSocketWatcher& loop);
+    // A link on the main loop's watcher; empty when none was set.
+    static std::shared_ptr<HttpLink> create();
 
     virtual ~HttpLink() = default;
     // Starts the request; the handler sees InProgress reports while a streamed body goes out

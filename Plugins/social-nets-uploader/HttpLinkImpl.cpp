@@ -66,6 +66,11 @@ void HttpLink::HttpResponse::clear() {
 
 std::shared_ptr<HttpLink> HttpLink::create(CXSocketWatcher& loop) { return std::make_shared<HttpLinkImpl>(loop); }
 
+std::shared_ptr<HttpLink> HttpLink::create() {
+    CXSocketWatcher* loop = CXSocketWatcher::main();
+    return loop ? create(*loop) : nullptr;
+}
+
 std::string HttpLink::urlEscape(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string escaped;

@@ -18,4 +18,10 @@ public:
     virtual void startTimer(long milliseconds, std::function<void()> callback) = 0;
     // Runs `work` on the loop later, never inside the caller.
     virtual void post(std::function<void()> work) = 0;
+
+    // The watcher of the main loop, set once by the application (or a test) before any request.
+    static CXSocketWatcher*& main() {
+        static CXSocketWatcher* watcher = nullptr;
+        return watcher;
+    }
 };
