@@ -4,7 +4,8 @@
 It listens on 127.0.0.1 at a free port, prints that port on its first line of output and serves
 until it is killed. Every request is recorded byte for byte (request line, headers and body) as
 <record-dir>/<n>.bin, n counting from 1. Answers come from a JSON file of routes, path to
-{"status": 201, "reason": "Created", "headers": {...}, "body": "..."} or {"drop": true} to close
+{"status": 201, "reason": "Created", "headers": {...}, "body": "..."} (with "body_size": n, n more
+bytes of body; with "header_size": n, one header line of n bytes) or {"drop": true} to close
 the connection without an answer; a path without a route answers 404.
 """
 import argparse
@@ -77,10 +78,12 @@ def main():
             route = routes.get(target.split("?")[0], {"status": 404, "reason": "Not Found"})
             if route.get("drop"):
                 return
-            body = route.get("body", "").encode("utf-8")
+            body = route.get("body", "").encode("utf-8") + b"x" * route.get("body_size", 0)
             lines = ["HTTP/1.1 %d %s" % (route["status"], route.get("reason", "Status"))]
             for name, value in route.get("headers", {}).items():
                 lines.append("%s: %s" % (name, value))
+            if route.get("header_size"):
+                lines.append("X-Long: " + "y" * route["header_size"])
             lines.append("Content-Length: %d" % len(body))
             lines.append("Connection: close")
             conn.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body)

@@ -22,7 +22,9 @@ const char kRoutes[] = R"({
   "/early": {"status": 199, "reason": "Early"},
   "/choices": {"status": 300, "reason": "Multiple Choices"},
   "/moved": {"status": 302, "reason": "Found", "headers": {"Location": "/created"}},
-  "/drop": {"drop": true}
+  "/drop": {"drop": true},
+  "/huge": {"status": 200, "reason": "OK", "body_size": 16777217},
+  "/longheader": {"status": 200, "reason": "OK", "header_size": 70000}
 })";
 
 // Every report of one request, and whether its final one came.
@@ -140,6 +142,15 @@ TEST_F(HttpLinkTest, OnlyA2xxStatusIsSuccessAndRedirectsAreNotFollowed) {
     ASSERT_TRUE(dropped.final());
     EXPECT_EQ(dropped.final()->error.code, ShareError::ErrorDuringPost);
     EXPECT_EQ(dropped.final()->statusCode, 0);
+}
+
+TEST_F(HttpLinkTest, AnOversizedAnswerEndsTheRequestWithOneHttpError) {
+    for (const char* path : {"/huge", "/longheader"}) {
+        const Reports reports = send(post(m_server.url(path), "x"));
+        ASSERT_EQ(reports.all.size(), 1u) << path;
+        EXPECT_EQ(reports.all[0].error.code, ShareError::HttpError) << path << ": " << reports.all[0].error;
+        EXPECT_TRUE(reports.all[0].body.empty()) << path;
+    }
 }
 
 TEST_F(HttpLinkTest, AnInsecureAddressIsRefusedBeforeAnythingIsSent) {
