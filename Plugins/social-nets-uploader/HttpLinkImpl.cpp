@@ -316,19 +316,29 @@ size_t HttpLinkImpl::onHeader(char* data, size_t size, size_t count, void* self)
         link->m_limitError = "A response header line is longer than 64 KiB";
         return 0;
     }
-    const std::string line(data, n);
+    parseHeaderLine(std::string(data, n), link->m_statusLine, link->m_statusCode, link->m_responseHeaders);
+    return n;
+}
+
+void HttpLinkImpl::parseHeaderLine(const std::string& line, std::string& statusLine, int32_t& statusCode,
+                                   StringMap& headers) {
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line starts a new response (after an interim one).
-        link->m_statusLine = trimmed(line);
-        link->m_responseHeaders.clear();
-        const size_t space = link->m_statusLine.find(' ');
-        link->m_statusCode = space == std::string::npos ? 0 : std::atoi(link->m_statusLine.c_str() + space + 1);
-        return n;
+        statusLine = trimmed(line);
+        headers.clear();
+        statusCode = 0;
+        const size_t space = statusLine.find(' ');
+        if (space != std::string::npos) {
+            // Three digits and nothing else make a status code.
+            const std::string code = statusLine.substr(space + 1, 3);
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                statusCode = std::stoi(code);
+        }
+        return;
     }
     const size_t colon = line.find(':');
     if (colon != std::string::npos)
-        link->m_responseHeaders[trimmed(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
-    return n;
+        headers[trimmed(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
 }
 
 void HttpLinkImpl::onBodyProgress(void* self, const MultipartInputStream::ProgressInfo& info) {

@@ -16,6 +16,11 @@ public:
     ShareError doHttpRequest(HttpRequest& request, Handler handler, void* context) override;
     void cancel() override;
 
+    // Takes one line of a response head: a status line starts a new response, "Name: value"
+    // adds a header, anything else is passed over.
+    static void parseHeaderLine(const std::string& line, std::string& statusLine, int32_t& statusCode,
+                                StringMap& headers);
+
 private:
     static int onSocket(CURL* easy, curl_socket_t fd, int what, void* self, void* socketData);
     static int onTimer(CURLM* multi, long milliseconds, void* self);
