@@ -17,13 +17,14 @@ import threading
 
 
 def read_request(conn):
-    data = b""
+    data = bytearray()
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
         if not chunk:
-            return data
+            return bytes(data)
         data += chunk
-    head, _, rest = data.partition(b"\r\n\r\n")
+    head, _, rest = bytes(data).partition(b"\r\n\r\n")
+    rest = bytearray(rest)
     length = 0
     for line in head.split(b"\r\n")[1:]:
         name, _, value = line.partition(b":")
@@ -34,7 +35,7 @@ def read_request(conn):
         if not chunk:
             break
         rest += chunk
-    return head + b"\r\n\r\n" + rest
+    return head + b"\r\n\r\n" + bytes(rest)
 
 
 def main():
