@@ -61,9 +61,11 @@ protected:
         auto link = HttpLink::create(m_loop);
         const ShareError started = link->doHttpRequest(request, &Reports::record, &reports);
         EXPECT_EQ(started.code, ShareError::Success) << started;
-        if (cancelOnFirst)
-            m_loop.runUntil([] { return false; }, std::chrono::milliseconds(1500));
-        else
+        if (cancelOnFirst) {
+            // The first report cancels; nothing may follow it.
+            EXPECT_TRUE(m_loop.runUntil([&] { return !reports.all.empty(); }));
+            m_loop.runUntil([] { return false; }, std::chrono::milliseconds(1000));
+        } else
             EXPECT_TRUE(m_loop.runUntil([&] { return reports.final().has_value(); }));
         return reports;
     }
