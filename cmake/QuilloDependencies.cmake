@@ -16,6 +16,7 @@ find_package(X11 REQUIRED)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The task library; only its pplx part is used.
 find_package(cpprestsdk REQUIRED)
 # Dates and time zones over the system's tzdata.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Core/Foundation/System/CXSocketWatcher.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <poll.h>
+#include <vector>
+
+namespace quillotest {
+
+// A main loop of poll(2) for the network client: watched sockets, one timer and queued work.
+class PollSocketLoop : public CXSocketWatcher {
+public:
+    void watchSocket(int fd, int events, SocketCallback callback) override {
+        if (events == None)
+            m_sockets.erase(fd);
+        else
+            m_sockets[fd] = {events, std::move(callback)};
+    }
+    void startTimer(long milliseconds, std::function<void()> callback) override {
+        m_timer = std::move(callback);
+        m_timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
+        if (milliseconds < 0)
+            m_timer = nullptr;
+    }
+    void post(std::function<void()> work) override { m_work.push_back(std::move(work)); }
+
+    // Runs the loop until `done` holds or `limit` has passed; false on the time limit.
+    template <class Done> bool runUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            step(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    void step(std::chrono::milliseconds most) {
+        while (!m_work.empty()) {
+            auto work = std::move(m_work.front());
+            m_work.pop_front();
+            work();
+        }
+        long wait = long(most.count());
+        const auto now = std::chrono::steady_clock::now();
+        if (m_timer)
+            wait = std::max(0L, std::min(wait, long(std::chrono::duration_cast<std::chrono::milliseconds>(m_timerDue - now).count())));
+        std::vector<pollfd> fds;
+        for (const auto& [fd, watch] : m_sockets)
+            fds.push_back({fd, short(((watch.events & Readable) ? POLLIN : 0) | ((watch.events & Writable) ? POLLOUT : 0)), 0});
+        ::poll(fds.data(), fds.size(), int(wait));
+        for (const pollfd& p : fds) {
+            if (!p.revents)
+                continue;
+            auto found = m_sockets.find(p.fd);
+            if (found == m_sockets.end())
+                continue;
+            int ready = None;
+            if (p.revents & (POLLIN | POLLHUP | POLLERR))
+                ready |= Readable;
+            if (p.revents & (POLLOUT | POLLERR))
+                ready |= Writable;
+            SocketCallback callback = found->second.callback; // the call may change the watches
+            callback(p.fd, ready);
+        }
+        if (m_timer && std::chrono::steady_clock::now() >= m_timerDue) {
+            auto timer = std::move(m_timer);
+            m_timer = nullptr;
+            timer();
+        }
+    }
+
+private:
+    struct Watch {
+        int events = None;
+        SocketCallback callback;
+    };
+    std::map<int, Watch> m_sockets;
+    std::function<void()> m_timer;
+    std::chrono::steady_clock::time_point m_timerDue;
+    std::deque<std::function<void()>> m_work;
+};
+
+} // namespace quillotest
