@@ -491,6 +491,15 @@ bool CCityGeoLocationManager::searchCities(const std::string& text, std::vector<
     return true;
 }
 
+std::vector<CCityGeoLocationManager::CityLocation> CCityGeoLocationManager::allCityLocations() const {
+    std::vector<CityLocation> locations;
+    GeoLocationDataBaseInfo::CityData data;
+    for (uint64_t i = 0; i < m_database.cityCount(); ++i)
+        if (m_database.getCityDataByIndex(i, data))
+            locations.push_back(data.mLocation);
+    return locations;
+}
+
 void CCityGeoLocationManager::getNearestCitiesAtLocation(const CityLocation& location, std::vector<City>& cities) const {
     m_database.nearestCitiesAtLocation(location, cities);
 }

@@ -125,6 +125,8 @@ public:
     // Up to 100 cities nearest first; empty outside -180..180 / -90..90 or without a database.
     void getNearestCitiesAtLocation(const CityLocation& location, std::vector<City>& cities) const;
     void waitForIndex() { m_search.waitForBuild(); }
+    // Every readable city's location, for drawing them on a map.
+    std::vector<CityLocation> allCityLocations() const;
 
     static constexpr const char* mGeoLocationLibrary = "/CitiesDataBase.dat";
     static constexpr const char* mGeoLocationIndexFile = "/CityIndex.sqlite";

@@ -112,6 +112,7 @@ IGeoLocationWindowController::IGeoLocationWindowController(CProject* project, QW
                     });
     setSearchControlsEnabled(!m_manager->isBuildingIndex());
     // A missing or damaged database leaves the coordinates and the map; names cannot be searched.
+    m_map->setCityDots(m_manager->allCityLocations());
     if (!m_manager->isDataBaseInitialized()) {
         m_cityBox->setEnabled(false);
         m_cityBox->setPlaceholderText(localized("No city database"));
