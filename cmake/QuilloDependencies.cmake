@@ -19,6 +19,8 @@ find_package(CURL REQUIRED)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The task library; only its pplx part is used.
 find_package(cpprestsdk REQUIRED)
+# The city names' full-text index.
+find_package(SQLite3 REQUIRED)
 # Dates and time zones over the system's tzdata.
 find_package(date REQUIRED)
 # GL and GLX: the capability probe, and tests that ask whether a context is current.

@@ -85,3 +85,14 @@ add_custom_command(OUTPUT ${_quillo_preview_meshes}
     DEPENDS quillo_preview_meshes)
 add_custom_target(QuilloPreviewMeshes DEPENDS ${_quillo_preview_meshes})
 add_dependencies(QuilloResources QuilloPreviewMeshes)
+
+# The city database of the location dialog, from the system's tzdata.
+find_file(QUILLO_ZONE_TAB zone.tab PATHS /usr/share/zoneinfo NO_DEFAULT_PATH REQUIRED)
+find_file(QUILLO_ISO3166_TAB iso3166.tab PATHS /usr/share/zoneinfo NO_DEFAULT_PATH REQUIRED)
+add_executable(quillo_citydb ${CMAKE_SOURCE_DIR}/scripts/citydb/QuilloCityDb.cpp)
+set(_quillo_citydb ${QUILLO_RESOURCES_DIR}/CitiesDataBase.dat)
+add_custom_command(OUTPUT ${_quillo_citydb}
+    COMMAND quillo_citydb ${QUILLO_ZONE_TAB} ${QUILLO_ISO3166_TAB} ${_quillo_citydb}
+    DEPENDS quillo_citydb ${QUILLO_ZONE_TAB} ${QUILLO_ISO3166_TAB})
+add_custom_target(QuilloCityDataBase DEPENDS ${_quillo_citydb})
+add_dependencies(QuilloResources QuilloCityDataBase)

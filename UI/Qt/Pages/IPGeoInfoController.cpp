@@ -6,10 +6,15 @@
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/ICompassController.h"
+#include "UI/Qt/Pages/IGeoLocationWindowController.h"
+#include "Core/Foundation/System/CStatisticsCollector.h"
+#include "Core/Foundation/System/CXDateTime.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -27,7 +32,8 @@ constexpr EPropertyKey kNorthDirection = 10;
 
 IPGeoInfoController::IPGeoInfoController(QWidget* parent)
     : QWidget(parent), m_place(new QLabel), m_compass(new ICompassController),
-      m_showCompassCheck(new QCheckBox(QString::fromStdString(CXLocalizedString("Show Compass")))) {
+      m_showCompassCheck(new QCheckBox(QString::fromStdString(CXLocalizedString("Show Compass")))),
+      m_locationButton(new QPushButton) {
     setObjectName("LightsGeoInfo");
     m_place->setObjectName("LightsGeoPlace");
     m_place->setWordWrap(true);
@@ -38,6 +44,9 @@ IPGeoInfoController::IPGeoInfoController(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     auto* column = new QVBoxLayout;
+    m_locationButton->setObjectName("LightsGeoLocationButton");
+    m_locationButton->setEnabled(false);
+    column->addWidget(m_locationButton);
     column->addWidget(m_place);
     column->addWidget(m_showCompassCheck);
     column->addStretch(1);
@@ -47,26 +56,49 @@ IPGeoInfoController::IPGeoInfoController(QWidget* parent)
     m_showCompassCheck->setEnabled(false);
     m_compass->setAction([this] { setWorldOrientationAngle(); });
     connect(m_showCompassCheck, &QCheckBox::clicked, this, [this] { showCompassCheck(); });
+    connect(m_locationButton, &QPushButton::clicked, this, [this] { geoLocationDialogInvoke(); });
+}
+
+void IPGeoInfoController::geoLocationDialogInvoke() {
+    CProject* target = project();
+    if (!target)
+        return;
+    CStatisticsCollector::collectCustomEvent("Show Geo Location Dialog");
+    auto* dialog = new IGeoLocationWindowController(target, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<IPGeoInfoController> self(this);
+    connect(dialog, &QDialog::finished, this, [self, target](int result) {
+        if (self && result == QDialog::Accepted)
+            self->updateControls(target);
+    });
+    dialog->open();
 }
 
 void IPGeoInfoController::updateControls(const CProject* project) {
     m_compass->setEnabled(project != nullptr);
+    m_locationButton->setEnabled(project != nullptr);
     if (!project) {
         m_place->clear();
         m_showCompassCheck->setChecked(false);
         m_showCompassCheck->setEnabled(false);
         return;
     }
-    const auto degrees = [](float value) {
-        return std::isfinite(value) ? QString::number(double(value), 'f', 4) : QString("-");
+    if (!project->getNearestCity().empty())
+        m_locationButton->setText(QString::fromStdString(project->getNearestCity()));
+    else
+        m_locationButton->setText(QString::fromStdString(CXLocalizedString("Set Location\xE2\x80\xA6")));
+    const auto degrees = [](float value, char positive, char negative) {
+        if (!std::isfinite(value))
+            return QString("-");
+        return QString::asprintf("%.2f\xC2\xB0 %c", std::abs(double(value)), value >= 0.0f ? positive : negative);
     };
-    QString text =
-        QString("%1 %2\n%3 %4")
-            .arg(QString::fromStdString(CXLocalizedString("Latitude:")), degrees(project->getLatitudeKoef()),
-                 QString::fromStdString(CXLocalizedString("Longitude:")),
-                 degrees(project->getLongitudeKoef()));
-    if (!project->getTimeZoneName().empty())
-        text += "\n" + QString::fromStdString(project->getTimeZoneName());
+    QString text = degrees(project->getLatitudeKoef() * 90.0f, 'N', 'S') + "    " +
+                   degrees(project->getLongitudeKoef() * 180.0f, 'E', 'W');
+    if (!project->getTimeZoneName().empty()) {
+        const std::string zone =
+            CXDateTime::getTimeZoneInfo(project->getEffectiveUtcDateTime(), project->getTimeZoneName());
+        text += "        " + QString::fromStdString(zone.empty() ? project->getTimeZoneName() : zone);
+    }
     m_place->setText(text);
     m_compass->setAbsoluteAngle(project->getWorldOrientationAngle());
     // A project without a compass has none to show or hide.

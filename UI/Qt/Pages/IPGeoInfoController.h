@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace zelkcore {
 class CProject;
@@ -31,9 +32,12 @@ public:
     void setWorldOrientationAngle();
     // The check box's action: the project's compass shown or hidden.
     void showCompassCheck();
+    // The location button's action: the location dialog, window-modal; OK reloads the box.
+    void geoLocationDialogInvoke();
 
     ICompassController* compass() const { return m_compass; }
     QCheckBox* showCompassBox() const { return m_showCompassCheck; }
+    QPushButton* locationButton() const { return m_locationButton; }
 
 private:
     zelkcore::CProject* project() const { return m_projectSource ? m_projectSource() : nullptr; }
@@ -41,6 +45,7 @@ private:
     QLabel* m_place;
     ICompassController* m_compass;
     QCheckBox* m_showCompassCheck;
+    QPushButton* m_locationButton;
     std::function<zelkcore::CProject*()> m_projectSource;
 };
 
