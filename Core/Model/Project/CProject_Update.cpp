@@ -1,6 +1,8 @@
 #include "Core/Model/Project/CProject.h"
 
 #include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoActionEVPrintingElement.h"
+#include "Core/Commands/Undo/CUndoManager.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -439,6 +441,39 @@ bool CProject::addEVPrintingElement(const EVPrintingElement& element, const CPro
     added.GUID = product->getGUID();
     m_evPrintingElements.push_back(added);
     return true;
+}
+
+bool CProject::removeEVPrintingElement(size_t index) {
+    if (index >= m_evPrintingElements.size())
+        return false;
+    const EVPrintingElement removed = m_evPrintingElements[index];
+    CCommands* commands = getCommands(true);
+    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
+    if (commands)
+        commands->beginUndoGrouping();
+    m_evPrintingElements.erase(m_evPrintingElements.begin() + std::ptrdiff_t(index));
+    if (undo)
+        undo->registerUndo(std::make_shared<CUndoActionEVPrintingElement>(this, index, removed, true));
+    if (commands) {
+        commands->setActionName("Remove Elevation from Printing");
+        commands->endUndoGrouping(true);
+    }
+    return true;
+}
+
+void CProject::insertEVPrintingElement(size_t index, const EVPrintingElement& element) {
+    index = std::min(index, m_evPrintingElements.size());
+    CCommands* commands = getCommands(true);
+    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
+    if (commands)
+        commands->beginUndoGrouping();
+    m_evPrintingElements.insert(m_evPrintingElements.begin() + std::ptrdiff_t(index), element);
+    if (undo)
+        undo->registerUndo(std::make_shared<CUndoActionEVPrintingElement>(this, index, element, false));
+    if (commands) {
+        commands->setActionName("Remove Elevation from Printing");
+        commands->endUndoGrouping(true);
+    }
 }
 
 } // namespace zelkcore
