@@ -163,8 +163,10 @@ std::vector<std::string> CPrintCollectionVisitor::allIds() const {
         ids.push_back(host.id);
     if (!m_compasses.empty())
         ids.push_back(m_compasses.front().id);
-    if (m_activePositionOwnPicture && !m_cameras.empty())
-        ids.push_back(kActive3DPositionId);
+    if (m_activePositionOwnPicture && !m_cameras.empty()) {
+        static const std::string active = kActive3DPositionId;
+        ids.push_back(active);
+    }
     for (const CameraInfo& camera : m_cameras)
         ids.push_back(camera.id);
     return ids;

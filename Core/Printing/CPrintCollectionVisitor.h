@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/Foundation/Geometry/CXRect.h"
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Products/CObjPointer.h"
 #include "Core/Model/Products/CVisitor.h"
 

@@ -443,37 +443,36 @@ bool CProject::addEVPrintingElement(const EVPrintingElement& element, const CPro
     return true;
 }
 
+// The printing queue is no part of the model: its steps go straight to the undo manager, so that
+// they change nothing else (closing a command's group would bring the rooms up to date).
+namespace {
+
+void registerQueueStep(CProject& project, const std::shared_ptr<CUndoAction>& inverse) {
+    CCommands* commands = project.getCommands(true);
+    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
+    if (!undo)
+        return;
+    undo->beginUndoGrouping();
+    undo->registerUndo(inverse);
+    undo->setActionName("Remove Elevation from Printing");
+    undo->endUndoGrouping(true);
+}
+
+} // namespace
+
 bool CProject::removeEVPrintingElement(size_t index) {
     if (index >= m_evPrintingElements.size())
         return false;
     const EVPrintingElement removed = m_evPrintingElements[index];
-    CCommands* commands = getCommands(true);
-    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
-    if (commands)
-        commands->beginUndoGrouping();
     m_evPrintingElements.erase(m_evPrintingElements.begin() + std::ptrdiff_t(index));
-    if (undo)
-        undo->registerUndo(std::make_shared<CUndoActionEVPrintingElement>(this, index, removed, true));
-    if (commands) {
-        commands->setActionName("Remove Elevation from Printing");
-        commands->endUndoGrouping(true);
-    }
+    registerQueueStep(*this, std::make_shared<CUndoActionEVPrintingElement>(this, index, removed, true));
     return true;
 }
 
 void CProject::insertEVPrintingElement(size_t index, const EVPrintingElement& element) {
     index = std::min(index, m_evPrintingElements.size());
-    CCommands* commands = getCommands(true);
-    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
-    if (commands)
-        commands->beginUndoGrouping();
     m_evPrintingElements.insert(m_evPrintingElements.begin() + std::ptrdiff_t(index), element);
-    if (undo)
-        undo->registerUndo(std::make_shared<CUndoActionEVPrintingElement>(this, index, element, false));
-    if (commands) {
-        commands->setActionName("Remove Elevation from Printing");
-        commands->endUndoGrouping(true);
-    }
+    registerQueueStep(*this, std::make_shared<CUndoActionEVPrintingElement>(this, index, element, false));
 }
 
 } // namespace zelkcore
