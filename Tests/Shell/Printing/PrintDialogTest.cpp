@@ -325,6 +325,16 @@ TEST_F(PrintDialog, printsTheTouchedPagesToPdfAndReportsAnUnwritableFile) {
     ASSERT_TRUE(info.waitForFinished(20000));
     const QString report = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(report.contains(QRegularExpression("Pages:\\s+2\\n"))) << report.toStdString();
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "72", "-png", "-f", "2", QString::fromStdString(pdf), QString::fromStdString(file("page"))});
+    ASSERT_TRUE(raster.waitForFinished(20000));
+    const QImage second(QString::fromStdString(file("page-2.png")));
+    ASSERT_FALSE(second.isNull());
+    bool dark = false;
+    for (int y = 0; y < second.height() && !dark; ++y)
+        for (int x = 0; x < second.width() && !dark; ++x)
+            dark = qGray(second.pixel(x, y)) < 128;
+    EXPECT_TRUE(dark) << "the upper storey's plan prints on the second sheet";
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -126,7 +126,7 @@ IPrintingImage IPrintingPanelController::imageByGuid(const QString& guid, bool* 
 // --- Opening ---
 
 void IPrintingPanelController::buildWindow() {
-    setWindowTitle(QString::fromStdString(CXLocalizedString("Print Layout")));
+    setWindowTitle(QString::fromStdString(CXLocalizedString("Page Layout")));
     setObjectName("PrintingPanel");
     m_previewCollectionView = new IPrintingPreviewCollectionView(this);
     m_previewCollectionView->setObjectName("PrintPreviews");
