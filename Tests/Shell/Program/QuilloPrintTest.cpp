@@ -4,8 +4,11 @@
 // PDF file writes exactly the two touched pages with the split picture on both; the layout is
 // stored and comes back from the saved document.
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Walls/CWall.h"
+#include "Core/Walls/CWallConnector.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Window3DHelpers.h"
@@ -26,10 +29,17 @@ using namespace zelkcore;
 
 constexpr const char* kTitle = "House";
 
-void addRoom(CBuildingStorey* storey, float width) {
+// A room of four joined walls, drawn in the plan.
+void addRoom(CProject& project, CBuildingStorey* storey, float width) {
     const CXPoint corners[] = {{0, 0}, {width, 0}, {width, 3}, {0, 3}};
-    for (int i = 0; i < 4; ++i)
-        addWallTo(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), corners[(i + 1) % 4], 0.3f);
+    const float scale = project.getViewContext(PLAN_VIEW)->getTargetScale();
+    for (int i = 0; i < 4; ++i) {
+        CObjPointer<CWall> wall =
+            addWallTo(storey, Ogre::Vector3(corners[i].x, corners[i].y, 0.0f), corners[(i + 1) % 4], 0.3f);
+        wall->createRepresentation(PLAN_VIEW, scale);
+        wall->updatePlanViewRepresentation();
+    }
+    CWallConnector(CObjPointer<CBuildingStorey>(storey)).rebuildAllConnections(project.getCommands(false));
 }
 
 // Whether the page image has a dark pixel within the rectangle.
@@ -78,8 +88,8 @@ TEST(QuilloPrint, twoStoreysOnASheetPrintToAPdfOfTheTouchedPagesAndTheLayoutIsKe
         CProject project(nullptr);
         CBuilding* building = project.getCurrentBuilding();
         CBuildingStorey* upper = building->createNewStorey(3.0f);
-        addRoom(project.getCurrentBuildingStorey(), 8.0f);
-        addRoom(upper, 5.0f);
+        addRoom(project, project.getCurrentBuildingStorey(), 8.0f);
+        addRoom(project, upper, 5.0f);
         CPrintInfo paper;
         paper.pageSize = {210.0f, 297.0f};
         paper.margins = {36.0f, 36.0f, 36.0f, 36.0f};

@@ -109,8 +109,6 @@ void IPrinterController::initializeWithMetricController(IMetricController* metri
         m_paperSizeMm = QSizeF(stored.pageSize.width, stored.pageSize.height);
     else
         m_paperSizeMm = QSizeF(210.0, 297.0);
-    if (!m_customPageSizeMode && findPredefinedPaper(m_paperSizeMm) < 0)
-        m_customPageSizeMode = true;
     m_margins.left = std::max(sound(stored.margins.left), m_minMargins.left);
     m_margins.right = std::max(sound(stored.margins.right), m_minMargins.right);
     m_margins.top = std::max(sound(stored.margins.top), m_minMargins.top);

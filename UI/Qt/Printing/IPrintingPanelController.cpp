@@ -11,6 +11,7 @@
 #include "Core/Printing/CPrintCollectionVisitor.h"
 #include "Core/View2D/CWalkman2D.h"
 #include "Core/View3D/CWalkman.h"
+#include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/App/MyDocument.h"
 #include "UI/Qt/Printing/IPrintingPreviewCollectionView.h"
 #include "UI/Qt/Printing/IPrintingView.h"
@@ -450,8 +451,15 @@ void IPrintingPanelController::next() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName("PrintDialog");
-    if (dialog.exec() == QDialog::Accepted)
-        printWithPrinter(printer);
+    if (dialog.exec() == QDialog::Accepted && !printWithPrinter(printer)) {
+        // The layout is stored already; only the failure is told.
+        IAlertQuestion failed;
+        failed.message = CXLocalizedString("The document could not be printed.");
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            failed.informative = printer.outputFileName().toStdString();
+        failed.critical = true;
+        IAlert::run(parentWidget() ? parentWidget() : this, failed);
+    }
     accept();
 }
 
