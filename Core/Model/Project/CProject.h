@@ -267,6 +267,10 @@ public:
     const std::vector<EVPrintingElement>& getEVPrintingElements() const { return m_evPrintingElements; }
     // False, appending nothing, for a null product or one already listed with the same view.
     bool addEVPrintingElement(const EVPrintingElement& element, const CProduct* product);
+    // Takes the queued element at `index` out as one undoable step; false for an index out of range.
+    bool removeEVPrintingElement(size_t index);
+    // Puts an element back at `index` (at the end when beyond it), undoably.
+    void insertEVPrintingElement(size_t index, const EVPrintingElement& element);
 
     // --- Scene, sun and sky ---
 

@@ -1,6 +1,8 @@
 #include "Core/Model/Project/CProject.h"
 
 #include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Undo/CUndoActionEVPrintingElement.h"
+#include "Core/Commands/Undo/CUndoManager.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -439,6 +441,38 @@ bool CProject::addEVPrintingElement(const EVPrintingElement& element, const CPro
     added.GUID = product->getGUID();
     m_evPrintingElements.push_back(added);
     return true;
+}
+
+// The printing queue is no part of the model: its steps go straight to the undo manager, so that
+// they change nothing else (closing a command's group would bring the rooms up to date).
+namespace {
+
+void registerQueueStep(CProject& project, const std::shared_ptr<CUndoAction>& inverse) {
+    CCommands* commands = project.getCommands(true);
+    CUndoManager* undo = commands ? commands->getUndoManager() : nullptr;
+    if (!undo)
+        return;
+    undo->beginUndoGrouping();
+    undo->registerUndo(inverse);
+    undo->setActionName("Remove Elevation from Printing");
+    undo->endUndoGrouping(true);
+}
+
+} // namespace
+
+bool CProject::removeEVPrintingElement(size_t index) {
+    if (index >= m_evPrintingElements.size())
+        return false;
+    const EVPrintingElement removed = m_evPrintingElements[index];
+    m_evPrintingElements.erase(m_evPrintingElements.begin() + std::ptrdiff_t(index));
+    registerQueueStep(*this, std::make_shared<CUndoActionEVPrintingElement>(this, index, removed, true));
+    return true;
+}
+
+void CProject::insertEVPrintingElement(size_t index, const EVPrintingElement& element) {
+    index = std::min(index, m_evPrintingElements.size());
+    m_evPrintingElements.insert(m_evPrintingElements.begin() + std::ptrdiff_t(index), element);
+    registerQueueStep(*this, std::make_shared<CUndoActionEVPrintingElement>(this, index, element, false));
 }
 
 } // namespace zelkcore

@@ -928,8 +928,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
     if (action == "toFile")
         return answer(item, true);
     if (action == "printDocument")
-        // Until the print dialog exists nothing would open.
-        return answer(item, false);
+        return answer(item, m_document && m_document->getProject());
     if (action == "switchToElevationViewMainMenu")
         return answer(item, canExecute("ShowInElevationView"));
     if (action == "showProductsInSlice") {

@@ -25,6 +25,7 @@
 #include "UI/Qt/App/MyDocument.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+#include "UI/Qt/Printing/IPrintingPanelController.h"
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/Window/IMainWindowShareData.h"
 
@@ -196,8 +197,12 @@ void IMainWindow::exportMovie() { openPanel(*this, m_document, kExportMovie); }
 void IMainWindow::export3DView() { openPanel(*this, m_document, kExport3DView); }
 
 bool IMainWindow::printDocument() {
-    // The print dialog is not built yet; the items that send this stay disabled.
-    return false;
+    if (!m_document || !m_document->getProject())
+        return false;
+    // The dialog deletes itself when it closes.
+    auto* dialog = new IPrintingPanelController(m_document, this);
+    dialog->beginModalSheetForWindow(this);
+    return true;
 }
 
 // --- Confirmation ---

@@ -484,9 +484,9 @@ bool IMainWindow::isToolbarItemWithIdentifierValid(const std::string& identifier
         return canExecute("Group");
     if (identifier == UngroupItemIdentifier)
         return canExecute("Ungroup");
-    // Printing itself is not built; the queue takes the elevation shown, as the Elevation menu does.
+    // The queue takes the elevation shown, as the Elevation menu does.
     if (identifier == PrintItemIdentifier)
-        return false;
+        return m_document != nullptr;
     if (identifier == AddPrintQueueItemIdentifier)
         return m_elevationViewController && m_elevationViewController->validateMenuAction("addToPrintingQueue").enabled;
     return true;
