@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Geometry/IndexDataVariant.h"
+#include "Core/Geometry/TrianglesEnumerator.h"
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Products/AdditionalCameraParameters.h"
 #include "Core/Model/Products/CProduct.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -389,49 +391,45 @@ void CDaeExporter::setGeometry(daeElement* geometry, const Ogre::Mesh* mesh, con
         if (!sub->indexData || sub->indexData->indexCount == 0 || !sub->indexData->indexBuffer)
             continue;
         const char* kind = nullptr;
-        size_t primitives = 1;
-        const size_t indexCount = sub->indexData->indexCount;
-        switch (sub->operationType) {
-        case Ogre::RenderOperation::OT_LINE_LIST:
-            kind = "lines";
-            primitives = indexCount / 2;
-            break;
-        case Ogre::RenderOperation::OT_LINE_STRIP:
-            kind = "linestrips";
-            break;
-        case Ogre::RenderOperation::OT_TRIANGLE_LIST:
-            kind = "triangles";
-            primitives = indexCount / 3;
-            break;
-        case Ogre::RenderOperation::OT_TRIANGLE_STRIP:
-            kind = "tristrips";
-            break;
-        case Ogre::RenderOperation::OT_TRIANGLE_FAN:
-            kind = "trifans";
-            break;
-        default:
-            break;
-        }
-        if (!kind || primitives == 0)
-            continue;
-        // An index past the sub-mesh's vertices would point into another sub-mesh's or past the
-        // arrays: the element is left out rather than written wrong.
+        std::vector<uint64_t> indices;
+        size_t primitives = 0;
+        const Ogre::RenderOperation::OperationType type = sub->operationType;
         auto view = IndexDataVariant::create(sub->indexData, Ogre::HardwareBuffer::HBL_READ_ONLY);
         if (!view)
             continue;
-        std::vector<uint64_t> indices;
-        indices.reserve(view->getCount());
-        bool inRange = true;
-        for (size_t k = 0; k < view->getCount(); ++k) {
-            const uint32_t index = view->at(k);
-            inRange = inRange && index < subVertices;
-            indices.push_back(uint64_t(index) + base);
+        if (type == Ogre::RenderOperation::OT_TRIANGLE_LIST || type == Ogre::RenderOperation::OT_TRIANGLE_STRIP ||
+            type == Ogre::RenderOperation::OT_TRIANGLE_FAN) {
+            // Strips and fans are written as the triangles they make, each with the winding it
+            // shows: not every reader takes COLLADA's strips and fans. A triangle naming a vertex
+            // the sub-mesh does not have is left out.
+            kind = "triangles";
+            TrianglesEnumerator enumerator(view, type);
+            if (!enumerator.isValid())
+                continue;
+            indices.reserve(view->getCount());
+            enumerator.forEachTriangleBelow(subVertices, [&](uint32_t a, uint32_t b, uint32_t c) {
+                indices.insert(indices.end(), {a + base, b + base, c + base});
+            });
+            primitives = indices.size() / 3;
+        } else if (type == Ogre::RenderOperation::OT_LINE_LIST || type == Ogre::RenderOperation::OT_LINE_STRIP) {
+            kind = type == Ogre::RenderOperation::OT_LINE_LIST ? "lines" : "linestrips";
+            bool inRange = true;
+            for (size_t k = 0; k < view->getCount(); ++k) {
+                const uint32_t index = view->at(k);
+                inRange = inRange && index < subVertices;
+                indices.push_back(uint64_t(index) + base);
+            }
+            if (type == Ogre::RenderOperation::OT_LINE_LIST)
+                indices.resize(indices.size() / 2 * 2);
+            primitives = type == Ogre::RenderOperation::OT_LINE_LIST ? indices.size() / 2 : (indices.size() >= 2 ? 1 : 0);
+            if (!inRange) {
+                CXLogMessage(0, "COLLADA export: sub-mesh %u of '%s' has indices past its vertices; left out", j,
+                             mesh->getName().c_str());
+                continue;
+            }
         }
-        if (!inRange) {
-            CXLogMessage(0, "COLLADA export: sub-mesh %u of '%s' has indices past its vertices; left out", j,
-                         mesh->getName().c_str());
+        if (!kind || primitives == 0)
             continue;
-        }
         daeElement* primitive = domMeshElement->add(kind);
         primitive->setAttribute("material", ("material-" + std::to_string(j)).c_str());
         primitive->setAttribute("count", std::to_string(primitives).c_str());
