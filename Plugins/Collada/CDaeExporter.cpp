@@ -378,8 +378,12 @@ bool CDaeExporter::doExport(ExportSource source) {
     if (!ok)
         removeCreatedPaths();
     removeWorkFolder();
-    if (ok)
+    if (ok) {
+        // The last report says the whole: steps left out (a mesh that gave no geometry keeps its
+        // lights unwritten) or added (the terrain) do not leave it short of 100.
+        m_completedSteps = std::max(m_completedSteps, m_totalSteps - 1);
         step();
+    }
     return ok;
 }
 
