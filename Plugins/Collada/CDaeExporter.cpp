@@ -25,8 +25,6 @@
 #include <Ogre.h>
 #include <dae.h>
 #include <dae/daeErrorHandler.h>
-#include <dae/daeURI.h>
-#include <dae/daeUtils.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domMatrix.h>
 
@@ -35,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <sstream>
 
 namespace zelkcore {
@@ -62,10 +59,7 @@ std::string localTime() {
     return text;
 }
 
-std::string fileUri(const std::string& path) {
-    std::error_code error;
-    return cdom::nativePathToUri(std::filesystem::absolute(path, error).string());
-}
+const char* const kDocumentUri = "file:///quillo-export.dae";
 
 bool pointsFinite(const Ogre::VertexData* data) {
     if (!data)
@@ -246,18 +240,22 @@ bool CDaeExporter::doExport(ExportSource source) {
     if (m_fileName.empty() || m_fileName == "." || m_fileName == "..")
         return false;
     const std::string stem = CXFileManager::stringByDeletingPathExtension(m_fileName);
+    std::string targetFolder = CXFileManager::stringByDeletingLastPathComponent(m_path);
+    if (targetFolder.empty())
+        targetFolder = ".";
+    // The export makes no folder on the way to its target: a missing one fails it.
+    if (!CXFileManager::directoryExistsAtPath(targetFolder)) {
+        CXLogMessage(0, "can't create \"%s\"", m_path.c_str());
+        return false;
+    }
     if (m_format == FORMAT_DAE) {
-        m_workFolder = CXFileManager::stringByDeletingLastPathComponent(m_path);
-        if (m_workFolder.empty())
-            m_workFolder = ".";
+        m_workFolder = targetFolder;
         m_colladaFileName = m_fileName;
-        if (!CXFileManager::directoryExistsAtPath(m_workFolder)) {
-            CXLogMessage(0, "can't create \"%s\"", m_path.c_str());
-            return false;
-        }
     } else {
         m_colladaFileName = stem + ".dae";
-        m_workFolder = CXSettings::getTmpDirectory() + "/" + IfcGloballyUniqueId::generateGUID();
+        std::string guid = IfcGloballyUniqueId::generateGUID();
+        std::erase_if(guid, [](char c) { return c == '{' || c == '}'; });
+        m_workFolder = CXSettings::getTmpDirectory() + "/" + guid;
         if (!CXFileManager::createDirectoryAtPath(m_workFolder, true)) {
             CXLogMessage(0, "can't create \"%s\"", m_workFolder.c_str());
             m_workFolder.clear();
@@ -269,16 +267,16 @@ bool CDaeExporter::doExport(ExportSource source) {
     bool ok = false;
     try {
         // The plain document is written beside its name and renamed over it at the end.
-        std::string documentPath = m_colladaPath;
         if (m_format == FORMAT_DAE) {
             m_stagedDocument = CXFileManager::createTemporaryFileBeside(m_colladaPath);
             if (m_stagedDocument.empty()) {
                 CXLogMessage(0, "can't create \"%s\"", m_colladaPath.c_str());
                 return false;
             }
-            documentPath = m_stagedDocument;
         }
-        m_root = m_dae->add(fileUri(documentPath));
+        // collada-dom takes only a URI: the document lives under a name of its own, and its
+        // bytes are written to the real path by us, whatever characters that path holds.
+        m_root = m_dae->add(kDocumentUri);
         if (!m_root) {
             CXLogMessage(0, "can't create \"%s\"", m_colladaPath.c_str());
             removeCreatedPaths();
@@ -681,7 +679,14 @@ void CDaeExporter::cleanUnusedGeometry() {
 
 bool CDaeExporter::writeDocument() {
     const std::string documentPath = m_format == FORMAT_DAE ? m_stagedDocument : m_colladaPath;
-    if (!m_dae->write(fileUri(documentPath))) {
+    std::vector<char> bytes;
+    if (!m_dae->writeToMemory(kDocumentUri, bytes)) {
+        CXLogMessage(0, "can't write \"%s\"", m_colladaPath.c_str());
+        return false;
+    }
+    while (!bytes.empty() && bytes.back() == '\0')
+        bytes.pop_back();
+    if (!CXFileManager::writeToFile(documentPath.c_str(), bytes.data(), bytes.size())) {
         CXLogMessage(0, "can't write \"%s\"", m_colladaPath.c_str());
         return false;
     }

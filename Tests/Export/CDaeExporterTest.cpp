@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Core/View3D/CLight.h"
@@ -281,7 +282,11 @@ TEST_F(CDaeExporterScene, twoChairsShareOneGeometryAndTheUpAxisTurnsPointsAndPla
         GTEST_SKIP() << "assimp is not installed";
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_EQ(info.meshes, 1) << info.output;
-    EXPECT_EQ(info.faces, 2) << "one triangle, instanced twice: " << info.output;
+    EXPECT_EQ(info.faces, 1) << info.output;
+    size_t instancesRead = 0;
+    for (size_t at = info.output.find("(mesh 0)"); at != std::string::npos; at = info.output.find("(mesh 0)", at + 1))
+        ++instancesRead;
+    EXPECT_EQ(instancesRead, 2u) << "one mesh, instanced by two nodes: " << info.output;
 
     // The program's own importer reads the document back as two chairs of one triangle each.
     CDaeImporter importer(run->daePath, false, 2, false, false);
@@ -514,14 +519,20 @@ TEST_F(CDaeExporterScene, camerasAndFurnitureLightsAreWrittenWithTheirValues) {
         for (double v : numbersOf(text(matrix.node())))
             ASSERT_TRUE(std::isfinite(v)) << text(matrix.node());
 
+    std::set<std::string> predefined;
+    static const char* const kKindNames[] = {"", "front", "back", "left", "right", "top", "bottom"};
+    for (const CCamera* camera : project->getSite()->getCameras())
+        if (camera->isPredefined())
+            predefined.insert(kKindNames[camera->getCameraDefType()]);
+    ASSERT_FALSE(predefined.empty());
     const pugi::xpath_node_set cameras = run->xml.select_nodes("//library_cameras/camera");
-    ASSERT_EQ(cameras.size(), 7u) << "the user camera and the six predefined ones";
+    ASSERT_EQ(cameras.size(), predefined.size() + 1) << "the user camera first, then the predefined ones";
     EXPECT_TRUE(std::regex_match(std::string(cameras[0].node().attribute("id").value()),
                                  std::regex("camera-[0-9]+-MyView")));
     std::set<std::string> kinds;
     for (size_t i = 1; i < cameras.size(); ++i)
         kinds.insert(std::regex_replace(cameras[i].node().attribute("id").value(), std::regex("camera-[0-9]+-"), ""));
-    EXPECT_EQ(kinds, (std::set<std::string>{"front", "back", "left", "right", "top", "bottom"}));
+    EXPECT_EQ(kinds, predefined);
     const pugi::xml_node render = run->xml.select_node("//evaluate_scene/render").node();
     ASSERT_TRUE(render);
     const std::string cameraNode = std::string(render.attribute("camera_node").value()).substr(1);
@@ -537,7 +548,7 @@ TEST_F(CDaeExporterScene, camerasAndFurnitureLightsAreWrittenWithTheirValues) {
     if (info.missing())
         GTEST_SKIP() << "assimp is not installed";
     EXPECT_EQ(countAfter(info.output, "Lights"), 3) << info.output;
-    EXPECT_EQ(countAfter(info.output, "Cameras"), 7) << info.output;
+    EXPECT_EQ(countAfter(info.output, "Cameras"), int(cameras.size())) << info.output;
 }
 
 } // namespace
