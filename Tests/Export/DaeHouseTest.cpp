@@ -1,9 +1,11 @@
 // The small house document exported as every source to a COLLADA document with its pictures, a
 // COLLADA zip and a COLLADA archive: each document is valid against the COLLADA 1.4.1 schema and is
 // read by assimp and by pycollada with the counts the document holds.
+#include "Core/Import/CBaseImporterExtras.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/Collada/CDaeExporter.h"
+#include "Plugins/Collada/CDaeImporter.h"
 #include "Tests/Export/ExportFixture.h"
 
 #include <pugixml.hpp>
@@ -141,7 +143,16 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
             const size_t cameras = xml.select_nodes("//library_cameras/camera").size();
             const size_t materials = xml.select_nodes("//library_materials/material").size();
             EXPECT_GT(xml.select_nodes("//library_geometries/geometry").size(), 0u);
-            EXPECT_EQ(lights, 1u) << "the lamp's spot";
+            EXPECT_EQ(lights, source == CBaseExporter::SOURCE_SELECTION ? 0u : 1u) << "the lamp's spot, not chosen";
+            {
+                // The program's own importer reads the export back, archives included.
+                CDaeImporter importer(target.string(), false, 2, false, false);
+                CObjPointer<CProject> other(new CProject(nullptr, CProject::SKY_None));
+                CBaseImporterExtras extras;
+                EXPECT_TRUE(importer.importNative(other->getCurrentBuildingStorey(), extras));
+                EXPECT_TRUE(importer.fromOwnExporter());
+                EXPECT_EQ(importer.upAxis(), 1);
+            }
             if (!haveTools)
                 continue;
             const Output lint = runCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
