@@ -104,9 +104,15 @@ void BM_ColladaDomOfTheSameTriangles(benchmark::State& state) {
         state.SkipWithError("the export failed");
         return;
     }
+    struct Source {
+        std::string semantic;
+        size_t stride = 3;
+        std::vector<double> values;
+    };
     struct Geometry {
         std::string id;
-        std::vector<double> positions, normals;
+        // Positions first.
+        std::vector<Source> sources;
         std::vector<std::vector<uint64_t>> triangles;
     };
     std::vector<Geometry> geometries;
@@ -120,13 +126,21 @@ void BM_ColladaDomOfTheSameTriangles(benchmark::State& state) {
     for (const auto& node : document.select_nodes("//geometry")) {
         Geometry& g = geometries.emplace_back();
         g.id = node.node().attribute("id").value();
-        numbers(node.node().select_node(".//source[contains(@id,'POSITION')]/float_array").node().text().get(), g.positions);
-        numbers(node.node().select_node(".//source[contains(@id,'NORMAL')]/float_array").node().text().get(), g.normals);
+        for (const char* semantic : {"POSITION", "NORMAL", "TEXCOORD", "COLOR"}) {
+            const pugi::xml_node source =
+                node.node().select_node((std::string(".//source[contains(@id,'") + semantic + "')]").c_str()).node();
+            if (!source)
+                continue;
+            Source& read = g.sources.emplace_back();
+            read.semantic = semantic;
+            read.stride = source.select_node(".//accessor").node().attribute("stride").as_uint(3);
+            numbers(source.child("float_array").text().get(), read.values);
+        }
         for (const auto& p : node.node().select_nodes(".//triangles/p"))
             numbers(p.node().text().get(), g.triangles.emplace_back());
     }
     const std::string target = folder() + "/plain.dae";
-    auto addSource = [](daeElement* mesh, const std::string& id, const std::vector<double>& values) {
+    auto addSource = [](daeElement* mesh, const std::string& id, const std::vector<double>& values, size_t stride) {
         daeElement* s = mesh->add("source");
         s->setAttribute("id", id.c_str());
         auto* array = daeSafeCast<domFloat_array>(s->add("float_array"));
@@ -137,9 +151,11 @@ void BM_ColladaDomOfTheSameTriangles(benchmark::State& state) {
         array->setCount(values.size());
         daeElement* accessor = s->add("technique_common")->add("accessor");
         accessor->setAttribute("source", ("#" + id + "-array").c_str());
-        accessor->setAttribute("count", std::to_string(values.size() / 3).c_str());
-        accessor->setAttribute("stride", "3");
-        for (const char* name : {"X", "Y", "Z"}) {
+        accessor->setAttribute("count", std::to_string(values.size() / stride).c_str());
+        accessor->setAttribute("stride", std::to_string(stride).c_str());
+        static const char* const kNames[] = {"X", "Y", "Z", "W"};
+        for (size_t k = 0; k < stride && k < 4; ++k) {
+            const char* name = kNames[k];
             daeElement* param = accessor->add("param");
             param->setAttribute("name", name);
             param->setAttribute("type", "float");
@@ -155,20 +171,21 @@ void BM_ColladaDomOfTheSameTriangles(benchmark::State& state) {
             daeElement* geometry = library->add("geometry");
             geometry->setAttribute("id", g.id.c_str());
             daeElement* mesh = geometry->add("mesh");
-            addSource(mesh, g.id + "-p", g.positions);
-            addSource(mesh, g.id + "-n", g.normals);
+            for (const Source& source : g.sources)
+                addSource(mesh, g.id + "-" + source.semantic, source.values, source.stride);
             daeElement* vertices = mesh->add("vertices");
             vertices->setAttribute("id", (g.id + "-v").c_str());
             daeElement* input = vertices->add("input");
             input->setAttribute("semantic", "POSITION");
-            input->setAttribute("source", ("#" + g.id + "-p").c_str());
+            input->setAttribute("source", ("#" + g.id + "-POSITION").c_str());
             for (const auto& list : g.triangles) {
                 daeElement* triangles = mesh->add("triangles");
                 triangles->setAttribute("count", std::to_string(list.size() / 3).c_str());
-                for (const auto& [semantic, id] : {std::pair{"VERTEX", g.id + "-v"}, std::pair{"NORMAL", g.id + "-n"}}) {
+                for (const Source& source : g.sources) {
                     daeElement* in = triangles->add("input");
-                    in->setAttribute("semantic", semantic);
-                    in->setAttribute("source", ("#" + id).c_str());
+                    const bool position = source.semantic == "POSITION";
+                    in->setAttribute("semantic", position ? "VERTEX" : source.semantic.c_str());
+                    in->setAttribute("source", ("#" + g.id + (position ? "-v" : "-" + source.semantic)).c_str());
                     in->setAttribute("offset", "0");
                 }
                 auto* p = daeSafeCast<domP>(triangles->add("p"));
