@@ -1,6 +1,7 @@
 #include "Plugins/ImportPlugins.h"
 
 #include "Core/Import/CBaseImporter.h"
+#include "Plugins/3ds/C3DSImporter.h"
 #include "Plugins/Collada/CDaeImporter.h"
 #include "Plugins/Fbx/CFbxImporter.h"
 #include "Plugins/SketchUp/CSKP2013Importer.h"
@@ -18,6 +19,7 @@ using zelkcore::CBaseImporter;
 // The formats and the extensions they read. A format is listed once its importer is built.
 std::vector<std::pair<std::vector<std::string>, CBaseImporter::Factory>> formats() {
     return {
+        {{"3ds"}, &zelkcore::C3DSImporter::create},
         {{"dae", "zae", "kmz", "zip"}, &zelkcore::CDaeImporter::create},
         {{"fbx"}, &zelkcore::CFbxImporter::create},
         {{"obj"},

@@ -44,6 +44,7 @@ bool mayIncludeColladaDom(const std::string& relative) {
     return startsWith(relative, "Plugins/Collada/") || startsWith(relative, "Tests/Collada/") ||
            startsWith(relative, "Tests/Data/make_models/dae/") || startsWith(relative, "Tests/Fuzz/Dae");
 }
+bool isLib3dsHeader(const std::string& included) { return startsWith(included, "lib3ds/"); }
 
 bool isClipperOrGluHeader(const std::string& included) {
     return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
@@ -109,6 +110,11 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("assimp belongs in Platform/FbxSdk only");
                 if (isColladaDomHeader(included) && !mayIncludeColladaDom(relative))
                     report("collada-dom belongs in Plugins/Collada only");
+                // The 3D Studio library stays in its importer, beside which only that importer's
+                // tests and the writer of their models reach for it.
+                if (isLib3dsHeader(included) && !startsWith(relative, "Plugins/3ds/") &&
+                    !startsWith(relative, "Tests/3ds/") && !startsWith(relative, "Tests/Data/make_models/3ds/"))
+                    report("lib3ds belongs in Plugins/3ds only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
                     !startsWith(target, "UI/Qt/Controls/"))

@@ -522,6 +522,10 @@ public:
     // from the stored settings become the new defaults.
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
                           const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+    // A whole home file read into this window's project, which must be empty, under the progress
+    // sheet, in one undo step; `error` 1 for a file of too old a version. False on failure or a
+    // cancel, which leaves `cancelled` set.
+    bool doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error);
     // "Import from File...": the open panel in the last import folder, then the chosen model file
     // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
     // imported.

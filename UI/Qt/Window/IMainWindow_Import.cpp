@@ -21,6 +21,8 @@
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "Plugins/SH3D/CSweetHome3DImporter.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
 #include "Plugins/OgreMeshXmlImporter/CMeshXMLGroupImporter.h"
 #include "Plugins/OgreMeshXmlImporter/CMeshXMLImporter.h"
@@ -297,11 +299,41 @@ bool IMainWindow::import3DMeshXMLsFromPathsTree(const std::shared_ptr<MeshPathTr
     return imported;
 }
 
-bool IMainWindow::importSH3DFromFile(const std::string&, bool& cancelled, int& error) {
-    // Whole projects of that format cannot be read in this build.
+bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error) {
     cancelled = false;
     error = 0;
-    return false;
+    if (CSweetHome3DImporter::isProjectEmpty(getProject()))
+        return doImportSweetHome3DFromFile(path, cancelled, error);
+    // A home replaces a whole project: a window that holds something keeps it, and the home opens
+    // as a document of its own, whose failures that document tells.
+    IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+    const bool opened = app && app->makeDocumentWithContentsOfSweetHome3DFile(path);
+    cancelled = !opened;
+    return opened;
+}
+
+bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error) {
+    cancelled = false;
+    error = 0;
+    CProject* project = getProject();
+    if (path.empty() || !project)
+        return false;
+    IProgressSheetController* sheet = getProgressController();
+    if (sheet)
+        sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
+    CSweetHome3DImporter importer(path);
+    if (sheet)
+        importer.setUpdateProps(updateProgressController, sheet);
+    const bool imported = importer.doImportToEmptyProject(project);
+    if (sheet) {
+        if (sheet->isSheetUp())
+            sheet->endModalProgressSheet();
+        cancelled = sheet->wasCancelled();
+    }
+    error = importer.getErrorCode();
+    if (imported)
+        project->getCommands(false)->insertJustImportedSH3DProject();
+    return imported;
 }
 
 } // namespace quillo
