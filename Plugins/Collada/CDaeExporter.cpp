@@ -285,8 +285,8 @@ bool CDaeExporter::doExport(ExportSource source) {
         }
         m_imagesFolder = m_workFolder + "/" + stem + "-images";
         std::replace(m_imagesFolder.begin(), m_imagesFolder.end(), '\\', '/');
-        const bool imagesExisted = CXFileManager::directoryExistsAtPath(m_imagesFolder);
-        if (!imagesExisted && (m_options & OPTION_COPY_TEXTURES)) {
+        m_imagesFolderExisted = CXFileManager::directoryExistsAtPath(m_imagesFolder);
+        if (!m_imagesFolderExisted && (m_options & OPTION_COPY_TEXTURES)) {
             if (!CXFileManager::createDirectoryAtPath(m_imagesFolder, true)) {
                 CXLogMessage(0, "can't create \"%s\"", m_imagesFolder.c_str());
                 removeWorkFolder();

@@ -141,6 +141,9 @@ private:
     // Where the document is written before it is renamed over its target (the plain form).
     std::string m_stagedDocument;
     bool m_ownWorkFolder = false;
+    // The plain form's images folder was there before the export: its new copies are recorded one
+    // by one, so that a failure takes away only those.
+    bool m_imagesFolderExisted = false;
     std::unique_ptr<DAE> m_dae;
     daeElement* m_root = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Geometry/IndexDataVariant.h"
@@ -146,11 +147,16 @@ std::string CDaeExporter::imageFor(daeElement* images, const CMeshUtils::Texture
         const std::string path = CResourceLocator::getTexturePath(texture.textureName);
         if (!path.empty())
             uri = "file://" + encodeUriPath(path);
-    } else if (CGlobals::copyTexture(texture.textureName, m_imagesFolder)) {
-        const std::string folderName = m_imagesFolder.substr(m_imagesFolder.rfind('/') + 1);
-        uri = (m_options & OPTION_RELATIVE_TEXTURE_PATHS)
-                  ? encodeUriPath(folderName + "/" + texture.textureName)
-                  : "file://" + encodeUriPath(m_imagesFolder + "/" + texture.textureName);
+    } else {
+        const std::string copy = m_imagesFolder + "/" + texture.textureName;
+        const bool existed = CXFileManager::fileExistsAtPath(copy);
+        if (CGlobals::copyTexture(texture.textureName, m_imagesFolder)) {
+            if (!existed && m_imagesFolderExisted && m_format == FORMAT_DAE)
+                recordCreatedPath(copy);
+            const std::string folderName = m_imagesFolder.substr(m_imagesFolder.rfind('/') + 1);
+            uri = (m_options & OPTION_RELATIVE_TEXTURE_PATHS) ? encodeUriPath(folderName + "/" + texture.textureName)
+                                                              : "file://" + encodeUriPath(copy);
+        }
     }
     if (uri.empty())
         return std::string();

@@ -475,6 +475,24 @@ TEST_F(CDaeExporterScene, failuresLeaveEarlierFilesAsTheyWereAndTakeAwayWhatThey
     ASSERT_EQ(run->notExported.size(), 1u);
     EXPECT_EQ(run->notExported[0].get(), bad.get());
     EXPECT_TRUE(run->created.empty()) << "the document was there before";
+
+    // A cancel after a picture was copied into the images folder that was there takes the copy
+    // away and leaves the folder's own file.
+    const std::string texture = "DaeFail" + IfcGloballyUniqueId::generateGUID().substr(1, 8) + ".png";
+    const std::string picture = CXSettings::getApplicationDataPath() + "/Materials/textures/" + texture;
+    fs::create_directories(fs::path(picture).parent_path());
+    writeText(picture, "PNG bytes");
+    makeMaterial("DaeFailTextured", texture);
+    auto textured = element("dae-textured.mesh", {kTriangle}, Ogre::Vector3(4, 0, 0), {"DaeFailTextured"}, {{0, 0}});
+    const fs::path images = folder.path() / "old-images";
+    fs::create_directories(images);
+    writeText(images / "mine.txt", "mine\n");
+    auto cancelled =
+        exportAs(CBaseExporter::SOURCE_PROJECT, dae, FORMAT_DAE, CBaseExporter::OPTION_COPY_TEXTURES, CDaeExporter::UP_Z, 2);
+    fs::remove(picture);
+    EXPECT_FALSE(cancelled->ok);
+    EXPECT_EQ(namesIn(images), std::set<std::string>{"mine.txt"});
+    EXPECT_EQ(readText(dae), run->dae);
 }
 
 TEST_F(CDaeExporterScene, camerasAndFurnitureLightsAreWrittenWithTheirValues) {
