@@ -429,6 +429,28 @@ TEST_F(CDaeExporterScene, archivesHoldTheDocumentTheManifestAndThePictures) {
     fs::remove(picture);
 }
 
+TEST_F(CDaeExporterScene, theThreeFormatsAreRegisteredAndWriteYUpByDefault) {
+    auto chair = element("dae-registered.mesh", {kTriangle});
+    registerColladaExporter();
+    for (EExportFormatType format : {FORMAT_DAE, FORMAT_DAE_ZIP, FORMAT_ZAE}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(CBaseExporter::isFormatAvailable(format));
+        const fs::path path = folder.path() / (std::string("registered.") + CBaseExporter::getFileExtension(format));
+        std::shared_ptr<CBaseExporter> writer = CBaseExporter::createExporter(format, project, path.string(), 0);
+        ASSERT_TRUE(std::dynamic_pointer_cast<CDaeExporter>(writer));
+        ASSERT_TRUE(writer->doExport(CBaseExporter::SOURCE_PROJECT));
+        std::string text;
+        if (format == FORMAT_DAE) {
+            text = readText(path);
+        } else {
+            const fs::path unpacked = folder.path() / ("unpacked-" + std::to_string(format));
+            ASSERT_TRUE(ZipUtils::unzipFileToFolder(path.string(), unpacked.string(), nullptr));
+            text = readText(unpacked / "registered.dae");
+        }
+        EXPECT_NE(text.find("<up_axis>Y_UP</up_axis>"), std::string::npos) << text.substr(0, 400);
+    }
+}
+
 TEST_F(CDaeExporterScene, failuresLeaveEarlierFilesAsTheyWereAndTakeAwayWhatTheyMade) {
     auto chair = element("dae-fail.mesh", {kTriangle});
     auto bad = element("dae-nan.mesh", {{{std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 0, 0}, {0, 1, 0}}},
