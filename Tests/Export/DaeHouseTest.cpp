@@ -164,16 +164,21 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
             EXPECT_GT(info.meshes, 0) << info.output;
             EXPECT_EQ(size_t(info.materials), std::max<size_t>(materials, 1)) << info.output.substr(0, 2000);
             EXPECT_EQ(countAfter(info.output, "Lights"), int(lights)) << info.output.substr(0, 2000);
+            // Every node of the scene and the scene's own root.
+            EXPECT_EQ(countAfter(info.output, "Nodes"), int(xml.select_nodes("//visual_scene//node").size()) + 1)
+                << info.output.substr(0, 2000);
             EXPECT_EQ(countAfter(info.output, "Cameras"), int(cameras)) << info.output.substr(0, 2000);
 
             const Output python = runCommand(
                 "/usr/bin/python3 -c \"import collada,sys; d=collada.Collada(sys.argv[1]); "
-                "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras))\" '" +
+                "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras), "
+                "sum(len(g.primitives) for g in d.geometries))\" '" +
                 dae.string() + "'");
             ASSERT_EQ(python.status, 0) << python.text.substr(0, 3000);
             std::istringstream counts(python.text);
-            size_t g = 0, m = 0, l = 0, c = 0;
-            counts >> g >> m >> l >> c;
+            size_t g = 0, m = 0, l = 0, c = 0, primitives = 0;
+            counts >> g >> m >> l >> c >> primitives;
+            EXPECT_EQ(primitives, xml.select_nodes("//geometry/mesh/*[p]").size()) << python.text;
             EXPECT_EQ(g, xml.select_nodes("//library_geometries/geometry").size()) << python.text;
             EXPECT_EQ(m, materials);
             EXPECT_EQ(l, lights);
