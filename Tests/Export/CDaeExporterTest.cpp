@@ -553,6 +553,18 @@ TEST_F(CDaeExporterScene, camerasAndFurnitureLightsAreWrittenWithTheirValues) {
     EXPECT_TRUE(lights.select_node("light/extra/technique[@profile='ZELK']/luminosity").node());
     EXPECT_FALSE(lights.select_node("light/extra/technique/glowName").node());
     EXPECT_EQ(run->xml.select_nodes("//node[@layer='notVisible']/instance_light").size(), 1u);
+    // The directional light shines along its node's -Z: +Y of the model, which is -Z with Y up.
+    const pugi::xml_node directional = lights.select_node("light[technique_common/directional]").node();
+    ASSERT_TRUE(directional);
+    const pugi::xml_node directionalNode =
+        run->xml
+            .select_node(("//node[instance_light/@url='#" + std::string(directional.attribute("id").value()) + "']").c_str())
+            .node();
+    const std::vector<double> m = numbersOf(text(directionalNode.child("matrix")));
+    ASSERT_EQ(m.size(), 16u);
+    EXPECT_NEAR(-m[2], 0.0, 1e-6);
+    EXPECT_NEAR(-m[6], 0.0, 1e-6);
+    EXPECT_NEAR(-m[10], -1.0, 1e-6);
     // Every light node hangs under the lamp's mesh node, and every matrix is made of numbers.
     EXPECT_EQ(run->xml.select_nodes("//node[@name='mesh_node']/node/instance_light").size(), 3u);
     for (const auto& matrix : run->xml.select_nodes("//matrix"))
