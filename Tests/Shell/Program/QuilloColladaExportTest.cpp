@@ -181,13 +181,10 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
     for (EExportFormatType format : {FORMAT_DAE_ZIP, FORMAT_ZAE}) {
         SCOPED_TRACE(format);
         const std::string name = format == FORMAT_ZAE ? "archive" : "zipped";
+        // The panel opens on the model kind chosen last.
         ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
-        m_printed->mark();
-        ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 8, "Export 2D Plan"));
-        m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
-        m_printed->mark();
         ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_types, typeIndexOf(format), "Export 2D Plan"));
-        m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
+        m_printed->mark();
         ASSERT_NO_FATAL_FAILURE(typeName(m_name, name, "Export 2D Plan"));
         ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
         const fs::path archive = out / (name + "." + CBaseExporter::getFileExtension(format));
