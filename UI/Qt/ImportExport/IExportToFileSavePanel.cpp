@@ -256,7 +256,8 @@ void IExportToFileSavePanel::switchToKind(int kind) {
         const int stored = CSettings::getSingleton() ? CSettings::getSingleton()->APGetExportFormatType() : int(FORMAT_OBJ);
         for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
             const auto format = EExportFormatType(id);
-            if (!CBaseExporter::isFormatAvailable(format))
+            // The RenderMan scene's writer is not of the exporter family and is always built in.
+            if (!CBaseExporter::isFormatAvailable(format) && format != FORMAT_RIB)
                 continue;
             if (int(id) == stored)
                 selected = int(filters.size());

@@ -19,6 +19,7 @@
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View2D/CWalkman2D.h"
 #include "Core/View3D/CWalkman.h"
+#include "Plugins/Rib/RIBFileExporter.h"
 #include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "UI/Qt/App/MyDocument.h"
@@ -284,10 +285,46 @@ std::string modelTarget(const IExportRequest& request, std::string& madeFolder) 
     return CXFileManager::stringByAppendingPathComponent(base, CXFileManager::lastPathComponent(base) + "." + extension);
 }
 
+// The RenderMan scene has a writer of its own, outside the exporter family: the whole site as the
+// 3D view's camera sees it, into a folder at the chosen path, with no progress sheet. Its picture
+// size, quality and flags are the stored ones, written back as the defaults of the next export.
+void exportRenderManScene(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
+    RIBFileExporter::Settings settings;
+    const int width = CXSettings::getIntValueForKey("APLastRibExportWidth", 0);
+    const int height = CXSettings::getIntValueForKey("APLastRibExportHeight", 0);
+    const int quality = CXSettings::getIntValueForKey("APLastRibExportQuality", 0);
+    settings.width = width > 0 ? IMainWindow::clampedExportSide(width) : 512;
+    settings.height = height > 0 ? IMainWindow::clampedExportSide(height) : 480;
+    settings.quality = quality != 0 ? quality : 1;
+    settings.exportTerrain = CXSettings::getBoolValueForKey("APLastRibExportTerrainFlag", true);
+    settings.exportBackground = CXSettings::getBoolValueForKey("APLastRibExportBackgrndFlag", true);
+    CXSettings::setIntValueForKey(settings.width, "APLastRibExportWidth");
+    CXSettings::setIntValueForKey(settings.height, "APLastRibExportHeight");
+    CXSettings::setIntValueForKey(settings.quality, "APLastRibExportQuality");
+    CXSettings::setBoolValueForKey(settings.exportTerrain, "APLastRibExportTerrainFlag");
+    CXSettings::setBoolValueForKey(settings.exportBackground, "APLastRibExportBackgrndFlag");
+    std::string folder = request.path;
+    if (CXFileManager::hasPathExtension(folder, "rib", true))
+        CXFileManager::deletePathExtension(folder);
+    Ogre::Camera* camera = window.get3DView() ? window.get3DView()->camera() : nullptr;
+    RIBFileExporter::Result result;
+    try {
+        result = RIBFileExporter::exportProject(window.getProject(), folder, camera, settings);
+    } catch (const std::exception& e) {
+        CXLogMessage(0, "Exception while exporting %s: %s", folder.c_str(), e.what());
+        result = RIBFileExporter::Result();
+    }
+    window.ribShowExportResultSheet(result.success, result.sceneFilePath, finish);
+}
+
 void exportModel(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
     CProject* project = window.getProject();
     CXSettings::setStringValueForKey(CXFileManager::stringByDeletingLastPathComponent(request.path), "APLastExportDir");
     CSettings::getSingleton()->APSetExportFormatType(int(request.format));
+    if (request.format == FORMAT_RIB) {
+        exportRenderManScene(window, request, finish);
+        return;
+    }
     if (!CBaseExporter::isFormatAvailable(request.format)) {
         finish();
         return;
