@@ -65,13 +65,14 @@ void choosePopupItem(const QRect& popup, int index, const char* title) {
     ASSERT_NO_FATAL_FAILURE(typeKeys(keys, title));
 }
 
-// The place of the format in the panel's list of model types: the available formats by id.
+// The place of the format in the panel's list of model types: the available formats by id, and
+// the RenderMan scene, whose writer is always built in.
 int typeIndexOf(EExportFormatType wanted) {
     int index = 0;
     for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
         if (id == wanted)
             return index;
-        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) ? 1 : 0;
+        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
     }
     return -1;
 }
