@@ -1,5 +1,6 @@
 #include "Plugins/ExportPlugins.h"
 
+#include "Plugins/Collada/CDaeExporter.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
 #include "Plugins/SceneKit/USDZExporter.h"
 #include "Plugins/Vrml/CVRMLExporter.h"
@@ -11,6 +12,7 @@ void registerExportPlugins() {
     zelkcore::registerWavefrontObjExporter();
     zelkcore::registerVrmlExporter();
     zelkcore::registerSceneKitExporters();
+    zelkcore::registerColladaExporter();
 }
 
 } // namespace quillo

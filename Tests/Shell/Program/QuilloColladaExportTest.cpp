@@ -1,0 +1,203 @@
+// File > Export to File... in the running program, worked with the real pointer and keyboard
+// through the X server: the 3D model kind writes the house as a COLLADA document with its pictures
+// into a folder of the chosen name, then as a COLLADA zip and as a COLLADA archive; assimp reads
+// each with the lamp's light, and each document is valid against the COLLADA 1.4.1 schema.
+#include "Core/Export/CBaseExporter.h"
+#include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Serialization/ZipUtils.h"
+#include "Plugins/ExportPlugins.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "House";
+const fs::path kSchemaFolder = "/usr/lib/python3/dist-packages/collada/resources";
+
+void typeKeys(const std::vector<std::string>& keys, const char* title) {
+    std::vector<InputStep> steps;
+    for (const std::string& key : keys) {
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.back().waitMs = 600;
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
+}
+
+// Replaces the text of the field under the pointer's click with `text` and presses Return.
+void typeName(const QRect& field, const std::string& text, const char* title) {
+    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(playInWindow(title, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const std::string key = std::string(1, char(std::tolower(static_cast<unsigned char>(c))));
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
+}
+
+void choosePopupItem(const QRect& popup, int index, const char* title) {
+    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::vector<std::string> keys = {"Home"};
+    keys.insert(keys.end(), size_t(index), "Down");
+    keys.push_back("Return");
+    ASSERT_NO_FATAL_FAILURE(typeKeys(keys, title));
+}
+
+// The place of the format in the panel's list of model types: the available formats by id, and
+// the RenderMan scene, whose writer is always built in.
+int typeIndexOf(EExportFormatType wanted) {
+    int index = 0;
+    for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
+        if (id == wanted)
+            return index;
+        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
+    }
+    return -1;
+}
+
+std::string run(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+class QuilloColladaExport : public ::testing::Test {
+protected:
+    void openPanel(const XWindowFrame& window, const QRect& fileMenu) {
+        m_printed->mark();
+        ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
+        const QRect item = m_printed->rect("menuitem toFile");
+        ASSERT_FALSE(item.isEmpty()) << m_printed->all().toStdString();
+        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+        m_kinds = m_printed->rect("ExportToFilePanel/exportWhatPopup");
+        m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
+        m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
+        ASSERT_FALSE(m_kinds.isEmpty() || m_name.isEmpty() || m_types.isEmpty()) << m_printed->all().toStdString();
+    }
+    bool skipResult(const char* button) {
+        const QRect offer = m_printed->rect(QString("ExportResultSheet/") + button, 60000);
+        const QRect skip = m_printed->rect("ExportResultSheet/skip");
+        if (offer.isEmpty() || skip.isEmpty())
+            return false;
+        return clickXPointer(skip.center().x(), skip.center().y());
+    }
+    // The document is valid and assimp reads it with the lamp's light.
+    void checkDocument(const fs::path& dae, const fs::path& catalog) {
+        ASSERT_TRUE(fs::exists(dae)) << dae;
+        const std::string lint = run("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
+                                     (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
+        EXPECT_NE(lint.find("status=0"), std::string::npos) << lint.substr(0, 2000);
+        const std::string info = run("assimp info '" + dae.string() + "'");
+        EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(info, match, std::regex("\\nLights: +([0-9]+)"))) << info.substr(0, 2000);
+        EXPECT_EQ(match[1], "1");
+        ASSERT_TRUE(std::regex_search(info, match, std::regex("\\nMeshes: +([0-9]+)")));
+        EXPECT_GT(std::stoi(match[1]), 0);
+    }
+
+    std::unique_ptr<Printed> m_printed;
+    QRect m_kinds, m_name, m_types;
+};
+
+TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
+    quillo::registerExportPlugins();
+    if (!fs::exists(kSchemaFolder / "schema-1.4.1.xml"))
+        GTEST_SKIP() << "python3-collada's schema is not installed";
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const fs::path out = folder.path() / "out";
+    fs::create_directories(out);
+    const fs::path catalog = folder.path() / "catalog.xml";
+    std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
+                              "  <system systemId=\"http://www.w3.org/2001/03/xml.xsd\" uri=\"file://"
+                           << (kSchemaFolder / "xsd.xml").string() << "\"/>\n</catalog>\n";
+    std::string fileName = kTitle;
+    fileName += ".qlzd";
+    const fs::path path = folder.path() / fileName;
+    std::string house = QUILLO_SOURCE_DIR;
+    house += "/Tests/Data/Export/house.qlzd";
+    fs::copy_file(house, path);
+
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path.string())}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect fileMenu = frameOf(output, "menubar_File");
+    ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+    {
+        CXUserDefaults defaults(
+            (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
+        defaults.setValue("APLastExportDir", out.string());
+        defaults.setValue("APExportFormatType", int(FORMAT_DAE));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path.string(), {"--print-dialogs"}));
+    m_printed = std::make_unique<Printed>(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+
+    // The document and its pictures, in a folder of the typed name.
+    ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
+    m_printed->mark();
+    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 8, "Export 2D Plan"));
+    m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
+    m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
+    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "house", "Export 2D Plan"));
+    ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
+    ASSERT_NO_FATAL_FAILURE(checkDocument(out / "house" / "house.dae", catalog));
+    EXPECT_TRUE(fs::exists(out / "house" / "house-images" / "Tiles" / "white_tiles.png")) << "the floor's picture";
+
+    // The zip and the archive, each one file holding the document.
+    for (EExportFormatType format : {FORMAT_DAE_ZIP, FORMAT_ZAE}) {
+        SCOPED_TRACE(format);
+        const std::string name = format == FORMAT_ZAE ? "archive" : "zipped";
+        // The panel opens on the model kind chosen last.
+        ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
+        ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_types, typeIndexOf(format), "Export 2D Plan"));
+        m_printed->mark();
+        ASSERT_NO_FATAL_FAILURE(typeName(m_name, name, "Export 2D Plan"));
+        ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
+        const fs::path archive = out / (name + "." + CBaseExporter::getFileExtension(format));
+        ASSERT_TRUE(fs::exists(archive)) << archive;
+        const fs::path unpacked = folder.path() / ("unpacked-" + name);
+        std::vector<std::string> entries;
+        ASSERT_TRUE(ZipUtils::unzipFileToFolder(archive.string(), unpacked.string(), &entries));
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), "manifest.xml"), format == FORMAT_ZAE ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(checkDocument(unpacked / (name + ".dae"), catalog));
+    }
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+} // namespace
+} // namespace quillotest
