@@ -40,6 +40,11 @@ std::string lowered(std::string text) {
 
 std::string localized(const std::string& key) { return CXLocalizedString(key.c_str(), key.c_str()); }
 
+IAssistantController::Answerer& galleryAnswerer() {
+    static IAssistantController::Answerer s_answerer;
+    return s_answerer;
+}
+
 } // namespace
 
 IAssistantController::IAssistantController(std::vector<std::string> contentLocations, std::string customFolder,
@@ -404,9 +409,17 @@ void IAssistantController::imageSizeChanged(float factor) {
     }
 }
 
+void IAssistantController::setAnswerer(Answerer answerer) { galleryAnswerer() = std::move(answerer); }
+
 int IAssistantController::showDialog() {
     m_result = Cancelled;
-    exec();
+    if (Answerer& answerer = galleryAnswerer()) {
+        show();
+        answerer(*this);
+        hide();
+    } else {
+        exec();
+    }
     if (CSettings* settings = CSettings::getSingleton())
         settings->APSetAssistantImgSizeKoef(m_fImgSizeKoef);
     return m_result;

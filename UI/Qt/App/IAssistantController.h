@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
 
     // Runs the gallery modally; one of Result.
     int showDialog();
+    // Answers every later gallery instead of running its modal loop (the gallery is built and
+    // shown; the answerer chooses through its commands); an empty function runs them again.
+    using Answerer = std::function<void(IAssistantController& gallery)>;
+    static void setAnswerer(Answerer answerer);
     const std::string& documentPath() const { return m_docFullPath; }
 
     // --- The gallery's lists, as they are built ---
