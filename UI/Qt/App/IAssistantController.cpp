@@ -225,6 +225,9 @@ void IAssistantController::build() {
     auto* open = new QPushButton(QString::fromStdString(localized("Open Existing...")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_buttonOK = buttons->button(QDialogButtonBox::Ok);
+    m_buttonOK->setObjectName("ok");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
+    open->setObjectName("openExisting");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(open);
     bottom->addStretch();

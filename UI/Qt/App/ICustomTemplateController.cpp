@@ -166,7 +166,8 @@ ICustomTemplateController::ICustomTemplateController(MyDocument* document, QWidg
     m_messageField = new QLabel(QString::fromStdString(localized("You have no templates yet.")));
     auto* buttons = new QDialogButtonBox;
     m_saveButton = buttons->addButton(QString::fromStdString(localized("Save")), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    m_saveButton->setObjectName("save");
+    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName("cancel");
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QString::fromStdString(localized("Template name:"))));
     nameRow->addWidget(m_fileNameTextField, 1);
