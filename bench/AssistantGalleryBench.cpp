@@ -39,9 +39,7 @@ struct GalleryEnvironment : quillobench::BenchShell {
         fs::create_directories(first.parent_path());
         {
             quillo::MyDocument document;
-            bool done = false;
-            document.saveToPath(first.string(), quillo::MyDocument::SaveOperation::SaveTo,
-                                [&done](bool, const std::string&) { done = true; });
+            document.saveToPath(first.string(), quillo::MyDocument::SaveOperation::SaveTo);
             document.waitForSaves();
             document.close();
         }

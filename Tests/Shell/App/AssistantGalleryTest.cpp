@@ -9,6 +9,7 @@
 
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include "UI/Qt/App/IKTemplatesViewCell.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace quillotest {

@@ -81,7 +81,7 @@ TEST(QuilloStartOfWork, welcomeThenGalleryThenTheCottageSavedIsARecentProjectAtT
         ASSERT_TRUE(pressCtrlKeyInWindow("Untitled", 's', 10000));
         // The save panel's name field, whatever the panel is called.
         QRect field;
-        QTest::qWaitFor(
+        const bool panelShown = QTest::qWaitFor(
             [&] {
                 for (const QString& line : printed.all().split('\n')) {
                     const QStringList words = line.trimmed().split(' ');
@@ -91,7 +91,7 @@ TEST(QuilloStartOfWork, welcomeThenGalleryThenTheCottageSavedIsARecentProjectAtT
                 return !field.isEmpty();
             },
             30000);
-        ASSERT_FALSE(field.isEmpty()) << printed.all().toStdString();
+        ASSERT_TRUE(panelShown && !field.isEmpty()) << printed.all().toStdString();
         ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
         ASSERT_TRUE(playInWindow("Save As",
                                  {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -34,10 +33,6 @@ std::string withFullName(const char* format) {
     if (at != std::string::npos)
         text.replace(at, 2, CXSettings::getFullApplicationName());
     return text;
-}
-
-QUrl withoutQueryAndFragment(const QUrl& url) {
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 } // namespace
