@@ -3,6 +3,7 @@
 // arriving from the gallery's one loading thread, next to reading the same thumbnails one after
 // another on one thread. Needs an X server.
 #include "BenchShell.h"
+#include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "UI/Qt/App/IAppDelegate.h"
