@@ -303,7 +303,6 @@ void IAssistantController::showSections() {
         auto* view = new IATemplateView;
         view->setObjectName(QString::fromStdString("section:" + section.origName));
         view->changeImgSize(m_fImgSizeKoef);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         for (const auto& cell : section.cells) {
             QListWidgetItem* item =
@@ -335,7 +334,7 @@ void IAssistantController::showSections() {
     }
     m_sectionsLayout->addStretch();
     for (IATemplateView* view : m_views)
-        view->setMinimumHeight(view->heightForRows());
+        view->setFitsRows(true);
     if (m_buttonOK)
         m_buttonOK->setEnabled(false);
 }
@@ -406,10 +405,8 @@ void IAssistantController::openExistingDocument() {
 
 void IAssistantController::imageSizeChanged(float factor) {
     m_fImgSizeKoef = std::clamp(factor, 0.2f, 1.0f);
-    for (IATemplateView* view : m_views) {
+    for (IATemplateView* view : m_views)
         view->changeImgSize(m_fImgSizeKoef);
-        view->setMinimumHeight(view->heightForRows());
-    }
 }
 
 void IAssistantController::setAnswerer(Answerer answerer) { galleryAnswerer() = std::move(answerer); }

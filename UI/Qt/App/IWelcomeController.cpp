@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -109,6 +110,10 @@ IWelcomeController::IWelcomeController(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_host->widget(), 1);
     layout->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { onOk(); });
+    // Escape closes as the close box does, wherever the focus is (the page keeps keys it uses).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
 }
 
 IWelcomeController::~IWelcomeController() = default;

@@ -82,6 +82,8 @@ void IATemplateView::setImgSize(int width) {
         return;
     m_nImagesWidth = width;
     applyGrid();
+    if (m_fitsRows)
+        setMinimumHeight(heightForRows());
 }
 
 void IATemplateView::changeImgSize(float factor) { setImgSize(imagesWidthForFactor(factor)); }
@@ -97,12 +99,9 @@ void IATemplateView::applyGrid() {
 }
 
 int IATemplateView::templateIndexAt(const QPoint& point) const {
-    const QSize grid = gridSize();
-    if (grid.width() <= 0 || grid.height() <= 0 || point.x() < 0 || point.y() < 0)
-        return -1;
-    const int firstY = verticalOffset();
-    const int columnCount = std::max(1, viewport()->width() / grid.width());
-    return indexForSlot((point.y() + firstY) / grid.height(), point.x() / grid.width(), columnCount, count());
+    // The grid's own placement decides; an empty slot holds no item.
+    const QModelIndex index = indexAt(point);
+    return index.isValid() && index.row() < count() ? index.row() : -1;
 }
 
 QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, const std::string& name,
@@ -145,7 +144,17 @@ void IATemplateView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void IATemplateView::resizeEvent(QResizeEvent* event) {
     QListWidget::resizeEvent(event);
-    updateGeometry();
+    // A grid that shows all its rows grows or shrinks with the columns its width holds.
+    if (m_fitsRows && event->size().width() != event->oldSize().width())
+        setMinimumHeight(heightForRows());
+}
+
+void IATemplateView::setFitsRows(bool fits) {
+    m_fitsRows = fits;
+    if (fits) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMinimumHeight(heightForRows());
+    }
 }
 
 } // namespace quillo

@@ -50,6 +50,8 @@ public:
     int getTemplatesCount() const { return count(); }
     // The height the grid needs for its rows at its width.
     int heightForRows() const;
+    // Shows every row, with no scroll bar of its own (the gallery scrolls its sections together).
+    void setFitsRows(bool fits);
 
     // The picture a template without a preview shows.
     static QImage emptyTemplatePicture(int size);
@@ -64,6 +66,7 @@ protected:
 private:
     void applyGrid();
     int m_nImagesWidth = kDefaultImagesWidth;
+    bool m_fitsRows = false;
 };
 
 } // namespace quillo
