@@ -54,9 +54,11 @@ TEST(IATemplateView, aClickBeyondTheCountSelectsNothingAndKeepsTheSelection) {
         view.addTemplate("/t/" + std::to_string(i) + ".qlzd", 0, std::to_string(i), QImage());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50); // the grid lays its items out on its next pass
     const QSize grid = view.gridSize();
     ASSERT_EQ(view.viewport()->width() / grid.width(), 2);
-    const QPoint second(grid.width() / 2, grid.height() / 2 + grid.height());
+    const QPoint second = view.visualItemRect(view.item(2)).center();
+    ASSERT_EQ(second.y() / grid.height(), 1) << "the third thumbnail starts the second row";
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second);
     ASSERT_EQ(view.selectedItems().size(), 1);
     EXPECT_EQ(view.row(view.selectedItems().front()), 2);
@@ -67,7 +69,7 @@ TEST(IATemplateView, aClickBeyondTheCountSelectsNothingAndKeepsTheSelection) {
     view.onDoubleClick = [&](int index) { doubled = index; };
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, second + QPoint(grid.width(), 0));
     EXPECT_EQ(doubled, -1);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(grid.width() / 2, grid.height() / 2));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(view.item(0)).center());
     EXPECT_EQ(doubled, 0);
 }
 
