@@ -1,6 +1,7 @@
 // The project gallery over a content tree of its own: what it lists, in which order and under
 // which names, what its choices answer, and how its previews arrive.
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IAssistantController.h"
