@@ -266,8 +266,9 @@ bool writeTemplate(const Template& t, const fs::path& root) {
 std::vector<Template> templates() {
     // The cottage: 10 by 8, four rooms round a cross of inner walls, a door and three windows.
     Storey cottage{outline(10, 8), {}};
-    cottage.walls.push_back({5, 0, 5, 8});
-    cottage.walls.push_back({0, 4, 10, 4});
+    // The inner walls meet at the middle, each of them from an outer wall to there.
+    for (const Segment& inner : std::vector<Segment>{{5, 0, 5, 4}, {5, 8, 5, 4}, {0, 4, 5, 4}, {10, 4, 5, 4}})
+        cottage.walls.push_back(inner);
     cottage.openings = {{2.5f, 0, 0.9f, 2.1f, 0, ECI_Door},
                         {7.5f, 0, 1.2f, 1.2f, 0.9f, ECI_Window},
                         {2.5f, 8, 1.2f, 1.2f, 0.9f, ECI_Window},

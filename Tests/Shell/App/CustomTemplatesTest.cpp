@@ -113,11 +113,19 @@ TEST_F(CustomTemplates, renamingOntoAnotherAsksAndReplacesInOneStepAndDeletingTh
     gallery.deleteCustomTemplate();
     EXPECT_FALSE(fs::exists(b));
     EXPECT_TRUE(gallery.sectionViews().empty());
-    const fs::path trash = fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
-                           "Trash" / "files" / "B.qlzd";
-    EXPECT_TRUE(fs::exists(trash)) << trash;
+    // The trash names its copy after the file, numbered when one of that name is there already.
+    const fs::path trash =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) / "Trash";
+    bool trashed = false;
     std::error_code ignored;
-    fs::remove(trash, ignored);
+    for (fs::directory_iterator it(trash / "files", ignored), end; !ignored && it != end; it.increment(ignored))
+        if (it->path().filename().string().rfind("B", 0) == 0 && readAll(it->path().string()) == "a") {
+            trashed = true;
+            fs::remove(trash / "info" / (it->path().filename().string() + ".trashinfo"), ignored);
+            fs::remove(it->path(), ignored);
+            break;
+        }
+    EXPECT_TRUE(trashed) << trash;
 }
 
 TEST_F(CustomTemplates, onlyASingleCustomTemplateIsOfferedTheMenusCommands) {

@@ -1,4 +1,5 @@
 // The project templates the content ships read back whole, with what their gallery shows.
+#include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Rooms/CRoomDatabase.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -63,7 +64,7 @@ TEST_F(ShippedProjectTemplates, eachReadsBackUndamagedWithItsDescriptionAndAPlan
                 zelkcore::CRoomDatabase* rooms = storey->getRoomDatabase();
                 ASSERT_NE(rooms, nullptr);
                 rooms->updateIfRequired(false);
-                EXPECT_EQ(rooms->getRoomsCount(), 4);
+                EXPECT_EQ(rooms->getRoomsCount(), 1 + 4) << "the exterior and four rooms";
                 EXPECT_EQ(countOf(*storey, zelkcore::ECI_Roof), 1u);
             }
             document.close();

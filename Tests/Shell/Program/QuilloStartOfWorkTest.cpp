@@ -113,7 +113,7 @@ TEST(QuilloStartOfWork, welcomeThenGalleryThenTheCottageSavedIsARecentProjectAtT
         zelkcore::CBuildingStorey* storey = project.getCurrentBuildingStorey();
         ASSERT_NE(storey, nullptr);
         storey->getRoomDatabase()->updateIfRequired(false);
-        EXPECT_EQ(storey->getRoomDatabase()->getRoomsCount(), 4);
+        EXPECT_EQ(storey->getRoomDatabase()->getRoomsCount(), 1 + 4) << "the exterior and four rooms";
         size_t roofs = 0;
         for (const auto& product : storey->getProducts())
             roofs += product && product->getClassId() == zelkcore::ECI_Roof ? 1 : 0;
