@@ -308,8 +308,13 @@ void IAssistantController::showSections() {
             QListWidgetItem* item =
                 view->addTemplate(cell->path(), cell->templateType(), cell->getTemplateName(), cell->imageRepresentation());
             item->setData(IATemplateView::UidRole, QString::fromStdString(cell->imageUID()));
-            item->setToolTip(QString::fromStdString(cell->getDescription()));
         }
+        // A description is read from its file only when its tooltip is asked for.
+        view->tooltipFor = [this, index](int cell) {
+            auto& cells = m_imgBrowserData[index].cells;
+            return cell >= 0 && size_t(cell) < cells.size() ? QString::fromStdString(cells[size_t(cell)]->getDescription())
+                                                            : QString();
+        };
         const size_t viewIndex = m_views.size();
         view->onDoubleClick = [this, viewIndex](int cell) {
             selectItem(viewIndex, size_t(cell));

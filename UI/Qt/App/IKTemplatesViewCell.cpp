@@ -83,8 +83,13 @@ std::optional<QImage> IKTemplatesViewCell::loadPreview(const std::string& path) 
     QImage image;
     if (thumbnail && thumbnail->length() > 0)
         image.loadFromData(reinterpret_cast<const uchar*>(thumbnail->bytes()), int(thumbnail->length()));
-    if (image.isNull())
-        return IATemplateView::emptyTemplatePicture(kPreviewSize);
+    if (image.isNull()) {
+        // Drawn once: every document without a picture shares it.
+        static const QImage empty = IATemplateView::emptyTemplatePicture(kPreviewSize);
+        return empty;
+    }
+    if (image.size() == QSize(kPreviewSize, kPreviewSize))
+        return image;
     return image.scaled(kPreviewSize, kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

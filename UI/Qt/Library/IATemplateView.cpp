@@ -1,6 +1,8 @@
 #include "UI/Qt/Library/IATemplateView.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 
 #include <cmath>
@@ -147,6 +149,20 @@ void IATemplateView::resizeEvent(QResizeEvent* event) {
     // A grid that shows all its rows grows or shrinks with the columns its width holds.
     if (m_fitsRows && event->size().width() != event->oldSize().width())
         setMinimumHeight(heightForRows());
+}
+
+bool IATemplateView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && tooltipFor) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = templateIndexAt(help->pos());
+        const QString text = index < 0 ? QString() : tooltipFor(index);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(model()->index(index, 0)));
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void IATemplateView::setFitsRows(bool fits) {

@@ -57,11 +57,14 @@ public:
     static QImage emptyTemplatePicture(int size);
     // Called with the item's index on a double click over a thumbnail.
     std::function<void(int index)> onDoubleClick;
+    // The tooltip of an item, asked for when it is about to show; the item's own without one.
+    std::function<QString(int index)> tooltipFor;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void applyGrid();
