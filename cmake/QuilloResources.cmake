@@ -64,6 +64,17 @@ add_custom_command(OUTPUT ${_quillo_pending_mesh}
 add_custom_target(QuilloPendingMesh DEPENDS ${_quillo_pending_mesh})
 add_dependencies(QuilloResources QuilloPendingMesh)
 
+# The mesh of furniture that only carries imported lights.
+add_executable(quillo_single_point_mesh ${CMAKE_SOURCE_DIR}/scripts/content/SinglePointMesh.cpp)
+target_link_libraries(quillo_single_point_mesh PRIVATE OgreMain)
+set(_quillo_single_point_mesh ${QUILLO_RESOURCES_DIR}/Meshes/SinglePoint.mesh)
+add_custom_command(OUTPUT ${_quillo_single_point_mesh}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLO_RESOURCES_DIR}/Meshes
+    COMMAND quillo_single_point_mesh ${_quillo_single_point_mesh}
+    DEPENDS quillo_single_point_mesh)
+add_custom_target(QuilloSinglePointMesh DEPENDS ${_quillo_single_point_mesh})
+add_dependencies(QuilloResources QuilloSinglePointMesh)
+
 # The sphere and the turned cube that the material previews show materials on.
 add_executable(quillo_preview_meshes ${CMAKE_SOURCE_DIR}/scripts/content/PreviewMeshes.cpp)
 target_link_libraries(quillo_preview_meshes PRIVATE OgreMain)

@@ -72,7 +72,9 @@ bool isPackedColour(Ogre::VertexElementType type) {
 }
 
 // The colours of a vertex data's first diffuse element as four floats a vertex, packed forms
-// converted; empty when the data has no diffuse element it can read.
+// converted; empty when the data has no diffuse element it can read. Imported mesh XML files keep
+// their colours packed as VET_COLOUR_ABGR (red in the lowest byte): they must not be read as
+// floats.
 std::vector<Ogre::ColourValue> readColours(const Ogre::VertexData* data) {
     std::vector<Ogre::ColourValue> colours;
     const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE);

@@ -58,7 +58,8 @@ CBaseImporter::ImportSettings::ImportSettings(const CSettings& settings)
       fromSettings(true) {}
 
 const std::vector<std::string>& CBaseImporter::wellknownImportingFileExts() {
-    static const std::vector<std::string> exts = {"3ds", "dae", "zae", "zip", "kmz", "fbx", "obj", "sh3d", "skp"};
+    // SketchUp models cannot be read on this platform: "skp" is not offered.
+    static const std::vector<std::string> exts = {"3ds", "dae", "zae", "zip", "kmz", "fbx", "obj", "sh3d"};
     return exts;
 }
 

@@ -291,10 +291,41 @@ bool CWavefrontObjImporter::loadFile() {
         }
         p.shapes.back().faces.push_back({p.material, first, uint32_t(count)});
     };
-    callback.usemtl_cb = [](void* user, const char*, int material) { static_cast<Parsed*>(user)->material = material; };
+    callback.usemtl_cb = [](void* user, const char* name, int material) {
+        auto& p = *static_cast<Parsed*>(user);
+        if (material < 0 && name && *name) {
+            // A material the model names but no library defines is kept by its name alone.
+            for (size_t i = 0; i < p.materials.size() && material < 0; ++i)
+                if (p.materials[i].name == name && p.materials[i].unknown_parameter.count("EmptyMaterial"))
+                    material = int(i);
+            if (material < 0) {
+                tinyobj::material_t declared;
+                declared.name = name;
+                declared.unknown_parameter["EmptyMaterial"] = "";
+                p.materials.push_back(declared);
+                material = int(p.materials.size()) - 1;
+            }
+        }
+        p.material = material;
+    };
     callback.mtllib_cb = [](void* user, const tinyobj::material_t* materials, int count) {
         auto& p = *static_cast<Parsed*>(user);
+        // The names kept so far go after the library's materials, their faces with them.
+        std::vector<std::pair<int, tinyobj::material_t>> declared;
+        for (size_t i = 0; i < p.materials.size(); ++i)
+            if (p.materials[i].unknown_parameter.count("EmptyMaterial"))
+                declared.emplace_back(int(i), p.materials[i]);
         p.materials.assign(materials, materials + std::max(count, 0));
+        for (auto& [old, material] : declared) {
+            const int moved = int(p.materials.size());
+            p.materials.push_back(material);
+            for (Parsed::Shape& shape : p.shapes)
+                for (Parsed::Face& face : shape.faces)
+                    if (face.material == old)
+                        face.material = moved;
+            if (p.material == old)
+                p.material = moved;
+        }
     };
     callback.group_cb = [](void* user, const char** names, int count) {
         std::string name;
@@ -330,7 +361,8 @@ bool CWavefrontObjImporter::getBaseMaterialInfo(const std::string& name, BaseTex
         return false;
     for (size_t i = 0; i < m_parsed->materials.size(); ++i)
         if (m_parsed->materials[i].name == name)
-            return getBaseMaterialInfoByIndex(int(i), info);
+            return getBaseMaterialInfoByIndex(int(i), info) &&
+                   !m_parsed->materials[i].unknown_parameter.count("EmptyMaterial");
     return false;
 }
 
@@ -545,6 +577,7 @@ std::string CWavefrontObjImporter::meshFromShapes(size_t first, size_t last) {
             } else if (id >= 0 && size_t(id) < p.materials.size()) {
                 material = p.materials[size_t(id)].name;
             }
+            m_submeshMaterials.push_back(material);
             sub->setMaterialName(material.empty() ? "BaseWhite" : material);
         }
         if (!box.isFinite() || box.getHalfSize().length() < kSmallestHalfDiagonal) {
@@ -640,6 +673,7 @@ CObjPointer<CProduct> CWavefrontObjImporter::importNative(CSpatialStructure* par
     m_writtenMaterials.clear();
     m_writtenMeshes.clear();
     m_programMaterials.clear();
+    m_submeshMaterials.clear();
     m_totalBox.setNull();
     if (m_path.empty() || !parent)
         return nullptr;
@@ -660,7 +694,14 @@ CObjPointer<CProduct> CWavefrontObjImporter::importNative(CSpatialStructure* par
         setImportedProductName(m_path, result.get());
         result->updateRepresentation2DBounds(PLAN_VIEW);
     }
-    m_parsed.reset();
+    if (m_forgetsFileAfterImport || !result) {
+        m_parsed.reset();
+    } else {
+        // Only the materials are asked for later.
+        Parsed kept;
+        kept.materials = std::move(m_parsed->materials);
+        *m_parsed = std::move(kept);
+    }
     if (!result) {
         if (group)
             group->removeAllProducts();

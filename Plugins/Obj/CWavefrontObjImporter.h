@@ -35,9 +35,18 @@ public:
     void reinitSourceFilePath(const std::string& path) override { m_path = path; }
     void setCreateQLMaterials(bool create) override { m_createQLMaterials = create; }
     void setMeshCentering(short centering) override { m_meshCentering = centering; }
+    // On by default: the file's contents are let go once the import ends. Off, its materials stay
+    // readable through getBaseMaterialInfo after the import, for a caller that gives the
+    // submeshes their materials itself.
+    void setForgetsFileAfterImport(bool forgets) { m_forgetsFileAfterImport = forgets; }
+    // The material each submesh of the meshes of the last import was given by the file, in order
+    // (a window pane's with the glass prefix), empty for none; the stored meshes keep only the
+    // program's materials.
+    const std::vector<std::string>& getSubmeshMaterialNames() const { return m_submeshMaterials; }
     bool needTextureFiles() const override { return true; }
     // The description of the file's material of that name; false when there is none (it is known
-    // once the file has been read).
+    // once the file has been read). A material the file names but never defines also answers
+    // false, with only its name in `info`.
     bool getBaseMaterialInfo(const std::string& name, BaseTexturedMaterialInfo& info) override;
     // The furniture (one object) or group read from the file into the structure, not inserted; null
     // for a file that cannot be read, holds nothing drawable, or a cancel. What a failed or
@@ -78,6 +87,7 @@ private:
     std::string m_modelUnits;
     bool m_createQLMaterials = true;
     short m_meshCentering = 4;
+    bool m_forgetsFileAfterImport = true;
 
     std::unique_ptr<Parsed> m_parsed;
     Ogre::AxisAlignedBox m_totalBox;
@@ -85,6 +95,7 @@ private:
     std::vector<std::string> m_programMaterials;
     std::vector<std::string> m_writtenMaterials;
     std::vector<std::string> m_writtenMeshes;
+    std::vector<std::string> m_submeshMaterials;
 };
 
 } // namespace zelkcore

@@ -35,7 +35,7 @@ TEST(CBaseImporterTest, modelAndPictureExtensionsAreRecognisedInAnyCase) {
         {"3ds", true, false, "3D Studio"},
         {"kmz", true, false, "Google Earth KMZ"},
         {"fbx", true, false, "Autodesk FBX"},
-        {"skp", true, false, "Trimble SketchUp\u2122"},
+        {"skp", false, false, "Trimble SketchUp\u2122"},
         {"sh3d", true, false, ""},
         {"png", false, true, ""},
         {"JPEG", false, true, ""},

@@ -4,6 +4,8 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Import/CBaseImporter.h"
 #include "Core/Import/OgreXMLWriter.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
@@ -219,6 +221,61 @@ TEST_F(SceneModelToNative, aModelWithoutADrawableBoxGivesNoProduct) {
         EXPECT_TRUE(model.importedMeshNames().empty());
     }
     EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshesBefore);
+}
+
+// Two nodes showing one object share one stored mesh; a chain of bare one-child nodes adds no
+// group and places the object by the product of its transforms.
+TEST_F(SceneModelToNative, sharedObjectsShareTheirMeshAndBareChainsCollapse) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    auto triangle = std::make_shared<W::Object>();
+    std::vector<uint32_t> t;
+    triangle->mesh->registerVertices({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}, t);
+    triangle->mesh->addFace(t[0], t[1], t[2]);
+    triangle->mesh->setMaterialForFaces("", 0, 1, false);
+    const auto child = [](const std::shared_ptr<W::ObjectTree>& parent, std::shared_ptr<W::Object> object,
+                          const Ogre::Vector3& move) {
+        auto node = std::make_shared<W::ObjectTree>();
+        auto leaf = std::make_shared<W::ObjectTree::Leaf>();
+        leaf->name = "n";
+        leaf->setContent(std::move(object));
+        node->setLeaf(leaf);
+        node->transform.makeTrans(move);
+        parent->leaf->addNode(node);
+        return node;
+    };
+    const auto meshOf = [](const zelkcore::CProduct* product) {
+        const auto* element = dynamic_cast<const zelkcore::CElement*>(product);
+        const zelkcore::CRepresentation* model =
+            element ? element->getRepresentations().getFirstRepresentation(zelkcore::MODEL_VIEW) : nullptr;
+        if (!model)
+            return std::string();
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == zelkcore::ERIT_Mesh3D)
+                return item->getName();
+        return std::string();
+    };
+    {
+        W::Model model("pair", false);
+        child(model.root(), triangle, {0, 0, 0});
+        child(model.root(), triangle, {5, 0, 0});
+        const zelkcore::CObjPointer<zelkcore::CProduct> product = model.toNative(structure, true);
+        ASSERT_TRUE(product && product->isKindOf(zelkcore::ECI_Group));
+        const auto& pair = static_cast<zelkcore::CGroup*>(product.get())->getProducts();
+        ASSERT_EQ(pair.size(), 2u);
+        EXPECT_FALSE(meshOf(pair[0].get()).empty());
+        EXPECT_EQ(meshOf(pair[0].get()), meshOf(pair[1].get()));
+        EXPECT_EQ(model.importedMeshNames().size(), 1u);
+    }
+    W::Model chain("chain", false);
+    const auto first = child(chain.root(), nullptr, {1, 0, 0});
+    const auto second = child(first, nullptr, {0, 2, 0});
+    child(second, triangle, {0, 0, 3});
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = chain.toNative(structure, true);
+    ASSERT_TRUE(product);
+    EXPECT_TRUE(product->isKindOf(zelkcore::ECI_Furniture)) << "no group for a chain of single children";
+    EXPECT_TRUE(product->getLocation().positionEquals(Ogre::Vector3(1, 2, 3), 1e-5f)) << product->getLocation();
 }
 
 // A model 2,500 units wide comes down by a hundred, and is named after its file.

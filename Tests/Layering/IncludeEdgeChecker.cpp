@@ -35,6 +35,17 @@ bool isCgalHeader(const std::string& included) { return startsWith(included, "CG
 
 bool isAssimpHeader(const std::string& included) { return startsWith(included, "assimp/"); }
 
+bool isColladaDomHeader(const std::string& included) {
+    return included == "dae.h" || startsWith(included, "dae/") || startsWith(included, "dom/");
+}
+
+// The COLLADA plug-in, its tests, the writer of its test models and its fuzz target.
+bool mayIncludeColladaDom(const std::string& relative) {
+    return startsWith(relative, "Plugins/Collada/") || startsWith(relative, "Tests/Collada/") ||
+           startsWith(relative, "Tests/Data/make_models/dae/") || startsWith(relative, "Tests/Fuzz/Dae");
+}
+bool isLib3dsHeader(const std::string& included) { return startsWith(included, "lib3ds/"); }
+
 bool isClipperOrGluHeader(const std::string& included) {
     return startsWith(included, "polyclipping/") || included == "clipper.hpp" || included == "GL/glu.h";
 }
@@ -97,6 +108,13 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& root) {
                     report("Clipper and GLU belong in Platform/PolygonClipper only");
                 if (isAssimpHeader(included) && !startsWith(relative, "Platform/FbxSdk/"))
                     report("assimp belongs in Platform/FbxSdk only");
+                if (isColladaDomHeader(included) && !mayIncludeColladaDom(relative))
+                    report("collada-dom belongs in Plugins/Collada only");
+                // The 3D Studio library stays in its importer, beside which only that importer's
+                // tests and the writer of their models reach for it.
+                if (isLib3dsHeader(included) && !startsWith(relative, "Plugins/3ds/") &&
+                    !startsWith(relative, "Tests/3ds/") && !startsWith(relative, "Tests/Data/make_models/3ds/"))
+                    report("lib3ds belongs in Plugins/3ds only");
                 // The controls are the toolkit every other room of the shell builds on.
                 if (startsWith(relative, "UI/Qt/Controls/") && startsWith(target, "UI/Qt/") &&
                     !startsWith(target, "UI/Qt/Controls/"))

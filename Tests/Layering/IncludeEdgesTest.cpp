@@ -54,6 +54,12 @@ TEST(IncludeEdges, everyForbiddenEdgeIsFoundAndAllowedOnesAreNot) {
         {"Platform/PolygonClipper/P.cpp", "<polyclipping/clipper.hpp>", false},
         {"Plugins/Fbx/PA.cpp", "<assimp/Importer.hpp>", true},
         {"Platform/FbxSdk/PB.cpp", "<assimp/scene.h>", false},
+        {"Core/Import/PC.cpp", "<dae.h>", true},
+        {"bench/PD.cpp", "<dom/domCOLLADA.h>", true},
+        {"Plugins/Collada/PE.cpp", "<dae/daeURI.h>", false},
+        {"Core/Import/PF.cpp", "<lib3ds/file.h>", true},
+        {"bench/PG.cpp", "<lib3ds/mesh.h>", true},
+        {"Plugins/3ds/bench/PH.cpp", "<lib3ds/mesh.h>", false},
         {"Core/Model/Annotations/Q.cpp", "\"Core/Foundation/System/CXLogMessage.h\"", false},
         {"Core/Model/Units/R.cpp", "<OgreVector.h>", false},
         // Qt's module headers and lower-case headers, xcb and X11 in any form.

@@ -996,6 +996,10 @@ std::vector<Symbol> symbols() {
         {"shared_fridge", "M 5 0 L 95 0 L 95 100 L 5 100 Z M 5 85 L 95 85"},
         {"shared_plant", "M 10 50 A 40 40 0 1 1 90 50 A 40 40 0 1 1 10 50 Z M 50 10 L 50 90 M 10 50 L 90 50 M 22 22 L 78 78 "
                          "M 78 22 L 22 78"},
+        // Doors and windows read from home files: a door's frame, its leaf standing open and the
+        // arc of its swing; a window's frame with its glass line.
+        {"shared_door_1", "M 0 0 L 100 0 L 100 10 L 0 10 Z M 0 10 L 0 100 M 0 100 A 90 90 0 0 0 90 10"},
+        {"shared_win_rect", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 0 50 L 100 50"},
         // The plan symbol of the material previews' sphere and cube: a circle with its equator.
         {"_sphere", "M 0 50 A 50 50 0 1 1 100 50 A 50 50 0 1 1 0 50 Z M 0 50 A 50 18 0 0 0 100 50"},
         // Shown in place of an object whose mesh cannot be found.

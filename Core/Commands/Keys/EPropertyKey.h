@@ -43,6 +43,7 @@ constexpr EPropertyKey kKeyTextColour = 76;
 constexpr EPropertyKey kKeyTextFontFromPanel = 77;
 constexpr EPropertyKey kKeyHeight = 86;
 constexpr EPropertyKey kKeyThickness = 88;
+constexpr EPropertyKey kKeyElevation = 91;
 constexpr EPropertyKey kKeyRealSize = 103;
 constexpr EPropertyKey kKeyDormerAnglesLinked = 115;
 constexpr EPropertyKey kKeyRoofSegmentType = 122; // + i: segment i

@@ -20,6 +20,9 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QStackedWidget>
+#include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+#include "UI/Qt/Window/IMainWindowShareData.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -216,6 +219,19 @@ TEST_F(CamerasTabTest, theFieldOfViewSliderSendsWholeDegreesAndTheFieldAsTyped) 
     QApplication::processEvents();
     quillo::IAlert::setAnswerer(nullptr);
     EXPECT_NEAR(fieldOfView(), 61.0f, 1e-3) << "beyond 90 is refused";
+}
+
+TEST_F(CamerasTabTest, theSnapshotButtonOpensTheWindowsExportPanelOnTheView) {
+    ASSERT_EQ(m_pane->mainButtonMode(), 1);
+    EXPECT_TRUE(m_pane->mainButtonSnapshotPressed());
+    QApplication::processEvents();
+    quillo::IExportToFileSavePanel* panel = m_window->shareData()->savePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->exportWhatSelectionTag(), quillo::IMainWindow::kExport3DView);
+    panel->endSheet(0);
+    EXPECT_FALSE(m_window->getDocument()->isActivityRunning()) << "Cancel ends the export's activity";
+    EXPECT_FALSE(m_pane->mainButtonMoviewPressed()) << "the movie button answers only in its own mode";
 }
 
 } // namespace

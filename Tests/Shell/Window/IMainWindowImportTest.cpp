@@ -11,6 +11,8 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Import/OgreXMLWriter.h"
+#include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -381,6 +383,70 @@ TEST_F(WindowImport, theImportOptionsBecomeTheImportersSettings) {
     const auto all = quillo::IImport3DObjectAccessoryController::supportedFileTypesExtentionArray();
     EXPECT_EQ(std::count(all.begin(), all.end(), "SKP"), 0);
     EXPECT_EQ(std::count(all.begin(), all.end(), "OBJ"), 1);
+}
+
+// Three mesh XML files of one tree: one group inserted at the point in one undo step.
+TEST_F(WindowImport, aTreeOfMeshFilesIsOneGroupInOneUndoStep) {
+    IMainWindow* window = openWindow();
+    quillo::MyDocument* document = window->getDocument();
+    zelkcore::CProject* project = window->getProject();
+    zelkcore::CSpatialStructure* structure = project->getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    zelkcore::CUndoStack* stack = document->undoStack();
+    stack->closeImplicitGroup();
+    stack->removeAllActions();
+    std::ofstream(file("tree.material")) << "material oak\n{\n technique\n {\n  pass\n  {\n   diffuse 0.6 0.4 0.2\n  }\n }\n}\n";
+    using Tree = zelkcore::OgreXMLWriter::Tree<zelkcore::OgreXMLWriter::Paths>;
+    const auto leafNode = [](const std::string& path, float x) {
+        auto node = std::make_shared<Tree>();
+        node->setLeaf(std::make_shared<Tree::Leaf>());
+        if (!path.empty()) {
+            auto paths = std::make_shared<zelkcore::OgreXMLWriter::Paths>();
+            paths->meshPath = path;
+            node->leaf->setContent(paths);
+        }
+        node->transform.makeTrans(x, 0, 0);
+        return node;
+    };
+    auto root = leafNode("", 0);
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = file("part" + std::to_string(i) + ".mesh.xml");
+        std::ofstream(path) << "<mesh><sharedgeometry><vertexbuffer positions=\"true\">"
+                               "<vertex><position x=\"0\" y=\"0\" z=\"0\"/></vertex>"
+                               "<vertex><position x=\"0.5\" y=\"0\" z=\"0\"/></vertex>"
+                               "<vertex><position x=\"0\" y=\"0.5\" z=\"" << (i + 1) * 0.25 << "\"/></vertex>"
+                               "</vertexbuffer></sharedgeometry><submeshes><submesh material=\"oak\"><faces>"
+                               "<face v1=\"0\" v2=\"1\" v3=\"2\"/></faces></submesh></submeshes></mesh>";
+        root->leaf->addNode(leafNode(path, float(i)));
+    }
+    const std::string empty = file("empty.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, empty));
+    ASSERT_TRUE(window->import3DMeshXMLsFromPathsTree(root, file("tree.material"), true, CXPoint(2, 3)));
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_FALSE(window->typeAndRepresentationDialog()) << "a group is inserted without the dialog";
+    ASSERT_EQ(structure->getProducts().size(), 1u);
+    const zelkcore::CProduct* group = structure->getProducts().front().get();
+    ASSERT_TRUE(group->isKindOf(zelkcore::ECI_Group));
+    EXPECT_EQ(static_cast<const zelkcore::CGroup*>(group)->getProducts().size(), 3u);
+    EXPECT_NEAR(group->getLocation().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(group->getLocation().y, 3.0f, 1e-4f);
+
+    const std::string imported = file("imported.qlzd"), undone = file("undone.qlzd"), redone = file("redone.qlzd");
+    ASSERT_TRUE(saveAndWait(*document, imported));
+    ASSERT_TRUE(stack->canUndo());
+    stack->undo();
+    EXPECT_TRUE(structure->getProducts().empty());
+    EXPECT_FALSE(stack->canUndo()) << "the tree is one step";
+    ASSERT_TRUE(saveAndWait(*document, undone));
+    stack->redo();
+    ASSERT_TRUE(saveAndWait(*document, redone));
+    EXPECT_EQ(bytesOf(redone), bytesOf(imported));
+
+    // An empty tree imports nothing and takes no step.
+    stack->removeAllActions();
+    EXPECT_FALSE(window->import3DMeshXMLsFromPathsTree(std::make_shared<Tree>(), file("tree.material"), true,
+                                                       CXPoint(0, 0)));
+    EXPECT_FALSE(stack->canUndo());
 }
 
 } // namespace

@@ -140,6 +140,10 @@ MyDocument* IAppDelegate::adoptAndShow(std::unique_ptr<MyDocument> document) {
 }
 
 MyDocument* IAppDelegate::openDocument(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    if (extension == ".sh3d")
+        return makeDocumentWithContentsOfSweetHome3DFile(path);
     const fs::path wanted = canonicalOrSame(path);
     for (MyDocument* open : m_order) {
         if (!open->path().empty() && canonicalOrSame(open->path()) == wanted) {
@@ -166,6 +170,43 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
     return nullptr;
 }
 
+MyDocument* IAppDelegate::makeDocumentWithContentsOfSweetHome3DFile(const std::string& path) {
+    MyDocument* document = newDocument();
+    IMainWindow* window = document ? document->getMainWindowController() : nullptr;
+    if (!window)
+        return nullptr;
+    bool cancelled = false;
+    int error = 0;
+    if (window->doImportSweetHome3DFromFile(path, cancelled, error)) {
+        const std::string name = fs::path(path).stem().string();
+        if (!name.empty())
+            document->setDisplayName(name);
+        return document;
+    }
+    if (!cancelled) {
+        IAlertQuestion alert;
+        alert.critical = true;
+        alert.message = CXLocalizedString("%@ object could not be loaded");
+        const size_t at = alert.message.find("%@");
+        if (at != std::string::npos)
+            alert.message.replace(at, 2, "Sweet Home 3D SH3D");
+        alert.informative =
+            error == 1 ? CXLocalizedString("Old file format. Please, save the project in Sweet Home 3D v5.3 or later.")
+                       : CXLocalizedString("Please ensure it has proper format and is not broken");
+        IAlert::run(window, alert);
+    }
+    // What a failed or cancelled reading left is no work of the user's: the document goes unasked.
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), document), m_order.end());
+    document->close();
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [document](const std::unique_ptr<MyDocument>& d) { return d.get() == document; });
+    if (it != m_documents.end()) {
+        it->release()->deleteLater();
+        m_documents.erase(it);
+    }
+    return nullptr;
+}
+
 void IAppDelegate::openDocumentsFromPanel() {
     QFileDialog dialog(frontDocument() ? frontDocument()->getMainWindowController() : nullptr,
                        QString::fromStdString(CXLocalizedString("Open")));
@@ -175,6 +216,8 @@ void IAppDelegate::openDocumentsFromPanel() {
     QStringList patterns;
     for (const char* const* known = CGlobals::getProjectFileExtensions(); *known; ++known)
         patterns << QString("*.") + *known;
+    // Home files open as new documents too.
+    patterns << "*.sh3d";
     dialog.setNameFilter(QString::fromStdString(CXLocalizedString("Projects")) + " (" + patterns.join(' ') + ")");
     // A package is a folder: entering one chooses it, as a file would be.
     QString package;

@@ -69,6 +69,9 @@ public:
     // Opens a file or package; an open document of that file comes to the front instead. Null
     // when it could not be read, after its alert.
     MyDocument* openDocument(const std::string& path);
+    // A home file opened as a new untitled document named after the file: its window reads the
+    // whole home. Null when the user cancelled the reading, or when it failed, after its alert.
+    MyDocument* makeDocumentWithContentsOfSweetHome3DFile(const std::string& path);
     // Asks for files to open.
     void openDocumentsFromPanel();
     void documentActivated(MyDocument* document);

@@ -84,11 +84,23 @@ void IAppDelegate::reopenAutosavedDocuments() {
         std::string extension = path.extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
         if (extension == ".sh3d") {
-            // Such files are read by the window's import, which this program does not have yet.
-            IAlert::run(nullptr, {withNames("The auto-saved document \"%@\" can not be opened yet.",
-                                            path.filename().string()),
-                                  CXLocalizedString("It is kept for a later start."),
-                                  {}});
+            // A home file left there is offered like a copy and read as the window reads one.
+            const std::string shown = path.filename().string();
+            const int answer = IAlert::run(
+                nullptr,
+                {withNames("%s has detected an auto-saved document \"%@\". Would you like to open it?", shown),
+                 CXLocalizedString("Click 'Open' to open the auto-saved document, 'Delete' to delete it, or 'Cancel' "
+                                   "to keep it for the next start."),
+                 {CXLocalizedString("Open"), CXLocalizedString("Cancel"), CXLocalizedString("Delete")}});
+            if (answer == 2) {
+                const int sure = IAlert::run(nullptr, {withNames("Delete the auto-saved document \"%@\"?", shown),
+                                                       CXLocalizedString("Its changes can not be brought back."),
+                                                       {CXLocalizedString("Delete"), CXLocalizedString("Cancel")}});
+                if (sure == 0)
+                    fs::remove(path, error);
+            } else if (answer == 0) {
+                makeDocumentWithContentsOfSweetHome3DFile(path.string());
+            }
             continue;
         }
         if (extension != std::string(".") + kCopyExtension)

@@ -136,6 +136,12 @@ std::string MyDocument::displayName() const {
     return CXLocalizedString("Untitled");
 }
 
+void MyDocument::setDisplayName(const std::string& name) {
+    m_defaultDraftNameOverride = name;
+    if (m_window)
+        m_window->updateTitle();
+}
+
 void MyDocument::updateChangeCount(int change) {
     switch (change) {
     case 0:

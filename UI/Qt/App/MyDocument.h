@@ -68,6 +68,8 @@ public:
     std::string fileType() const;
     std::string displayName() const;
     const std::string& defaultDraftNameOverride() const { return m_defaultDraftNameOverride; }
+    // The name an untitled document is shown by; the window title follows.
+    void setDisplayName(const std::string& name);
     bool isDocumentEdited() const { return m_changeCount != 0; }
     // 0 a change, 1 an undo, 2 saved (cleared), 5 a redo.
     void updateChangeCount(int change);

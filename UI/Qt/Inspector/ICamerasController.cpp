@@ -16,6 +16,7 @@
 #include "UI/Qt/Pages/IObjectPageKit.h"
 #include "UI/Qt/Controls/IStepper.h"
 #include "UI/Qt/Controls/UIUtils.h"
+#include "UI/Qt/Window/IMainWindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -187,15 +188,17 @@ void ICamerasController::execute(const char* command) {
 }
 
 bool ICamerasController::mainButtonSnapshotPressed() {
-    if (m_mainButtonMode == 1 && inspectingMainWindow())
-        CXLogMessage(0, "export3DView: no exporter opens yet");
-    return false;
+    IMainWindow* window = m_mainButtonMode == 1 ? inspectingMainWindow() : nullptr;
+    if (window)
+        window->export3DView();
+    return window != nullptr;
 }
 
 bool ICamerasController::mainButtonMoviewPressed() {
-    if (m_mainButtonMode == 2 && inspectingMainWindow())
-        CXLogMessage(0, "exportMovie: no exporter opens yet");
-    return false;
+    IMainWindow* window = m_mainButtonMode == 2 ? inspectingMainWindow() : nullptr;
+    if (window)
+        window->exportMovie();
+    return window != nullptr;
 }
 
 void ICamerasController::view3DVisibilityChangedTo(bool visible) {

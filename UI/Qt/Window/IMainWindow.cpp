@@ -1,4 +1,5 @@
 #include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Window/IMainWindowShareData.h"
 
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 #include "UI/Qt/Inspector/IRoofAssistantController.h"
@@ -342,6 +343,8 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
 }
 
 void IMainWindow::destroyOgreDependentResources() {
+    // The export panel's previews draw the project: they go first.
+    removeShareData();
     CProject* project = getProject();
     if (!project)
         return;

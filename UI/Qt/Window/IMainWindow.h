@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,10 @@ class CProduct;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
+namespace OgreXMLWriter {
+template <class T> struct Tree;
+struct Paths;
+} // namespace OgreXMLWriter
 } // namespace zelkcore
 
 namespace quillo {
@@ -72,6 +77,8 @@ class ISplitViewLibrary;
 class ISplitViewWorkspace;
 class IMainWindowToolbar;
 class IMoviePreviewPopoverViewController;
+class IMainWindowShareData;
+struct IExportRequest;
 class IToolbarItem;
 class IViewShadowHolder;
 class MyDocument;
@@ -358,6 +365,83 @@ public:
     void showMoviePreviewPopover(QWidget* fromView, Qt::Edge edge);
     void hideMoviePreviewPopover();
 
+    // --- Export and sharing ---
+    // The export kinds of the save panel and the share window.
+    enum ExportKind : int {
+        kExport2DPlan = 0,
+        kExport2DElevation = 1,
+        kExport3DView = 2,
+        kExportPanorama = 21,
+        kExportMovie = 3,
+        kExportMovie360 = 31,
+        kExportMovieStereo = 32,
+        kExportMovieStereo360 = 33,
+        kExport3DModel = 4,
+    };
+    // The 3D view writer's file types; the panorama is written as an equirectangular JPEG.
+    enum ImageFileType : int { kImageTIFF = 0, kImageBMP = 1, kImageJPEG = 3, kImagePNG = 4, kImagePanorama = -2000 };
+    // The largest side a picture is rendered at; a panorama's side is kept below its own limit.
+    static constexpr int kMaxExportSide = 16384;
+    static constexpr int kMaxPanoramaSide = 4096;
+    static bool isMovieKind(int kind) { return kind == 3 || kind == 31 || kind == 32 || kind == 33; }
+
+    // The window's export state, made on first use; `removeShareData` lets it go.
+    IMainWindowShareData* shareData();
+    void removeShareData();
+    // "Export to File...": the save panel on the kind last chosen, else on the view that shows.
+    void toFile();
+    void exportMovie();
+    void export3DView();
+    // No SketchUp application exists here: the command opens the export panel instead.
+    void exportSketchUp() { toFile(); }
+    // The kind toFile opens on: the stored choice, else the plan, the elevation or the 3D view.
+    int defaultExportKind() const;
+    // What the panel hands over when it ends; the completion ends the document's activity and is
+    // called exactly once, whatever happens.
+    void exportHandlerWithRequest(const IExportRequest& request, std::function<void()> completion);
+
+    // The writers; each answers whether the file was written.
+    bool export2DPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
+                                         std::optional<float> compressionFactor, bool withCompass);
+    bool export2DElevationPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
+                                                  std::optional<float> compressionFactor);
+    bool export3DViewHandlerWithFilename(const std::string& path, int fileType, int width, int height,
+                                         std::optional<float> compressionFactor, const zelkcore::CCamera* camera,
+                                         zelkcore::IProgressCallback* progress);
+    bool exportMovieHandlerWithFilename(const std::string& path, int width, int height, int baseHeight, double fps,
+                                        const zelkcore::CMovieImageAttributes* addImageAttributes,
+                                        const zelkcore::CMovieFileAttributes* writeToFileAttributes,
+                                        zelkcore::IProgressCallback* progress, const zelkcore::CMovieTrack* movie,
+                                        int exportTag);
+
+    // The encoder quality of a JPEG compression factor: 10..100, 0 (the encoder's default) without one.
+    static int jpegQualityForFactor(std::optional<float> factor);
+    // The panorama's side: the height, else the width, else 512, within the panorama limit.
+    static unsigned panoramaSideResolution(int width, int height);
+    // A picture side as the user gave it: 0 (the view's size) for nothing usable, at most the limit.
+    static int clampedExportSide(double side, int limit = kMaxExportSide);
+    // A file name without extension, `base` or `format` ("%@-%i") filled with base and 1, 2, ..., for
+    // which no file with any of the extensions exists in the folder; without extensions, nothing
+    // of that name; with an empty list, `base` at once.
+    static std::string freeFilenameForDirectory(const std::string& folder, const std::string& base,
+                                                const std::string& format,
+                                                const std::optional<std::vector<std::string>>& extensions);
+    // The same for the document's display name without its extension.
+    std::string freeFilenameForDirectory(const std::string& folder, const std::string& format,
+                                         const std::optional<std::vector<std::string>>& extensions) const;
+
+    // The result sheets: window-modal boxes whose buttons answer 1000 (first) and 1001 (second).
+    using SheetCompletion = std::function<void(int)>;
+    void showExportResultSheet(bool succeeded, const std::string& path, bool prompt, SheetCompletion completion);
+    void showWarningSomeObjectsNotExportedSheetToFile(const std::string& path, SheetCompletion completion);
+    void ribShowExportResultSheet(bool succeeded, const std::string& path, std::function<void()> completion);
+    void RevealFolderInFinder(const std::string& path);
+    // E-mails a copy of the project as it is now, saved compressed into a folder of its own in the
+    // temporary folder; the copy stays until the program quits, since the mail program reads it later.
+    void sendProjectCopyByEmail();
+    // Opens the print dialog; false while there is none to open.
+    bool printDocument();
+
     // --- Trackpad gestures ---
     // Touches began: state 1 and the 3D view walks; nothing once a gesture runs.
     void beginGesture();
@@ -438,6 +522,10 @@ public:
     // from the stored settings become the new defaults.
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
                           const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+    // A whole home file read into this window's project, which must be empty, under the progress
+    // sheet, in one undo step; `error` 1 for a file of too old a version. False on failure or a
+    // cancel, which leaves `cancelled` set.
+    bool doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error);
     // "Import from File...": the open panel in the last import folder, then the chosen model file
     // at the plan's centre or the chosen picture in the plan or the 3D view. False when nothing was
     // imported.
@@ -446,6 +534,12 @@ public:
     // path, empty for Cancel.
     using ImportFileChooser = std::function<std::string(QFileDialog& panel, IImport3DObjectAccessoryController& options)>;
     void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
+    // Engine mesh XML files with their material script: one file with the dialog becomes one
+    // furniture at its own centre, asked for its type; otherwise the tree is inserted as one
+    // product at the point in one undo step.
+    bool import3DMeshXMLsFromPathsTree(
+        const std::shared_ptr<zelkcore::OgreXMLWriter::Tree<zelkcore::OgreXMLWriter::Paths>>& tree,
+        const std::string& materialsFile, bool showDialog, const zelkcore::CXPoint& position);
 
     // --- Toolbar ---
     // Creates the window's toolbar and gives it the shared configuration, or makes the shared
@@ -609,6 +703,7 @@ private:
     char m_toolbarObserver = 0;
     std::shared_ptr<IProgressSheetController> m_progressController;
     IMoviePreviewPopoverViewController* m_moviePreviewPopover = nullptr;
+    std::unique_ptr<IMainWindowShareData> m_shareData;
 };
 
 } // namespace quillo

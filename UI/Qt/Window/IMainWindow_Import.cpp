@@ -10,7 +10,10 @@
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Environment/CTextureOpenPanel.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/OgreXMLWriter.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -18,7 +21,13 @@
 #include "UI/Qt/App/IProgressSheetController.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "Plugins/SH3D/CSweetHome3DImporter.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
+#include "Plugins/OgreMeshXmlImporter/CMeshXMLGroupImporter.h"
+#include "Plugins/OgreMeshXmlImporter/CMeshXMLImporter.h"
+
+#include <OgreMesh.h>
 
 #include <QFileDialog>
 
@@ -29,6 +38,8 @@ namespace quillo {
 using namespace zelkcore;
 
 namespace {
+
+using MeshPathTree = OgreXMLWriter::Tree<OgreXMLWriter::Paths>;
 
 std::string lowered(std::string text) {
     for (char& c : text)
@@ -98,13 +109,35 @@ bool IMainWindow::import3DObject() {
     const CViewContext* context = project->getViewContext(PLAN_VIEW);
     const CXPoint point = context ? context->getLocation() : CXPoint(0, 0);
     if (extension == "xml") {
-        // Engine mesh XML files cannot be read in this build.
-        IAlertQuestion alert;
-        alert.critical = true;
-        alert.message = CXLocalizedString("Ogre XML file could not be loaded");
-        alert.informative = CXLocalizedString("Please ensure it has proper format and the materials file is correct");
-        IAlert::run(this, alert);
-        return false;
+        // An engine mesh XML file: its script is beside it, chair.mesh.xml with chair.material.
+        std::string materials = CXFileManager::stringByDeletingPathExtension(
+            CXFileManager::stringByDeletingPathExtension(path));
+        materials += ".material";
+        auto tree = std::make_shared<MeshPathTree>();
+        auto leaf = std::make_shared<MeshPathTree::Leaf>();
+        leaf->name = CXFileManager::stringByDeletingPathExtension(CXFileManager::lastPathComponent(path));
+        auto paths = std::make_shared<OgreXMLWriter::Paths>();
+        paths->meshPath = path;
+        leaf->setContent(paths);
+        tree->setLeaf(leaf);
+        IProgressSheetController* sheet = getProgressController();
+        if (sheet)
+            sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
+        const bool imported = import3DMeshXMLsFromPathsTree(tree, materials, true, point);
+        bool cancelled = false;
+        if (sheet) {
+            if (sheet->isSheetUp())
+                sheet->endModalProgressSheet();
+            cancelled = sheet->wasCancelled();
+        }
+        if (!imported && !cancelled) {
+            IAlertQuestion alert;
+            alert.critical = true;
+            alert.message = CXLocalizedString("Ogre XML file could not be loaded");
+            alert.informative = CXLocalizedString("Please ensure it has proper format and the materials file is correct");
+            IAlert::run(this, alert);
+        }
+        return imported;
     }
     if (CBaseImporter::canImportFileWithExtension(extension)) {
         storeTextureSizeLimit();
@@ -153,6 +186,8 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
         alert.informative = error == 1
                                 ? CXLocalizedString("Old file format. Please, save the project in Sweet Home 3D v5.3 or later.")
                                 : CXLocalizedString("Please ensure it has proper format and is not broken");
+        if (extension == "skp")
+            alert.informative = CXLocalizedString("SketchUp files cannot be read or written on this platform");
         IAlert::run(this, alert);
     }
     return imported;
@@ -198,11 +233,107 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     return true;
 }
 
-bool IMainWindow::importSH3DFromFile(const std::string&, bool& cancelled, int& error) {
-    // Whole projects of that format cannot be read in this build.
+bool IMainWindow::import3DMeshXMLsFromPathsTree(const std::shared_ptr<MeshPathTree>& tree,
+                                                const std::string& materialsFile, bool showDialog,
+                                                const CXPoint& position) {
+    CStatisticsCollector::collectCustomEvent("Import From File", "Format", "ogre xml");
+    CProject* project = getProject();
+    CSpatialStructure* structure = project ? project->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
+    if (!tree || !tree->leaf || tree->getNodesCount() == 0 || !structure)
+        return false;
+    IProgressSheetController* sheet = getProgressController();
+    if (tree->getNodesCount() == 1 && tree->leaf->content && showDialog) {
+        std::string script = materialsFile;
+        CXLogMessage(0, "material script file: searching in %s", script.c_str());
+        bool isFolder = false;
+        if (!CXFileManager::fileExistsAtPath(script, isFolder) || isFolder) {
+            CGlobals::TextureOpenPanel panel;
+            panel.title = CXLocalizedString("Import materials script file");
+            panel.prompt = CXLocalizedString("Import");
+            panel.directory = CXFileManager::stringByDeletingLastPathComponent(tree->leaf->content->meshPath);
+            panel.fileTypes = {"material"};
+            script.clear();
+            if (!runTextureOpenPanel(panel, script) || script.empty())
+                return false;
+        }
+        if (sheet)
+            sheet->setTitle(CXLocalizedString("Importing instances..."));
+        CMeshXMLImporter importer(tree->leaf->content->meshPath, script, false, false);
+        if (sheet)
+            importer.setUpdateProps(updateProgressController, sheet);
+        importer.perform();
+        if (sheet && sheet->isSheetUp())
+            sheet->endModalProgressSheet();
+        const Ogre::MeshPtr& mesh = importer.mesh();
+        if (!mesh)
+            return false;
+        const Ogre::AxisAlignedBox box = mesh->getBounds();
+        // Standing on its lowest point at the plan point, as every other import of one furniture.
+        const Ogre::Vector3 at(float(position.x), float(position.y), box.getMinimum().z);
+        importer.adjustOriginToType(4);
+        std::string meshName;
+        if (!importer.storeMeshToLibrary(meshName))
+            return false;
+        CObjPointer<CFurniture> furniture = CFurniture::create(structure, meshName, "shared_square.svg", 0.01f, true);
+        if (!furniture)
+            return false;
+        furniture->setGlueOptions(0);
+        furniture->setCullingOff(true);
+        furniture->setPlacementData(CPlacement(at, furniture->getDirection(), furniture->getScale()));
+        showTypeAndRepresentationDialogForProduct(CObjPointer<CProduct>(furniture.get()), true, nullptr);
+        return true;
+    }
+    if (sheet)
+        sheet->setTitle(CXLocalizedString("Importing instances..."));
+    const CViewContext* context = project->getViewContext(PLAN_VIEW);
+    CMeshXMLGroupImporter importer(tree, materialsFile, context ? context->getTargetScale() : 0.01f);
+    importer.m_cullingOff = true;
+    if (sheet)
+        importer.setUpdateProps(updateProgressController, sheet);
+    const bool imported =
+        importer.perform(false, structure, Ogre::Vector3(float(position.x), float(position.y), 0.0f));
+    if (sheet && sheet->isSheetUp())
+        sheet->endModalProgressSheet();
+    if (UIController* controller = project->getUIController())
+        controller->updateUserInterface(true, true);
+    return imported;
+}
+
+bool IMainWindow::importSH3DFromFile(const std::string& path, bool& cancelled, int& error) {
     cancelled = false;
     error = 0;
-    return false;
+    if (CSweetHome3DImporter::isProjectEmpty(getProject()))
+        return doImportSweetHome3DFromFile(path, cancelled, error);
+    // A home replaces a whole project: a window that holds something keeps it, and the home opens
+    // as a document of its own, whose failures that document tells.
+    IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+    const bool opened = app && app->makeDocumentWithContentsOfSweetHome3DFile(path);
+    cancelled = !opened;
+    return opened;
+}
+
+bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& cancelled, int& error) {
+    cancelled = false;
+    error = 0;
+    CProject* project = getProject();
+    if (path.empty() || !project)
+        return false;
+    IProgressSheetController* sheet = getProgressController();
+    if (sheet)
+        sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
+    CSweetHome3DImporter importer(path);
+    if (sheet)
+        importer.setUpdateProps(updateProgressController, sheet);
+    const bool imported = importer.doImportToEmptyProject(project);
+    if (sheet) {
+        if (sheet->isSheetUp())
+            sheet->endModalProgressSheet();
+        cancelled = sheet->wasCancelled();
+    }
+    error = importer.getErrorCode();
+    if (imported)
+        project->getCommands(false)->insertJustImportedSH3DProject();
+    return imported;
 }
 
 } // namespace quillo

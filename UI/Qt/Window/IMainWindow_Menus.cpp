@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -93,9 +92,12 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
             {kFile, ""},
             {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
+            {kFile, "toFile", "Export to File...", "cmd_ExportToFile_"},
             {"File/Insert", "insertImage", "Image...", "", 402},
             {"File/Share", "toFacebook", "Facebook..."},
             {"File/Share", "toVimeo", "Vimeo..."},
+            {kFile, ""},
+            {kFile, "printDocument", "Print...", "", 0, "", QKeySequence::Print},
             {kFile, ""},
             {kFile, "backupLibrary", "Back Up Library..."},
             {kFile, "restoreLibrary", "Restore Library..."},
@@ -924,7 +926,12 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         return answer(item, any);
     }
     if (action == "sendDocViaServiceEmail")
-        return answer(item, m_document && !m_document->path().empty());
+        return answer(item, m_document != nullptr);
+    if (action == "toFile")
+        return answer(item, true);
+    if (action == "printDocument")
+        // Until the print dialog exists nothing would open.
+        return answer(item, false);
     if (action == "switchToElevationViewMainMenu")
         return answer(item, canExecute("ShowInElevationView"));
     if (action == "showProductsInSlice") {
@@ -1066,8 +1073,16 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
     } else if (action == "import3DObject") {
         import3DObject();
     } else if (action == "sendDocViaService") {
-        if (sender && sender->data().toString() == "email" && !m_document->path().empty())
-            QProcess::startDetached("xdg-email", {"--attach", QString::fromStdString(m_document->path())});
+        if (sender && sender->data().toString() == "email")
+            sendProjectCopyByEmail();
+    } else if (action == "toFile" || action == "exportSketchUp") {
+        toFile();
+    } else if (action == "export3DView") {
+        export3DView();
+    } else if (action == "exportMovie") {
+        exportMovie();
+    } else if (action == "printDocument") {
+        printDocument();
     } else if (action == "undo" || action == "redo") {
         stepUndo(action == "undo");
     } else if (action == "paste") {

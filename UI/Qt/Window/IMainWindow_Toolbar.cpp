@@ -222,8 +222,7 @@ bool contains(const std::vector<int>& kinds, int kind) {
 
 // The actions of toolbar items that nothing on this platform receives yet.
 bool isUnreceivedAction(const std::string& action) {
-    return action == "libShowWarehouse3D" || action == "toTwitter" ||
-           action == "toFile" || action == "printDocument";
+    return action == "libShowWarehouse3D" || action == "toTwitter";
 }
 
 } // namespace

@@ -1,0 +1,428 @@
+#include "Plugins/Collada/CDaeImporter.h"
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Geometry/CMeshUtils.h"
+#include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Plugins/Collada/CDaeMaterialReader.h"
+#include "Plugins/Collada/CDaeMeshInputs.h"
+
+#include <dae.h>
+#include <dae/daeDatabase.h>
+#include <dae/daeErrorHandler.h>
+#include <dae/daeURI.h>
+#include <dom/domCOLLADA.h>
+#include <dom/domGeometry.h>
+#include <dom/domMaterial.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace zelkcore {
+
+using namespace ColladaDOM141;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// collada-dom's complaints about a document go to the program's log, not to the terminal.
+class LoggedErrors : public daeErrorHandler {
+public:
+    void handleError(daeString message) override { CXLogMessage(0, "collada-dom: %s", message ? message : ""); }
+    void handleWarning(daeString message) override { CXLogMessage(1, "collada-dom: %s", message ? message : ""); }
+};
+
+void logColladaDomMessages() {
+    static LoggedErrors handler;
+    daeErrorHandler::setErrorHandler(&handler);
+}
+
+// collada-dom's reader never ends on some damaged XML (it reports the same error again and again),
+// so only well-formed documents reach it.
+bool isWellFormed(const std::string& text) {
+    pugi::xml_document document;
+    return bool(document.load_buffer(text.data(), text.size(), pugi::parse_default));
+}
+
+// The folder the previous archive was unpacked into; the next archive's import takes it away.
+std::string& previousWorkFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void removeFolder(const std::string& folder) {
+    if (folder.empty())
+        return;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The document an archive's manifest names ("dae_root"), inside the folder; empty without one.
+std::string manifestDocument(const std::string& folder) {
+    std::ifstream in(fs::path(folder) / "manifest.xml", std::ios::binary);
+    if (!in)
+        return std::string();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = text.find("<dae_root>");
+    const size_t close = open == std::string::npos ? open : text.find("</dae_root>", open);
+    if (close == std::string::npos)
+        return std::string();
+    std::string name = text.substr(open + 10, close - open - 10);
+    name.erase(0, name.find_first_not_of(" \t\r\n"));
+    name.erase(name.find_last_not_of(" \t\r\n") + 1);
+    if (name.rfind("./", 0) == 0)
+        name.erase(0, 2);
+    const std::string path = (fs::path(folder) / name).string();
+    std::error_code error;
+    if (name.empty() || !CDaeMaterialReader::isInsideFolder(path, folder) || !fs::is_regular_file(path, error))
+        return std::string();
+    return path;
+}
+
+Ogre::Matrix4 placementMatrix(const CPlacement& placement) {
+    Ogre::Matrix4 m;
+    m.makeTransform(placement.m_location, placement.m_scale, placement.m_direction);
+    return m;
+}
+
+// The mesh the furniture shows: that of its last 3D item.
+std::string meshNameOf(CFurniture& furniture) {
+    std::string name;
+    if (CRepresentation* model = furniture.getRepresentations().getFirstRepresentation(MODEL_VIEW))
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == ERIT_Mesh3D)
+                name = item->getName();
+    return name;
+}
+
+// A furniture taken out of its group for merging, with what it had there.
+struct TakenOut {
+    CObjPointer<CProduct> product;
+    CGroup* group;
+    CPlacement placement;
+};
+
+// Every furniture below the group that `keep` does not keep, given its placement in the group's
+// container; `kept` tells whether any furniture stays.
+void gatherFurniture(CGroup& group, const Ogre::Matrix4& toRoot, const std::function<bool(CFurniture&)>& keep,
+                     std::vector<TakenOut>& out, bool& kept) {
+    const std::vector<CObjPointer<CProduct>> products(group.getProducts().begin(), group.getProducts().end());
+    for (const CObjPointer<CProduct>& product : products) {
+        if (!product)
+            continue;
+        if (product->isKindOf(ECI_Group)) {
+            gatherFurniture(static_cast<CGroup&>(*product), toRoot * placementMatrix(product->getPlacement()), keep,
+                            out, kept);
+        } else if (product->isKindOf(ECI_Furniture)) {
+            if (keep(static_cast<CFurniture&>(*product))) {
+                kept = true;
+                continue;
+            }
+            out.push_back({product, &group, product->getPlacement()});
+            CAxis2Placement placement = product->getPlacement();
+            placement.append(toRoot);
+            product->setPlacementData(CPlacement(placement.m_location, placement.m_direction, placement.m_scale));
+        }
+    }
+}
+
+// Groups left without products go from their groups.
+void removeEmptyGroups(CGroup& group) {
+    const std::vector<CObjPointer<CProduct>> products(group.getProducts().begin(), group.getProducts().end());
+    for (const CObjPointer<CProduct>& product : products)
+        if (product && product->isKindOf(ECI_Group)) {
+            auto& inner = static_cast<CGroup&>(*product);
+            removeEmptyGroups(inner);
+            if (inner.getProducts().empty())
+                group.removeProduct(product.get());
+        }
+}
+
+} // namespace
+
+CDaeImporter::CDaeImporter(const std::string& path, bool importBackFaces, MESH_MERGE_MODE mergeMode,
+                           bool mergeSubmeshes, bool importLines)
+    : m_sourcePath(path), m_extension(lowerCased(CXFileManager::pathExtension(path))), m_mergeMode(mergeMode),
+      m_importBackFaces(importBackFaces), m_mergeSubmeshes(mergeSubmeshes), m_importLines(importLines) {
+    if (m_extension == "kmz" || m_extension == "zip" || m_extension == "zae") {
+        if (!unpackArchive(path)) {
+            fail();
+            return;
+        }
+    } else {
+        m_documentPath = path;
+    }
+    if (!readDocument()) {
+        fail();
+        return;
+    }
+    readHeader();
+    collectTextures();
+}
+
+CDaeImporter::~CDaeImporter() {
+    m_root = nullptr;
+    m_dae.reset();
+}
+
+std::shared_ptr<CBaseImporter> CDaeImporter::create(const std::string& path, const ImportSettings& settings) {
+    return std::make_shared<CDaeImporter>(path, settings.importBackFaces, settings.splitToInstances,
+                                          settings.mergeSubmeshesWithSameMaterials, settings.importLines);
+}
+
+float CDaeImporter::unitOf(const std::string& text, float current) {
+    if (text.empty())
+        return current;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || errno != 0 || !std::isfinite(value) || value <= 0.0 || !std::isfinite(float(value)) ||
+        float(value) <= 0.0f)
+        return current;
+    return float(value);
+}
+
+int CDaeImporter::upAxisOf(const std::string& text) {
+    if (text == "X_UP")
+        return 0;
+    if (text == "Z_UP")
+        return 2;
+    return 1;
+}
+
+bool CDaeImporter::unpackArchive(const std::string& path) {
+    removeFolder(previousWorkFolder());
+    previousWorkFolder().clear();
+    m_workFolder = newExtractionFolder();
+    if (m_workFolder.empty())
+        return false;
+    previousWorkFolder() = m_workFolder;
+    std::string document;
+    if (!extractZippedColladaDocument(path, m_workFolder, document))
+        return false;
+    if (const std::string named = manifestDocument(m_workFolder); !named.empty())
+        document = named;
+    m_documentPath = document;
+    // The pictures lie beside the document or in a folder of their own next to it.
+    const std::string folder = CXFileManager::stringByDeletingLastPathComponent(document);
+    m_navigator = CImportingFilesNavigator();
+    m_navigator.setAskUser(false);
+    m_navigator.addSearchFolder(folder);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.is_directory(error)) {
+            m_navigator.addSearchFolder(entry.path().string());
+            break;
+        }
+    return true;
+}
+
+bool CDaeImporter::readDocument() {
+    if (m_documentPath.empty())
+        return false;
+    std::error_code error;
+    const auto size = fs::file_size(m_documentPath, error);
+    if (error || size > kMaxDocumentBytes)
+        return false;
+    std::ifstream in(m_documentPath, std::ios::binary);
+    if (!in)
+        return false;
+    std::string text(size_t(size), '\0');
+    if (!in.read(text.data(), std::streamsize(size)))
+        return false;
+    // Entities and document types are where a parser reaches for other files or the network; a
+    // COLLADA document needs neither.
+    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
+        return false;
+    if (!isWellFormed(text))
+        return false;
+    daeURIResolver::setAutoLoadExternalDocuments(false);
+    logColladaDomMessages();
+    m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
+    const std::string uri = cdom::nativePathToUri(fs::absolute(m_documentPath, error).string());
+    m_root = m_dae->openFromMemory141(uri, text.c_str());
+    return m_root != nullptr;
+}
+
+void CDaeImporter::readHeader() {
+    if (daeElement* tool = m_root->getDescendant("authoring_tool"))
+        m_authoringTool = tool->getCharData();
+    m_fromOwnExporter =
+        m_authoringTool.find("Ostrel") != std::string::npos || m_authoringTool.find("Quillo") != std::string::npos;
+    m_fromShadeExporter = m_authoringTool.find("Shade 12.0.3 | COLLADAExporterBM 1.9.2") != std::string::npos;
+    daeElement* asset = m_root->getChild("asset");
+    if (daeElement* unit = asset ? asset->getChild("unit") : nullptr)
+        m_unit = unitOf(unit->getAttribute("meter"), m_unit);
+    if (daeElement* up = asset ? asset->getChild("up_axis") : nullptr)
+        m_upAxis = upAxisOf(up->getCharData());
+}
+
+void CDaeImporter::collectTextures() {
+    // The pictures a plain document needs, as it writes them, each once.
+    CDaeMaterialReader::Context context{m_authoringTool, {}};
+    for (domMaterial* material : m_dae->getDatabase()->typeLookup<domMaterial>()) {
+        ++m_progressTotal;
+        CDaeMaterialReader::Texture texture;
+        if (material && CDaeMaterialReader::read(*material, context, false, &texture) && !texture.writtenPath.empty() &&
+            std::find(m_texturePathList.begin(), m_texturePathList.end(), texture.writtenPath) ==
+                m_texturePathList.end())
+            m_texturePathList.push_back(texture.writtenPath);
+    }
+    for (domGeometry* geometry : m_dae->getDatabase()->typeLookup<domGeometry>()) {
+        CDaeMeshInputs inputs;
+        if (geometry && geometry->getMesh())
+            inputs.read(*geometry->getMesh(), m_importLines);
+        m_progressTotal += inputs.elementCount() + 1;
+    }
+}
+
+void CDaeImporter::fail() {
+    CXLogMessage(0, "%s, can't open", m_documentPath.c_str());
+    m_root = nullptr;
+    m_dae.reset();
+    if (!m_workFolder.empty()) {
+        removeFolder(m_workFolder);
+        if (previousWorkFolder() == m_workFolder)
+            previousWorkFolder().clear();
+        m_workFolder.clear();
+    }
+}
+
+void CDaeImporter::forgetWrittenFiles(CBaseImporterExtras& extras) {
+    extras = CBaseImporterExtras();
+    extras.importedMaterialNames = m_importedMaterials;
+    extras.importedMeshNames = m_importedMeshes;
+    cleanAfterImportCancelled(&extras);
+    extras = CBaseImporterExtras();
+    m_importedMaterials.clear();
+    m_importedMeshes.clear();
+}
+
+CObjPointer<CProduct> CDaeImporter::mergeByMode(CObjPointer<CProduct> product, CSpatialStructure* structure) {
+    if (m_mergeMode == 2 || !product || !product->isKindOf(ECI_Group))
+        return product;
+    const std::string prefix =
+        CXFileManager::stringByDeletingPathExtension(CXFileManager::lastPathComponent(m_documentPath)) + "_";
+    std::vector<CObjPointer<CProduct>> parts;
+    std::vector<TakenOut> taken;
+    bool instancedLeft = false;
+    if (m_mergeMode == 0) {
+        parts.push_back(product);
+    } else {
+        // Furniture whose mesh several instances show stays; the rest is merged, each piece placed
+        // where it stands in the whole.
+        std::set<std::string> shared;
+        for (const auto& [object, count] : m_instanceCounts)
+            if (count > 1 && !object->storedMeshName.empty())
+                shared.insert(object->storedMeshName);
+        const auto isShared = [&shared](CFurniture& furniture) {
+            return shared.count(CXFileManager::lastPathComponent(meshNameOf(furniture))) > 0;
+        };
+        gatherFurniture(static_cast<CGroup&>(*product), placementMatrix(product->getPlacement()), isShared, taken,
+                        instancedLeft);
+        for (const TakenOut& piece : taken)
+            parts.push_back(piece.product);
+        if (parts.empty())
+            return product;
+    }
+    bool reused = false;
+    std::string meshName;
+    CObjPointer<CProduct> merged =
+        CMeshUtils::mergeProducts(parts, structure, prefix, m_mergeSubmeshes, true, true, reused, &meshName);
+    if (!merged) {
+        for (const TakenOut& piece : taken)
+            piece.product->setPlacementData(piece.placement);
+        return product;
+    }
+    if (!reused && !meshName.empty())
+        m_importedMeshes.push_back(meshName);
+    if (!instancedLeft)
+        return merged;
+    for (const TakenOut& piece : taken)
+        piece.group->removeProduct(piece.product.get());
+    removeEmptyGroups(static_cast<CGroup&>(*product));
+    CObjPointer<CGroup> group = CGroup::create(structure);
+    if (!group)
+        return merged;
+    group->addProduct(product.get());
+    group->addProduct(merged.get());
+    return CObjPointer<CProduct>(group.get());
+}
+
+CObjPointer<CProduct> CDaeImporter::importNative(CSpatialStructure* structure, CBaseImporterExtras& extras) {
+    m_importedMaterials.clear();
+    m_importedMeshes.clear();
+    if (!m_root || !structure)
+        return nullptr;
+    // The import's look-up of stored files ends however the import ends.
+    struct ImportScope {
+        bool began = CGlobals::beginImport();
+        ~ImportScope() {
+            if (began)
+                CGlobals::endImport();
+        }
+    } scope;
+
+    m_extras = CBaseImporterExtras();
+    m_badNumbers = false;
+    m_progressDone = 0;
+    m_model = buildModel();
+    if (isCancelled()) {
+        m_model.reset();
+        return nullptr;
+    }
+    if (!m_model || m_badNumbers) {
+        m_model.reset();
+        fail();
+        return nullptr;
+    }
+    CObjPointer<CProduct> product = m_model->toNative(structure, true);
+    m_importedMaterials = m_model->importedMaterialNames();
+    m_importedMeshes = m_model->importedMeshNames();
+    if (product && !isCancelled())
+        product = mergeByMode(product, structure);
+    m_model.reset();
+    m_convertedMeshes.clear();
+    m_objects.clear();
+    if (!product || isCancelled()) {
+        forgetWrittenFiles(extras);
+        if (!isCancelled())
+            fail();
+        return nullptr;
+    }
+    product->setParent(structure);
+
+    extras = m_extras;
+    extras.transform = placementMatrix(product->getPlacement());
+    reloadMeshes(product.get());
+    scaleProduct(product.get());
+    // Named after the file the user gave, an archive too.
+    setImportedProductName(m_sourcePath, product.get());
+    product->setStateFlags(CProduct::SF_AutoRepresentationInvalid);
+    product->updateRepresentation2DBounds(PLAN_VIEW);
+    extras.importedMaterialNames = m_importedMaterials;
+    extras.importedMeshNames = m_importedMeshes;
+    updateProgress(90);
+    return product;
+}
+
+} // namespace zelkcore

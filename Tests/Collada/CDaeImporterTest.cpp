@@ -1,0 +1,517 @@
+// The COLLADA importer: what it reads of a document's header, and whole imports into a project
+// of the generated models and of small documents written as text.
+#include "Plugins/Collada/CDaeImporter.h"
+
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Library/CRepresentItem3D.h"
+#include "Core/Library/CRepresentation.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/Serialization/CZipFileSaver.h"
+#include "Plugins/ImportPlugins.h"
+#include "Tests/Collada/DaeTexts.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <OgreHardwareIndexBuffer.h>
+#include <OgreHardwareVertexBuffer.h>
+#include <OgreSubMesh.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelkcore;
+
+const fs::path kModels = QUILLO_TEST_MODELS_DAE_DIR;
+
+fs::path write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// A triangle "tri" of corners (0,0,0), (1,0,0), (0,2,0) and a wider one "other".
+std::string triangleGeometries() {
+    std::string g;
+    for (const char* id : {"tri", "other"}) {
+        const std::string i = id;
+        const double x = i == "tri" ? 1 : 3;
+        g += dae::geometry(i, dae::source(i + "-p", {0, 0, 0, x, 0, 0, 0, 2, 0}, 3) + "<vertices id=\"" + i +
+                                  "-v\"><input semantic=\"POSITION\" source=\"#" + i +
+                                  "-p\"/></vertices>"
+                                  "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#" +
+                                  i + "-v\" offset=\"0\"/><p>0 1 2</p></triangles>");
+    }
+    return "<library_geometries>" + g + "</library_geometries>";
+}
+
+std::string instance(const char* geometry = "tri") {
+    return std::string("<instance_geometry url=\"#") + geometry + "\"/>";
+}
+
+TEST(CDaeImporterHeader, unitsAndUpAxes) {
+    const struct {
+        const char* text;
+        float unit;
+    } units[] = {{"0.0254", 0.0254f}, {"", 1}, {"0", 1}, {"-2", 1}, {"abc", 1}, {"nan", 1}, {"inf", 1}, {"1e39", 1}};
+    for (const auto& c : units)
+        EXPECT_FLOAT_EQ(CDaeImporter::unitOf(c.text, 1.0f), c.unit) << c.text;
+    const struct {
+        const char* text;
+        int axis;
+    } axes[] = {{"X_UP", 0}, {"Y_UP", 1}, {"Z_UP", 2}, {"z_up", 1}, {"", 1}, {"UP", 1}};
+    for (const auto& c : axes)
+        EXPECT_EQ(CDaeImporter::upAxisOf(c.text), c.axis) << c.text;
+}
+
+using DaeImport = EngineSuite;
+
+TEST_F(DaeImport, theHeaderSaysWhoWroteTheDocumentAndTheTexturesItNeeds) {
+    TemporaryFolder folder;
+    const std::string materials =
+        "<library_images><image id=\"img\"><init_from>maps/a.png</init_from></image></library_images>"
+        "<library_effects><effect id=\"e\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse>"
+        "<texture texture=\"img\" texcoord=\"uv\"/></diffuse></lambert></technique></profile_COMMON></effect>"
+        "</library_effects><library_materials><material id=\"m1\"><instance_effect url=\"#e\"/></material>"
+        "<material id=\"m2\"><instance_effect url=\"#e\"/></material></library_materials>";
+    const struct {
+        const char* tool;
+        const char* unit;
+        bool own;
+        float expectedUnit;
+    } cases[] = {{"Quillo 1.2.0", "0.0254", true, 0.0254f}, {"Other Modeller 3.1", "", false, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        dae::Header header;
+        header.tool = c.tool;
+        header.unit = c.unit;
+        header.upAxis = "X_UP";
+        const fs::path path = write(folder.path() / "doc.dae", dae::document(materials, header));
+        CDaeImporter importer(path.string(), false, 2, false, false);
+        ASSERT_TRUE(importer.isOpen());
+        EXPECT_EQ(importer.fromOwnExporter(), c.own);
+        EXPECT_FLOAT_EQ(importer.unit(), c.expectedUnit);
+        EXPECT_EQ(importer.upAxis(), 0);
+        // One picture for two materials, listed once; a plain document asks for it.
+        EXPECT_EQ(importer.getTexturePathList(), std::vector<std::string>{"maps/a.png"});
+        EXPECT_TRUE(importer.needTextureFiles());
+        EXPECT_EQ(importer.getImporterType(), 3);
+    }
+}
+
+std::vector<CFurniture*> furnitureOf(CProduct* product) {
+    std::vector<CFurniture*> result;
+    if (!product)
+        return result;
+    if (product->isKindOf(ECI_Group))
+        for (const auto& child : static_cast<CGroup*>(product)->getProducts()) {
+            const auto inner = furnitureOf(child.get());
+            result.insert(result.end(), inner.begin(), inner.end());
+        }
+    if (product->isKindOf(ECI_Furniture))
+        result.push_back(static_cast<CFurniture*>(product));
+    return result;
+}
+
+std::vector<CRepresentItem*> meshItemsOf(CFurniture* furniture) {
+    std::vector<CRepresentItem*> items;
+    if (CRepresentation* model = furniture->getRepresentations().getFirstRepresentation(MODEL_VIEW))
+        for (const auto& item : model->getItems())
+            if (item && item->getRepresentType() == ERIT_Mesh3D)
+                items.push_back(item.get());
+    return items;
+}
+
+std::set<std::string> meshNamesOf(CProduct* product) {
+    std::set<std::string> names;
+    for (CFurniture* furniture : furnitureOf(product))
+        for (CRepresentItem* item : meshItemsOf(furniture))
+            names.insert(item->getName());
+    return names;
+}
+
+std::set<std::string> filesIn(int type) {
+    std::set<std::string> names;
+    const fs::path folder = fs::path(CResourceLocator::constructTempUserPath(type, "x")).parent_path();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The triangles of the mesh whose winding turns them away from the mesh's middle, of `total`.
+size_t outwardTriangles(const Ogre::MeshPtr& mesh, size_t& total) {
+    total = 0;
+    if (!mesh || !mesh->sharedVertexData)
+        return 0;
+    const Ogre::HardwareVertexBufferSharedPtr buffer = mesh->sharedVertexData->vertexBufferBinding->getBuffer(0);
+    std::vector<float> floats(buffer->getSizeInBytes() / sizeof(float));
+    buffer->readData(0, buffer->getSizeInBytes(), floats.data());
+    const size_t stride = buffer->getVertexSize() / sizeof(float);
+    const auto at = [&](uint32_t i) { return Ogre::Vector3(&floats[i * stride]); };
+    const Ogre::Vector3 middle = mesh->getBounds().getCenter();
+    size_t outward = 0;
+    for (unsigned s = 0; s < mesh->getNumSubMeshes(); ++s) {
+        const Ogre::IndexData* indexData = mesh->getSubMesh(s)->indexData;
+        const Ogre::HardwareIndexBufferSharedPtr indices = indexData->indexBuffer;
+        std::vector<uint32_t> list(indexData->indexCount);
+        if (indices->getType() == Ogre::HardwareIndexBuffer::IT_32BIT) {
+            indices->readData(0, list.size() * 4, list.data());
+        } else {
+            std::vector<uint16_t> narrow(list.size());
+            indices->readData(0, narrow.size() * 2, narrow.data());
+            list.assign(narrow.begin(), narrow.end());
+        }
+        for (size_t i = 0; i + 2 < list.size(); i += 3, ++total) {
+            const Ogre::Vector3 a = at(list[i]), b = at(list[i + 1]), c = at(list[i + 2]);
+            outward += (b - a).crossProduct(c - a).dotProduct((a + b + c) / 3.0f - middle) > 0.0f;
+        }
+    }
+    return outward;
+}
+
+struct Imported {
+    CObjPointer<CProduct> product;
+    CBaseImporterExtras extras;
+};
+
+Imported import(CSpatialStructure* structure, const fs::path& path, int64_t mode, bool backFaces = false) {
+    CDaeImporter importer(path.string(), backFaces, mode, false, false);
+    Imported result;
+    result.product = importer.importNative(structure, result.extras);
+    return result;
+}
+
+class DaeProject : public DaeImport {
+protected:
+    CProject project{nullptr, CProject::SKY_None};
+    CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(PLAN_VIEW);
+};
+
+TEST_F(DaeProject, theGeneratedSceneGivesThreeBoxesOnTheirMeshesTheLightAndTheCamera) {
+    ASSERT_TRUE(structure);
+    for (const char* file : {"scene.dae", "scene.kmz", "scene.zae"}) {
+        SCOPED_TRACE(file);
+        const Imported imported = import(structure, kModels / file, 2);
+        ASSERT_TRUE(imported.product);
+        EXPECT_TRUE(imported.product->isKindOf(ECI_Group));
+        EXPECT_EQ(imported.product->getCustomName(), "scene");
+        const auto boxes = furnitureOf(imported.product.get());
+        ASSERT_EQ(boxes.size(), 3u);
+        // The two boxes as drawn share a mesh; the mirrored one has its own, turned inside out
+        // again.
+        EXPECT_EQ(meshNamesOf(imported.product.get()).size(), 2u);
+        for (const std::string& name : meshNamesOf(imported.product.get()))
+            EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::Meshes, name))) << name;
+        // Every box, the mirrored one too, shows its faces outwards.
+        for (CFurniture* box : boxes) {
+            const auto items = meshItemsOf(box);
+            ASSERT_EQ(items.size(), 1u);
+            size_t total = 0;
+            EXPECT_EQ(outwardTriangles(items[0]->get3DMesh(), total), 12u) << items[0]->getName();
+            EXPECT_EQ(total, 12u);
+        }
+        // The picture came along: the material has a texture.
+        const std::string material = boxes[0]->getMaterialNameAt(0);
+        EXPECT_FALSE(material.empty());
+        ASSERT_EQ(imported.extras.lights.size(), 1u);
+        EXPECT_EQ(imported.extras.lights[0].name, "Lamp");
+        EXPECT_EQ(imported.extras.lights[0].type, 0);
+        EXPECT_LT(imported.extras.lights[0].transform.getTrans().distance(Ogre::Vector3(2.5f, -2, 3)), 1e-5f);
+        ASSERT_EQ(imported.extras.cameras.size(), 1u);
+        EXPECT_EQ(imported.extras.cameras[0].first, "View");
+        EXPECT_LT(imported.extras.cameras[0].second.getTrans().distance(Ogre::Vector3(2.5f, -6, 2)), 1e-5f);
+        // The camera looks along its own −z at the point it was aimed at.
+        const Ogre::Vector3 look = imported.extras.cameras[0].second.linear() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        EXPECT_LT(look.distance((Ogre::Vector3(2.5f, 0, 0.5f) - Ogre::Vector3(2.5f, -6, 2)).normalisedCopy()), 1e-5f);
+    }
+    // Every box is instanced, so the middle mode keeps them; the first merges them.
+    EXPECT_EQ(furnitureOf(import(structure, kModels / "scene.dae", 1).product.get()).size(), 3u);
+    const Imported merged = import(structure, kModels / "scene.dae", 0);
+    ASSERT_TRUE(merged.product && merged.product->isKindOf(ECI_Furniture));
+    EXPECT_EQ(merged.product->getCustomName(), "scene");
+}
+
+TEST_F(DaeProject, mergeModesKeepInstancedGeometriesApartOrMergeEverything) {
+    TemporaryFolder folder;
+    const fs::path path =
+        write(folder.path() / "modes.dae",
+              dae::document(triangleGeometries() +
+                            dae::scene("<node id=\"a\"><translate>0 0 0</translate>" + instance() +
+                                       "</node>"
+                                       "<node id=\"b\"><translate>2 0 0</translate>" +
+                                       instance() +
+                                       "</node>"
+                                       "<node id=\"c\"><translate>4 0 0</translate>" +
+                                       instance() +
+                                       "</node>"
+                                       "<node id=\"d\"><translate>0 4 0</translate>" +
+                                       instance("other") + "</node><node id=\"e\"><translate>2 4 0</translate>" +
+                                       instance("other") +
+                                       "</node><node id=\"f\"><translate>4 4 0</translate><instance_geometry "
+                                       "url=\"#tri\"/><instance_geometry url=\"#other\"/></node>")));
+    // Mode 1 here: "tri" and "other" are both instanced, so nothing merges; write one that is not.
+    const fs::path single =
+        write(folder.path() / "single.dae",
+              dae::document(triangleGeometries() +
+                            dae::scene("<node id=\"a\">" + instance() +
+                                       "</node><node id=\"b\"><translate>2 0 0"
+                                       "</translate>" +
+                                       instance() + "</node><node id=\"c\"><translate>4 0 0</translate>" + instance() +
+                                       "</node><node id=\"d\"><translate>0 4 0</translate>" + instance("other") +
+                                       "</node>")));
+    const struct {
+        fs::path file;
+        int64_t mode;
+        bool group;
+        size_t furniture, meshes;
+    } cases[] = {
+        {single, 0, false, 1, 1},
+        {single, 1, true, 4, 2},
+        {single, 2, true, 4, 2},
+        {path, 2, true, 7, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string() + " mode " + std::to_string(c.mode));
+        const Imported imported = import(structure, c.file, c.mode);
+        ASSERT_TRUE(imported.product);
+        EXPECT_EQ(imported.product->isKindOf(ECI_Group), c.group);
+        EXPECT_EQ(furnitureOf(imported.product.get()).size(), c.furniture);
+        EXPECT_EQ(meshNamesOf(imported.product.get()).size(), c.meshes);
+    }
+}
+
+Ogre::Matrix4 moved(float x, float y, float z) {
+    Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
+    m.makeTrans(x, y, z);
+    return m;
+}
+
+Ogre::Matrix4 scaled(float x, float y, float z) {
+    Ogre::Matrix4 m;
+    m.makeTransform(Ogre::Vector3::ZERO, Ogre::Vector3(x, y, z), Ogre::Quaternion::IDENTITY);
+    return m;
+}
+
+// The world box of the furniture's mesh.
+Ogre::AxisAlignedBox boxOf(CFurniture* furniture) {
+    return furniture->getWorldAABB(0);
+}
+
+TEST_F(DaeProject, worldPlacesAreTheNodeChainsProductThroughReflections) {
+    TemporaryFolder folder;
+    // Outer: turned 90° about z and moved; middle: a reflection in x; inner: a second reflection.
+    const std::string nodes = "<node id=\"outer\"><translate>10 0 0</translate><rotate>0 0 1 90</rotate>" + instance() +
+                              "<node id=\"middle\"><translate>0 5 0</translate><scale>-1 1 1</scale>" + instance() +
+                              "<node id=\"inner\"><translate>0 0 3</translate><scale>1 -1 1</scale>" + instance() +
+                              "</node></node></node>";
+    const fs::path path = write(folder.path() / "chain.dae", dae::document(triangleGeometries() + dae::scene(nodes)));
+    const Imported imported = import(structure, path, 2);
+    ASSERT_TRUE(imported.product);
+    const auto pieces = furnitureOf(imported.product.get());
+    ASSERT_EQ(pieces.size(), 3u);
+    const Ogre::Matrix4 outer =
+        moved(10, 0, 0) * Ogre::Matrix4(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z));
+    const Ogre::Matrix4 middle = outer * moved(0, 5, 0) * scaled(-1, 1, 1);
+    const Ogre::Matrix4 inner = middle * moved(0, 0, 3) * scaled(1, -1, 1);
+    std::vector<Ogre::AxisAlignedBox> expected;
+    for (const Ogre::Matrix4& m : {outer, middle, inner}) {
+        Ogre::AxisAlignedBox box;
+        for (const Ogre::Vector3& corner : {Ogre::Vector3(0, 0, 0), Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 2, 0)})
+            box.merge(m * corner);
+        expected.push_back(box);
+    }
+    // Each expected box is matched by one piece.
+    size_t matched = 0;
+    for (const Ogre::AxisAlignedBox& box : expected)
+        for (CFurniture* piece : pieces) {
+            const Ogre::AxisAlignedBox actual = boxOf(piece);
+            if (actual.getMinimum().distance(box.getMinimum()) < 1e-3f &&
+                actual.getMaximum().distance(box.getMaximum()) < 1e-3f)
+                ++matched;
+        }
+    EXPECT_EQ(matched, 3u);
+}
+
+TEST_F(DaeProject, aLightOfTwoNodesIsRecordedOnceAndANodeCycleIsRefused) {
+    TemporaryFolder folder;
+    const std::string lights = "<library_lights><light id=\"l\"><technique_common><spot><color>1 0 0</color>"
+                               "<falloff_angle>40</falloff_angle></spot></technique_common></light>"
+                               "<light id=\"sun\"><technique_common><ambient><color>1 1 1</color></ambient>"
+                               "</technique_common></light></library_lights>";
+    const std::string nodes = "<node id=\"first\" name=\"First\"><translate>1 2 3</translate>"
+                              "<instance_light url=\"#l\"/></node><node id=\"second\" name=\"Second\">"
+                              "<instance_light url=\"#l\"/></node><node id=\"amb\"><instance_light url=\"#sun\"/>"
+                              "</node><node id=\"a\">" +
+                              instance() +
+                              "<instance_node url=\"#b\"/></node>"
+                              "<node id=\"b\"><translate>1 0 0</translate>" +
+                              instance("other") + "<instance_node url=\"#a\"/></node>";
+    const fs::path path =
+        write(folder.path() / "lights.dae", dae::document(lights + triangleGeometries() + dae::scene(nodes)));
+    const Imported imported = import(structure, path, 2);
+    ASSERT_TRUE(imported.product);
+    ASSERT_EQ(imported.extras.lights.size(), 1u);
+    EXPECT_EQ(imported.extras.lights[0].name, "First");
+    EXPECT_EQ(imported.extras.lights[0].type, 2);
+    EXPECT_FLOAT_EQ(imported.extras.lights[0].spotOuterAngle, 40.0f);
+    EXPECT_LT(imported.extras.lights[0].transform.getTrans().distance(Ogre::Vector3(1, 2, 3)), 1e-6f);
+    // a, its b, b's a again (refused there), then b and its a (refused there): four pieces.
+    EXPECT_EQ(furnitureOf(imported.product.get()).size(), 4u);
+}
+
+TEST_F(DaeProject, oneRootIsItsProductAndYUpNodesStandUp) {
+    TemporaryFolder folder;
+    dae::Header header;
+    header.upAxis = "Y_UP";
+    header.unit = "0.01";
+    const fs::path path =
+        write(folder.path() / "one.dae",
+              dae::document(triangleGeometries() + dae::scene("<node id=\"n\" name=\"Stool\"><translate>0 200 0"
+                                                              "</translate>" +
+                                                              instance() + "</node>"),
+                            header));
+    const Imported imported = import(structure, path, 2);
+    ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+    // Y up in centimetres: 200 up is 2 m above; the triangle's 2 along y stands 2 cm tall.
+    const Ogre::AxisAlignedBox box = boxOf(static_cast<CFurniture*>(imported.product.get()));
+    EXPECT_NEAR(box.getMinimum().z, 2.0f, 1e-4f);
+    EXPECT_NEAR(box.getMaximum().z, 2.02f, 1e-4f);
+}
+
+TEST_F(DaeProject, indexWidthFollowsTheVertexCount) {
+    TemporaryFolder folder;
+    for (const size_t count : {size_t(65535), size_t(70002)}) {
+        SCOPED_TRACE(count);
+        std::vector<double> positions;
+        std::string p;
+        for (size_t i = 0; i < count; ++i) {
+            positions.insert(positions.end(), {double(i % 300), double(i / 300), double(i % 7)});
+            p += std::to_string(i) + " ";
+        }
+        const std::string mesh = dae::source("p", positions, 3) +
+                                 "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+                                 "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" +
+                                 p + "</p></triangles>";
+        const fs::path path =
+            write(folder.path() / ("n" + std::to_string(count) + ".dae"),
+                  dae::document("<library_geometries>" + dae::geometry("g", mesh) + "</library_geometries>" +
+                                dae::scene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>")));
+        const Imported imported = import(structure, path, 2);
+        ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+        const auto items = meshItemsOf(static_cast<CFurniture*>(imported.product.get()));
+        ASSERT_EQ(items.size(), 1u);
+        const Ogre::MeshPtr& engineMesh = items[0]->get3DMesh();
+        ASSERT_TRUE(engineMesh && engineMesh->getNumSubMeshes() == 1);
+        EXPECT_EQ(engineMesh->sharedVertexData->vertexCount, count);
+        EXPECT_EQ(engineMesh->getSubMesh(0)->indexData->indexBuffer->getType(),
+                  count < 65536 ? Ogre::HardwareIndexBuffer::IT_16BIT : Ogre::HardwareIndexBuffer::IT_32BIT);
+    }
+}
+
+TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
+    TemporaryFolder folder;
+    const std::string good =
+        dae::document(triangleGeometries() + dae::scene("<node id=\"n\">" + instance() + "</node>"));
+    const auto zipOf = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& entries) {
+        const std::string target = (folder.path() / name).string();
+        CZipFileSaver zip(&target);
+        for (const auto& [entry, text] : entries)
+            EXPECT_TRUE(zip.addFile(write(folder.path() / "entry", text).string(), entry));
+        EXPECT_TRUE(zip.close());
+        return folder.path() / name;
+    };
+    std::string truncated;
+    {
+        std::ifstream in(kModels / "scene.kmz", std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        truncated.resize(truncated.size() / 2);
+    }
+    const fs::path oversized = folder.path() / "huge.dae";
+    write(oversized, good);
+    fs::resize_file(oversized, CDaeImporter::kMaxDocumentBytes + 1);
+    std::string entity = good;
+    entity.replace(entity.find("<COLLADA"), 0,
+                   "<!DOCTYPE COLLADA [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n");
+    std::string nan = dae::document(
+        triangleGeometries() +
+        dae::scene("<node id=\"n\"><matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + instance() + "</node>"));
+    const fs::path cases[] = {
+        write(folder.path() / "damaged.dae", good.substr(0, good.size() / 2)),
+        // Damaged XML on which collada-dom's own reader never ends.
+        fs::path(QUILLO_DAE_FIXTURES_DIR) / "endless.dae",
+        write(folder.path() / "noscene.dae", dae::document(triangleGeometries())),
+        write(folder.path() / "entity.dae", entity),
+        write(folder.path() / "nan.dae", nan),
+        oversized,
+        folder.path() / "missing.dae",
+        write(folder.path() / "truncated.kmz", truncated),
+        zipOf("nodae.kmz", {{"readme.txt", "no model here"}}),
+        zipOf("damaged.zae", {{"scene.dae", good.substr(0, 300)}}),
+    };
+    const std::set<std::string> meshes = filesIn(CResourceLocator::Meshes);
+    const std::set<std::string> scripts = filesIn(CResourceLocator::MaterialScripts);
+    for (const fs::path& path : cases) {
+        SCOPED_TRACE(path.filename().string());
+        CDaeImporter importer(path.string(), false, 2, false, false);
+        CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras));
+        EXPECT_TRUE(importer.workFolder().empty());
+    }
+    // A cancel during the conversion, and a progress report that throws.
+    {
+        CDaeImporter importer((kModels / "scene.dae").string(), false, 2, false, false);
+        importer.setUpdateProps([](void*, unsigned short) { return true; }, nullptr);
+        CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras));
+        EXPECT_TRUE(extras.importedMeshNames.empty() && extras.importedMaterialNames.empty());
+    }
+    {
+        CDaeImporter importer((kModels / "scene.dae").string(), false, 2, false, false);
+        importer.setUpdateProps([](void*, unsigned short) -> bool { throw std::runtime_error("report"); }, nullptr);
+        CBaseImporterExtras extras;
+        EXPECT_THROW(importer.importNative(structure, extras), std::runtime_error);
+    }
+    EXPECT_EQ(filesIn(CResourceLocator::Meshes), meshes);
+    EXPECT_EQ(filesIn(CResourceLocator::MaterialScripts), scripts);
+    EXPECT_TRUE(structure->getProducts().empty());
+    // The import's look-up of stored files was closed each time, the exception's too.
+    ASSERT_TRUE(CGlobals::beginImport());
+    CGlobals::endImport();
+}
+
+TEST_F(DaeProject, aSecondArchiveTakesAwayTheFirstOnesWorkFolder) {
+    CDaeImporter first((kModels / "scene.kmz").string(), false, 2, false, false);
+    ASSERT_TRUE(first.isOpen());
+    const std::string folder = first.workFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "models" / "scene.png"));
+    EXPECT_FALSE(first.needTextureFiles());
+    CDaeImporter second((kModels / "scene.zae").string(), false, 2, false, false);
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_NE(second.workFolder(), folder);
+    EXPECT_EQ(fs::path(second.documentPath()).filename(), "scene.dae");
+}
+
+TEST(DaeImportRegistration, theColladaExtensionsGetTheColladaImporter) {
+    quillo::registerImportPlugins();
+    for (const char* name : {"a.dae", "b.ZAE", "c.kmz", "d.zip"}) {
+        const auto importer = CBaseImporter::createImporter((kModels / name).string(), {});
+        ASSERT_TRUE(importer) << name;
+        EXPECT_EQ(importer->getImporterType(), 3) << name;
+    }
+}
+
+} // namespace
+} // namespace quillotest

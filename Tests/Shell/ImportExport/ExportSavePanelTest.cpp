@@ -1,0 +1,188 @@
+#include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+
+#include "Core/Export/CBaseExporter.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Plugins/ExportPlugins.h"
+#include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/ImportExport/IExportRequest.h"
+#include "UI/Qt/ImportExport/IShareDialog3DView.h"
+#include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/Window/IMainWindowShareData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace quillotest {
+namespace {
+
+using quillo::IExportToFileSavePanel;
+using quillo::IMainWindow;
+using zelkcore::CXSettings;
+
+class ExportSavePanel : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        quillo::registerExportPlugins();
+        for (const char* folder : {"pictures", "movies", "models"})
+            std::filesystem::create_directory(file(folder));
+        CXSettings::setStringValueForKey(file("pictures"), "APLastImageExportDir");
+        CXSettings::setStringValueForKey(file("movies"), "APLastVideoExportDir");
+        CXSettings::setStringValueForKey(file("models"), "APLastExportDir");
+        CXSettings::removeValueForKey("APLastScreenshotFormatTag");
+        CXSettings::removeValueForKey("APLast2DPlanFormatIdx");
+        zelkcore::CSettings::getSingleton()->APSetExportFormatType(zelkcore::FORMAT_OBJ);
+        m_window = m_delegate.newDocument()->getMainWindowController();
+        m_window->resize(900, 600);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        ASSERT_TRUE(saveAndWait(*m_window->getDocument(), file("House.qlzd")));
+        m_panel = new IExportToFileSavePanel(m_window);
+    }
+    std::string proposedName() const {
+        return QFileInfo(m_panel->savePanel()->selectedFiles().value(0)).fileName().toStdString();
+    }
+    // Picks a file type as the user does, in the panel's own type list.
+    void chooseFilter(const QString& filter) {
+        auto* types = m_panel->savePanel()->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        const int index = types->findText(filter);
+        ASSERT_GE(index, 0) << filter.toStdString();
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(filter);
+    }
+
+    IMainWindow* m_window = nullptr;
+    IExportToFileSavePanel* m_panel = nullptr;
+};
+
+TEST_F(ExportSavePanel, eachKindOffersItsTypesTitleFolderAndAFreeName) {
+    const struct {
+        int kind;
+        const char* title;
+        const char* folder;
+        const char* filter;
+    } cases[] = {
+        {0, "Export 2D Plan", "pictures", "JPEG (*.jpg)"},
+        {1, "Export 2D Elevation Plan", "pictures", "JPEG (*.jpg)"},
+        {2, "Export 3D View", "pictures", "JPEG (*.jpg)"},
+        {21, "Export 3D View", "pictures", "360\u00B0 Panorama JPEG (*.jpg)"},
+        {3, "Record Video", "movies", nullptr},
+        {4, "Record Video", "models", "Wavefront OBJ (*.obj)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_panel->switchToKind(c.kind);
+        EXPECT_EQ(m_panel->exportWhatSelectionTag(), c.kind);
+        EXPECT_EQ(m_panel->windowTitle().toStdString(), c.title) << "the model kind keeps the title";
+        EXPECT_EQ(m_panel->savePanel()->directory().absolutePath().toStdString(), file(c.folder));
+        if (c.filter) {
+            EXPECT_EQ(m_panel->savePanel()->selectedNameFilter().toStdString(), c.filter);
+        }
+        EXPECT_EQ(QFileInfo(QString::fromStdString(proposedName())).completeBaseName(), "House");
+    }
+    m_panel->switchToKind(4);
+    QStringList writable;
+    for (uint32_t id = 0; id < zelkcore::CBaseExporter::kFormatCount; ++id)
+        if (zelkcore::CBaseExporter::isFormatAvailable(zelkcore::EExportFormatType(id)) || id == zelkcore::FORMAT_RIB)
+            writable << zelkcore::CBaseExporter::getFormatDescription(zelkcore::EExportFormatType(id));
+    EXPECT_EQ(m_panel->savePanel()->nameFilters(), writable) << "the formats whose writer is built in, in id order";
+    EXPECT_TRUE(m_panel->savePanel()->nameFilters().contains("RenderMan (*.rib)"));
+    EXPECT_FALSE(m_panel->savePanel()->nameFilters().contains("Trimble SketchUp\u2122 (*.skp)"));
+}
+
+TEST_F(ExportSavePanel, theNameSkipsFilesOfTheTypeAndThePanoramaIsAKindOfItsOwn) {
+    m_panel->switchToKind(2);
+    EXPECT_EQ(proposedName(), "House.jpg");
+    std::ofstream(file("pictures/House.jpg")) << "";
+    m_panel->switchToKind(0);
+    m_panel->switchToKind(2);
+    EXPECT_EQ(proposedName(), "House-1.jpg");
+    std::ofstream(file("pictures/House-1.jpg")) << "";
+    m_panel->switchToKind(2);
+    EXPECT_EQ(proposedName(), "House-2.jpg");
+    chooseFilter("PNG (*.png)");
+    EXPECT_EQ(m_panel->allowedFileTypes(), std::vector<std::string>{"png"});
+
+    chooseFilter("360\u00B0 Panorama JPEG (*.jpg)");
+    EXPECT_EQ(m_panel->exportWhatSelectionTag(), 21);
+    chooseFilter("TIFF (*.tif)");
+    EXPECT_EQ(m_panel->exportWhatSelectionTag(), 2);
+    m_panel->switchToKind(21);
+    m_panel->switchToKind(2);
+    EXPECT_EQ(m_panel->savePanel()->selectedNameFilter().toStdString(), "TIFF (*.tif)")
+        << "back from the panorama, the picture keeps its format";
+}
+
+TEST_F(ExportSavePanel, aMovieWithoutTracksOpensOnTheViewAndCancelEndsItOnce) {
+    int completions = 0;
+    m_panel->beginSheetForShare(IMainWindow::kExportMovie, [&completions] { ++completions; });
+    EXPECT_EQ(m_panel->exportWhatSelectionTag(), 2);
+    ASSERT_FALSE(m_panel->cameras().empty());
+    EXPECT_FALSE(m_panel->cameras().front()) << "\"As Current View\" first";
+    EXPECT_EQ(m_panel->camerasPopup()->itemText(0).toStdString(), "As Current View");
+    m_panel->endSheet(0);
+    m_panel->endSheet(0);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_TRUE(m_panel->cameras().empty()) << "no product is held past the sheet";
+}
+
+TEST_F(ExportSavePanel, aProjectsTracksAreOfferedAndStereoAndRoundMoviesPreviewInTheirShape) {
+    zelkcore::CSite* site = m_window->getProject()->getSite();
+    zelkcore::CObjPointer<zelkcore::CMovieTrack> track(new zelkcore::CMovieTrack(site, true));
+    site->addProduct(track.get());
+    int completions = 0;
+    m_panel->beginSheetForShare(IMainWindow::kExportMovieStereo, [&completions] { ++completions; });
+    EXPECT_EQ(m_panel->exportWhatSelectionTag(), IMainWindow::kExportMovieStereo);
+    ASSERT_EQ(m_panel->movies().size(), 1u);
+    EXPECT_EQ(m_panel->movies()[0].get(), track.get());
+    const QSize container(300, 220);
+    const QRect stereo = m_panel->previewFrame(container);
+    EXPECT_NEAR(double(stereo.width()) / stereo.height(), 4.0 / 3.0, 0.02);
+    m_panel->switchToKind(IMainWindow::kExportMovie360);
+    const QRect round = m_panel->previewFrame(container);
+    EXPECT_EQ(round.width(), round.height());
+    EXPECT_EQ(round.x(), (container.width() - round.width()) / 2);
+    m_panel->endSheet(0);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ExportSavePanel, saveHandsTheChosenModelToTheWindowAndABadNameFails) {
+    int completions = 0;
+    m_panel->beginSheetForShare(IMainWindow::kExport3DModel, [&completions] { ++completions; });
+    EXPECT_EQ(m_panel->makeRequest(1).format, zelkcore::FORMAT_OBJ);
+    m_panel->savePanel()->selectFile(QString::fromStdString(file("nowhere/house")));
+    m_panel->endSheet(1);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].message, "Export failed");
+    EXPECT_FALSE(std::filesystem::exists(file("nowhere")));
+}
+
+TEST(ExportPreviewFit, theImageFitsItsBoundKeepingItsShape) {
+    const struct {
+        QSize size, bound, fitted;
+    } cases[] = {
+        {{800, 600}, {286, 206}, {275, 206}},
+        {{1920, 1080}, {300, 200}, {300, 169}},
+        {{100, 400}, {200, 200}, {50, 200}},
+        {{200, 200}, {200, 200}, {200, 200}},
+        {{0, 100}, {200, 150}, {200, 150}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IExportToFileSavePanel::fitSize(c.size, c.bound), c.fitted) << c.size.width() << "x" << c.size.height();
+}
+
+} // namespace
+} // namespace quillotest

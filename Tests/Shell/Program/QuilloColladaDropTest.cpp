@@ -1,0 +1,170 @@
+// COLLADA models dragged from another program onto the plan of the running program, through the X
+// server: the generated scene (a textured box shown by three nodes, one of them mirrored, a point
+// light and a camera) becomes one group of three furniture with the light and a user camera, in
+// one undo step. Ctrl+Z and Ctrl+Shift+Z, each state saved, give back the documents saved before
+// and after; the same scene packed as ".kmz" and as ".zae" gives the same saved document.
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CGroup.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Support/SavedDocuments.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+constexpr const char* kTitle = "colladadrop";
+
+struct Saved {
+    size_t groups = 0, furniture = 0, lights = 0, cameras = 0;
+    std::string project;
+};
+
+void count(CProduct* product, Saved& saved) {
+    if (!product)
+        return;
+    if (product->isKindOf(ECI_Group)) {
+        ++saved.groups;
+        for (const auto& child : static_cast<CGroup*>(product)->getProducts())
+            count(child.get(), saved);
+    } else if (auto* furniture = dynamic_cast<CFurniture*>(product)) {
+        ++saved.furniture;
+        saved.lights += furniture->getLightsCount();
+    }
+}
+
+Saved saveAndRead(const std::string& path) {
+    saveInWindow(kTitle, path);
+    Saved saved;
+    CProject project(nullptr);
+    if (!readSavedDocument(path, project))
+        return saved;
+    for (const auto& product : project.getCurrentBuildingStorey()->getProducts())
+        count(product.get(), saved);
+    if (CSite* site = project.getSite())
+        for (const auto* list : {&site->getProducts(), &site->getAuxiliaryProducts()})
+            for (const auto& product : *list)
+                saved.cameras += product && product->getClassId() == ECI_UserCamera;
+    saved.project = documentWithoutSession(project);
+    return saved;
+}
+
+// The document's lines in order, with the identities of its products left out: each import makes
+// new products, and a container lists its products of one kind and name in their identities' order.
+std::string withoutIdentities(const std::string& document) {
+    const std::string plain = std::regex_replace(document, std::regex("GUID=\"\\{[0-9a-f-]+\\}\""), "GUID=\"\"");
+    std::vector<std::string> lines;
+    std::istringstream in(plain);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines)
+        sorted += line + "\n";
+    return sorted;
+}
+
+// Drags the file from another program onto the point of the screen; the import has ended when the
+// saved document holds a group.
+Saved dropAndSave(const std::string& file, QPoint target, const std::string& path) {
+    const QPoint source(target.x() > 640 ? 40 : 1240, 980);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QUILLO_DRAG_PEER,
+               {QString::number(source.x() - 24), QString::number(source.y() - 24), QString::fromStdString(file)});
+    XWindowFrame shown;
+    EXPECT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
+    dragXPointer(source, target);
+    QString said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += QString::fromUtf8(peer.readAll());
+            return said.contains("dropped") || said.contains("refused");
+        },
+        10000));
+    EXPECT_TRUE(said.contains("dropped")) << said.toStdString();
+    peer.closeWriteChannel();
+    EXPECT_TRUE(peer.waitForFinished(5000)) << said.toStdString();
+    Saved saved;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            saved = saveAndRead(path);
+            return saved.groups > 0;
+        },
+        20000))
+        << file;
+    return saved;
+}
+
+TEST(QuilloColladaDrop, aSceneDroppedOnThePlanGivesAGroupOfThreeWithItsLightAndCameraInOneUndoStep) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = ((folder.path() / kTitle) += ".qlzd").string();
+    {
+        CProject project(nullptr);
+        showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        ASSERT_FALSE(writeZippedDocument(project, path).empty());
+    }
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect planFrame = frameOf(output, "plan");
+    ASSERT_FALSE(planFrame.isEmpty()) << output.toStdString();
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {}));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const QPoint target(window.x + planFrame.center().x(), window.y + planFrame.center().y());
+    const Saved before = saveAndRead(path);
+    ASSERT_EQ(before.groups + before.furniture, 0u);
+
+    const std::string models = QUILLO_TEST_MODELS_DAE_DIR;
+    const Saved after = dropAndSave(models + "/scene.dae", target, path);
+    EXPECT_EQ(after.groups, 1u);
+    EXPECT_EQ(after.furniture, 3u);
+    EXPECT_EQ(after.lights, 1u);
+    EXPECT_EQ(after.cameras, before.cameras + 1);
+
+    ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
+    const Saved undone = saveAndRead(path);
+    EXPECT_EQ(firstDifference(undone.project, before.project), "") << "undone";
+    ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", true));
+    const Saved redone = saveAndRead(path);
+    EXPECT_EQ(firstDifference(redone.project, after.project), "") << "redone";
+
+    // The archives carry the same scene: their documents are one another's, and hold what the
+    // plain document gave.
+    std::vector<Saved> packed;
+    for (const char* archive : {"/scene.kmz", "/scene.zae"}) {
+        SCOPED_TRACE(archive);
+        ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
+        EXPECT_EQ(firstDifference(saveAndRead(path).project, before.project), "") << "undone";
+        packed.push_back(dropAndSave(models + archive, target, path));
+        EXPECT_EQ(packed.back().groups, after.groups);
+        EXPECT_EQ(packed.back().furniture, after.furniture);
+        EXPECT_EQ(packed.back().lights, after.lights);
+        EXPECT_EQ(packed.back().cameras, after.cameras);
+    }
+    EXPECT_EQ(firstDifference(withoutIdentities(packed[0].project), withoutIdentities(packed[1].project)), "")
+        << "the same scene";
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+} // namespace
+} // namespace quillotest

@@ -1,0 +1,619 @@
+#include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Model/Annotations/CCamera.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CView3DResourcer.h"
+#include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/ImportExport/IExportRequest.h"
+#include "UI/Qt/ImportExport/IMovieExportAccessoryController.h"
+#include "UI/Qt/ImportExport/IShareDialog3DView.h"
+#include "UI/Qt/Window/IMainWindow.h"
+
+#include <OgreCamera.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quillo {
+
+using namespace zelkcore;
+
+namespace {
+
+constexpr uint32_t kPreviewDrawingState = 16;
+constexpr int kPreviewWidth = 300;
+constexpr int kPreviewHeight = 220;
+constexpr int k3DPreviewInset = 14;
+
+QString localizedText(const char* key) { return QString::fromStdString(CXLocalizedString(key)); }
+
+struct KindRow {
+    int tag;
+    const char* title;
+};
+constexpr KindRow kKinds[] = {
+    {0, "2D Plan"},          {1, "2D Elevation"},       {2, "3D View"},           {21, "360\u00B0 Panorama"},
+    {3, "Movie"},            {31, "360\u00B0 Movie"},    {32, "Stereo Movie"},     {33, "Stereo 360\u00B0 Movie"},
+    {4, "3D Model"},
+};
+
+// The plan's and elevation's types, in the order of their stored index.
+constexpr const char* k2DTypes[] = {"pdf", "tif", "jpg", "png", "bmp"};
+constexpr const char* k2DFilters[] = {"PDF (*.pdf)", "TIFF (*.tif)", "JPEG (*.jpg)", "PNG (*.png)", "BMP (*.bmp)"};
+
+struct ImageRow {
+    int type;
+    const char* filter;
+};
+constexpr ImageRow k3DTypes[] = {
+    {IMainWindow::kImageTIFF, "TIFF (*.tif)"},
+    {IMainWindow::kImageBMP, "BMP (*.bmp)"},
+    {IMainWindow::kImageJPEG, "JPEG (*.jpg)"},
+    {IMainWindow::kImagePNG, "PNG (*.png)"},
+    {IMainWindow::kImagePanorama, "360\u00B0 Panorama JPEG (*.jpg)"},
+};
+
+const char* movieFilterOf(const std::string& extension) {
+    if (extension == "mov")
+        return "QuickTime Movie (*.mov)";
+    if (extension == "m4v")
+        return "MPEG-4 Video (*.m4v)";
+    return "MPEG-4 Movie (*.mp4)";
+}
+
+// The extension a filter names: "JPEG (*.jpg)" gives "jpg".
+std::string extensionOfFilter(const std::string& filter) {
+    const size_t star = filter.rfind("(*.");
+    const size_t end = filter.rfind(')');
+    if (star == std::string::npos || end == std::string::npos || end < star + 3)
+        return std::string();
+    return filter.substr(star + 3, end - star - 3);
+}
+
+CBaseExporter::Options storedModelOptions(EExportFormatType format) {
+    const CSettings* settings = CSettings::getSingleton();
+    if (!settings)
+        return 0;
+    switch (format) {
+    case FORMAT_OBJ:
+    case FORMAT_OBJ_ZIP:
+        return CBaseExporter::Options(settings->APGetObjExportOptions());
+    case FORMAT_DAE:
+    case FORMAT_DAE_ZIP:
+    case FORMAT_ZAE:
+        return CBaseExporter::Options(settings->APGetColladaExportOptions());
+    case FORMAT_3DS:
+        return CBaseExporter::Options(settings->APGet3DSExportOptions());
+    case FORMAT_SCN:
+    case FORMAT_SCNZ:
+    case FORMAT_USDZ:
+        return CBaseExporter::Options(settings->APGetScnUsdzExportOptions());
+    default:
+        return 0;
+    }
+}
+
+int storedSide(const char* key) { return IMainWindow::clampedExportSide(CXSettings::getIntValueForKey(key, 0)); }
+
+} // namespace
+
+IExportToFileSavePanel::IExportToFileSavePanel(IMainWindow* mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow) {
+    setObjectName(QStringLiteral("ExportToFilePanel"));
+    setWindowModality(Qt::WindowModal);
+    buildView();
+    changeTo2dPlan();
+}
+
+IExportToFileSavePanel::~IExportToFileSavePanel() { cleanup(); }
+
+void IExportToFileSavePanel::buildView() {
+    auto* layout = new QVBoxLayout(this);
+    auto* kindRow = new QHBoxLayout;
+    m_exportWhatPopup = new QComboBox(this);
+    m_exportWhatPopup->setObjectName(QStringLiteral("exportWhatPopup"));
+    for (const KindRow& row : kKinds)
+        m_exportWhatPopup->addItem(localizedText(row.title), row.tag);
+    kindRow->addWidget(new QLabel(localizedText("Export:"), this));
+    kindRow->addWidget(m_exportWhatPopup, 1);
+    layout->addLayout(kindRow);
+
+    auto* subView = new QHBoxLayout;
+    m_exportOptionsRootView = new QStackedWidget(this);
+    m_page2D = new QWidget(m_exportOptionsRootView);
+    m_page3D = new QWidget(m_exportOptionsRootView);
+    auto* form3D = new QFormLayout(m_page3D);
+    m_camerasPopup = new QComboBox(m_page3D);
+    m_camerasPopup->setObjectName(QStringLiteral("camerasPopup"));
+    form3D->addRow(localizedText("Camera:"), m_camerasPopup);
+    m_exportMovieAccessoryController = new IMovieExportAccessoryController(this, m_exportOptionsRootView);
+    m_moviesPopup = m_exportMovieAccessoryController->getTracksPopup();
+    m_pageModel = new QWidget(m_exportOptionsRootView);
+    for (QWidget* page : {m_page2D, m_page3D, static_cast<QWidget*>(m_exportMovieAccessoryController), m_pageModel})
+        m_exportOptionsRootView->addWidget(page);
+    subView->addWidget(m_exportOptionsRootView, 1);
+
+    m_exportPreviewRootView = new QWidget(this);
+    m_exportPreviewRootView->setObjectName(QStringLiteral("exportPreviewRootView"));
+    m_exportPreviewRootView->setFixedSize(kPreviewWidth, kPreviewHeight);
+    // The file chooser stays where it is when a kind shows no preview.
+    QSizePolicy keepPlace = m_exportPreviewRootView->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_exportPreviewRootView->setSizePolicy(keepPlace);
+    m_preview2d = new QLabel(m_exportPreviewRootView);
+    m_preview2d->setAlignment(Qt::AlignCenter);
+    m_preview2d->setGeometry(0, 0, kPreviewWidth, kPreviewHeight);
+    m_preview3d = new IShareDialog3DView(m_exportPreviewRootView);
+    m_preview3d->setObjectName(QStringLiteral("preview3d"));
+    m_previewMovieParent = new QWidget(m_exportPreviewRootView);
+    m_previewMovieParent->setGeometry(0, 0, kPreviewWidth, kPreviewHeight);
+    m_previewMovie = new IShareDialog3DView(m_previewMovieParent);
+    m_previewMovie->setObjectName(QStringLiteral("previewMovie"));
+    m_previewMovieSlider = new QSlider(Qt::Horizontal, m_previewMovieParent);
+    m_previewMovieSlider->setRange(0, 100);
+    const int sliderHeight = m_previewMovieSlider->sizeHint().height();
+    m_previewMovieSlider->setGeometry(0, kPreviewHeight - sliderHeight, kPreviewWidth, sliderHeight);
+    subView->addWidget(m_exportPreviewRootView);
+    layout->addLayout(subView);
+
+    m_savePanel = new QFileDialog(this);
+    m_savePanel->setObjectName(QStringLiteral("exportSavePanel"));
+    m_savePanel->setWindowFlags(Qt::Widget);
+    m_savePanel->setOption(QFileDialog::DontUseNativeDialog);
+    m_savePanel->setAcceptMode(QFileDialog::AcceptSave);
+    m_savePanel->setFileMode(QFileDialog::AnyFile);
+    layout->addWidget(m_savePanel, 1);
+
+    connect(m_exportWhatPopup, QOverload<int>::of(&QComboBox::activated), this, [this](int) { onSelectWhatPopup(); });
+    connect(m_camerasPopup, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cameraSelected(); });
+    connect(m_moviesPopup, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { QTimer::singleShot(0, this, [this] { movieSelected(); }); });
+    connect(m_previewMovieSlider, &QSlider::valueChanged, this, [this](int) { moviePreviewSliderMove(); });
+    for (QComboBox* control : {m_exportMovieAccessoryController->sizeControl(),
+                               m_exportMovieAccessoryController->codecControl()})
+        if (control)
+            connect(control, QOverload<int>::of(&QComboBox::activated), this,
+                    [this](int) { QTimer::singleShot(0, this, [this] { refreshPreview(); }); });
+    connect(m_savePanel, &QFileDialog::filterSelected, this, [this](const QString&) { filterChosen(); });
+    connect(m_savePanel, &QFileDialog::finished, this, [this](int result) { endSheet(result); });
+    connect(this, &QDialog::rejected, this, [this] { endSheet(0); });
+}
+
+// --- Kinds ---
+
+void IExportToFileSavePanel::switchToKind(int kind) {
+    m_switching = true;
+    for (int i = 0; i < m_exportWhatPopup->count(); ++i)
+        if (m_exportWhatPopup->itemData(i).toInt() == kind)
+            m_exportWhatPopup->setCurrentIndex(i);
+    m_exportWhatSelectionTag = kind;
+    std::vector<std::string> filters;
+    m_filterCodes.clear();
+    int selected = 0;
+    if (kind == 0 || kind == 1) {
+        setWindowTitle(localizedText(kind == 0 ? "Export 2D Plan" : "Export 2D Elevation Plan"));
+        const int index = CXSettings::getIntValueForKey("APLast2DPlanFormatIdx", 2);
+        for (int i = 0; i < int(std::size(k2DFilters)); ++i) {
+            filters.push_back(k2DFilters[i]);
+            m_filterCodes.push_back(i);
+        }
+        selected = index >= 0 && index < int(filters.size()) ? index : 2;
+        m_exportOptionsRootView->setCurrentWidget(m_page2D);
+        applyNameFilters(filters, selected);
+        setFolderAndFreeName("APLastImageExportDir", "Pictures");
+    } else if (kind == 2 || kind == 21) {
+        setWindowTitle(localizedText("Export 3D View"));
+        int stored = CXSettings::getIntValueForKey("APLastScreenshotFormatTag", IMainWindow::kImageJPEG);
+        // The panorama is a kind of its own: the format follows the kind.
+        if (kind == 2 && stored == IMainWindow::kImagePanorama)
+            stored = IMainWindow::kImageJPEG;
+        if (kind == 21)
+            stored = IMainWindow::kImagePanorama;
+        for (const ImageRow& row : k3DTypes) {
+            if (row.type == stored)
+                selected = int(filters.size());
+            filters.push_back(row.filter);
+            m_filterCodes.push_back(row.type);
+        }
+        m_exportOptionsRootView->setCurrentWidget(m_page3D);
+        applyNameFilters(filters, selected);
+        setFolderAndFreeName("APLastImageExportDir", "Pictures");
+    } else if (IMainWindow::isMovieKind(kind)) {
+        setWindowTitle(localizedText("Record Video"));
+        m_exportOptionsRootView->setCurrentWidget(m_exportMovieAccessoryController);
+        m_exportMovieAccessoryController->setMovie360(kind == 31 || kind == 33, kind == 32 || kind == 33);
+        const std::vector<std::string> types =
+            kind == 3 ? std::vector<std::string>{"mov", "mp4", "m4v"} : std::vector<std::string>{"mp4", "mov"};
+        const std::string chosen = m_exportMovieAccessoryController->getFileType();
+        for (const std::string& type : types) {
+            if (type == chosen)
+                selected = int(filters.size());
+            filters.push_back(movieFilterOf(type));
+            m_filterCodes.push_back(0);
+        }
+        applyNameFilters(filters, selected);
+        setFolderAndFreeName("APLastVideoExportDir", "Movies");
+    } else if (kind == 4) {
+        const int stored = CSettings::getSingleton() ? CSettings::getSingleton()->APGetExportFormatType() : int(FORMAT_OBJ);
+        for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
+            const auto format = EExportFormatType(id);
+            // The RenderMan scene's writer is not of the exporter family and is always built in.
+            if (!CBaseExporter::isFormatAvailable(format) && format != FORMAT_RIB)
+                continue;
+            if (int(id) == stored)
+                selected = int(filters.size());
+            filters.push_back(CBaseExporter::getFormatDescription(format));
+            m_filterCodes.push_back(int(id));
+        }
+        m_exportOptionsRootView->setCurrentWidget(m_pageModel);
+        applyNameFilters(filters, selected);
+        setFolderAndFreeName("APLastExportDir", "Desktop");
+    }
+    m_exportPreviewRootView->setVisible(kind != 4);
+    m_switching = false;
+    refreshPreview();
+}
+
+void IExportToFileSavePanel::onSelectWhatPopup() {
+    const int tag = m_exportWhatPopup->currentData().toInt();
+    CXSettings::setIntValueForKey(tag, "APLastExportWhat");
+    if (tag == 0 || tag == 1 || tag == 2 || tag == 21 || tag == 4 || (IMainWindow::isMovieKind(tag) && isMovieSelected()))
+        switchToKind(tag);
+    else
+        switchToKind(m_exportWhatSelectionTag);
+    cameraSelected();
+    movieSelected();
+}
+
+void IExportToFileSavePanel::applyNameFilters(const std::vector<std::string>& filters, int selected) {
+    m_filters = filters;
+    QStringList list;
+    for (const std::string& filter : filters)
+        list << QString::fromStdString(filter);
+    m_savePanel->setNameFilters(list);
+    if (selected >= 0 && selected < int(filters.size()))
+        m_savePanel->selectNameFilter(list[selected]);
+    const std::string extension = chosenFileType();
+    m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
+    // A format of several files is a folder the writer makes at the typed name.
+    const bool folderFormat = m_exportWhatSelectionTag == 4 && !CBaseExporter::isSingleFileFormat(chosenModelFormat());
+    m_savePanel->setDefaultSuffix(folderFormat ? QString() : QString::fromStdString(extension));
+}
+
+void IExportToFileSavePanel::filterChosen() {
+    if (m_switching)
+        return;
+    const std::string extension = chosenFileType();
+    const int index = int(std::find(m_filters.begin(), m_filters.end(),
+                                    m_savePanel->selectedNameFilter().toStdString()) -
+                          m_filters.begin());
+    const int code = index < int(m_filterCodes.size()) ? m_filterCodes[index] : 0;
+    const int kind = m_exportWhatSelectionTag;
+    if ((kind == 2 && code == IMainWindow::kImagePanorama) || (kind == 21 && code != IMainWindow::kImagePanorama)) {
+        CXSettings::setIntValueForKey(code, "APLastScreenshotFormatTag");
+        switchToKind(kind == 2 ? 21 : 2);
+        return;
+    }
+    m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
+    const bool folderFormat = kind == 4 && !CBaseExporter::isSingleFileFormat(chosenModelFormat());
+    m_savePanel->setDefaultSuffix(folderFormat ? QString() : QString::fromStdString(extension));
+    // The name stays the user's; only a proposal is brought in step with the new type.
+    const QString typed = QFileInfo(m_savePanel->selectedFiles().value(0)).completeBaseName();
+    if (typed.isEmpty())
+        setFolderAndFreeName(kind == 4 ? "APLastExportDir" : IMainWindow::isMovieKind(kind) ? "APLastVideoExportDir"
+                                                                                              : "APLastImageExportDir",
+                             kind == 4 ? "Desktop" : IMainWindow::isMovieKind(kind) ? "Movies" : "Pictures");
+}
+
+void IExportToFileSavePanel::setAllowedFileTypes(const std::vector<std::string>& extensions) {
+    if (!IMainWindow::isMovieKind(m_exportWhatSelectionTag) || extensions.empty())
+        return;
+    std::vector<std::string> filters;
+    m_filterCodes.clear();
+    for (const std::string& extension : extensions) {
+        filters.push_back(movieFilterOf(extension));
+        m_filterCodes.push_back(0);
+    }
+    applyNameFilters(filters, 0);
+    m_allowedTypes = extensions;
+}
+
+std::string IExportToFileSavePanel::chosenFileType() const {
+    return extensionOfFilter(m_savePanel->selectedNameFilter().toStdString());
+}
+
+EExportFormatType IExportToFileSavePanel::chosenModelFormat() const {
+    const auto found = std::find(m_filters.begin(), m_filters.end(), m_savePanel->selectedNameFilter().toStdString());
+    const size_t index = size_t(found - m_filters.begin());
+    return index < m_filterCodes.size() ? EExportFormatType(m_filterCodes[index]) : FORMAT_OBJ;
+}
+
+void IExportToFileSavePanel::setFolderAndFreeName(const char* folderKey, const char* fallback) {
+    std::string folder = CXSettings::getStringValueForKey(folderKey, "");
+    if (folder.empty() || !CXFileManager::directoryExistsAtPath(folder)) {
+        folder = QDir::homePath().toStdString() + "/" + fallback;
+        if (!CXFileManager::directoryExistsAtPath(folder))
+            folder = QDir::homePath().toStdString();
+    }
+    m_savePanel->setDirectory(QString::fromStdString(folder));
+    std::string name = m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", m_allowedTypes);
+    if (!m_savePanel->defaultSuffix().isEmpty())
+        name += "." + m_savePanel->defaultSuffix().toStdString();
+    m_savePanel->selectFile(QString::fromStdString(name));
+}
+
+// --- Opening and ending ---
+
+void IExportToFileSavePanel::collectCamerasAndMovies() {
+    const int cameraIndex = m_camerasPopup->currentIndex();
+    const int movieIndex = m_moviesPopup->currentIndex();
+    m_cameras.assign(1, CObjPointer<CCamera>());
+    m_movies.clear();
+    m_camerasPopup->clear();
+    m_moviesPopup->clear();
+    m_camerasPopup->addItem(localizedText("As Current View"));
+    CProject* project = m_mainWindow->getProject();
+    CSite* site = project ? project->getSite() : nullptr;
+    // Cameras and tracks are the site's auxiliary products; older projects keep some among its products.
+    for (const auto* list : {site ? &site->getProducts() : nullptr, site ? &site->getAuxiliaryProducts() : nullptr}) {
+        if (!list)
+            continue;
+        for (const CObjPointer<CProduct>& product : *list) {
+            if (!product)
+                continue;
+            if (product->isKindOf(ECI_Camera)) {
+                m_cameras.emplace_back(static_cast<CCamera*>(product.get()));
+                m_camerasPopup->addItem(QString::fromStdString(product->getTitleName()));
+            } else if (product->isKindOf(ECI_MovieTrack)) {
+                m_movies.emplace_back(static_cast<CMovieTrack*>(product.get()));
+                m_moviesPopup->addItem(QString::fromStdString(product->getTitleName()));
+            }
+        }
+    }
+    if (cameraIndex >= 0 && cameraIndex < m_camerasPopup->count())
+        m_camerasPopup->setCurrentIndex(cameraIndex);
+    if (movieIndex >= 0 && movieIndex < m_moviesPopup->count())
+        m_moviesPopup->setCurrentIndex(movieIndex);
+}
+
+void IExportToFileSavePanel::beginSheetForShare(int kind, std::function<void()> completion) {
+    if (m_completion) {
+        // One export at a time: the new request ends at once.
+        if (completion)
+            completion();
+        return;
+    }
+    m_completion = std::move(completion);
+    CProject* project = m_mainWindow->getProject();
+    if (project) {
+        int polygonMode = Ogre::PM_SOLID;
+        if (CView3DResourcer* main = m_mainWindow->get3DController())
+            if (const Ogre::Camera* camera = main->getViewCamera())
+                polygonMode = int(camera->getPolygonMode());
+        for (IShareDialog3DView* preview : {m_preview3d, m_previewMovie})
+            preview->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project, kPreviewDrawingState,
+                                                polygonMode);
+    }
+    collectCamerasAndMovies();
+    if (IMainWindow::isMovieKind(kind) && m_movies.empty())
+        kind = 2;
+    switchToKind(kind);
+    if (IMainWindow::isMovieKind(kind) && project)
+        if (CMovieTrack* selected = project->getCommands(false)->getSelectedMovieTrack())
+            for (size_t i = 0; i < m_movies.size(); ++i)
+                if (m_movies[i].get() == selected)
+                    m_moviesPopup->setCurrentIndex(int(i));
+    m_savePanel->setVisible(true);
+    m_savePanel->setResult(0);
+    open();
+    cameraSelected();
+    movieSelected();
+}
+
+void IExportToFileSavePanel::endSheet(int result) {
+    if (!m_completion)
+        return;
+    std::function<void()> completion = std::move(m_completion);
+    m_completion = nullptr;
+    hide();
+    const IExportRequest request = makeRequest(result);
+    m_2dPlanCacheImg = QImage();
+    m_2dElevationPlanCacheImg = QImage();
+    // The lists hold products of this sheet only.
+    m_cameras.clear();
+    m_movies.clear();
+    if (result == 0) {
+        completion();
+        return;
+    }
+    // A name the file system cannot take, or a folder that is not there, fails without writing.
+    const std::string folder = CXFileManager::stringByDeletingLastPathComponent(request.path);
+    const std::string name = CXFileManager::lastPathComponent(request.path);
+    if (request.path.find('\0') != std::string::npos || name.empty() || name == "." || name == ".." ||
+        !CXFileManager::directoryExistsAtPath(folder)) {
+        m_mainWindow->showExportResultSheet(false, std::string(), false, [completion](int) { completion(); });
+        return;
+    }
+    // Save is the choice of this kind and format for the next export.
+    if (request.kind == 0 || request.kind == 1) {
+        for (int i = 0; i < int(std::size(k2DTypes)); ++i)
+            if (request.fileType2D == k2DTypes[i])
+                CXSettings::setIntValueForKey(i, "APLast2DPlanFormatIdx");
+    } else if (request.kind == 2) {
+        CXSettings::setIntValueForKey(request.imageType, "APLastScreenshotFormatTag");
+    } else if (IMainWindow::isMovieKind(request.kind)) {
+        m_exportMovieAccessoryController->savePreferences();
+    }
+    m_mainWindow->exportHandlerWithRequest(request, std::move(completion));
+}
+
+IExportRequest IExportToFileSavePanel::makeRequest(int result) const {
+    IExportRequest request;
+    request.result = result;
+    request.kind = m_exportWhatPopup->currentData().toInt();
+    request.path = m_savePanel->selectedFiles().value(0).toStdString();
+    const std::string extension = chosenFileType();
+    request.fileType2D = extension;
+    const auto found = std::find(m_filters.begin(), m_filters.end(), m_savePanel->selectedNameFilter().toStdString());
+    const size_t index = size_t(found - m_filters.begin());
+    if (request.kind == 2 || request.kind == 21) {
+        request.imageType = request.kind == 21 ? int(IMainWindow::kImagePanorama)
+                            : index < m_filterCodes.size() ? m_filterCodes[index]
+                                                           : int(IMainWindow::kImageJPEG);
+        request.width = storedSide("APScreenshotWidth");
+        request.height = storedSide("APScreenshotHeight");
+        const int camera = m_camerasPopup->currentIndex();
+        if (camera > 0 && camera < int(m_cameras.size()))
+            request.camera = m_cameras[size_t(camera)];
+    } else if (IMainWindow::isMovieKind(request.kind)) {
+        const int movie = m_moviesPopup->currentIndex();
+        if (movie >= 0 && movie < int(m_movies.size()) && m_movies[size_t(movie)]) {
+            request.movie = m_movies[size_t(movie)];
+            request.movieChosen = true;
+        }
+        const IMovieExportAccessoryController& options = *m_exportMovieAccessoryController;
+        request.movieWidth = IMainWindow::clampedExportSide(options.getWidth());
+        request.movieHeight = IMainWindow::clampedExportSide(options.getHeight());
+        request.baseHeight = IMainWindow::clampedExportSide(options.getBaseHeight(), IMainWindow::kMaxPanoramaSide);
+        request.fps = options.getFPS();
+        request.addImageAttributes = options.getAddImageAttributes();
+        request.writeToFileAttributes = options.getWriteToFileAttributes();
+    } else if (request.kind == 4) {
+        request.format = chosenModelFormat();
+        request.options = storedModelOptions(request.format);
+        request.source = CBaseExporter::SOURCE_PROJECT;
+    }
+    return request;
+}
+
+// --- Previews ---
+
+QSize IExportToFileSavePanel::fitSize(QSize size, QSize bound) {
+    const float w = float(size.width()), h = float(size.height());
+    const float bw = float(bound.width()), bh = float(bound.height());
+    if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0)
+        return QSize(std::max(0, bound.width()), std::max(0, bound.height()));
+    if (w / h > bw / bh)
+        return QSize(int(std::floor(bw + 0.5f)), int(std::floor(h * bw / w + 0.5f)));
+    return QSize(int(std::floor(w * bh / h + 0.5f)), int(std::floor(bh + 0.5f)));
+}
+
+QRect IExportToFileSavePanel::previewFrame(QSize container) const {
+    const int W = container.width(), H = container.height();
+    const int kind = m_exportWhatSelectionTag;
+    QSize size(W, H);
+    if (IMainWindow::isMovieKind(kind)) {
+        const int S = m_previewMovieSlider->height();
+        int w = m_exportMovieAccessoryController->getWidth();
+        int h = m_exportMovieAccessoryController->getHeight();
+        if (kind == 31 || kind == 32 || kind == 33) {
+            h = m_exportMovieAccessoryController->getBaseHeight();
+            w = kind == 32 ? 4 * h / 3 : h;
+        }
+        size = fitSize(QSize(w > 0 ? w : W, h > 0 ? h : H - S), QSize(W, H - S));
+    } else if (kind == 2 || kind == 21) {
+        const int w = storedSide("APScreenshotWidth"), h = storedSide("APScreenshotHeight");
+        const QSize bound(W - k3DPreviewInset, H - k3DPreviewInset);
+        size = fitSize(QSize(w > 0 ? w : bound.width(), h > 0 ? h : bound.height()), bound);
+    }
+    return QRect(int(std::floor((W - size.width()) / 2.0)), int(std::ceil((H - size.height()) / 2.0)), size.width(),
+                 size.height());
+}
+
+QImage IExportToFileSavePanel::planPreview(int mode) {
+    QImage& cache = mode == 1 ? m_2dPlanCacheImg : m_2dElevationPlanCacheImg;
+    if (cache.isNull())
+        if (MyDocument* document = m_mainWindow->getDocument()) {
+            const std::shared_ptr<CXImage> image = document->generateThumbnailWithMode(mode, 0, 0);
+            cache = MyDocument::imageOf(image.get());
+        }
+    return cache;
+}
+
+void IExportToFileSavePanel::refreshPreview() {
+    const int kind = m_exportWhatSelectionTag;
+    const bool is2D = kind == 0 || kind == 1, is3D = kind == 2 || kind == 21, isMovie = IMainWindow::isMovieKind(kind);
+    m_preview2d->setVisible(is2D);
+    m_preview3d->setVisible(is3D);
+    m_previewMovieParent->setVisible(isMovie);
+    const QSize container = m_exportPreviewRootView->size();
+    if (is2D && isVisible()) {
+        const QImage image = planPreview(kind == 0 ? 1 : 5);
+        m_preview2d->setPixmap(image.isNull() ? QPixmap()
+                                              : QPixmap::fromImage(image.width() > container.width() ||
+                                                                           image.height() > container.height()
+                                                                       ? image.scaled(container, Qt::KeepAspectRatio,
+                                                                                      Qt::SmoothTransformation)
+                                                                       : image));
+    } else if (is3D) {
+        m_preview3d->setGeometry(previewFrame(container));
+        m_preview3d->updateLayeredContent();
+    } else if (isMovie) {
+        QRect frame = previewFrame(container);
+        frame.translate(0, -m_previewMovieSlider->height() / 2);
+        m_previewMovie->setGeometry(frame);
+        m_previewMovie->updateLayeredContent();
+    }
+}
+
+void IExportToFileSavePanel::cameraSelected() {
+    CProject* project = m_mainWindow->getProject();
+    if (!project)
+        return;
+    const int index = m_camerasPopup->currentIndex();
+    if (index > 0 && index < int(m_cameras.size()) && m_cameras[size_t(index)])
+        m_preview3d->lookThroughCamera(m_cameras[size_t(index)].get());
+    else
+        m_preview3d->resetCameraToViewContext();
+    if (m_exportWhatSelectionTag == 2 || m_exportWhatSelectionTag == 21)
+        refreshPreview();
+}
+
+void IExportToFileSavePanel::movieSelected() { moviePreviewSliderMove(); }
+
+void IExportToFileSavePanel::moviePreviewSliderMove() {
+    CProject* project = m_mainWindow->getProject();
+    const int index = m_moviesPopup->currentIndex();
+    if (!project || index < 0 || index >= int(m_movies.size()) || !m_movies[size_t(index)])
+        return;
+    const CMovieTrack* track = m_movies[size_t(index)].get();
+    MovieFrame frame;
+    frame.m_absoluteLookRotation = Ogre::Quaternion::IDENTITY;
+    const float time = track->getTotalTime() * float(m_previewMovieSlider->value()) * 0.01f;
+    if (track->getFrameForTime(time, frame))
+        m_previewMovie->setCamera(frame.m_position, frame.m_absoluteLookRotation, track->getCameraParameters());
+    if (IMainWindow::isMovieKind(m_exportWhatSelectionTag))
+        refreshPreview();
+}
+
+void IExportToFileSavePanel::cleanup() {
+    if (m_preview3d)
+        m_preview3d->destroy();
+    if (m_previewMovie)
+        m_previewMovie->destroy();
+    m_2dPlanCacheImg = QImage();
+    m_2dElevationPlanCacheImg = QImage();
+    m_cameras.clear();
+    m_movies.clear();
+}
+
+} // namespace quillo
