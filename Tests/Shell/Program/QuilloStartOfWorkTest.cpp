@@ -46,6 +46,25 @@ void pressKeys(const char* title, const std::vector<std::string>& keys) {
     ASSERT_TRUE(playInWindow(title, steps, 20000));
 }
 
+// Types the text into the window's focused field, capitals with Shift.
+void typeText(const char* title, const std::string& text) {
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const std::string key = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus" : c == '_' ? "underscore"
+                                : capital ? std::string(1, char(c - 'A' + 'a')) : std::string(1, c);
+        if (capital)
+            steps.push_back({"Shift_L", true, 20});
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 30});
+        if (capital)
+            steps.push_back({"Shift_L", false, 20});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(title, steps, 20000));
+}
+
 // The gallery's choice of a printed control, with the real pointer.
 void clickPrinted(Printed& printed, const QString& name) {
     const QRect rect = printed.rect(name, 30000);
@@ -96,12 +115,7 @@ TEST(QuilloStartOfWork, welcomeThenGalleryThenTheCottageSavedIsARecentProjectAtT
         ASSERT_TRUE(playInWindow("Save As",
                                  {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
                                  10000));
-        std::vector<std::string> keys;
-        for (const char c : mine)
-            keys.push_back(c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus" : c == '_' ? "underscore"
-                                                                                              : std::string(1, c));
-        keys.push_back("Return");
-        ASSERT_NO_FATAL_FAILURE(pressKeys("Save As", keys));
+        ASSERT_NO_FATAL_FAILURE(typeText("Save As", mine));
         ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(mine); }, 30000)) << printed.all().toStdString();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, "Mine"));
