@@ -48,6 +48,7 @@ endif()
 set(QUILLO_MATERIAL_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/materials.tsv)
 add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp
                               ${CMAKE_SOURCE_DIR}/scripts/content/RoofTemplates.cpp
+                              ${CMAKE_SOURCE_DIR}/scripts/content/ProjectTemplates.cpp
                               ${CMAKE_SOURCE_DIR}/scripts/content/LibraryContent.cpp)
 find_package(tinyobjloader REQUIRED)
 target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO PkgConfig::MINIZIP tinyobjloader::tinyobjloader)
@@ -75,6 +76,22 @@ add_custom_command(OUTPUT ${_quillo_roof_template_files}
     VERBATIM)
 add_custom_target(QuilloContent_RoofTemplates DEPENDS ${_quillo_roof_template_files})
 add_dependencies(QuilloContent QuilloContent_RoofTemplates)
+
+# The project templates of the gallery: empty projects, houses and apartments built with the model's
+# commands, each with its description key and a plan thumbnail drawn by cairo.
+set(_quillo_project_templates "Empty Projects/01_Metric" "Empty Projects/02_Imperial" "Houses/01_Cottage"
+    "Houses/02_Family House" "Apartments/01_Studio" "Apartments/02_Two-Room Flat")
+set(_quillo_project_template_files)
+foreach(_name IN LISTS _quillo_project_templates)
+    list(APPEND _quillo_project_template_files "${QUILLO_CONTENT_BUNDLE_DIR}/Templates/${_name}.qlzd")
+endforeach()
+add_custom_command(OUTPUT ${_quillo_project_template_files}
+    COMMAND quillo_content --project-templates ${QUILLO_CONTENT_BUNDLE_DIR}/Templates
+    DEPENDS quillo_content
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+add_custom_target(QuilloContent_ProjectTemplates DEPENDS ${_quillo_project_template_files})
+add_dependencies(QuilloContent QuilloContent_ProjectTemplates)
 
 # The object library: the furniture of the CC0 set of Debian's furniture data package (its models
 # only; the list names the models taken), converted into meshes, materials, records and product

@@ -54,3 +54,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 find_package(CGAL REQUIRED)
 # The toolkit: the core's Qt layer (Core/Qt) and its tests.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test DBus)
+# The welcome window's web view.
+if(QUILLO_WEBENGINE)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
+endif()

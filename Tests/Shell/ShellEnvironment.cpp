@@ -3,6 +3,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/IWelcomeController.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ class ShellEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The welcome window's web engine draws in software on the tests' displays.
+        setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+        quillo::IWelcomeController::prepareBeforeApplication();
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
         m_services = std::make_unique<zelkcore::CXToolkitServicesQt>();
         s_engineStarted = quillo::IAppDelegate::globals().init(false);

@@ -4,7 +4,8 @@
 // step wraps at the image's edges, and all randomness comes from the row's seed through a fixed
 // integer hash, so the same table gives the same bytes on every build.
 // Usage: quillo_content <materials.tsv> <bundle's Materials folder>
-// (quillo_content --roof-templates <folder> writes the roof templates instead)
+// (quillo_content --roof-templates <folder> writes the roof templates instead, --project-templates
+// <folder> the project templates)
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
@@ -403,12 +404,16 @@ Ogre::MaterialPtr buildMaterial(const Row& row, const std::string& textureName) 
 
 // The roof templates, in RoofTemplates.cpp.
 int writeRoofTemplates(const char* folder);
+// The project templates, in ProjectTemplates.cpp.
+int writeProjectTemplates(const char* folder);
 // The object library, in LibraryContent.cpp.
 int writeLibraryContent(const char* table, const char* set, const char* bundle);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--roof-templates")
         return writeRoofTemplates(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--project-templates")
+        return writeProjectTemplates(argv[2]);
     if (argc == 5 && std::string(argv[1]) == "--library")
         return writeLibraryContent(argv[2], argv[3], argv[4]);
     if (argc != 3) {

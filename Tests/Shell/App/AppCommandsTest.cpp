@@ -165,17 +165,17 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     const auto enabled = [this](const char* action) { return m_delegate.validateApplicationItem(itemOf(action)); };
     m_delegate.setHelpInstructorHooks({[] { return false; }, [](bool, const std::string&) {}});
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
-                               "aboutWindow", "showHelp"})
+                               "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow"})
         EXPECT_TRUE(enabled(action)) << action;
-    for (const char* action : {"showAppPreferencesWindow", "runAssistant", "showDownloadsWindow", "showWelcomeDialog",
-                               "showTutorialWindow", "libShowWarehouse3D"})
+    for (const char* action : {"showAppPreferencesWindow", "showDownloadsWindow", "libShowWarehouse3D"})
         EXPECT_FALSE(enabled(action)) << action;
 
     QDialog modal;
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
-    for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor"})
+    for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
+                               "runAssistant"})
         EXPECT_FALSE(enabled(action)) << action;
     EXPECT_TRUE(enabled("aboutWindow"));
     modal.hide();

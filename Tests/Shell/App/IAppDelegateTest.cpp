@@ -29,6 +29,8 @@ protected:
 using DelegateTest = ShellTest;
 
 TEST_F(DelegateTest, startUpOpensAnUntitledDocument) {
+    zelkcore::CSettings::getSingleton()->APSetShowWelcomeDialog(false);
+    zelkcore::CSettings::getSingleton()->APSetShowAssistantOnStartup(false);
     EXPECT_EQ(m_delegate.applicationWillFinishLaunching(), 0);
     m_delegate.openUntitledIfWanted();
     ASSERT_EQ(m_delegate.documents().size(), 1u);
@@ -76,9 +78,6 @@ TEST_F(DelegateTest, theUntitledPolicyShowsTheWelcomeOnceAndNeverAfterADocument)
         EXPECT_EQ(delegate.welcome, c.expectedWelcome);
         EXPECT_EQ(delegate.assistant, c.expectedAssistant);
     }
-    // The shipped delegate's welcome window and assistant cannot show: an untitled document opens.
-    settings.APSetShowAssistantOnStartup(true);
-    EXPECT_TRUE(m_delegate.applicationShouldOpenUntitledFile());
 }
 
 TEST_F(DelegateTest, missingContentAlertsAndExits255) {

@@ -2,6 +2,8 @@
 // Running the real program from a test: its own home apart from the test process's, a start that
 // quits by itself, and the view frames a grab prints.
 
+#include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <QImage>
@@ -14,11 +16,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace quillotest {
 
-inline QProcessEnvironment programEnvironment(const TemporaryFolder& home) {
+// The program's first start shows its welcome window and its project gallery. The tests of
+// documents and windows start as a user who turned both off does, on an untitled document; a test
+// of the first start asks for `freshSettings`, which leaves the settings as they are.
+inline QProcessEnvironment programEnvironment(const TemporaryFolder& home, bool freshSettings = false) {
+    if (!freshSettings) {
+        const std::filesystem::path preferences =
+            home.path() / "config" / zelkcore::CXSettings::getFullApplicationName() / "Preferences.plist";
+        std::error_code ignored;
+        std::filesystem::create_directories(preferences.parent_path(), ignored);
+        zelkcore::CXUserDefaults defaults(preferences.string());
+        for (const char* key : {"APShowWelcomeDialog", "APShowAssistantOnStartup"})
+            if (!defaults.value(key))
+                defaults.setValue(key, false);
+        defaults.synchronize();
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     const QString root = QString::fromStdString(home.path().string());

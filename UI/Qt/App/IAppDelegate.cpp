@@ -17,6 +17,7 @@
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/App/INamedCursors.h"
+#include "UI/Qt/App/IWelcomeController.h"
 #include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ MyDocument* IAppDelegate::openDocument(const std::string& path) {
     if (!fs::exists(wanted)) {
         error = CXLocalizedString("The file doesn’t exist.");
     } else if (document->readFromPath(wanted.string(), error)) {
+        noteRecentDocument(wanted.string());
         return adoptAndShow(std::move(document));
     }
     if (!error.empty()) {
@@ -549,6 +551,7 @@ void IAppDelegate::destroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    m_welcome.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.

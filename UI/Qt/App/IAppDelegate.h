@@ -31,6 +31,7 @@ class CUndoManager;
 namespace quillo {
 
 class IFloatingWindowController;
+class IWelcomeController;
 class IInspectorController;
 class ILibraryController;
 class IMainWindow;
@@ -211,9 +212,27 @@ public:
     // template that cannot be read is reported and nothing opens.
     MyDocument* newDocumentFromTemplate(const std::string& path);
 
-    // The windows not built yet: a command whose window cannot be made is disabled.
+    // Whether the window of a command can be made; a command whose window cannot is disabled.
     enum class ForwardWindow { Preferences, Downloads, Welcome, Warehouse3D, Assistant };
-    virtual bool canMakeWindow(ForwardWindow) const { return false; }
+    virtual bool canMakeWindow(ForwardWindow window) const;
+
+    // --- Recent documents ---
+    // The documents opened or saved last, newest first, at most ten ("APRecentDocuments").
+    static constexpr const char* kRecentDocumentsKey = "APRecentDocuments";
+    static constexpr size_t kMaxRecentDocuments = 10;
+    static std::vector<std::string> recentDocuments();
+    static void noteRecentDocument(const std::string& path);
+    static void clearRecentDocuments();
+    // Opens a recent document: 2 when it opened, -1 when its file is gone (after saying so) or it
+    // could not be read.
+    int openRecentDocument(const std::string& path);
+
+    // The tutorials page in the welcome window.
+    void showTutorialWindow();
+    // The welcome window, once it was asked for; null before.
+    IWelcomeController* welcomeController() const { return m_welcome.get(); }
+    // The gallery's content locations: the content bundle and the add-on packs, in order.
+    static std::vector<std::string> assistantContentLocations();
 
     // --- Library backup and restore ---
     // Whether no modal window and no progress window is up, as both commands need.
@@ -295,10 +314,11 @@ protected:
     virtual std::string contentBundlePath() const;
     // Starts the core environment and its engine unless they run; false when they could not.
     virtual bool initCoreEnvironment();
-    // The welcome window and the project assistant are not built yet: they report that they did
-    // not show, so an untitled document opens.
-    virtual bool showWelcomeDialog() { return false; }
-    virtual bool runAssistant() { return false; }
+    // Shows the welcome page; false when it cannot show, so that something else opens.
+    virtual bool showWelcomeDialog();
+    // Runs the project gallery and does what its answer asks: a new document from a template, a
+    // recent document, or the open panel. False when the gallery was cancelled.
+    virtual bool runAssistant();
 
 private:
     // Takes the document in as the front one and shows its window (which applies the layout the
@@ -314,6 +334,7 @@ private:
     std::unique_ptr<IFloatingWindowController> m_floatingLibraryWnd;
     HelpInstructorHooks m_helpInstructor;
     std::unique_ptr<I3DHelpInstructor> m_helpInstructorWindow;
+    std::unique_ptr<IWelcomeController> m_welcome;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
     std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;

@@ -124,8 +124,10 @@ void IAppDelegate::performApplicationAction(const std::string& action) {
         runAssistant();
     else if (action == "showWelcomeDialog")
         showWelcomeDialog();
-    // Preferences, downloads, the tutorial page and the 3D Warehouse have no window to show yet;
-    // their items stay disabled.
+    else if (action == "showTutorialWindow")
+        showTutorialWindow();
+    // Preferences, downloads and the 3D Warehouse have no window to show yet; their items stay
+    // disabled.
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {

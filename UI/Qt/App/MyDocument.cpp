@@ -475,6 +475,7 @@ void MyDocument::finishWrite(unsigned long generation, bool ok) {
             if (job.operation != SaveOperation::SaveTo) {
                 m_path = job.path;
                 m_fileModificationTime = modificationTimeOf(job.path);
+                IAppDelegate::noteRecentDocument(job.path);
                 m_defaultDraftNameOverride.clear();
                 if (job.changeMark == m_changeMark)
                     updateChangeCount(2);

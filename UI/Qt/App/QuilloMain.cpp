@@ -1,4 +1,5 @@
 #include "UI/Qt/App/QuilloMain.h"
+#include "UI/Qt/App/IWelcomeController.h"
 
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Commands/Controller/UIController.h"
@@ -552,6 +553,7 @@ int quilloMain(int argc, char** argv) {
 
     int status = 0;
     {
+        IWelcomeController::prepareBeforeApplication();
         QApplication application(argc, argv);
         QApplication::setApplicationName("Quillo");
         QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 // through `performAction`; each menu validates its items when it is about to show, and the items
 // with shortcuts are validated again whenever the window's state moves on.
 #include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/ICustomTemplateController.h"
 #include "UI/Qt/Inspector/ILampComposer.h"
 #include "UI/Qt/Inspector/ITypeAndRepresentationController.h"
 
@@ -87,6 +88,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "performClose", "Close", "", 0, "", QKeySequence::Close},
             {kFile, "saveDocument", "Save", "", 0, "", QKeySequence::Save},
             {kFile, "saveDocumentAs", "Save As...", "", 0, "", QKeySequence::SaveAs},
+            {kFile, "saveDocumentAsTemplate", "Save as Template..."},
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
             {kFile, ""},
             {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
@@ -1059,6 +1061,9 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         m_document->saveDocument();
     } else if (action == "saveDocumentAs") {
         m_document->saveDocumentAs();
+    } else if (action == "saveDocumentAsTemplate") {
+        ICustomTemplateController sheet(m_document, this);
+        sheet.exec();
     } else if (action == "revertDocumentToSaved") {
         std::string error;
         m_document->revertDocumentToSaved(error);

@@ -1,0 +1,76 @@
+// The project templates the content ships read back whole, with what their gallery shows.
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/App/IAssistantController.h"
+#include "UI/Qt/App/IKTemplatesViewCell.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace quillotest {
+namespace {
+
+namespace fs = std::filesystem;
+using quillo::IAssistantController;
+using quillo::IKTemplatesViewCell;
+
+const fs::path kTemplates = fs::path(QUILLO_TEST_RESOURCES_DIR) / "Content" / "Content.bundle" / "Templates";
+
+size_t countOf(const zelkcore::CSpatialStructure& structure, zelkcore::EClassIdentification kind) {
+    size_t count = 0;
+    for (const auto& product : structure.getProducts())
+        count += product && product->getClassId() == kind ? 1 : 0;
+    return count;
+}
+
+using ShippedProjectTemplates = ShellTest;
+
+TEST_F(ShippedProjectTemplates, eachReadsBackUndamagedWithItsDescriptionAndAPlanThumbnail) {
+    EXPECT_EQ(IAssistantController::templateFolders(kTemplates.string()),
+              (std::vector<std::string>{(kTemplates / "Apartments").string(), (kTemplates / "Empty Projects").string(),
+                                        (kTemplates / "Houses").string()}));
+    const std::map<std::string, std::string> descriptions = {
+        {"01_Metric.qlzd", "Metric"},   {"02_Imperial.qlzd", "Imperial"},       {"01_Cottage.qlzd", "Cottage"},
+        {"02_Family House.qlzd", "Family House"}, {"01_Studio.qlzd", "Studio"}, {"02_Two-Room Flat.qlzd", "Two-Room Flat"}};
+    size_t seen = 0;
+    for (const std::string& folder : IAssistantController::templateFolders(kTemplates.string()))
+        for (const std::string& path : IAssistantController::loadTemplatesFromPath(folder)) {
+            const std::string name = fs::path(path).filename().string();
+            SCOPED_TRACE(name);
+            ASSERT_EQ(descriptions.count(name), 1u);
+            ++seen;
+            quillo::MyDocument document;
+            std::string error;
+            ASSERT_TRUE(document.readTemplate(path, error)) << error;
+            EXPECT_FALSE(document.getProject()->isCorrupted());
+            EXPECT_EQ(IKTemplatesViewCell::readStoredDescription(path).value_or(""), descriptions.at(name));
+            IKTemplatesViewCell cell(path, IKTemplatesViewCell::Content);
+            EXPECT_NE(cell.getDescription(), descriptions.at(name)) << "the string table's text is shown";
+            EXPECT_FALSE(cell.getDescription().empty());
+            const std::optional<QImage> preview = IKTemplatesViewCell::loadPreview(path);
+            ASSERT_TRUE(preview);
+            EXPECT_EQ(preview->size(), QSize(512, 512));
+            std::set<QRgb> colours;
+            for (int y = 0; y < 512; y += 16)
+                for (int x = 0; x < 512; x += 16)
+                    colours.insert(preview->pixel(x, y));
+            EXPECT_GT(colours.size(), 1u) << "not one colour";
+            if (name == "01_Cottage.qlzd") {
+                zelkcore::CBuildingStorey* storey = document.getProject()->getCurrentBuildingStorey();
+                ASSERT_NE(storey, nullptr);
+                zelkcore::CRoomDatabase* rooms = storey->getRoomDatabase();
+                ASSERT_NE(rooms, nullptr);
+                rooms->updateIfRequired(false);
+                EXPECT_EQ(rooms->getRoomsCount(), 1 + 4) << "the exterior and four rooms";
+                EXPECT_EQ(countOf(*storey, zelkcore::ECI_Roof), 1u);
+            }
+            document.close();
+        }
+    EXPECT_EQ(seen, descriptions.size());
+}
+
+} // namespace
+} // namespace quillotest

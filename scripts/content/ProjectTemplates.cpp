@@ -1,0 +1,322 @@
+// Writes the project templates of the content bundle: empty projects in metric and imperial units,
+// houses and apartments built with the model's own walls, rooms, openings, storeys and roofs, each
+// with its description key and a plan picture drawn by cairo as its thumbnail. The same source
+// gives the same documents on every build.
+// Usage: quillo_content --project-templates <bundle's Templates folder>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/Geometry/CPlacement.h"
+#include "Core/Foundation/Graphics/CXBezierPath.h"
+#include "Core/Foundation/System/CXSimpleRunLoop.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Rooms/CRoof.h"
+#include "Core/Rooms/CRoofSide.h"
+#include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Core/Walls/COpening.h"
+#include "Core/Walls/CWall.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zelkcore;
+
+class ToolGlobals : public CGlobals {
+public:
+    explicit ToolGlobals(const std::string& data) {
+        m_resourceRoots = {{data, UserData}, {data + "/Temp", UserTemp}};
+    }
+};
+
+class ToolController : public UIController {
+public:
+    explicit ToolController(CXRunLoop& loop) : m_stack(loop) {}
+    void destroyOgreDependentResources() override {}
+    CUndoManager* getUndoManager() const override { return &m_stack; }
+    void updateUserInterface(bool, bool) override {}
+    mutable CUndoStack m_stack;
+};
+
+struct Segment {
+    float x0, y0, x1, y1;
+};
+struct Opening {
+    float x, y;       // on a wall running along x
+    float width, height, sill;
+    EClassIdentification filling;
+};
+struct Storey {
+    std::vector<Segment> walls;
+    std::vector<Opening> openings;
+};
+enum class RoofKind { None, Gable, Hip };
+struct Template {
+    const char* folder;
+    const char* file;
+    const char* description; // its "TemplateDescription_" key
+    bool imperial;
+    std::vector<Storey> storeys;
+    RoofKind roof;
+    float width, depth; // the outline the roof covers, from the origin
+};
+
+constexpr float kPi = 3.14159265f;
+constexpr float kWallHeight = 2.5f;
+
+CRoofSideAttributes slope(float degrees) {
+    CRoofSideAttributes a;
+    a.type = EST_Slope;
+    a.slope = 1.0f / std::tan(degrees * kPi / 180.0f);
+    a.height = 2.0f;
+    return a;
+}
+
+CRoofSideAttributes gable() {
+    CRoofSideAttributes a;
+    a.type = EST_Gable;
+    a.height = 2.0f;
+    return a;
+}
+
+std::shared_ptr<CXBezierPath> rectangle(float w, float d) {
+    auto path = std::make_shared<CXBezierPath>();
+    path->moveToPoint(CXPoint(-w / 2, -d / 2));
+    path->lineToPoint(CXPoint(-w / 2, d / 2));
+    path->lineToPoint(CXPoint(w / 2, d / 2));
+    path->lineToPoint(CXPoint(w / 2, -d / 2));
+    path->lineToPoint(CXPoint(-w / 2, -d / 2));
+    return path;
+}
+
+// The outer walls of a w by d rectangle from the origin, counter-clockwise.
+std::vector<Segment> outline(float w, float d) { return {{0, 0, w, 0}, {w, 0, w, d}, {w, d, 0, d}, {0, d, 0, 0}}; }
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The ground storey's plan seen from above: floor, walls and openings, with the roof's ridge.
+std::shared_ptr<CXData> planThumbnail(const Template& t) {
+    constexpr int kSize = 512;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.96, 0.95, 0.92);
+    cairo_paint(cr);
+    const float extent = std::max(std::max(t.width, t.depth), 1.0f);
+    const double scale = (kSize - 64) / extent;
+    cairo_translate(cr, kSize / 2.0, kSize / 2.0);
+    cairo_scale(cr, scale, -scale);
+    cairo_translate(cr, -t.width / 2.0, -t.depth / 2.0);
+    if (t.storeys.empty() || t.storeys.front().walls.empty()) {
+        // An empty project: the plan's grid.
+        cairo_set_source_rgb(cr, 0.75, 0.78, 0.82);
+        cairo_set_line_width(cr, 1.0 / scale);
+        for (int i = 0; i <= 10; ++i) {
+            cairo_move_to(cr, i * t.width / 10.0, 0);
+            cairo_line_to(cr, i * t.width / 10.0, t.depth);
+            cairo_move_to(cr, 0, i * t.depth / 10.0);
+            cairo_line_to(cr, t.width, i * t.depth / 10.0);
+        }
+        cairo_stroke(cr);
+    } else {
+        cairo_set_source_rgb(cr, 0.86, 0.80, 0.68);
+        cairo_rectangle(cr, 0, 0, t.width, t.depth);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.22);
+        cairo_set_line_width(cr, 0.2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+        for (const Segment& s : t.storeys.front().walls) {
+            cairo_move_to(cr, s.x0, s.y0);
+            cairo_line_to(cr, s.x1, s.y1);
+        }
+        cairo_stroke(cr);
+        for (const Opening& o : t.storeys.front().openings) {
+            cairo_set_source_rgb(cr, o.filling == ECI_Door ? 0.75 : 0.55, o.filling == ECI_Door ? 0.45 : 0.75, 0.9);
+            cairo_rectangle(cr, o.x - o.width / 2, o.y - 0.12, o.width, 0.24);
+            cairo_fill(cr);
+        }
+        if (t.roof != RoofKind::None) {
+            cairo_set_source_rgba(cr, 0.65, 0.25, 0.15, 0.8);
+            cairo_set_line_width(cr, 0.08);
+            const double inset = t.roof == RoofKind::Hip ? t.depth / 2 : 0;
+            cairo_move_to(cr, inset, t.depth / 2);
+            cairo_line_to(cr, t.width - inset, t.depth / 2);
+            if (t.roof == RoofKind::Hip) {
+                for (const double x : {0.0, double(t.width)})
+                    for (const double y : {0.0, double(t.depth)}) {
+                        cairo_move_to(cr, x, y);
+                        cairo_line_to(cr, x == 0 ? inset : t.width - inset, t.depth / 2);
+                    }
+            }
+            cairo_stroke(cr);
+        }
+    }
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+    cairo_surface_destroy(surface);
+    return png.empty() ? nullptr : CXData::dataWithBytes(png.data(), png.size());
+}
+
+void buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& plan) {
+    for (const Segment& s : plan.walls) {
+        CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(s.x0, s.y0, 0.0f), kWallHeight, 0.2f);
+        wall->moveXYControlTo(2, CXPoint(s.x1, s.y1), false);
+        storey->addProduct(wall.get());
+    }
+    storey->invalidateWallConnections(EWT_StoreyWall);
+    commands->updateAllRoomDatabasesIfRequired();
+    for (const Opening& o : plan.openings) {
+        CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(storey, o.filling, std::string(),
+                                                                                CPlacement(), std::string(), 1.0f, false);
+        if (!made)
+            continue;
+        CObjPointer<COpening> opening(static_cast<COpening*>(made.get()));
+        opening->moveTo(Ogre::Vector3(o.x - o.width / 2, o.y, o.sill), false);
+        std::shared_ptr<CXBezierPath> shape = opening->getShape(ELEVATION_VIEW);
+        shape->removeAllPoints();
+        shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, o.width, o.height));
+        opening->updateRepresentation(PLAN_VIEW);
+        opening->invalidateModel();
+        storey->addProduct(opening.get());
+    }
+    commands->updateAllRoomDatabasesIfRequired();
+}
+
+bool addRoof(CCommands* commands, CBuildingStorey* storey, const Template& t) {
+    CObjPointer<CRoof> roof =
+        CRoof::createCustomRoof(storey, Ogre::Vector3(t.width / 2, t.depth / 2, kWallHeight));
+    // The eaves reach 30 cm past the outer walls.
+    roof->setCustomContour(rectangle(t.width + 0.6f, t.depth + 0.6f));
+    roof->setRoofAttributes({0.25f, EST_SoffitBasic});
+    roof->invalidateModel();
+    storey->addProduct(roof.get());
+    commands->rebuildAllRoofs();
+    for (const auto& product : roof->getProducts())
+        if (product && product->getClassId() == ECI_RoofSide) {
+            auto* side = static_cast<CRoofSide*>(product.get());
+            const bool end = std::fabs(side->getBaseDirection().y) > 0.99f;
+            side->setAttributes(t.roof == RoofKind::Gable && end ? std::vector<CRoofSideAttributes>{gable()}
+                                                                 : std::vector<CRoofSideAttributes>{slope(35)});
+        }
+    roof->invalidateModel();
+    commands->rebuildAllRoofs();
+    size_t sides = 0;
+    for (const auto& product : roof->getProducts())
+        sides += product && product->getClassId() == ECI_RoofSide ? 1 : 0;
+    return sides >= 4;
+}
+
+bool writeTemplate(const Template& t, const fs::path& root) {
+    CXSimpleRunLoop loop;
+    ToolController* controller = new ToolController(loop);
+    std::unique_ptr<CProject> project(new CProject(controller, CProject::SKY_None));
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    CCommands* commands = project->getCommands(false);
+    if (!storey || !commands)
+        return false;
+    project->setDefaultMetricIndex(t.imperial ? FEET_INCHES_FRACTIONAL : CENTIMETERS, false);
+    project->setDescription(t.description);
+    CBuildingStorey* top = storey;
+    for (size_t i = 0; i < t.storeys.size(); ++i) {
+        if (i > 0) {
+            if (!commands->insertStoreyAboveSpecified(top, false, true) || !top->getBuildingStoreyAboveThis()) {
+                std::fprintf(stderr, "%s: no storey above\n", t.file);
+                return false;
+            }
+            top = top->getBuildingStoreyAboveThis();
+        }
+        buildStorey(commands, top, t.storeys[i]);
+    }
+    if (t.roof != RoofKind::None && !addRoof(commands, top, t)) {
+        std::fprintf(stderr, "%s: the roof could not be built\n", t.file);
+        return false;
+    }
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    if (!writer)
+        return false;
+    writer->setThumbnail(planThumbnail(t));
+    const fs::path folder = root / t.folder;
+    fs::create_directories(folder);
+    const fs::path file = folder / (std::string(t.file) + ".qlzd");
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    if (!project->saveDocument(*writer) || !writer->writeDocumentToUrl(file.string())) {
+        std::fprintf(stderr, "%s: the document could not be written\n", t.file);
+        return false;
+    }
+    return true;
+}
+
+std::vector<Template> templates() {
+    // The cottage: 10 by 8, four rooms round a cross of inner walls, a door and three windows.
+    Storey cottage{outline(10, 8), {}};
+    // The inner walls meet at the middle, each of them from an outer wall to there.
+    for (const Segment& inner : std::vector<Segment>{{5, 0, 5, 4}, {5, 8, 5, 4}, {0, 4, 5, 4}, {10, 4, 5, 4}})
+        cottage.walls.push_back(inner);
+    cottage.openings = {{2.5f, 0, 0.9f, 2.1f, 0, ECI_Door},
+                        {7.5f, 0, 1.2f, 1.2f, 0.9f, ECI_Window},
+                        {2.5f, 8, 1.2f, 1.2f, 0.9f, ECI_Window},
+                        {7.5f, 8, 1.2f, 1.2f, 0.9f, ECI_Window}};
+    // The family house: 12 by 9 on two storeys.
+    Storey ground{outline(12, 9), {{3, 0, 1.0f, 2.1f, 0, ECI_Door}, {8, 0, 1.6f, 1.3f, 0.8f, ECI_Window},
+                                   {6, 9, 1.6f, 1.3f, 0.8f, ECI_Window}}};
+    ground.walls.push_back({7, 0, 7, 9});
+    ground.walls.push_back({0, 5, 7, 5});
+    Storey upper{outline(12, 9), {{3, 0, 1.2f, 1.2f, 0.9f, ECI_Window}, {9, 0, 1.2f, 1.2f, 0.9f, ECI_Window},
+                                  {6, 9, 1.2f, 1.2f, 0.9f, ECI_Window}}};
+    upper.walls.push_back({6, 0, 6, 9});
+    upper.walls.push_back({0, 4.5f, 12, 4.5f});
+    // The studio: one room of 6 by 5 and a bathroom.
+    Storey studio{outline(7, 5), {{1.5f, 0, 0.9f, 2.1f, 0, ECI_Door}, {4.5f, 5, 1.8f, 1.4f, 0.8f, ECI_Window}}};
+    studio.walls.push_back({5, 0, 5, 2.5f});
+    studio.walls.push_back({5, 2.5f, 7, 2.5f});
+    // The two-room flat: living room, bedroom, kitchen and bath.
+    Storey flat{outline(9, 7), {{2, 0, 0.9f, 2.1f, 0, ECI_Door}, {2, 7, 1.6f, 1.4f, 0.8f, ECI_Window},
+                                {6.5f, 7, 1.6f, 1.4f, 0.8f, ECI_Window}}};
+    flat.walls.push_back({4.5f, 0, 4.5f, 7});
+    flat.walls.push_back({4.5f, 3, 9, 3});
+    return {
+        {"Empty Projects", "01_Metric", "Metric", false, {}, RoofKind::None, 10, 10},
+        {"Empty Projects", "02_Imperial", "Imperial", true, {}, RoofKind::None, 10, 10},
+        {"Houses", "01_Cottage", "Cottage", false, {cottage}, RoofKind::Gable, 10, 8},
+        {"Houses", "02_Family House", "Family House", false, {ground, upper}, RoofKind::Hip, 12, 9},
+        {"Apartments", "01_Studio", "Studio", false, {studio}, RoofKind::None, 7, 5},
+        {"Apartments", "02_Two-Room Flat", "Two-Room Flat", false, {flat}, RoofKind::None, 9, 7},
+    };
+}
+
+} // namespace
+
+int writeProjectTemplates(const char* target) {
+    // A build never reads or writes a user's folder.
+    const fs::path scratch = fs::temp_directory_path() / ("quillo-project-templates-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    setenv("HOME", scratch.c_str(), 1);
+    bool ok = true;
+    {
+        ToolGlobals globals(scratch.string());
+        for (const Template& t : templates())
+            ok = writeTemplate(t, target) && ok;
+    }
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return ok ? 0 : 1;
+}
