@@ -111,10 +111,9 @@ void LoopbackRedirectReceiver::accept() {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (m_connections.size() >= kMaxConnections) {
-            ::close(fd);
-            continue;
-        }
+        // Idle connections cannot keep the browser's answer out: a full table drops one of them.
+        if (m_connections.size() >= kMaxConnections)
+            close(m_connections.begin()->first);
         m_connections[fd] = {};
         std::weak_ptr<uint64_t> alive = m_generation;
         const uint64_t generation = *m_generation;
