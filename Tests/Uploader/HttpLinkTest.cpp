@@ -287,3 +287,24 @@ TEST_F(HttpLinkTest, AMultipartPhotoUploadArrivesWholeAsAStandardParserReadsIt) 
               "title|None|text/plain|19|" + sha256Hex("Kitchen, north view", folder.path() / "t") + "\n" +
                   "media|photo.jpg|image/jpeg|100000|" + sha256Hex(jpeg, folder.path() / "j") + "\n");
 }
+
+namespace {
+
+// A loop that counts how often its one timer is disarmed.
+struct CountingLoop : PollSocketLoop {
+    void startTimer(long milliseconds, std::function<void()> callback) override {
+        disarms += milliseconds < 0;
+        PollSocketLoop::startTimer(milliseconds, std::move(callback));
+    }
+    int disarms = 0;
+};
+
+} // namespace
+
+TEST(HttpLinkLoopTest, AnIdleLinkLeavesTheLoopsTimerToTheLinkThatRuns) {
+    CountingLoop loop;
+    auto idle = HttpLink::create(loop);
+    idle->cancel();
+    idle.reset();
+    EXPECT_EQ(loop.disarms, 0);
+}
