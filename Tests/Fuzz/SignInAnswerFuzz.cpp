@@ -4,8 +4,6 @@
 #include "Plugins/social-nets-uploader/Twitter.h"
 #include "Plugins/social-nets-uploader/TwitterOAuth.h"
 
-#include <json/json.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,11 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.body.push_back('\0');
     for (const ShareError::ErrorCode code : {ShareError::Success, ShareError::HttpError}) {
         response.error = ShareError(code);
-        Json::Value root;
-        if (google.handleHttpResponse(response, root)) {
-            google.parseJsonAccessTokenResponse(response, root);
-            google.parseJsonRefreshTokenResponse(response, root);
-        }
+        // The handlers' context is the protocol part of the authorizer, as the link hands it back.
+        OAuth20Impl* oauth = &google;
+        OAuth20Impl::accessTokenHttpResponseHandler(oauth, response);
+        OAuth20Impl::refreshTokenHttpResponseHandler(oauth, response);
     }
     return 0;
 }
