@@ -8,6 +8,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Shell/Window3DHelpers.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
 #include "UI/Qt/Pages/IPanelComposerExtScrollView.h"
@@ -326,11 +327,22 @@ TEST_F(ExportModelOptions, onlyARealSelectionMayBeTheSource) {
         EXPECT_FALSE(options.isExportSelectedSourceEnabled());
         EXPECT_FALSE(options.sourceGroup()->button(IExport3DController::kSourceSelection)->isEnabled());
     }
-    // The current storey is the user's choice and stays.
+    // The current storey is the user's choice and stays; the empty selection still cannot be chosen.
     options.setSourceChoice(IExport3DController::kSourceStorey);
     m_panel->switchToKind(4);
     EXPECT_EQ(options.exportSource(), CBaseExporter::SOURCE_CURRENT_STOREY);
+    EXPECT_FALSE(options.isExportSelectedSourceEnabled());
+    // A wall selected: the selection may be chosen, and is, when nothing else was.
+    CObjPointer<CWall> wall = addWallTo(m_window->getProject()->getCurrentBuildingStorey(), Ogre::Vector3(0, 0, 0),
+                                        CXPoint(4, 0), 0.2f);
+    selection->setSelectedProducts({CObjPointer<CProduct>(wall.get()), CObjPointer<CProduct>(camera.get())});
+    m_panel->switchToKind(4);
+    EXPECT_EQ(options.exportSource(), CBaseExporter::SOURCE_CURRENT_STOREY);
     EXPECT_TRUE(options.isExportSelectedSourceEnabled());
+    options.setSourceChoice(IExport3DController::kSourceSelection);
+    m_panel->switchToKind(4);
+    EXPECT_EQ(options.exportSource(), CBaseExporter::SOURCE_SELECTION);
+    EXPECT_TRUE(options.sourceGroup()->button(IExport3DController::kSourceSelection)->isEnabled());
 }
 
 } // namespace

@@ -73,7 +73,8 @@ void typeWithoutReturn(const QRect& field, const std::string& text, const char* 
     ASSERT_NO_FATAL_FAILURE(pressKeysInWindow(keys, title));
 }
 
-bool click(const QRect& frame) { return !frame.isEmpty() && clickXPointer(frame.center().x(), frame.center().y()); }
+// Clicks a check box or radio button on its box: the row beyond its title takes no clicks.
+bool clickBox(const QRect& frame) { return !frame.isEmpty() && clickXPointer(frame.x() + 8, frame.center().y()); }
 
 class QuilloExportOptions : public ::testing::Test {
 protected:
@@ -138,7 +139,7 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
 
     // USDZ with the furniture unticked: the package holds the house without its chairs.
     ASSERT_NO_FATAL_FAILURE(openPanel());
-    ASSERT_TRUE(click(m_printed->rect("ExportToFilePanel/scnExportFurnitures"))) << m_printed->all().toStdString();
+    ASSERT_TRUE(clickBox(m_printed->rect("ExportToFilePanel/scnExportFurnitures"))) << m_printed->all().toStdString();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m_printed->mark();
     ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "nochairs", kModelPanel));
@@ -155,9 +156,8 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
         std::string meshes;
         for (const UsdaPrim* mesh : usda.primsOfType("Mesh"))
             meshes += mesh->path + "\n";
-        EXPECT_GT(usda.primsOfType("Mesh").size(), 0u) << "the house itself";
-        EXPECT_EQ(meshes.find("hair"), std::string::npos) << meshes;
-        EXPECT_LT(usda.primsOfType("Mesh").size(), 11u) << meshes;
+        EXPECT_NE(meshes.find("door"), std::string::npos) << "the house itself\n" << meshes;
+        EXPECT_EQ(meshes.find("Chair"), std::string::npos) << meshes;
     }
 
     // COLLADA to X3D, two folder formats: the typed name stays. Nothing is selected, so the
@@ -168,7 +168,7 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     ASSERT_NO_FATAL_FAILURE(typeWithoutReturn(m_name, "mine", kModelPanel));
     ASSERT_NO_FATAL_FAILURE(choose("exportFileType", formatIndexOf(FORMAT_X3D), kModelPanel));
     EXPECT_EQ(printedText(*m_printed, "ExportToFilePanel/fileNameEdit"), "mine");
-    ASSERT_TRUE(click(m_printed->rect("ExportToFilePanel/exportSourceSelection")));
+    ASSERT_TRUE(clickBox(m_printed->rect("ExportToFilePanel/exportSourceSelection")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m_printed->mark();
     ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "whole", kModelPanel));

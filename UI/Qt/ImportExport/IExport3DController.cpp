@@ -422,16 +422,13 @@ void IExport3DController::updateExportSource() {
     MyDocument* document = m_mainWindow ? m_mainWindow->getDocument() : nullptr;
     if (!document || !document->getProject())
         return;
-    m_isExportSelectedSourceEnabled = true;
-    if (m_exportSourceTag != kSourceStorey && m_exportSourceTag != kSourceProject) {
-        const CSelection* selection = document->getSelection();
-        if (!selection || selection->isSelectionEmpty() || selection->areSelectedAllAuxiliary()) {
-            m_exportSourceTag = kSourceProject;
-            m_isExportSelectedSourceEnabled = false;
-        } else {
-            m_exportSourceTag = kSourceSelection;
-        }
-    }
+    // Only a selection with something to write may be the source, whatever was chosen before: an
+    // empty or auxiliary-only selection would export nothing.
+    const CSelection* selection = document->getSelection();
+    m_isExportSelectedSourceEnabled =
+        selection && !selection->isSelectionEmpty() && !selection->areSelectedAllAuxiliary();
+    if (m_exportSourceTag != kSourceStorey && m_exportSourceTag != kSourceProject)
+        m_exportSourceTag = m_isExportSelectedSourceEnabled ? kSourceSelection : kSourceProject;
     showValues();
 }
 

@@ -94,7 +94,8 @@ private:
     IMainWindow* m_mainWindow;
 
     zelkcore::EExportFormatType m_exportFileTypeTag = zelkcore::FORMAT_DAE;
-    int m_exportSourceTag = kSourceProject;
+    // None chosen yet: the first showing takes the selection when there is one.
+    int m_exportSourceTag = 0;
     bool m_isExportSelectedSourceEnabled = true;
     bool m_isExportTerrain = true, m_isExportBackground = true;
     bool m_isNeedMerge = true;

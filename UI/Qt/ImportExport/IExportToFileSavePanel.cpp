@@ -254,7 +254,10 @@ void IExportToFileSavePanel::offerFileType(const std::string& filter, const std:
     // The options are made before the file chooser; the kind's switch offers their type again.
     if (!m_savePanel)
         return;
-    const QString typed = QFileInfo(m_savePanel->selectedFiles().value(0)).completeBaseName();
+    const int kind = m_exportWhatSelectionTag;
+    // A picture's typed name follows its new type; the model options propose their own names.
+    const bool retype = !m_switching && kind != 4;
+    const QString typed = retype ? QFileInfo(m_savePanel->selectedFiles().value(0)).completeBaseName() : QString();
     const QString before = m_savePanel->defaultSuffix();
     m_filters = {filter};
     m_filterCodes = {0};
@@ -263,9 +266,7 @@ void IExportToFileSavePanel::offerFileType(const std::string& filter, const std:
     m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
     m_folderType = extension.empty();
     m_savePanel->setDefaultSuffix(QString::fromStdString(extension));
-    // A picture's typed name follows its new type; the model options propose their own names.
-    const int kind = m_exportWhatSelectionTag;
-    if (!m_switching && !typed.isEmpty() && kind != 4 && before != m_savePanel->defaultSuffix())
+    if (retype && !typed.isEmpty() && before != m_savePanel->defaultSuffix())
         m_savePanel->selectFile(extension.empty() ? typed : typed + "." + QString::fromStdString(extension));
 }
 
