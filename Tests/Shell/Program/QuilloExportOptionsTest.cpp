@@ -2,7 +2,7 @@
 // through the X server: the model options write a USDZ package without the chairs when the
 // furniture is unticked; COLLADA to X3D keeps the typed name, and with nothing selected the
 // selection cannot be the source, so the whole house is written; a JPEG "Normal" switched to the
-// panorama writes a 1024 x 1024 panorama; a TIFF with LZW reads back compressed, and the choices
+// panorama takes the panorama's "Large, 1024x1024" and writes that panorama; a TIFF with LZW reads back compressed, and the choices
 // are there again when the panel reopens; FBX 2014/2015 writes version 7400 once an FBX writer is
 // built in.
 #include "Core/Export/CBaseExporter.h"
@@ -176,7 +176,7 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     const std::string x3d = contentsOf((out / "whole" / "whole.x3d").string());
     EXPECT_NE(x3d.find("<Shape"), std::string::npos) << "the whole project, not an empty selection";
 
-    // A JPEG of the normal size switched to the panorama: the panorama's large size, square.
+    // A JPEG of the normal size switched to the panorama: the panorama's large size, a side of 1024.
     ASSERT_NO_FATAL_FAILURE(openPanel());
     m_printed->mark();
     ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 2, kModelPanel));
@@ -192,7 +192,8 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     ASSERT_TRUE(skipExportResult(*m_printed, "view")) << m_printed->all().toStdString();
     const std::string exif = run("exiftool -s -s -s -ImageWidth -ImageHeight -ProjectionType '" +
                                  (out / "pano.jpg").string() + "'");
-    EXPECT_EQ(exif, "1024\n1024\nequirectangular\nstatus=0\n");
+    // The panorama's side of 1024 is the side of its cube: the equirectangular picture is 4 x 2 sides.
+    EXPECT_EQ(exif, "4096\n2048\nequirectangular\nstatus=0\n");
 
     // A TIFF with LZW: compressed on disk, and the choice is there again when the panel reopens.
     ASSERT_NO_FATAL_FAILURE(openPanel());
