@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Products/CObjPointer.h"
+#include "UI/Qt/ImportExport/IImageEncoderOptions.h"
 #include "UI/Qt/Window/ISplitViewDelegate.h"
 #include "UI/Qt/Toolbar/IToolbarDelegate.h"
 #include "UI/Qt/Window/IViewHostWindow.h"
@@ -402,11 +403,11 @@ public:
 
     // The writers; each answers whether the file was written.
     bool export2DPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                         std::optional<float> compressionFactor, bool withCompass);
+                                         const IImageEncoderOptions& encoder, bool withCompass);
     bool export2DElevationPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                                  std::optional<float> compressionFactor);
+                                                  const IImageEncoderOptions& encoder);
     bool export3DViewHandlerWithFilename(const std::string& path, int fileType, int width, int height,
-                                         std::optional<float> compressionFactor, const zelkcore::CCamera* camera,
+                                         const IImageEncoderOptions& encoder, const zelkcore::CCamera* camera,
                                          zelkcore::IProgressCallback* progress);
     bool exportMovieHandlerWithFilename(const std::string& path, int width, int height, int baseHeight, double fps,
                                         const zelkcore::CMovieImageAttributes* addImageAttributes,
