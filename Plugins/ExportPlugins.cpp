@@ -1,6 +1,7 @@
 #include "Plugins/ExportPlugins.h"
 
 #include "Plugins/Collada/CDaeExporter.h"
+#include "Plugins/Fbx/CFbxExporter.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
 #include "Plugins/SceneKit/USDZExporter.h"
 #include "Plugins/Vrml/CVRMLExporter.h"
@@ -13,6 +14,7 @@ void registerExportPlugins() {
     zelkcore::registerVrmlExporter();
     zelkcore::registerSceneKitExporters();
     zelkcore::registerColladaExporter();
+    zelkcore::registerFbxExporter();
 }
 
 } // namespace quillo
