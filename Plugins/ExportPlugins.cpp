@@ -1,5 +1,6 @@
 #include "Plugins/ExportPlugins.h"
 
+#include "Plugins/3ds/C3DSExporter.h"
 #include "Plugins/Collada/CDaeExporter.h"
 #include "Plugins/Fbx/CFbxExporter.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
@@ -15,6 +16,7 @@ void registerExportPlugins() {
     zelkcore::registerSceneKitExporters();
     zelkcore::registerColladaExporter();
     zelkcore::registerFbxExporter();
+    zelkcore::register3DSExporter();
 }
 
 } // namespace quillo
