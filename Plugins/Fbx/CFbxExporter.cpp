@@ -29,6 +29,7 @@
 
 #include <Ogre.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelkcore {
@@ -355,20 +356,13 @@ bool CFbxExporter::exportElement(CElement* element) {
 }
 
 bool CFbxExporter::exportElementMesh(CElement* element, FbxNode* node, const Ogre::Mesh* mesh, unsigned itemIndex) {
-    const FbxGeometryInfo geometry = getFbxGeometry(mesh);
-    if (!geometry.first && !geometry.second) {
-        if (!m_geometries.count(mesh->getName()) || mesh->getNumSubMeshes() != 0)
-            addProductNotExported(CObjPointer<CProduct>(element));
-        return true;
-    }
     if (!node)
         return false;
-    node->SetNodeAttribute(geometry.first ? static_cast<FbxNodeAttribute*>(geometry.first) : geometry.second);
-    if (geometry.first && geometry.second)
-        node->AddNodeAttribute(geometry.second);
-    node->SetShadingMode(FbxNode::eFullShading);
-    // One material a sub-mesh, an empty one where the element names none, so that the polygons'
-    // material indices stay those of their sub-meshes.
+    // One slot a distinct material, in the order the sub-meshes first wear them (an empty Phong
+    // where the element names none): each polygon carries the slot of its sub-mesh's material.
+    // Readers that merge a node's equal materials so keep every polygon's colour.
+    std::vector<FbxSurfaceMaterial*> materials;
+    std::vector<int> slots;
     for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j) {
         std::string name;
         FbxSurfaceMaterial* material = nullptr;
@@ -376,13 +370,31 @@ bool CFbxExporter::exportElementMesh(CElement* element, FbxNode* node, const Ogr
             material = getFbxMaterial(name);
         if (!material)
             material = getFbxMaterial(std::string());
-        node->AddMaterial(material);
+        const auto known = std::find(materials.begin(), materials.end(), material);
+        slots.push_back(int(known - materials.begin()));
+        if (known == materials.end())
+            materials.push_back(material);
     }
+    const FbxGeometryInfo geometry = getFbxGeometry(mesh, slots);
+    if (!geometry.first && !geometry.second) {
+        addProductNotExported(CObjPointer<CProduct>(element));
+        return true;
+    }
+    node->SetNodeAttribute(geometry.first ? static_cast<FbxNodeAttribute*>(geometry.first) : geometry.second);
+    if (geometry.first && geometry.second)
+        node->AddNodeAttribute(geometry.second);
+    node->SetShadingMode(FbxNode::eFullShading);
+    for (FbxSurfaceMaterial* material : materials)
+        node->AddMaterial(material);
     return true;
 }
 
-CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mesh) {
-    const auto known = m_geometries.find(mesh->getName());
+CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mesh, const std::vector<int>& slots) {
+    // Elements whose sub-meshes share their materials alike share the geometry.
+    std::string key = mesh->getName();
+    for (int slot : slots)
+        key += "/" + std::to_string(slot);
+    const auto known = m_geometries.find(key);
     if (known != m_geometries.end())
         return known->second;
     FbxGeometryInfo info{nullptr, nullptr};
@@ -392,9 +404,10 @@ CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mes
     if (!meshPointsFinite(triangles) || !meshPointsFinite(lines)) {
         // A point that is not a number would spoil the whole file for its readers.
         CXLogMessage(0, "FBX export: mesh '%s' has points that are not finite; left out", mesh->getName().c_str());
-        m_geometries.emplace(mesh->getName(), info);
+        m_geometries.emplace(key, info);
         return info;
     }
+    auto slotOf = [&slots](int subMesh) { return subMesh >= 0 && size_t(subMesh) < slots.size() ? slots[size_t(subMesh)] : 0; };
     if (!triangles.submeshes.empty()) {
         FbxMesh* fbxMesh = FbxMesh::Create(m_manager, mesh->getName().c_str());
         initFbxGeometryVertexInfoLayers(fbxMesh, triangles);
@@ -402,7 +415,7 @@ CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mes
             if (sub.indices.size() < 3)
                 continue;
             for (size_t k = 0; k + 2 < sub.indices.size(); k += 3) {
-                fbxMesh->BeginPolygon(sub.index);
+                fbxMesh->BeginPolygon(slotOf(sub.index));
                 for (size_t c = 0; c < 3; ++c)
                     fbxMesh->AddPolygon(sub.indices[k + c]);
                 fbxMesh->EndPolygon();
@@ -414,7 +427,7 @@ CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mes
         FbxLine* line = FbxLine::Create(m_manager, (mesh->getName() + "_line").c_str());
         initFbxGeometryVertexInfoLayers(line, lines);
         line->materialMapping = FbxLayerElement::eAllSame;
-        line->materialIndices = {lines.submeshes.front().index};
+        line->materialIndices = {slotOf(lines.submeshes.front().index)};
         for (const CMeshUtils::Submesh_Info& sub : lines.submeshes) {
             if (sub.indices.size() < 2)
                 continue;
@@ -433,7 +446,7 @@ CFbxExporter::FbxGeometryInfo CFbxExporter::getFbxGeometry(const Ogre::Mesh* mes
         }
         info.second = line;
     }
-    m_geometries.emplace(mesh->getName(), info);
+    m_geometries.emplace(key, info);
     return info;
 }
 

@@ -68,7 +68,7 @@ private:
     bool processProduct(CProduct* product);
     bool exportElement(CElement* element);
     bool exportElementMesh(CElement* element, fbxsdk::FbxNode* node, const Ogre::Mesh* mesh, unsigned itemIndex);
-    FbxGeometryInfo getFbxGeometry(const Ogre::Mesh* mesh);
+    FbxGeometryInfo getFbxGeometry(const Ogre::Mesh* mesh, const std::vector<int>& slots);
     fbxsdk::FbxSurfaceMaterial* getFbxMaterial(const std::string& name);
     bool exportTerrain();
     fbxsdk::FbxNode* addNode(const std::string& name, const CAxis2Placement* placement, bool makeCurrent);
@@ -91,6 +91,7 @@ private:
     int32_t m_totalUnits = 0;
     int32_t m_doneUnits = 0;
     std::map<std::string, fbxsdk::FbxSurfaceMaterial*> m_materials;
+    // By engine mesh name and the material slots of its sub-meshes.
     std::map<std::string, FbxGeometryInfo> m_geometries;
 };
 

@@ -173,7 +173,9 @@ TEST_F(ModelHouse, theStoreyAsFbxAtEveryVersionReadsInAssimpAndBlender) {
             EXPECT_NE(match[3], "0");
             EXPECT_NE(out.find("'LIGHT'"), std::string::npos) << out;
             EXPECT_NE(out.find("'CAMERA'"), std::string::npos) << out;
-            EXPECT_NE(out.find("IMAGES 1"), std::string::npos) << out;
+            ASSERT_TRUE(std::regex_search(out, match, std::regex("IMAGES ([0-9]+)"))) << out;
+            EXPECT_GE(std::stoi(match[1]), 1) << "the pictures travel inside the file";
+            EXPECT_EQ(out.find("invalid material indices"), std::string::npos) << out;
         }
     }
     settings->APSetFbxFileFormatVersion("");
@@ -198,6 +200,7 @@ TEST_F(ModelHouse, aCancelledOrUnwritableFbxExportLeavesNoFileAndTheOldOneAsItWa
 TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
     const fs::path path = folder.path() / "out" / "house.3ds";
     fs::create_directories(path.parent_path());
+    register3DSExporter();
     auto writer = CBaseExporter::createExporter(FORMAT_3DS, project, path.string(), 0x68);
     ASSERT_TRUE(writer);
     ASSERT_TRUE(run(*writer, CBaseExporter::SOURCE_CURRENT_STOREY));
