@@ -60,15 +60,26 @@ protected:
                 facesBelow(*group->entities, faces);
     }
 
+    // Another element showing the mesh an earlier element was made with.
+    void another(const std::string& meshName, const Ogre::Vector3& location, const std::string& material) {
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().getByName(meshName, "General");
+        ASSERT_TRUE(mesh);
+        CObjPointer<ElementAs> made(new ElementAs(ground, ECI_Furniture));
+        giveModelItems(*made, {mesh});
+        made->addMaterialName(material);
+        made->setPlacementData(CPlacement(location, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+        ground->insertProduct(made.get(), nullptr);
+    }
+
     const fs::path path() const { return folder.path() / "house.skp"; }
 };
 
 TEST_F(SketchupExport, equalMeshesWithEqualMaterialsShareOneDefinitionAndTheSaveFails) {
     colouredMaterial("SkpRed", Ogre::ColourValue(1, 0, 0));
     colouredMaterial("SkpBlue", Ogre::ColourValue(0, 0, 1));
-    element("skp-chair.mesh", {kFlat}, Ogre::Vector3(0, 0, 0), {"SkpRed"});
-    element("skp-chair.mesh", {kFlat}, Ogre::Vector3(2, 0, 0), {"SkpRed"});
-    element("skp-chair.mesh", {kFlat}, Ogre::Vector3(4, 0, 0), {"SkpBlue"});
+    element("skp-seat.mesh", {kFlat}, Ogre::Vector3(0, 0, 0), {"SkpRed"});
+    another("skp-seat.mesh", Ogre::Vector3(2, 0, 0), "SkpRed");
+    another("skp-seat.mesh", Ogre::Vector3(4, 0, 0), "SkpBlue");
     CSketchup2013Exporter writer(project, path().string());
     EXPECT_FALSE(run(writer));
     EXPECT_EQ(writer.lastError(), "SketchUp files cannot be written on this platform");
@@ -76,7 +87,7 @@ TEST_F(SketchupExport, equalMeshesWithEqualMaterialsShareOneDefinitionAndTheSave
     skpapi::SUModelRef model = writer.builtModel();
     ASSERT_NE(model, nullptr);
     // The red pair shares a definition; the blue one, another material, has its own.
-    const auto chairs = definitionsNamed(model, "skp-chair.mesh");
+    const auto chairs = definitionsNamed(model, "skp-seat.mesh");
     ASSERT_EQ(chairs.size(), 2u);
     std::multiset<size_t> uses{instancesOf(model->entities, chairs[0]), instancesOf(model->entities, chairs[1])};
     EXPECT_EQ(uses, (std::multiset<size_t>{1, 2}));

@@ -104,6 +104,9 @@ CBaseExporter::Options storedModelOptions(EExportFormatType format) {
         return CBaseExporter::Options(settings->APGetColladaExportOptions());
     case FORMAT_3DS:
         return CBaseExporter::Options(settings->APGet3DSExportOptions());
+    case FORMAT_FBX:
+        // The whole project: user cameras, the lights of lamps and the sky light.
+        return CBaseExporter::OPTION_USER_CAMERAS | CBaseExporter::OPTION_LIGHTS | CBaseExporter::OPTION_SUN;
     case FORMAT_SCN:
     case FORMAT_SCNZ:
     case FORMAT_USDZ:
