@@ -210,17 +210,31 @@ TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
     for (const auto& entry : fs::directory_iterator(path.parent_path()))
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files.count("house.3ds"), 1u);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("txt_", 0) == 0; }), 1);
+    const auto copies = std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("txt_", 0) == 0; });
+    EXPECT_GE(copies, 1);
 
     const std::string dump = command("3dsdump -m -t -n '" + path.string() + "'");
     EXPECT_NE(dump.find("m_0"), std::string::npos) << dump.substr(0, 3000);
     EXPECT_NE(dump.find("mt_0"), std::string::npos) << dump.substr(0, 3000);
-    EXPECT_NE(dump.find("txt_0"), std::string::npos) << dump.substr(0, 3000);
+    // Every picture copied once: the materials name no file that is not there.
+    std::set<std::string> named;
+    for (std::sregex_iterator it(dump.begin(), dump.end(), std::regex("txt_[0-9]+\\.[A-Za-z0-9_]+")), end; it != end; ++it)
+        named.insert(it->str());
+    EXPECT_EQ(named.size(), size_t(copies)) << dump.substr(0, 3000);
+    for (const std::string& name : named)
+        EXPECT_TRUE(files.count(name)) << name;
     if (!fs::exists("/usr/bin/assimp"))
         return;
     const std::string info = command("assimp info '" + path.string() + "'");
-    const std::vector<std::string> chairMeshes = meshesOfNodes(info, "Chair");
-    ASSERT_GE(chairMeshes.size(), 2u) << info;
+    // Each chair's node holds one mesh node, both on the same meshes.
+    std::vector<std::string> chairMeshes;
+    std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));
+    for (std::string line, next; std::getline(lines, line);)
+        if (line.find("Chair") != std::string::npos && std::getline(lines, next) && next.find("(mesh") != std::string::npos)
+            chairMeshes.push_back(next.substr(next.find("(mesh")));
+    ASSERT_EQ(chairMeshes.size(), 2u) << info;
+    EXPECT_EQ(chairMeshes[0], chairMeshes[1]);
+    EXPECT_NE(info.find("l_0"), std::string::npos) << "the lamp's light under the lamp";
     EXPECT_GT(countAfter(info, "Faces"), 0) << info;
     EXPECT_GT(countAfter(info, "Materials"), 1) << info;
 }
