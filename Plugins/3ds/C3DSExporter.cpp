@@ -438,6 +438,19 @@ void C3DSExporter::exportProduct(CElement* element) {
         writeLights(element->asLightOwner(), nodes.back().first, nodes.back().second);
 }
 
+void C3DSExporter::lightRanges(float constant, float linear, float luminosity, float& multiplier, float& outerRange) {
+    if (!(luminosity > 0.0f) || !std::isfinite(luminosity))
+        luminosity = 1.0f;
+    linear /= luminosity;
+    constant /= luminosity;
+    multiplier = 1.0f / (0.1f * linear + constant);
+    if (!std::isfinite(multiplier) || multiplier <= 0.0f)
+        multiplier = kDefaultMultiplier;
+    outerRange = (1.0f / (0.01f * multiplier) - constant) / linear;
+    if (!std::isfinite(outerRange) || outerRange <= 0.0f)
+        outerRange = kDefaultOuterRange;
+}
+
 void C3DSExporter::writeLights(const CLightOwner* owner, const NodeInfo& node, bool mirrored) {
     if (!owner)
         return;
@@ -459,18 +472,8 @@ void C3DSExporter::writeLights(const CLightOwner* owner, const NodeInfo& node, b
         out->off = !light->isVisible();
         out->attenuation = 1.0f;
         out->inner_range = 0.1f;
-        const float luminosity = light->getLuminosity() > 0 ? light->getLuminosity() : 1.0f;
-        const float linear = light->getAttenuationLinear() / luminosity;
-        const float constant = light->getAttenuationConstant() / luminosity;
-        // A term of zero gives no finite value: the format's defaults stand in.
-        float multiplier = 1.0f / (0.1f * linear + constant);
-        if (!std::isfinite(multiplier) || multiplier <= 0.0f)
-            multiplier = kDefaultMultiplier;
-        float outer = (1.0f / (0.01f * multiplier) - constant) / linear;
-        if (!std::isfinite(outer) || outer <= 0.0f)
-            outer = kDefaultOuterRange;
-        out->multiplier = multiplier;
-        out->outer_range = outer;
+        lightRanges(light->getAttenuationConstant(), light->getAttenuationLinear(), light->getLuminosity(),
+                    out->multiplier, out->outer_range);
         Lib3dsNode* lightNode = light->getType() == CLight::ELT_Spot ? nullptr : lib3ds_node_new_light();
         if (light->getType() == CLight::ELT_Spot) {
             out->spot_light = 1;

@@ -47,6 +47,10 @@ public:
     bool doExport(ExportSource source) override;
     void takeSourceFromCall() { m_sourceFromCall = true; }
 
+    // A light's multiplier and outer range from its attenuation terms; where a term of zero gives
+    // no finite value, the format's defaults stand in.
+    static void lightRanges(float constant, float linear, float luminosity, float& multiplier, float& outerRange);
+
     void exportProduct(CElement* element) override;
     void exportCamera(CCamera* camera) override;
     void processHostNodes(CSpatialStructure* structure, CVisitor::Flags flags) override;
