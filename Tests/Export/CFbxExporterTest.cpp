@@ -22,6 +22,34 @@ namespace fs = std::filesystem;
 
 const std::vector<Ogre::Vector3> kTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
+// Seven points on a line and one line-list sub-mesh over the segments (0,1), (1,2), (5,6).
+Ogre::MeshPtr makeLineMesh(const std::string& name) {
+    CXOgreLockGuard lock;
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, "General");
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    sub->operationType = Ogre::RenderOperation::OT_LINE_LIST;
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData;
+    sub->vertexData->vertexCount = 7;
+    sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+    std::vector<float> points;
+    for (int i = 0; i < 7; ++i)
+        points.insert(points.end(), {float(i), float(i * i), 0});
+    auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+        12, 7, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    buffer->writeData(0, points.size() * 4, points.data(), true);
+    sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
+    const uint16_t indices[] = {0, 1, 1, 2, 5, 6};
+    sub->indexData->indexCount = 6;
+    sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+        Ogre::HardwareIndexBuffer::IT_16BIT, 6, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    sub->indexData->indexBuffer->writeData(0, sizeof indices, indices, true);
+    mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 6, 36, 1));
+    mesh->_setBoundingSphereRadius(40);
+    mesh->load();
+    return mesh;
+}
+
 class FbxExport : public ExportScene {
 protected:
     // Exports the storey and reads the file's objects and connections back.
@@ -130,6 +158,21 @@ TEST_F(FbxExport, meshItemsKeepANodeEachAndPointsThatAreNoNumbersAreLeftOut) {
     EXPECT_EQ(childrenOf(items[0], "Geometry").size(), 1u);
     EXPECT_EQ(childrenOf(items[1], "Geometry").size(), 1u);
     EXPECT_NE(childrenOf(items[0], "Geometry"), childrenOf(items[1], "Geometry"));
+}
+
+TEST_F(FbxExport, segmentsThatMeetBecomeOnePolyline) {
+    CObjPointer<ElementAs> railing(new ElementAs(ground, ECI_Furniture));
+    giveModelItems(*railing, {makeLineMesh("fbx-lines.mesh")});
+    railing->setCustomName("Railing");
+    ground->insertProduct(railing.get(), nullptr);
+    const bool ok = run();
+    Ogre::MeshManager::getSingleton().remove("fbx-lines.mesh", "General");
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(geometries.size(), 1u);
+    EXPECT_EQ(geometries[0]->properties[2].bytes, "Line");
+    EXPECT_EQ(names[geometries[0]->properties[0].integer], "fbx-lines.mesh_line");
+    // End points are written as their one's complement: 0, 1, 2 | 5, 6.
+    EXPECT_EQ(geometries[0]->find("PointsIndex")->properties[0].integers, (std::vector<int64_t>{0, 1, -3, 5, -7}));
 }
 
 } // namespace
