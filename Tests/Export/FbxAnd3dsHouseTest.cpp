@@ -218,7 +218,8 @@ TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
     EXPECT_NE(dump.find("mt_0"), std::string::npos) << dump.substr(0, 3000);
     // Every picture copied once: the materials name no file that is not there.
     std::set<std::string> named;
-    for (std::sregex_iterator it(dump.begin(), dump.end(), std::regex("txt_[0-9]+\\.[A-Za-z0-9_]+")), end; it != end; ++it)
+    const std::regex copyName("txt_[0-9]+\\.[A-Za-z0-9_]+");
+    for (std::sregex_iterator it(dump.begin(), dump.end(), copyName), end; it != end; ++it)
         named.insert(it->str());
     EXPECT_EQ(named.size(), size_t(copies)) << dump.substr(0, 3000);
     for (const std::string& name : named)
