@@ -139,6 +139,7 @@ protected:
             defaults.setValue("APSFbxExportFileFormat", fbxVersion);
             ASSERT_TRUE(defaults.synchronize());
         }
+        modelKindChosen = false;
         ASSERT_NO_FATAL_FAILURE(startProgram(process, home, document.string(), {"--print-dialogs"}));
         printed = std::make_unique<Printed>(process);
         ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
@@ -151,12 +152,16 @@ protected:
         const QRect item = printed->rect("menuitem toFile");
         ASSERT_FALSE(item.isEmpty()) << printed->all().toStdString();
         ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
-        QRect kinds = printed->rect("ExportToFilePanel/exportWhatPopup");
+        const QRect kinds = printed->rect("ExportToFilePanel/exportWhatPopup");
         ASSERT_FALSE(kinds.isEmpty()) << printed->all().toStdString();
-        printed->mark();
-        ASSERT_NO_FATAL_FAILURE(choosePopupItem(kinds, 8));
+        // The panel opens on the kind chosen last: the model kind is chosen once a run.
+        if (!modelKindChosen) {
+            printed->mark();
+            ASSERT_NO_FATAL_FAILURE(choosePopupItem(kinds, 8));
+            modelKindChosen = true;
+        }
         const QRect types = printed->rect("ExportToFilePanel/fileTypeCombo");
-        QRect field = printed->rect("ExportToFilePanel/fileNameEdit");
+        const QRect field = printed->rect("ExportToFilePanel/fileNameEdit");
         ASSERT_FALSE(types.isEmpty() || field.isEmpty()) << printed->all().toStdString();
         ASSERT_NO_FATAL_FAILURE(choosePopupItem(types, typeIndexOf(format)));
         printed->mark();
@@ -172,6 +177,7 @@ protected:
     QRect fileMenu;
     XWindowFrame window;
     std::unique_ptr<Printed> printed;
+    bool modelKindChosen = false;
 };
 
 TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
