@@ -1,7 +1,7 @@
 // A storey of 2,016 walls written as an FBX file, next to deflating and writing the same vertex and
 // index arrays alone; and as a 3D Studio file, next to lib3ds saving the same file alone. Needs an
 // X server for the engine.
-#include "BenchEngine.h"
+#include "BenchGlobals.h"
 #include "BenchStorey.h"
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Geometry/CMeshUtils.h"
@@ -30,6 +30,13 @@ constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
 constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
 constexpr float kSpacing = 0.7f;
 
+struct Environment : quillobench::BenchGlobals {};
+
+Environment& environment() {
+    static Environment instance;
+    return instance;
+}
+
 struct ExportStorey : quillobench::BenchStorey {
     ExportStorey() {
         // The writers hold the project through a counted pointer; this one lives in the storey.
@@ -47,13 +54,13 @@ ExportStorey& exportStorey() {
 }
 
 std::string folder() {
-    const std::string path = quillobench::BenchEngine::instance().home.path() + "/models";
+    const std::string path = environment().home.path() + "/models";
     std::filesystem::create_directories(path);
     return path;
 }
 
 bool started(benchmark::State& state) {
-    if (quillobench::BenchEngine::instance().started)
+    if (environment().started)
         return true;
     state.SkipWithError("the environment did not start");
     return false;
