@@ -208,7 +208,10 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
             EXPECT_GT(countAfter(info, "Faces"), 0);
             first = false;
         }
-        const std::string name = std::string("house-") + version.id;
+        // Typed in lower case, as the keys are pressed.
+        std::string name = std::string("house-") + version.id;
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
         ASSERT_NO_FATAL_FAILURE(exportModel(FORMAT_FBX, name));
         ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
         const fs::path fbx = out / (name + ".fbx");
