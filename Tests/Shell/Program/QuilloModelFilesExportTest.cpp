@@ -139,7 +139,6 @@ protected:
             defaults.setValue("APSFbxExportFileFormat", fbxVersion);
             ASSERT_TRUE(defaults.synchronize());
         }
-        modelKindChosen = false;
         ASSERT_NO_FATAL_FAILURE(startProgram(process, home, document.string(), {"--print-dialogs"}));
         printed = std::make_unique<Printed>(process);
         ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
@@ -154,7 +153,7 @@ protected:
         ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
         const QRect kinds = printed->rect("ExportToFilePanel/exportWhatPopup");
         ASSERT_FALSE(kinds.isEmpty()) << printed->all().toStdString();
-        // The panel opens on the kind chosen last: the model kind is chosen once a run.
+        // The panel opens on the kind chosen last, kept across runs: the model kind is chosen once.
         if (!modelKindChosen) {
             printed->mark();
             ASSERT_NO_FATAL_FAILURE(choosePopupItem(kinds, 8));
@@ -228,7 +227,7 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
         ASSERT_EQ(chairs.size(), 2u) << info;
         EXPECT_EQ(chairs[0], chairs[1]) << "one geometry for both chairs";
         EXPECT_GE(countAfter(info, "Textures \\(embed.\\)"), 1);
-        EXPECT_EQ(countAfter(info, "Lights"), 1) << "the lamp's spot";
+        EXPECT_EQ(countAfter(info, "Lights"), 2) << "the lamp's spot and the sun";
         EXPECT_GE(countAfter(info, "Cameras"), 1);
         EXPECT_GT(countAfter(info, "Materials"), 1);
 
