@@ -139,6 +139,7 @@ bool C3DSExporter::doExport(ExportSource source) {
         m_materials.clear();
         m_textures.clear();
         m_hostNodes.clear();
+        m_lastChild.clear();
         m_cameraCount = m_lightCount = m_nodeCount = 0;
         m_project->visitAll(this, behaviour, -1);
     }
@@ -193,12 +194,42 @@ C3DSExporter::NodeInfo C3DSExporter::addNode(const char* meshName, const std::st
     lib3ds_quat_track_insert(&node->data.object.rot_track, key);
     setVector(node->data.object.pos, p);
     setVector(node->data.object.scl, s);
-    lib3ds_file_insert_node(m_file.get(), node);
+    insertNode(node, parent ? parent->node : nullptr);
     Ogre::Matrix4 local;
     local.makeTransform(p, s, orientation);
     info.node = node;
     info.world = (parent ? parent->world : Ogre::Matrix4::IDENTITY) * local;
     return info;
+}
+
+void C3DSExporter::insertNode(Lib3dsNode* node, Lib3dsNode* parent) {
+    // Appended at the end of its parent's children, kept in order: the library's own insertion
+    // looks the parent up and sorts the siblings by name, which takes far longer on large storeys.
+    node->parent = parent;
+    node->next = nullptr;
+    Lib3dsNode*& last = m_lastChild[parent];
+    if (last)
+        last->next = node;
+    else if (parent)
+        parent->childs = node;
+    else
+        m_file->nodes = node;
+    last = node;
+}
+
+void C3DSExporter::removeLastNode(Lib3dsNode* node) {
+    Lib3dsNode** link = node->parent ? &node->parent->childs : &m_file->nodes;
+    Lib3dsNode* previous = nullptr;
+    while (*link && *link != node) {
+        previous = *link;
+        link = &(*link)->next;
+    }
+    if (*link)
+        *link = node->next;
+    m_lastChild[node->parent] = previous;
+    m_lastChild.erase(node);
+    node->parent = nullptr;
+    node->next = nullptr;
 }
 
 void C3DSExporter::processHostNodes(CSpatialStructure* structure, CVisitor::Flags flags) {
@@ -429,7 +460,7 @@ void C3DSExporter::exportProduct(CElement* element) {
     }
     step(unsigned(items.size()));
     if (nodes.empty()) {
-        lib3ds_file_remove_node(m_file.get(), elementNode.node);
+        removeLastNode(elementNode.node);
         lib3ds_node_free(elementNode.node);
         addProductNotExported(CObjPointer<CProduct>(element));
         return;
@@ -489,14 +520,14 @@ void C3DSExporter::writeLights(const CLightOwner* owner, const NodeInfo& node, b
         lightNode->node_id = Lib3dsWord(m_nodeCount++);
         lightNode->parent_id = node.node ? node.node->node_id : LIB3DS_NO_PARENT;
         addPositionKey(lightNode->data.light.pos_track, local);
-        lib3ds_file_insert_node(m_file.get(), lightNode);
+        insertNode(lightNode, node.node);
         if (light->getType() == CLight::ELT_Spot) {
             Lib3dsNode* target = lib3ds_node_new_spot();
             copyName(target->name, name);
             target->node_id = Lib3dsWord(m_nodeCount++);
             target->parent_id = lightNode->parent_id;
             addPositionKey(target->data.spot.pos_track, local + light->getDirection());
-            lib3ds_file_insert_node(m_file.get(), target);
+            insertNode(target, node.node);
         }
     }
 }
@@ -527,13 +558,14 @@ void C3DSExporter::exportCamera(CCamera* camera) {
     node->node_id = Lib3dsWord(m_nodeCount++);
     node->parent_id = parent;
     addPositionKey(node->data.camera.pos_track, position);
-    lib3ds_file_insert_node(m_file.get(), node);
+    Lib3dsNode* host = !m_hostNodes.empty() ? m_hostNodes.back().node : nullptr;
+    insertNode(node, host);
     Lib3dsNode* targetNode = lib3ds_node_new_target();
     copyName(targetNode->name, name);
     targetNode->node_id = Lib3dsWord(m_nodeCount++);
     targetNode->parent_id = parent;
     addPositionKey(targetNode->data.target.pos_track, target);
-    lib3ds_file_insert_node(m_file.get(), targetNode);
+    insertNode(targetNode, host);
 }
 
 } // namespace zelkcore

@@ -60,6 +60,10 @@ private:
     // A node under the innermost open host node (or the top); null in the counting pass.
     NodeInfo addNode(const char* meshName, const std::string& instance, const Ogre::Vector3& position,
                      const Ogre::Quaternion& orientation, const Ogre::Vector3& scale, const NodeInfo* parent);
+    // Appends the node to the parent's children (or the file's top nodes).
+    void insertNode(Lib3dsNode* node, Lib3dsNode* parent);
+    // Takes away the node appended last under its parent.
+    void removeLastNode(Lib3dsNode* node);
     void writeMaterials(const std::vector<std::string>& ids);
     // False when the mesh cannot be written.
     bool writeMesh(const MeshMaterialInfo& record);
@@ -77,6 +81,8 @@ private:
     std::map<std::string, std::string> m_materials;
     std::map<std::string, std::string> m_textures;
     std::deque<NodeInfo> m_hostNodes;
+    // The last child of each node (null: of the file), for appending in order.
+    std::map<Lib3dsNode*, Lib3dsNode*> m_lastChild;
     uint32_t m_cameraCount = 0;
     uint32_t m_lightCount = 0;
     uint32_t m_nodeCount = 0;
