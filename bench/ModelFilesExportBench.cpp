@@ -8,11 +8,11 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Plugins/3ds/C3DSExporter.h"
+#include "Plugins/3ds/bench/SaveBaseline.h"
 #include "Plugins/Fbx/CFbxExporter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <lib3ds/file.h>
 #include <zlib.h>
 
 #include <Ogre.h>
@@ -166,15 +166,14 @@ void BM_Lib3dsSaveOfTheSameFile(benchmark::State& state) {
         C3DSExporter writer(CObjPointer<CProject>(&storey.project), source, CBaseExporter::SOURCE_CURRENT_STOREY, 0);
         writer.doExport(CBaseExporter::SOURCE_CURRENT_STOREY);
     }
-    Lib3dsFile* file = lib3ds_file_load(source.c_str());
-    if (!file) {
+    const quillo3ds::baseline::Resave file(source);
+    if (!file.loaded()) {
         state.SkipWithError("lib3ds cannot read the file");
         return;
     }
     const std::string target = folder() + "/plain.3ds";
     for (auto _ : state)
-        benchmark::DoNotOptimize(lib3ds_file_save(file, target.c_str()));
-    lib3ds_file_free(file);
+        benchmark::DoNotOptimize(file.saveTo(target));
 }
 BENCHMARK(BM_Lib3dsSaveOfTheSameFile)->Unit(benchmark::kMillisecond);
 
