@@ -92,6 +92,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
             {kFile, ""},
             {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
+            {kFile, "import3DMesh", "Import Mesh..."},
             {kFile, "toFile", "Export to File...", "cmd_ExportToFile_"},
             {"File/Insert", "insertImage", "Image...", "", 402},
             {"File/Share", "toFacebook", "Facebook..."},
@@ -679,7 +680,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         return item->isEnabled();
     }
     // An import needs a storey of the plan to go into, and changes the project.
-    if (action == "import3DObject")
+    if (action == "import3DObject" || action == "import3DMesh")
         return answer(item, !viewing && noModal && project->getCurrentSpatialStructurePtr(PLAN_VIEW) != nullptr);
     if (action == "showOrHideInspector") {
         inspectorVisible() ? retitle(item, "Hide Inspector", "cmd_HideInspector")
@@ -1071,6 +1072,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         insertImage();
     } else if (action == "import3DObject") {
         import3DObject();
+    } else if (action == "import3DMesh") {
+        import3DMesh();
     } else if (action == "sendDocViaService") {
         if (sender && sender->data().toString() == "email")
             sendProjectCopyByEmail();
