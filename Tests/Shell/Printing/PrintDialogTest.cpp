@@ -26,6 +26,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace quillotest {
@@ -380,6 +383,49 @@ TEST_F(PrintDialog, storedPapersOpenAsTheBuiltInPaperTheyMatchOrAsACustomSize) {
     // Choosing A3 keeps the paper lying.
     ASSERT_TRUE(printer.selectPaper(0));
     EXPECT_NEAR(printer.paperSizeInMm().width(), 420.0, 1e-6);
+}
+
+TEST_F(PrintDialog, thePrinterSettingsItemStartsTheDesktopProgramAndKeepsThePrinter) {
+    // A stand-in for the desktop's program, first on the search path, that tells it ran.
+    const std::string bin = file("bin"), marker = file("started");
+    std::filesystem::create_directories(bin);
+    const std::string program = bin + "/system-config-printer";
+    std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << marker << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + searchPath);
+    quillo::IMetricController units;
+    units.initialize(MILLIMETERS);
+    {
+        quillo::IPrinterController printer;
+        printer.initializeWithMetricController(&units, paperOf(210.0f, 297.0f));
+        std::unique_ptr<QWidget> controls(printer.createControls(nullptr));
+        auto* menu = controls->findChild<QComboBox*>("printerNames");
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->count(), 3) << "the printer, a separator and the settings";
+        EXPECT_EQ(menu->itemText(2).toStdString(), "Printer And Faxes Preferences...");
+        menu->setCurrentIndex(2);
+        emit menu->activated(2);
+        EXPECT_EQ(menu->currentIndex(), 0) << "the printer chosen before stays";
+        EXPECT_EQ(printer.printerName(), "Any Printer");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marker); }, 10000));
+        std::ifstream in(marker);
+        std::string arguments;
+        std::getline(in, arguments);
+        EXPECT_EQ(arguments, "0") << "started with no arguments";
+    }
+    // Without the program the item is not offered.
+    const std::string nothing = file("nothing");
+    std::filesystem::create_directories(nothing);
+    qputenv("PATH", QByteArray::fromStdString(nothing));
+    {
+        quillo::IPrinterController printer;
+        printer.initializeWithMetricController(&units, paperOf(210.0f, 297.0f));
+        std::unique_ptr<QWidget> controls(printer.createControls(nullptr));
+        EXPECT_EQ(controls->findChild<QComboBox*>("printerNames")->count(), 1);
+        EXPECT_FALSE(quillo::IPrinterController::openPrinterPreferences());
+    }
+    qputenv("PATH", searchPath);
 }
 
 TEST_F(PrintDialog, marginsThatLeaveNoPrintablePaperAreRefusedAndOthersClamped) {
