@@ -14,7 +14,10 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/IProgressSheetController.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Printing/IMetricController.h"
 #include "UI/Qt/Printing/IPrinterController.h"
 #include "UI/Qt/Printing/IPrintingPanelController.h"
@@ -28,6 +31,10 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -232,6 +239,22 @@ TEST_F(PrintDialog, previewsArriveOnePerPassAndCancelStoresOnlyTheLayout) {
     EXPECT_EQ(dialog->previews()[0].guid.toStdString(), text(fixture.ground->getGUID()));
     EXPECT_EQ(dialog->previews()[2].title, "2D Elevation View 1");
     EXPECT_TRUE(dialog->previews()[2].removable);
+    // A queued elevation shows its drawing, not the placeholder of a picture still to come.
+    const quillo::IPrintingImage& elevation = dialog->previews()[2].image;
+    ASSERT_TRUE(elevation.isPdf());
+    const QSizeF elevationSize = elevation.size();
+    ASSERT_GT(elevationSize.width(), 1.0);
+    QImage drawn(elevationSize.toSize() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        elevation.draw(painter, QRectF(QPointF(), QSizeF(drawn.size())), QRectF(QPointF(), elevationSize));
+    }
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ink += qGray(drawn.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 20) << "the wall's outline is drawn";
     EXPECT_EQ(dialog->previewCollectionView()->count(), int(dialog->previews().size()));
 
     // Moving the placed storey and cancelling keeps the new layout and nothing else.
@@ -338,6 +361,67 @@ TEST_F(PrintDialog, printsTheTouchedPagesToPdfAndReportsAnUnwritableFile) {
         for (int x = 0; x < second.width() && !dark; ++x)
             dark = qGray(second.pixel(x, y)) < 128;
     EXPECT_TRUE(dark) << "the upper storey's plan prints on the second sheet";
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PrintDialog, cameraRendersRunUnderTheWindowsProgressSheetThatCanStopThePrint) {
+    quillo::MyDocument* document = m_delegate.newDocument();
+    CProject& project = *document->getProject();
+    CObjPointer<CUserCamera> camera = CCamera::createUserCamera(project.getSite(), Ogre::Vector3(4.0f, -10.0f, 1.6f));
+    camera->setCustomName("placed");
+    project.getSite()->addProduct(camera.get());
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(*document);
+    while (!dialog->previewsComplete())
+        QCoreApplication::processEvents();
+    quillo::IPrintingViewController& controller = dialog->printingViewController();
+    const QString id = quillo::ISheetData::guidToString(camera->getGUID());
+    ASSERT_FALSE(dialog->imageByGuid(id).isNull());
+    controller.addToSheet(0, dialog->imageByGuid(id), QPointF(20, 20), camera->getGUID(), false);
+    quillo::IProgressSheetController* sheet = document->getMainWindowController()->getProgressController();
+
+    // Stopped on the sheet after the render: nothing is printed and no failure is told.
+    const std::string stopped = file("stopped.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(stopped));
+    bool sheetWasUp = false;
+    QTimer::singleShot(0, [&] {
+        sheetWasUp = sheet->isSheetUp();
+        sheet->cancelClicked();
+    });
+    EXPECT_FALSE(dialog->printWithPrinter(printer));
+    EXPECT_TRUE(sheetWasUp) << "the render ran under the sheet";
+    EXPECT_TRUE(dialog->wasCanceled());
+    EXPECT_FALSE(sheet->isSheetUp());
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+
+    // Not stopped: the page prints and the sheet is gone.
+    const std::string printed = file("printed.pdf");
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(QString::fromStdString(printed));
+    ASSERT_TRUE(dialog->printWithPrinter(again));
+    EXPECT_FALSE(dialog->wasCanceled());
+    EXPECT_FALSE(sheet->isSheetUp());
+    EXPECT_TRUE(std::filesystem::exists(printed));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PrintDialog, theHelpButtonOpensThePrintingHelp) {
+    std::vector<QUrl> opened;
+    quillo::IAppDelegate::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    PrintableProject fixture;
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(*fixture.document);
+    ASSERT_TRUE(dialog->helpButton());
+    dialog->helpButton()->click();
+    quillo::IAppDelegate::setUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].fragment().toStdString(), "project_printing_html");
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
