@@ -422,6 +422,7 @@ TEST_F(PrintDialog, theHelpButtonOpensThePrintingHelp) {
     quillo::IAppDelegate::setUrlOpener({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].fragment().toStdString(), "project_printing_html");
+    EXPECT_EQ(opened[0].fileName().toStdString(), "printing.html");
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -3,6 +3,7 @@
 
 #include "Core/Commands/Undo/CUndoStack.h"
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
@@ -13,6 +14,7 @@
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IExt3DMImportController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -174,6 +176,21 @@ TEST_F(WindowMeshImport, aCancelledPanelAddsNothing) {
     EXPECT_EQ(m_panels, (std::vector<std::string>{"Import Mesh", "Import 2D representation"}));
     EXPECT_TRUE(structure->getProducts().empty());
     EXPECT_FALSE(stack->canUndo());
+}
+
+TEST_F(WindowMeshImport, theFileMenuOffersImportMeshInDevelopmentModeOnly) {
+    zelkcore::CSettings& settings = *zelkcore::CSettings::getSingleton();
+    settings.APSetDevelopmentMode(false);
+    EXPECT_EQ(openWindow()->menuAction("import3DMesh"), nullptr);
+    settings.APSetDevelopmentMode(true);
+    IMainWindow* window = openWindow();
+    settings.APSetDevelopmentMode(false);
+    QAction* item = window->menuAction("import3DMesh");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window->validateMenuItem(item));
+    choose(*window, "", 1);
+    item->trigger();
+    EXPECT_EQ(m_panels, std::vector<std::string>{"Import Mesh"});
 }
 
 } // namespace

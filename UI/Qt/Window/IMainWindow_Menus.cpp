@@ -522,6 +522,8 @@ void IMainWindow::buildMenus() {
     }
     for (QAction* top : menuBar()->actions())
         IAppDelegate::editionDependModifyMenu(top->menu());
+    // The items the edition took away (the development ones) are deleted: no longer the window's.
+    std::erase_if(m_menuActions, [](const auto& entry) { return entry.second->associatedObjects().isEmpty(); });
     // The sharing submenu's parent item carries the action that Note C validates.
     if (QMenu* share = menuAt("File/Share")) {
         share->menuAction()->setObjectName(QStringLiteral("sendDocViaService"));
