@@ -401,7 +401,9 @@ IPrintingImage IPrintingPanelController::renderCamera(const QString& guid, const
     CProject* project = m_document ? m_document->getProject() : nullptr;
     if (!project || pixels.width() <= 0 || pixels.height() <= 0)
         return IPrintingImage();
-    CWalkman walkman(project, false);
+    if (!m_walkman)
+        m_walkman = std::make_unique<CWalkman>(project, false);
+    CWalkman& walkman = *m_walkman;
     float fov = kDefaultFieldOfView;
     if (guid == QLatin1String(CPrintCollectionVisitor::kActive3DPositionId)) {
         const Ogre::Camera* engine = nullptr;

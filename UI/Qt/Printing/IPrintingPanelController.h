@@ -16,6 +16,7 @@ class QTimer;
 
 namespace zelkcore {
 class CPrintCollectionVisitor;
+class CWalkman;
 class IProgressCallback;
 }
 
@@ -96,6 +97,9 @@ private:
     std::vector<PreviewImage> m_previews;
     QStringList m_camerasGuids;
     std::unique_ptr<zelkcore::CPrintCollectionVisitor> m_collectionVisitor;
+    // The off-screen renderer of every camera picture, made with the first one: making one costs
+    // more than a preview render.
+    mutable std::unique_ptr<zelkcore::CWalkman> m_walkman;
     std::unique_ptr<IPrintingViewController> m_printingViewController;
     IPrintingPreviewCollectionView* m_previewCollectionView = nullptr;
     IPrintingView* m_printView = nullptr;
