@@ -133,6 +133,27 @@ void BM_AllPreviewsThroughTheEventLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_AllPreviewsThroughTheEventLoop)->Unit(benchmark::kMillisecond);
 
+// The dialog's own preview steps called one after another, without passes of the event loop
+// between them: what the repaints between the passes add.
+void BM_AllPreviewsCalledDirectly(benchmark::State& state) {
+    DialogEnvironment& e = environment();
+    if (!e.started) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<quillo::IPrintingPanelController> dialog = e.open();
+        state.ResumeTiming();
+        while (dialog && !dialog->createPreviews()) {
+        }
+        state.PauseTiming();
+        DialogEnvironment::close(dialog);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AllPreviewsCalledDirectly)->Unit(benchmark::kMillisecond);
+
 // The same plans and camera pictures, made one after another without the dialog.
 void BM_SamePreviewsInAPlainLoop(benchmark::State& state) {
     DialogEnvironment& e = environment();
@@ -148,6 +169,8 @@ void BM_SamePreviewsInAPlainLoop(benchmark::State& state) {
         for (const CPrintCollectionVisitor::StoreyInfo& storey : visitor.storeys())
             benchmark::DoNotOptimize(plans.PDFDataForProducts(storey.products, project->getViewContext(PLAN_VIEW),
                                                               storey.bound, CXSize(), CXColor::clearColor()));
+        state.counters["plans"] = double(visitor.storeys().size());
+        state.counters["cameras"] = double(visitor.cameras().size());
         CWalkman renders(project, false);
         for (const CPrintCollectionVisitor::CameraInfo& camera : visitor.cameras()) {
             if (!camera.camera)
