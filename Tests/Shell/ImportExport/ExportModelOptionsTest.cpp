@@ -278,7 +278,7 @@ TEST_F(ExportModelOptions, theFormatKeepsThePanelsTypeAndNameInStep) {
     ASSERT_NO_FATAL_FAILURE(choose(options, FORMAT_FBX));
     EXPECT_TRUE(options.fbxVersionPopup()->isVisibleTo(&options));
     QComboBox* versions = options.fbxVersionPopup();
-    ASSERT_EQ(versions->count(), 5);
+    ASSERT_EQ(versions->count(), 6);
     EXPECT_EQ(versions->itemText(0).toStdString(), "Autodesk FBX 2016") << "newest first";
     EXPECT_EQ(versions->currentData().toString().toStdString(), "FBX201200");
     const int v2014 = versions->findText("Autodesk FBX 2014/2015");

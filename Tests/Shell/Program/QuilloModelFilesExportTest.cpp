@@ -10,9 +10,11 @@
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "UI/Qt/ImportExport/IExport3DController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -68,16 +70,11 @@ void choosePopupItem(const QRect& popup, int index) {
     ASSERT_NO_FATAL_FAILURE(typeKeys(keys));
 }
 
-// The place of the format in the panel's list of model types: the available formats by id, and
-// the RenderMan scene, whose writer is always built in.
-int typeIndexOf(EExportFormatType wanted) {
-    int index = 0;
-    for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
-        if (id == wanted)
-            return index;
-        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
-    }
-    return -1;
+// The place of the format in the model options' format popup.
+int formatIndexOf(EExportFormatType wanted) {
+    const std::vector<EExportFormatType> formats = quillo::IExport3DController::offeredFormats();
+    const auto found = std::find(formats.begin(), formats.end(), wanted);
+    return found == formats.end() ? -1 : int(found - formats.begin());
 }
 
 std::string run(const std::string& command) {
@@ -136,6 +133,7 @@ protected:
                 (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
             defaults.setValue("APLastExportDir", out.string());
             defaults.setValue("APExportFormatType", int(format));
+            defaults.setValue("APLastExportWhat", 4);
             defaults.setValue("APSFbxExportFileFormat", fbxVersion);
             ASSERT_TRUE(defaults.synchronize());
         }
@@ -144,25 +142,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     }
 
-    // Opens the panel on the model kind, chooses the format and writes under the name.
+    // Opens the panel, which opens on the model kind stored at the start, chooses the format and
+    // writes under the name.
     void exportModel(EExportFormatType format, const std::string& name) {
+        ExportPanelFrames frames;
+        ASSERT_NO_FATAL_FAILURE(openExportPanel(*printed, window, fileMenu, frames));
+        const QRect formats = printed->rect("ExportToFilePanel/exportFileType");
+        ASSERT_FALSE(formats.isEmpty()) << printed->all().toStdString();
         printed->mark();
-        ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
-        const QRect item = printed->rect("menuitem toFile");
-        ASSERT_FALSE(item.isEmpty()) << printed->all().toStdString();
-        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
-        const QRect kinds = printed->rect("ExportToFilePanel/exportWhatPopup");
-        ASSERT_FALSE(kinds.isEmpty()) << printed->all().toStdString();
-        // The panel opens on the kind chosen last, kept across runs: the model kind is chosen once.
-        if (!modelKindChosen) {
-            printed->mark();
-            ASSERT_NO_FATAL_FAILURE(choosePopupItem(kinds, 8));
-            modelKindChosen = true;
-        }
-        const QRect types = printed->rect("ExportToFilePanel/fileTypeCombo");
-        const QRect field = printed->rect("ExportToFilePanel/fileNameEdit");
-        ASSERT_FALSE(types.isEmpty() || field.isEmpty()) << printed->all().toStdString();
-        ASSERT_NO_FATAL_FAILURE(choosePopupItem(types, typeIndexOf(format)));
+        ASSERT_NO_FATAL_FAILURE(choosePopupItem(formats, formatIndexOf(format)));
+        const QRect field = frames.name;
         printed->mark();
         ASSERT_NO_FATAL_FAILURE(typeName(field, name));
         const QRect offer = printed->rect("ExportResultSheet/view", 120000);
@@ -176,7 +165,6 @@ protected:
     QRect fileMenu;
     XWindowFrame window;
     std::unique_ptr<Printed> printed;
-    bool modelKindChosen = false;
 };
 
 TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
