@@ -3,7 +3,8 @@
 // gives one group in one undo step, its two boxes where the file's nodes put them and its omni and
 // spot light on a carrier of their own. Ctrl+Z and Ctrl+Shift+Z, each state saved, give back the
 // documents saved before and after; a damaged file dropped afterwards shows the format's alert and
-// leaves the document as it was.
+// leaves the document as it was. Seen from the south at night, under the file's own lights, the
+// mirrored box shows its lit outer faces as the other box does.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
@@ -12,8 +13,11 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
+#include "Core/View3D/CLight.h"
+#include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Support/SavedDocuments.h"
 
 #include <QTest>
@@ -21,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -38,9 +44,10 @@ constexpr const char* kAlert = "3D Studio object could not be loaded";
 
 struct Saved {
     size_t groups = 0, products = 0;
-    // The place of each piece in the group's frame by name, and the lights of its light carrier.
+    // Where each piece stands in the world by name, the group's placement composed with its own
+    // and its model's, and where the lights of its light carrier are.
     std::map<std::string, std::vector<Ogre::Vector3>> places;
-    size_t lights = 0;
+    std::vector<Ogre::Vector3> lights;
     std::string project;
 };
 
@@ -60,15 +67,16 @@ Saved saveAndRead(const std::string& path) {
             auto* furniture = dynamic_cast<CFurniture*>(child.get());
             if (!furniture)
                 continue;
-            // In the group's own frame: the window turns a new object to face the 3D view and
-            // moves it where it was dropped, the group as a whole.
-            Ogre::Matrix4 world = CProduct::get3DTransform(furniture, group);
+            const Ogre::Matrix4 placed = CProduct::get3DTransform(furniture, nullptr);
+            Ogre::Matrix4 world = placed;
             if (const CRepresentation* model = furniture->getRepresentations().getFirstRepresentation(MODEL_VIEW))
                 for (const auto& item : model->getItems())
                     if (item && item->is3D())
                         world = world * static_cast<const CRepresentItem3D*>(item.get())->getItemTransform();
             saved.places[furniture->getCustomName()].push_back(world.getTrans());
-            saved.lights += furniture->getLightsCount();
+            for (size_t i = 0; i < furniture->getLightsCount(); ++i)
+                if (const CLight* light = furniture->getLightAt(i))
+                    saved.lights.push_back(placed * light->getPosition());
         }
     }
     saved.project = documentWithoutSession(project);
@@ -116,6 +124,9 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     {
         CProject project(nullptr);
         showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        // Looking north, the window keeps the file's axes: the mirrored box, west of the other,
+        // shows on the left.
+        lookNorthAtNight(project, Ogre::Vector3(0.0f, -8.0f, 6.0f), 34.0f);
         ASSERT_FALSE(writeZippedDocument(project, path).empty());
     }
     int status = -1;
@@ -123,7 +134,8 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
     ASSERT_EQ(status, 0) << output.toStdString();
     const QRect planFrame = frameOf(output, "plan"), unitLine = frameOf(output, "planunit");
-    ASSERT_FALSE(planFrame.isEmpty() || unitLine.width() < 20) << output.toStdString();
+    const QRect view3D = frameOf(output, "3d").adjusted(2, 2, -2, -2);
+    ASSERT_FALSE(planFrame.isEmpty() || unitLine.width() < 20 || view3D.width() < 200) << output.toStdString();
     // The model's origin, where the unit line starts; the boxes fall about it.
     const QPoint origin = unitLine.topLeft();
     ASSERT_TRUE(planFrame.contains(origin)) << output.toStdString();
@@ -156,14 +168,41 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     EXPECT_EQ(after.products, 1u);
     ASSERT_EQ(after.places["Box"].size(), 2u) << "the box shown by both of its nodes";
     EXPECT_EQ(after.places["EmptyFurn"].size(), 1u);
-    EXPECT_EQ(after.lights, 2u) << "the omni and the spot light";
-    // The nodes stand at (1.5, 0, 0) and (-1.5, 0.5, 0) in the file: 3 m apart along x and half a
-    // metre along y in the group, wherever the drop put and turned it. The group keeps its
-    // products in its own order: either box may come first.
-    const Ogre::Vector3 apart = after.places["Box"][0] - after.places["Box"][1];
-    EXPECT_LT(std::min((apart - Ogre::Vector3(3.0f, -0.5f, 0.0f)).length(), (apart + Ogre::Vector3(3.0f, -0.5f, 0.0f)).length()),
-              1e-3f)
-        << apart;
+    // The file's nodes stand the boxes at (1.5, 0, 0) and (-1.5, 0.5, 0), the omni at (0, 0, 2)
+    // and the spot at (0, -2, 3): unturned, the drop moves them all by one offset.
+    // The group keeps its products in its own order: either box may come first.
+    const std::vector<Ogre::Vector3> boxes{{1.5f, 0.0f, 0.0f}, {-1.5f, 0.5f, 0.0f}};
+    const std::vector<Ogre::Vector3> lights{{0.0f, 0.0f, 2.0f}, {0.0f, -2.0f, 3.0f}};
+    const std::vector<Ogre::Vector3>& placed = after.places["Box"];
+    ASSERT_EQ(after.lights.size(), 2u) << "the omni and the spot light";
+    const Ogre::Vector3 offset =
+        (placed[0] - boxes[0] - placed[1] + boxes[1]).length() < 1e-3f ? placed[0] - boxes[0] : placed[0] - boxes[1];
+    const auto standsAtOneOf = [&](const Ogre::Vector3& point, const std::vector<Ogre::Vector3>& inFile) {
+        return std::any_of(inFile.begin(), inFile.end(),
+                           [&](const Ogre::Vector3& p) { return (point - offset - p).length() < 1e-3f; });
+    };
+    for (const Ogre::Vector3& box : placed)
+        EXPECT_TRUE(standsAtOneOf(box, boxes)) << box << " less " << offset;
+    EXPECT_GT((placed[0] - placed[1]).length(), 1.0f) << "the two nodes, not one twice";
+    for (const Ogre::Vector3& light : after.lights)
+        EXPECT_TRUE(standsAtOneOf(light, lights)) << light << " less " << offset;
+    EXPECT_GT((after.lights[0] - after.lights[1]).length(), 1.0f);
+
+    // An empty corner of the plan takes the selection's marks off the boxes.
+    ASSERT_TRUE(clickXPointer(window.x + planFrame.left() + 12, window.y + planFrame.top() + 12));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    QString error;
+    const QImage shown = screenAsXwdReadsIt(&error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // The boxes' wood; the lights' flares are not reddish.
+    const QRect onScreen = view3D.translated(window.x, window.y);
+    const std::vector<ReddishPiece> pieces = reddishPieces(shown, onScreen);
+    ASSERT_EQ(pieces.size(), 2u) << "the two boxes apart: " << describe(pieces);
+    const ReddishPiece &mirrored = pieces.front(), &turned = pieces.back();
+    EXPECT_GT(mirrored.left, onScreen.left() + 2) << "both in the view: " << describe(pieces);
+    EXPECT_LT(turned.right, onScreen.right() - 2) << "both in the view: " << describe(pieces);
+    EXPECT_GT(mirrored.pixels, turned.pixels / 2) << describe(pieces);
+    EXPECT_GT(mirrored.grey, turned.grey * 0.8) << "lit as the other box is: " << describe(pieces);
     EXPECT_NE(firstDifference(after.project, before.project), "");
 
     pressShortcutInWindow(kTitle, "z", false);

@@ -2,14 +2,17 @@
 // server: the generated scene (a textured box shown by three nodes, one of them mirrored, a point
 // light and a camera) becomes one group of three furniture with the light and a user camera, in
 // one undo step. Ctrl+Z and Ctrl+Shift+Z, each state saved, give back the documents saved before
-// and after; the same scene packed as ".kmz" and as ".zae" gives the same saved document.
+// and after; the same scene packed as ".kmz" and as ".zae" gives the same saved document. In the
+// 3D view the mirrored box shows its lit side as its mirror image, the first box, does.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Support/SavedDocuments.h"
 
 #include <QTest>
@@ -17,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillotest {
@@ -31,6 +37,8 @@ constexpr const char* kTitle = "colladadrop";
 
 struct Saved {
     size_t groups = 0, furniture = 0, lights = 0, cameras = 0;
+    // Where the first group of the storey stands.
+    Ogre::Vector3 group = Ogre::Vector3::ZERO;
     std::string project;
 };
 
@@ -53,8 +61,11 @@ Saved saveAndRead(const std::string& path) {
     CProject project(nullptr);
     if (!readSavedDocument(path, project))
         return saved;
-    for (const auto& product : project.getCurrentBuildingStorey()->getProducts())
+    for (const auto& product : project.getCurrentBuildingStorey()->getProducts()) {
+        if (product && product->isKindOf(ECI_Group) && saved.groups == 0)
+            saved.group = product->getLocation();
         count(product.get(), saved);
+    }
     if (CSite* site = project.getSite())
         for (const auto* list : {&site->getProducts(), &site->getAuxiliaryProducts()})
             for (const auto& product : *list)
@@ -163,6 +174,59 @@ TEST(QuilloColladaDrop, aSceneDroppedOnThePlanGivesAGroupOfThreeWithItsLightAndC
     }
     EXPECT_EQ(firstDifference(withoutIdentities(packed[0].project), withoutIdentities(packed[1].project)), "")
         << "the same scene";
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+}
+
+// The scene's boxes stand in a row along x, the mirrored one at its east end, and its light hangs
+// south of the row's middle: seen from the south at night, the mirrored box and the first box are
+// one another's mirror images about the light, their outer faces lit alike. A box whose faces
+// pointed inwards would show the unlit insides of its far faces instead.
+TEST(QuilloColladaDrop, theMirroredBoxShowsItsLitSideAsItsMirrorImageDoes) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string path = ((folder.path() / kTitle) += ".qlzd").string();
+    {
+        CProject project(nullptr);
+        showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        lookNorthAtNight(project, Ogre::Vector3(0.0f, -13.0f, 3.0f), 11.0f);
+        ASSERT_FALSE(writeZippedDocument(project, path).empty());
+    }
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect planFrame = frameOf(output, "plan"), view3D = frameOf(output, "3d").adjusted(2, 2, -2, -2);
+    const QRect unitLine = frameOf(output, "planunit");
+    ASSERT_FALSE(planFrame.isEmpty() || view3D.width() < 200 || unitLine.width() < 10) << output.toStdString();
+    // The model's origin: the drop puts the middle of the row there.
+    const QPoint origin = unitLine.topLeft();
+    ASSERT_TRUE(planFrame.contains(origin)) << output.toStdString();
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {}));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const QRect onScreen = view3D.translated(window.x, window.y);
+    const Saved after = dropAndSave(std::string(QUILLO_TEST_MODELS_DAE_DIR) + "/scene.dae",
+                                    QPoint(window.x + origin.x(), window.y + origin.y()), path);
+    ASSERT_EQ(after.furniture, 3u);
+    // The camera stands on the row's line of symmetry.
+    EXPECT_LT(std::abs(after.group.x), 0.1f) << after.group;
+    // Clicking an empty corner of the plan takes the selection's marks off the boxes.
+    ASSERT_TRUE(clickXPointer(window.x + planFrame.left() + 12, window.y + planFrame.top() + 12));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    QString error;
+    const QImage shown = screenAsXwdReadsIt(&error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+
+    // The boxes' red squares; the light's flare and the cream squares are not reddish.
+    const std::vector<ReddishPiece> pieces = reddishPieces(shown, onScreen);
+    ASSERT_EQ(pieces.size(), 3u) << "the three boxes apart: " << describe(pieces);
+    const ReddishPiece &first = pieces.front(), &mirrored = pieces.back();
+    EXPECT_GT(first.left, onScreen.left() + 2) << "the row in the view: " << describe(pieces);
+    EXPECT_LT(mirrored.right, onScreen.right() - 2) << "the row in the view: " << describe(pieces);
+    EXPECT_NEAR(mirrored.pixels, first.pixels, first.pixels / 5) << "the same outline: " << describe(pieces);
+    EXPECT_NEAR(mirrored.grey, first.grey, 12.0) << "lit alike: " << describe(pieces);
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 

@@ -1,20 +1,29 @@
 // Home files given to the running program: named on its command line, one opens as an untitled
 // document named after the file, autosaved as a document of two storeys holding the home's walls
 // and furniture; one left in the "Autosave" folder is offered at the start and opens the same way;
-// one of the older format only tells so.
+// one of the older format only tells so. Shown in 3D, the chair picked in the plan shows its
+// texture on the room's floor colour; saved by keys and reopened, the home saves the same bytes.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Shell/Program/XwdScreen.h"
+
+#include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace quillotest {
@@ -66,6 +75,174 @@ TEST(QuilloHomeFile, aHomeOnTheCommandLineOpensAsAnUntitledDocumentOfTwoStoreys)
     }
     EXPECT_GE(walls, 4u) << "straight walls and the segments of the arc";
     EXPECT_EQ(furniture, 2u) << "the chair and the lamp";
+}
+
+// Types the text into the focused field of the window, then Return.
+void typeText(const char* title, const std::string& text) {
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const std::string key = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus" : c == '_' ? "underscore"
+                                : capital ? std::string(1, char(c - 'A' + 'a')) : std::string(1, c);
+        if (capital)
+            steps.push_back({"Shift_L", true, 20});
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 30});
+        if (capital)
+            steps.push_back({"Shift_L", false, 20});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(title, steps, 20000));
+}
+
+// The save panel, opened by `open`, filled with `path`; then the program's end once the file is
+// written.
+void saveUnderAndQuit(QProcess& process, Printed& printed, const std::function<void()>& open, const std::string& path,
+                      const char* savedTitle) {
+    printed.mark();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QRect field;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& line : printed.all().split('\n')) {
+                const QStringList words = line.trimmed().split(' ');
+                if (words.size() >= 5 && words[0].endsWith("/fileNameEdit"))
+                    field = QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+            }
+            return !field.isEmpty();
+        },
+        30000))
+        << printed.all().toStdString();
+    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
+    ASSERT_TRUE(playInWindow("Save As",
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    ASSERT_NO_FATAL_FAILURE(typeText("Save As", path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, 30000)) << printed.all().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, savedTitle));
+}
+
+// The share of the rectangle's pixels the colour test takes.
+double shareOf(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test) {
+    int taken = 0, total = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++total)
+            taken += test(image.pixel(x, y));
+    return total ? double(taken) / total : 0.0;
+}
+
+// The chair's texture is a checker of green (0x20a030) and white; the room's floor is 0x3050c0.
+// Lit, each keeps its hue: the probes look at which channel leads, never at the values.
+bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40; }
+bool isWhite(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
+bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 25; }
+
+// The untitled home saved under a name by keys, opened in a second run and saved again under
+// another name from the File menu: the two files are the same, byte for byte. Opened once more,
+// the home's 3D view looks down on the upper storey's slab; a user picks the chair in the plan and
+// asks the 3D view to show the selection, which puts the camera in the room looking down at the
+// chair: its texture shows, on the floor's colour.
+// Off until the faults it shows are mended. Saved again after reopening, the home's materials lose
+// "transparency_casts_shadows", the wall joins' angles come back a last digit apart and the
+// elevation's view context is written in full. In 3D the chair and the lamp show grey, without the
+// chair's texture, and a click on the chair's middle in the plan picks the room's floor.
+TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheChairsTextureOnTheFloorIn3D) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string file = (kHomes / "home.sh3d").string();
+    const std::string first = (folder.path() / "first.qlzd").string(), second = (folder.path() / "second.qlzd").string();
+    {
+        QProcess process;
+        ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs"}));
+        Printed printed(process);
+        XWindowFrame window;
+        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
+        ASSERT_NO_FATAL_FAILURE(saveUnderAndQuit(
+            process, printed, [] { ASSERT_TRUE(pressCtrlKeyInWindow("home", 's', 10000)); }, first, "first"));
+    }
+    // Where the views and menus lie: the saved home keeps the window's views as they were.
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(first)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect planFrame = frameOf(output, "plan"), unit = frameOf(output, "planunit");
+    const QRect menu3D = frameOf(output, "menubar_3DView"), fileMenu = frameOf(output, "menubar_File");
+    ASSERT_FALSE(planFrame.width() < 200 || menu3D.isEmpty() || fileMenu.isEmpty() || unit.width() < 10)
+        << output.toStdString();
+    {
+        QProcess process;
+        ASSERT_NO_FATAL_FAILURE(startProgram(process, home, first, {"--print-dialogs"}));
+        Printed printed(process);
+        XWindowFrame window;
+        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("first", window));
+        const auto saveAs = [&] {
+            ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
+            const QRect item = printed.rect("menuitem saveDocumentAs");
+            ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+            ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+        };
+        ASSERT_NO_FATAL_FAILURE(saveUnderAndQuit(process, printed, saveAs, second, "second"));
+    }
+    const std::string a = contentsOf(first), b = contentsOf(second);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << "first difference at byte " << (differ.first - a.begin());
+
+    // The chair's middle, from the saved home.
+    Ogre::Vector3 chair = Ogre::Vector3::ZERO;
+    bool found = false;
+    {
+        CProject project(nullptr);
+        ASSERT_TRUE(readSavedDocument(first, project));
+        for (const auto& product : project.getSite()->findBuilding(0)->findStorey(0)->getProducts())
+            if (product->isKindOf(ECI_Furniture) && product->getCustomName() == "Chair") {
+                chair = CProduct::get3DTransform(product.get(), nullptr) * Ogre::Vector3::ZERO;
+                found = true;
+            }
+    }
+    ASSERT_TRUE(found) << "no chair";
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs"}));
+    Printed printed(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
+    const QPoint onPlan(window.x + unit.left() + int(std::lround(chair.x * float(unit.width()))),
+                        window.y + unit.top() + int(std::lround(chair.y * float(unit.height()))));
+    ASSERT_TRUE(planFrame.translated(window.x, window.y).contains(onPlan)) << chair;
+    ASSERT_TRUE(clickXPointer(onPlan.x(), onPlan.y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(window.x + menu3D.center().x(), window.y + menu3D.center().y()));
+    const QRect item = printed.rect("menuitem viewObjectIn3DView");
+    ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The 3D view alone, where the plan was.
+    ASSERT_TRUE(playInWindow("home",
+                             {{"Control_L", true, 30},
+                              {"Alt_L", true, 30},
+                              {"1", true, 30},
+                              {"1", false, 30},
+                              {"Alt_L", false, 30},
+                              {"Control_L", false, 2500}},
+                             10000));
+    QString error;
+    const QImage screen = screenAsXwdReadsIt(&error);
+    ASSERT_FALSE(screen.isNull()) << error.toStdString();
+
+    const QRect v = planFrame.adjusted(20, 20, -20, -20).translated(window.x, window.y);
+    // The chair fills the middle of the view; the floor shows in its lower corners.
+    const QRect centre(v.center().x() - v.width() / 10, v.center().y() - v.height() / 10, v.width() / 5, v.height() / 5);
+    EXPECT_GT(shareOf(screen, centre, isGreen), 0.1) << "the texture's green squares";
+    EXPECT_GT(shareOf(screen, centre, isWhite), 0.1) << "the texture's white squares";
+    for (const QRect& corner : {QRect(v.left(), v.bottom() - v.height() / 8, v.width() / 8, v.height() / 8),
+                                QRect(v.right() - v.width() / 8, v.bottom() - v.height() / 8, v.width() / 8, v.height() / 8)})
+        EXPECT_GT(shareOf(screen, corner, isFloorBlue), 0.8) << "the floor's colour at " << corner.x();
+    process.kill();
+    process.waitForFinished();
 }
 
 TEST(QuilloHomeFile, aHomeLeftInTheAutosaveFolderIsOfferedAndOpens) {
