@@ -106,6 +106,7 @@ std::string CBackgroundDownloader::deliveredFilePath(const std::string& temporar
 
 struct CBackgroundDownloader::Worker {
     struct Transfer {
+        Worker* worker = nullptr;
         std::shared_ptr<CDownloadTask> task;
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
@@ -226,6 +227,7 @@ struct CBackgroundDownloader::Worker {
             if (transfer)
                 return;
             auto made = std::make_unique<Transfer>();
+            made->worker = this;
             made->task = task;
             made->record = task->getRecord();
             transfer = made.get();
@@ -451,6 +453,7 @@ struct CBackgroundDownloader::Worker {
         if (std::fwrite(data, 1, bytes, transfer.file) != bytes)
             return 0;
         transfer.received += bytes;
+        transfer.worker->progress(transfer, false);
         return bytes;
     }
 
