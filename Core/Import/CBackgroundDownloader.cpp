@@ -676,8 +676,6 @@ std::shared_ptr<CDownloadTask> CBackgroundDownloader::adopt(const std::shared_pt
 
 void CBackgroundDownloader::reportProgress(const std::shared_ptr<CDownloadTask>& task, uint64_t written,
                                            uint64_t expected) {
-    if (!task->isRunning())
-        return;
     if (std::shared_ptr<CDownloadTask> listed = adopt(task))
         if (CBackgroundDownloaderDelegate* delegate = listed->getDelegate())
             delegate->progress(written, expected);

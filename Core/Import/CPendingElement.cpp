@@ -47,6 +47,36 @@ CRepresentItem3D* modelItemOf(const CRepresentation* model) {
     return dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
 }
 
+
+CPendingElement::DownloadApprover& approver() {
+    static CPendingElement::DownloadApprover handler;
+    return handler;
+}
+
+// The tasks that a living placeholder follows; another placeholder of the same file makes its own.
+std::set<std::string>& claimedTasks() {
+    static std::set<std::string> guids;
+    return guids;
+}
+
+bool isHttps(const std::string& url) {
+    std::string scheme = url.substr(0, std::min<size_t>(url.size(), 8));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme == "https://" && url.size() > 8;
+}
+
+class CPendingElementsCollector : public CVisitor {
+public:
+    std::vector<CPendingElement*> found;
+    void visit(CPendingElement* product, Flags) override { found.push_back(product); }
+};
+
+// The queue of imports: each starts when the one before has ended.
+pplx::task<void>& importTail() {
+    static pplx::task<void> tail = pplx::task_from_result();
+    return tail;
+}
+
 } // namespace
 
 CPendingElement::CPendingElement(CSpatialStructure* parent, const std::string& url, const std::string& fileName,
@@ -56,6 +86,13 @@ CPendingElement::CPendingElement(CSpatialStructure* parent, const std::string& u
 CPendingElement::~CPendingElement() {
     m_importCancellation.cancel();
     observeTask(false);
+    // A download still under way when its document closes is paused and stays with the manager:
+    // the placeholder takes it up when the document opens again.
+    if (m_task && !CImportTask::isEndedState(m_task->getState()) && CImportTaskManager::getImportTaskManager()) {
+        m_task->suspend();
+        claimedTasks().erase(m_task->getGUID());
+        m_task.reset();
+    }
     dropTask();
     if (isOgreAlive())
         destroyEntities();
@@ -262,39 +299,6 @@ void CPendingElement::deleteRootEvent(CRoot* root) {
 unsigned CPendingElement::commonCompletedState() const {
     return std::min(100u, (unsigned(m_downloadProgress) + unsigned(m_importProgress)) / 2u);
 }
-
-namespace {
-
-CPendingElement::DownloadApprover& approver() {
-    static CPendingElement::DownloadApprover handler;
-    return handler;
-}
-
-// The tasks that a living placeholder follows; another placeholder of the same file makes its own.
-std::set<std::string>& claimedTasks() {
-    static std::set<std::string> guids;
-    return guids;
-}
-
-bool isHttps(const std::string& url) {
-    std::string scheme = url.substr(0, std::min<size_t>(url.size(), 8));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return scheme == "https://" && url.size() > 8;
-}
-
-class CPendingElementsCollector : public CVisitor {
-public:
-    std::vector<CPendingElement*> found;
-    void visit(CPendingElement* product, Flags) override { found.push_back(product); }
-};
-
-// The queue of imports: each starts when the one before has ended.
-pplx::task<void>& importTail() {
-    static pplx::task<void> tail = pplx::task_from_result();
-    return tail;
-}
-
-} // namespace
 
 void CPendingElement::setDownloadApprover(DownloadApprover handler) { approver() = std::move(handler); }
 
