@@ -8,6 +8,7 @@
 #include "Tests/Import/DownloadTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace quillotest {
 namespace {
@@ -24,6 +25,10 @@ protected:
         fs::remove_all(data() / "Downloads");
         fs::remove_all(data() / "Content");
         m_downloader = std::make_shared<CBackgroundDownloader>();
+        restore();
+    }
+    // The task file of a pack task in the installing state, and the task read back from it.
+    void restore() {
         CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0);
         writer->storeValue("type", 1);
         writer->storeValue("guid", "{P}");
@@ -65,8 +70,7 @@ TEST_F(PackInstallation, aPackReplacesTheInstalledOneAndAFailedInstallRestoresIt
     EXPECT_FALSE(fs::exists(m_task->constructTaskUnpackingFolderPath()));
 
     // A second pack whose later item cannot go in changes nothing.
-    std::shared_ptr<CAdditionalContentImportTask> second = m_task;
-    SetUp();
+    restore();
     writeBytes(data() / "Content/Bath.bundle/old.txt", "old");
     writeBytes(data() / "Content/Zzz.bundle", "a plain file of the user's");
     writeBytes(unpacked() / "Bath.bundle/new.txt", "new");
@@ -79,6 +83,51 @@ TEST_F(PackInstallation, aPackReplacesTheInstalledOneAndAFailedInstallRestoresIt
     EXPECT_FALSE(fs::exists(data() / "Content/Bath.bundle/new.txt"));
     EXPECT_EQ(fileBytes(data() / "Content/Zzz.bundle"), "a plain file of the user's");
     EXPECT_EQ(fileBytes(data() / "Content/Kitchen.bundle/new.txt"), "new") << "the earlier pack stays";
+}
+
+std::string writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile file = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+    for (const auto& [entry, bytes] : entries) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(file, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+        zipCloseFileInZip(file);
+    }
+    zipClose(file, nullptr);
+    return path.string();
+}
+
+TEST_F(PackInstallation, unpackingSkipsArchiverFoldersAndRefusesHostileZipsWithoutWritingOutside) {
+    const fs::path target = m_task->constructTaskUnpackedTempContentFolderPath();
+    fs::create_directories(target);
+    const std::string good = writeZip(data() / "good.zip", {{"Kitchen.bundle/a.txt", "a"},
+                                                            {"__MACOSX/._a.txt", "junk"},
+                                                            {"__MACOSX/", ""}});
+    ASSERT_TRUE(m_task->unzipContent(m_token.get_token(), good, target.string()));
+    EXPECT_EQ(fileBytes(target / "Kitchen.bundle/a.txt"), "a");
+    EXPECT_FALSE(fs::exists(target / "__MACOSX"));
+
+    const fs::path outside = fs::path(m_task->constructTaskUnpackingFolderPath()).parent_path() / "outside.txt";
+    fs::remove(outside);
+    for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{
+             {{"../outside.txt", "x"}, {"Pack.bundle/b.txt", "b"}},
+             {{outside.string(), "x"}},
+         }) {
+        fs::remove_all(target);
+        fs::create_directories(target);
+        const std::string hostile = writeZip(data() / "hostile.zip", entries);
+        EXPECT_FALSE(m_task->unzipContent(m_token.get_token(), hostile, target.string())) << entries[0].first;
+        EXPECT_EQ(m_task->getState(), CImportTask::Failed);
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_TRUE(fs::is_empty(target)) << "nothing of a refused pack is installed";
+        fs::remove(data() / "hostile.zip");
+    }
+    writeBytes(data() / "notzip.zip", "not a zip");
+    EXPECT_FALSE(m_task->unzipContent(m_token.get_token(), (data() / "notzip.zip").string(), target.string()));
+    EXPECT_EQ(m_task->getDiagnosticMessage(), "CAdditionalContentImportTask::unzipContent: Bad zip file!");
+    fs::remove(data() / "good.zip");
+    fs::remove(data() / "notzip.zip");
 }
 
 TEST_F(PackInstallation, installingWithoutTheUnpackedFolderFailsAndStateTextsEndAtCanceling) {
