@@ -506,8 +506,10 @@ bool CPendingElement::buildProduct() {
         return true;
     if (!isOgreAlive() || !m_importer)
         return false;
+    // The importers make the product for a structure without adding it there: the placeholder's
+    // own is the one it will stand in.
     CBaseImporterExtras extras;
-    m_importedProduct = m_importer->importNative(nullptr, extras);
+    m_importedProduct = m_importer->importNative(getParent(), extras);
     if (!m_importedProduct)
         return false;
     m_stageFlags |= kProductBuilt;
