@@ -35,10 +35,9 @@ void writeTaskFile(const fs::path& folder, int type, int state, unsigned version
     ASSERT_TRUE(data);
     std::string text(static_cast<const char*>(data->bytes()), data->length());
     if (version) {
-        const std::string before = text;
-        text = std::regex_replace(text, std::regex("(serializeVersion\\D{1,4})\\d+"), "$1" + std::to_string(version),
-                                  std::regex_constants::format_first_only);
-        ASSERT_NE(text, before) << "the version was not found";
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(text, found, std::regex("serializeVersion\\D{1,4}(\\d+)"))) << text;
+        text.replace(size_t(found.position(1)), size_t(found.length(1)), std::to_string(version));
     }
     writeBytes(folder / CImportTask::mTaskInfoFileName, text);
 }
@@ -54,11 +53,13 @@ protected:
         m_downloader.reset();
         fs::remove_all(downloads());
     }
+    // Each restored task has a folder of its own: a restarted one's transfer works in it meanwhile.
     std::shared_ptr<CImportTask> restored(int state, int type = 0, unsigned version = 0) {
-        fs::remove_all(downloads() / "Task5");
-        writeTaskFile(downloads() / "Task5", type, state, version);
-        return CImportTask::createTaskByTaskInfo((downloads() / "Task5").string(), m_downloader);
+        const fs::path folder = downloads() / ("Task" + std::to_string(5 + m_restored++));
+        writeTaskFile(folder, type, state, version);
+        return CImportTask::createTaskByTaskInfo(folder.string(), m_downloader);
     }
+    int m_restored = 0;
     std::shared_ptr<CBackgroundDownloader> m_downloader;
 };
 
@@ -116,7 +117,7 @@ TEST_F(ImportTasks, oldTaskFilesRaiseTheStatesWrittenBeforeInstallingExisted) {
         std::shared_ptr<CImportTask> task = restored(c.stored, 0, c.version);
         ASSERT_TRUE(task) << c.version << " " << c.stored;
         EXPECT_EQ(int(task->getState()), c.read) << c.version << " " << c.stored;
-        EXPECT_EQ(task->getFolderName(), "Task5");
+        EXPECT_EQ(task->getFolderName().rfind("Task", 0), 0u);
         EXPECT_EQ(task->getGUID(), "{T}");
     }
     EXPECT_TRUE(std::dynamic_pointer_cast<CAdditionalContentImportTask>(restored(9, 1)));
