@@ -102,6 +102,8 @@ CPendingElement::~CPendingElement() {
 CObjPointer<CPendingElement> CPendingElement::create(CSpatialStructure* parent, float planScale,
                                                      const std::string& url, const std::string& fileName) {
     CObjPointer<CPendingElement> element(new CPendingElement(parent, url, fileName, true));
+    // The mesh's material is the placeholder's from the start, as the 3D view shows it.
+    element->setMaterialNameAt(0, kLoadingMaterial);
     element->setupMeshItem(element->createRepresentation(MODEL_VIEW, 1.0f));
     if (element->setup2DItem(element->createRepresentation(PLAN_VIEW, planScale)))
         element->updateRepresentation(PLAN_VIEW);
@@ -120,7 +122,15 @@ void CPendingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
 }
 
 void CPendingElement::serialize(CRootSerializer& serializer) {
-    CElement::serialize(serializer);
+    if (!serializer.isReading() && m_broken) {
+        // The broken look belongs to this run of the program, as the failure does: the document
+        // keeps the placeholder as it was made, so that undo and redo give back the same bytes.
+        setLookNames(false);
+        CElement::serialize(serializer);
+        setLookNames(true);
+    } else {
+        CElement::serialize(serializer);
+    }
     if (serializer.isReading()) {
         serializer.loadValue(key_remoteMeshURL, m_url);
         // The file name was read as the product's own name too.
@@ -132,6 +142,26 @@ void CPendingElement::serialize(CRootSerializer& serializer) {
     // A product writes its own name only when it has one; a placeholder never has.
     if (!m_fileName.empty() && getCustomName().empty())
         serializer.storeValue(key_customName, m_fileName);
+}
+
+void CPendingElement::setLookNames(bool broken) {
+    if (CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW))
+        for (const auto& item : plan->getItems()) {
+            if (!item || item->getRepresentType() == ERIT_BezierPath)
+                continue;
+            const bool picture = item->getRepresentType() == ERIT_Image;
+            const char* from = picture ? (broken ? kLoadingPicture : kBrokenPicture) : (broken ? kLoadingSymbol : kBrokenSymbol);
+            const char* to = picture ? (broken ? kBrokenPicture : kLoadingPicture) : (broken ? kBrokenSymbol : kLoadingSymbol);
+            if (item->getName() == from)
+                item->setName(to);
+        }
+    if (!m_materialNames.empty() && m_materialNames[0] == (broken ? kLoadingMaterial : kBrokenMaterial))
+        m_materialNames[0] = broken ? kBrokenMaterial : kLoadingMaterial;
+}
+
+void CPendingElement::showLook() {
+    updateRepresentation(PLAN_VIEW);
+    updateRepresentation(MODEL_VIEW);
 }
 
 void CPendingElement::eq(const CProduct* other) {
@@ -333,6 +363,7 @@ void CPendingElement::startTask() {
     // A placeholder that undo brings back after its product replaced it fetches nothing again.
     if (isReplaced()) {
         setBroken(true);
+        showLook();
         return;
     }
     if (m_task)
@@ -417,7 +448,7 @@ void CPendingElement::taskChangedCallBack() {
         setBroken(true);
         observeTask(false);
         dropTask();
-        updateAllRepresentation();
+        showLook();
         break;
     default:
         break;
@@ -560,7 +591,7 @@ bool CPendingElement::replacePendingElementWithImported() {
 }
 
 void CPendingElement::updateStateAndCleanup() {
-    updateAllRepresentation();
+    showLook();
     updateCompletedState();
     dropTask();
     m_importer.reset();

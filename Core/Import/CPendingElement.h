@@ -101,6 +101,9 @@ private:
     enum class Download { NotAsked, Allowed, Refused };
 
     bool downloadAllowed();
+    // Names the plan symbols and the material of the broken look, or of the loading one.
+    void setLookNames(bool broken);
+    void showLook();
     void observeTask(bool observe);
     void dropTask();
     void setupMeshItem(CRepresentation* model);

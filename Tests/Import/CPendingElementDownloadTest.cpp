@@ -73,11 +73,13 @@ TEST_F(PendingDownload, theDownloadedModelTakesThePlaceholdersPlaceAsOneUndoable
     ASSERT_EQ(placeholders.size(), 1u);
     const Ogre::Vector3 location = placeholders[0]->getLocation();
     const std::string pending = documentOf(*p.project);
-    ASSERT_TRUE(runUntil([&] { return productsOf(p.ground, ECI_PendingElement).empty(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return productsOf(p.ground, ECI_PendingElement).empty() &&
+               CImportTaskManager::getImportTaskManager()->getImportTasksCount() == 0;
+    }));
     ASSERT_EQ(productsOf(p.ground, ECI_Furniture).size(), 1u);
     EXPECT_TRUE(productsOf(p.ground, ECI_Furniture)[0]->getLocation().positionEquals(location));
     const std::string replaced = documentOf(*p.project);
-    EXPECT_EQ(CImportTaskManager::getImportTaskManager()->getImportTasksCount(), 0u) << "the task is done";
 
     ASSERT_TRUE(p.stack().canUndo());
     p.stack().undo();
