@@ -9,6 +9,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Support/SavedDocuments.h"
 #include "Tests/Uploader/FakeHttpsServer.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,16 @@ std::string gridModel() {
     return obj.str();
 }
 
+// The views' contexts (zooms, fits, cameras) follow the session: the document before the download
+// was saved by the first run of the program, the others by the second.
+std::string withoutViews(std::string document) {
+    const size_t from = document.find("<views");
+    const size_t to = document.find("</views>");
+    if (from != std::string::npos && to != std::string::npos && to > from)
+        document.erase(from, to + 8 - from);
+    return document;
+}
+
 struct Saved {
     size_t placeholders = 0;
     size_t furniture = 0;
@@ -60,7 +71,7 @@ Saved saveAndRead(const std::string& path) {
         saved.placeholders += product && product->getClassId() == ECI_PendingElement;
         saved.furniture += dynamic_cast<CFurniture*>(product.get()) != nullptr;
     }
-    saved.project = documentWithoutSession(project);
+    saved.project = withoutViews(documentWithoutSession(project));
     return saved;
 }
 
@@ -152,10 +163,10 @@ TEST(QuilloModelDownload, aKilledDownloadResumesByRangeAndTheModelTakesThePlaceh
     ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", false));
     const Saved undone = saveAndRead(path);
     EXPECT_EQ(undone.placeholders, 1u);
-    EXPECT_EQ(undone.project, before.project);
+    EXPECT_EQ(firstDifference(undone.project, before.project), "");
     ASSERT_NO_FATAL_FAILURE(pressShortcutInWindow(kTitle, "z", true));
     const Saved redone = saveAndRead(path);
-    EXPECT_EQ(redone.project, after.project);
+    EXPECT_EQ(firstDifference(redone.project, after.project), "");
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 
