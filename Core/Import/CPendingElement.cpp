@@ -1,6 +1,19 @@
 #include "Core/Import/CPendingElement.h"
 
+#include "Core/Commands/Command/CCommands.h"
+#include "Core/Commands/Controller/UIController.h"
+#include "Core/Commands/Selection/CSelection.h"
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXEventCenter.h"
+#include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/pplx_vantrel.h"
+#include "Core/Import/CBackgroundDownloader.h"
+#include "Core/Import/CBaseImporter.h"
+#include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/CImportTask.h"
+#include "Core/Import/CImportTaskManager.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Foundation/Graphics/CX2DContext.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
@@ -16,8 +29,13 @@
 
 #include <OgreException.h>
 
+#include <pplx/pplxtasks.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
+#include <stdexcept>
 
 namespace zelkcore {
 
@@ -29,6 +47,36 @@ CRepresentItem3D* modelItemOf(const CRepresentation* model) {
     return dynamic_cast<CRepresentItem3D*>(model->getItems().front().get());
 }
 
+
+CPendingElement::DownloadApprover& approver() {
+    static CPendingElement::DownloadApprover handler;
+    return handler;
+}
+
+// The tasks that a living placeholder follows; another placeholder of the same file makes its own.
+std::set<std::string>& claimedTasks() {
+    static std::set<std::string> guids;
+    return guids;
+}
+
+bool isHttps(const std::string& url) {
+    std::string scheme = url.substr(0, std::min<size_t>(url.size(), 8));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme == "https://" && url.size() > 8;
+}
+
+class CPendingElementsCollector : public CVisitor {
+public:
+    std::vector<CPendingElement*> found;
+    void visit(CPendingElement* product, Flags) override { found.push_back(product); }
+};
+
+// The queue of imports: each starts when the one before has ended.
+pplx::task<void>& importTail() {
+    static pplx::task<void> tail = pplx::task_from_result();
+    return tail;
+}
+
 } // namespace
 
 CPendingElement::CPendingElement(CSpatialStructure* parent, const std::string& url, const std::string& fileName,
@@ -36,7 +84,16 @@ CPendingElement::CPendingElement(CSpatialStructure* parent, const std::string& u
     : CElement(parent, newGuid), m_url(url), m_fileName(fileName) {}
 
 CPendingElement::~CPendingElement() {
-    cancelTask();
+    m_importCancellation.cancel();
+    observeTask(false);
+    // A download still under way when its document closes is paused and stays with the manager:
+    // the placeholder takes it up when the document opens again.
+    if (m_task && !CImportTask::isEndedState(m_task->getState()) && CImportTaskManager::getImportTaskManager()) {
+        m_task->suspend();
+        claimedTasks().erase(m_task->getGUID());
+        m_task.reset();
+    }
+    dropTask();
     if (isOgreAlive())
         destroyEntities();
     CRoomObject::clearRoomHints();
@@ -45,6 +102,8 @@ CPendingElement::~CPendingElement() {
 CObjPointer<CPendingElement> CPendingElement::create(CSpatialStructure* parent, float planScale,
                                                      const std::string& url, const std::string& fileName) {
     CObjPointer<CPendingElement> element(new CPendingElement(parent, url, fileName, true));
+    // The mesh's material is the placeholder's from the start, as the 3D view shows it.
+    element->setMaterialNameAt(0, kLoadingMaterial);
     element->setupMeshItem(element->createRepresentation(MODEL_VIEW, 1.0f));
     if (element->setup2DItem(element->createRepresentation(PLAN_VIEW, planScale)))
         element->updateRepresentation(PLAN_VIEW);
@@ -63,7 +122,15 @@ void CPendingElement::visit(CVisitor* visitor, CVisitor::Flags flags) {
 }
 
 void CPendingElement::serialize(CRootSerializer& serializer) {
-    CElement::serialize(serializer);
+    if (!serializer.isReading() && m_broken) {
+        // The broken look belongs to this run of the program, as the failure does: the document
+        // keeps the placeholder as it was made, so that undo and redo give back the same bytes.
+        setLookNames(false);
+        CElement::serialize(serializer);
+        setLookNames(true);
+    } else {
+        CElement::serialize(serializer);
+    }
     if (serializer.isReading()) {
         serializer.loadValue(key_remoteMeshURL, m_url);
         // The file name was read as the product's own name too.
@@ -75,6 +142,26 @@ void CPendingElement::serialize(CRootSerializer& serializer) {
     // A product writes its own name only when it has one; a placeholder never has.
     if (!m_fileName.empty() && getCustomName().empty())
         serializer.storeValue(key_customName, m_fileName);
+}
+
+void CPendingElement::setLookNames(bool broken) {
+    if (CRepresentation* plan = getRepresentations().getFirstRepresentation(PLAN_VIEW))
+        for (const auto& item : plan->getItems()) {
+            if (!item || item->getRepresentType() == ERIT_BezierPath)
+                continue;
+            const bool picture = item->getRepresentType() == ERIT_Image;
+            const char* from = picture ? (broken ? kLoadingPicture : kBrokenPicture) : (broken ? kLoadingSymbol : kBrokenSymbol);
+            const char* to = picture ? (broken ? kBrokenPicture : kLoadingPicture) : (broken ? kBrokenSymbol : kLoadingSymbol);
+            if (item->getName() == from)
+                item->setName(to);
+        }
+    if (!m_materialNames.empty() && m_materialNames[0] == (broken ? kLoadingMaterial : kBrokenMaterial))
+        m_materialNames[0] = broken ? kBrokenMaterial : kLoadingMaterial;
+}
+
+void CPendingElement::showLook() {
+    updateRepresentation(PLAN_VIEW);
+    updateRepresentation(MODEL_VIEW);
 }
 
 void CPendingElement::eq(const CProduct* other) {
@@ -231,8 +318,10 @@ void CPendingElement::afterInsertEvent(CViewResourcer* view) {
 
 void CPendingElement::deleteRootEvent(CRoot* root) {
     CElement::deleteRootEvent(root);
-    if (root && (root == this || root == getParent()))
+    if (root && (root == this || root == getParent())) {
         cancelTask();
+        m_importerCancelled = true;
+    }
 }
 
 // ---- The download ----------------------------------------------------------------------------
@@ -241,15 +330,309 @@ unsigned CPendingElement::commonCompletedState() const {
     return std::min(100u, (unsigned(m_downloadProgress) + unsigned(m_importProgress)) / 2u);
 }
 
+void CPendingElement::setDownloadApprover(DownloadApprover handler) { approver() = std::move(handler); }
+
+bool CPendingElement::downloadAllowed() {
+    if (m_download != Download::NotAsked)
+        return m_download == Download::Allowed;
+    if (!isHttps(m_url)) {
+        m_download = Download::Refused;
+        return false;
+    }
+    // One question for every placeholder that came with the project's document.
+    CProject* project = getProject();
+    std::vector<CPendingElement*> asked{this};
+    if (project && project->getSite()) {
+        CPendingElementsCollector collector;
+        project->getSite()->visitHierarchy(&collector, CVisitor::kAfterChildren, -1);
+        for (CPendingElement* other : collector.found)
+            if (other != this && other->m_download == Download::NotAsked && isHttps(other->m_url))
+                asked.push_back(other);
+    }
+    std::vector<std::string> urls;
+    for (const CPendingElement* element : asked)
+        if (std::find(urls.begin(), urls.end(), element->m_url) == urls.end())
+            urls.push_back(element->m_url);
+    const bool allowed = approver() && approver()(project, urls);
+    for (CPendingElement* element : asked)
+        element->m_download = allowed ? Download::Allowed : Download::Refused;
+    return allowed;
+}
+
 void CPendingElement::startTask() {
-    // No download service ships with this build, so no download task can be made: the
-    // placeholder shows that its model cannot come.
-    setBroken(true);
+    // A placeholder that undo brings back after its product replaced it fetches nothing again.
+    if (isReplaced()) {
+        setBroken(true);
+        showLook();
+        return;
+    }
+    if (m_task)
+        return;
+    CImportTaskManager* manager = CImportTaskManager::getImportTaskManager();
+    if (!manager || !downloadAllowed()) {
+        setBroken(true);
+        return;
+    }
+    // A download of the same file left by an earlier run of the program is taken up.
+    const std::string fileName = CBackgroundDownloader::safeFileName(m_fileName);
+    for (size_t i = 0; i < manager->getImportTasksCount() && !m_task; ++i) {
+        std::shared_ptr<CImportTask> task = manager->getImportTaskAtIndex(i);
+        const CImportTask::TaskState state = task->getState();
+        if (task->getTaskType() == 0 && task->getURL() == m_url && task->getFileName() == fileName &&
+            state != CImportTask::Canceled && state != CImportTask::Failed && state != CImportTask::Canceling &&
+            !claimedTasks().count(task->getGUID()))
+            m_task = task;
+    }
+    if (!m_task)
+        m_task = manager->createImportTask(m_url, CImportTask::StartImmediately, m_fileName);
+    if (!m_task) {
+        setBroken(true);
+        return;
+    }
+    claimedTasks().insert(m_task->getGUID());
+    setBroken(false);
+    observeTask(true);
+    if (m_task->getState() == CImportTask::Finished || m_task->getState() == CImportTask::Downloading)
+        taskChangedCallBack();
+}
+
+void CPendingElement::observeTask(bool observe) {
+    if (observe == m_observing)
+        return;
+    m_observing = observe;
+    if (!observe) {
+        CXEventCenter::removeObserver(this);
+        return;
+    }
+    CXEventCenter::addUserInfoObserver(
+        this,
+        [this](const CXEventCenter::UserInfo& info) {
+            const auto guid = info.find(CImportTask::kGuidKey);
+            if (m_task && guid != info.end() && guid->second == m_task->getGUID())
+                taskChangedCallBack();
+        },
+        CImportTask::kChangedNotification);
+}
+
+void CPendingElement::dropTask() {
+    if (!m_task)
+        return;
+    const std::string guid = m_task->getGUID();
+    claimedTasks().erase(guid);
+    m_task.reset();
+    if (CImportTaskManager* manager = CImportTaskManager::getImportTaskManager())
+        manager->removeTask(guid);
+}
+
+void CPendingElement::taskChangedCallBack() {
+    if (!CImportTaskManager::getImportTaskManager())
+        return;
+    if (!m_task) {
+        observeTask(false);
+        return;
+    }
+    switch (m_task->getState()) {
+    case CImportTask::Finished:
+        observeTask(false);
+        importAsync();
+        break;
+    case CImportTask::Downloading: {
+        const float percent = m_task->getPercent();
+        if (std::isfinite(percent))
+            m_downloadProgress = uint16_t(std::clamp(percent, 0.0f, 100.0f));
+        updateCompletedState();
+        break;
+    }
+    case CImportTask::Canceled:
+    case CImportTask::Failed:
+        setBroken(true);
+        observeTask(false);
+        dropTask();
+        showLook();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPendingElement::importAsync() {
+    {
+        pplx::cancellation_token_source fresh;
+        m_importCancellation = fresh;
+    }
+    m_importerCancelled = false;
+    const std::string path = m_task ? m_task->constructTaskContentFilePath() : std::string();
+    const CObjPointer<CPendingElement> self(this);
+    const pplx::cancellation_token token = m_importCancellation.get_token();
+    const pplx::task_options onMain(pplx::details::apple_idle_ui_scheduler::instance());
+    auto outcome = [](CPendingElement* element, bool done) {
+        if (done) {
+            element->updateCompletedState();
+            return;
+        }
+        if (element->m_importerCancelled)
+            pplx::cancel_current_task();
+        throw std::runtime_error("the import failed");
+    };
+    importTail() =
+        importTail()
+            .then([](const pplx::task<void>&) {})
+            .then([self, path, token, outcome]() {
+                if (token.is_canceled())
+                    pplx::cancel_current_task();
+                outcome(self.get(), self->finishLoadingWithFile(path));
+            })
+            .then([self, token, outcome]() {
+                if (token.is_canceled())
+                    pplx::cancel_current_task();
+                outcome(self.get(), self->buildProduct());
+            })
+            .then(
+                [self, token]() {
+                    if (token.is_canceled())
+                        pplx::cancel_current_task();
+                    if (!self->replacePendingElementWithImported())
+                        throw std::runtime_error("the product could not take the placeholder's place");
+                    self->updateCompletedState();
+                },
+                onMain)
+            .then(
+                [self](const pplx::task<void>& previous) {
+                    try {
+                        previous.get();
+                    } catch (...) {
+                        if (!self->m_importerCancelled)
+                            self->setBroken(true);
+                    }
+                    self->updateStateAndCleanup();
+                },
+                onMain);
+}
+
+bool CPendingElement::finishLoadingWithFile(const std::string& path) {
+    if (m_stageFlags & kImporterPrepared)
+        return true;
+    if (!isOgreAlive() || path.empty())
+        return false;
+    CGlobals* globals = CGlobals::getSingleton();
+    const CBaseImporter::ImportSettings settings =
+        globals ? CBaseImporter::ImportSettings(*globals) : CBaseImporter::ImportSettings();
+    m_importer = CBaseImporter::createImporter(path, settings);
+    if (!m_importer)
+        return false;
+    if (m_importer->navigator().searchFolders().empty())
+        m_importer->navigator().addSearchFolder(CXFileManager::stringByDeletingLastPathComponent(path));
+    m_importer->navigator().setAskUser(false);
+    m_importer->setUpdateProps(
+        [this](void* user, unsigned short value) { return updateProgressIndicator(user, value); }, this);
+    const bool prepared = m_importer->prepareImportNative();
+    m_stageFlags |= kImporterPrepared;
+    return prepared;
+}
+
+bool CPendingElement::buildProduct() {
+    if (!(m_stageFlags & kImporterPrepared))
+        return false;
+    if (m_stageFlags & kProductBuilt)
+        return true;
+    if (!isOgreAlive() || !m_importer)
+        return false;
+    // The importers make the product for a structure without adding it there: the placeholder's
+    // own is the one it will stand in.
+    CBaseImporterExtras extras;
+    m_importedProduct = m_importer->importNative(getParent(), extras);
+    if (!m_importedProduct)
+        return false;
+    m_stageFlags |= kProductBuilt;
+    return true;
+}
+
+bool CPendingElement::replacePendingElementWithImported() {
+    if (!(m_stageFlags & kProductBuilt))
+        return false;
+    if (m_stageFlags & kReplaced)
+        return true;
+    try {
+        CXOgreLockGuard lock;
+        CSpatialStructure* parent = getParent();
+        CProject* project = getProject();
+        CCommands* commands = project ? project->getCommands(true) : nullptr;
+        if (!m_importedProduct || !parent || !commands)
+            return false;
+        const CObjPointer<CPendingElement> self(this);
+        const CObjPointer<CSpatialStructure> parentHolder(parent);
+        const Ogre::Vector3 location = getLocation();
+        const CSelection* selection = getProjectSelection();
+        const bool select = selection && selection->isSelectedProduct(this);
+        m_importedProduct->setDetailsURL(getDetailsURL());
+        // The placeholder leaves and the product comes in one step: undo brings the placeholder
+        // back, redo the product.
+        commands->beginUndoGrouping();
+        if (!commands->removeProductFromSpatialStructure(this, true)) {
+            commands->endUndoGrouping(false);
+            return false;
+        }
+        m_importedProduct->afterLoadEvent(IfcGeometricProjectionEnum(0));
+        if (!commands->insertImportedProduct(m_importedProduct.get(), parent, location, select)) {
+            commands->endUndoGrouping(false);
+            return false;
+        }
+        commands->setActionName("Insert Object");
+        commands->endUndoGrouping(true);
+        m_stageFlags |= kReplaced;
+        m_importedProduct = CObjPointer<CProduct>();
+        return true;
+    } catch (const Ogre::Exception& e) {
+        CXLogMessage(0, "%s:%u: Ogre exception was caught: %s", __FILE__, unsigned(__LINE__), e.what());
+    } catch (...) {
+        CXLogMessage(0, "%s:%u: C++ exception was caught", __FILE__, unsigned(__LINE__));
+    }
+    return false;
+}
+
+void CPendingElement::updateStateAndCleanup() {
+    showLook();
+    updateCompletedState();
+    dropTask();
+    m_importer.reset();
+}
+
+void CPendingElement::updateCompletedState() {
+    const CObjPointer<CPendingElement> self(this);
+    pplx::create_task(
+        [self]() {
+            self->setStateFlags(0x80000);
+            if (CProject* project = self->getProject()) {
+                project->addChangedFlags(0x2000);
+                if (UIController* controller = project->getUIController())
+                    controller->updateUserInterface(true, false);
+            }
+        },
+        pplx::task_options(pplx::details::apple_idle_ui_scheduler::instance()))
+        .then([](const pplx::task<void>& previous) { pplx::log_exceptions(previous, "updateCompletedState"); });
+}
+
+bool CPendingElement::updateProgressIndicator(void*, unsigned short value) {
+    m_importProgress = std::min<unsigned short>(value, 100);
+    updateCompletedState();
+    return m_importerCancelled;
 }
 
 void CPendingElement::cancelTask() {
+    m_importCancellation.cancel();
+    if (m_task && CImportTaskManager::getImportTaskManager())
+        m_task->cancel();
+    m_stageFlags &= kReplaced;
     m_downloadProgress = 0;
     m_importProgress = 0;
+}
+
+void CPendingElement::destroyScene() {
+    if (m_importedProduct)
+        m_importedProduct->destroyScene();
+    cancelTask();
+    m_importerCancelled = true;
+    CElement::destroyScene();
 }
 
 void CPendingElement::setBroken(bool broken) {

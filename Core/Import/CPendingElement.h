@@ -3,18 +3,28 @@
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Rooms/CRoomObject.h"
 
+#include <pplx/pplxtasks.h>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
+class CBaseImporter;
+class CImportTask;
+class CProject;
 class CRepresentation;
 
 // The placeholder of a model being downloaded and imported: it stands in the plan and in 3D with
 // the placeholder mesh, shows the combined progress as a pie on its plan symbol and keeps the
 // download address and file name with the project, so that opening the project again can start
-// the download again. This build has no model download service: a placeholder cannot start its
-// download and shows the broken look until the user deletes it, and nothing it holds is lost.
+// the download again, once the user has allowed the downloads of that project. When the file has
+// arrived it is imported in the background, one import of the program at a time, and the imported
+// product takes the placeholder's place as one undoable step.
 class CPendingElement : public CElement, public CRoomObject {
 public:
     static constexpr const char* kMeshName = "PendingElement.mesh";
@@ -60,11 +70,42 @@ public:
     bool isBroken() const { return m_broken; }
     // The mean of the download's and the import's progress, 0 to 100.
     unsigned commonCompletedState() const;
-    // Starts the download; without a download service the placeholder is broken.
+    // Starts the download, or takes up an unfinished one of the same file; without a task the
+    // placeholder is broken.
     void startTask();
     void cancelTask();
+    void destroyScene() override;
+    const std::shared_ptr<CImportTask>& getTask() const { return m_task; }
+    bool isReplaced() const { return (m_stageFlags & kReplaced) != 0; }
+
+    // Asked once per project whose placeholders came with a document: may their models be fetched
+    // from their addresses? Without an approver nothing is fetched. `urls` are the addresses.
+    using DownloadApprover = std::function<bool(CProject* project, const std::vector<std::string>& urls)>;
+    static void setDownloadApprover(DownloadApprover approver);
+    // The placeholder was made by the user's choice of a model: it needs no question.
+    void allowDownload() { m_download = Download::Allowed; }
+
+    void taskChangedCallBack();
+    void importAsync();
+    bool finishLoadingWithFile(const std::string& path);
+    bool buildProduct();
+    bool replacePendingElementWithImported();
+    void updateStateAndCleanup();
+    void updateCompletedState();
+    bool updateProgressIndicator(void* user, unsigned short value);
 
 private:
+    static constexpr uint32_t kImporterPrepared = 1;
+    static constexpr uint32_t kProductBuilt = 2;
+    static constexpr uint32_t kReplaced = 4;
+    enum class Download { NotAsked, Allowed, Refused };
+
+    bool downloadAllowed();
+    // Names the plan symbols and the material of the broken look, or of the loading one.
+    void setLookNames(bool broken);
+    void showLook();
+    void observeTask(bool observe);
+    void dropTask();
     void setupMeshItem(CRepresentation* model);
     bool setup2DItem(CRepresentation* plan);
     void setBroken(bool broken);
@@ -75,6 +116,14 @@ private:
     bool m_broken = false;
     uint16_t m_downloadProgress = 0;
     uint16_t m_importProgress = 0;
+    Download m_download = Download::NotAsked;
+    std::shared_ptr<CImportTask> m_task;
+    pplx::cancellation_token_source m_importCancellation;
+    std::shared_ptr<CBaseImporter> m_importer;
+    std::atomic<bool> m_importerCancelled{false};
+    CObjPointer<CProduct> m_importedProduct;
+    std::atomic<uint32_t> m_stageFlags{0};
+    bool m_observing = false;
 };
 
 } // namespace zelkcore

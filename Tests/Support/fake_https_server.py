@@ -20,6 +20,13 @@ each, tokens included: the fake's log is the test's evidence, never the client's
 - {"signin": "oauth1", "verifier": "V"} (or "deny": true) answers a GET of the authorize page
   with a 302 to the oauth_callback of the last request that named one (in its Authorization
   header), carrying oauth_token and oauth_verifier (or denied).
+
+A route with "file": path serves that file's bytes as a download: "etag" and "last_modified" are
+sent as validators, a "Range: bytes=n-" request is answered 206 with the rest (200 with the whole
+file when its "If-Range" matches neither validator, 416 when n is at or past the end),
+"cut_after": n sends only the first n bytes of the body on the first "cut_times" answers (default
+1) and then closes, "rate": n sends n bytes a tenth of a second, and "lie_total": n announces
+n as the file's size in "Content-Range".
 """
 import argparse
 import base64
@@ -29,6 +36,7 @@ import os
 import socket
 import ssl
 import threading
+import time
 import urllib.parse
 
 
@@ -104,6 +112,58 @@ def main():
     counter = [0]
     lock = threading.Lock()
     hits = {}
+    cuts = {}
+
+    def header_of(request, name):
+        for line in request.split(b"\r\n\r\n", 1)[0].split(b"\r\n")[1:]:
+            key, _, value = line.partition(b":")
+            if key.strip().lower() == name:
+                return value.strip().decode("latin-1")
+        return None
+
+    def serve_file(conn, request, path, route):
+        with open(route["file"], "rb") as f:
+            data = f.read()
+        validators = [v for v in (route.get("etag"), route.get("last_modified")) if v]
+        status, reason, start = 200, "OK", 0
+        wanted = header_of(request, b"range")
+        if_range = header_of(request, b"if-range")
+        if wanted and wanted.startswith("bytes=") and (if_range is None or if_range in validators):
+            start = int(wanted[6:].split("-")[0] or 0)
+            if start >= len(data):
+                conn.sendall(b"HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */%d\r\n"
+                             b"Content-Length: 0\r\nConnection: close\r\n\r\n" % len(data))
+                return
+            status, reason = 206, "Partial Content"
+        body = data[start:]
+        lines = ["HTTP/1.1 %d %s" % (status, reason)]
+        if route.get("etag"):
+            lines.append("ETag: %s" % route["etag"])
+        if route.get("last_modified"):
+            lines.append("Last-Modified: %s" % route["last_modified"])
+        for name, value in route.get("headers", {}).items():
+            lines.append("%s: %s" % (name, value))
+        if status == 206:
+            total = route.get("lie_total", len(data))
+            lines.append("Content-Range: bytes %d-%d/%d" % (start, len(data) - 1, total))
+        lines.append("Content-Length: %d" % len(body))
+        lines.append("Connection: close")
+        conn.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
+        with lock:
+            done = cuts.get(path, 0)
+            cut = "cut_after" in route and done < route.get("cut_times", 1)
+            if cut:
+                cuts[path] = done + 1
+        if cut:
+            body = body[: route["cut_after"]]
+        rate = route.get("rate")
+        if rate:
+            for at in range(0, len(body), rate):
+                conn.sendall(body[at:at + rate])
+                time.sleep(0.1)
+        else:
+            conn.sendall(body)
+
     challenges = {}
     callback = [None]
     events_path = os.path.join(args.record_dir, "events.log")
@@ -179,6 +239,9 @@ def main():
                     sequence = route["sequence"]
                     route = sequence[min(hits[route_path], len(sequence)) - 1]
             if route.get("drop"):
+                return
+            if route.get("file"):
+                serve_file(conn, request, route_path, route)
                 return
             answer = provider(route, target, headers, request_body)
             if answer:

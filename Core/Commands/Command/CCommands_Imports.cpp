@@ -238,6 +238,7 @@ bool CCommands::createPendingElement(const std::string& address, const std::stri
     if (!pending)
         return false;
     pending->setDetailsURL(details);
+    pending->allowDownload();
     pending->afterLoadEvent(IfcGeometricProjectionEnum(0));
     const CObjPointer<CProduct> product(pending.get());
     controller->moveJustImportedObjectToVisibleArea(product);

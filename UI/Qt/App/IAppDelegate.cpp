@@ -1,4 +1,5 @@
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/PlaceholderDownloadQuestion.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
@@ -77,7 +78,10 @@ std::string IAppDelegate::contentBundle() {
     return fs::is_directory(path) ? path : std::string();
 }
 
-bool IAppDelegate::initCoreEnvironment() { return isOgreAlive() || globals().init(false); }
+bool IAppDelegate::initCoreEnvironment() {
+    installPlaceholderDownloadQuestion();
+    return isOgreAlive() || globals().init(false);
+}
 
 std::string IAppDelegate::contentBundlePath() const {
     return CXSettings::getApplicationResourcesPath() + "/Content/Content.bundle";

@@ -1,0 +1,145 @@
+// Placeholders whose models come from the local HTTPS fake: the download, the import in the
+// background and the replacement by the imported product as one undoable step.
+#include "Core/Import/CPendingElement.h"
+
+#include "Core/Foundation/System/CXSettings.h"
+#include "Core/Import/CImportTask.h"
+#include "Core/Import/CImportTaskManager.h"
+#include "Core/Model/Elements/CFurniture.h"
+#include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CBuildingStorey.h"
+#include "Plugins/ImportPlugins.h"
+#include "Tests/Commands/CommandsTestProject.h"
+#include "Tests/Import/DownloadTestSupport.h"
+#include "Tests/Support/EngineSuite.h"
+#include "Tests/Support/SavedDocuments.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Uploader/FakeHttpsServer.h"
+
+#include <gtest/gtest.h>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+
+std::vector<CProduct*> productsOf(CBuildingStorey* storey, EClassIdentification kind) {
+    std::vector<CProduct*> found;
+    for (const auto& product : storey->getProducts())
+        if (product && product->isKindOf(kind))
+            found.push_back(product.get());
+    return found;
+}
+
+class PendingDownload : public EngineSuite {
+protected:
+    void SetUp() override {
+        EngineSuite::SetUp();
+        quillo::registerImportPlugins();
+        writeBytes(m_folder.path() / "box.obj",
+                   "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                   "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
+        const std::string file = (m_folder.path() / "box.obj").string();
+        m_server = std::make_unique<FakeHttpsServer>(
+            R"({"/box.obj": {"file": ")" + file + R"(", "etag": "\"b\""},
+                "/slow.obj": {"file": ")" + file + R"(", "etag": "\"b\"", "rate": 16},
+                "/gone.obj": {"status": 404, "reason": "Not Found"}})");
+        if (!m_server->isRunning())
+            GTEST_SKIP() << "no local TLS fake could be started";
+        CXSettings::setStringValueForKey(m_server->authority(), "APExtraCAFile");
+    }
+    void TearDown() override {
+        CXSettings::removeValueForKey("APExtraCAFile");
+        CPendingElement::setDownloadApprover(nullptr);
+    }
+    bool runUntil(const std::function<bool()>& done) {
+        return runMainLoopUntil([&] {
+            m_project.endPass();
+            return done();
+        });
+    }
+
+    TemporaryFolder m_folder;
+    std::unique_ptr<FakeHttpsServer> m_server;
+    CommandsTestProject m_project;
+};
+
+TEST_F(PendingDownload, theDownloadedModelTakesThePlaceholdersPlaceAsOneUndoableStep) {
+    CommandsTestProject& p = m_project;
+    ASSERT_TRUE(p.commands->createPendingElement(m_server->url("/box.obj"), "box.obj", ""));
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::vector<CProduct*> placeholders = productsOf(p.ground, ECI_PendingElement);
+    ASSERT_EQ(placeholders.size(), 1u);
+    const Ogre::Vector3 location = placeholders[0]->getLocation();
+    const std::string pending = documentOf(*p.project);
+    ASSERT_TRUE(runUntil([&] {
+        return productsOf(p.ground, ECI_PendingElement).empty() &&
+               CImportTaskManager::getImportTaskManager()->getImportTasksCount() == 0;
+    }));
+    ASSERT_EQ(productsOf(p.ground, ECI_Furniture).size(), 1u);
+    EXPECT_TRUE(productsOf(p.ground, ECI_Furniture)[0]->getLocation().positionEquals(location));
+    const std::string replaced = documentOf(*p.project);
+
+    ASSERT_TRUE(p.stack().canUndo());
+    p.stack().undo();
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
+    EXPECT_EQ(firstDifference(documentOf(*p.project), pending), "");
+    const std::vector<CProduct*> back = productsOf(p.ground, ECI_PendingElement);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(static_cast<CPendingElement*>(back[0])->isBroken()) << "a placeholder brought back fetches nothing";
+    EXPECT_EQ(CImportTaskManager::getImportTaskManager()->getImportTasksCount(), 0u);
+    p.stack().redo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), replaced), "");
+}
+
+TEST_F(PendingDownload, aFailedDownloadShowsTheBrokenLookAndDeletingTheStoreyCancels) {
+    CommandsTestProject& p = m_project;
+    ASSERT_TRUE(p.commands->createPendingElement(m_server->url("/gone.obj"), "gone.obj", ""));
+    auto* failed = static_cast<CPendingElement*>(productsOf(p.ground, ECI_PendingElement).at(0));
+    ASSERT_TRUE(runUntil([&] { return failed->isBroken(); }));
+    EXPECT_EQ(failed->getMaterialNameAt(0), CPendingElement::kBrokenMaterial);
+    CRepresentation* plan = failed->getRepresentations().getFirstRepresentation(PLAN_VIEW);
+    ASSERT_TRUE(plan && !plan->getItems().empty());
+    EXPECT_EQ(plan->getItems().front()->getName(), CPendingElement::kBrokenSymbol);
+
+    ASSERT_TRUE(p.commands->createPendingElement(m_server->url("/slow.obj"), "slow.obj", ""));
+    CPendingElement* slow = nullptr;
+    for (CProduct* product : productsOf(p.ground, ECI_PendingElement))
+        if (product != failed)
+            slow = static_cast<CPendingElement*>(product);
+    ASSERT_TRUE(slow && slow->getTask());
+    const std::shared_ptr<CImportTask> task = slow->getTask();
+    slow->deleteRootEvent(p.ground);
+    ASSERT_TRUE(runMainLoopUntil([&] { return task->getState() == CImportTask::Canceled; }));
+}
+
+TEST_F(PendingDownload, aReopenedDocumentAsksOnceAndARefusalFetchesNothing) {
+    CommandsTestProject& p = m_project;
+    for (const char* path : {"/box.obj", "/slow.obj"}) {
+        CObjPointer<CPendingElement> made = CPendingElement::create(p.ground, 0.01f, m_server->url(path), "m.obj");
+        p.ground->addProduct(made.get());
+    }
+    const std::string document = documentOf(*p.project);
+    std::vector<std::vector<std::string>> asked;
+    CPendingElement::setDownloadApprover([&](CProject*, const std::vector<std::string>& urls) {
+        asked.push_back(urls);
+        return false;
+    });
+    std::unique_ptr<CProject> read = std::make_unique<CProject>(nullptr);
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(
+        CXData::dataWithBytes(document.data(), document.size()), CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader && read->loadDocument(*reader));
+    read->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].size(), 2u);
+    const std::vector<CProduct*> placeholders = productsOf(read->getCurrentBuildingStorey(), ECI_PendingElement);
+    ASSERT_EQ(placeholders.size(), 2u);
+    for (CProduct* product : placeholders)
+        EXPECT_TRUE(static_cast<CPendingElement*>(product)->isBroken());
+    EXPECT_EQ(m_server->recorded(1), "") << "nothing was fetched";
+    EXPECT_EQ(firstDifference(documentOf(*read), document), "");
+}
+
+} // namespace
+} // namespace quillotest
