@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace quillotest {
 namespace {
@@ -58,6 +59,8 @@ protected:
 };
 
 TEST_F(ProjectSetupDialog, okChangesEveryValueInOneStepThatUndoGivesBackWhole) {
+    // A default storey height apart from the storey's own: the new unit rounds the storey's.
+    project().setDefaultStoreyHeight(2.5f);
     // A first change of the modelling builds the slabs' models, which every later document holds.
     auto dialog = open();
     dialog->solidKernelCheck()->setChecked(project().getMeshGenerationMode() != 1);
@@ -250,6 +253,24 @@ TEST_F(ProjectSetupDialog, saveAsDefaultStoresForNewProjectsAndRefusesWhatOkRefu
     dialog->cancelButton();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(xmlOf(project()), before) << "the project is not touched";
+}
+
+TEST_F(ProjectSetupDialog, keysGoFromTheChecksToTheUnitAndCtrlTabTurnsTheTabs) {
+    project().getCommands(true)->setProjectMetricIndex(METERS);
+    auto dialog = open(IProjectSetupController::kTabMeasurements);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->suppressCheck()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->metricPopup());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(dialog->activeMetric(), FEET_INCHES_FRACTIONAL);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog->tabView()->currentIndex(), IProjectSetupController::kTabMiscellaneous);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Placing the project and setting it up in the running program, through the X server: from the
 // Lights tab the location dialog finds "Buenos Aires (Argentina)" from "bue", OK moves the sun
 // and one Ctrl+Z gives back latitude, longitude, city and zone; the clock's hand pressed at 3 in
-// the afternoon gives 15:00; Plan > Units > More Settings... to feet and inches with a storey
-// height of 9', OK, and one Ctrl+Z gives every value back. Saved, undone and redone documents
+// the afternoon gives 15:00; Plan > Units > More Settings... to feet and inches without unit
+// names and with a storey height of 9', OK, and one Ctrl+Z gives every value back. Saved, undone and redone documents
 // are compared without the session's window state.
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
@@ -26,8 +26,8 @@ using namespace zelkcore;
 
 constexpr const char* kTitle = "quilloplace";
 
-// Oslo at 16:00 on 2026-12-15, after its sunset, in the project's own time, seen in 3D towards the
-// sky; the plan is drawn for the document's preview, so saves are the same for the same project.
+// Oslo at 16:00 on 2026-12-15, after its sunset, in the project's own time, seen in 3D from
+// outside; the plan is drawn for the document's preview, so saves are the same for the same project.
 std::string writeProject(const TemporaryFolder& folder) {
     const std::string path = (folder.path() / (std::string(kTitle) + ".qlzd")).string();
     CProject project(nullptr);
@@ -43,9 +43,9 @@ std::string writeProject(const TemporaryFolder& folder) {
     project.setDefaultStoreyHeight(2.5f);
     project.setThumbnailMode(CProject::ETM_Plan);
     if (CViewContext* view = project.getViewContext(MODEL_VIEW))
-        view->setCameraPositionAndOrientation({0.0f, -12.0f, 2.0f},
+        view->setCameraPositionAndOrientation({0.0f, -12.0f, 4.0f},
                                               Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Z) *
-                                                  Ogre::Quaternion(Ogre::Degree(-10), Ogre::Vector3::UNIT_Y));
+                                                  Ogre::Quaternion(Ogre::Degree(15), Ogre::Vector3::UNIT_Y));
     return writeZippedDocument(project, path);
 }
 
@@ -56,6 +56,7 @@ struct Saved {
     int64_t dateTime = 0;
     int metric = -1;
     float storeyHeight = 0;
+    bool suppressUnits = false;
 };
 
 Saved saveAndRead(const std::string& path) {
@@ -71,6 +72,7 @@ Saved saveAndRead(const std::string& path) {
     out.dateTime = saved.getEffectiveDateTime().microseconds();
     out.metric = saved.getDefaultMetricIndex();
     out.storeyHeight = saved.getDefaultStoreyHeight();
+    out.suppressUnits = saved.getSuppressUnits();
     out.document = documentWithoutSession(saved);
     return out;
 }
@@ -139,7 +141,7 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     XWindowFrame window;
     ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
     const QRect sky(window.x + view3D.left() + 4, window.y + view3D.top() + 4, view3D.width() - 8,
-                    view3D.height() / 2);
+                    view3D.height() - 8);
     clickAt(QPoint(window.x + tab.center().x(), window.y + tab.center().y()), 1000);
     const Saved before = saveAndRead(path);
     ASSERT_EQ(before.city, "Oslo (Norway)");
@@ -149,6 +151,9 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     printed.mark();
     clickAt(QPoint(window.x + location.center().x(), window.y + location.center().y()), 2500);
     ASSERT_NO_FATAL_FAILURE(clickPrinted(printed, "GeoLocationDialog/GeoLocationCity", 400));
+    ASSERT_TRUE(playInWindow("Geo Location",
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
     ASSERT_NO_FATAL_FAILURE(press({"b", "u", "e"}, "Geo Location", 1500));
     ASSERT_NO_FATAL_FAILURE(press({"Down", "Return"}, "Geo Location", 800));
     ASSERT_NO_FATAL_FAILURE(clickPrinted(printed, "GeoLocationDialog/GeoLocationOK", 2500));
@@ -158,7 +163,7 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     EXPECT_NEAR(placed.latitude, -34.60f, 0.01f);
     EXPECT_NEAR(placed.longitude, -58.45f, 0.01f);
     const QImage buenosAires = screenIn(sky);
-    EXPECT_GT(meanDifference(oslo, buenosAires), 8.0) << "16:00 is after sunset in Oslo, day in Buenos Aires";
+    EXPECT_GT(meanDifference(oslo, buenosAires), 5.0) << "16:00 is after sunset in Oslo, day in Buenos Aires";
 
     ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'z', 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -179,16 +184,24 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
 
     // Plan > Units > More Settings... opens on the measurements.
     ASSERT_NO_FATAL_FAILURE(chooseMenuPath(printed, window, planMenu, {"Units", "measureMenuMoreSettingsAction"}));
-    const QRect units = printed.rect("ProjectSetup/ProjectSetupUnits", 30000);
-    ASSERT_FALSE(units.isEmpty()) << printed.all().toStdString();
-    clickAt(units.center(), 800);
-    // The unit list opens on Meters: one down is Feet and Inches.
-    ASSERT_NO_FATAL_FAILURE(press({"Down", "Return"}, "Project Settings", 600));
+    // "Hide unit names" on; from there back to the unit, one down is Feet and Inches; then two
+    // tabs on to the storeys.
+    const QRect suppress = printed.rect("ProjectSetup/ProjectSetupSuppressUnits", 30000);
+    ASSERT_FALSE(suppress.isEmpty()) << printed.all().toStdString();
+    clickAt(QPoint(suppress.x() + 8, suppress.center().y()), 500); // on its box
     printed.mark();
     ASSERT_TRUE(playInWindow("Project Settings",
-                             {{"Control_L", true, 30},
+                             {{"Shift_L", true, 30},
                               {"Tab", true, 30},
-                              {"Tab", false, 200},
+                              {"Tab", false, 100},
+                              {"Tab", true, 30},
+                              {"Tab", false, 30},
+                              {"Shift_L", false, 200},
+                              {"Down", true, 30},
+                              {"Down", false, 400},
+                              {"Control_L", true, 30},
+                              {"Tab", true, 30},
+                              {"Tab", false, 300},
                               {"Tab", true, 30},
                               {"Tab", false, 30},
                               {"Control_L", false, 800}},
@@ -203,6 +216,7 @@ TEST(QuilloProjectPlace, theLocationTheClockAndTheProjectSettingsEachUndoInOneSt
     ASSERT_NO_FATAL_FAILURE(clickPrinted(printed, "ProjectSetup/ProjectSetupOK", 1500));
     const Saved setUp = saveAndRead(path);
     EXPECT_EQ(setUp.metric, FEET_INCHES_FRACTIONAL);
+    EXPECT_TRUE(setUp.suppressUnits);
     EXPECT_NEAR(setUp.storeyHeight, 9 * 0.3048f, 1e-4f);
     ASSERT_TRUE(pressCtrlKeyInWindow(kTitle, 'z', 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,6 +138,15 @@ IProjectSetupController::IProjectSetupController(MyDocument* document, int initi
     m_storeyNamesPopup->addItem(names(1, 2), 2);
     updateControls();
     connect(m_tabView, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs wherever the focus is in the dialog, a pop-up
+    // button included, which keeps those keys from the tab widget.
+    const auto turn = [this](int step) {
+        m_tabView->setCurrentIndex((m_tabView->currentIndex() + step + m_tabView->count()) % m_tabView->count());
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [turn] { turn(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [turn] { turn(-1); });
 }
 
 // --- Building ---
@@ -637,6 +647,11 @@ bool IProjectSetupController::applyToProject(bool apply) {
     UIController* controller = target->getUIController();
     CUndoManager* undo = commands->getUndoManager();
     undo->beginUndoGrouping();
+    // A new unit rounds the height of a storey not drawn in yet, and a storey's height also
+    // becomes the project's default, so undoing that rounding would leave the storey's height as
+    // the default: the default is recorded first, so that undo gives it back last.
+    if (std::isfinite(target->getDefaultStoreyHeight()))
+        commands->prepareUndoForKey(nullptr, kKeyStoreyHeight, target->getDefaultStoreyHeight(), nullptr);
     setText(commands, kKeyAuthor, author);
     setText(commands, kKeyCopyright, copyright);
     setText(commands, kKeyDescription, description);
