@@ -647,11 +647,6 @@ bool IProjectSetupController::applyToProject(bool apply) {
     UIController* controller = target->getUIController();
     CUndoManager* undo = commands->getUndoManager();
     undo->beginUndoGrouping();
-    // A new unit rounds the height of a storey not drawn in yet, and a storey's height also
-    // becomes the project's default, so undoing that rounding would leave the storey's height as
-    // the default: the default is recorded first, so that undo gives it back last.
-    if (std::isfinite(target->getDefaultStoreyHeight()))
-        commands->prepareUndoForKey(nullptr, kKeyStoreyHeight, target->getDefaultStoreyHeight(), nullptr);
     setText(commands, kKeyAuthor, author);
     setText(commands, kKeyCopyright, copyright);
     setText(commands, kKeyDescription, description);
