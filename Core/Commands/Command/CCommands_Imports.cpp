@@ -300,6 +300,13 @@ bool CCommands::useProjectCustomScale(bool use) {
 bool CCommands::setProjectMetricIndex(EMetric metric) {
     if (!m_pProject || !setValueForKey(nullptr, nullptr, kKeyDefaultMetric, int(metric)))
         return false;
+    // The new unit rounds the height of a storey not drawn in yet, and a storey's height also
+    // becomes the project's default storey height, so undoing the rounding alone would leave the
+    // storey's height as the default: the default is recorded before it, and undo gives it back
+    // after.
+    const float defaultHeight = m_pProject->getDefaultStoreyHeight();
+    if (std::isfinite(defaultHeight))
+        prepareUndoForKey(nullptr, 41, defaultHeight, nullptr);
     m_pProject->adjustDefaultsToCurrentMetric(m_pProject->getCommands(true) == this);
     return true;
 }

@@ -42,6 +42,7 @@
 #include "UI/Qt/Toolbar/IMainWindowToolbar.h"
 #include "UI/Qt/Views/IMetricButtonView.h"
 #include "UI/Qt/Pages/IPGeneralController.h"
+#include "UI/Qt/Inspector/IClockController.h"
 #include "UI/Qt/Pages/IPGeoInfoController.h"
 #include "UI/Qt/Inspector/ICompassController.h"
 #include "UI/Qt/Pages/IPProductController.h"
@@ -241,6 +242,13 @@ void printLightsTab(IMainWindow* window) {
         printFrame("datefield", pane->datePicker(), window);
         printFrame("compassdial", pane->geoInfoView()->compass(), window);
         printFrame("showcompass", pane->geoInfoView()->showCompassBox(), window);
+        printFrame("locationbutton", pane->geoInfoView()->locationButton(), window);
+        if (IClockController* clock = pane->userClock(); clock && clock->isVisible()) {
+            printFrame("clockface", clock, window);
+            const QRect label = clock->pmRect().toAlignedRect();
+            const QPoint at = clock->mapTo(window, label.topLeft());
+            std::printf("clockpm %d %d %d %d\n", at.x(), at.y(), label.width(), label.height());
+        }
         const QModelIndex storey = pane->lightsModel()->index(1, 0);
         const QModelIndex lamp = pane->lightsModel()->index(0, 1, storey);
         if (lamp.isValid()) {

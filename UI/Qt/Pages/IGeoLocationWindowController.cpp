@@ -86,6 +86,7 @@ IGeoLocationWindowController::IGeoLocationWindowController(CProject* project, QW
     layout->addWidget(m_buildingLabel);
     layout->addWidget(m_map, 1);
     layout->addWidget(m_buttons);
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName("GeoLocationOK");
 
     connect(m_cityBox, &QLineEdit::textEdited, this, [this] { processCityInput(); });
     connect(m_latitudeField, &QLineEdit::textEdited, this, [this] { processCoordinatesInput(); });

@@ -24,7 +24,6 @@
 #include "UI/Qt/Controls/UIUtils.h"
 
 #include <QColorDialog>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -210,13 +209,13 @@ I3DController::I3DController(QWidget* parent) : IInspectorSubview(parent) {
     m_timePicker->setDisplayFormat("HH:mm");
     m_timePicker->setKeyboardTracking(false);
     connect(m_timePicker, &QTimeEdit::timeChanged, this, [this] { setUserDaytime(m_timePicker); });
-    m_datePicker = new QDateEdit;
+    m_datePicker = new ITextualDateTimePickerExt;
     m_datePicker->setObjectName("LightsDatePicker");
     m_datePicker->setTimeSpec(Qt::UTC);
     m_datePicker->setDisplayFormat("yyyy-MM-dd");
     m_datePicker->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     m_datePicker->setKeyboardTracking(false);
-    connect(m_datePicker, &QDateEdit::dateChanged, this, [this] { setUserDate(); });
+    m_datePicker->setCustomAction([this] { setUserDate(); });
     pickers->addWidget(m_timePicker);
     pickers->addWidget(m_datePicker);
     pickers->addStretch(1);
@@ -402,9 +401,9 @@ void I3DController::updateControls() {
         const int64_t s = t - dayStartOf(t);
         m_userClock->setDaytime(double(s) / double(kDay));
         {
-            const QSignalBlocker quietTime(m_timePicker), quietDate(m_datePicker), quietCloud(m_cloudinessSlider);
+            const QSignalBlocker quietTime(m_timePicker), quietCloud(m_cloudinessSlider);
             m_timePicker->setTime(timeOf(t));
-            m_datePicker->setDate(dateOf(t));
+            m_datePicker->setObjectValue(dateOf(t));
             const float cloudiness = project->getCloudiness();
             if (std::isfinite(cloudiness))
                 m_cloudinessSlider->setValue(int(std::lround(std::clamp(cloudiness, 0.0f, 1.0f) * 100.0f)));

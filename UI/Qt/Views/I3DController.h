@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Qt/Inspector/IInspectorSubview.h"
+#include "UI/Qt/Inspector/ITextualDateTimePickerExt.h"
 
 #include <QColor>
 #include <QDate>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QDateEdit;
 class QLabel;
 class QSlider;
 class QTableView;
@@ -77,7 +77,7 @@ public:
     ICustomSegmentedControl* daytimeSegments() const { return m_daytimeSegments; }
     IClockController* userClock() const { return m_userClock; }
     QTimeEdit* timePicker() const { return m_timePicker; }
-    QDateEdit* datePicker() const { return m_datePicker; }
+    ITextualDateTimePickerExt* datePicker() const { return m_datePicker; }
     QSlider* cloudinessSlider() const { return m_cloudinessSlider; }
     QTreeView* lightsOutlineView() const { return m_lightsOutlineView; }
     ILightsOutlineModel* lightsModel() const { return m_lightsModel; }
@@ -115,7 +115,7 @@ private:
     ICustomSegmentedControl* m_daytimeSegments = nullptr;
     IClockController* m_userClock = nullptr;
     QTimeEdit* m_timePicker = nullptr;
-    QDateEdit* m_datePicker = nullptr;
+    ITextualDateTimePickerExt* m_datePicker = nullptr;
     QSlider* m_cloudinessSlider = nullptr;
     QTreeView* m_lightsOutlineView = nullptr;
     ILightsOutlineModel* m_lightsModel = nullptr;

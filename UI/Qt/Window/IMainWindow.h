@@ -55,6 +55,7 @@ namespace quillo {
 
 class I2DView;
 class I2DViewBase;
+class IProjectSetupController;
 class I3DMoveCtrlView;
 class I3DOverlayAreaPanel;
 class I3DView;
@@ -443,6 +444,9 @@ public:
     void sendProjectCopyByEmail();
     // Opens the print dialog; false while there is none to open.
     bool printDocument();
+    // Opens the project settings dialog on that tab, closing one still open; false without a project.
+    bool showProjectSetupDialogWithTab(int tab);
+    IProjectSetupController* projectSetupController() const;
 
     // --- Trackpad gestures ---
     // Touches began: state 1 and the 3D view walks; nothing once a gesture runs.
@@ -681,6 +685,7 @@ private:
     IPitchCtrlView* m_pitchControl = nullptr;
     IElevationCtrlView* m_elevationControl = nullptr;
     QPointer<QVariantAnimation> m_modeAnimation;
+    QPointer<IProjectSetupController> m_projectSetup;
     bool m_inViewingMode = false;
     bool m_rulersVisible = true;
     // The 2D share of a view mode set before the main split had a width, applied at its first layout.

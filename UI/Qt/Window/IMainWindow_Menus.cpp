@@ -90,6 +90,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "saveDocumentAs", "Save As...", "", 0, "", QKeySequence::SaveAs},
             {kFile, "saveDocumentAsTemplate", "Save as Template..."},
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
+            {kFile, "showProjectSetupDialog", "Project Settings..."},
             {kFile, ""},
             {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
             {kFile, "import3DMesh", "Import Mesh..."},
@@ -902,9 +903,8 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         setState(item, project->getDefaultMetricIndex() == tag ? 1 : 0);
         return answer(item, true);
     }
-    if (action == "measureMenuMoreSettingsAction")
-        // The project settings dialog is not built yet.
-        return answer(item, false);
+    if (action == "measureMenuMoreSettingsAction" || action == "showProjectSetupDialog")
+        return answer(item, m_document && m_document->getProject());
     if (action == "toFacebook" || action == "toVimeo") {
         item->setVisible(false);
         return answer(item, false);
@@ -1087,6 +1087,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         exportMovie();
     } else if (action == "printDocument") {
         printDocument();
+    } else if (action == "showProjectSetupDialog" || action == "measureMenuMoreSettingsAction") {
+        showProjectSetupDialogWithTab(action == "showProjectSetupDialog" ? 0 : 1);
     } else if (action == "undo" || action == "redo") {
         stepUndo(action == "undo");
     } else if (action == "paste") {
