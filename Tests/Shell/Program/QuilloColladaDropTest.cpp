@@ -9,6 +9,7 @@
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDragPeer.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -81,24 +82,10 @@ std::string withoutIdentities(const std::string& document) {
 // Drags the file from another program onto the point of the screen; the import has ended when the
 // saved document holds a group.
 Saved dropAndSave(const std::string& file, QPoint target, const std::string& path) {
-    const QPoint source(target.x() > 640 ? 40 : 1240, 980);
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QUILLO_DRAG_PEER,
-               {QString::number(source.x() - 24), QString::number(source.y() - 24), QString::fromStdString(file)});
-    XWindowFrame shown;
-    EXPECT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
-    dragXPointer(source, target);
-    QString said;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += QString::fromUtf8(peer.readAll());
-            return said.contains("dropped") || said.contains("refused");
-        },
-        10000));
-    EXPECT_TRUE(said.contains("dropped")) << said.toStdString();
-    peer.closeWriteChannel();
-    EXPECT_TRUE(peer.waitForFinished(5000)) << said.toStdString();
+    DragPeer peer(file, QPoint(target.x() > 640 ? 40 : 1240, 980));
+    EXPECT_TRUE(peer.shown()) << peer.said().toStdString();
+    EXPECT_TRUE(peer.dropAt(target)) << peer.said().toStdString();
+    EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
     Saved saved;
     EXPECT_TRUE(waitFor(
         [&] {
