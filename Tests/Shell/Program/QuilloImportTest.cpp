@@ -5,6 +5,8 @@
 // A drop: an FBX file of two meshes dragged from another program onto the plan becomes one merged
 // furniture at once. Each time Ctrl+Z and Ctrl+Shift+Z, each state saved, give back the documents
 // saved before and after.
+#include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -206,6 +208,14 @@ TEST(QuilloImport, anFbxOfTwoMeshesDroppedOnThePlanBecomesOneMergedFurnitureInOn
     ASSERT_EQ(status, 0) << output.toStdString();
     const QRect planFrame = frameOf(output, "plan");
     ASSERT_FALSE(planFrame.isEmpty()) << output.toStdString();
+    {
+        // A drop imports with the options stored from the import panel; these keep a model as one
+        // object (the default separates its objects into a group).
+        CXUserDefaults defaults(
+            (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
+        defaults.setValue("APSplitToInstances", int64_t(0));
+        ASSERT_TRUE(defaults.synchronize());
+    }
 
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {}));
