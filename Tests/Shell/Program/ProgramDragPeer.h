@@ -34,9 +34,10 @@ public:
 
     // Presses on the peer's window and, once its drag has begun, carries the pointer to the screen
     // point in steps a hand's pace apart; releases there once the window under the pointer has
-    // answered that it takes the drop (or after ten seconds without that answer). True when the
-    // program took the drop. The program reads the file's name from the peer after that: keep the
-    // peer until the program has done so (`waitUntilFinished`) or has shown what it made of it.
+    // answered for that very point that it takes the drop (or after ten seconds without that
+    // answer). True when the program took the drop. The program reads the file's name from the
+    // peer after that: keep the peer until the program has done so (`waitUntilFinished`) or has
+    // shown what it made of it.
     bool dropAt(QPoint target) {
         if (!m_shown || !pressXPointer(m_at.x(), m_at.y()))
             return false;
@@ -47,13 +48,15 @@ public:
             const QPoint from = m_at + (target - m_at) * (i - 1) / steps, to = m_at + (target - m_at) * i / steps;
             moveXPointer(from.x(), from.y(), to.x(), to.y(), 1);
         }
-        if (dragging) {
+        if (dragging && waitForLastLine("taken", 10000)) {
+            // The peer sends the pointer's place only once the last one was answered, so the
+            // program may not have heard of the last step. Back over the peer's own window, which
+            // refuses the drop at once, and straight to the target again: the answer that comes
+            // after that refusal is the program's answer for the target itself, where it drops.
+            moveXPointer(target.x(), target.y(), m_at.x(), m_at.y(), 1);
+            waitForLastLine("not taken", 10000);
+            moveXPointer(m_at.x(), m_at.y(), target.x(), target.y(), 1);
             waitForLastLine("taken", 10000);
-            // The peer sends the pointer's place again only once the last one was answered: a
-            // small move after the answer makes the program's last place the target's.
-            QTest::qWait(150);
-            moveXPointer(target.x(), target.y(), target.x() + 1, target.y() + 1, 1);
-            QTest::qWait(150);
         }
         releaseXPointer();
         return QTest::qWaitFor([this] { return printed("dropped") || printed("refused"); }, 15000) &&
