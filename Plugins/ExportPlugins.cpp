@@ -1,6 +1,8 @@
 #include "Plugins/ExportPlugins.h"
 
+#include "Plugins/3ds/C3DSExporter.h"
 #include "Plugins/Collada/CDaeExporter.h"
+#include "Plugins/Fbx/CFbxExporter.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
 #include "Plugins/SceneKit/USDZExporter.h"
 #include "Plugins/Vrml/CVRMLExporter.h"
@@ -13,6 +15,8 @@ void registerExportPlugins() {
     zelkcore::registerVrmlExporter();
     zelkcore::registerSceneKitExporters();
     zelkcore::registerColladaExporter();
+    zelkcore::registerFbxExporter();
+    zelkcore::register3DSExporter();
 }
 
 } // namespace quillo

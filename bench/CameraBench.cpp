@@ -16,7 +16,7 @@
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/MyDocument.h"
 #include "BenchMain.h"
-#include "BenchShell.h"
+#include "BenchWindow.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
@@ -33,11 +33,8 @@ public:
     using CView2DBaseResourcer::CView2DBaseResourcer;
 };
 
-struct Environment : quillobench::BenchShell {
-    Environment() : BenchShell("quillo-camera-bench", "CameraBench", "xcb", true) { started = globals.init(false); }
-    ~Environment() override { globals.destroy(); }
-    CGlobals globals;
-    bool started = false;
+struct Environment : quillobench::BenchEngine {
+    Environment() : BenchEngine("quillo-camera-bench", "CameraBench") {}
 };
 
 Environment& environment() {

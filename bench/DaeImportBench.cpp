@@ -1,7 +1,7 @@
 // Importing a COLLADA sheet of 200,000 triangles into a project, next to collada-dom's open of the
 // same file alone (the reader under the importer). Needs the generated test models and an X
 // server: the environment starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Import/CBaseImporterExtras.h"
@@ -21,20 +21,7 @@ using namespace zelkcore;
 
 const std::string kModel = std::string(QUILLO_TEST_MODELS_DAE_DIR) + "/bench_200k.dae";
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
-
-    Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
-    }
-    ~Environment() {
-        if (globals)
-            globals->destroy();
-    }
-};
+struct Environment : quillobench::BenchGlobals {};
 
 Environment& environment() {
     static Environment env;

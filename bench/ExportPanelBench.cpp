@@ -1,13 +1,16 @@
 // The export panel: a switch of kinds (options, file types, free name, preview) next to an update
 // of an empty dialog; the free name in a folder of 10,000 files next to one listing of that
 // folder; one 400 x 300 preview update (render, read back, paint) next to the render into the same
-// texture alone. Needs an X server.
+// texture alone; 100 format switches of the 3D model options (a folder format and a one-file
+// format in turn, so that each switch offers a new type and a free name) next to 100 rebuilds of
+// the file chooser's name filters alone. Needs an X server.
 
 #include "BenchWindow.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Plugins/ExportPlugins.h"
+#include "UI/Qt/ImportExport/IExport3DController.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
 #include "UI/Qt/ImportExport/IShareDialog3DView.h"
 
@@ -17,7 +20,9 @@
 #include <OgreTexture.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -135,5 +140,28 @@ void BM_RenderOnlyInto400x300(benchmark::State& state) {
         controller->drawSceneToTarget(texture->getBuffer()->getRenderTarget(), controller->getViewCamera(), false, true);
 }
 BENCHMARK(BM_RenderOnlyInto400x300)->Unit(benchmark::kMillisecond);
+
+void BM_ModelFormatSwitch100(benchmark::State& state) {
+    PanelEnvironment& shell = environment();
+    shell.panel->switchToKind(4);
+    quillo::IExport3DController* options = shell.panel->modelOptions();
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i)
+            options->setExportFileTypeTag(i % 2 ? zelkcore::FORMAT_DAE : zelkcore::FORMAT_OBJ_ZIP);
+}
+BENCHMARK(BM_ModelFormatSwitch100)->Unit(benchmark::kMillisecond);
+
+void BM_NameFiltersRebuild100(benchmark::State& state) {
+    PanelEnvironment& shell = environment();
+    shell.panel->switchToKind(4);
+    QFileDialog* chooser = shell.panel->savePanel();
+    const QString filters[] = {QStringLiteral("Folder"), QStringLiteral("Wavefront OBJ Zipped (*.zip)")};
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i) {
+            chooser->setNameFilters({filters[i % 2]});
+            chooser->selectNameFilter(filters[i % 2]);
+        }
+}
+BENCHMARK(BM_NameFiltersRebuild100)->Unit(benchmark::kMillisecond);
 
 } // namespace

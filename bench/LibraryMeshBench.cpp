@@ -3,7 +3,7 @@
 // the same loaded mesh; opening the type-and-representation model with its preview for a piece of
 // furniture on that mesh next to loading the mesh alone. Needs an X server: the environment
 // starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -32,20 +32,10 @@ using namespace zelkcore;
 constexpr int kSide = 200; // 40,000 vertices
 const Lod0Setting kHalf{ELM_Manual, 0.5f};
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
-
+struct Environment : quillobench::BenchGlobals {
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
         if (started)
             writeSheet();
-    }
-    ~Environment() {
-        if (globals)
-            globals->destroy();
     }
 
     static std::string meshPath(const std::string& name) {

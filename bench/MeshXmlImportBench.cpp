@@ -2,7 +2,7 @@
 // file alone; and storing the read mesh, next to the engine's mesh serializer writing it alone.
 // Needs an X server: the environment starts the engine.
 
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Geometry/CMeshUtils.h"
@@ -26,16 +26,11 @@ using namespace zelkcore;
 
 constexpr int kSide = 317; // 100,489 vertices in a grid
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
+struct Environment : quillobench::BenchGlobals {
     std::string path;
     Ogre::MeshPtr mesh;
 
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
         path = (std::filesystem::temp_directory_path() / "quillo_bench_grid.mesh.xml").string();
         std::ofstream out(path);
         out << "<mesh><sharedgeometry vertexcount=\"" << kSide * kSide
@@ -57,12 +52,10 @@ struct Environment {
         if (started)
             mesh = read("quillo_bench_stored");
     }
-    ~Environment() {
+    ~Environment() override {
         std::filesystem::remove(path);
         if (mesh)
             Ogre::MeshManager::getSingleton().remove(mesh);
-        if (globals)
-            globals->destroy();
     }
     Ogre::MeshPtr read(const std::string& name) const {
         Ogre::MeshPtr made = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);

@@ -1,6 +1,6 @@
 // A storey of 2,016 walls written as a Wavefront OBJ file, next to fprintf of the very same lines:
 // what the writer adds to the formatting it cannot avoid. Needs an X server for the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 #include "BenchStorey.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Export/CBaseExporter.h"
@@ -23,19 +23,7 @@ constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
 constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
 constexpr float kSpacing = 0.7f;
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
-    Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
-    }
-    ~Environment() {
-        if (globals)
-            globals->destroy();
-    }
-};
+struct Environment : quillobench::BenchGlobals {};
 
 Environment& environment() {
     static Environment instance;

@@ -1,7 +1,7 @@
 // Importing an OBJ file of 200,000 triangles (a sheet of quads, each split by the importer) into a
 // project, next to the loader reading the same file alone. Needs an X server: the environment
 // starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Import/CBaseImporterExtras.h"
@@ -22,15 +22,10 @@ using namespace zelkcore;
 
 constexpr int kSide = 317; // 316 x 316 quads = 199,712 triangles
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
+struct Environment : quillobench::BenchGlobals {
     std::string path;
 
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
         path = (std::filesystem::temp_directory_path() / "quillo_bench_sheet.obj").string();
         std::ofstream out(path);
         for (int row = 0; row < kSide; ++row)
@@ -46,10 +41,8 @@ struct Environment {
                     << '\n';
             }
     }
-    ~Environment() {
+    ~Environment() override {
         std::filesystem::remove(path);
-        if (globals)
-            globals->destroy();
     }
 };
 

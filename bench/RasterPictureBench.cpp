@@ -1,7 +1,7 @@
 // One automatic raster picture of a furniture (128 x 128): the main-thread time of the idle pass's
 // work (the preview scene, the render and the release) next to the render of the same copy alone
 // through the off-screen renderer. Needs an X server: the environment starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Geometry/CXSize.h"
@@ -32,17 +32,13 @@ using namespace zelkcore;
 
 const CXSize kSize(128, 128);
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
+struct Environment : quillobench::BenchGlobals {
     std::unique_ptr<CProject> project;
     CObjPointer<CFurniture> chair;
     CRepresentItem* item = nullptr;
-    bool started = false;
 
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        if (!globals->init(false))
+        if (!started)
             return;
         writeChair();
         project = std::make_unique<CProject>(nullptr);
@@ -57,15 +53,13 @@ struct Environment {
             item->setName("bench_chair.png");
         started = item != nullptr;
     }
-    ~Environment() {
+    ~Environment() override {
         chair.reset();
         {
             CXOgreLockGuard lock;
             project.reset();
         }
         CXNamedImages::releaseUnreferenced();
-        if (globals)
-            globals->destroy();
     }
 
     // A seat, a back and four legs: 6 boxes.

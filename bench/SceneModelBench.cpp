@@ -1,7 +1,7 @@
 // The neutral scene model's mesh of 300,000 vertices, half of them repeated, registered vertex by
 // vertex and written as a stored mesh, next to storing the finished engine mesh alone. Needs an X
 // server: the environment starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -23,15 +23,10 @@ namespace W = OgreXMLWriter;
 
 constexpr int kSide = 387; // 387 x 387 = 149,769 distinct vertices, each given twice
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
+struct Environment : quillobench::BenchGlobals {
     std::vector<W::VertexInfo> vertices;
 
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
         // A gently curved sheet; the second half repeats the first in another order.
         for (int row = 0; row < kSide; ++row)
             for (int column = 0; column < kSide; ++column) {
@@ -41,10 +36,6 @@ struct Environment {
         const size_t distinct = vertices.size();
         for (size_t i = 0; i < distinct; ++i)
             vertices.push_back(vertices[(i * 7919) % distinct]);
-    }
-    ~Environment() {
-        if (globals)
-            globals->destroy();
     }
 };
 

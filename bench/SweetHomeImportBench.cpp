@@ -1,7 +1,7 @@
 // A home of 400 walls, 100 rooms and 200 pieces sharing one small OBJ model read into a project,
 // next to TinyXML parsing the same "Home.xml" plus the same walls created through the command
 // object alone. Needs an X server: the environment starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Commands/Command/CCommands.h"
 #include "Core/Environment/CGlobals.h"
@@ -22,18 +22,13 @@ namespace {
 
 using namespace zelkcore;
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
+struct Environment : quillobench::BenchGlobals {
     std::filesystem::path folder;
     std::string xml;
     // The same home's walls, rooms or pieces alone.
     std::string parts[3];
 
     Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
         folder = std::filesystem::temp_directory_path() / "quillo_bench_home";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "box.obj") << "v 0 0 0\nv 50 0 0\nv 50 0 40\nv 0 0 40\nv 0 90 0\nv 50 90 0\n"
@@ -61,11 +56,9 @@ struct Environment {
         parts[1] = std::string(level) + rooms.str() + "</home>";
         parts[2] = std::string(level) + pieces.str() + "</home>";
     }
-    ~Environment() {
+    ~Environment() override {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
-        if (globals)
-            globals->destroy();
     }
 };
 

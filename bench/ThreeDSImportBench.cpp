@@ -1,7 +1,7 @@
 // Importing a 3DS file of four smooth meshes, 60,000 vertices in all, into a project, next to the
 // library's own loading of the file with the corner normals of its meshes (the work under the
 // importer). Needs the generated test models and an X server: the environment starts the engine.
-#include "BenchHome.h"
+#include "BenchGlobals.h"
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CResourceLocator.h"
@@ -26,20 +26,7 @@ using namespace zelkcore;
 
 const std::string kModel = std::string(QUILLO_TEST_MODELS_3DS_DIR) + "/bench_60k.3ds";
 
-struct Environment {
-    quillobench::BenchHome home;
-    std::unique_ptr<CGlobals> globals;
-    bool started = false;
-
-    Environment() {
-        globals = std::make_unique<CGlobals>();
-        started = globals->init(false);
-    }
-    ~Environment() {
-        if (globals)
-            globals->destroy();
-    }
-};
+struct Environment : quillobench::BenchGlobals {};
 
 Environment& environment() {
     static Environment env;

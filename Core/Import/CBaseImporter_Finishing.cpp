@@ -43,7 +43,9 @@ void scaleHierarchy(CProduct& product, float factor) {
         auto& group = static_cast<CGroup&>(product);
         CPlacement placement(group.getLocation() / factor, group.getDirection(), group.getScale());
         group.setPlacementData(placement);
-        for (const auto& child : group.getProducts())
+        // A member whose height or elevation changes moves in its group's sorted list: walk a copy.
+        const CSpatialStructure::Products children(group.getProducts());
+        for (const auto& child : children)
             if (child)
                 scaleHierarchy(*child, factor);
         return;
@@ -64,7 +66,10 @@ void CBaseImporter::reloadMeshes(CProduct* product) {
     if (!product)
         return;
     if (product->isKindOf(ECI_Group)) {
-        for (const auto& child : static_cast<CGroup*>(product)->getProducts())
+        // Loading sets a member's sort height, which moves it in its group's sorted list: a walk
+        // over the list itself skipped members, which then had no elevation drawing.
+        const CSpatialStructure::Products children(static_cast<CGroup*>(product)->getProducts());
+        for (const auto& child : children)
             reloadMeshes(child.get());
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Products/AdditionalCameraParameters.h"
+#include "Core/View3D/CImageSizeVariant.h"
 #include "Core/View3D/CVideoResolutionVariant.h"
 #include "Core/View3D/IWalkman.h"
 
@@ -143,6 +144,9 @@ public:
     static const std::vector<CVideoResolutionVariant> video_resolutionVariants_pano;
     static const std::vector<CVideoResolutionVariant> video_resolutionVariants_stereo_pano;
     static const std::vector<int> video_fpsVariants;
+    // The picture sizes offered for a 3D view image and for a 360-degree panorama, six rows each.
+    static const std::vector<CImageSizeVariant> choiceVariants_images;
+    static const std::vector<CImageSizeVariant> choiceVariants_pano;
 
     // The render texture's sides lie between `minimum` and `maximum` (0: the settings' auxiliary
     // view size, at least 512); small limits make small tiles.

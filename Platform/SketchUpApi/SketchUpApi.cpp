@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 
 namespace skpapi {
 
@@ -920,6 +921,249 @@ SUResult SUStringGetUTF8(SUStringRef string, size_t length, char* text, size_t* 
     std::memcpy(text, string->text.data(), *count);
     text[*count] = 0;
     return SU_ERROR_NONE;
+}
+
+// --- Geometry input ---
+
+SUResult SUGeometryInputCreate(SUGeometryInputRef* input) {
+    if (!input)
+        return SU_ERROR_NULL_POINTER_OUTPUT;
+    *input = new GeometryInput;
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputRelease(SUGeometryInputRef* input) {
+    if (!input || !*input)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    delete *input;
+    *input = nullptr;
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputSetVertices(SUGeometryInputRef input, size_t count, const SUPoint3D* points) {
+    if (!input || (count && !points))
+        return SU_ERROR_NULL_POINTER_INPUT;
+    input->vertices.assign(points, points + count);
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputAddEdge(SUGeometryInputRef input, size_t start, size_t end, size_t* added) {
+    if (!input)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (start >= input->vertices.size() || end >= input->vertices.size())
+        return SU_ERROR_OUT_OF_RANGE;
+    input->edges.emplace_back(start, end);
+    if (added)
+        *added = input->edges.size() - 1;
+    return SU_ERROR_NONE;
+}
+SUResult SULoopInputCreate(SULoopInputRef* loop) {
+    if (!loop)
+        return SU_ERROR_NULL_POINTER_OUTPUT;
+    *loop = new LoopInput;
+    return SU_ERROR_NONE;
+}
+SUResult SULoopInputRelease(SULoopInputRef* loop) {
+    if (!loop || !*loop)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    delete *loop;
+    *loop = nullptr;
+    return SU_ERROR_NONE;
+}
+SUResult SULoopInputAddVertexIndex(SULoopInputRef loop, size_t index) {
+    if (!loop)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    loop->indices.push_back(index);
+    loop->soft.push_back(false);
+    loop->smooth.push_back(false);
+    return SU_ERROR_NONE;
+}
+SUResult SULoopInputEdgeSetSoft(SULoopInputRef loop, size_t edge, bool soft) {
+    if (!loop)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (edge >= loop->soft.size())
+        return SU_ERROR_OUT_OF_RANGE;
+    loop->soft[edge] = soft;
+    return SU_ERROR_NONE;
+}
+SUResult SULoopInputEdgeSetSmooth(SULoopInputRef loop, size_t edge, bool smooth) {
+    if (!loop)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (edge >= loop->smooth.size())
+        return SU_ERROR_OUT_OF_RANGE;
+    loop->smooth[edge] = smooth;
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputAddFace(SUGeometryInputRef input, SULoopInputRef* loop, size_t* added) {
+    if (!input || !loop || !*loop)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    for (size_t index : (*loop)->indices)
+        if (index >= input->vertices.size())
+            return SU_ERROR_OUT_OF_RANGE;
+    input->faces.emplace_back();
+    input->faces.back().loop = std::move(**loop);
+    delete *loop;
+    *loop = nullptr;
+    if (added)
+        *added = input->faces.size() - 1;
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputFaceSetFrontMaterial(SUGeometryInputRef input, size_t face, const SUMaterialInput* material) {
+    if (!input || !material)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (face >= input->faces.size() || material->num_uv_coords > 4)
+        return SU_ERROR_OUT_OF_RANGE;
+    input->faces[face].front = *material;
+    input->faces[face].hasFront = true;
+    return SU_ERROR_NONE;
+}
+SUResult SUGeometryInputFaceSetBackMaterial(SUGeometryInputRef input, size_t face, const SUMaterialInput* material) {
+    if (!input || !material)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (face >= input->faces.size() || material->num_uv_coords > 4)
+        return SU_ERROR_OUT_OF_RANGE;
+    input->faces[face].back = *material;
+    input->faces[face].hasBack = true;
+    return SU_ERROR_NONE;
+}
+SUResult SUEntitiesFill(SUEntitiesRef entities, SUGeometryInputRef input, bool) {
+    if (!entities || !input)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    for (const GeometryInput::FaceInput& in : input->faces) {
+        std::vector<SUPoint3D> points;
+        for (size_t index : in.loop.indices)
+            points.push_back(input->vertices[index]);
+        SUFaceRef face = nullptr;
+        if (SUFaceCreate(&face, points.data(), points.size()) != SU_ERROR_NONE)
+            continue;
+        face->softEdges = in.loop.soft;
+        face->smoothEdges = in.loop.smooth;
+        if (in.hasFront) {
+            face->front = in.front.material;
+            face->frontUV.assign(in.loop.indices.size(), SUPoint2D{});
+            for (size_t k = 0; k < in.front.num_uv_coords; ++k)
+                for (size_t corner = 0; corner < in.loop.indices.size(); ++corner)
+                    if (in.loop.indices[corner] == in.front.vertex_indices[k])
+                        face->frontUV[corner] = in.front.uv_coords[k];
+        }
+        if (in.hasBack)
+            face->back = in.back.material;
+        entities->faces.emplace_back(face);
+    }
+    for (const auto& [start, end] : input->edges) {
+        SUEdgeRef edge = nullptr;
+        if (SUEdgeCreate(&edge, &input->vertices[start], &input->vertices[end]) == SU_ERROR_NONE)
+            entities->edges.emplace_back(edge);
+    }
+    return SU_ERROR_NONE;
+}
+
+namespace {
+
+SUPoint3D applyTransform(const SUTransformation& t, const SUPoint3D& p) {
+    const double* m = t.values;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+SUTransformation combine(const SUTransformation& a, const SUTransformation& b) {
+    SUTransformation out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.values[k * 4 + r] * b.values[c * 4 + k];
+            out.values[c * 4 + r] = sum;
+        }
+    return out;
+}
+
+void boundEntities(const Entities& entities, const SUTransformation& t, SUBoundingBox3D& box, bool& any) {
+    auto add = [&](const SUPoint3D& local) {
+        const SUPoint3D p = applyTransform(t, local);
+        if (!any) {
+            box.min_point = box.max_point = p;
+            any = true;
+            return;
+        }
+        box.min_point = {std::min(box.min_point.x, p.x), std::min(box.min_point.y, p.y), std::min(box.min_point.z, p.z)};
+        box.max_point = {std::max(box.max_point.x, p.x), std::max(box.max_point.y, p.y), std::max(box.max_point.z, p.z)};
+    };
+    for (const auto& face : entities.faces)
+        for (const SUPoint3D& p : face->outer)
+            add(p);
+    for (const auto& edge : entities.edges) {
+        add(edge->start.position);
+        add(edge->end.position);
+    }
+    for (const auto& group : entities.groups)
+        if (group->entities)
+            boundEntities(*group->entities, combine(t, group->transform), box, any);
+    for (const auto& instance : entities.instances)
+        if (instance->definition && instance->definition->entities)
+            boundEntities(*instance->definition->entities, combine(t, instance->transform), box, any);
+}
+
+} // namespace
+
+SUResult SUEntitiesGetBoundingBox(SUEntitiesRef entities, SUBoundingBox3D* box) {
+    if (!entities)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (!box)
+        return SU_ERROR_NULL_POINTER_OUTPUT;
+    *box = SUBoundingBox3D{};
+    bool any = false;
+    boundEntities(*entities, SUTransformation{}, *box, any);
+    return SU_ERROR_NONE;
+}
+SUResult SUModelGetCamera(SUModelRef model, SUCameraRef* camera) {
+    if (!model)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    if (!camera)
+        return SU_ERROR_NULL_POINTER_OUTPUT;
+    *camera = &model->camera;
+    return SU_ERROR_NONE;
+}
+SUResult SUCameraSetOrientation(SUCameraRef camera, const SUPoint3D* eye, const SUPoint3D* target, const SUVector3D* up) {
+    if (!camera || !eye || !target || !up)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    camera->eye = *eye;
+    camera->target = *target;
+    camera->up = *up;
+    return SU_ERROR_NONE;
+}
+SUResult SUModelMergeCoplanarFaces(SUModelRef model) {
+    if (!model)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    ++model->coplanarMerges;
+    return SU_ERROR_NONE;
+}
+SUResult SUTextureCreateFromFile(SUTextureRef* texture, const char* path, double sScale, double tScale) {
+    if (!texture)
+        return SU_ERROR_NULL_POINTER_OUTPUT;
+    if (!path)
+        return SU_ERROR_NULL_POINTER_INPUT;
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    if (format == FIF_UNKNOWN)
+        format = FreeImage_GetFIFFromFilename(path);
+    FIBITMAP* bitmap = format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, path, 0);
+    FIBITMAP* rgba = bitmap ? FreeImage_ConvertTo32Bits(bitmap) : nullptr;
+    if (bitmap)
+        FreeImage_Unload(bitmap);
+    if (!rgba)
+        return SU_ERROR_INVALID_INPUT;
+    const size_t width = FreeImage_GetWidth(rgba), height = FreeImage_GetHeight(rgba);
+    std::vector<uint8_t> pixels(width * height * 4);
+    for (size_t y = 0; y < height; ++y) {
+        const BYTE* line = FreeImage_GetScanLine(rgba, int(height - 1 - y));
+        for (size_t x = 0; x < width; ++x) {
+            uint8_t* out = &pixels[(y * width + x) * 4];
+            out[0] = line[x * 4 + FI_RGBA_RED];
+            out[1] = line[x * 4 + FI_RGBA_GREEN];
+            out[2] = line[x * 4 + FI_RGBA_BLUE];
+            out[3] = line[x * 4 + FI_RGBA_ALPHA];
+        }
+    }
+    FreeImage_Unload(rgba);
+    const std::string name = std::filesystem::path(path).filename().string();
+    return SUTextureCreateFromImageData(texture, width, height, pixels.data(), sScale, tScale, name.c_str());
 }
 
 } // namespace skpapi

@@ -98,11 +98,19 @@ struct Vertex {
     SUPoint3D position;
 };
 
+struct SUPoint2D {
+    double x = 0, y = 0;
+};
+
 struct Face : DrawingElement {
     std::vector<SUPoint3D> outer;              // counter-clockwise seen from the front
     std::vector<std::vector<SUPoint3D>> inner; // holes
     Material* front = nullptr;
     Material* back = nullptr;
+    // Of faces filled from a geometry input: edge i runs from outer point i to the next; the
+    // texture coordinates of the outer points on the front, where a textured material gave them.
+    std::vector<bool> softEdges, smoothEdges;
+    std::vector<SUPoint2D> frontUV;
 };
 
 struct Edge : DrawingElement {
@@ -128,12 +136,49 @@ struct RenderingOptions {
     bool drawHidden = false;
 };
 
+struct Camera {
+    SUPoint3D eye, target;
+    SUVector3D up{0, 0, 1};
+};
+
+struct SUBoundingBox3D {
+    SUPoint3D min_point, max_point;
+};
+
+// A face's material with up to four texture coordinates at its loop's vertex indices.
+struct SUMaterialInput {
+    size_t num_uv_coords = 0;
+    SUPoint2D uv_coords[4];
+    size_t vertex_indices[4] = {0, 0, 0, 0};
+    Material* material = nullptr;
+};
+
+struct LoopInput {
+    std::vector<size_t> indices;
+    std::vector<bool> soft, smooth;
+};
+
+// Vertices, faces over vertex loops and loose edges, turned into entities by SUEntitiesFill.
+struct GeometryInput {
+    struct FaceInput {
+        LoopInput loop;
+        SUMaterialInput front, back;
+        bool hasFront = false, hasBack = false;
+    };
+    std::vector<SUPoint3D> vertices;
+    std::vector<FaceInput> faces;
+    std::vector<std::pair<size_t, size_t>> edges;
+};
+
 struct Model {
     Entities entities;
     std::vector<std::unique_ptr<Material>> materials;
     std::vector<std::unique_ptr<Layer>> layers;
     std::vector<std::unique_ptr<ComponentDefinition>> definitions;
     RenderingOptions renderingOptions;
+    Camera camera;
+    // Calls of SUModelMergeCoplanarFaces, which leaves the faces as they are here.
+    int coplanarMerges = 0;
 };
 
 struct TypedValue {
@@ -174,6 +219,9 @@ using SUTypedValueRef = TypedValue*;
 using SUStringRef = String*;
 using SUMeshHelperRef = MeshHelper*;
 using SUTextureWriterRef = TextureWriter*;
+using SUGeometryInputRef = GeometryInput*;
+using SULoopInputRef = LoopInput*;
+using SUCameraRef = Camera*;
 
 // --- Life cycle ---
 void SUInitialize();
@@ -312,6 +360,31 @@ SUResult SUImageGetFileName(SUImageRef image, SUStringRef* name);
 SUResult SUImageGetTransform(SUImageRef image, SUTransformation* transform);
 SUResult SUImageSetTransform(SUImageRef image, const SUTransformation* transform);
 SUResult SUImageGetPixelDimensions(SUImageRef image, size_t* width, size_t* height);
+
+// --- Geometry input ---
+SUResult SUGeometryInputCreate(SUGeometryInputRef* input);
+SUResult SUGeometryInputRelease(SUGeometryInputRef* input);
+SUResult SUGeometryInputSetVertices(SUGeometryInputRef input, size_t count, const SUPoint3D* points);
+SUResult SUGeometryInputAddEdge(SUGeometryInputRef input, size_t start, size_t end, size_t* added);
+SUResult SULoopInputCreate(SULoopInputRef* loop);
+SUResult SULoopInputRelease(SULoopInputRef* loop);
+SUResult SULoopInputAddVertexIndex(SULoopInputRef loop, size_t index);
+SUResult SULoopInputEdgeSetSoft(SULoopInputRef loop, size_t edge, bool soft);
+SUResult SULoopInputEdgeSetSmooth(SULoopInputRef loop, size_t edge, bool smooth);
+// The input takes the loop over and clears the reference.
+SUResult SUGeometryInputAddFace(SUGeometryInputRef input, SULoopInputRef* loop, size_t* added);
+SUResult SUGeometryInputFaceSetFrontMaterial(SUGeometryInputRef input, size_t face, const SUMaterialInput* material);
+SUResult SUGeometryInputFaceSetBackMaterial(SUGeometryInputRef input, size_t face, const SUMaterialInput* material);
+// Adds the input's faces (those of fewer than three distinct points, or on one line, are left
+// out) and edges to the entities.
+SUResult SUEntitiesFill(SUEntitiesRef entities, SUGeometryInputRef input, bool weldVertices);
+// The box of every face and edge below the entities, through group and instance transforms.
+SUResult SUEntitiesGetBoundingBox(SUEntitiesRef entities, SUBoundingBox3D* box);
+SUResult SUModelGetCamera(SUModelRef model, SUCameraRef* camera);
+SUResult SUCameraSetOrientation(SUCameraRef camera, const SUPoint3D* eye, const SUPoint3D* target, const SUVector3D* up);
+SUResult SUModelMergeCoplanarFaces(SUModelRef model);
+// A texture of the picture at the path (through FreeImage) with its repeat in inches.
+SUResult SUTextureCreateFromFile(SUTextureRef* texture, const char* path, double sScale, double tScale);
 
 // --- Strings ---
 SUResult SUStringCreate(SUStringRef* string);

@@ -5,24 +5,21 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace usdz {
 
 namespace {
 
-void number(std::string& out, double value) {
+// The shortest text that reads back as the same value, in the value's own precision; a value that
+// is not finite is written as 0 (adding zero turns -0 into 0).
+template <class T>
+void number(std::string& out, T value) {
+    static_assert(std::is_floating_point_v<T>);
     if (!std::isfinite(value))
-        value = 0.0;
+        value = T(0);
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0);
-    out.append(buffer, result.ptr);
-}
-
-void number(std::string& out, float value) {
-    if (!std::isfinite(value))
-        value = 0.0f;
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0f);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + T(0));
     out.append(buffer, result.ptr);
 }
 
@@ -156,42 +153,32 @@ void trianglesOf(const GeometryElement& element, size_t vertexCount, std::vector
     }
 }
 
+// One array attribute per vertex, under its declaration ("normal3f[] normals", ...).
+void writeVertexAttribute(std::string& out, const std::string& declaration, const GeometrySource& source,
+                          int width, int depth) {
+    indent(out, depth);
+    out += declaration;
+    out += " = ";
+    writeTuples(out, source, width);
+    out += " (\n";
+    indent(out, depth + 1);
+    out += "interpolation = \"vertex\"\n";
+    indent(out, depth);
+    out += ")\n";
+}
+
 void writeVertexPrimvars(std::string& out, const Geometry& geometry, int depth) {
-    if (const GeometrySource* normals = geometry.source(GeometrySource::Normal)) {
-        indent(out, depth);
-        out += "normal3f[] normals = ";
-        writeTuples(out, *normals, 3);
-        out += " (\n";
-        indent(out, depth + 1);
-        out += "interpolation = \"vertex\"\n";
-        indent(out, depth);
-        out += ")\n";
-    }
+    if (const GeometrySource* normals = geometry.source(GeometrySource::Normal))
+        writeVertexAttribute(out, "normal3f[] normals", *normals, 3, depth);
     const GeometrySource* positions = geometry.source(GeometrySource::Vertex);
     indent(out, depth);
     out += "point3f[] points = ";
     writeTuples(out, *positions, 3);
     out += '\n';
-    if (const GeometrySource* colours = geometry.source(GeometrySource::Color)) {
-        indent(out, depth);
-        out += "color3f[] primvars:displayColor = ";
-        writeTuples(out, *colours, 3);
-        out += " (\n";
-        indent(out, depth + 1);
-        out += "interpolation = \"vertex\"\n";
-        indent(out, depth);
-        out += ")\n";
-    }
-    if (const GeometrySource* uvs = geometry.source(GeometrySource::Texcoord)) {
-        indent(out, depth);
-        out += "texCoord2f[] primvars:st = ";
-        writeTuples(out, *uvs, 2);
-        out += " (\n";
-        indent(out, depth + 1);
-        out += "interpolation = \"vertex\"\n";
-        indent(out, depth);
-        out += ")\n";
-    }
+    if (const GeometrySource* colours = geometry.source(GeometrySource::Color))
+        writeVertexAttribute(out, "color3f[] primvars:displayColor", *colours, 3, depth);
+    if (const GeometrySource* uvs = geometry.source(GeometrySource::Texcoord))
+        writeVertexAttribute(out, "texCoord2f[] primvars:st", *uvs, 2, depth);
 }
 
 } // namespace

@@ -285,6 +285,17 @@ bool CMeshXMLImporter::importMesh() {
         file = CXFileManager::fopen_utf8(m_meshFilePath.c_str(), "rb");
         if (!file)
             return false;
+        // A regular file tells its size: one over the limit is refused before a byte is read.
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            std::rewind(file);
+            if (size > 0 && static_cast<unsigned long>(size) > Ogre::XMLMeshSerializer::kMaxFileSize) {
+                std::fclose(file);
+                file = nullptr;
+                CXLogMessage(0, "CMeshXMLImporter: %s is larger than 256 MiB", m_meshFilePath.c_str());
+                return false;
+            }
+        }
         // The root element decides before the mesh is made: a skeleton or any other document
         // gives no mesh.
         std::string text;

@@ -106,6 +106,8 @@ HttpLinkImpl::~HttpLinkImpl() { release(); }
 void HttpLinkImpl::release() {
     ++m_generation;
     m_running = false;
+    // The loop has one timer: a link that runs no transfer leaves another link's timer alone.
+    const bool armedTimer = m_multi != nullptr;
     if (m_multi && m_easy)
         curl_multi_remove_handle(m_multi, m_easy);
     if (m_easy)
@@ -116,7 +118,8 @@ void HttpLinkImpl::release() {
     m_multi = nullptr;
     curl_slist_free_all(m_headerList);
     m_headerList = nullptr;
-    m_loop.startTimer(-1, {});
+    if (armedTimer)
+        m_loop.startTimer(-1, {});
     for (const int fd : m_watched)
         m_loop.watchSocket(fd, CXSocketWatcher::None, {});
     m_watched.clear();

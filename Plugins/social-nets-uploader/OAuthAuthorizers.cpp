@@ -1,6 +1,9 @@
 #include "Plugins/social-nets-uploader/OAuthAuthorizers.h"
 
+#include "Plugins/social-nets-uploader/FacebookOAuth.h"
+#include "Plugins/social-nets-uploader/GoogleOAuth.h"
 #include "Plugins/social-nets-uploader/Logger.h"
+#include "Plugins/social-nets-uploader/TwitterOAuth.h"
 
 #include "Core/Foundation/Text/FormatString.h"
 
@@ -19,9 +22,13 @@ std::ostream& operator<<(std::ostream& stream, OAuth::Service service) {
     return stream << "Unknown service";
 }
 
-// The authorizers of the three services are not part of this build yet: every service answers an
-// empty pointer, so that no upload is ever pretended.
-std::shared_ptr<OAuth> OAuth::create(Service service, const std::string& /*key*/, const std::string& /*secret*/) {
+std::shared_ptr<OAuth> OAuth::create(Service service, const std::string& key, const std::string& secret) {
+    if (service == Twitter)
+        return TwitterOAuth::create(key, secret);
+    if (service == Facebook)
+        return FacebookOAuth::create(key, secret);
+    if (service == YouTube)
+        return GoogleOAuth::create(key, secret);
     SHARE_LOG(Error, "OAuthAuthorizers", "%s",
               (FormatString("Wrong service arg: {} not implemented") % service).str().c_str());
     return {};

@@ -40,8 +40,22 @@ public:
         std::string tokenSecret;
     };
 
+    // The sign-in's answer as the system browser brought it back to the loopback address: the
+    // authorization code (OAuth 2.0) or the request token and its verifier (OAuth 1.0a), or why
+    // there is none.
+    struct RedirectResponse {
+        ShareError error;
+        std::string token;
+        std::string verifier;
+        // What the share window shows: 0, or kSignInRefused, or kSignInFailed.
+        int32_t signInCode = 0;
+    };
+    static constexpr int32_t kSignInRefused = 100013;
+    static constexpr int32_t kSignInFailed = 100080;
+
     using RequestTokenHandler = void (*)(void* context, const RequestTokenResponse& response);
     using AccessTokenHandler = void (*)(void* context, const AccessTokenResponse& response);
+    using RedirectHandler = void (*)(void* context, const RedirectResponse& response);
     using StringMap = std::map<std::string, std::string>;
 
     virtual ~OAuth() = default;
@@ -61,6 +75,9 @@ public:
     virtual ShareError authorizeRequest(const std::string& method, const std::string& url,
                                         const std::string& tokenSecret, const StringMap& requestParams,
                                         const StringMap& oauthParams, std::string& authorizationHeader) = 0;
+    // Where the sign-in's answer goes once the browser brought it back; called at most once per
+    // sign-in, on the loop, and never after `cancel`.
+    virtual void setRedirectHandler(RedirectHandler handler, void* context) = 0;
 
     // The authorizer of `service` with the service's client credentials, or an empty pointer (and
     // one Error log line) when this build has none for it; the caller tests the pointer.

@@ -1,6 +1,8 @@
 #include "Plugins/social-nets-uploader/SocialNetServiceCommon.h"
 
+#include "Plugins/social-nets-uploader/ClientCredentials.h"
 #include "Plugins/social-nets-uploader/Logger.h"
+#include "Plugins/social-nets-uploader/Twitter.h"
 
 #include "Core/Foundation/Text/FormatString.h"
 #include "Core/Linux/CSecretStore.h"
@@ -27,10 +29,18 @@ std::ostream& operator<<(std::ostream& stream, SocialNetService::FlowState state
     return stream << kNames[state];
 }
 
-// No flow of a web service is part of this build yet: no service object is made, so that no
-// upload is ever pretended.
-std::shared_ptr<SocialNetService> SocialNetService::create(OAuth::Service /*service*/, const std::string& /*appName*/) {
-    return {};
+// The services this build has a flow and client credentials for; the video and photo flows are
+// not part of it yet.
+std::shared_ptr<SocialNetService> SocialNetService::create(OAuth::Service service, const std::string& appName) {
+    std::shared_ptr<SocialNetService> made;
+    const ClientCredentials::Pair credentials = ClientCredentials::forService(service);
+    if (service == OAuth::Twitter && !credentials.empty() && !credentials.secret.empty())
+        made = Twitter::create(credentials.key, credentials.secret);
+    if (!made)
+        return {};
+    made->setAppName(appName);
+    made->readAccessTokensFromKeychain();
+    return made;
 }
 
 ShareError SocialNetServiceCommon::openFile(const std::string& path, const std::string& type,

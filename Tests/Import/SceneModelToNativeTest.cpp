@@ -278,6 +278,42 @@ TEST_F(SceneModelToNative, sharedObjectsShareTheirMeshAndBareChainsCollapse) {
     EXPECT_TRUE(product->getLocation().positionEquals(Ogre::Vector3(1, 2, 3), 1e-5f)) << product->getLocation();
 }
 
+// Loading a member sets its sort height, which moves it in the group's sorted list; every member
+// is still loaded once, and each gets its elevation drawing.
+TEST_F(SceneModelToNative, reloadingAGroupLoadsEveryMemberAndGivesEachItsElevationDrawing) {
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    W::Model model("row", false);
+    for (int i = 0; i < 4; ++i) {
+        // Standing triangles of different heights, so that the members' sort order changes.
+        auto triangle = std::make_shared<W::Object>();
+        std::vector<uint32_t> t;
+        triangle->mesh->registerVertices({at(0, 0, 0), at(1, 0, 0), at(0, 0, 1.0f + float(i))}, t);
+        triangle->mesh->addFace(t[0], t[1], t[2]);
+        triangle->mesh->setMaterialForFaces("", 0, 1, false);
+        auto node = std::make_shared<W::ObjectTree>();
+        auto leaf = std::make_shared<W::ObjectTree::Leaf>();
+        leaf->name = "t" + std::to_string(i);
+        leaf->setContent(std::move(triangle));
+        node->setLeaf(leaf);
+        node->transform.makeTrans(Ogre::Vector3(3.0f * float(i), 0, 0));
+        model.root()->leaf->addNode(node);
+    }
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = model.toNative(structure, false);
+    ASSERT_TRUE(product && product->isKindOf(zelkcore::ECI_Group));
+    zelkcore::CBaseImporter::reloadMeshes(product.get());
+    const auto& members = static_cast<zelkcore::CGroup*>(product.get())->getProducts();
+    ASSERT_EQ(members.size(), 4u);
+    for (const auto& member : members) {
+        const auto* furniture = dynamic_cast<const zelkcore::CFurniture*>(member.get());
+        ASSERT_TRUE(furniture);
+        EXPECT_TRUE(furniture->getRepresentations().getFirstRepresentation(zelkcore::ELEVATION_VIEW))
+            << furniture->getLocation();
+        EXPECT_GT(furniture->getSortHeight(), 0.0f) << furniture->getLocation();
+    }
+}
+
 // A model 2,500 units wide comes down by a hundred, and is named after its file.
 TEST_F(SceneModelToNative, anOversizedImportIsScaledDownAndNamedAfterItsFile) {
     zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);

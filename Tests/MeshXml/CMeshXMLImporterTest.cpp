@@ -9,6 +9,7 @@
 #include "Core/Library/CRepresentation.h"
 #include "Plugins/OgreMeshXmlImporter/CMeshXMLGroupImporter.h"
 #include "Plugins/OgreMeshXmlImporter/CMeshXMLImporter.h"
+#include "Plugins/OgreMeshXmlImporter/OgreXMLMeshSerializer.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -173,6 +174,21 @@ TEST_F(MeshXmlImport, documentsThatAreNoMeshGiveNoMeshAndWriteNoScript) {
             EXPECT_EQ(fileText(importedScript()), before) << c.what;
         }
     }
+}
+
+TEST_F(MeshXmlImport, aFileOverTheSizeLimitIsRefusedUnread) {
+    TemporaryFolder work;
+    const std::string wood = unique("wood");
+    write(work.path() / "big.material", script({{wood, ""}}));
+    // A good mesh, then zeros up to one byte past the limit: sparse, so neither slow nor large.
+    const fs::path big = work.path() / "big.mesh.xml";
+    write(big, boxMesh({0, 0, 0}, {1, 1, 1}, {wood}));
+    fs::resize_file(big, Ogre::XMLMeshSerializer::kMaxFileSize + 1);
+    const std::string before = fileText(importedScript());
+    CMeshXMLImporter importer(big.string(), (work.path() / "big.material").string(), true, false);
+    importer.perform();
+    EXPECT_FALSE(importer.mesh());
+    EXPECT_EQ(fileText(importedScript()), before);
 }
 
 TEST_F(MeshXmlImport, aScriptThatFailsLeavesNoHalfMesh) {
@@ -420,6 +436,25 @@ TEST_F(MeshXmlImport, aTreeOfFilesBecomesAGroupReadingEachFileOnce) {
     const std::vector<std::string> names = meshNamesOf(product.get());
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], names[1]);
+}
+
+TEST_F(MeshXmlImport, aLockedResultKeepsItsPlacement) {
+    TemporaryFolder work;
+    const std::string wood = unique("wood");
+    write(work.path() / "all.material", script({{wood, ""}}));
+    write(work.path() / "a.mesh.xml", boxMesh({0, 0, 0}, {1, 1, 1}, {wood}));
+    zelkcore::CProject project(nullptr, zelkcore::CProject::SKY_None);
+    zelkcore::CSpatialStructure* structure = project.getCurrentSpatialStructurePtr(zelkcore::PLAN_VIEW);
+    ASSERT_TRUE(structure);
+    // A locked storey locks what is made in it: the nodes' moves do not reach the furniture.
+    structure->setLocked(true);
+    auto single = node(nullptr, {0, 10, 0});
+    single->leaf->addNode(node(paths(work.path() / "a.mesh.xml"), {5, 0, 0}));
+    CMeshXMLGroupImporter importer(single, (work.path() / "all.material").string(), 0.01f);
+    const zelkcore::CObjPointer<zelkcore::CProduct> product = importer.importProduct(structure);
+    structure->setLocked(false);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->getPlacement().m_location, Ogre::Vector3(0.5f, 0.5f, 0)) << "the mesh's own centre only";
 }
 
 TEST_F(MeshXmlImport, aCancelledTreeInsertsNothing) {

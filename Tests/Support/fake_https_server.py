@@ -6,14 +6,30 @@ until it is killed. Every request is recorded byte for byte (request line, heade
 <record-dir>/<n>.bin, n counting from 1. Answers come from a JSON file of routes, path to
 {"status": 201, "reason": "Created", "headers": {...}, "body": "..."} (with "body_size": n, n more
 bytes of body; with "header_size": n, one header line of n bytes) or {"drop": true} to close
-the connection without an answer; a path without a route answers 404.
+the connection without an answer; a path without a route answers 404. A route may also be
+{"sequence": [route, ...]}: the n-th request to the path gets the n-th route, the last one repeats.
+
+For sign-in tests it plays a provider (events of these go to <record-dir>/events.log, one line
+each, tokens included: the fake's log is the test's evidence, never the client's):
+- {"signin": "oauth2", "code": "C"} (or "deny": true) answers a GET of the sign-in page with a
+  302 to its redirect_uri, carrying code and state (or error=access_denied and state), and keeps
+  the page's code_challenge for that code;
+- {"token": "oauth2", ...answer...} checks a code exchange's code_verifier against the kept
+  challenge (S256) and logs the pair; a mismatch answers 400 {"error":"invalid_grant"}, a match
+  the route's answer;
+- {"signin": "oauth1", "verifier": "V"} (or "deny": true) answers a GET of the authorize page
+  with a 302 to the oauth_callback of the last request that named one (in its Authorization
+  header), carrying oauth_token and oauth_verifier (or denied).
 """
 import argparse
+import base64
+import hashlib
 import json
 import os
 import socket
 import ssl
 import threading
+import urllib.parse
 
 
 def read_request(conn):
@@ -38,6 +54,36 @@ def read_request(conn):
     return head + b"\r\n\r\n" + bytes(rest)
 
 
+def request_parts(request):
+    head, _, body = request.partition(b"\r\n\r\n")
+    lines = head.split(b"\r\n")
+    target = lines[0].split(b" ")[1].decode("latin-1") if lines[0].count(b" ") >= 2 else ""
+    headers = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(b":")
+        headers[name.strip().lower().decode("latin-1")] = value.strip().decode("latin-1")
+    return target, headers, body
+
+
+def oauth_header_params(value):
+    params = {}
+    if not value.startswith("OAuth "):
+        return params
+    for pair in value[6:].split(","):
+        name, _, quoted = pair.strip().partition("=")
+        params[urllib.parse.unquote(name)] = urllib.parse.unquote(quoted.strip('"'))
+    return params
+
+
+def s256(verifier):
+    digest = hashlib.sha256(verifier.encode("ascii")).digest()
+    return base64.urlsafe_b64encode(digest).decode("ascii").rstrip("=")
+
+
+def with_query(address, pairs):
+    return address + ("&" if "?" in address else "?") + urllib.parse.urlencode(pairs)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
@@ -57,6 +103,51 @@ def main():
     print(listener.getsockname()[1], flush=True)
     counter = [0]
     lock = threading.Lock()
+    hits = {}
+    challenges = {}
+    callback = [None]
+    events_path = os.path.join(args.record_dir, "events.log")
+
+    def event(text):
+        with lock:
+            with open(events_path, "a") as f:
+                f.write(text + "\n")
+
+    def provider(route, target, headers, body):
+        """The sign-in answers: (status, reason, headers, body) or None for a plain route."""
+        _, _, query_text = target.partition("?")
+        query = dict(urllib.parse.parse_qsl(query_text, keep_blank_values=True))
+        if route.get("signin") == "oauth2":
+            state = query.get("state", "")
+            if route.get("deny"):
+                event("signin oauth2 denied")
+                return 302, "Found", {"Location": with_query(query.get("redirect_uri", ""),
+                                                             [("error", "access_denied"), ("state", state)])}, b""
+            code = route.get("code", "code")
+            with lock:
+                challenges[code] = (query.get("code_challenge", ""), query.get("code_challenge_method", ""))
+            event("signin oauth2 challenge=%s method=%s" % challenges[code])
+            return 302, "Found", {"Location": with_query(query.get("redirect_uri", ""),
+                                                         [("code", code), ("state", state)])}, b""
+        if route.get("token") == "oauth2":
+            form = dict(urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True))
+            code, verifier = form.get("code", ""), form.get("code_verifier", "")
+            with lock:
+                challenge, method = challenges.get(code, ("", ""))
+            match = method == "S256" and challenge != "" and s256(verifier) == challenge
+            event("token oauth2 code=%s verifier=%s challenge=%s match=%s" % (code, verifier, challenge, match))
+            if not match:
+                return 400, "Bad Request", {"Content-Type": "application/json"}, b'{"error":"invalid_grant"}'
+            return None
+        if route.get("signin") == "oauth1":
+            token = query.get("oauth_token", "")
+            if route.get("deny"):
+                pairs = [("denied", token)]
+            else:
+                pairs = [("oauth_token", token), ("oauth_verifier", route.get("verifier", "verifier"))]
+            event("signin oauth1 token=%s callback=%s" % (token, callback[0]))
+            return 302, "Found", {"Location": with_query(callback[0] or "", pairs)}, b""
+        return None
 
     def serve(raw):
         try:
@@ -75,13 +166,28 @@ def main():
             with open(path + ".part", "wb") as f:
                 f.write(request)
             os.rename(path + ".part", path)
-            target = request.split(b" ", 2)[1].decode("latin-1") if b" " in request else ""
-            route = routes.get(target.split("?")[0], {"status": 404, "reason": "Not Found"})
+            target, headers, request_body = request_parts(request)
+            named = oauth_header_params(headers.get("authorization", "")).get("oauth_callback")
+            if named:
+                with lock:
+                    callback[0] = named
+            route_path = target.split("?")[0]
+            route = routes.get(route_path, {"status": 404, "reason": "Not Found"})
+            if "sequence" in route:
+                with lock:
+                    hits[route_path] = hits.get(route_path, 0) + 1
+                    sequence = route["sequence"]
+                    route = sequence[min(hits[route_path], len(sequence)) - 1]
             if route.get("drop"):
                 return
-            body = route.get("body", "").encode("utf-8") + b"x" * route.get("body_size", 0)
-            lines = ["HTTP/1.1 %d %s" % (route["status"], route.get("reason", "Status"))]
-            for name, value in route.get("headers", {}).items():
+            answer = provider(route, target, headers, request_body)
+            if answer:
+                status, reason, extra, body = answer
+            else:
+                status, reason, extra = route["status"], route.get("reason", "Status"), route.get("headers", {})
+                body = route.get("body", "").encode("utf-8") + b"x" * route.get("body_size", 0)
+            lines = ["HTTP/1.1 %d %s" % (status, reason)]
+            for name, value in extra.items():
                 lines.append("%s: %s" % (name, value))
             if route.get("header_size"):
                 lines.append("X-Long: " + "y" * route["header_size"])

@@ -83,6 +83,20 @@ public:
         bytes << in.rdbuf();
         return bytes.str();
     }
+    // How many requests the fake has recorded so far.
+    int recordedCount() const {
+        int n = 0;
+        while (std::filesystem::exists(recordPath(n + 1)))
+            ++n;
+        return n;
+    }
+    // The fake's own log of the sign-ins it played, one line an event.
+    std::string events() const {
+        std::ifstream in(m_folder.path() / "records" / "events.log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     std::filesystem::path recordPath(int n) const { return m_folder.path() / "records" / (std::to_string(n) + ".bin"); }
 
 private:

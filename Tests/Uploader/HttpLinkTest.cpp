@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Uploader/FakeHttpsServer.h"
+#include "Tests/Uploader/MultipartByPython.h"
 #include "Tests/Uploader/PollSocketLoop.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 using namespace zelkcore;
 using quillotest::FakeHttpsServer;
 using quillotest::PollSocketLoop;
+using quillotest::partsByPython;
 
 namespace {
 
@@ -234,31 +236,6 @@ TEST_F(HttpLinkTest, AStreamedBodyReportsRisingProgressThenTheResponseAndACancel
 
 namespace {
 
-// The parts of a recorded multipart request as Python's own MIME parser reads them: one line per
-// part, "name|filename|content type|length|sha256".
-std::string partsByPython(const std::filesystem::path& recorded) {
-    const std::string script =
-        "import sys, email.parser, email.policy, hashlib\n"
-        "raw = open(sys.argv[1], 'rb').read()\n"
-        "head, body = raw.split(b'\\r\\n\\r\\n', 1)\n"
-        "ctype = [l.split(b':', 1)[1].strip() for l in head.split(b'\\r\\n') if l.lower().startswith(b'content-type:')][0]\n"
-        "msg = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(b'Content-Type: ' + ctype + b'\\r\\n\\r\\n' + body)\n"
-        "for part in msg.iter_parts():\n"
-        "    data = part.get_payload(decode=True)\n"
-        "    print('%s|%s|%s|%d|%s' % (part.get_param('name', header='content-disposition'), part.get_filename(),\n"
-        "          part.get_content_type(), len(data), hashlib.sha256(data).hexdigest()))\n";
-    const std::string command = "python3 -c \"$QUILLO_PARTS_SCRIPT\" '" + recorded.string() + "'";
-    ::setenv("QUILLO_PARTS_SCRIPT", script.c_str(), 1);
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 std::string sha256Hex(const std::string& bytes, const std::filesystem::path& scratch) {
     std::ofstream(scratch, std::ios::binary) << bytes;
     const std::string command = "sha256sum '" + scratch.string() + "'";
@@ -309,4 +286,25 @@ TEST_F(HttpLinkTest, AMultipartPhotoUploadArrivesWholeAsAStandardParserReadsIt) 
     EXPECT_EQ(partsByPython(m_server.recordPath(1)),
               "title|None|text/plain|19|" + sha256Hex("Kitchen, north view", folder.path() / "t") + "\n" +
                   "media|photo.jpg|image/jpeg|100000|" + sha256Hex(jpeg, folder.path() / "j") + "\n");
+}
+
+namespace {
+
+// A loop that counts how often its one timer is disarmed.
+struct CountingLoop : PollSocketLoop {
+    void startTimer(long milliseconds, std::function<void()> callback) override {
+        disarms += milliseconds < 0;
+        PollSocketLoop::startTimer(milliseconds, std::move(callback));
+    }
+    int disarms = 0;
+};
+
+} // namespace
+
+TEST(HttpLinkLoopTest, AnIdleLinkLeavesTheLoopsTimerToTheLinkThatRuns) {
+    CountingLoop loop;
+    auto idle = HttpLink::create(loop);
+    idle->cancel();
+    idle.reset();
+    EXPECT_EQ(loop.disarms, 0);
 }

@@ -1,4 +1,7 @@
+#include "Plugins/social-nets-uploader/FacebookOAuth.h"
+#include "Plugins/social-nets-uploader/GoogleOAuth.h"
 #include "Plugins/social-nets-uploader/OAuthAuthorizers.h"
+#include "Plugins/social-nets-uploader/TwitterOAuth.h"
 
 #include <gtest/gtest.h>
 
@@ -16,4 +19,17 @@ TEST(OAuthTest, ServicesWithoutAnAuthorizerGiveAnEmptyPointerAndOneLogLine) {
         EXPECT_NE(log.find(std::string("Wrong service arg: ") + name + " not implemented"), std::string::npos) << log;
         EXPECT_EQ(log.find("secret"), std::string::npos) << log;
     }
+}
+
+TEST(OAuthTest, TheThreeServicesGetTheirAuthorizers) {
+    const auto video = OAuth::create(OAuth::YouTube, "id", "");
+    const auto photo = OAuth::create(OAuth::Facebook, "id", "");
+    const auto message = OAuth::create(OAuth::Twitter, "key", "secret");
+    EXPECT_TRUE(dynamic_cast<GoogleOAuthImpl*>(video.get()));
+    EXPECT_TRUE(dynamic_cast<FacebookOAuthImpl*>(photo.get()));
+    EXPECT_TRUE(dynamic_cast<TwitterOAuthImpl*>(message.get()));
+    EXPECT_TRUE(video->isOutOfBandRequestToken());
+    EXPECT_FALSE(message->isOutOfBandRequestToken());
+    EXPECT_TRUE(video->getOAuth10aParams().empty());
+    EXPECT_EQ(message->getOAuth10aParams().size(), 5u);
 }

@@ -7,6 +7,8 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/ImportExport/I3DScreenshotAccessoryController.h"
+#include "UI/Qt/ImportExport/IExport3DController.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
 #include "UI/Qt/ImportExport/IShareDialog3DView.h"
 #include "UI/Qt/Window/IMainWindow.h"
@@ -51,15 +53,15 @@ protected:
     std::string proposedName() const {
         return QFileInfo(m_panel->savePanel()->selectedFiles().value(0)).fileName().toStdString();
     }
-    // Picks a file type as the user does, in the panel's own type list.
-    void chooseFilter(const QString& filter) {
-        auto* types = m_panel->savePanel()->findChild<QComboBox*>("fileTypeCombo");
-        ASSERT_NE(types, nullptr);
-        const int index = types->findText(filter);
-        ASSERT_GE(index, 0) << filter.toStdString();
-        types->setCurrentIndex(index);
-        emit types->activated(index);
-        emit types->textActivated(filter);
+    // Picks a format of the 3D view as the user does, in the view options' popup, and lets the
+    // panel answer.
+    void chooseViewFormat(int tag) {
+        QComboBox* formats = m_panel->viewOptions()->fileTypePopup();
+        const int index = formats->findData(tag);
+        ASSERT_GE(index, 0) << tag;
+        formats->setCurrentIndex(index);
+        emit formats->activated(index);
+        QCoreApplication::processEvents();
     }
 
     IMainWindow* m_window = nullptr;
@@ -73,12 +75,12 @@ TEST_F(ExportSavePanel, eachKindOffersItsTypesTitleFolderAndAFreeName) {
         const char* folder;
         const char* filter;
     } cases[] = {
-        {0, "Export 2D Plan", "pictures", "JPEG (*.jpg)"},
-        {1, "Export 2D Elevation Plan", "pictures", "JPEG (*.jpg)"},
+        {0, "Export 2D Plan", "pictures", "PDF (*.pdf)"},
+        {1, "Export 2D Elevation Plan", "pictures", "PDF (*.pdf)"},
         {2, "Export 3D View", "pictures", "JPEG (*.jpg)"},
         {21, "Export 3D View", "pictures", "360\u00B0 Panorama JPEG (*.jpg)"},
         {3, "Record Video", "movies", nullptr},
-        {4, "Record Video", "models", "Wavefront OBJ (*.obj)"},
+        {4, "Record Video", "models", "Folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -92,13 +94,16 @@ TEST_F(ExportSavePanel, eachKindOffersItsTypesTitleFolderAndAFreeName) {
         EXPECT_EQ(QFileInfo(QString::fromStdString(proposedName())).completeBaseName(), "House");
     }
     m_panel->switchToKind(4);
-    QStringList writable;
-    for (uint32_t id = 0; id < zelkcore::CBaseExporter::kFormatCount; ++id)
-        if (zelkcore::CBaseExporter::isFormatAvailable(zelkcore::EExportFormatType(id)) || id == zelkcore::FORMAT_RIB)
-            writable << zelkcore::CBaseExporter::getFormatDescription(zelkcore::EExportFormatType(id));
-    EXPECT_EQ(m_panel->savePanel()->nameFilters(), writable) << "the formats whose writer is built in, in id order";
-    EXPECT_TRUE(m_panel->savePanel()->nameFilters().contains("RenderMan (*.rib)"));
-    EXPECT_FALSE(m_panel->savePanel()->nameFilters().contains("Trimble SketchUp\u2122 (*.skp)"));
+    QComboBox* formats = m_panel->modelOptions()->fileTypePopup();
+    QStringList offered;
+    for (int i = 0; i < formats->count(); ++i)
+        offered << formats->itemText(i);
+    EXPECT_EQ(offered.front().toStdString(), "Collada (*.dae)");
+    EXPECT_TRUE(offered.contains("RenderMan (*.rib)")) << "its writer is always built in";
+    EXPECT_TRUE(offered.contains("Wavefront OBJ Zipped (*.zip)"));
+    for (const char* absent : {"Trimble SketchUp\u2122 (*.skp)", "SceneKit Scene Document (*.scn)",
+                               "Compressed SceneKit Scene Document (*.scnz)"})
+        EXPECT_FALSE(offered.contains(QString::fromUtf8(absent))) << absent;
 }
 
 TEST_F(ExportSavePanel, theNameSkipsFilesOfTheTypeAndThePanoramaIsAKindOfItsOwn) {
@@ -111,17 +116,21 @@ TEST_F(ExportSavePanel, theNameSkipsFilesOfTheTypeAndThePanoramaIsAKindOfItsOwn)
     std::ofstream(file("pictures/House-1.jpg")) << "";
     m_panel->switchToKind(2);
     EXPECT_EQ(proposedName(), "House-2.jpg");
-    chooseFilter("PNG (*.png)");
+    using Options = quillo::I3DScreenshotAccessoryController;
+    chooseViewFormat(Options::kPNG);
     EXPECT_EQ(m_panel->allowedFileTypes(), std::vector<std::string>{"png"});
+    EXPECT_EQ(proposedName(), "House-2.png") << "the typed name follows the type";
 
-    chooseFilter("360\u00B0 Panorama JPEG (*.jpg)");
+    chooseViewFormat(Options::kPanorama);
     EXPECT_EQ(m_panel->exportWhatSelectionTag(), 21);
-    chooseFilter("TIFF (*.tif)");
+    chooseViewFormat(Options::kTIFF);
     EXPECT_EQ(m_panel->exportWhatSelectionTag(), 2);
+    EXPECT_EQ(m_panel->savePanel()->selectedNameFilter().toStdString(), "TIFF (*.tif)");
     m_panel->switchToKind(21);
+    EXPECT_EQ(m_panel->viewOptions()->getFileType(), IMainWindow::kImagePanorama);
     m_panel->switchToKind(2);
-    EXPECT_EQ(m_panel->savePanel()->selectedNameFilter().toStdString(), "TIFF (*.tif)")
-        << "back from the panorama, the picture keeps its format";
+    EXPECT_EQ(m_panel->viewOptions()->getFileType(), IMainWindow::kImageJPEG)
+        << "back from the panorama, the picture is a JPEG";
 }
 
 TEST_F(ExportSavePanel, aMovieWithoutTracksOpensOnTheViewAndCancelEndsItOnce) {

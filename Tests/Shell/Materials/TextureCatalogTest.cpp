@@ -8,7 +8,7 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
-#include "UI/Qt/Pages/IPNGExportController.h"
+#include "UI/Qt/ImportExport/IPNGExportController.h"
 #include "UI/Qt/Materials/ITextureCatalogCell.h"
 #include "UI/Qt/Materials/ITextureCatalogModel.h"
 

@@ -14,7 +14,10 @@
 #include "Core/Walls/CWall.h"
 #include "Core/Walls/CWallConnector.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/IProgressSheetController.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Printing/IMetricController.h"
 #include "UI/Qt/Printing/IPrinterController.h"
 #include "UI/Qt/Printing/IPrintingPanelController.h"
@@ -26,7 +29,12 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -38,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace quillotest {
@@ -229,6 +239,22 @@ TEST_F(PrintDialog, previewsArriveOnePerPassAndCancelStoresOnlyTheLayout) {
     EXPECT_EQ(dialog->previews()[0].guid.toStdString(), text(fixture.ground->getGUID()));
     EXPECT_EQ(dialog->previews()[2].title, "2D Elevation View 1");
     EXPECT_TRUE(dialog->previews()[2].removable);
+    // A queued elevation shows its drawing, not the placeholder of a picture still to come.
+    const quillo::IPrintingImage& elevation = dialog->previews()[2].image;
+    ASSERT_TRUE(elevation.isPdf());
+    const QSizeF elevationSize = elevation.size();
+    ASSERT_GT(elevationSize.width(), 1.0);
+    QImage drawn(elevationSize.toSize() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        elevation.draw(painter, QRectF(QPointF(), QSizeF(drawn.size())), QRectF(QPointF(), elevationSize));
+    }
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ink += qGray(drawn.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 20) << "the wall's outline is drawn";
     EXPECT_EQ(dialog->previewCollectionView()->count(), int(dialog->previews().size()));
 
     // Moving the placed storey and cancelling keeps the new layout and nothing else.
@@ -339,6 +365,68 @@ TEST_F(PrintDialog, printsTheTouchedPagesToPdfAndReportsAnUnwritableFile) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(PrintDialog, cameraRendersRunUnderTheWindowsProgressSheetThatCanStopThePrint) {
+    quillo::MyDocument* document = m_delegate.newDocument();
+    CProject& project = *document->getProject();
+    CObjPointer<CUserCamera> camera = CCamera::createUserCamera(project.getSite(), Ogre::Vector3(4.0f, -10.0f, 1.6f));
+    camera->setCustomName("placed");
+    project.getSite()->addProduct(camera.get());
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(*document);
+    while (!dialog->previewsComplete())
+        QCoreApplication::processEvents();
+    quillo::IPrintingViewController& controller = dialog->printingViewController();
+    const QString id = quillo::ISheetData::guidToString(camera->getGUID());
+    ASSERT_FALSE(dialog->imageByGuid(id).isNull());
+    controller.addToSheet(0, dialog->imageByGuid(id), QPointF(20, 20), camera->getGUID(), false);
+    quillo::IProgressSheetController* sheet = document->getMainWindowController()->getProgressController();
+
+    // Stopped on the sheet after the render: nothing is printed and no failure is told.
+    const std::string stopped = file("stopped.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(stopped));
+    bool sheetWasUp = false;
+    QTimer::singleShot(0, [&] {
+        sheetWasUp = sheet->isSheetUp();
+        sheet->cancelClicked();
+    });
+    EXPECT_FALSE(dialog->printWithPrinter(printer));
+    EXPECT_TRUE(sheetWasUp) << "the render ran under the sheet";
+    EXPECT_TRUE(dialog->wasCanceled());
+    EXPECT_FALSE(sheet->isSheetUp());
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+
+    // Not stopped: the page prints and the sheet is gone.
+    const std::string printed = file("printed.pdf");
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(QString::fromStdString(printed));
+    ASSERT_TRUE(dialog->printWithPrinter(again));
+    EXPECT_FALSE(dialog->wasCanceled());
+    EXPECT_FALSE(sheet->isSheetUp());
+    EXPECT_TRUE(std::filesystem::exists(printed));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PrintDialog, theHelpButtonOpensThePrintingHelp) {
+    std::vector<QUrl> opened;
+    quillo::IAppDelegate::setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    PrintableProject fixture;
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(*fixture.document);
+    ASSERT_TRUE(dialog->helpButton());
+    dialog->helpButton()->click();
+    quillo::IAppDelegate::setUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].fragment().toStdString(), "project_printing_html");
+    EXPECT_EQ(opened[0].fileName().toStdString(), "printing.html");
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // --- Printer and paper ---
 
 CPrintInfo paperOf(float width, float height, CPrintInfo::Margins margins = {}) {
@@ -380,6 +468,49 @@ TEST_F(PrintDialog, storedPapersOpenAsTheBuiltInPaperTheyMatchOrAsACustomSize) {
     // Choosing A3 keeps the paper lying.
     ASSERT_TRUE(printer.selectPaper(0));
     EXPECT_NEAR(printer.paperSizeInMm().width(), 420.0, 1e-6);
+}
+
+TEST_F(PrintDialog, thePrinterSettingsItemStartsTheDesktopProgramAndKeepsThePrinter) {
+    // A stand-in for the desktop's program, first on the search path, that tells it ran.
+    const std::string bin = file("bin"), marker = file("started");
+    std::filesystem::create_directories(bin);
+    const std::string program = bin + "/system-config-printer";
+    std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << marker << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + searchPath);
+    quillo::IMetricController units;
+    units.initialize(MILLIMETERS);
+    {
+        quillo::IPrinterController printer;
+        printer.initializeWithMetricController(&units, paperOf(210.0f, 297.0f));
+        std::unique_ptr<QWidget> controls(printer.createControls(nullptr));
+        auto* menu = controls->findChild<QComboBox*>("printerNames");
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->count(), 3) << "the printer, a separator and the settings";
+        EXPECT_EQ(menu->itemText(2).toStdString(), "Printer And Faxes Preferences...");
+        menu->setCurrentIndex(2);
+        emit menu->activated(2);
+        EXPECT_EQ(menu->currentIndex(), 0) << "the printer chosen before stays";
+        EXPECT_EQ(printer.printerName(), "Any Printer");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marker); }, 10000));
+        std::ifstream in(marker);
+        std::string arguments;
+        std::getline(in, arguments);
+        EXPECT_EQ(arguments, "0") << "started with no arguments";
+    }
+    // Without the program the item is not offered.
+    const std::string nothing = file("nothing");
+    std::filesystem::create_directories(nothing);
+    qputenv("PATH", QByteArray::fromStdString(nothing));
+    {
+        quillo::IPrinterController printer;
+        printer.initializeWithMetricController(&units, paperOf(210.0f, 297.0f));
+        std::unique_ptr<QWidget> controls(printer.createControls(nullptr));
+        EXPECT_EQ(controls->findChild<QComboBox*>("printerNames")->count(), 1);
+        EXPECT_FALSE(quillo::IPrinterController::openPrinterPreferences());
+    }
+    qputenv("PATH", searchPath);
 }
 
 TEST_F(PrintDialog, marginsThatLeaveNoPrintablePaperAreRefusedAndOthersClamped) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -149,6 +150,50 @@ inline void saveAndQuit(QProcess& process, const char* title, const std::string&
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
 }
 
+// Presses and releases each key in turn in the window of that title, then waits a moment.
+inline void pressKeysInWindow(const std::vector<std::string>& keys, const char* title) {
+    std::vector<InputStep> steps;
+    for (const std::string& key : keys) {
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.back().waitMs = 600;
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
+}
+
+// Replaces the text of the field under the pointer's click with `text` and presses Return.
+inline void retypeField(const QRect& field, const std::string& text, const char* title) {
+    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(playInWindow(title, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const bool capital = std::isupper(static_cast<unsigned char>(c));
+        const std::string key = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus"
+                                                                                  : std::string(1, char(std::tolower(c)));
+        if (capital)
+            steps.push_back({"Shift_L", true, 30});
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+        if (capital)
+            steps.push_back({"Shift_L", false, 30});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(title, steps, 10000));
+}
+
+// Chooses the item of a popup by its place in the list, with the keyboard once it has opened.
+inline void chooseFromPopup(const QRect& popup, int index, const char* title) {
+    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::vector<std::string> keys = {"Home"};
+    keys.insert(keys.end(), size_t(index), "Down");
+    keys.push_back("Return");
+    ASSERT_NO_FATAL_FAILURE(pressKeysInWindow(keys, title));
+}
+
 // What the program started with "--print-dialogs" prints as its dialogs and menus show, read as it comes.
 class Printed {
 public:
@@ -193,5 +238,32 @@ private:
     QString m_text;
     qsizetype m_from = 0;
 };
+
+// The export panel's controls, as the program printed them when File > Export to File... opened it.
+struct ExportPanelFrames {
+    QRect kinds, name, types;
+};
+
+inline void openExportPanel(Printed& printed, const XWindowFrame& window, const QRect& fileMenu,
+                            ExportPanelFrames& frames) {
+    printed.mark();
+    ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
+    const QRect item = printed.rect("menuitem toFile");
+    ASSERT_FALSE(item.isEmpty()) << printed.all().toStdString();
+    ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+    frames.kinds = printed.rect("ExportToFilePanel/exportWhatPopup");
+    frames.name = printed.rect("ExportToFilePanel/fileNameEdit");
+    frames.types = printed.rect("ExportToFilePanel/fileTypeCombo");
+    ASSERT_FALSE(frames.kinds.isEmpty() || frames.name.isEmpty() || frames.types.isEmpty()) << printed.all().toStdString();
+}
+
+// Waits for the export's result sheet and answers Skip; false when no sheet with `button` came.
+inline bool skipExportResult(Printed& printed, const char* button) {
+    const QRect offer = printed.rect(QString("ExportResultSheet/") + button, 60000);
+    const QRect skip = printed.rect("ExportResultSheet/skip");
+    if (offer.isEmpty() || skip.isEmpty())
+        return false;
+    return clickXPointer(skip.center().x(), skip.center().y());
+}
 
 } // namespace quillotest

@@ -7,12 +7,13 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/ExportPlugins.h"
+#include "UI/Qt/ImportExport/IExport3DController.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,52 +30,11 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "House";
 const fs::path kSchemaFolder = "/usr/lib/python3/dist-packages/collada/resources";
 
-void typeKeys(const std::vector<std::string>& keys, const char* title) {
-    std::vector<InputStep> steps;
-    for (const std::string& key : keys) {
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-    }
-    steps.back().waitMs = 600;
-    ASSERT_TRUE(playInWindow(title, steps, 10000));
-}
-
-// Replaces the text of the field under the pointer's click with `text` and presses Return.
-void typeName(const QRect& field, const std::string& text, const char* title) {
-    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(playInWindow(title, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
-                             10000));
-    std::vector<InputStep> steps;
-    for (const char c : text) {
-        const std::string key = std::string(1, char(std::tolower(static_cast<unsigned char>(c))));
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-    }
-    steps.push_back({"Return", true, 30});
-    steps.push_back({"Return", false, 600});
-    ASSERT_TRUE(playInWindow(title, steps, 10000));
-}
-
-void choosePopupItem(const QRect& popup, int index, const char* title) {
-    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    std::vector<std::string> keys = {"Home"};
-    keys.insert(keys.end(), size_t(index), "Down");
-    keys.push_back("Return");
-    ASSERT_NO_FATAL_FAILURE(typeKeys(keys, title));
-}
-
-// The place of the format in the panel's list of model types: the available formats by id, and
-// the RenderMan scene, whose writer is always built in.
+// The place of the format in the model options' list of formats.
 int typeIndexOf(EExportFormatType wanted) {
-    int index = 0;
-    for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
-        if (id == wanted)
-            return index;
-        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
-    }
-    return -1;
+    const std::vector<EExportFormatType> formats = quillo::IExport3DController::offeredFormats();
+    const auto found = std::find(formats.begin(), formats.end(), wanted);
+    return found == formats.end() ? -1 : int(found - formats.begin());
 }
 
 std::string run(const std::string& command) {
@@ -92,23 +52,13 @@ std::string run(const std::string& command) {
 class QuilloColladaExport : public ::testing::Test {
 protected:
     void openPanel(const XWindowFrame& window, const QRect& fileMenu) {
-        m_printed->mark();
-        ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
-        const QRect item = m_printed->rect("menuitem toFile");
-        ASSERT_FALSE(item.isEmpty()) << m_printed->all().toStdString();
-        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
-        m_kinds = m_printed->rect("ExportToFilePanel/exportWhatPopup");
-        m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
-        m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
-        ASSERT_FALSE(m_kinds.isEmpty() || m_name.isEmpty() || m_types.isEmpty()) << m_printed->all().toStdString();
+        ExportPanelFrames frames;
+        ASSERT_NO_FATAL_FAILURE(openExportPanel(*m_printed, window, fileMenu, frames));
+        m_kinds = frames.kinds;
+        m_name = frames.name;
+        m_types = frames.types;
     }
-    bool skipResult(const char* button) {
-        const QRect offer = m_printed->rect(QString("ExportResultSheet/") + button, 60000);
-        const QRect skip = m_printed->rect("ExportResultSheet/skip");
-        if (offer.isEmpty() || skip.isEmpty())
-            return false;
-        return clickXPointer(skip.center().x(), skip.center().y());
-    }
+    bool skipResult(const char* button) { return skipExportResult(*m_printed, button); }
     // The document is valid and assimp reads it with the lamp's light.
     void checkDocument(const fs::path& dae, const fs::path& catalog) {
         ASSERT_TRUE(fs::exists(dae)) << dae;
@@ -170,10 +120,10 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
     // The document and its pictures, in a folder of the typed name.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 8, "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 8, "Export 2D Plan"));
     m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
     m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "house", "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 2D Plan"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     ASSERT_NO_FATAL_FAILURE(checkDocument(out / "house" / "house.dae", catalog));
     EXPECT_TRUE(fs::exists(out / "house" / "house-images" / "Tiles" / "white_tiles.png")) << "the floor's picture";
@@ -184,9 +134,12 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
         const std::string name = format == FORMAT_ZAE ? "archive" : "zipped";
         // The panel opens on the model kind chosen last.
         ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
-        ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_types, typeIndexOf(format), "Export 2D Plan"));
+        const QRect formats = m_printed->rect("ExportToFilePanel/exportFileType");
+        ASSERT_FALSE(formats.isEmpty()) << m_printed->all().toStdString();
         m_printed->mark();
-        ASSERT_NO_FATAL_FAILURE(typeName(m_name, name, "Export 2D Plan"));
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, typeIndexOf(format), "Export 2D Plan"));
+        m_printed->mark();
+        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, name, "Export 2D Plan"));
         ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
         const fs::path archive = out / (name + "." + CBaseExporter::getFileExtension(format));
         ASSERT_TRUE(fs::exists(archive)) << archive;

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,77 +31,22 @@ using namespace zelkcore;
 
 constexpr const char* kTitle = "House";
 
-void typeKeys(const std::vector<std::string>& keys, const char* title) {
-    std::vector<InputStep> steps;
-    for (const std::string& key : keys) {
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-    }
-    steps.back().waitMs = 600;
-    ASSERT_TRUE(playInWindow(title, steps, 10000));
-}
-
-// Replaces the text of the field under the pointer's click with `text` and presses Return.
-void typeName(const QRect& field, const std::string& text, const char* title) {
-    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(playInWindow(title, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
-                             10000));
-    std::vector<InputStep> steps;
-    for (const char c : text) {
-        const bool capital = std::isupper(static_cast<unsigned char>(c));
-        const std::string key = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus"
-                                                                                  : std::string(1, char(std::tolower(c)));
-        if (capital)
-            steps.push_back({"Shift_L", true, 30});
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-        if (capital)
-            steps.push_back({"Shift_L", false, 30});
-    }
-    steps.push_back({"Return", true, 30});
-    steps.push_back({"Return", false, 600});
-    ASSERT_TRUE(playInWindow(title, steps, 10000));
-}
-
 // The text the program printed after "text=" for a field.
 std::string printedText(Printed& printed, const QString& name) {
     const QStringList words = printed.waitFor(name);
     return words.size() >= 5 && words[4].startsWith("text=") ? words[4].mid(5).toStdString() : std::string();
 }
 
-// Chooses the item of a popup by its place in the list, with the keyboard once it has opened.
-void choosePopupItem(const QRect& popup, int index, const char* title) {
-    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    std::vector<std::string> keys = {"Home"};
-    keys.insert(keys.end(), size_t(index), "Down");
-    keys.push_back("Return");
-    ASSERT_NO_FATAL_FAILURE(typeKeys(keys, title));
-}
-
 class QuilloExport : public ::testing::Test {
 protected:
     void openPanel(const XWindowFrame& window, const QRect& fileMenu) {
-        m_printed->mark();
-        ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
-        const QRect item = m_printed->rect("menuitem toFile");
-        ASSERT_FALSE(item.isEmpty()) << m_printed->all().toStdString();
-        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
-        m_kinds = m_printed->rect("ExportToFilePanel/exportWhatPopup");
-        m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
-        m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
-        ASSERT_FALSE(m_kinds.isEmpty() || m_name.isEmpty() || m_types.isEmpty()) << m_printed->all().toStdString();
+        ExportPanelFrames frames;
+        ASSERT_NO_FATAL_FAILURE(openExportPanel(*m_printed, window, fileMenu, frames));
+        m_kinds = frames.kinds;
+        m_name = frames.name;
+        m_types = frames.types;
     }
-    // Waits for the result sheet and answers Skip; false when no sheet with `button` came.
-    bool skipResult(const char* button) {
-        const QRect offer = m_printed->rect(QString("ExportResultSheet/") + button, 60000);
-        const QRect skip = m_printed->rect("ExportResultSheet/skip");
-        if (offer.isEmpty() || skip.isEmpty())
-            return false;
-        return clickXPointer(skip.center().x(), skip.center().y());
-    }
-
+    bool skipResult(const char* button) { return skipExportResult(*m_printed, button); }
     std::unique_ptr<Printed> m_printed;
     QRect m_kinds, m_name, m_types;
 };
@@ -141,8 +85,10 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
             (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
         for (const char* key : {"APLastImageExportDir", "APLastExportDir", "APLastVideoExportDir"})
             defaults.setValue(key, out.string());
-        defaults.setValue("APScreenshotWidth", 128);
-        defaults.setValue("APScreenshotHeight", 96);
+        defaults.setValue("APLast2DPlanFormatIdx", 3);
+        defaults.setValue("APLastScreenshotSizeTag", 200);
+        defaults.setValue("APLastScreenshotCustomWidth", 128);
+        defaults.setValue("APLastScreenshotCustomHeight", 96);
         defaults.setValue("APExportFormatType", 7);
         // The device preset of 640 x 480 at the film rate of 23.976 frames a second.
         defaults.setValue("APLastMovieExportCodecTypeTag", int64_t(10));
@@ -159,7 +105,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     EXPECT_EQ(printedText(*m_printed, "ExportToFilePanel/fileNameEdit"), "House.jpg");
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "House", "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "House", "Export 2D Plan"));
     ASSERT_TRUE(skipResult("view"));
     QImageReader plan(QString::fromStdString((out / "House.jpg").string()));
     EXPECT_EQ(plan.format(), "jpeg");
@@ -169,9 +115,9 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     EXPECT_EQ(printedText(*m_printed, "ExportToFilePanel/fileNameEdit"), "House-1.jpg");
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 8, "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 8, "Export 2D Plan"));
     m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "house", "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 2D Plan"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     const std::filesystem::path obj = out / "house" / "house.obj";
     ASSERT_TRUE(std::filesystem::exists(obj));
@@ -183,7 +129,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     // The 3D view as a PNG of the stored size, previewed in the panel first.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 2, "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 2, "Export 2D Plan"));
     const QRect preview = m_printed->rect("ExportToFilePanel/preview3d");
     ASSERT_FALSE(preview.isEmpty()) << m_printed->all().toStdString();
     const bool drawn = QTest::qWaitFor(
@@ -197,9 +143,11 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
         },
         15000);
     EXPECT_TRUE(drawn) << "the preview shows the view, not its blank";
-    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_types, 3, "Export 3D View"));
+    const QRect formats = m_printed->rect("ExportToFilePanel/screenshotFileType");
+    ASSERT_FALSE(formats.isEmpty()) << m_printed->all().toStdString();
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, 3, "Export 3D View"));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "view", "Export 3D View"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "view", "Export 3D View"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     QImageReader view(QString::fromStdString((out / "view.png").string()));
     EXPECT_EQ(view.format(), "png");
@@ -208,10 +156,10 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     // The walk as a movie of the preset's size and film rate, kept as a fraction.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(choosePopupItem(m_kinds, 4, "Export 3D View"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 4, "Export 3D View"));
     m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, "walk", "Record Video"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "walk", "Record Video"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height,r_frame_rate",
@@ -222,7 +170,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     // A folder that is not there.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(typeName(m_name, (out / "missing" / "broken.mp4").string(), "Record Video"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, (out / "missing" / "broken.mp4").string(), "Record Video"));
     const QRect ok = m_printed->rect("ExportResultSheet/ok", 30000);
     ASSERT_FALSE(ok.isEmpty()) << m_printed->all().toStdString();
     EXPECT_FALSE(std::filesystem::exists(out / "missing"));

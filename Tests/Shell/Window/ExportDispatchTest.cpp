@@ -186,20 +186,22 @@ TEST_F(ExportDispatch, aBuiltInSceneWriterWritesIntoAFolderNamedLikeTheChosenNam
 TEST_F(ExportDispatch, theRenderManSceneGoesIntoAFolderAndItsSheetRevealsIt) {
     addWallTo(m_window->getProject()->getCurrentBuildingStorey(), Ogre::Vector3(0, 0, 0), CXPoint(4, 0), 0.2f);
     m_window->getProject()->getUIController()->updateUserInterface(true, true);
-    // Small pictures of the surroundings keep the test quick; the stored size is taken.
-    CXSettings::setIntValueForKey(16, "APLastRibExportWidth");
-    CXSettings::setIntValueForKey(16, "APLastRibExportHeight");
+    // Small pictures of the surroundings keep the test quick; the options' size is taken.
+    IExportRequest scene = model(file("scene.rib"), FORMAT_RIB);
+    scene.ribWidth = scene.ribHeight = 16;
     m_answers = {0};
-    EXPECT_EQ(run(model(file("scene.rib"), FORMAT_RIB)), 1) << "a typed extension names the folder";
+    EXPECT_EQ(run(scene), 1) << "a typed extension names the folder";
     ASSERT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(m_asked[0].message, "Export succeeded");
     EXPECT_EQ(m_asked[0].buttons, (std::vector<std::string>{"Skip", "Reveal in File Manager"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(file("scene/scene.rib")));
     EXPECT_EQ(CXSettings::getIntValueForKey("APLastRibExportQuality", 0), 1) << "the defaults are written back";
+    EXPECT_EQ(CXSettings::getIntValueForKey("APLastRibExportWidth", 0), 16);
 
     // A plain file where the folder should be: the export fails and the file stays.
     std::ofstream(file("plain")) << "keep";
-    EXPECT_EQ(run(model(file("plain"), FORMAT_RIB)), 1);
+    scene.path = file("plain");
+    EXPECT_EQ(run(scene), 1);
     ASSERT_EQ(m_asked.size(), 2u);
     EXPECT_EQ(m_asked[1].message, "Export failed");
     EXPECT_EQ(readAll(file("plain")), "keep");

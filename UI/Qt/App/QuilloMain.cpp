@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Qt/CPlanWidgetQt.h"
+#include "Core/Qt/CXSocketWatcherQt.h"
 #include "Core/Qt/CXToolkitServicesQt.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
@@ -565,6 +566,11 @@ int quilloMain(int argc, char** argv) {
                 files.push_back(arguments[i].toStdString());
         }
         zelkcore::CXToolkitServicesQt services;
+        // The network clients (uploads to web services) run on this loop's sockets and timer.
+        zelkcore::CXSocketWatcherQt socketWatcher;
+        CXSocketWatcher::main() = &socketWatcher;
+        const std::unique_ptr<CXSocketWatcher, void (*)(CXSocketWatcher*)> socketWatcherInstalled(
+            &socketWatcher, [](CXSocketWatcher*) { CXSocketWatcher::main() = nullptr; });
         IDialogFramePrinter printer;
         if (printDialogs) {
             application.installEventFilter(&printer);

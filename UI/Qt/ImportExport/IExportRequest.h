@@ -5,6 +5,7 @@
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CObjPointer.h"
+#include "UI/Qt/ImportExport/IImageEncoderOptions.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ struct IExportRequest {
     // Pixels; 0 takes the view's size.
     int width = 0;
     int height = 0;
-    std::optional<float> compressionFactor;
+    // The format's encoder options (JPEG compression factor, TIFF compression method).
+    IImageEncoderOptions encoder;
     zelkcore::CObjPointer<zelkcore::CCamera> camera;
 
     // Movies.
@@ -45,6 +47,16 @@ struct IExportRequest {
     zelkcore::EExportFormatType format = zelkcore::FORMAT_OBJ;
     zelkcore::CBaseExporter::ExportSource source = zelkcore::CBaseExporter::SOURCE_PROJECT;
     zelkcore::CBaseExporter::Options options = 0;
+    // COLLADA's up axis, 0 to 2.
+    unsigned upAxis = 1;
+    // The FBX file version's identifier; empty for the writer's default.
+    std::string fbxVersion;
+    // The RenderMan scene's picture and what it shows.
+    unsigned ribWidth = 512;
+    unsigned ribHeight = 480;
+    int ribQuality = 1;
+    bool ribTerrain = true;
+    bool ribBackground = true;
 };
 
 } // namespace quillo

@@ -13,6 +13,9 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/ImportExport/I2DExportAccessoryController.h"
+#include "UI/Qt/ImportExport/I3DScreenshotAccessoryController.h"
+#include "UI/Qt/ImportExport/IExport3DController.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
 #include "UI/Qt/ImportExport/IMovieExportAccessoryController.h"
 #include "UI/Qt/ImportExport/IShareDialog3DView.h"
@@ -57,22 +60,6 @@ constexpr KindRow kKinds[] = {
     {4, "3D Model"},
 };
 
-// The plan's and elevation's types, in the order of their stored index.
-constexpr const char* k2DTypes[] = {"pdf", "tif", "jpg", "png", "bmp"};
-constexpr const char* k2DFilters[] = {"PDF (*.pdf)", "TIFF (*.tif)", "JPEG (*.jpg)", "PNG (*.png)", "BMP (*.bmp)"};
-
-struct ImageRow {
-    int type;
-    const char* filter;
-};
-constexpr ImageRow k3DTypes[] = {
-    {IMainWindow::kImageTIFF, "TIFF (*.tif)"},
-    {IMainWindow::kImageBMP, "BMP (*.bmp)"},
-    {IMainWindow::kImageJPEG, "JPEG (*.jpg)"},
-    {IMainWindow::kImagePNG, "PNG (*.png)"},
-    {IMainWindow::kImagePanorama, "360\u00B0 Panorama JPEG (*.jpg)"},
-};
-
 const char* movieFilterOf(const std::string& extension) {
     if (extension == "mov")
         return "QuickTime Movie (*.mov)";
@@ -90,30 +77,15 @@ std::string extensionOfFilter(const std::string& filter) {
     return filter.substr(star + 3, end - star - 3);
 }
 
-CBaseExporter::Options storedModelOptions(EExportFormatType format) {
-    const CSettings* settings = CSettings::getSingleton();
-    if (!settings)
-        return 0;
-    switch (format) {
-    case FORMAT_OBJ:
-    case FORMAT_OBJ_ZIP:
-        return CBaseExporter::Options(settings->APGetObjExportOptions());
-    case FORMAT_DAE:
-    case FORMAT_DAE_ZIP:
-    case FORMAT_ZAE:
-        return CBaseExporter::Options(settings->APGetColladaExportOptions());
-    case FORMAT_3DS:
-        return CBaseExporter::Options(settings->APGet3DSExportOptions());
-    case FORMAT_SCN:
-    case FORMAT_SCNZ:
-    case FORMAT_USDZ:
-        return CBaseExporter::Options(settings->APGetScnUsdzExportOptions());
-    default:
-        return 0;
-    }
+// The folder each kind offers first, and where it falls back to in the home folder.
+const char* folderKeyOf(int kind) {
+    return kind == 4 ? "APLastExportDir" : IMainWindow::isMovieKind(kind) ? "APLastVideoExportDir" : "APLastImageExportDir";
 }
 
-int storedSide(const char* key) { return IMainWindow::clampedExportSide(CXSettings::getIntValueForKey(key, 0)); }
+const char* fallbackFolderOf(const char* key) {
+    const std::string text = key;
+    return text == "APLastExportDir" ? "Desktop" : text == "APLastVideoExportDir" ? "Movies" : "Pictures";
+}
 
 } // namespace
 
@@ -139,16 +111,16 @@ void IExportToFileSavePanel::buildView() {
 
     auto* subView = new QHBoxLayout;
     m_exportOptionsRootView = new QStackedWidget(this);
-    m_page2D = new QWidget(m_exportOptionsRootView);
-    m_page3D = new QWidget(m_exportOptionsRootView);
-    auto* form3D = new QFormLayout(m_page3D);
-    m_camerasPopup = new QComboBox(m_page3D);
-    m_camerasPopup->setObjectName(QStringLiteral("camerasPopup"));
-    form3D->addRow(localizedText("Camera:"), m_camerasPopup);
+    m_export2DAccessoryController = new I2DExportAccessoryController(this, m_exportOptionsRootView);
+    m_export3DAccessoryController = new I3DScreenshotAccessoryController(this, m_exportOptionsRootView);
+    m_camerasPopup = m_export3DAccessoryController->getCamerasPopup();
     m_exportMovieAccessoryController = new IMovieExportAccessoryController(this, m_exportOptionsRootView);
     m_moviesPopup = m_exportMovieAccessoryController->getTracksPopup();
-    m_pageModel = new QWidget(m_exportOptionsRootView);
-    for (QWidget* page : {m_page2D, m_page3D, static_cast<QWidget*>(m_exportMovieAccessoryController), m_pageModel})
+    m_export3DModelAccessoryController = new IExport3DController(this, m_mainWindow, m_exportOptionsRootView);
+    for (QWidget* page : {static_cast<QWidget*>(m_export2DAccessoryController),
+                          static_cast<QWidget*>(m_export3DAccessoryController),
+                          static_cast<QWidget*>(m_exportMovieAccessoryController),
+                          static_cast<QWidget*>(m_export3DModelAccessoryController)})
         m_exportOptionsRootView->addWidget(page);
     subView->addWidget(m_exportOptionsRootView, 1);
 
@@ -184,7 +156,10 @@ void IExportToFileSavePanel::buildView() {
     layout->addWidget(m_savePanel, 1);
 
     connect(m_exportWhatPopup, QOverload<int>::of(&QComboBox::activated), this, [this](int) { onSelectWhatPopup(); });
-    connect(m_camerasPopup, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cameraSelected(); });
+    // The view options' changes are answered on the next pass of the event loop.
+    m_export3DAccessoryController->cameraHasChanged = [this] { QTimer::singleShot(0, this, [this] { cameraSelected(); }); };
+    m_export3DAccessoryController->sizeHasChanged = [this] { QTimer::singleShot(0, this, [this] { refreshPreview(); }); };
+    m_export3DAccessoryController->formatHasChanged = [this] { QTimer::singleShot(0, this, [this] { viewFormatChanged(); }); };
     connect(m_moviesPopup, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { QTimer::singleShot(0, this, [this] { movieSelected(); }); });
     connect(m_previewMovieSlider, &QSlider::valueChanged, this, [this](int) { moviePreviewSliderMove(); });
@@ -211,31 +186,19 @@ void IExportToFileSavePanel::switchToKind(int kind) {
     int selected = 0;
     if (kind == 0 || kind == 1) {
         setWindowTitle(localizedText(kind == 0 ? "Export 2D Plan" : "Export 2D Elevation Plan"));
-        const int index = CXSettings::getIntValueForKey("APLast2DPlanFormatIdx", 2);
-        for (int i = 0; i < int(std::size(k2DFilters)); ++i) {
-            filters.push_back(k2DFilters[i]);
-            m_filterCodes.push_back(i);
-        }
-        selected = index >= 0 && index < int(filters.size()) ? index : 2;
-        m_exportOptionsRootView->setCurrentWidget(m_page2D);
-        applyNameFilters(filters, selected);
+        m_exportOptionsRootView->setCurrentWidget(m_export2DAccessoryController);
+        offerFileType(m_export2DAccessoryController->getFileFilter(), m_export2DAccessoryController->getFileType());
         setFolderAndFreeName("APLastImageExportDir", "Pictures");
     } else if (kind == 2 || kind == 21) {
         setWindowTitle(localizedText("Export 3D View"));
-        int stored = CXSettings::getIntValueForKey("APLastScreenshotFormatTag", IMainWindow::kImageJPEG);
         // The panorama is a kind of its own: the format follows the kind.
-        if (kind == 2 && stored == IMainWindow::kImagePanorama)
-            stored = IMainWindow::kImageJPEG;
-        if (kind == 21)
-            stored = IMainWindow::kImagePanorama;
-        for (const ImageRow& row : k3DTypes) {
-            if (row.type == stored)
-                selected = int(filters.size());
-            filters.push_back(row.filter);
-            m_filterCodes.push_back(row.type);
-        }
-        m_exportOptionsRootView->setCurrentWidget(m_page3D);
-        applyNameFilters(filters, selected);
+        const bool panorama = m_export3DAccessoryController->getFileType() == IMainWindow::kImagePanorama;
+        if (kind == 2 && panorama)
+            m_export3DAccessoryController->setFileType(IMainWindow::kImageJPEG);
+        else if (kind == 21 && !panorama)
+            m_export3DAccessoryController->setFileType(IMainWindow::kImagePanorama);
+        m_exportOptionsRootView->setCurrentWidget(m_export3DAccessoryController);
+        offerFileType(m_export3DAccessoryController->getFileFilter(), m_export3DAccessoryController->getFileTypeString());
         setFolderAndFreeName("APLastImageExportDir", "Pictures");
     } else if (IMainWindow::isMovieKind(kind)) {
         setWindowTitle(localizedText("Record Video"));
@@ -253,20 +216,9 @@ void IExportToFileSavePanel::switchToKind(int kind) {
         applyNameFilters(filters, selected);
         setFolderAndFreeName("APLastVideoExportDir", "Movies");
     } else if (kind == 4) {
-        const int stored = CSettings::getSingleton() ? CSettings::getSingleton()->APGetExportFormatType() : int(FORMAT_OBJ);
-        for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
-            const auto format = EExportFormatType(id);
-            // The RenderMan scene's writer is not of the exporter family and is always built in.
-            if (!CBaseExporter::isFormatAvailable(format) && format != FORMAT_RIB)
-                continue;
-            if (int(id) == stored)
-                selected = int(filters.size());
-            filters.push_back(CBaseExporter::getFormatDescription(format));
-            m_filterCodes.push_back(int(id));
-        }
-        m_exportOptionsRootView->setCurrentWidget(m_pageModel);
-        applyNameFilters(filters, selected);
-        setFolderAndFreeName("APLastExportDir", "Desktop");
+        m_exportOptionsRootView->setCurrentWidget(m_export3DModelAccessoryController);
+        m_export3DModelAccessoryController->setAllowedFiles();
+        m_export3DModelAccessoryController->updateExportSource();
     }
     m_exportPreviewRootView->setVisible(kind != 4);
     m_switching = false;
@@ -294,34 +246,65 @@ void IExportToFileSavePanel::applyNameFilters(const std::vector<std::string>& fi
         m_savePanel->selectNameFilter(list[selected]);
     const std::string extension = chosenFileType();
     m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
-    // A format of several files is a folder the writer makes at the typed name.
-    const bool folderFormat = m_exportWhatSelectionTag == 4 && !CBaseExporter::isSingleFileFormat(chosenModelFormat());
-    m_savePanel->setDefaultSuffix(folderFormat ? QString() : QString::fromStdString(extension));
+    m_folderType = false;
+    m_savePanel->setDefaultSuffix(QString::fromStdString(extension));
+}
+
+void IExportToFileSavePanel::offerFileType(const std::string& filter, const std::string& extension) {
+    // The options are made before the file chooser; the kind's switch offers their type again.
+    if (!m_savePanel)
+        return;
+    const int kind = m_exportWhatSelectionTag;
+    // A picture's typed name follows its new type; the model options propose their own names.
+    const bool retype = !m_switching && kind != 4;
+    const QString typed = retype ? QFileInfo(m_savePanel->selectedFiles().value(0)).completeBaseName() : QString();
+    const QString before = m_savePanel->defaultSuffix();
+    m_filters = {filter};
+    m_filterCodes = {0};
+    m_savePanel->setNameFilters({QString::fromStdString(filter)});
+    m_savePanel->selectNameFilter(QString::fromStdString(filter));
+    m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
+    m_folderType = extension.empty();
+    m_savePanel->setDefaultSuffix(QString::fromStdString(extension));
+    if (retype && !typed.isEmpty() && before != m_savePanel->defaultSuffix())
+        m_savePanel->selectFile(extension.empty() ? typed : typed + "." + QString::fromStdString(extension));
+}
+
+void IExportToFileSavePanel::proposeFreeName(const char* folderKey) {
+    if (!m_savePanel)
+        return;
+    if (folderKey) {
+        setFolderAndFreeName(folderKey, fallbackFolderOf(folderKey));
+        return;
+    }
+    const std::string folder = m_savePanel->directory().absolutePath().toStdString();
+    std::string name = m_folderType ? m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", std::nullopt)
+                                    : m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", m_allowedTypes);
+    if (!m_savePanel->defaultSuffix().isEmpty())
+        name += "." + m_savePanel->defaultSuffix().toStdString();
+    m_savePanel->selectFile(QString::fromStdString(name));
+}
+
+void IExportToFileSavePanel::viewFormatChanged() {
+    const bool panorama = m_export3DAccessoryController->getFileType() == IMainWindow::kImagePanorama;
+    const int kind = m_exportWhatSelectionTag;
+    if ((kind == 2 && panorama) || (kind == 21 && !panorama))
+        switchToKind(panorama ? 21 : 2);
 }
 
 void IExportToFileSavePanel::filterChosen() {
     if (m_switching)
         return;
     const std::string extension = chosenFileType();
-    const int index = int(std::find(m_filters.begin(), m_filters.end(),
-                                    m_savePanel->selectedNameFilter().toStdString()) -
-                          m_filters.begin());
-    const int code = index < int(m_filterCodes.size()) ? m_filterCodes[index] : 0;
     const int kind = m_exportWhatSelectionTag;
-    if ((kind == 2 && code == IMainWindow::kImagePanorama) || (kind == 21 && code != IMainWindow::kImagePanorama)) {
-        CXSettings::setIntValueForKey(code, "APLastScreenshotFormatTag");
-        switchToKind(kind == 2 ? 21 : 2);
+    if (kind == 4)
         return;
-    }
     m_allowedTypes = extension.empty() ? std::vector<std::string>() : std::vector<std::string>{extension};
-    const bool folderFormat = kind == 4 && !CBaseExporter::isSingleFileFormat(chosenModelFormat());
-    m_savePanel->setDefaultSuffix(folderFormat ? QString() : QString::fromStdString(extension));
+    m_savePanel->setDefaultSuffix(QString::fromStdString(extension));
     // The name stays the user's; only a proposal is brought in step with the new type.
     const QString typed = QFileInfo(m_savePanel->selectedFiles().value(0)).completeBaseName();
     if (typed.isEmpty())
-        setFolderAndFreeName(kind == 4 ? "APLastExportDir" : IMainWindow::isMovieKind(kind) ? "APLastVideoExportDir"
-                                                                                              : "APLastImageExportDir",
-                             kind == 4 ? "Desktop" : IMainWindow::isMovieKind(kind) ? "Movies" : "Pictures");
+        setFolderAndFreeName(folderKeyOf(kind), fallbackFolderOf(folderKeyOf(kind)));
 }
 
 void IExportToFileSavePanel::setAllowedFileTypes(const std::vector<std::string>& extensions) {
@@ -342,9 +325,7 @@ std::string IExportToFileSavePanel::chosenFileType() const {
 }
 
 EExportFormatType IExportToFileSavePanel::chosenModelFormat() const {
-    const auto found = std::find(m_filters.begin(), m_filters.end(), m_savePanel->selectedNameFilter().toStdString());
-    const size_t index = size_t(found - m_filters.begin());
-    return index < m_filterCodes.size() ? EExportFormatType(m_filterCodes[index]) : FORMAT_OBJ;
+    return m_export3DModelAccessoryController->getExportFormatType();
 }
 
 void IExportToFileSavePanel::setFolderAndFreeName(const char* folderKey, const char* fallback) {
@@ -355,7 +336,8 @@ void IExportToFileSavePanel::setFolderAndFreeName(const char* folderKey, const c
             folder = QDir::homePath().toStdString();
     }
     m_savePanel->setDirectory(QString::fromStdString(folder));
-    std::string name = m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", m_allowedTypes);
+    std::string name = m_folderType ? m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", std::nullopt)
+                                    : m_mainWindow->freeFilenameForDirectory(folder, "%@-%i", m_allowedTypes);
     if (!m_savePanel->defaultSuffix().isEmpty())
         name += "." + m_savePanel->defaultSuffix().toStdString();
     m_savePanel->selectFile(QString::fromStdString(name));
@@ -455,11 +437,9 @@ void IExportToFileSavePanel::endSheet(int result) {
     }
     // Save is the choice of this kind and format for the next export.
     if (request.kind == 0 || request.kind == 1) {
-        for (int i = 0; i < int(std::size(k2DTypes)); ++i)
-            if (request.fileType2D == k2DTypes[i])
-                CXSettings::setIntValueForKey(i, "APLast2DPlanFormatIdx");
-    } else if (request.kind == 2) {
-        CXSettings::setIntValueForKey(request.imageType, "APLastScreenshotFormatTag");
+        m_export2DAccessoryController->savePreferences();
+    } else if (request.kind == 2 || request.kind == 21) {
+        m_export3DAccessoryController->savePreferences();
     } else if (IMainWindow::isMovieKind(request.kind)) {
         m_exportMovieAccessoryController->savePreferences();
     }
@@ -471,16 +451,17 @@ IExportRequest IExportToFileSavePanel::makeRequest(int result) const {
     request.result = result;
     request.kind = m_exportWhatPopup->currentData().toInt();
     request.path = m_savePanel->selectedFiles().value(0).toStdString();
-    const std::string extension = chosenFileType();
-    request.fileType2D = extension;
-    const auto found = std::find(m_filters.begin(), m_filters.end(), m_savePanel->selectedNameFilter().toStdString());
-    const size_t index = size_t(found - m_filters.begin());
-    if (request.kind == 2 || request.kind == 21) {
-        request.imageType = request.kind == 21 ? int(IMainWindow::kImagePanorama)
-                            : index < m_filterCodes.size() ? m_filterCodes[index]
-                                                           : int(IMainWindow::kImageJPEG);
-        request.width = storedSide("APScreenshotWidth");
-        request.height = storedSide("APScreenshotHeight");
+    request.fileType2D = chosenFileType();
+    if (request.kind == 0 || request.kind == 1) {
+        request.fileType2D = m_export2DAccessoryController->getFileType();
+        request.encoder = m_export2DAccessoryController->getDictionary();
+    } else if (request.kind == 2 || request.kind == 21) {
+        I3DScreenshotAccessoryController& options = *m_export3DAccessoryController;
+        request.imageType = request.kind == 21 ? int(IMainWindow::kImagePanorama) : options.getFileType();
+        const int limit = request.kind == 21 ? IMainWindow::kMaxPanoramaSide : IMainWindow::kMaxExportSide;
+        request.width = IMainWindow::clampedExportSide(options.getWidth(), limit);
+        request.height = IMainWindow::clampedExportSide(options.getHeight(), limit);
+        request.encoder = options.getDictionary();
         const int camera = m_camerasPopup->currentIndex();
         if (camera > 0 && camera < int(m_cameras.size()))
             request.camera = m_cameras[size_t(camera)];
@@ -498,9 +479,17 @@ IExportRequest IExportToFileSavePanel::makeRequest(int result) const {
         request.addImageAttributes = options.getAddImageAttributes();
         request.writeToFileAttributes = options.getWriteToFileAttributes();
     } else if (request.kind == 4) {
-        request.format = chosenModelFormat();
-        request.options = storedModelOptions(request.format);
-        request.source = CBaseExporter::SOURCE_PROJECT;
+        const IExport3DController& options = *m_export3DModelAccessoryController;
+        request.format = options.getExportFormatType();
+        request.options = options.optionsOfFormat();
+        request.source = options.exportSource();
+        options.getDaeOptions(nullptr, &request.upAxis);
+        request.fbxVersion = options.exportFbxVersionStrTag();
+        request.ribWidth = options.ribExportWidth();
+        request.ribHeight = options.ribExportHeight();
+        request.ribQuality = options.ribExportQuality();
+        request.ribTerrain = options.getExportTerrain();
+        request.ribBackground = options.getExportBackground();
     }
     return request;
 }
@@ -531,7 +520,7 @@ QRect IExportToFileSavePanel::previewFrame(QSize container) const {
         }
         size = fitSize(QSize(w > 0 ? w : W, h > 0 ? h : H - S), QSize(W, H - S));
     } else if (kind == 2 || kind == 21) {
-        const int w = storedSide("APScreenshotWidth"), h = storedSide("APScreenshotHeight");
+        const int w = m_export3DAccessoryController->getWidth(), h = m_export3DAccessoryController->getHeight();
         const QSize bound(W - k3DPreviewInset, H - k3DPreviewInset);
         size = fitSize(QSize(w > 0 ? w : bound.width(), h > 0 ? h : bound.height()), bound);
     }

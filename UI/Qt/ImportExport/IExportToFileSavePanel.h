@@ -4,6 +4,7 @@
 #include "Core/Model/Annotations/CCamera.h"
 #include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Products/CObjPointer.h"
+#include "UI/Qt/ImportExport/IExportOptionsSavePanel.h"
 #include "UI/Qt/ImportExport/IMovieExportSavePanel.h"
 
 #include <QDialog>
@@ -23,6 +24,9 @@ class QStackedWidget;
 
 namespace quillo {
 
+class I2DExportAccessoryController;
+class I3DScreenshotAccessoryController;
+class IExport3DController;
 class IMainWindow;
 class IMovieExportAccessoryController;
 class IShareDialog3DView;
@@ -32,7 +36,7 @@ struct IExportRequest;
 // kind, a live preview and the file chooser, window-modal on the window. Each kind offers its own
 // file types, folder and a free file name; on Save it hands what was chosen to the window's
 // export, on Cancel it ends the export. It writes no file itself.
-class IExportToFileSavePanel : public QDialog, public IMovieExportSavePanel {
+class IExportToFileSavePanel : public QDialog, public IMovieExportSavePanel, public IExportOptionsSavePanel {
 public:
     explicit IExportToFileSavePanel(IMainWindow* mainWindow);
     ~IExportToFileSavePanel() override;
@@ -60,6 +64,8 @@ public:
 
     // The file types offered; the movie options narrow them to their codec's.
     void setAllowedFileTypes(const std::vector<std::string>& extensions) override;
+    void offerFileType(const std::string& filter, const std::string& extension) override;
+    void proposeFreeName(const char* folderKey) override;
     const std::vector<std::string>& allowedFileTypes() const { return m_allowedTypes; }
     // The file type of the chosen name filter ("jpg", "obj", ...).
     std::string chosenFileType() const;
@@ -79,6 +85,9 @@ public:
     QComboBox* exportWhatPopup() const { return m_exportWhatPopup; }
     QComboBox* camerasPopup() const { return m_camerasPopup; }
     IMovieExportAccessoryController* movieOptions() const { return m_exportMovieAccessoryController; }
+    I2DExportAccessoryController* planOptions() const { return m_export2DAccessoryController; }
+    I3DScreenshotAccessoryController* viewOptions() const { return m_export3DAccessoryController; }
+    IExport3DController* modelOptions() const { return m_export3DModelAccessoryController; }
     QLabel* preview2D() const { return m_preview2d; }
     IShareDialog3DView* preview3D() const { return m_preview3d; }
     IShareDialog3DView* previewMovie() const { return m_previewMovie; }
@@ -94,15 +103,16 @@ private:
     void setFolderAndFreeName(const char* folderKey, const char* fallback);
     void applyNameFilters(const std::vector<std::string>& filters, int selected);
     void filterChosen();
+    void viewFormatChanged();
     QWidget* previewRoot() const { return m_exportPreviewRootView; }
     QImage planPreview(int mode);
 
     IMainWindow* m_mainWindow;
     QComboBox* m_exportWhatPopup = nullptr;
     QStackedWidget* m_exportOptionsRootView = nullptr;
-    QWidget* m_page2D = nullptr;
-    QWidget* m_page3D = nullptr;
-    QWidget* m_pageModel = nullptr;
+    I2DExportAccessoryController* m_export2DAccessoryController = nullptr;
+    I3DScreenshotAccessoryController* m_export3DAccessoryController = nullptr;
+    IExport3DController* m_export3DModelAccessoryController = nullptr;
     IMovieExportAccessoryController* m_exportMovieAccessoryController = nullptr;
     QWidget* m_exportPreviewRootView = nullptr;
     QLabel* m_preview2d = nullptr;
@@ -118,6 +128,8 @@ private:
     QImage m_2dPlanCacheImg;
     QImage m_2dElevationPlanCacheImg;
     std::vector<std::string> m_allowedTypes;
+    // The model kind offers a folder the writer makes: free names look for any item of the name.
+    bool m_folderType = false;
     // The name filters offered now and the file type or format each stands for.
     std::vector<std::string> m_filters;
     std::vector<int> m_filterCodes;

@@ -6,7 +6,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "UI/Qt/App/IAlert.h"
-#include "UI/Qt/Pages/IPNGExportController.h"
+#include "UI/Qt/ImportExport/IPNGExportController.h"
 #include "UI/Qt/Materials/ITextureCatalogCell.h"
 #include "UI/Qt/Materials/ITextureCatalogModel.h"
 
@@ -127,9 +127,9 @@ std::string ITextureCatalog::importTextureFile(const std::string& source, const 
     if (!isValidTexture(source) || !makeUserCategoryFolder(category, folder))
         return std::string();
     const std::string name = newTextureFileName(source);
-    return IPNGExportController::saveTextureFromFile(source, CXFileManager::stringByAppendingPathComponent(folder, name))
-               ? name
-               : std::string();
+    std::string target = CXFileManager::stringByAppendingPathComponent(folder, name);
+    return IPNGExportController::saveTextureFromFile(source, target) ? CXFileManager::lastPathComponent(target)
+                                                                      : std::string();
 }
 
 void ITextureCatalog::changeByCategory(const std::string& category) {

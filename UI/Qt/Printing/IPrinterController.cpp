@@ -15,6 +15,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -83,6 +85,15 @@ QStringList IPrinterController::printerNames() {
     if (names.isEmpty())
         names << QString::fromLatin1(kAnyPrinter);
     return names;
+}
+
+QString IPrinterController::printerPreferencesProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("system-config-printer"));
+}
+
+bool IPrinterController::openPrinterPreferences() {
+    const QString program = printerPreferencesProgram();
+    return !program.isEmpty() && QProcess::startDetached(program, {});
 }
 
 void IPrinterController::initializeWithMetricController(IMetricController* metricController,
@@ -310,6 +321,20 @@ QWidget* IPrinterController::createControls(QWidget* parent) {
                 setMargin(tag, value * pointsPerMarginUnit());
         });
     }
+    QObject::connect(m_btnPrinterNames, &QComboBox::activated, box, [this](int index) {
+        if (m_updating || index == m_selectedPrinterIndex)
+            return;
+        if (m_btnPrinterNames->itemData(index).toString() == QLatin1String(kPrinterPreferences)) {
+            // The settings open on their own; the printer stays the one chosen before.
+            m_btnPrinterNames->setCurrentIndex(m_selectedPrinterIndex);
+            openPrinterPreferences();
+            return;
+        }
+        const QString name = m_btnPrinterNames->itemText(index);
+        m_printerName = name.toStdString();
+        m_selectedPrinterIndex = index;
+        changed();
+    });
     QObject::connect(m_btnPaperNames, &QComboBox::activated, box, [this](int index) {
         if (index < int(predefinedPapers().size()))
             selectPaper(index);
@@ -347,6 +372,11 @@ void IPrinterController::updateControls() {
     m_btnPrinterNames->clear();
     m_btnPrinterNames->addItems(printerNames());
     m_btnPrinterNames->setCurrentText(QString::fromStdString(m_printerName));
+    m_selectedPrinterIndex = std::max(0, m_btnPrinterNames->currentIndex());
+    if (!printerPreferencesProgram().isEmpty()) {
+        m_btnPrinterNames->insertSeparator(m_btnPrinterNames->count());
+        m_btnPrinterNames->addItem(localized(kPrinterPreferences), QString::fromLatin1(kPrinterPreferences));
+    }
     const int paper = m_customPageSizeMode ? -1 : findPredefinedPaper(m_paperSizeMm);
     m_btnPaperNames->setCurrentIndex(paper >= 0 ? paper : m_btnPaperNames->count() - 1);
     const uint64_t sizeUnit =

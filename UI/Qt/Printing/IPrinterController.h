@@ -36,6 +36,7 @@ public:
 
     static constexpr const char* kAnyPrinter = "Any Printer";
     static constexpr const char* kCustomPageSize = "Custom page size";
+    static constexpr const char* kPrinterPreferences = "Printer And Faxes Preferences...";
 
     static const std::vector<Paper>& predefinedPapers();
     // The first built-in paper whose sides each lie within 0.5 mm of the size, either way round;
@@ -43,6 +44,11 @@ public:
     static int findPredefinedPaper(const QSizeF& sizeMm);
     // The printers the print system offers; "Any Printer" alone when it has none.
     static QStringList printerNames();
+    // The desktop's printer settings program found on the search path; empty when not installed,
+    // and then the printer menu does not offer it.
+    static QString printerPreferencesProgram();
+    // Starts that program on its own, without a shell; false when it is missing or cannot start.
+    static bool openPrinterPreferences();
 
     // Takes paper and margins from the record. A paper size that is not a finite positive number
     // becomes A4; a margin that is not a finite number at least 0 becomes 0, one below the
@@ -117,6 +123,8 @@ private:
     IPageOrientationButton* m_btnLandscapeOrientation = nullptr;
     QDoubleSpinBox* m_marginFields[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_updating = false;
+    // The printer menu's item when it was last filled, chosen again after the settings item.
+    int m_selectedPrinterIndex = 0;
 };
 
 } // namespace quillo

@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Annotations/CCamera.h"
+#include "Core/Elevation/CView2DElevationRenderResourcer.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -12,6 +13,8 @@
 #include "Core/View2D/CWalkman2D.h"
 #include "Core/View3D/CWalkman.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/IProgressSheetController.h"
 #include "UI/Qt/App/MyDocument.h"
 #include "UI/Qt/Printing/IPrintingPreviewCollectionView.h"
 #include "UI/Qt/Printing/IPrintingView.h"
@@ -77,6 +80,47 @@ IPrintingImage planPicture(CProject* project, const std::vector<CObjPointer<CPro
                                                                    CXSize(), CXColor::clearColor());
     project->setFadeLockedObjectsIn2D(fading);
     return pdfImage(pdf, size);
+}
+
+// The picture of a queued elevation as it prints: drawn at a view context of its own, made from
+// the queued element, with locked objects at full strength and the element's own choice of
+// showing the products in the slice. Null when the elevation has no content or does not draw.
+IPrintingImage elevationPicture(CProject* project, const CPrintCollectionVisitor::PanelHostInfo& host, double k) {
+    if (!host.product)
+        return IPrintingImage();
+    const CViewContext* plan = project->getViewContext(PLAN_VIEW);
+    CObjPointer<CViewContext> context(new CViewContext(ELEVATION_VIEW, plan ? plan->getTargetScale() : 0.01f));
+    context->setInspectedProduct(host.product.get());
+    context->setCurrentSide(host.side);
+    context->setCurrentRoofSideIndex(host.roofSideIndex);
+    context->setDrawMatrix(host.drawMatrix);
+    context->setViewMode(int16_t(host.viewMode));
+    const bool fading = project->getFadeLockedObjectsIn2D();
+    const bool slice = project->getShowEVProductsInSlice();
+    project->setFadeLockedObjectsIn2D(false);
+    if (slice != host.inSlice)
+        project->setShowEVProductsInSlice(host.inSlice);
+    CXRect content;
+    {
+        CView2DElevationRenderResourcer view(project, context.get());
+        view.setPrinting(true);
+        view.reinitPanelHost();
+        project->forceUpdateAllViewBoxes({&view});
+        content = view.getContentRectForPrinting();
+    }
+    std::shared_ptr<CXData> pdf;
+    const bool drawable = std::isfinite(content.origin.x) && std::isfinite(content.origin.y) &&
+                          std::isfinite(content.size.width) && std::isfinite(content.size.height) &&
+                          content.size.width > 0 && content.size.height > 0;
+    if (drawable)
+        pdf = CWalkman2D(project).PDFDataForProducts({}, context.get(), content, CXSize(), CXColor::clearColor());
+    project->setFadeLockedObjectsIn2D(fading);
+    if (slice != host.inSlice)
+        project->setShowEVProductsInSlice(slice);
+    project->forceUpdateAllViewBoxes({});
+    if (!drawable)
+        return IPrintingImage();
+    return pdfImage(pdf, QSizeF(content.size.width * k, content.size.height * k));
 }
 
 // The list's icon: the preview scaled to fit 128 points, on white.
@@ -171,6 +215,10 @@ void IPrintingPanelController::buildWindow() {
     m_btnNext->setDefault(true);
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { next(); });
+    m_btnHelp = new QPushButton(QStringLiteral("?"), this);
+    m_btnHelp->setObjectName("PrintHelp");
+    m_btnHelp->setToolTip(QString::fromStdString(CXLocalizedString("Help")));
+    connect(m_btnHelp, &QPushButton::clicked, this, [this] { helpPrint(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_previewCollectionView, 1);
@@ -189,6 +237,7 @@ void IPrintingPanelController::buildWindow() {
     panes->addLayout(left);
     panes->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnHelp);
     buttons->addStretch(1);
     buttons->addWidget(m_btnCancel);
     buttons->addWidget(m_btnNext);
@@ -299,8 +348,10 @@ bool IPrintingPanelController::createPreviews() {
     if (!visitor.panelHosts().empty()) {
         const CPrintCollectionVisitor::PanelHostInfo host = visitor.panelHosts().front();
         visitor.panelHosts().erase(visitor.panelHosts().begin());
-        const IPrintingImage picture =
-            IPrintingViewController::createReplacementImageWithSize(QSizeF(k * 6.0, k * 3.0), 1.0);
+        IPrintingImage picture = elevationPicture(project, host, k);
+        // One that does not draw keeps its place in the list as the placeholder.
+        if (picture.isNull())
+            picture = IPrintingViewController::createReplacementImageWithSize(QSizeF(k * 6.0, k * 3.0), 1.0);
         if (!picture.isNull())
             addPreview(picture, picture, text(host.title), text(host.id), false, true);
         return false;
@@ -345,12 +396,14 @@ bool IPrintingPanelController::createPreviews() {
     return true;
 }
 
-IPrintingImage IPrintingPanelController::renderCamera(const QString& guid, const QSize& pixels,
-                                                      bool forPreview) const {
+IPrintingImage IPrintingPanelController::renderCamera(const QString& guid, const QSize& pixels, bool forPreview,
+                                                      IProgressCallback* progress) const {
     CProject* project = m_document ? m_document->getProject() : nullptr;
     if (!project || pixels.width() <= 0 || pixels.height() <= 0)
         return IPrintingImage();
-    CWalkman walkman(project, false);
+    if (!m_walkman)
+        m_walkman = std::make_unique<CWalkman>(project, false);
+    CWalkman& walkman = *m_walkman;
     float fov = kDefaultFieldOfView;
     if (guid == QLatin1String(CPrintCollectionVisitor::kActive3DPositionId)) {
         const Ogre::Camera* engine = nullptr;
@@ -379,7 +432,7 @@ IPrintingImage IPrintingPanelController::renderCamera(const QString& guid, const
     }
     const std::shared_ptr<CXImage> picture =
         walkman.createCXImageScreenshot(unsigned(pixels.width()), unsigned(pixels.height()), fov,
-                                        kScreenshotDrawingState, EWalkmanFlags(forPreview ? 5 : 1), nullptr);
+                                        kScreenshotDrawingState, EWalkmanFlags(forPreview ? 5 : 1), progress);
     const QImage image = MyDocument::imageOf(picture.get());
     if (image.isNull())
         return IPrintingImage();
@@ -451,7 +504,7 @@ void IPrintingPanelController::next() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName("PrintDialog");
-    if (dialog.exec() == QDialog::Accepted && !printWithPrinter(printer)) {
+    if (dialog.exec() == QDialog::Accepted && !printWithPrinter(printer) && !m_canceled) {
         // The layout is stored already; only the failure is told.
         IAlertQuestion failed;
         failed.message = CXLocalizedString("The document could not be printed.");
@@ -463,27 +516,52 @@ void IPrintingPanelController::next() {
     accept();
 }
 
+void IPrintingPanelController::helpPrint() { IAppDelegate::showHelpWithAnchor("project_printing_html"); }
+
 bool IPrintingPanelController::printWithPrinter(QPrinter& printer) {
     if (!m_printingViewController)
         return false;
     IPrintingViewController& controller = *m_printingViewController;
+    m_canceled = false;
     const std::set<QString> used = controller.getAllUsedGuids();
     const float dpi = CSettings::getSingleton() ? CSettings::getSingleton()->APGetPrintDPI() : 300.0f;
     const double factor = (std::isfinite(dpi) && dpi > 0 ? dpi : 300.0) / 72.0;
+    QStringList cameras;
     for (const QString& guid : used) {
-        if (!m_camerasGuids.contains(guid)) {
-            for (const PreviewImage& preview : m_previews)
-                if (preview.guid == guid && !preview.imageForPrinting.isNull())
-                    controller.setPrintingImageWithGuid(guid, preview.imageForPrinting);
+        if (m_camerasGuids.contains(guid)) {
+            cameras << guid;
             continue;
         }
+        for (const PreviewImage& preview : m_previews)
+            if (preview.guid == guid && !preview.imageForPrinting.isNull())
+                controller.setPrintingImageWithGuid(guid, preview.imageForPrinting);
+    }
+    // The final renders take a while: the window's progress sheet tells which one is made and
+    // can stop them, and then nothing is printed.
+    IMainWindow* window = m_document ? m_document->getMainWindowController() : nullptr;
+    IProgressSheetController* sheet = window && !cameras.isEmpty() ? window->getProgressController() : nullptr;
+    if (sheet)
+        sheet->beginModalProgressSheetForWindow(window, std::string());
+    for (int i = 0; i < cameras.size(); ++i) {
+        const QString& guid = cameras[i];
+        if (sheet)
+            sheet->setTitle(CXFormatLocalizedString("Creating screenshot %d of %d ...", i + 1, int(cameras.size())));
         const QSizeF shown = controller.getMaxImageSizeWithGuid(guid);
         const QSize pixels(int(std::lround(shown.width() * factor)), int(std::lround(shown.height() * factor)));
         // A camera that fails to render prints its preview.
-        const IPrintingImage picture = renderCamera(guid, pixels, false);
+        const IPrintingImage picture = renderCamera(guid, pixels, false, sheet ? sheet->getCallback() : nullptr);
         if (!picture.isNull())
             controller.setPrintingImageWithGuid(guid, picture);
+        // The sheet shows the renders done and answers whether the user stopped them.
+        if (sheet && sheet->shouldCancelWhileSetProgress(float(i + 1) / float(cameras.size()))) {
+            m_canceled = true;
+            break;
+        }
     }
+    if (sheet && sheet->isSheetUp())
+        sheet->endModalProgressSheet();
+    if (m_canceled)
+        return false;
     IPrintingView printing;
     printing.initialize(true);
     printing.setDataSource(&controller);

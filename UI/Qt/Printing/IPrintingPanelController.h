@@ -16,6 +16,8 @@ class QTimer;
 
 namespace zelkcore {
 class CPrintCollectionVisitor;
+class CWalkman;
+class IProgressCallback;
 }
 
 namespace quillo {
@@ -67,8 +69,11 @@ public:
     bool saveLayout();
     void cancel();
     void next();
-    // Renders the placed cameras at print resolution and prints the touched pages; false when
-    // nothing could be drawn (a PDF that cannot be written, say). The layout stays as it was.
+    // Opens the help on printing.
+    void helpPrint();
+    // Renders the placed cameras at print resolution under the window's progress sheet and prints
+    // the touched pages; false when nothing could be drawn (a PDF that cannot be written, say) or
+    // when the user cancelled the renders (`wasCanceled`). The layout stays as it was.
     bool printWithPrinter(QPrinter& printer);
 
     IPrintingViewController& printingViewController() { return *m_printingViewController; }
@@ -76,19 +81,25 @@ public:
     IPrintingView* printView() const { return m_printView; }
     QPushButton* cancelButton() const { return m_btnCancel; }
     QPushButton* nextButton() const { return m_btnNext; }
+    QPushButton* helpButton() const { return m_btnHelp; }
+    bool wasCanceled() const { return m_canceled; }
 
 private:
     void buildWindow();
     void scheduleNextPreview();
     void addPreview(const IPrintingImage& image, const IPrintingImage& imageForPrinting, const QString& title,
                     const QString& guid, bool resizable, bool removable);
-    IPrintingImage renderCamera(const QString& guid, const QSize& pixels, bool forPreview) const;
+    IPrintingImage renderCamera(const QString& guid, const QSize& pixels, bool forPreview,
+                                zelkcore::IProgressCallback* progress = nullptr) const;
     void restoreWindowSize();
 
     MyDocument* m_document;
     std::vector<PreviewImage> m_previews;
     QStringList m_camerasGuids;
     std::unique_ptr<zelkcore::CPrintCollectionVisitor> m_collectionVisitor;
+    // The off-screen renderer of every camera picture, made with the first one: making one costs
+    // more than a preview render.
+    mutable std::unique_ptr<zelkcore::CWalkman> m_walkman;
     std::unique_ptr<IPrintingViewController> m_printingViewController;
     IPrintingPreviewCollectionView* m_previewCollectionView = nullptr;
     IPrintingView* m_printView = nullptr;
@@ -96,6 +107,7 @@ private:
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnNext = nullptr;
     QPushButton* m_btnRemove = nullptr;
+    QPushButton* m_btnHelp = nullptr;
     QTimer* m_previewTimer = nullptr;
     bool m_canceled = false;
     bool m_mainCamScreenShotMade = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Products/CObjPointer.h"
+#include "UI/Qt/ImportExport/IImageEncoderOptions.h"
 #include "UI/Qt/Window/ISplitViewDelegate.h"
 #include "UI/Qt/Toolbar/IToolbarDelegate.h"
 #include "UI/Qt/Window/IViewHostWindow.h"
@@ -59,6 +60,7 @@ class I3DOverlayAreaPanel;
 class I3DView;
 class IElevationCtrlView;
 class ITypeAndRepresentationController;
+class IExt3DMImportController;
 class IImport3DObjectAccessoryController;
 class IElevationViewController;
 class IInfoTextViewController;
@@ -402,11 +404,11 @@ public:
 
     // The writers; each answers whether the file was written.
     bool export2DPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                         std::optional<float> compressionFactor, bool withCompass);
+                                         const IImageEncoderOptions& encoder, bool withCompass);
     bool export2DElevationPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                                  std::optional<float> compressionFactor);
+                                                  const IImageEncoderOptions& encoder);
     bool export3DViewHandlerWithFilename(const std::string& path, int fileType, int width, int height,
-                                         std::optional<float> compressionFactor, const zelkcore::CCamera* camera,
+                                         const IImageEncoderOptions& encoder, const zelkcore::CCamera* camera,
                                          zelkcore::IProgressCallback* progress);
     bool exportMovieHandlerWithFilename(const std::string& path, int width, int height, int baseHeight, double fps,
                                         const zelkcore::CMovieImageAttributes* addImageAttributes,
@@ -540,6 +542,14 @@ public:
     bool import3DMeshXMLsFromPathsTree(
         const std::shared_ptr<zelkcore::OgreXMLWriter::Tree<zelkcore::OgreXMLWriter::Paths>>& tree,
         const std::string& materialsFile, bool showDialog, const zelkcore::CXPoint& position);
+    // The development "Import Mesh": a stored mesh of the program's resource folders, with its
+    // plan drawing (and for a column its base and capital), becomes a furniture, door, window or
+    // column of the current storey in one undo step. False when nothing was added.
+    bool import3DMesh();
+    // Answers the "Import Mesh" panel in place of the user (tests): the chosen path, empty for
+    // Cancel. The later panels go through the engine's open-panel handler.
+    using MeshFileChooser = std::function<std::string(QFileDialog& panel, IExt3DMImportController& accessory)>;
+    void setMeshFileChooser(MeshFileChooser chooser) { m_meshFileChooser = std::move(chooser); }
 
     // --- Toolbar ---
     // Creates the window's toolbar and gives it the shared configuration, or makes the shared
@@ -695,6 +705,9 @@ private:
     std::vector<std::pair<std::string, QMenu*>> m_menus;
     ImageChooser m_imageChooser;
     ImportFileChooser m_importFileChooser;
+    MeshFileChooser m_meshFileChooser;
+    // The accessory of "Import Mesh", made with its first panel.
+    IExt3DMImportController* m_ext3DMImportController = nullptr;
     QTimer* m_walkTimer = nullptr;
     // The event centre's observer identity of the window.
     char m_observer = 0;

@@ -92,6 +92,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "revertDocumentToSaved", "Revert to Saved"},
             {kFile, ""},
             {kFile, "import3DObject", "Import from File...", "cmd_ImportFromFile_"},
+            {kFile, "import3DMesh", "Import Mesh..."},
             {kFile, "toFile", "Export to File...", "cmd_ExportToFile_"},
             {"File/Insert", "insertImage", "Image...", "", 402},
             {"File/Share", "toFacebook", "Facebook..."},
@@ -521,6 +522,8 @@ void IMainWindow::buildMenus() {
     }
     for (QAction* top : menuBar()->actions())
         IAppDelegate::editionDependModifyMenu(top->menu());
+    // The items the edition took away (the development ones) are deleted: no longer the window's.
+    std::erase_if(m_menuActions, [](const auto& entry) { return entry.second->associatedObjects().isEmpty(); });
     // The sharing submenu's parent item carries the action that Note C validates.
     if (QMenu* share = menuAt("File/Share")) {
         share->menuAction()->setObjectName(QStringLiteral("sendDocViaService"));
@@ -679,7 +682,7 @@ bool IMainWindow::validateMenuItem(QAction* item) {
         return item->isEnabled();
     }
     // An import needs a storey of the plan to go into, and changes the project.
-    if (action == "import3DObject")
+    if (action == "import3DObject" || action == "import3DMesh")
         return answer(item, !viewing && noModal && project->getCurrentSpatialStructurePtr(PLAN_VIEW) != nullptr);
     if (action == "showOrHideInspector") {
         inspectorVisible() ? retitle(item, "Hide Inspector", "cmd_HideInspector")
@@ -1071,6 +1074,8 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         insertImage();
     } else if (action == "import3DObject") {
         import3DObject();
+    } else if (action == "import3DMesh") {
+        import3DMesh();
     } else if (action == "sendDocViaService") {
         if (sender && sender->data().toString() == "email")
             sendProjectCopyByEmail();

@@ -221,9 +221,9 @@ void exportPicture(IMainWindow& window, const IExportRequest& request, const Fin
     if (request.kind == IMainWindow::kExport2DPlan || request.kind == IMainWindow::kExport2DElevation) {
         const bool ok = request.kind == IMainWindow::kExport2DPlan
                             ? window.export2DPlanHandlerWithFilename(request.path, request.fileType2D,
-                                                                     request.compressionFactor, false)
+                                                                     request.encoder, false)
                             : window.export2DElevationPlanHandlerWithFilename(request.path, request.fileType2D,
-                                                                              request.compressionFactor);
+                                                                              request.encoder);
         showResult(window, ok, request.path, true, finish);
         return;
     }
@@ -231,7 +231,7 @@ void exportPicture(IMainWindow& window, const IExportRequest& request, const Fin
     sheet->beginModalProgressSheetForWindow(&window, localizedText("Exporting 3D View").toStdString());
     const int type = request.kind == IMainWindow::kExportPanorama ? int(IMainWindow::kImagePanorama) : request.imageType;
     const bool ok = window.export3DViewHandlerWithFilename(request.path, type, request.width, request.height,
-                                                           request.compressionFactor, request.camera.get(),
+                                                           request.encoder, request.camera.get(),
                                                            sheet->getCallback());
     sheet->endModalProgressSheet();
     // A cancelled render writes nothing: a file of that name stays as it was.
@@ -292,17 +292,14 @@ std::string modelTarget(const IExportRequest& request, std::string& madeFolder) 
 
 // The RenderMan scene has a writer of its own, outside the exporter family: the whole site as the
 // 3D view's camera sees it, into a folder at the chosen path, with no progress sheet. Its picture
-// size, quality and flags are the stored ones, written back as the defaults of the next export.
+// size, quality and flags are the options', written back as the defaults of the next export.
 void exportRenderManScene(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
     RIBFileExporter::Settings settings;
-    const int width = CXSettings::getIntValueForKey("APLastRibExportWidth", 0);
-    const int height = CXSettings::getIntValueForKey("APLastRibExportHeight", 0);
-    const int quality = CXSettings::getIntValueForKey("APLastRibExportQuality", 0);
-    settings.width = width > 0 ? IMainWindow::clampedExportSide(width) : 512;
-    settings.height = height > 0 ? IMainWindow::clampedExportSide(height) : 480;
-    settings.quality = quality != 0 ? quality : 1;
-    settings.exportTerrain = CXSettings::getBoolValueForKey("APLastRibExportTerrainFlag", true);
-    settings.exportBackground = CXSettings::getBoolValueForKey("APLastRibExportBackgrndFlag", true);
+    settings.width = request.ribWidth > 0 ? IMainWindow::clampedExportSide(request.ribWidth) : 512;
+    settings.height = request.ribHeight > 0 ? IMainWindow::clampedExportSide(request.ribHeight) : 480;
+    settings.quality = request.ribQuality > 0 ? request.ribQuality : 1;
+    settings.exportTerrain = request.ribTerrain;
+    settings.exportBackground = request.ribBackground;
     CXSettings::setIntValueForKey(settings.width, "APLastRibExportWidth");
     CXSettings::setIntValueForKey(settings.height, "APLastRibExportHeight");
     CXSettings::setIntValueForKey(settings.quality, "APLastRibExportQuality");
@@ -325,7 +322,40 @@ void exportRenderManScene(IMainWindow& window, const IExportRequest& request, co
 void exportModel(IMainWindow& window, const IExportRequest& request, const Finish& finish) {
     CProject* project = window.getProject();
     CXSettings::setStringValueForKey(CXFileManager::stringByDeletingLastPathComponent(request.path), "APLastExportDir");
-    CSettings::getSingleton()->APSetExportFormatType(int(request.format));
+    CSettings* stored = CSettings::getSingleton();
+    stored->APSetExportFormatType(int(request.format));
+    // The options are the next export's defaults; the writers read the axis and the FBX version there.
+    CBaseExporter::Options options = request.options;
+    switch (request.format) {
+    case FORMAT_DAE:
+    case FORMAT_DAE_ZIP:
+    case FORMAT_ZAE:
+        stored->APSetColladaExportUpAxis(int(request.upAxis <= 2 ? request.upAxis : 0));
+        stored->APSetColladaExportOptions(int(options));
+        break;
+    case FORMAT_3DS:
+        stored->APSet3DSExportOptions(int(options));
+        break;
+    case FORMAT_OBJ:
+    case FORMAT_OBJ_ZIP:
+        stored->APSetObjExportOptions(int(options));
+        break;
+    case FORMAT_FBX:
+        stored->APSetFbxFileFormatVersion(request.fbxVersion);
+        // The lights always; the cameras and the sky's light with a storey or the project.
+        options |= request.source == CBaseExporter::SOURCE_SELECTION
+                       ? CBaseExporter::Options(CBaseExporter::OPTION_LIGHTS)
+                       : CBaseExporter::Options(CBaseExporter::OPTION_LIGHTS | CBaseExporter::OPTION_USER_CAMERAS |
+                                 CBaseExporter::OPTION_SUN);
+        break;
+    case FORMAT_SCN:
+    case FORMAT_SCNZ:
+    case FORMAT_USDZ:
+        stored->APSetScnUsdzExportOptions(int(options));
+        break;
+    default:
+        break;
+    }
     if (request.format == FORMAT_RIB) {
         exportRenderManScene(window, request, finish);
         return;
@@ -345,7 +375,7 @@ void exportModel(IMainWindow& window, const IExportRequest& request, const Finis
     if (project->getRefCount() == 0)
         project->addRef();
     const std::shared_ptr<CBaseExporter> exporter =
-        CBaseExporter::createExporter(request.format, CObjPointer<CProject>(project), target, request.options);
+        CBaseExporter::createExporter(request.format, CObjPointer<CProject>(project), target, options);
     if (!exporter) {
         if (!madeFolder.empty())
             CXFileManager::removeItemAtPath(madeFolder);
@@ -418,8 +448,19 @@ void IMainWindow::exportHandlerWithRequest(const IExportRequest& request, std::f
 
 // --- Writers ---
 
+namespace {
+
+// The picture library's save flags of a plan picture: the JPEG quality or the TIFF compression.
+int planSaveFlags(EFileImageFormats format, const IImageEncoderOptions& encoder) {
+    if (format == EFIF_JPEG)
+        return IMainWindow::jpegQualityForFactor(encoder.compressionFactor);
+    return format == EFIF_TIFF ? encoder.tiffFlags() : 0;
+}
+
+} // namespace
+
 bool IMainWindow::export2DPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                                  std::optional<float> compressionFactor, bool withCompass) {
+                                                  const IImageEncoderOptions& encoder, bool withCompass) {
     CProject* project = getProject();
     const std::optional<EFileImageFormats> format = planFormatOf(fileType);
     CViewContext* context = project ? project->getViewContext(PLAN_VIEW) : nullptr;
@@ -430,13 +471,13 @@ bool IMainWindow::export2DPlanHandlerWithFilename(const std::string& path, const
     CXRect bounds;
     CWalkman2D::getProductsFor2DPreview(CObjPointer<CSpatialStructure>(storey), products, bounds, withCompass);
     const CXRect rect = enlarged(bounds);
-    const int quality = *format == EFIF_JPEG ? jpegQualityForFactor(compressionFactor) : 0;
     CWalkman2D walkman(project);
-    return writeData(path, walkman.ImageDataForProducts(*format, products, context, &rect, quality));
+    return writeData(path,
+                     walkman.ImageDataForProducts(*format, products, context, &rect, planSaveFlags(*format, encoder)));
 }
 
 bool IMainWindow::export2DElevationPlanHandlerWithFilename(const std::string& path, const std::string& fileType,
-                                                           std::optional<float> compressionFactor) {
+                                                           const IImageEncoderOptions& encoder) {
     CProject* project = getProject();
     UIController* controller = project ? project->getUIController() : nullptr;
     auto* host =
@@ -446,15 +487,15 @@ bool IMainWindow::export2DElevationPlanHandlerWithFilename(const std::string& pa
         return false;
     host->setPrinting(true);
     const CXRect rect = enlarged(host->getContentRectForPrinting());
-    const int quality = *format == EFIF_JPEG ? jpegQualityForFactor(compressionFactor) : 0;
     CWalkman2D walkman(project);
-    const std::shared_ptr<CXData> data = walkman.ImageDataForProducts(*format, {}, host->getViewContext(), &rect, quality);
+    const std::shared_ptr<CXData> data =
+        walkman.ImageDataForProducts(*format, {}, host->getViewContext(), &rect, planSaveFlags(*format, encoder));
     host->setPrinting(false);
     return writeData(path, data);
 }
 
 bool IMainWindow::export3DViewHandlerWithFilename(const std::string& path, int fileType, int width, int height,
-                                                  std::optional<float> compressionFactor, const CCamera* camera,
+                                                  const IImageEncoderOptions& encoder, const CCamera* camera,
                                                   IProgressCallback* progress) {
     CProject* project = getProject();
     if (!project)
@@ -484,7 +525,9 @@ bool IMainWindow::export3DViewHandlerWithFilename(const std::string& path, int f
     } else if (const CViewContext* context = project->getViewContext(MODEL_VIEW)) {
         fov = context->getAdditionalCameraParameters().m_fovY;
     }
-    const unsigned saveFlags = fileType == kImageJPEG ? unsigned(jpegQualityForFactor(compressionFactor)) : 0;
+    const unsigned saveFlags = fileType == kImageJPEG   ? unsigned(jpegQualityForFactor(encoder.compressionFactor))
+                               : fileType == kImageTIFF ? unsigned(encoder.tiffFlags())
+                                                        : 0;
     const std::shared_ptr<CXData> data = walkman.createAndEncodeScreenshot(
         extension, unsigned(width), unsigned(height), fov, kScreenshotDrawingState, EWalkmanFlags(1), progress, saveFlags);
     return writeData(path, data);

@@ -1,9 +1,11 @@
-#include "UI/Qt/Pages/IPNGExportController.h"
+#include "UI/Qt/ImportExport/IPNGExportController.h"
 
 #include "Core/Foundation/Graphics/CXFreeImage.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/Text/CXLocalizedString.h"
+#include "UI/Qt/App/IAlert.h"
 
 #include <FreeImage.h>
 
@@ -84,7 +86,40 @@ QImage IPNGExportController::resizeImageToFitSizeLimit(const QImage& image) {
     return fitted == image.size() ? image : image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-bool IPNGExportController::saveTextureFromFile(const std::string& source, const std::string& target) {
+std::string IPNGExportController::texturePathFor(const std::string& source, const std::string& target) {
+    const QFileInfo typed(QString::fromStdString(target.empty() ? source : target));
+    const QString extension = target.empty() ? QString() : typed.suffix();
+    const QString lower = extension.toLower();
+    QString base = typed.filePath();
+    if (!typed.suffix().isEmpty())
+        base.chop(typed.suffix().size() + 1);
+    for (const char* kept : {"gif", "tif", "tiff", "bmp", "jpg", "jpeg"})
+        if (lower == QLatin1String(kept))
+            return (base + "." + extension).toStdString();
+    return (base + ".png").toStdString();
+}
+
+bool IPNGExportController::saveTextureFromFile(const std::string& source, std::string& target) {
+    if (source.empty())
+        return false;
+    const std::string written = texturePathFor(source, target);
+    // A PNG converted beside itself would be scaled over its own pixels: the source is never
+    // written over, however the paths name it.
+    const QFileInfo sourceInfo(QString::fromStdString(source)), writtenInfo(QString::fromStdString(written));
+    if (writtenInfo.absoluteFilePath() == sourceInfo.absoluteFilePath() ||
+        (writtenInfo.exists() && writtenInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())) {
+        CXLogMessage(0, "IPNGExportController: %s would be written over its own source", written.c_str());
+        return false;
+    }
+    if (writtenInfo.exists()) {
+        IAlertQuestion question;
+        QString text = QString::fromStdString(CXLocalizedString("\"%@\" already exists. Do you want to replace it?"));
+        text.replace(QStringLiteral("%@"), writtenInfo.fileName());
+        question.message = text.toStdString();
+        question.buttons = {CXLocalizedString("Cancel"), CXLocalizedString("Replace")};
+        if (IAlert::run(nullptr, question) != 1)
+            return false;
+    }
     const QString path = QString::fromStdString(source);
     const QSize size = allowedHeaderSize(path);
     if (!size.isValid()) {
@@ -100,7 +135,10 @@ bool IPNGExportController::saveTextureFromFile(const std::string& source, const 
         CXLogMessage(0, "IPNGExportController: %s could not be read", source.c_str());
         return false;
     }
-    return saveImageToFile(image, target);
+    if (!saveImageToFile(image, written))
+        return false;
+    target = written;
+    return true;
 }
 
 bool IPNGExportController::saveImageToFile(const QImage& image, const std::string& target) {

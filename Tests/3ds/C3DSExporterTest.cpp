@@ -1,0 +1,171 @@
+// The 3D Studio writer on elements made in the test: one mesh for equal mesh and material
+// combinations with a node per use, meshes the format cannot hold left out and listed, and the
+// lights' ranges always finite. lib3ds reads every file back.
+#include "Core/Model/Elements/CFurniture.h"
+#include "Plugins/3ds/C3DSExporter.h"
+#include "Tests/Export/ExportFixture.h"
+
+#include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
+#include <lib3ds/node.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <algorithm>
+
+namespace {
+
+using namespace quillotest;
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+const std::vector<Ogre::Vector3> kTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+// A mesh of `vertices` points on a line and `faces` triangles over them, with 32-bit indices.
+Ogre::MeshPtr makeLargeMesh(const std::string& name, size_t vertices, size_t faces) {
+    CXOgreLockGuard lock;
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, "General");
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData;
+    sub->vertexData->vertexCount = vertices;
+    sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+    std::vector<float> points;
+    for (size_t i = 0; i < vertices; ++i)
+        points.insert(points.end(), {float(i % 100), float(i / 100), float(i % 7)});
+    auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+        12, vertices, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    buffer->writeData(0, points.size() * 4, points.data(), true);
+    sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
+    std::vector<uint32_t> indices;
+    for (size_t f = 0; f < faces; ++f)
+        indices.insert(indices.end(), {uint32_t(f % vertices), uint32_t((f + 1) % vertices), uint32_t((f + 2) % vertices)});
+    sub->indexData->indexCount = indices.size();
+    sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+        Ogre::HardwareIndexBuffer::IT_32BIT, indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
+    sub->indexData->indexBuffer->writeData(0, indices.size() * 4, indices.data(), true);
+    mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 100, 300, 7));
+    mesh->_setBoundingSphereRadius(300);
+    mesh->load();
+    return mesh;
+}
+
+class ThreeDSExport : public ExportScene {
+protected:
+    void TearDown() override {
+        if (file)
+            lib3ds_file_free(file);
+        for (const std::string& name : m_large)
+            Ogre::MeshManager::getSingleton().remove(name, "General");
+        ExportScene::TearDown();
+    }
+    bool run(std::vector<CObjPointer<CProduct>>* notExported = nullptr) {
+        const fs::path path = folder.path() / "model.3ds";
+        C3DSExporter writer(project, path.string(), CBaseExporter::SOURCE_CURRENT_STOREY, CBaseExporter::OPTION_LIGHTS);
+        const bool ok = writer.doExport(CBaseExporter::SOURCE_CURRENT_STOREY);
+        if (notExported)
+            *notExported = writer.getProductsNotExported();
+        if (ok)
+            file = lib3ds_file_load(path.c_str());
+        return ok;
+    }
+    // A piece of furniture (the visitor walks real product classes) showing the mesh.
+    CObjPointer<CFurniture> furniture(const Ogre::MeshPtr& mesh, const Ogre::Vector3& location,
+                                      const std::vector<std::string>& materials = {}) {
+        CObjPointer<CFurniture> made(new CFurniture(ground, true));
+        giveModelItems(*made, {mesh});
+        for (const std::string& material : materials)
+            made->addMaterialName(material);
+        made->setPlacementData(CPlacement(location, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
+        ground->insertProduct(made.get(), nullptr);
+        return made;
+    }
+    Ogre::MeshPtr points(const std::string& name, const std::vector<std::vector<Ogre::Vector3>>& subMeshes) {
+        m_large.push_back(name);
+        return makePointsMesh(name, subMeshes);
+    }
+    Ogre::MeshPtr large(const std::string& name, size_t vertices, size_t faces) {
+        m_large.push_back(name);
+        return makeLargeMesh(name, vertices, faces);
+    }
+    static void meshNodes(Lib3dsNode* node, const char* mesh, std::vector<Lib3dsNode*>& out) {
+        for (; node; node = node->next) {
+            if (node->type == LIB3DS_OBJECT_NODE && std::strcmp(node->name, mesh) == 0)
+                out.push_back(node);
+            meshNodes(node->childs, mesh, out);
+        }
+    }
+
+    Lib3dsFile* file = nullptr;
+
+private:
+    std::vector<std::string> m_large;
+};
+
+TEST_F(ThreeDSExport, aSharedMeshIsWrittenOnceAndPlacedByItsNodes) {
+    const Ogre::MeshPtr seat = points("tds-seat.mesh", {kTriangle});
+    for (float x : {0.0f, 2.0f, 4.0f})
+        furniture(seat, Ogre::Vector3(x, 0, 0));
+    ASSERT_TRUE(run());
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> meshes;
+    for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next)
+        meshes.push_back(mesh->name);
+    EXPECT_EQ(meshes, (std::vector<std::string>{"m_0"}));
+    std::vector<Lib3dsNode*> uses;
+    meshNodes(file->nodes, "m_0", uses);
+    ASSERT_EQ(uses.size(), 3u);
+    // A mesh node sits under its element's node, which holds the element's place.
+    std::vector<float> places;
+    for (Lib3dsNode* node : uses) {
+        ASSERT_NE(node->parent, nullptr);
+        ASSERT_NE(node->parent->data.object.pos_track.keyL, nullptr);
+        places.push_back(node->parent->data.object.pos_track.keyL->value[0]);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<float>{0, 2, 4}));
+    EXPECT_NEAR(file->master_scale, 39.370079, 1e-5);
+}
+
+TEST_F(ThreeDSExport, meshesTheFormatCannotHoldAreLeftOutAndListed) {
+    furniture(points("tds-fine.mesh", {kTriangle}), Ogre::Vector3::ZERO);
+    auto manyFaces = furniture(large("tds-many-faces.mesh", 30000, 70000), Ogre::Vector3::ZERO);
+    auto manyVertices = furniture(large("tds-many-vertices.mesh", 70000, 10), Ogre::Vector3::ZERO);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto notNumbers = furniture(points("tds-nan.mesh", {{{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}}), Ogre::Vector3::ZERO);
+    std::vector<CObjPointer<CProduct>> left;
+    ASSERT_TRUE(run(&left));
+    std::set<const CProduct*> listed;
+    for (const auto& product : left)
+        listed.insert(product.get());
+    EXPECT_EQ(listed, (std::set<const CProduct*>{manyFaces.get(), manyVertices.get(), notNumbers.get()}));
+    ASSERT_NE(file, nullptr);
+    size_t meshes = 0;
+    for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next, ++meshes)
+        EXPECT_LE(mesh->points, 65535u);
+    EXPECT_EQ(meshes, 1u);
+}
+
+TEST(ThreeDSLights, rangesStayFiniteForEveryAttenuation) {
+    struct Case {
+        float constant, linear, luminosity;
+    };
+    for (const Case& c : {Case{1, 0.5f, 1}, Case{1, 0, 1}, Case{0, 0, 1}, Case{0, 0.2f, 0}, Case{-1, 0, 2}}) {
+        float multiplier = 0, outer = 0;
+        C3DSExporter::lightRanges(c.constant, c.linear, c.luminosity, multiplier, outer);
+        EXPECT_TRUE(std::isfinite(multiplier) && multiplier > 0) << c.constant << " " << c.linear;
+        EXPECT_TRUE(std::isfinite(outer) && outer > 0) << c.constant << " " << c.linear;
+    }
+    // The formula where it is defined: m = 1 / (0.1 l + c), outer = (1 / (0.01 m) - c) / l.
+    float multiplier = 0, outer = 0;
+    C3DSExporter::lightRanges(1, 0.5f, 1, multiplier, outer);
+    EXPECT_NEAR(multiplier, 1 / 1.05f, 1e-6);
+    EXPECT_NEAR(outer, (105.0f - 1) / 0.5f, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// The small house document exported to FBX at every file-format version and to 3D Studio: assimp,
+// Blender and lib3ds's 3dsdump read the files with the node tree, the two chairs on one geometry,
+// the materials, the floor's picture, the lamp's light and the cameras the document holds.
+#include "Core/Foundation/System/CSettings.h"
+#include "Core/Serialization/CRootSerializer.h"
+#include "Plugins/3ds/C3DSExporter.h"
+#include "Plugins/Fbx/CFbxExporter.h"
+#include "Tests/Export/ExportFixture.h"
+#include "Tests/Fbx/FbxRecordReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace quillotest;
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+std::string command(const std::string& line) {
+    std::string out;
+    FILE* pipe = popen((line + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+int countAfter(const std::string& text, const std::string& label) {
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
+        return std::stoi(match[1]);
+    return -1;
+}
+
+// The "(mesh …)" part of each node line of assimp's tree whose name starts with the prefix.
+std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(prefix);
+        const size_t mesh = line.find("(mesh");
+        if (at != std::string::npos && mesh != std::string::npos)
+            out.push_back(line.substr(mesh));
+    }
+    return out;
+}
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ModelHouse : public EngineSuite {
+protected:
+    void SetUp() override {
+        EngineSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string path = QUILLO_SOURCE_DIR;
+        path += "/Tests/Data/Export/house.qlzd";
+        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        reader->readDocumentResources(path);
+        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
+        ASSERT_TRUE(project->loadDocument(*reader));
+        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+        project->update(false, true, {});
+        CBuildingStorey* storey = project->getCurrentBuildingStorey();
+        ASSERT_NE(storey, nullptr);
+        project->setCurrentSpatialStructure(storey);
+        for (const auto& product : storey->getProducts())
+            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
+                chairs.push_back(product);
+        ASSERT_EQ(chairs.size(), 2u);
+    }
+    void TearDown() override { project.reset(); }
+
+    template <class Writer> bool run(Writer& writer, CBaseExporter::ExportSource source, size_t cancelAt = 0) {
+        size_t reports = 0;
+        writer.setUpdateProps([&](void*, unsigned short) { return ++reports == cancelAt; }, nullptr);
+        return writer.doExport(source);
+    }
+
+    CObjPointer<CProject> project;
+    std::vector<CObjPointer<CProduct>> chairs;
+    TemporaryFolder folder;
+};
+
+TEST_F(ModelHouse, theStoreyAsFbxAtEveryVersionReadsInAssimpAndBlender) {
+    CSettings* settings = CSettings::getSingleton();
+    ASSERT_NE(settings, nullptr);
+    const bool haveAssimp = fs::exists("/usr/bin/assimp"), haveBlender = fs::exists("/usr/bin/blender");
+    std::vector<std::pair<std::string, std::string>> versions;
+    CFbxExporter::getSupportedVersions(versions);
+    ASSERT_EQ(versions.size(), 6u);
+    versions.emplace_back("Autodesk FBX 2014/2015", "a title is no id");
+    for (const auto& [id, title] : versions) {
+        SCOPED_TRACE(id);
+        settings->APSetFbxFileFormatVersion(id);
+        const fs::path path = folder.path() / (id.substr(0, 9) + ".fbx");
+        // The dispatch's options for a storey: user cameras, lights, the sky light.
+        CFbxExporter writer(project, path.string(), 0x68);
+        ASSERT_TRUE(run(writer, CBaseExporter::SOURCE_CURRENT_STOREY));
+        const std::string bytes = bytesOf(path);
+        const FbxRead read = FbxRecordReader(bytes).read();
+        ASSERT_TRUE(read.error.empty()) << read.error;
+        const uint32_t expected = id == "FBX201000" || id == "FBX201100" ? 7100
+                                  : id == "FBX201300"                    ? 7300
+                                  : id == "FBX201400"                    ? 7400
+                                  : id == "FBX201600"                    ? 7500
+                                                                         : 7200;
+        EXPECT_EQ(read.version, expected);
+        // The two chairs share one geometry.
+        const CFbxRecord* connections = findRecord(read.records, "Connections");
+        const CFbxRecord* objects = findRecord(read.records, "Objects");
+        ASSERT_TRUE(connections && objects);
+        std::map<int64_t, std::string> models;
+        std::set<int64_t> geometries;
+        for (const CFbxRecord& object : objects->children) {
+            if (object.name == "Model")
+                models[object.properties[0].integer] = object.properties[1].bytes.substr(0, object.properties[1].bytes.find('\0'));
+            if (object.name == "Geometry")
+                geometries.insert(object.properties[0].integer);
+        }
+        std::vector<int64_t> chairGeometry;
+        for (const CFbxRecord& c : connections->children)
+            if (geometries.count(c.properties[1].integer) && models[c.properties[2].integer].rfind("Chair_", 0) == 0)
+                chairGeometry.push_back(c.properties[1].integer);
+        ASSERT_EQ(chairGeometry.size(), 2u);
+        EXPECT_EQ(chairGeometry[0], chairGeometry[1]);
+
+        if (!haveAssimp)
+            continue;
+        const std::string info = command("assimp info '" + path.string() + "'");
+        ASSERT_NE(info.find("Node hierarchy:"), std::string::npos) << info.substr(0, 3000);
+        const std::vector<std::string> chairMeshes = meshesOfNodes(info, "Chair_");
+        ASSERT_EQ(chairMeshes.size(), 2u) << info;
+        EXPECT_EQ(chairMeshes[0], chairMeshes[1]);
+        EXPECT_GE(countAfter(info, "Textures \\(embed.\\)"), 1) << "the floor's picture";
+        EXPECT_EQ(countAfter(info, "Lights"), 1) << "the lamp's spot";
+        EXPECT_GE(countAfter(info, "Cameras"), 1) << "the view's camera";
+        EXPECT_GT(countAfter(info, "Faces"), 0);
+        EXPECT_GT(countAfter(info, "Materials"), 1);
+        if (haveBlender) {
+            const std::string script =
+                "import bpy\n"
+                "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
+                "bpy.ops.import_scene.fbx(filepath=r'" + path.string() + "')\n"
+                "chairs=[o for o in bpy.data.objects if o.name.startswith('Chair_') and o.type=='MESH']\n"
+                "print('CHAIRS', len(chairs), len({o.data.name for o in chairs}), "
+                "len(chairs[0].data.polygons) if chairs else 0)\n"
+                "print('KINDS', sorted({o.type for o in bpy.data.objects}))\n"
+                "print('IMAGES', sum(1 for i in bpy.data.images if i.packed_file))\n";
+            const fs::path scriptFile = folder.path() / "read.py";
+            std::ofstream(scriptFile) << script;
+            const std::string out = command("blender -b --factory-startup --python '" + scriptFile.string() + "'");
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(out, match, std::regex("CHAIRS ([0-9]+) ([0-9]+) ([0-9]+)"))) << out;
+            EXPECT_EQ(match[1], "2") << out;
+            EXPECT_EQ(match[2], "1") << "one mesh for both chairs";
+            EXPECT_NE(match[3], "0");
+            EXPECT_NE(out.find("'LIGHT'"), std::string::npos) << out;
+            EXPECT_NE(out.find("'CAMERA'"), std::string::npos) << out;
+            ASSERT_TRUE(std::regex_search(out, match, std::regex("IMAGES ([0-9]+)"))) << out;
+            EXPECT_GE(std::stoi(match[1]), 1) << "the pictures travel inside the file";
+            EXPECT_EQ(out.find("invalid material indices"), std::string::npos) << out;
+        }
+    }
+    settings->APSetFbxFileFormatVersion("");
+}
+
+TEST_F(ModelHouse, aCancelledOrUnwritableFbxExportLeavesNoFileAndTheOldOneAsItWas) {
+    const fs::path path = folder.path() / "house.fbx";
+    writeText(path, "the export of last week\n");
+    for (size_t cancelAt : {1, 3}) {
+        CFbxExporter writer(project, path.string(), 0x68);
+        EXPECT_FALSE(run(writer, CBaseExporter::SOURCE_PROJECT, cancelAt));
+        EXPECT_EQ(readText(path), "the export of last week\n");
+    }
+    CFbxExporter writer(project, (folder.path() / "missing" / "house.fbx").string(), 0x68);
+    EXPECT_FALSE(run(writer, CBaseExporter::SOURCE_PROJECT));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"house.fbx"}));
+}
+
+TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
+    const fs::path path = folder.path() / "out" / "house.3ds";
+    fs::create_directories(path.parent_path());
+    register3DSExporter();
+    auto writer = CBaseExporter::createExporter(FORMAT_3DS, project, path.string(), 0x68);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(run(*writer, CBaseExporter::SOURCE_CURRENT_STOREY));
+    EXPECT_TRUE(writer->getProductsNotExported().empty());
+    // The floor's picture, copied once under a file-safe name.
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files.count("house.3ds"), 1u);
+    const auto copies = std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("txt_", 0) == 0; });
+    EXPECT_GE(copies, 1);
+
+    const std::string dump = command("3dsdump -m -t -n '" + path.string() + "'");
+    EXPECT_NE(dump.find("m_0"), std::string::npos) << dump.substr(0, 3000);
+    EXPECT_NE(dump.find("mt_0"), std::string::npos) << dump.substr(0, 3000);
+    // Every picture copied once: the materials name no file that is not there.
+    std::set<std::string> named;
+    const std::regex copyName("txt_[0-9]+\\.[A-Za-z0-9_]+");
+    for (std::sregex_iterator it(dump.begin(), dump.end(), copyName), end; it != end; ++it)
+        named.insert(it->str());
+    EXPECT_EQ(named.size(), size_t(copies)) << dump.substr(0, 3000);
+    for (const std::string& name : named)
+        EXPECT_TRUE(files.count(name)) << name;
+    if (!fs::exists("/usr/bin/assimp"))
+        return;
+    const std::string info = command("assimp info '" + path.string() + "'");
+    // Each chair's node holds one mesh node, both on the same meshes.
+    std::vector<std::string> chairMeshes;
+    std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));
+    for (std::string line, next; std::getline(lines, line);)
+        if (line.find("Chair") != std::string::npos && std::getline(lines, next) && next.find("(mesh") != std::string::npos)
+            chairMeshes.push_back(next.substr(next.find("(mesh")));
+    ASSERT_EQ(chairMeshes.size(), 2u) << info;
+    EXPECT_EQ(chairMeshes[0], chairMeshes[1]);
+    EXPECT_NE(info.find("l_0"), std::string::npos) << "the lamp's light under the lamp";
+    EXPECT_GT(countAfter(info, "Faces"), 0) << info;
+    EXPECT_GT(countAfter(info, "Materials"), 1) << info;
+}
+
+TEST_F(ModelHouse, aCancelled3dsExportKeepsTheOldFileAndTakesItsPicturesAway) {
+    const fs::path path = folder.path() / "house.3ds";
+    writeText(path, "the export of last week\n");
+    for (size_t cancelAt : {1, 4}) {
+        C3DSExporter writer(project, path.string(), CBaseExporter::SOURCE_PROJECT, 0x68);
+        EXPECT_FALSE(run(writer, CBaseExporter::SOURCE_PROJECT, cancelAt));
+        EXPECT_EQ(readText(path), "the export of last week\n");
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"house.3ds"}));
+    }
+}
+
+} // namespace

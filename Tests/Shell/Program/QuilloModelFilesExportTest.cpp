@@ -1,0 +1,250 @@
+// File > Export to File... in the running program, worked with the real pointer and keyboard
+// through the X server: the 3D model kind writes the house as a 3D Studio file with its pictures in
+// a folder of the chosen name, and as an FBX file at every file-format version of the settings.
+// 3dsdump lists the 3D Studio meshes, materials and nodes; assimp reads both with the node tree,
+// the two chairs on one geometry, the lamp's light, the camera and the FBX file's own pictures;
+// Blender reads every FBX file.
+#include "Core/Export/CBaseExporter.h"
+#include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXSettings.h"
+#include "Plugins/ExportPlugins.h"
+#include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillotest {
+namespace {
+
+using namespace zelkcore;
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "House";
+constexpr const char* kPanel = "Export 2D Plan";
+
+void typeKeys(const std::vector<std::string>& keys) {
+    std::vector<InputStep> steps;
+    for (const std::string& key : keys) {
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.back().waitMs = 600;
+    ASSERT_TRUE(playInWindow(kPanel, steps, 10000));
+}
+
+// Replaces the text of the field under the pointer's click with `text` and presses Return.
+void typeName(const QRect& field, const std::string& text) {
+    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(playInWindow(kPanel, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
+                             10000));
+    std::vector<InputStep> steps;
+    for (const char c : text) {
+        const std::string key = c == '-' ? "minus" : std::string(1, char(std::tolower(static_cast<unsigned char>(c))));
+        steps.push_back({key, true, 30});
+        steps.push_back({key, false, 40});
+    }
+    steps.push_back({"Return", true, 30});
+    steps.push_back({"Return", false, 600});
+    ASSERT_TRUE(playInWindow(kPanel, steps, 10000));
+}
+
+void choosePopupItem(const QRect& popup, int index) {
+    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::vector<std::string> keys = {"Home"};
+    keys.insert(keys.end(), size_t(index), "Down");
+    keys.push_back("Return");
+    ASSERT_NO_FATAL_FAILURE(typeKeys(keys));
+}
+
+// The place of the format in the panel's list of model types: the available formats by id, and
+// the RenderMan scene, whose writer is always built in.
+int typeIndexOf(EExportFormatType wanted) {
+    int index = 0;
+    for (uint32_t id = 0; id < CBaseExporter::kFormatCount; ++id) {
+        if (id == wanted)
+            return index;
+        index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
+    }
+    return -1;
+}
+
+std::string run(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+int countAfter(const std::string& text, const std::string& label) {
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
+        return std::stoi(match[1]);
+    return -1;
+}
+
+// The "(mesh …)" parts of assimp's node lines whose names start with the prefix.
+std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
+    std::vector<std::string> out;
+    const size_t tree = info.find("Node hierarchy:");
+    std::istringstream lines(info.substr(tree == std::string::npos ? 0 : tree));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(prefix) != std::string::npos && line.find("(mesh") != std::string::npos)
+            out.push_back(line.substr(line.find("(mesh")));
+    return out;
+}
+
+class QuilloModelFilesExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quillo::registerExportPlugins();
+        out = folder.path() / "out";
+        fs::create_directories(out);
+        document = folder.path() / (std::string(kTitle) + ".qlzd");
+        std::string house = QUILLO_SOURCE_DIR;
+        house += "/Tests/Data/Export/house.qlzd";
+        fs::copy_file(house, document);
+        int status = -1;
+        const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+        const QString output =
+            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document.string())}, home, status);
+        ASSERT_EQ(status, 0) << output.toStdString();
+        fileMenu = frameOf(output, "menubar_File");
+        ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+    }
+
+    // Starts the program on the house with the stored export folder, format and FBX version.
+    void start(QProcess& process, EExportFormatType format, const std::string& fbxVersion) {
+        {
+            CXUserDefaults defaults(
+                (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
+            defaults.setValue("APLastExportDir", out.string());
+            defaults.setValue("APExportFormatType", int(format));
+            defaults.setValue("APSFbxExportFileFormat", fbxVersion);
+            ASSERT_TRUE(defaults.synchronize());
+        }
+        ASSERT_NO_FATAL_FAILURE(startProgram(process, home, document.string(), {"--print-dialogs"}));
+        printed = std::make_unique<Printed>(process);
+        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    }
+
+    // Opens the panel on the model kind, chooses the format and writes under the name.
+    void exportModel(EExportFormatType format, const std::string& name) {
+        printed->mark();
+        ASSERT_TRUE(clickXPointer(window.x + fileMenu.center().x(), window.y + fileMenu.center().y()));
+        const QRect item = printed->rect("menuitem toFile");
+        ASSERT_FALSE(item.isEmpty()) << printed->all().toStdString();
+        ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
+        const QRect kinds = printed->rect("ExportToFilePanel/exportWhatPopup");
+        ASSERT_FALSE(kinds.isEmpty()) << printed->all().toStdString();
+        // The panel opens on the kind chosen last, kept across runs: the model kind is chosen once.
+        if (!modelKindChosen) {
+            printed->mark();
+            ASSERT_NO_FATAL_FAILURE(choosePopupItem(kinds, 8));
+            modelKindChosen = true;
+        }
+        const QRect types = printed->rect("ExportToFilePanel/fileTypeCombo");
+        const QRect field = printed->rect("ExportToFilePanel/fileNameEdit");
+        ASSERT_FALSE(types.isEmpty() || field.isEmpty()) << printed->all().toStdString();
+        ASSERT_NO_FATAL_FAILURE(choosePopupItem(types, typeIndexOf(format)));
+        printed->mark();
+        ASSERT_NO_FATAL_FAILURE(typeName(field, name));
+        const QRect offer = printed->rect("ExportResultSheet/view", 120000);
+        const QRect skip = printed->rect("ExportResultSheet/skip");
+        ASSERT_FALSE(offer.isEmpty() || skip.isEmpty()) << printed->all().toStdString();
+        ASSERT_TRUE(clickXPointer(skip.center().x(), skip.center().y()));
+    }
+
+    TemporaryFolder folder, home;
+    fs::path out, document;
+    QRect fileMenu;
+    XWindowFrame window;
+    std::unique_ptr<Printed> printed;
+    bool modelKindChosen = false;
+};
+
+TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
+    struct Version {
+        const char* id;
+        const char* header;
+    };
+    const Version versions[] = {{"FBX201000", "7100"}, {"FBX201100", "7100"}, {"FBX201200", "7200"},
+                                {"FBX201300", "7300"}, {"FBX201400", "7400"}, {"FBX201600", "7500"}};
+    bool first = true;
+    for (const Version& version : versions) {
+        SCOPED_TRACE(version.id);
+        QProcess process;
+        ASSERT_NO_FATAL_FAILURE(start(process, FORMAT_3DS, version.id));
+        if (first) {
+            // The 3D Studio file, in a folder of the typed name with the floor's picture.
+            ASSERT_NO_FATAL_FAILURE(exportModel(FORMAT_3DS, "house"));
+            const fs::path file = out / "house" / "house.3ds";
+            ASSERT_TRUE(fs::exists(file)) << file;
+            EXPECT_TRUE(fs::exists(out / "house" / "txt_0.png")) << "the floor's picture";
+            const std::string dump = run("3dsdump -m -t -n '" + file.string() + "'");
+            EXPECT_NE(dump.find("status=0"), std::string::npos) << dump.substr(0, 2000);
+            for (const char* expected : {"m_0", "mt_0", "txt_0.png", "l_0"})
+                EXPECT_NE(dump.find(expected), std::string::npos) << expected << "\n" << dump.substr(0, 2000);
+            const std::string info = run("assimp info '" + file.string() + "'");
+            EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
+            EXPECT_GT(countAfter(info, "Materials"), 1) << info.substr(0, 2000);
+            EXPECT_GT(countAfter(info, "Faces"), 0);
+            first = false;
+        }
+        // Typed in lower case, as the keys are pressed.
+        std::string name = std::string("house-") + version.id;
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        ASSERT_NO_FATAL_FAILURE(exportModel(FORMAT_FBX, name));
+        ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
+        const fs::path fbx = out / (name + ".fbx");
+        ASSERT_TRUE(fs::exists(fbx)) << fbx;
+        const std::string head = contentsOf(fbx.string()).substr(0, 27);
+        ASSERT_EQ(head.size(), 27u);
+        uint32_t written = 0;
+        std::memcpy(&written, head.data() + 23, 4);
+        EXPECT_EQ(std::to_string(written), version.header);
+
+        const std::string info = run("assimp info '" + fbx.string() + "'");
+        EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
+        const std::vector<std::string> chairs = meshesOfNodes(info, "Chair_");
+        ASSERT_EQ(chairs.size(), 2u) << info;
+        EXPECT_EQ(chairs[0], chairs[1]) << "one geometry for both chairs";
+        EXPECT_GE(countAfter(info, "Textures \\(embed.\\)"), 1);
+        EXPECT_EQ(countAfter(info, "Lights"), 2) << "the lamp's spot and the sun";
+        EXPECT_GE(countAfter(info, "Cameras"), 1);
+        EXPECT_GT(countAfter(info, "Materials"), 1);
+
+        const fs::path script = folder.path() / "read.py";
+        std::ofstream(script) << "import bpy\n"
+                                 "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
+                                 "bpy.ops.import_scene.fbx(filepath=r'"
+                              << fbx.string()
+                              << "')\n"
+                                 "chairs=[o for o in bpy.data.objects if o.name.startswith('Chair_') and o.type=='MESH']\n"
+                                 "print('CHAIRS', len(chairs), len({o.data.name for o in chairs}))\n"
+                                 "print('KINDS', sorted({o.type for o in bpy.data.objects}))\n";
+        const std::string blender = run("blender -b --factory-startup --python '" + script.string() + "'");
+        EXPECT_NE(blender.find("CHAIRS 2 1"), std::string::npos) << blender.substr(0, 3000);
+        EXPECT_NE(blender.find("'LIGHT'"), std::string::npos) << blender.substr(0, 3000);
+    }
+}
+
+} // namespace
+} // namespace quillotest
