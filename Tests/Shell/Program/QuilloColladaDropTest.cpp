@@ -79,20 +79,22 @@ std::string withoutIdentities(const std::string& document) {
     return sorted;
 }
 
-// Drags the file from another program onto the point of the screen; the import has ended when the
-// saved document holds a group.
+// Drags the file from another program onto the point of the screen and saves once the document
+// has settled: the import has ended when the peer hears so, and the plan then draws the new
+// furniture, which sets their plan symbols' frames; two saves alike in a row hold that state.
 Saved dropAndSave(const std::string& file, QPoint target, const std::string& path) {
     DragPeer peer(file, QPoint(target.x() > 640 ? 40 : 1240, 980));
     EXPECT_TRUE(peer.shown()) << peer.said().toStdString();
     EXPECT_TRUE(peer.dropAt(target)) << peer.said().toStdString();
     EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
-    Saved saved;
+    Saved saved, previous;
     EXPECT_TRUE(waitFor(
         [&] {
+            previous = saved;
             saved = saveAndRead(path);
-            return saved.groups > 0;
+            return saved.groups > 0 && saved.project == previous.project;
         },
-        20000))
+        30000))
         << file;
     return saved;
 }

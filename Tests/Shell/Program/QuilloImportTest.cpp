@@ -229,10 +229,16 @@ TEST(QuilloImport, anFbxOfTwoMeshesDroppedOnThePlanBecomesOneMergedFurnitureInOn
     DragPeer peer(std::string(QUILLO_TEST_MODELS_DIR) + "/two_meshes.fbx", QPoint(target.x() > 640 ? 40 : 1240, 980));
     ASSERT_TRUE(peer.shown()) << peer.said().toStdString();
     EXPECT_TRUE(peer.dropAt(target)) << peer.said().toStdString();
-    // The program tells the peer that the drop has ended once it has imported the file.
+    // The program tells the peer that the drop has ended once it has imported the file; the plan
+    // then draws the furniture, which sets its symbol's frame: two saves alike hold that state.
     EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
     peer.close();
-    const Saved after = saveAndRead(path);
+    Saved after, previous;
+    EXPECT_TRUE(waitFor([&] {
+        previous = after;
+        after = saveAndRead(path);
+        return after.furniture > 0 && after.project == previous.project;
+    }));
     EXPECT_EQ(after.furniture, 1u) << "one furniture for both meshes";
     EXPECT_EQ(after.meshName.rfind("merged_", 0), 0u) << after.meshName;
     XWindowFrame dialog;
