@@ -16,6 +16,7 @@
 #include "Core/View3D/CLight.h"
 #include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDragPeer.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Support/SavedDocuments.h"
@@ -83,31 +84,6 @@ Saved saveAndRead(const std::string& path) {
     return saved;
 }
 
-// Drags the file from the peer onto the screen point; true when the program took it.
-bool dropFile(const std::string& file, QPoint target) {
-    const QPoint source(target.x() > 640 ? 40 : 1240, 980);
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QUILLO_DRAG_PEER, {QString::number(source.x() - 24), QString::number(source.y() - 24),
-                                  QString::fromStdString(file)});
-    XWindowFrame shown;
-    if (!findXWindow("Drag Peer", 10000, shown)) {
-        ADD_FAILURE() << peer.readAll().toStdString();
-        return false;
-    }
-    dragXPointer(source, target);
-    QString said;
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            said += QString::fromUtf8(peer.readAll());
-            return said.contains("dropped") || said.contains("refused");
-        },
-        15000);
-    peer.closeWriteChannel();
-    peer.waitForFinished(5000);
-    return ended && said.contains("dropped");
-}
-
 TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADamagedOneOnlyAnAlert) {
     TemporaryFolder folder;
     TemporaryFolder home;
@@ -155,7 +131,14 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
     const Saved before = saveAndRead(path);
     EXPECT_EQ(before.products, 0u);
 
-    ASSERT_TRUE(dropFile((models / "drop.3ds").string(), QPoint(window.x + origin.x(), window.y + origin.y())));
+    // The peer stands in a lower corner, away from the plan's point where the files are dropped.
+    const QPoint onPlan(window.x + origin.x(), window.y + origin.y());
+    const QPoint source(onPlan.x() > 640 ? 40 : 1240, 980);
+    {
+        DragPeer peer((models / "drop.3ds").string(), source);
+        ASSERT_TRUE(peer.dropAt(onPlan)) << peer.said().toStdString();
+        EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
+    }
     Saved after;
     // The import stores meshes and a texture before the group comes in.
     ASSERT_TRUE(waitFor(
@@ -215,13 +198,15 @@ TEST(Quillo3DSDrop, aFileDroppedOnThePlanGivesTheFilesGroupInOneUndoStepAndADama
 
     // A file the reader cannot take: the alert, then the document as it was.
     printed.mark();
-    dropFile((models / "broken.3ds").string(), QPoint(window.x + origin.x(), window.y + origin.y()));
+    DragPeer peer((models / "broken.3ds").string(), source);
+    EXPECT_TRUE(peer.dropAt(onPlan)) << peer.said().toStdString();
     XWindowFrame alert;
     ASSERT_TRUE(findXWindow(kAlert, 20000, alert)) << printed.all().toStdString();
     const QRect ok = printed.rect("dialog/alertbutton0");
     ASSERT_FALSE(ok.isEmpty()) << printed.all().toStdString();
     ASSERT_TRUE(clickXPointer(ok.center().x(), ok.center().y()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !findXWindow(kAlert, 0, alert); }, 10000));
+    EXPECT_TRUE(peer.waitUntilFinished()) << "the drop ends with the alert\n" << peer.said().toStdString();
     const Saved refused = saveAndRead(path);
     EXPECT_EQ(firstDifference(refused.project, after.project), "") << "no step for the damaged file";
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));

@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Shell/Program/ModelProbes.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDragPeer.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/XwdScreen.h"
 #include "Tests/Support/SavedDocuments.h"
@@ -89,34 +90,22 @@ std::string withoutIdentities(const std::string& document) {
     return sorted;
 }
 
-// Drags the file from another program onto the point of the screen; the import has ended when the
-// saved document holds a group.
+// Drags the file from another program onto the point of the screen and saves once the document
+// has settled: the import has ended when the peer hears so, and the plan then draws the new
+// furniture, which sets their plan symbols' frames; two saves alike in a row hold that state.
 Saved dropAndSave(const std::string& file, QPoint target, const std::string& path) {
-    const QPoint source(target.x() > 640 ? 40 : 1240, 980);
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QUILLO_DRAG_PEER,
-               {QString::number(source.x() - 24), QString::number(source.y() - 24), QString::fromStdString(file)});
-    XWindowFrame shown;
-    EXPECT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
-    dragXPointer(source, target);
-    QString said;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += QString::fromUtf8(peer.readAll());
-            return said.contains("dropped") || said.contains("refused");
-        },
-        10000));
-    EXPECT_TRUE(said.contains("dropped")) << said.toStdString();
-    peer.closeWriteChannel();
-    EXPECT_TRUE(peer.waitForFinished(5000)) << said.toStdString();
-    Saved saved;
+    DragPeer peer(file, QPoint(target.x() > 640 ? 40 : 1240, 980));
+    EXPECT_TRUE(peer.shown()) << peer.said().toStdString();
+    EXPECT_TRUE(peer.dropAt(target)) << peer.said().toStdString();
+    EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
+    Saved saved, previous;
     EXPECT_TRUE(waitFor(
         [&] {
+            previous = saved;
             saved = saveAndRead(path);
-            return saved.groups > 0;
+            return saved.groups > 0 && saved.project == previous.project;
         },
-        20000))
+        30000))
         << file;
     return saved;
 }

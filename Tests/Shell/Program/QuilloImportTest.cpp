@@ -1,14 +1,19 @@
-// File > Import from File... in the running program, worked with the real pointer and keyboard
-// through the X server: the panel opened from the menu, its model units set to millimetres and a
-// chair's OBJ file (with its MTL and PNG) typed into its file name field. The type dialog shows the
-// chair textured in its 3D preview; OK puts one furniture into the plan, and Ctrl+Z and
-// Ctrl+Shift+Z, each state saved, give back the documents saved before and after.
+// Importing models in the running program, worked with the real pointer and keyboard through the
+// X server. File > Import from File...: the panel opened from the menu, its model units set to
+// millimetres and a chair's OBJ file (with its MTL and PNG) typed into its file name field; the
+// type dialog shows the chair textured in its 3D preview, and OK puts one furniture into the plan.
+// A drop: an FBX file of two meshes dragged from another program onto the plan becomes one merged
+// furniture at once. Each time Ctrl+Z and Ctrl+Shift+Z, each state saved, give back the documents
+// saved before and after.
+#include "Core/Foundation/Data/CXUserDefaults.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDragPeer.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -50,6 +55,8 @@ void writeChair(const std::filesystem::path& folder) {
 
 struct Saved {
     size_t furniture = 0;
+    // The library mesh of the last furniture's model.
+    std::string meshName;
     // The scale of the furniture's mesh: the model units.
     float meshScale = 0.0f;
     std::string project;
@@ -66,8 +73,10 @@ Saved saveAndRead(const std::string& path) {
             ++saved.furniture;
             if (const CRepresentation* model = furniture->getRepresentations().getFirstRepresentation(MODEL_VIEW))
                 for (const auto& item : model->getItems())
-                    if (item && item->is3D())
+                    if (item && item->is3D()) {
                         saved.meshScale = static_cast<const CRepresentItem3D*>(item.get())->getScale().x;
+                        saved.meshName = item->getName();
+                    }
         }
     saved.project = documentWithoutSession(project);
     return saved;
@@ -180,6 +189,68 @@ TEST(QuilloImport, importFromFileWithMillimetresGivesOneTexturedFurnitureInOneUn
     EXPECT_EQ(firstDifference(redone.project, after.project), "") << "redone";
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
     std::filesystem::remove_all(models);
+}
+
+TEST(QuilloImport, anFbxOfTwoMeshesDroppedOnThePlanBecomesOneMergedFurnitureInOneUndoStep) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    std::string fileName = kTitle;
+    fileName += ".qlzd";
+    const std::string path = (folder.path() / fileName).string();
+    {
+        CProject project(nullptr);
+        showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        ASSERT_FALSE(writeZippedDocument(project, path).empty());
+    }
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    const QRect planFrame = frameOf(output, "plan");
+    ASSERT_FALSE(planFrame.isEmpty()) << output.toStdString();
+    {
+        // A drop imports with the options stored from the import panel; these keep a model as one
+        // object (the default separates its objects into a group).
+        CXUserDefaults defaults(
+            (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
+        defaults.setValue("APSplitToInstances", int64_t(0));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {}));
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, window));
+    const Saved before = saveAndRead(path);
+    EXPECT_EQ(before.furniture, 0u);
+
+    // The peer's window stands in a lower corner, off the plan's middle where the file is dropped.
+    const QPoint target(window.x + planFrame.center().x(), window.y + planFrame.center().y());
+    DragPeer peer(std::string(QUILLO_TEST_MODELS_DIR) + "/two_meshes.fbx", QPoint(target.x() > 640 ? 40 : 1240, 980));
+    ASSERT_TRUE(peer.shown()) << peer.said().toStdString();
+    EXPECT_TRUE(peer.dropAt(target)) << peer.said().toStdString();
+    // The program tells the peer that the drop has ended once it has imported the file; the plan
+    // then draws the furniture, which sets its symbol's frame: two saves alike hold that state.
+    EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
+    peer.close();
+    Saved after, previous;
+    EXPECT_TRUE(waitFor([&] {
+        previous = after;
+        after = saveAndRead(path);
+        return after.furniture > 0 && after.project == previous.project;
+    }));
+    EXPECT_EQ(after.furniture, 1u) << "one furniture for both meshes";
+    EXPECT_EQ(after.meshName.rfind("merged_", 0), 0u) << after.meshName;
+    XWindowFrame dialog;
+    EXPECT_FALSE(findXWindow(kDialogTitle, 0, dialog)) << "a drop opens no type dialog";
+    pressShortcutInWindow(kTitle, "z", false);
+    const Saved undone = saveAndRead(path);
+    EXPECT_EQ(undone.furniture, 0u);
+    EXPECT_EQ(firstDifference(undone.project, before.project), "") << "undone";
+    pressShortcutInWindow(kTitle, "z", true);
+    const Saved redone = saveAndRead(path);
+    EXPECT_EQ(firstDifference(redone.project, after.project), "") << "redone";
+    ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/ProgramDragPeer.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -136,24 +137,11 @@ TEST(QuilloPictureDrop, aPngFileDroppedOnThePicturePagesWellReplacesThePictureIn
     EXPECT_FALSE(before.image.isNull() || isBlue(before.image)) << "the red picture at the start";
 
     // The peer's window stands in a lower corner away from the well, above the program's window.
-    const QPoint source(well.center().x() > 640 ? 40 : 1240, 980);
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QUILLO_DRAG_PEER, {QString::number(source.x() - 24), QString::number(source.y() - 24),
-                                  QString::fromStdString(dropped)});
-    QString peerSaid;
-    XWindowFrame shown;
-    ASSERT_TRUE(findXWindow("Drag Peer", 10000, shown)) << peer.readAll().toStdString();
-    ASSERT_NO_FATAL_FAILURE(dragXPointer(source, well.center()));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            peerSaid += QString::fromUtf8(peer.readAll());
-            return peerSaid.contains("dropped") || peerSaid.contains("refused");
-        },
-        10000));
-    EXPECT_TRUE(peerSaid.contains("dropped")) << peerSaid.toStdString();
-    peer.closeWriteChannel();
-    EXPECT_TRUE(peer.waitForFinished(5000)) << peerSaid.toStdString();
+    DragPeer peer(dropped, QPoint(well.center().x() > 640 ? 40 : 1240, 980));
+    ASSERT_TRUE(peer.shown()) << peer.said().toStdString();
+    EXPECT_TRUE(peer.dropAt(well.center())) << peer.said().toStdString();
+    EXPECT_TRUE(peer.waitUntilFinished()) << peer.said().toStdString();
+    peer.close();
 
     const Saved after = saveAndRead(path);
     EXPECT_NE(after.name, before.name) << "the picture's resource is the dropped file's";
