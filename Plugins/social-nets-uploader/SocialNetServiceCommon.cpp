@@ -3,6 +3,7 @@
 #include "Plugins/social-nets-uploader/ClientCredentials.h"
 #include "Plugins/social-nets-uploader/Logger.h"
 #include "Plugins/social-nets-uploader/Twitter.h"
+#include "Plugins/social-nets-uploader/YouTube.h"
 
 #include "Core/Foundation/Text/FormatString.h"
 #include "Core/Linux/CSecretStore.h"
@@ -29,13 +30,15 @@ std::ostream& operator<<(std::ostream& stream, SocialNetService::FlowState state
     return stream << kNames[state];
 }
 
-// The services this build has a flow and client credentials for; the video and photo flows are
-// not part of it yet.
+// The services this build has a flow and client credentials for; the photo flow is not part of
+// it yet.
 std::shared_ptr<SocialNetService> SocialNetService::create(OAuth::Service service, const std::string& appName) {
     std::shared_ptr<SocialNetService> made;
     const ClientCredentials::Pair credentials = ClientCredentials::forService(service);
     if (service == OAuth::Twitter && !credentials.empty() && !credentials.secret.empty())
         made = Twitter::create(credentials.key, credentials.secret);
+    else if (service == OAuth::YouTube && !credentials.empty())
+        made = YouTube::create(credentials.key);
     if (!made)
         return {};
     made->setAppName(appName);
