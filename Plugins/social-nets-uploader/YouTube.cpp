@@ -118,6 +118,7 @@ void YouTubeImpl::clearUploadState() {
     spareText.clear();
     m_resumed = false;
     m_querying = false;
+    m_refreshed = false;
     m_finalSent = false;
 }
 
@@ -446,8 +447,9 @@ bool YouTubeImpl::isTrustedUploadLocation(const std::string& location) const {
 }
 
 bool YouTubeImpl::startRefreshingAccessToken() {
-    if (refreshToken.empty())
+    if (refreshToken.empty() || m_refreshed)
         return false;
+    m_refreshed = true;
     lastResponse.clear();
     accessToken.clear();
     flowError = ShareError();

@@ -111,6 +111,9 @@ private:
     // The interrupted transfer was resumed once in this upload; a status query is in flight.
     bool m_resumed = false;
     bool m_querying = false;
+    // The refresh token was used in this upload: a token it bought that is refused again would
+    // otherwise be refreshed without end.
+    bool m_refreshed = false;
     // One final report per upload.
     bool m_finalSent = false;
 };

@@ -62,12 +62,22 @@ struct Window {
     std::vector<Report> reports;
     std::unique_ptr<FakeBrowser> browser;
     std::string authority;
+    // A code handed in from inside the report, as a window that got it itself does.
+    std::string handIn;
+    std::optional<SocialNetService::FlowState> afterResume;
 
     static SocialNetService::ProgressAction callback(void* self, SocialNetService::ProgressInfo& info) {
         auto* window = static_cast<Window*>(self);
         window->reports.push_back({info.state, info.error.code, info.error.message});
-        if (info.state == SocialNetService::WaitingForRequestToken && info.error.code == ShareError::InProgress)
-            window->browser = std::make_unique<FakeBrowser>(info.service->getRequestTokenUrl(), window->authority);
+        if (info.state == SocialNetService::WaitingForRequestToken && info.error.code == ShareError::InProgress) {
+            if (!window->handIn.empty()) {
+                info.service->setRequestToken(window->handIn);
+                info.service->resumeUpload();
+                window->afterResume = info.service->getState();
+            } else {
+                window->browser = std::make_unique<FakeBrowser>(info.service->getRequestTokenUrl(), window->authority);
+            }
+        }
         return SocialNetService::Continue;
     }
     std::vector<const Report*> finals() const {
@@ -250,6 +260,48 @@ TEST_F(YouTubeUploadTest, AnExpiredTokenIsRefreshedOnceWithoutASignIn) {
     EXPECT_NE(body(2).find("refresh_token=oldr-Q7stored"), std::string::npos) << body(2);
     EXPECT_NE(server->recorded(3).find("Authorization: Bearer at-Q7video\r\n"), std::string::npos);
     EXPECT_EQ(service->getAccessToken(), kAccessToken);
+}
+
+TEST_F(YouTubeUploadTest, TheWayToATokenRunsInItsOrderAndOffersTheSignInOnce) {
+    const char refused[] = R"({"status": 400, "reason": "Bad Request", "body": "{\"error\":\"invalid_grant\"}"})";
+    const char checked[] = R"({"token": "oauth2", "status": 200, "reason": "OK",
+        "body": "{\"access_token\":\"at-Q7video\",\"refresh_token\":\"rt-Q7video\"}"})";
+    struct Case {
+        const char* name;
+        std::string json;
+        bool stored;
+        std::string heldCode, handIn;
+        SocialNetService::FlowState state;
+        std::vector<std::string> paths;
+    };
+    const std::string ticket = "/upload/youtube/v3/videos", token = "/o/oauth2/token";
+    const Case cases[] = {
+        {"a code handed in from the report", routes(kTicket, kStored, kTokens), false, "", kCode,
+         SocialNetService::Done, {token, ticket, "/session"}},
+        {"a refused refresh tries the held code first", routes(sequence({kExpired, kTicket}), kStored,
+                                                               sequence({refused, kTokens})),
+         true, kCode, "", SocialNetService::Done, {ticket, token, token, ticket, "/session"}},
+        {"a second sign-in in one upload", routes(kExpired, kStored, sequence({refused, checked})), true, "", "",
+         SocialNetService::Failed, {ticket, token, "/o/oauth2/auth", token, ticket}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!start(c.json))
+            GTEST_SKIP() << "no local TLS fake could be started";
+        window.handIn = c.handIn;
+        if (c.stored) {
+            service->setAccessToken(kStoredAccess);
+            service->setRefreshToken(kStoredRefresh);
+        }
+        service->setRequestToken(c.heldCode);
+        ASSERT_EQ(upload().code, ShareError::Success);
+        expectOneFinal(c.state, c.state == SocialNetService::Done ? ShareError::Success : ShareError::AuthenticationError);
+        EXPECT_EQ(requestPaths(), c.paths);
+        if (!c.handIn.empty()) {
+            EXPECT_EQ(window.afterResume, SocialNetService::GettingAccessToken) << "the resume moved the flow at once";
+            EXPECT_EQ(window.browser, nullptr);
+        }
+    }
 }
 
 TEST_F(YouTubeUploadTest, ARefusedRefreshAndNoCodeLeadToOneSignIn) {
