@@ -702,21 +702,30 @@ void YouTubeImpl::handleStatusAnswer() {
     }
     // "Range: bytes=0-k" says the first k + 1 bytes are held; without it none are.
     uint64_t from = 0;
-    if (const std::string* range = findHeader(lastResponse.headers, "Range")) {
-        const std::string prefix = "bytes=0-";
-        const std::string last = range->substr(std::min(range->size(), prefix.size()));
-        const bool digits = !last.empty() && last.size() < 19 &&
-                            std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (range->rfind(prefix, 0) != 0 || !digits || std::stoull(last) + 1 >= uint64_t(fileSize)) {
-            flowError = SHARE_ERROR(HttpError, (FormatString("Wrong range in the upload's status: {}") % *range).str());
-            SHARE_LOG(Error, kLogFile, "%s\n", flowError.message.c_str());
-            return failed();
-        }
-        from = std::stoull(last) + 1;
+    const std::string* range = findHeader(lastResponse.headers, "Range");
+    if (range && !nextByteFromRange(*range, fileSize, from)) {
+        flowError = SHARE_ERROR(HttpError, (FormatString("Wrong range in the upload's status: {}") % *range).str());
+        SHARE_LOG(Error, kLogFile, "%s\n", flowError.message.c_str());
+        return failed();
     }
     SHARE_LOG(Info, kLogFile, "%s", (FormatString("Resuming the upload at byte {}") % from).str().c_str());
     if (!startUploading(from))
         failed();
+}
+
+bool YouTubeImpl::nextByteFromRange(const std::string& range, int64_t fileSize, uint64_t& from) {
+    static const char kPrefix[] = "bytes=0-";
+    if (range.rfind(kPrefix, 0) != 0)
+        return false;
+    const std::string last = range.substr(sizeof kPrefix - 1);
+    if (last.empty() || last.size() > 18 ||
+        !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const uint64_t next = std::stoull(last) + 1;
+    if (fileSize <= 0 || next >= uint64_t(fileSize))
+        return false;
+    from = next;
+    return true;
 }
 
 bool YouTubeImpl::uploading() {

@@ -66,6 +66,9 @@ public:
     // The ticket request's query and JSON body.
     static StringMap prepareGetUploadTicketQuery();
     std::string prepareGetUploadTicketBody() const;
+    // The first byte still to send after a status answer's "Range" header ("bytes=0-k" gives
+    // k + 1); false for any other text or a range that reaches the file's end.
+    static bool nextByteFromRange(const std::string& range, int64_t fileSize, uint64_t& from);
     // Whether `location` may receive the file: https on the API's own host and port.
     bool isTrustedUploadLocation(const std::string& location) const;
 

@@ -422,4 +422,17 @@ TEST(YouTubeFileCheck, SizesAndTicketBodies) {
     }
     for (const char* body : {"not json", "{}", "{\"id\":\"\"}", "{\"id\":7}"})
         EXPECT_EQ(service.getItemUrl(body), "") << body;
+
+    // What the upload location says it holds; a range at or past the end, or any other form, is
+    // no place to go on from.
+    const std::pair<const char*, int64_t> ranges[] = {
+        {"bytes=0-39999", 40000}, {"bytes=0-0", 1},       {"bytes=0-99999", -1},  {"bytes=0-100000", -1},
+        {"bytes=5-9", -1},        {"bytes=0-", -1},       {"bytes=0-1x", -1},     {"bytes=0-99999999999999999999", -1},
+        {"bytes 0-9", -1},        {"", -1},
+    };
+    for (const auto& [range, next] : ranges) {
+        uint64_t from = 12345;
+        EXPECT_EQ(YouTubeImpl::nextByteFromRange(range, 100000, from), next >= 0) << range;
+        EXPECT_EQ(from, next >= 0 ? uint64_t(next) : 12345u) << range;
+    }
 }
