@@ -3,6 +3,7 @@
 // the growth of the peak resident memory over the run ("peak_growth_kib").
 #include "Plugins/social-nets-uploader/HttpLink.h"
 #include "Plugins/social-nets-uploader/MultipartInputStream.h"
+#include "Plugins/social-nets-uploader/YouTube.h"
 
 #include "Core/Foundation/System/CXSettings.h"
 #include "Tests/Uploader/FakeHttpsServer.h"
@@ -21,7 +22,10 @@ namespace {
 constexpr size_t kBodySize = 64u << 20;
 
 struct Fixture {
-    Fixture() : server(R"({"/upload": {"status": 201, "reason": "Created"}})") {
+    Fixture()
+        : server(R"({"/upload": {"status": 201, "reason": "Created"},
+            "/upload/youtube/v3/videos": {"status": 200, "reason": "OK", "headers": {"Location": "{self}/session"}},
+            "/session": {"status": 200, "reason": "OK", "body": "{\"id\":\"v\"}"}})") {
         std::ofstream out(folder.path() / "body.bin", std::ios::binary);
         std::string block(1 << 20, 'b');
         for (size_t i = 0; i < kBodySize / block.size(); ++i)
@@ -116,8 +120,46 @@ void BM_UploadBareCurl(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * kBodySize));
 }
 
+// The whole video flow with a held token: the ticket, then the file PUT to the upload location.
+void BM_VideoUploadThroughService(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.server.isRunning()) {
+        state.SkipWithError("no local TLS fake");
+        return;
+    }
+    CXSettings::setStringValueForKey(f.server.url(""), "VSShareVideoApiURL");
+    long growth = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = peakKib();
+        quillotest::PollSocketLoop loop;
+        CXSocketWatcher::main() = &loop;
+        bool ended = false;
+        {
+            YouTubeImpl service("bench-client");
+            service.setAccessToken("bench-token");
+            service.uploadFile(f.path, "video/mp4", {}, SocialNetService::Private,
+                               [](void* context, SocialNetService::ProgressInfo& info) {
+                                   if (info.state == SocialNetService::Done || info.state == SocialNetService::Failed)
+                                       *static_cast<bool*>(context) = true;
+                                   return SocialNetService::Continue;
+                               },
+                               &ended);
+            loop.runUntil([&] { return ended; }, std::chrono::seconds(120));
+            if (service.getState() != SocialNetService::Done)
+                state.SkipWithError("the upload did not end well");
+        }
+        CXSocketWatcher::main() = nullptr;
+        growth = std::max(growth, peakKib() - before);
+    }
+    CXSettings::removeValueForKey("VSShareVideoApiURL");
+    state.counters["peak_growth_kib"] = double(growth);
+    state.SetBytesProcessed(int64_t(state.iterations() * kBodySize));
+}
+
 } // namespace
 
 // The bare transfer goes first, so that the process-wide TLS set-up is not counted as the link's.
 BENCHMARK(BM_UploadBareCurl)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_UploadThroughLink)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_VideoUploadThroughService)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

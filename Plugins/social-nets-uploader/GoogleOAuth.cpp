@@ -1,5 +1,7 @@
 #include "Plugins/social-nets-uploader/GoogleOAuth.h"
 
+#include "Core/Foundation/System/CXSettings.h"
+
 namespace zelkcore {
 
 std::shared_ptr<OAuth> GoogleOAuth::create(const std::string& key, const std::string& secret) {
@@ -7,8 +9,11 @@ std::shared_ptr<OAuth> GoogleOAuth::create(const std::string& key, const std::st
 }
 
 GoogleOAuthImpl::GoogleOAuthImpl(const std::string& key, const std::string& secret) : OAuth20Impl(key, secret) {
-    authUrl = "https://accounts.google.com/o/oauth2/auth";
-    tokenUrl = "https://accounts.google.com/o/oauth2/token";
+    std::string accounts = CXSettings::getStringValueForKey("VSShareVideoAccountsURL", "https://accounts.google.com");
+    while (!accounts.empty() && accounts.back() == '/')
+        accounts.pop_back();
+    authUrl = accounts + "/o/oauth2/auth";
+    tokenUrl = accounts + "/o/oauth2/token";
     responseType = "code";
 }
 

@@ -45,6 +45,9 @@ public:
                                      const std::string& contentType) = 0;
     // A raw file part (raw streams only).
     virtual ShareError addFileData(const std::string& path) = 0;
+    // A raw file part of the bytes from `from` to the file's end (raw streams only): the rest of
+    // an interrupted upload.
+    virtual ShareError addFileDataFrom(const std::string& path, uint64_t from) = 0;
     // A form file part (multipart streams only); an empty MIME type becomes
     // "application/octet-stream".
     virtual ShareError addFileData(const std::string& path, const std::string& name, const std::string& mimeType) = 0;

@@ -121,13 +121,17 @@ ShareError MultipartInputStreamImpl::addStringData(const std::string& data, cons
 
 ShareError MultipartInputStreamImpl::addFileData(const std::string& path) { return addFile(path, {}, {}, true); }
 
+ShareError MultipartInputStreamImpl::addFileDataFrom(const std::string& path, uint64_t from) {
+    return addFile(path, {}, {}, true, from);
+}
+
 ShareError MultipartInputStreamImpl::addFileData(const std::string& path, const std::string& name,
                                                  const std::string& mimeType) {
     return addFile(path, name, mimeType, false);
 }
 
 ShareError MultipartInputStreamImpl::addFile(const std::string& path, const std::string& name,
-                                             const std::string& mimeType, bool raw) {
+                                             const std::string& mimeType, bool raw, uint64_t from) {
     if (m_lastError.code != ShareError::Success)
         return m_lastError;
     if (raw != (m_type == RawStream)) {
@@ -148,10 +152,15 @@ ShareError MultipartInputStreamImpl::addFile(const std::string& path, const std:
         ::close(fd);
         return fail(SHARE_ERROR(GeneralError, (FormatString("Can't get file status, {}") % Logger::formatErrno(error)).str()));
     }
+    if (from > uint64_t(status.st_size)) {
+        ::close(fd);
+        return fail(SHARE_ERROR(WrongArgument, (FormatString("Start {} is past the file's end") % from).str()));
+    }
     auto part = std::make_shared<Attachment>();
     part->kind = raw ? RawFile : FormFile;
     part->fd = fd;
-    part->fileLength = uint64_t(status.st_size);
+    part->fileOffset = from;
+    part->fileLength = uint64_t(status.st_size) - from;
     if (!raw) {
         part->headers["Content-Disposition"] =
             (FormatString("form-data; name=\"{}\"; filename=\"{}\"") % name % fileName).str();
@@ -203,7 +212,7 @@ size_t MultipartInputStreamImpl::read(char* buffer, size_t capacity) {
             const size_t want = size_t(std::min<uint64_t>(limit, part.fileLength - part.dataSent));
             ssize_t got;
             do
-                got = ::pread(part.fd, buffer, want, off_t(part.dataSent));
+                got = ::pread(part.fd, buffer, want, off_t(part.fileOffset + part.dataSent));
             while (got < 0 && errno == EINTR);
             if (got < 0) {
                 fail(SHARE_ERROR(StreamError, (FormatString("read({}, , {}) failed, {}") % part.fd % want %

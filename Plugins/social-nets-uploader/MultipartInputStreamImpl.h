@@ -21,6 +21,7 @@ public:
     ShareError addStringData(const std::string& data, const std::string& name,
                              const std::string& contentType) override;
     ShareError addFileData(const std::string& path) override;
+    ShareError addFileDataFrom(const std::string& path, uint64_t from) override;
     ShareError addFileData(const std::string& path, const std::string& name, const std::string& mimeType) override;
     uint64_t size() const override { return m_totalSize; }
     size_t read(char* buffer, size_t capacity) override;
@@ -42,10 +43,12 @@ private:
         std::string data;
         int fd = -1;
         uint64_t fileLength = 0;
+        uint64_t fileOffset = 0;
         uint64_t dataSent = 0;
     };
 
-    ShareError addFile(const std::string& path, const std::string& name, const std::string& mimeType, bool raw);
+    ShareError addFile(const std::string& path, const std::string& name, const std::string& mimeType, bool raw,
+                       uint64_t from = 0);
     ShareError fail(ShareError error);
     void makeHeader(Attachment& part) const;
     void updateTotalSize();

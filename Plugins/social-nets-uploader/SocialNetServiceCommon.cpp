@@ -1,8 +1,10 @@
 #include "Plugins/social-nets-uploader/SocialNetServiceCommon.h"
 
 #include "Plugins/social-nets-uploader/ClientCredentials.h"
+#include "Plugins/social-nets-uploader/Facebook.h"
 #include "Plugins/social-nets-uploader/Logger.h"
 #include "Plugins/social-nets-uploader/Twitter.h"
+#include "Plugins/social-nets-uploader/YouTube.h"
 
 #include "Core/Foundation/Text/FormatString.h"
 #include "Core/Linux/CSecretStore.h"
@@ -29,13 +31,16 @@ std::ostream& operator<<(std::ostream& stream, SocialNetService::FlowState state
     return stream << kNames[state];
 }
 
-// The services this build has a flow and client credentials for; the video and photo flows are
-// not part of it yet.
+// The services this build has a flow and client credentials for.
 std::shared_ptr<SocialNetService> SocialNetService::create(OAuth::Service service, const std::string& appName) {
     std::shared_ptr<SocialNetService> made;
     const ClientCredentials::Pair credentials = ClientCredentials::forService(service);
     if (service == OAuth::Twitter && !credentials.empty() && !credentials.secret.empty())
         made = Twitter::create(credentials.key, credentials.secret);
+    else if (service == OAuth::YouTube && !credentials.empty())
+        made = YouTube::create(credentials.key);
+    else if (service == OAuth::Facebook && !credentials.empty())
+        made = Facebook::create(credentials.key);
     if (!made)
         return {};
     made->setAppName(appName);

@@ -1,8 +1,11 @@
 // What a provider or a browser sends back during a sign-in: form-encoded token answers, JSON
-// token answers, the query a browser brings to the loopback address, an upload's answer.
+// token answers, the query a browser brings to the loopback address, an upload's answer and the
+// upload location's word on what it holds.
+#include "Plugins/social-nets-uploader/Facebook.h"
 #include "Plugins/social-nets-uploader/GoogleOAuth.h"
 #include "Plugins/social-nets-uploader/Twitter.h"
 #include "Plugins/social-nets-uploader/TwitterOAuth.h"
+#include "Plugins/social-nets-uploader/YouTube.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     google.state = "s";
     google.isSignInAnswer(OAuthTexts::parseQuery(input));
     service.getItemUrl(input);
+    static YouTubeImpl video("id");
+    static FacebookImpl photo("id");
+    video.getItemUrl(input);
+    photo.mimeType = "image/png";
+    photo.getItemUrl(input);
+    uint64_t from = 0;
+    YouTubeImpl::nextByteFromRange(input, 1000000, from);
+    video.isTrustedUploadLocation(input);
 
     HttpLink::HttpResponse response;
     response.body.assign(input.begin(), input.end());

@@ -6,7 +6,8 @@ until it is killed. Every request is recorded byte for byte (request line, heade
 <record-dir>/<n>.bin, n counting from 1. Answers come from a JSON file of routes, path to
 {"status": 201, "reason": "Created", "headers": {...}, "body": "..."} (with "body_size": n, n more
 bytes of body; with "header_size": n, one header line of n bytes) or {"drop": true} to close
-the connection without an answer; a path without a route answers 404. A route may also be
+the connection without an answer, or {"drop_at": n} to take n bytes of the body and then close
+the connection; "{self}" in a header value becomes the fake's own https address; a path without a route answers 404. A route may also be
 {"sequence": [route, ...]}: the n-th request to the path gets the n-th route, the last one repeats.
 
 For sign-in tests it plays a provider (events of these go to <record-dir>/events.log, one line
@@ -40,12 +41,14 @@ import time
 import urllib.parse
 
 
-def read_request(conn):
+def read_request(conn, choose=None):
+    """The request's bytes and the route `choose` picked from its head (None without one); a
+    route with "drop_at" limits the body read."""
     data = bytearray()
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
         if not chunk:
-            return bytes(data)
+            return bytes(data), None
         data += chunk
     head, _, rest = bytes(data).partition(b"\r\n\r\n")
     rest = bytearray(rest)
@@ -54,12 +57,15 @@ def read_request(conn):
         name, _, value = line.partition(b":")
         if name.strip().lower() == b"content-length":
             length = int(value.strip())
+    route = choose(head) if choose else None
+    if route is not None and "drop_at" in route:
+        length = min(length, route["drop_at"])
     while len(rest) < length:
         chunk = conn.recv(min(1 << 20, length - len(rest)))
         if not chunk:
             break
         rest += chunk
-    return head + b"\r\n\r\n" + bytes(rest)
+    return head + b"\r\n\r\n" + bytes(rest[:length]), route
 
 
 def request_parts(request):
@@ -108,7 +114,8 @@ def main():
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
-    print(listener.getsockname()[1], flush=True)
+    port = listener.getsockname()[1]
+    print(port, flush=True)
     counter = [0]
     lock = threading.Lock()
     hits = {}
@@ -216,8 +223,19 @@ def main():
             raw.close()
             return
         try:
-            request = read_request(conn)
-            if not request:
+            def choose(head):
+                target = request_parts(head)[0]
+                route_path = target.split("?")[0]
+                route = routes.get(route_path, {"status": 404, "reason": "Not Found"})
+                if "sequence" in route:
+                    with lock:
+                        hits[route_path] = hits.get(route_path, 0) + 1
+                        sequence = route["sequence"]
+                        route = sequence[min(hits[route_path], len(sequence)) - 1]
+                return route
+
+            request, route = read_request(conn, choose)
+            if not request or route is None:
                 return
             with lock:
                 counter[0] += 1
@@ -231,14 +249,7 @@ def main():
             if named:
                 with lock:
                     callback[0] = named
-            route_path = target.split("?")[0]
-            route = routes.get(route_path, {"status": 404, "reason": "Not Found"})
-            if "sequence" in route:
-                with lock:
-                    hits[route_path] = hits.get(route_path, 0) + 1
-                    sequence = route["sequence"]
-                    route = sequence[min(hits[route_path], len(sequence)) - 1]
-            if route.get("drop"):
+            if route.get("drop") or "drop_at" in route:
                 return
             if route.get("file"):
                 serve_file(conn, request, route_path, route)
@@ -251,7 +262,7 @@ def main():
                 body = route.get("body", "").encode("utf-8") + b"x" * route.get("body_size", 0)
             lines = ["HTTP/1.1 %d %s" % (status, reason)]
             for name, value in extra.items():
-                lines.append("%s: %s" % (name, value))
+                lines.append("%s: %s" % (name, value.replace("{self}", "https://127.0.0.1:%d" % port)))
             if route.get("header_size"):
                 lines.append("X-Long: " + "y" * route["header_size"])
             lines.append("Content-Length: %d" % len(body))
