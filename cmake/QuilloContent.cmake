@@ -87,7 +87,8 @@ foreach(_name IN LISTS _quillo_project_templates)
 endforeach()
 add_custom_command(OUTPUT ${_quillo_project_template_files}
     COMMAND quillo_content --project-templates ${QUILLO_CONTENT_BUNDLE_DIR}/Templates
-    DEPENDS quillo_content
+    # After the library, whose staircase mesh the family house's stairs load.
+    DEPENDS quillo_content ${CMAKE_BINARY_DIR}/quillo_content_library.stamp
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     VERBATIM)
 add_custom_target(QuilloContent_ProjectTemplates DEPENDS ${_quillo_project_template_files})

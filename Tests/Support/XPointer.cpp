@@ -18,8 +18,8 @@ void moveTo(Display* display, int x, int y) {
     pause(15);
 }
 
-void button(Display* display, bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+void button(Display* display, bool down, unsigned int which = 1) {
+    XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
     XSync(display, False);
     pause(30);
 }
@@ -67,6 +67,17 @@ bool clickXPointer(int x, int y) {
     moveTo(display, x, y);
     button(display, true);
     button(display, false);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool rightClickXPointer(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    moveTo(display, x, y);
+    button(display, true, 3);
+    button(display, false, 3);
     XCloseDisplay(display);
     return true;
 }

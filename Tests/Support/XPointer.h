@@ -23,6 +23,8 @@ bool dragXPointer(int fromX, int fromY, int toX, int toY, int steps);
 
 // Moves the pointer to the screen point and clicks the left button there.
 bool clickXPointer(int x, int y);
+// The same with the right button, which opens a context menu.
+bool rightClickXPointer(int x, int y);
 
 // Moves the pointer from the first screen point to the second in `steps` even steps a few
 // milliseconds apart, no button held, as a hand that carries it.

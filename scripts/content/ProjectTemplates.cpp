@@ -1,8 +1,11 @@
 // Writes the project templates of the content bundle: empty projects in metric and imperial units,
 // houses and apartments built with the model's own walls, rooms, openings, storeys and roofs, each
-// with its description key and a plan picture drawn by cairo as its thumbnail. The same source
+// with its description key and a plan picture drawn by cairo as its thumbnail. Stairs stand on the
+// library's straight staircase, whose mesh the library step wrote into the bundle. The same source
 // gives the same documents on every build.
 // Usage: quillo_content --project-templates <bundle's Templates folder>
+#include <Ogre.h>
+#include <OgreDefaultHardwareBufferManager.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -10,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Core/Commands/Command/CCommands.h"
@@ -26,8 +31,10 @@
 #include "Core/Rooms/CRoof.h"
 #include "Core/Rooms/CRoofSide.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CStairs.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Core/Walls/COpening.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 
 namespace {
@@ -37,8 +44,9 @@ using namespace zelkcore;
 
 class ToolGlobals : public CGlobals {
 public:
-    explicit ToolGlobals(const std::string& data) {
-        m_resourceRoots = {{data, UserData}, {data + "/Temp", UserTemp}};
+    // The stairs' mesh loads from the bundle being written.
+    ToolGlobals(const std::string& bundle, const std::string& data) {
+        m_resourceRoots = {{bundle, ContentBundle}, {data, UserData}, {data + "/Temp", UserTemp}};
     }
 };
 
@@ -72,7 +80,12 @@ struct Template {
     std::vector<Storey> storeys;
     RoofKind roof;
     float width, depth; // the outline the roof covers, from the origin
+    // The opening of a flight climbing along +y from the ground storey to the one above.
+    std::optional<CXRect> stairs = std::nullopt;
 };
+
+// The library's straight staircase, written by the library step.
+constexpr const char* kStairsMesh = "Building_Straight_staircase.mesh";
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWallHeight = 2.5f;
@@ -165,6 +178,18 @@ std::shared_ptr<CXData> planThumbnail(const Template& t) {
             }
             cairo_stroke(cr);
         }
+        if (t.stairs) {
+            // The flight's outline and its treads.
+            const CXRect& r = *t.stairs;
+            cairo_set_source_rgb(cr, 0.35, 0.35, 0.38);
+            cairo_set_line_width(cr, 0.04);
+            cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+            for (float y = r.origin.y + 0.26f; y < r.origin.y + r.size.height; y += 0.26f) {
+                cairo_move_to(cr, r.origin.x, y);
+                cairo_line_to(cr, r.origin.x + r.size.width, y);
+            }
+            cairo_stroke(cr);
+        }
     }
     cairo_destroy(cr);
     std::string png;
@@ -196,6 +221,31 @@ void buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& pla
         storey->addProduct(opening.get());
     }
     commands->updateAllRoomDatabasesIfRequired();
+}
+
+// A slab opening in `storey` holding the staircase, climbing to the floor of the storey above.
+bool addStairs(CCommands* commands, CBuildingStorey* storey, const CXRect& place) {
+    CBuildingStorey* upper = storey->getBuildingStoreyAboveThis();
+    if (!upper)
+        return false;
+    CObjPointer<CSlabOpening> opening =
+        CSlabOpening::createOpeningWithFilling(storey, ECI_Stairs, kStairsMesh, CPlacement(), std::string(), 1.0f, false);
+    if (!opening || opening->getFillings().empty())
+        return false;
+    opening->moveTo(Ogre::Vector3(place.origin.x, place.origin.y, storey->getHeight()), false);
+    std::shared_ptr<CXBezierPath> shape = opening->getShape(PLAN_VIEW);
+    shape->removeAllPoints();
+    shape->appendBezierPathWithRect(CXRect(0.0f, 0.0f, place.size.width, place.size.height));
+    storey->addProduct(opening.get());
+    opening->invalidateModel();
+    auto* stairs = static_cast<CStairs*>(opening->getFillings().front().get());
+    // In the middle of the opening, from the storey's floor to the floor above.
+    stairs->setOpeningOffset(Ogre::Vector3::ZERO);
+    stairs->autoLocate();
+    if (!stairs->_setHeight(upper->getElevation() - storey->getElevation()))
+        return false;
+    commands->updateAllRoomDatabasesIfRequired();
+    return true;
 }
 
 bool addRoof(CCommands* commands, CBuildingStorey* storey, const Template& t) {
@@ -242,6 +292,10 @@ bool writeTemplate(const Template& t, const fs::path& root) {
             top = top->getBuildingStoreyAboveThis();
         }
         buildStorey(commands, top, t.storeys[i]);
+    }
+    if (t.stairs && !addStairs(commands, storey, *t.stairs)) {
+        std::fprintf(stderr, "%s: the stairs could not be built (is the library's mesh there?)\n", t.file);
+        return false;
     }
     if (t.roof != RoofKind::None && !addRoof(commands, top, t)) {
         std::fprintf(stderr, "%s: the roof could not be built\n", t.file);
@@ -295,7 +349,9 @@ std::vector<Template> templates() {
         {"Empty Projects", "01_Metric", "Metric", false, {}, RoofKind::None, 10, 10},
         {"Empty Projects", "02_Imperial", "Imperial", true, {}, RoofKind::None, 10, 10},
         {"Houses", "01_Cottage", "Cottage", false, {cottage}, RoofKind::Gable, 10, 8},
-        {"Houses", "02_Family House", "Family House", false, {ground, upper}, RoofKind::Hip, 12, 9},
+        // The flight climbs along the east wall in the large ground room, into the upper south-east room.
+        {"Houses", "02_Family House", "Family House", false, {ground, upper}, RoofKind::Hip, 12, 9,
+         CXRect(10.7f, 0.4f, 1.0f, 3.9f)},
         {"Apartments", "01_Studio", "Studio", false, {studio}, RoofKind::None, 7, 5},
         {"Apartments", "02_Two-Room Flat", "Two-Room Flat", false, {flat}, RoofKind::None, 9, 7},
     };
@@ -312,9 +368,16 @@ int writeProjectTemplates(const char* target) {
     setenv("HOME", scratch.c_str(), 1);
     bool ok = true;
     {
-        ToolGlobals globals(scratch.string());
+        Ogre::LogManager logs;
+        logs.createLog("ProjectTemplates.log", true, false, true);
+        Ogre::Root root("", "", "");
+        Ogre::DefaultHardwareBufferManager buffers;
+        Ogre::DefaultTextureManager textures;
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(CGlobals::getContentGroupName());
+        ToolGlobals globals((fs::path(target) / "..").lexically_normal().string(), scratch.string());
         for (const Template& t : templates())
             ok = writeTemplate(t, target) && ok;
+        Ogre::MeshManager::getSingleton().removeAll();
     }
     std::error_code ignored;
     fs::remove_all(scratch, ignored);

@@ -1,7 +1,10 @@
 // The project templates the content ships read back whole, with what their gallery shows.
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoomDatabase.h"
+#include "Core/Rooms/CStairs.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/App/IAssistantController.h"
 #include "UI/Qt/App/IKTemplatesViewCell.h"
@@ -66,6 +69,26 @@ TEST_F(ShippedProjectTemplates, eachReadsBackUndamagedWithItsDescriptionAndAPlan
                 rooms->updateIfRequired(false);
                 EXPECT_EQ(rooms->getRoomsCount(), 1 + 4) << "the exterior and four rooms";
                 EXPECT_EQ(countOf(*storey, zelkcore::ECI_Roof), 1u);
+            }
+            if (name == "02_Family House.qlzd") {
+                // The ground storey's slab opening holds stairs up to the floor above.
+                zelkcore::CBuildingStorey* ground = document.getProject()->getCurrentBuildingStorey();
+                ASSERT_NE(ground, nullptr);
+                while (ground->getBuildingStoreyBelowThis())
+                    ground = ground->getBuildingStoreyBelowThis();
+                zelkcore::CBuildingStorey* upper = ground->getBuildingStoreyAboveThis();
+                ASSERT_NE(upper, nullptr) << "two storeys";
+                const zelkcore::CStairs* stairs = nullptr;
+                for (const auto& product : ground->getProducts())
+                    if (auto* opening = dynamic_cast<zelkcore::CSlabOpening*>(product.get()))
+                        for (const auto& filling : opening->getFillings())
+                            if (filling && filling->isKindOf(zelkcore::ECI_Stairs))
+                                stairs = static_cast<const zelkcore::CStairs*>(filling.get());
+                ASSERT_NE(stairs, nullptr) << "no stairs";
+                EXPECT_EQ(stairs->getOpeningProvider()->getParent(), ground);
+                EXPECT_NEAR(stairs->getScale().z * 2.8f, upper->getElevation() - ground->getElevation(), 1e-3)
+                    << "the library's 2.8 m flight climbs from the ground floor to the upper floor";
+                EXPECT_EQ(countOf(*upper, zelkcore::ECI_Roof), 1u);
             }
             document.close();
         }
