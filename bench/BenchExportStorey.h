@@ -1,0 +1,45 @@
+#pragma once
+// The storey the export benchmarks write: 2,016 walls of a grid with stems, every representation
+// built, in the core's globals of a temporary home.
+#include "BenchGlobals.h"
+#include "BenchStorey.h"
+
+#include <benchmark/benchmark.h>
+
+namespace quillobench {
+
+inline BenchGlobals& exportEnvironment() {
+    static BenchGlobals instance;
+    return instance;
+}
+
+// False, with the benchmark skipped, when the globals did not start.
+inline bool exportEnvironmentStarted(benchmark::State& state) {
+    if (exportEnvironment().started)
+        return true;
+    state.SkipWithError("the environment did not start");
+    return false;
+}
+
+struct ExportStorey : BenchStorey {
+    static constexpr int kNodes = 32;  // 32 x 32 grid nodes: 1,984 walls between them
+    static constexpr int kStems = 32;  // and 32 walls ending on a grid wall's side: 2,016 walls
+    static constexpr float kSpacing = 0.7f;
+
+    ExportStorey() {
+        // The writers hold the project through a counted pointer; this one lives in the storey.
+        project.addRef();
+        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
+        project.setCurrentSpatialStructure(storey);
+        for (zelkcore::CWall* wall : walls())
+            wall->updateRepresentation(zelkcore::MODEL_VIEW);
+    }
+};
+
+// Built on first use, after the environment, so that it goes before the globals do.
+inline ExportStorey& exportStorey() {
+    static ExportStorey instance;
+    return instance;
+}
+
+} // namespace quillobench
