@@ -2,7 +2,6 @@
 // COLLADA zip and a COLLADA archive: each document is valid against the COLLADA 1.4.1 schema and is
 // read by assimp and by pycollada with the counts the document holds.
 #include "Core/Import/CBaseImporterExtras.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/Collada/CDaeExporter.h"
 #include "Plugins/Collada/CDaeImporter.h"
@@ -56,22 +55,10 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        CBuildingStorey* storey = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
-        std::vector<CObjPointer<CProduct>> chairs;
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        const std::vector<CObjPointer<CProduct>> chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
         project->getSelection()->setSelectedProducts(chairs);
         // The XML namespace's schema, which the COLLADA schema imports by its address, from the

@@ -6,6 +6,7 @@
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestFiles.h"
@@ -105,6 +106,32 @@ inline AssimpInfo assimpInfo(const std::string& path) {
     if (std::regex_search(info.output, match, std::regex("\\nFaces: +([0-9]+)")))
         info.faces = std::stoi(match[1]);
     return info;
+}
+
+// The small house document of the export tests opened in a new project with its scene, as the
+// program opens a document and its window's first pass brings the scene up; `storey` is its
+// current storey.
+inline void openExportHouse(CObjPointer<CProject>& project, CBuildingStorey*& storey) {
+    std::string path = QUILLO_SOURCE_DIR;
+    path += "/Tests/Data/Export/house.qlzd";
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    reader->readDocumentResources(path);
+    project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
+    ASSERT_TRUE(project->loadDocument(*reader));
+    project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    project->update(false, true, {});
+    storey = project->getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+}
+
+// The house's two chairs, in the storey's order.
+inline std::vector<CObjPointer<CProduct>> houseChairs(const CBuildingStorey& storey) {
+    std::vector<CObjPointer<CProduct>> chairs;
+    for (const auto& product : storey.getProducts())
+        if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
+            chairs.push_back(product);
+    return chairs;
 }
 
 class ExportScene : public EngineSuite {

@@ -2,7 +2,6 @@
 // Blender and lib3ds's 3dsdump read the files with the node tree, the two chairs on one geometry,
 // the materials, the floor's picture, the lamp's light and the cameras the document holds.
 #include "Core/Foundation/System/CSettings.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Plugins/3ds/C3DSExporter.h"
 #include "Plugins/Fbx/CFbxExporter.h"
 #include "Tests/Export/ExportFixture.h"
@@ -68,21 +67,10 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        CBuildingStorey* storey = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
     }
     void TearDown() override { project.reset(); }

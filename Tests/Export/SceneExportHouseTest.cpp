@@ -3,7 +3,6 @@
 // files, Python's zipfile and our USD text checker for the package. The platform's scene files
 // are refused.
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/ExportPlugins.h"
 #include "Plugins/SceneKit/USDZExporter.h"
@@ -74,17 +73,7 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
     }
     void TearDown() override { project.reset(); }
