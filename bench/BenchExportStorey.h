@@ -22,8 +22,8 @@ inline bool exportEnvironmentStarted(benchmark::State& state) {
 }
 
 struct ExportStorey : BenchStorey {
-    static constexpr int kNodes = 32;  // 32 x 32 grid nodes: 1,984 walls between them
-    static constexpr int kStems = 32;  // and 32 walls ending on a grid wall's side: 2,016 walls
+    static constexpr int kNodes = 32; // 32 x 32 grid nodes: 1,984 walls between them
+    static constexpr int kStems = 32; // and 32 walls ending on a grid wall's side: 2,016 walls
     static constexpr float kSpacing = 0.7f;
 
     ExportStorey() {

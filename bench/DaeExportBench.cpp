@@ -20,12 +20,14 @@ namespace {
 
 using namespace zelkcore;
 
-using quillobench::ExportStorey;
 using quillobench::exportEnvironment;
 using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
 using quillobench::exportStorey;
 
-std::string folder() { return exportEnvironment().home.path(); }
+std::string folder() {
+    return exportEnvironment().home.path();
+}
 
 bool exportTo(const std::string& path) {
     CDaeExporter writer(CObjPointer<CProject>(&exportStorey().project), path, CBaseExporter::SOURCE_CURRENT_STOREY, 0,

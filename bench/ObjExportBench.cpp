@@ -17,12 +17,14 @@ namespace {
 
 using namespace zelkcore;
 
-using quillobench::ExportStorey;
 using quillobench::exportEnvironment;
 using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
 using quillobench::exportStorey;
 
-std::string folder() { return exportEnvironment().home.path() + "/obj"; }
+std::string folder() {
+    return exportEnvironment().home.path() + "/obj";
+}
 
 void BM_StoreyToObj(benchmark::State& state) {
     if (!exportEnvironmentStarted(state))

@@ -20,9 +20,9 @@ namespace {
 
 using namespace zelkcore;
 
-using quillobench::ExportStorey;
 using quillobench::exportEnvironment;
 using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
 using quillobench::exportStorey;
 
 std::string folder() {
