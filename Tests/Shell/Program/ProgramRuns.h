@@ -107,7 +107,7 @@ inline bool pixelsDiffer(QRgb a, QRgb b) {
 // The export tests' house document copied into `folder` as "<title>.qlzd", and the frame of the
 // File menu's title in the window of a start of the program on it that quits by itself.
 inline void startOnExportHouse(const TemporaryFolder& folder, const TemporaryFolder& home, const char* title,
-                                std::filesystem::path& document, QRect& fileMenu) {
+                               std::filesystem::path& document, QRect& fileMenu) {
     std::string fileName = title;
     fileName += ".qlzd";
     document = folder.path() / fileName;

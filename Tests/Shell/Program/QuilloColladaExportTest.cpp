@@ -50,8 +50,9 @@ protected:
     // The document is valid and assimp reads it with the lamp's light.
     void checkDocument(const fs::path& dae, const fs::path& catalog) {
         ASSERT_TRUE(fs::exists(dae)) << dae;
-        const std::string lint = runShellCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
-                                     (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
+        const std::string lint =
+            runShellCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
+                            (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
         EXPECT_NE(lint.find("status=0"), std::string::npos) << lint.substr(0, 2000);
         const std::string info = runShellCommand("assimp info '" + dae.string() + "'");
         EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);

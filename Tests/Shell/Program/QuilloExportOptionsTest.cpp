@@ -168,7 +168,7 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "pano", kViewPanel));
     ASSERT_TRUE(skipExportResult(*m_printed, "view")) << m_printed->all().toStdString();
     const std::string exif = runShellCommand("exiftool -s -s -s -ImageWidth -ImageHeight -ProjectionType '" +
-                                 (out / "pano.jpg").string() + "'");
+                                             (out / "pano.jpg").string() + "'");
     // The panorama's side of 1024 is the side of its cube: the equirectangular picture is 4 x 2 sides.
     EXPECT_EQ(exif, "4096\n2048\nequirectangular\nstatus=0\n");
 
