@@ -365,4 +365,13 @@ CObjPointer<CPlanarTerrain> CBaseExporter::surroundingTerrain(CSite* site) {
     return clone;
 }
 
+Ogre::MeshPtr CBaseExporter::loadedMesh(CRepresentItem3D& item) {
+    if (!item.isLoaded())
+        item.loadExternal();
+    Ogre::MeshPtr mesh = item.get3DMesh();
+    if (mesh && !mesh->isLoaded())
+        mesh->load();
+    return mesh;
+}
+
 } // namespace zelkcore

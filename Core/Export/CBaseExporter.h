@@ -22,6 +22,7 @@ namespace zelkcore {
 class CPlanarTerrain;
 class CProduct;
 class CProject;
+class CRepresentItem3D;
 class CSite;
 
 // The export formats by their stored number. Ids 5 and 10 are reserved and stay in the table.
@@ -150,6 +151,8 @@ public:
     // A copy of the site's terrain that reaches ten times the site's size around its middle, its
     // model built; an empty or unbounded site keeps the default disc. Null without a terrain.
     static CObjPointer<CPlanarTerrain> surroundingTerrain(CSite* site);
+    // The item's 3D mesh, its external file and the mesh loaded first; null when it has none.
+    static Ogre::MeshPtr loadedMesh(CRepresentItem3D& item);
 
 protected:
     // Remembers a path this export made, for `createdPaths`.

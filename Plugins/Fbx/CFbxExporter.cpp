@@ -324,13 +324,9 @@ bool CFbxExporter::exportElement(CElement* element) {
             auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
             if (!item)
                 continue;
-            if (!item->isLoaded())
-                item->loadExternal();
-            Ogre::MeshPtr mesh = item->get3DMesh();
+            Ogre::MeshPtr mesh = loadedMesh(*item);
             if (!mesh)
                 continue;
-            if (!mesh->isLoaded())
-                mesh->load();
             if (mesh->getNumSubMeshes() != 0)
                 meshItems.emplace_back(i, item);
         }

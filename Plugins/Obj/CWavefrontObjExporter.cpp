@@ -479,13 +479,9 @@ bool CWavefrontObjExporter::processElement(CElement* element, bool counting) {
         auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
         if (!item)
             continue;
-        if (!item->isLoaded())
-            item->loadExternal();
-        Ogre::MeshPtr mesh = item->get3DMesh();
+        Ogre::MeshPtr mesh = loadedMesh(*item);
         if (!mesh)
             continue;
-        if (!mesh->isLoaded())
-            mesh->load();
         if (counting) {
             for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j)
                 m_triangleCount += triangleCountOf(mesh->getSubMesh(j));
