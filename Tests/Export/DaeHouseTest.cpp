@@ -25,30 +25,6 @@ namespace fs = std::filesystem;
 
 const fs::path kSchemaFolder = "/usr/lib/python3/dist-packages/collada/resources";
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output runCommand(const std::string& command) {
-    Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.text.append(buffer, n);
-    out.status = pclose(pipe);
-    return out;
-}
-
-int countAfter(const std::string& text, const char* label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(std::string("\\n") + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
 class DaeHouse : public EngineSuite {
 protected:
     void SetUp() override {
@@ -142,9 +118,10 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
             }
             if (!haveTools)
                 continue;
-            const Output lint = runCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
-                                           (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
-            EXPECT_EQ(lint.status, 0) << lint.text.substr(0, 3000);
+            const CommandOutput lint =
+                runCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
+                           (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
+            EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 3000);
 
             const AssimpInfo info = assimpInfo(dae.string());
             ASSERT_EQ(info.status, 0) << info.output;
@@ -156,17 +133,17 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
                 << info.output.substr(0, 2000);
             EXPECT_EQ(countAfter(info.output, "Cameras"), int(cameras)) << info.output.substr(0, 2000);
 
-            const Output python = runCommand(
-                "/usr/bin/python3 -c \"import collada,sys; d=collada.Collada(sys.argv[1]); "
-                "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras), "
-                "sum(len(g.primitives) for g in d.geometries))\" '" +
-                dae.string() + "'");
-            ASSERT_EQ(python.status, 0) << python.text.substr(0, 3000);
-            std::istringstream counts(python.text);
+            const CommandOutput python =
+                runCommand("/usr/bin/python3 -c \"import collada,sys; d=collada.Collada(sys.argv[1]); "
+                           "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras), "
+                           "sum(len(g.primitives) for g in d.geometries))\" '" +
+                           dae.string() + "'");
+            ASSERT_EQ(python.status, 0) << python.output.substr(0, 3000);
+            std::istringstream counts(python.output);
             size_t g = 0, m = 0, l = 0, c = 0, primitives = 0;
             counts >> g >> m >> l >> c >> primitives;
-            EXPECT_EQ(primitives, xml.select_nodes("//geometry/mesh/*[p]").size()) << python.text;
-            EXPECT_EQ(g, xml.select_nodes("//library_geometries/geometry").size()) << python.text;
+            EXPECT_EQ(primitives, xml.select_nodes("//geometry/mesh/*[p]").size()) << python.output;
+            EXPECT_EQ(g, xml.select_nodes("//library_geometries/geometry").size()) << python.output;
             EXPECT_EQ(m, materials);
             EXPECT_EQ(l, lights);
             EXPECT_EQ(c, cameras);

@@ -80,6 +80,34 @@ inline std::vector<std::string> linesStartingWith(const std::string& text, const
     return lines;
 }
 
+// A shell command's exit status as pclose gives it (-1 when it did not run) and what it printed,
+// errors included.
+struct CommandOutput {
+    int status = -1;
+    std::string output;
+};
+
+inline CommandOutput runCommand(const std::string& command) {
+    CommandOutput result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        result.output.append(buffer, n);
+    result.status = pclose(pipe);
+    return result;
+}
+
+// The number a tool's report gives after the label (a regular expression) and a colon at the start
+// of a line; -1 when it gives none.
+inline int countAfter(const std::string& text, const std::string& label) {
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
+        return std::stoi(match[1]);
+    return -1;
+}
+
 // What `assimp info` says of a model file: its exit status, counts (-1 where not said) and text.
 struct AssimpInfo {
     int status = -1;
@@ -89,22 +117,13 @@ struct AssimpInfo {
 };
 
 inline AssimpInfo assimpInfo(const std::string& path) {
+    const CommandOutput run = runCommand("assimp info '" + path + "'");
     AssimpInfo info;
-    const std::string command = "assimp info '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return info;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        info.output.append(buffer, n);
-    info.status = pclose(pipe);
-    std::smatch match;
-    if (std::regex_search(info.output, match, std::regex("\\nMeshes: +([0-9]+)")))
-        info.meshes = std::stoi(match[1]);
-    if (std::regex_search(info.output, match, std::regex("\\nMaterials: +([0-9]+)")))
-        info.materials = std::stoi(match[1]);
-    if (std::regex_search(info.output, match, std::regex("\\nFaces: +([0-9]+)")))
-        info.faces = std::stoi(match[1]);
+    info.status = run.status;
+    info.output = run.output;
+    info.meshes = countAfter(info.output, "Meshes");
+    info.materials = countAfter(info.output, "Materials");
+    info.faces = countAfter(info.output, "Faces");
     return info;
 }
 
