@@ -10,6 +10,7 @@
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestFiles.h"
+#include "Tests/Support/ToolReports.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -97,15 +98,6 @@ inline CommandOutput runCommand(const std::string& command) {
         result.output.append(buffer, n);
     result.status = pclose(pipe);
     return result;
-}
-
-// The number a tool's report gives after the label (a regular expression) and a colon at the start
-// of a line; -1 when it gives none.
-inline int countAfter(const std::string& text, const std::string& label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
 }
 
 // What `assimp info` says of a model file: its exit status, counts (-1 where not said) and text.

@@ -22,19 +22,6 @@ using namespace quillotest;
 using namespace zelkcore;
 namespace fs = std::filesystem;
 
-// The "(mesh …)" part of each node line of assimp's tree whose name starts with the prefix.
-std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find(prefix);
-        const size_t mesh = line.find("(mesh");
-        if (at != std::string::npos && mesh != std::string::npos)
-            out.push_back(line.substr(mesh));
-    }
-    return out;
-}
-
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

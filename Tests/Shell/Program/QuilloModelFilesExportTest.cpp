@@ -10,6 +10,7 @@
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Support/ToolReports.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,6 @@ int typeIndexOf(EExportFormatType wanted) {
         index += CBaseExporter::isFormatAvailable(EExportFormatType(id)) || id == FORMAT_RIB ? 1 : 0;
     }
     return -1;
-}
-
-int countAfter(const std::string& text, const std::string& label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
-// The "(mesh …)" parts of assimp's node lines whose names start with the prefix.
-std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
-    std::vector<std::string> out;
-    const size_t tree = info.find("Node hierarchy:");
-    std::istringstream lines(info.substr(tree == std::string::npos ? 0 : tree));
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(prefix) != std::string::npos && line.find("(mesh") != std::string::npos)
-            out.push_back(line.substr(line.find("(mesh")));
-    return out;
 }
 
 class QuilloModelFilesExport : public ::testing::Test {
