@@ -6,11 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
+
 namespace quillobench {
 
 inline BenchGlobals& exportEnvironment() {
     static BenchGlobals instance;
     return instance;
+}
+
+// The folder of that name in the environment's home, made when missing.
+inline std::string exportFolder(const char* name) {
+    std::string path = exportEnvironment().home.path();
+    path += '/';
+    path += name;
+    std::filesystem::create_directories(path);
+    return path;
 }
 
 // False, with the benchmark skipped, when the globals did not start.

@@ -25,15 +25,12 @@ namespace {
 
 using namespace zelkcore;
 
-using quillobench::exportEnvironment;
 using quillobench::exportEnvironmentStarted;
 using quillobench::ExportStorey;
 using quillobench::exportStorey;
 
 std::string folder() {
-    const std::string path = exportEnvironment().home.path() + "/models";
-    std::filesystem::create_directories(path);
-    return path;
+    return quillobench::exportFolder("models");
 }
 
 void BM_StoreyToFbx(benchmark::State& state) {

@@ -20,15 +20,12 @@ namespace {
 
 using namespace zelkcore;
 
-using quillobench::exportEnvironment;
 using quillobench::exportEnvironmentStarted;
 using quillobench::ExportStorey;
 using quillobench::exportStorey;
 
 std::string folder() {
-    const std::string path = exportEnvironment().home.path() + "/scene";
-    std::filesystem::create_directories(path);
-    return path;
+    return quillobench::exportFolder("scene");
 }
 
 void BM_StoreyToX3D(benchmark::State& state) {
