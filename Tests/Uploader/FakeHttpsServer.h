@@ -19,10 +19,10 @@ namespace quillotest {
 
 // The recording HTTPS fake of Tests/Support on 127.0.0.1, with certificates made for this run: a
 // test authority (ca.pem, for "APExtraCAFile") and a server certificate it signed for 127.0.0.1,
-// one it signed for another host, or one signed by nobody.
+// one it signed for another host, one signed by nobody, or one it signed whose time has run out.
 class FakeHttpsServer {
 public:
-    enum Certificate { Verified, WrongHost, SelfSigned };
+    enum Certificate { Verified, WrongHost, SelfSigned, Expired };
 
     // `routes` is the JSON of the fake's answers.
     FakeHttpsServer(const std::string& routes, Certificate certificate = Verified) {
@@ -40,7 +40,16 @@ public:
             ">/dev/null 2>&1";
         if (std::system(make.c_str()) != 0)
             return;
-        const char* cert = certificate == Verified ? "verified.pem" : certificate == WrongHost ? "wronghost.pem" : "selfsigned.pem";
+        if (certificate == Expired) {
+            const std::string expire = "python3 '" + std::string(QUILLO_SOURCE_DIR) +
+                                       "/Tests/Support/make_expired_certificate.py' '" + dir + "' >/dev/null 2>&1";
+            if (std::system(expire.c_str()) != 0)
+                return;
+        }
+        const char* cert = certificate == Verified    ? "verified.pem"
+                           : certificate == WrongHost ? "wronghost.pem"
+                           : certificate == Expired   ? "expired.pem"
+                                                      : "selfsigned.pem";
         int out[2];
         if (::pipe(out) != 0)
             return;

@@ -175,7 +175,7 @@ TEST_F(HttpLinkTest, AnInsecureAddressIsRefusedBeforeAnythingIsSent) {
 }
 
 TEST(HttpLinkCertificateTest, AnUnverifiedPeerGetsNoRequest) {
-    for (const auto certificate : {FakeHttpsServer::SelfSigned, FakeHttpsServer::WrongHost}) {
+    for (const auto certificate : {FakeHttpsServer::SelfSigned, FakeHttpsServer::WrongHost, FakeHttpsServer::Expired}) {
         FakeHttpsServer server(kRoutes, certificate);
         if (!server.isRunning())
             GTEST_SKIP() << "no local TLS fake could be started";

@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Plugins/Fbx/CFbxExporter.h"
 #include "UI/Qt/App/MyDocument.h"
 #include "UI/Qt/ImportExport/IExportOptionsSavePanel.h"
 #include "UI/Qt/Pages/IPanelComposerExtScrollView.h"
@@ -95,11 +96,12 @@ std::vector<EExportFormatType> IExport3DController::offeredFormats() {
 }
 
 const std::vector<std::pair<std::string, std::string>>& IExport3DController::fbxVersions() {
-    // The versions the FBX writer can write; any other identifier would be written as its default.
-    static const std::vector<std::pair<std::string, std::string>> versions = {
-        {"FBX201100", "Autodesk FBX 2011"},      {"FBX201200", "Autodesk FBX 2012"}, {"FBX201300", "Autodesk FBX 2013"},
-        {"FBX201400", "Autodesk FBX 2014/2015"}, {"FBX201600", "Autodesk FBX 2016"},
-    };
+    // The writer's own table: the popup offers exactly what it can write.
+    static const std::vector<std::pair<std::string, std::string>> versions = [] {
+        std::vector<std::pair<std::string, std::string>> table;
+        CFbxExporter::getSupportedVersions(table);
+        return table;
+    }();
     return versions;
 }
 
