@@ -1,9 +1,7 @@
 // A storey of 2,016 walls written as a COLLADA document, next to collada-dom writing the very same
 // triangles directly: what the writer adds to the document model it writes through. Needs an X
 // server for the engine.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
-#include "Core/Environment/CGlobals.h"
+#include "BenchExportStorey.h"
 #include "Core/Export/CBaseExporter.h"
 #include "Plugins/Collada/CDaeExporter.h"
 
@@ -22,33 +20,14 @@ namespace {
 
 using namespace zelkcore;
 
-constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
-constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
-constexpr float kSpacing = 0.7f;
+using quillobench::exportEnvironment;
+using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
+using quillobench::exportStorey;
 
-struct Environment : quillobench::BenchGlobals {};
-
-Environment& environment() {
-    static Environment instance;
-    return instance;
+std::string folder() {
+    return exportEnvironment().home.path();
 }
-
-struct ExportStorey : quillobench::BenchStorey {
-    ExportStorey() {
-        project.addRef();
-        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
-        project.setCurrentSpatialStructure(storey);
-        for (CWall* wall : walls())
-            wall->updateRepresentation(MODEL_VIEW);
-    }
-};
-
-ExportStorey& exportStorey() {
-    static ExportStorey instance;
-    return instance;
-}
-
-std::string folder() { return environment().home.path(); }
 
 bool exportTo(const std::string& path) {
     CDaeExporter writer(CObjPointer<CProject>(&exportStorey().project), path, CBaseExporter::SOURCE_CURRENT_STOREY, 0,
@@ -57,10 +36,8 @@ bool exportTo(const std::string& path) {
 }
 
 void BM_StoreyToDae(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     const std::string path = folder() + "/storey.dae";
     for (auto _ : state) {
@@ -79,10 +56,8 @@ BENCHMARK(BM_StoreyToDae)->Unit(benchmark::kMillisecond);
 // The geometries the writer made, read back, then written again by collada-dom alone: a geometry
 // of positions, normals and triangles each, and one node a geometry.
 void BM_ColladaDomOfTheSameTriangles(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     const std::string source = folder() + "/source.dae";
     if (!exportTo(source)) {
         state.SkipWithError("the export failed");

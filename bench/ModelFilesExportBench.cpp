@@ -1,8 +1,7 @@
 // A storey of 2,016 walls written as an FBX file, next to deflating and writing the same vertex and
 // index arrays alone; and as a 3D Studio file, next to lib3ds saving the same file alone. Needs an
 // X server for the engine.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
+#include "BenchExportStorey.h"
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Library/CRepresentItem3D.h"
@@ -26,48 +25,16 @@ namespace {
 
 using namespace zelkcore;
 
-constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
-constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
-constexpr float kSpacing = 0.7f;
-
-struct Environment : quillobench::BenchGlobals {};
-
-Environment& environment() {
-    static Environment instance;
-    return instance;
-}
-
-struct ExportStorey : quillobench::BenchStorey {
-    ExportStorey() {
-        // The writers hold the project through a counted pointer; this one lives in the storey.
-        project.addRef();
-        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
-        project.setCurrentSpatialStructure(storey);
-        for (CWall* wall : walls())
-            wall->updateRepresentation(MODEL_VIEW);
-    }
-};
-
-ExportStorey& exportStorey() {
-    static ExportStorey instance;
-    return instance;
-}
+using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
+using quillobench::exportStorey;
 
 std::string folder() {
-    const std::string path = environment().home.path() + "/models";
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-bool started(benchmark::State& state) {
-    if (environment().started)
-        return true;
-    state.SkipWithError("the environment did not start");
-    return false;
+    return quillobench::exportFolder("models");
 }
 
 void BM_StoreyToFbx(benchmark::State& state) {
-    if (!started(state))
+    if (!exportEnvironmentStarted(state))
         return;
     ExportStorey& storey = exportStorey();
     const std::string path = folder() + "/storey.fbx";
@@ -86,7 +53,7 @@ BENCHMARK(BM_StoreyToFbx)->Unit(benchmark::kMillisecond);
 // Every wall mesh's positions, normals, texture coordinates (doubles) and polygon indices, as the
 // file holds them, deflated and written: the floor under any binary FBX writer.
 void BM_DeflateAndWriteTheSameArrays(benchmark::State& state) {
-    if (!started(state))
+    if (!exportEnvironmentStarted(state))
         return;
     ExportStorey& storey = exportStorey();
     std::vector<std::vector<double>> numbers;
@@ -139,7 +106,7 @@ void BM_DeflateAndWriteTheSameArrays(benchmark::State& state) {
 BENCHMARK(BM_DeflateAndWriteTheSameArrays)->Unit(benchmark::kMillisecond);
 
 void BM_StoreyTo3ds(benchmark::State& state) {
-    if (!started(state))
+    if (!exportEnvironmentStarted(state))
         return;
     ExportStorey& storey = exportStorey();
     const std::string path = folder() + "/storey.3ds";
@@ -158,7 +125,7 @@ BENCHMARK(BM_StoreyTo3ds)->Unit(benchmark::kMillisecond);
 // The file the writer made, read back by lib3ds and saved again by it: the floor under any writer
 // that saves through lib3ds.
 void BM_Lib3dsSaveOfTheSameFile(benchmark::State& state) {
-    if (!started(state))
+    if (!exportEnvironmentStarted(state))
         return;
     ExportStorey& storey = exportStorey();
     const std::string source = folder() + "/source.3ds";

@@ -1,8 +1,6 @@
 // A storey of 2,016 walls written as a Wavefront OBJ file, next to fprintf of the very same lines:
 // what the writer adds to the formatting it cannot avoid. Needs an X server for the engine.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
-#include "Core/Environment/CGlobals.h"
+#include "BenchExportStorey.h"
 #include "Core/Export/CBaseExporter.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
 
@@ -19,40 +17,18 @@ namespace {
 
 using namespace zelkcore;
 
-constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
-constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
-constexpr float kSpacing = 0.7f;
+using quillobench::exportEnvironment;
+using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
+using quillobench::exportStorey;
 
-struct Environment : quillobench::BenchGlobals {};
-
-Environment& environment() {
-    static Environment instance;
-    return instance;
+std::string folder() {
+    return exportEnvironment().home.path() + "/obj";
 }
-
-struct ExportStorey : quillobench::BenchStorey {
-    ExportStorey() {
-        // The writer holds the project through a counted pointer; this one lives in the storey.
-        project.addRef();
-        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
-        project.setCurrentSpatialStructure(storey);
-        for (CWall* wall : walls())
-            wall->updateRepresentation(MODEL_VIEW);
-    }
-};
-
-ExportStorey& exportStorey() {
-    static ExportStorey instance;
-    return instance;
-}
-
-std::string folder() { return environment().home.path() + "/obj"; }
 
 void BM_StoreyToObj(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     const std::string path = folder() + "/obj.obj";
     for (auto _ : state) {
@@ -74,10 +50,8 @@ BENCHMARK(BM_StoreyToObj)->Unit(benchmark::kMillisecond);
 // The lines of the file the writer made, parsed back into their numbers and printed again with
 // fprintf: the floor under any OBJ writer that formats text.
 void BM_FprintfOfTheSameLines(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     const std::string source = folder() + "/source.obj";
     {

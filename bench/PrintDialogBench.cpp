@@ -83,12 +83,18 @@ struct DialogEnvironment : quillobench::BenchWindow {
 
 DialogEnvironment& environment() { return quillobench::sharedFixture<DialogEnvironment>(); }
 
+// False, with the benchmark skipped, when the window and its engine did not start.
+bool started(benchmark::State& state) {
+    if (environment().started)
+        return true;
+    state.SkipWithError("no engine");
+    return false;
+}
+
 void BM_OpenDialogUntilUsable(benchmark::State& state) {
-    DialogEnvironment& e = environment();
-    if (!e.started) {
-        state.SkipWithError("no engine");
+    if (!started(state))
         return;
-    }
+    DialogEnvironment& e = environment();
     for (auto _ : state) {
         QPointer<quillo::IPrintingPanelController> dialog = e.open();
         benchmark::DoNotOptimize(dialog->isVisible());
@@ -100,11 +106,9 @@ void BM_OpenDialogUntilUsable(benchmark::State& state) {
 BENCHMARK(BM_OpenDialogUntilUsable)->Unit(benchmark::kMillisecond);
 
 void BM_FindPrintablePicturesAlone(benchmark::State& state) {
-    DialogEnvironment& e = environment();
-    if (!e.started) {
-        state.SkipWithError("no engine");
+    if (!started(state))
         return;
-    }
+    DialogEnvironment& e = environment();
     for (auto _ : state) {
         CPrintCollectionVisitor visitor(e.window->getProject(), e.engineCamera());
         visitor.collect();
@@ -114,11 +118,9 @@ void BM_FindPrintablePicturesAlone(benchmark::State& state) {
 BENCHMARK(BM_FindPrintablePicturesAlone)->Unit(benchmark::kMillisecond);
 
 void BM_AllPreviewsThroughTheEventLoop(benchmark::State& state) {
-    DialogEnvironment& e = environment();
-    if (!e.started) {
-        state.SkipWithError("no engine");
+    if (!started(state))
         return;
-    }
+    DialogEnvironment& e = environment();
     for (auto _ : state) {
         state.PauseTiming();
         QPointer<quillo::IPrintingPanelController> dialog = e.open();
@@ -136,11 +138,9 @@ BENCHMARK(BM_AllPreviewsThroughTheEventLoop)->Unit(benchmark::kMillisecond);
 // The dialog's own preview steps called one after another, without passes of the event loop
 // between them: what the repaints between the passes add.
 void BM_AllPreviewsCalledDirectly(benchmark::State& state) {
-    DialogEnvironment& e = environment();
-    if (!e.started) {
-        state.SkipWithError("no engine");
+    if (!started(state))
         return;
-    }
+    DialogEnvironment& e = environment();
     for (auto _ : state) {
         state.PauseTiming();
         QPointer<quillo::IPrintingPanelController> dialog = e.open();
@@ -156,11 +156,9 @@ BENCHMARK(BM_AllPreviewsCalledDirectly)->Unit(benchmark::kMillisecond);
 
 // The same plans and camera pictures, made one after another without the dialog.
 void BM_SamePreviewsInAPlainLoop(benchmark::State& state) {
-    DialogEnvironment& e = environment();
-    if (!e.started) {
-        state.SkipWithError("no engine");
+    if (!started(state))
         return;
-    }
+    DialogEnvironment& e = environment();
     CProject* project = e.window->getProject();
     for (auto _ : state) {
         CPrintCollectionVisitor visitor(project, e.engineCamera());

@@ -1,9 +1,7 @@
 // A storey of 2,016 walls written as a RenderMan scene, next to fprintf of the very same mesh lines:
 // what the writer adds to the formatting it cannot avoid. The pictures of the surroundings are kept
 // to one pixel a face, so that the renders do not hide the writing. Needs an X server.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
-#include "Core/Environment/CGlobals.h"
+#include "BenchExportStorey.h"
 #include "Plugins/Rib/RIBFileExporter.h"
 
 #include <benchmark/benchmark.h>
@@ -19,32 +17,14 @@ namespace {
 
 using namespace zelkcore;
 
-constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
-constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
-constexpr float kSpacing = 0.7f;
+using quillobench::exportEnvironment;
+using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
+using quillobench::exportStorey;
 
-struct Environment : quillobench::BenchGlobals {};
-
-Environment& environment() {
-    static Environment instance;
-    return instance;
+std::string folder() {
+    return exportEnvironment().home.path() + "/rib";
 }
-
-struct ExportStorey : quillobench::BenchStorey {
-    ExportStorey() {
-        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
-        project.setCurrentSpatialStructure(storey);
-        for (CWall* wall : walls())
-            wall->updateRepresentation(MODEL_VIEW);
-    }
-};
-
-ExportStorey& exportStorey() {
-    static ExportStorey instance;
-    return instance;
-}
-
-std::string folder() { return environment().home.path() + "/rib"; }
 
 RIBFileExporter::Settings settings() {
     RIBFileExporter::Settings settings;
@@ -55,10 +35,8 @@ RIBFileExporter::Settings settings() {
 }
 
 void BM_StoreyToRib(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     for (auto _ : state) {
         if (!RIBFileExporter::exportProject(&storey.project, folder(), nullptr, settings()).success) {
@@ -78,12 +56,10 @@ BENCHMARK(BM_StoreyToRib)->Unit(benchmark::kMillisecond);
 // The mesh lines of the scene the writer made, parsed back into their numbers and printed again
 // with fprintf: the floor under any RIB writer that formats text.
 void BM_FprintfOfTheSameMeshLines(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
-    const std::string source = environment().home.path() + "/source";
+    const std::string source = exportEnvironment().home.path() + "/source";
     RIBFileExporter::exportProject(&storey.project, source, nullptr, settings());
     struct Mesh {
         std::vector<int> corners;
@@ -108,7 +84,7 @@ void BM_FprintfOfTheSameMeshLines(benchmark::State& state) {
             numbers(line, meshes.back().textures);
         }
     }
-    const std::string target = environment().home.path() + "/plain.rib";
+    const std::string target = exportEnvironment().home.path() + "/plain.rib";
     for (auto _ : state) {
         FILE* file = std::fopen(target.c_str(), "w");
         for (const Mesh& mesh : meshes) {

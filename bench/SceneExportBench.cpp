@@ -1,9 +1,7 @@
 // A storey of 2,016 walls written as X3D, next to pugixml saving a document of the same elements
 // and attributes; and a USDZ package of a 50 MB scene with 20 textures, next to minizip storing
 // the same entries alone. Needs an X server for the engine.
-#include "BenchGlobals.h"
-#include "BenchStorey.h"
-#include "Core/Environment/CGlobals.h"
+#include "BenchExportStorey.h"
 #include "Core/Export/CBaseExporter.h"
 #include "Platform/UsdZ/UsdzArchive.h"
 #include "Plugins/Vrml/CVRMLExporter.h"
@@ -22,43 +20,17 @@ namespace {
 
 using namespace zelkcore;
 
-constexpr int kNodes = 32;       // 32 x 32 grid nodes: 1,984 walls between them
-constexpr int kStems = 32;       // and 32 walls ending on a grid wall's side: 2,016 walls
-constexpr float kSpacing = 0.7f;
-
-struct Environment : quillobench::BenchGlobals {};
-
-Environment& environment() {
-    static Environment instance;
-    return instance;
-}
-
-struct ExportStorey : quillobench::BenchStorey {
-    ExportStorey() {
-        project.addRef();
-        addWallGridWithStems(kNodes, kStems, kSpacing, 0.2f);
-        project.setCurrentSpatialStructure(storey);
-        for (CWall* wall : walls())
-            wall->updateRepresentation(MODEL_VIEW);
-    }
-};
-
-ExportStorey& exportStorey() {
-    static ExportStorey instance;
-    return instance;
-}
+using quillobench::exportEnvironmentStarted;
+using quillobench::ExportStorey;
+using quillobench::exportStorey;
 
 std::string folder() {
-    const std::string path = environment().home.path() + "/scene";
-    std::filesystem::create_directories(path);
-    return path;
+    return quillobench::exportFolder("scene");
 }
 
 void BM_StoreyToX3D(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     const std::string path = folder() + "/storey.x3d";
     for (auto _ : state) {
@@ -77,10 +49,8 @@ BENCHMARK(BM_StoreyToX3D)->Unit(benchmark::kMillisecond);
 // from its element names and attribute texts and saves it: what any X3D writer through pugixml
 // must do.
 void BM_PugixmlOfTheSameNodes(benchmark::State& state) {
-    if (!environment().started) {
-        state.SkipWithError("the environment did not start");
+    if (!exportEnvironmentStarted(state))
         return;
-    }
     ExportStorey& storey = exportStorey();
     const std::string source = folder() + "/source.x3d";
     {

@@ -8,14 +8,17 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/CPlanarTerrain.h"
 #include "Core/Model/Products/CProduct.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -23,6 +26,9 @@
 namespace zelkcore {
 
 namespace {
+
+// The terrain's radius when the site gives no size to surround.
+constexpr float kDefaultTerrainRadius = 1000.0f;
 
 struct FormatRow {
     const char* extension;
@@ -330,6 +336,42 @@ Ogre::VertexData* CBaseExporter::createCombinedOgreVertexData(const std::vector<
     }
     result->vertexBufferBinding->setBinding(0, buffer);
     return result;
+}
+
+CObjPointer<CPlanarTerrain> CBaseExporter::surroundingTerrain(CSite* site) {
+    CPlanarTerrain* terrain = site ? site->getTerrain() : nullptr;
+    if (!terrain)
+        return nullptr;
+    CObjPointer<CProduct> copy = terrain->clone();
+    CObjPointer<CPlanarTerrain> clone(dynamic_cast<CPlanarTerrain*>(copy.get()));
+    if (!clone)
+        return nullptr;
+    const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
+    float radius = kDefaultTerrainRadius;
+    CXPoint centre(0.0f, 0.0f);
+    if (box.isFinite()) {
+        const Ogre::Vector3 size = box.getMaximum() - box.getMinimum();
+        const Ogre::Vector3 middle = (box.getMinimum() + box.getMaximum()) / 2.0f;
+        // An empty site gives no size, and ten times an infinite size is no radius.
+        if (size.length() > 0.0f && std::isfinite(size.length()))
+            radius = 10.0f * size.length();
+        if (std::isfinite(middle.x) && std::isfinite(middle.y))
+            centre = CXPoint(middle.x, middle.y);
+    }
+    clone->setRadius(radius);
+    clone->setCenter(centre);
+    clone->invalidateModel();
+    clone->updateRepresentation(MODEL_VIEW);
+    return clone;
+}
+
+Ogre::MeshPtr CBaseExporter::loadedMesh(CRepresentItem3D& item) {
+    if (!item.isLoaded())
+        item.loadExternal();
+    Ogre::MeshPtr mesh = item.get3DMesh();
+    if (mesh && !mesh->isLoaded())
+        mesh->load();
+    return mesh;
 }
 
 } // namespace zelkcore

@@ -19,8 +19,11 @@ class VertexData;
 
 namespace zelkcore {
 
+class CPlanarTerrain;
 class CProduct;
 class CProject;
+class CRepresentItem3D;
+class CSite;
 
 // The export formats by their stored number. Ids 5 and 10 are reserved and stay in the table.
 enum EExportFormatType : uint32_t {
@@ -145,6 +148,11 @@ public:
     // far as any source has them; a source lacking one gets (0, 0, 0), white and (0, 0). Packed
     // colours are converted. Null for no vertices; the caller owns the result and its buffer.
     static Ogre::VertexData* createCombinedOgreVertexData(const std::vector<const Ogre::VertexData*>& sources);
+    // A copy of the site's terrain that reaches ten times the site's size around its middle, its
+    // model built; an empty or unbounded site keeps the default disc. Null without a terrain.
+    static CObjPointer<CPlanarTerrain> surroundingTerrain(CSite* site);
+    // The item's 3D mesh, its external file and the mesh loaded first; null when it has none.
+    static Ogre::MeshPtr loadedMesh(CRepresentItem3D& item);
 
 protected:
     // Remembers a path this export made, for `createdPaths`.

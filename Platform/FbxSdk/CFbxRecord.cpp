@@ -12,6 +12,27 @@ CFbxProperty scalar(char type, int64_t integer, double number) {
     return p;
 }
 
+CFbxProperty bytes(char type, const std::string& value) {
+    CFbxProperty p;
+    p.type = type;
+    p.bytes = value;
+    return p;
+}
+
+CFbxProperty numbers(char type, std::vector<double> values) {
+    CFbxProperty p;
+    p.type = type;
+    p.numbers = std::move(values);
+    return p;
+}
+
+CFbxProperty integers(char type, std::vector<int64_t> values) {
+    CFbxProperty p;
+    p.type = type;
+    p.integers = std::move(values);
+    return p;
+}
+
 } // namespace
 
 CFbxRecord& CFbxRecord::addBool(bool value) {
@@ -39,52 +60,31 @@ CFbxRecord& CFbxRecord::addDouble(double value) {
     return *this;
 }
 CFbxRecord& CFbxRecord::addString(const std::string& value) {
-    CFbxProperty p;
-    p.type = 'S';
-    p.bytes = value;
-    properties.push_back(std::move(p));
+    properties.push_back(bytes('S', value));
     return *this;
 }
 CFbxRecord& CFbxRecord::addRaw(const std::string& value) {
-    CFbxProperty p;
-    p.type = 'R';
-    p.bytes = value;
-    properties.push_back(std::move(p));
+    properties.push_back(bytes('R', value));
     return *this;
 }
 CFbxRecord& CFbxRecord::addDoubles(std::vector<double> values) {
-    CFbxProperty p;
-    p.type = 'd';
-    p.numbers = std::move(values);
-    properties.push_back(std::move(p));
+    properties.push_back(numbers('d', std::move(values)));
     return *this;
 }
 CFbxRecord& CFbxRecord::addFloats(std::vector<double> values) {
-    CFbxProperty p;
-    p.type = 'f';
-    p.numbers = std::move(values);
-    properties.push_back(std::move(p));
+    properties.push_back(numbers('f', std::move(values)));
     return *this;
 }
 CFbxRecord& CFbxRecord::addInts(std::vector<int64_t> values) {
-    CFbxProperty p;
-    p.type = 'i';
-    p.integers = std::move(values);
-    properties.push_back(std::move(p));
+    properties.push_back(integers('i', std::move(values)));
     return *this;
 }
 CFbxRecord& CFbxRecord::addLongs(std::vector<int64_t> values) {
-    CFbxProperty p;
-    p.type = 'l';
-    p.integers = std::move(values);
-    properties.push_back(std::move(p));
+    properties.push_back(integers('l', std::move(values)));
     return *this;
 }
 CFbxRecord& CFbxRecord::addBools(std::vector<int64_t> values) {
-    CFbxProperty p;
-    p.type = 'b';
-    p.integers = std::move(values);
-    properties.push_back(std::move(p));
+    properties.push_back(integers('b', std::move(values)));
     return *this;
 }
 

@@ -38,7 +38,6 @@ namespace {
 
 using namespace fbxsdk;
 
-constexpr float kDefaultTerrainRadius = 1000.0f;
 // The argument of the attenuation range that gives a light of intensity 100.
 constexpr float kFullIntensityLuminosity = 5.754603f;
 
@@ -325,13 +324,9 @@ bool CFbxExporter::exportElement(CElement* element) {
             auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
             if (!item)
                 continue;
-            if (!item->isLoaded())
-                item->loadExternal();
-            Ogre::MeshPtr mesh = item->get3DMesh();
+            Ogre::MeshPtr mesh = loadedMesh(*item);
             if (!mesh)
                 continue;
-            if (!mesh->isLoaded())
-                mesh->load();
             if (mesh->getNumSubMeshes() != 0)
                 meshItems.emplace_back(i, item);
         }
@@ -531,34 +526,13 @@ FbxSurfaceMaterial* CFbxExporter::getFbxMaterial(const std::string& name) {
 }
 
 bool CFbxExporter::exportTerrain() {
-    CSite* site = m_project->getSite();
-    CPlanarTerrain* terrain = site ? site->getTerrain() : nullptr;
-    if (!terrain)
-        return true;
-    CObjPointer<CProduct> copy = terrain->clone();
-    auto* clone = dynamic_cast<CPlanarTerrain*>(copy.get());
+    const CObjPointer<CPlanarTerrain> clone = surroundingTerrain(m_project->getSite());
     if (!clone)
         return true;
-    const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
-    float radius = kDefaultTerrainRadius;
-    CXPoint centre(0.0f, 0.0f);
-    // An empty or unbounded site keeps the default disc.
-    if (box.isFinite()) {
-        const Ogre::Vector3 size = box.getMaximum() - box.getMinimum();
-        const Ogre::Vector3 middle = (box.getMinimum() + box.getMaximum()) / 2.0f;
-        if (size.length() > 0.0f && std::isfinite(size.length()))
-            radius = 10.0f * size.length();
-        if (std::isfinite(middle.x) && std::isfinite(middle.y))
-            centre = CXPoint(middle.x, middle.y);
-    }
-    clone->setRadius(radius);
-    clone->setCenter(centre);
-    clone->invalidateModel();
-    clone->updateRepresentation(MODEL_VIEW);
     m_currentNode = m_scene->GetRootNode();
     // Its unit is not among the counted ones.
     ++m_totalUnits;
-    return exportElement(clone);
+    return exportElement(clone.get());
 }
 
 bool CFbxExporter::exportLights(const CLightOwner* owner) {

@@ -38,8 +38,6 @@ namespace zelkcore {
 
 namespace {
 
-constexpr float kDefaultTerrainRadius = 1000.0f;
-
 // Model space is Z up; the file is Y up: (x, y, z) becomes (x, z, -y).
 const Ogre::Matrix4 kToYUp(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1);
 
@@ -481,13 +479,9 @@ bool CWavefrontObjExporter::processElement(CElement* element, bool counting) {
         auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
         if (!item)
             continue;
-        if (!item->isLoaded())
-            item->loadExternal();
-        Ogre::MeshPtr mesh = item->get3DMesh();
+        Ogre::MeshPtr mesh = loadedMesh(*item);
         if (!mesh)
             continue;
-        if (!mesh->isLoaded())
-            mesh->load();
         if (counting) {
             for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j)
                 m_triangleCount += triangleCountOf(mesh->getSubMesh(j));
@@ -705,34 +699,13 @@ bool CWavefrontObjExporter::writeLights(CElement* element, const Ogre::Matrix4& 
 }
 
 bool CWavefrontObjExporter::writeTerrain() {
-    CSite* site = m_project->getSite();
-    CPlanarTerrain* terrain = site ? site->getTerrain() : nullptr;
-    if (!terrain)
-        return true;
-    CObjPointer<CProduct> copy = terrain->clone();
-    auto* clone = dynamic_cast<CPlanarTerrain*>(copy.get());
+    const CObjPointer<CPlanarTerrain> clone = surroundingTerrain(m_project->getSite());
     if (!clone)
         return true;
-    const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
-    float radius = kDefaultTerrainRadius;
-    CXPoint centre(0.0f, 0.0f);
-    if (box.isFinite()) {
-        const Ogre::Vector3 size = box.getMaximum() - box.getMinimum();
-        const Ogre::Vector3 middle = (box.getMinimum() + box.getMaximum()) / 2.0f;
-        // An empty site gives no size: it keeps the default disc.
-        if (size.length() > 0.0f && std::isfinite(size.length()))
-            radius = 10.0f * size.length();
-        if (std::isfinite(middle.x) && std::isfinite(middle.y))
-            centre = CXPoint(middle.x, middle.y);
-    }
-    clone->setRadius(radius);
-    clone->setCenter(centre);
-    clone->invalidateModel();
-    clone->updateRepresentation(MODEL_VIEW);
     std::fprintf(m_file, "# Terrain\n\n");
     const bool keep = m_keepPlacement;
     m_keepPlacement = true;
-    const bool ok = processElement(clone, false);
+    const bool ok = processElement(clone.get(), false);
     m_keepPlacement = keep;
     return ok;
 }

@@ -2,6 +2,7 @@
 // the model and the terrain.
 #include "Plugins/Rib/RIBFileExporter.h"
 
+#include "Core/Export/CBaseExporter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXOgreLock.h"
@@ -234,13 +235,9 @@ void RIBFileExporter::FirstStepElement(CElement* element) {
         auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
         if (!item)
             continue;
-        if (!item->isLoaded())
-            item->loadExternal();
-        Ogre::MeshPtr mesh = item->get3DMesh();
+        Ogre::MeshPtr mesh = CBaseExporter::loadedMesh(*item);
         if (!mesh)
             continue;
-        if (!mesh->isLoaded())
-            mesh->load();
         for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j) {
             std::string material;
             CElement::getSubEntityMaterial(element->getEntity(int(i)), j, material);

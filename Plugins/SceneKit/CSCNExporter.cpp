@@ -26,7 +26,6 @@ namespace zelkcore {
 
 namespace {
 
-constexpr float kDefaultTerrainRadius = 1000.0f;
 constexpr double kHalfPi = 1.57079632679489661923;
 
 bool isExportedKind(const CProduct* product) {
@@ -288,28 +287,10 @@ bool CSCNExporter::exportTerrain(usdz::Node* parent) {
     CPlanarTerrain* terrain = site ? site->getTerrain() : nullptr;
     if (!terrain || !terrain->isVisible())
         return false;
-    const Ogre::AxisAlignedBox box = site->getWorldAABB(0);
-    float radius = kDefaultTerrainRadius;
-    CXPoint centre(0.0f, 0.0f);
-    // An infinite or empty site keeps the default disc: ten times an infinite size is no radius.
-    if (box.isFinite()) {
-        const Ogre::Vector3 size = box.getMaximum() - box.getMinimum();
-        const Ogre::Vector3 middle = box.getCenter();
-        if (size.length() > 0.0f && std::isfinite(size.length()))
-            radius = 10.0f * size.length();
-        if (std::isfinite(middle.x) && std::isfinite(middle.y))
-            centre = CXPoint(middle.x, middle.y);
-    }
-    CObjPointer<CProduct> copy = terrain->clone();
-    auto* clone = dynamic_cast<CPlanarTerrain*>(copy.get());
+    const CObjPointer<CPlanarTerrain> clone = surroundingTerrain(site);
     if (!clone)
         return false;
-    clone->setRadius(radius);
-    clone->invalidateModel();
-    clone->setCenter(centre);
-    clone->invalidateModel();
-    clone->updateRepresentation(MODEL_VIEW);
-    return exportPass(parent, clone, true);
+    return exportPass(parent, clone.get(), true);
 }
 
 } // namespace zelkcore

@@ -329,13 +329,9 @@ bool CSketchup2013Exporter::ProcessElement(SUEntitiesRef entities, CElement* ele
         auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
         if (!item)
             continue;
-        if (!item->isLoaded())
-            item->loadExternal();
-        Ogre::MeshPtr mesh = item->get3DMesh();
+        Ogre::MeshPtr mesh = loadedMesh(*item);
         if (!mesh)
             continue;
-        if (!mesh->isLoaded())
-            mesh->load();
         if (counter) {
             for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j)
                 *counter += triangleCount(mesh->getSubMesh(j));

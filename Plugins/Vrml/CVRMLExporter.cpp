@@ -379,13 +379,9 @@ bool CVRMLExporter::processElement(CElement* element, x3d::Node* transform, int*
         auto* item = dynamic_cast<CRepresentItem3D*>(items[i].get());
         if (!item)
             continue;
-        if (!item->isLoaded())
-            item->loadExternal();
-        Ogre::MeshPtr mesh = item->get3DMesh();
+        Ogre::MeshPtr mesh = loadedMesh(*item);
         if (!mesh)
             continue;
-        if (!mesh->isLoaded())
-            mesh->load();
         auto finite = m_finiteMeshes.find(mesh->getName());
         if (finite == m_finiteMeshes.end())
             finite = m_finiteMeshes.emplace(mesh->getName(), meshFinite(mesh.get())).first;

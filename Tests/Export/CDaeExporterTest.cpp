@@ -48,13 +48,6 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-int countAfter(const std::string& text, const char* label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(std::string("\\n") + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
 Ogre::MaterialPtr makeMaterial(const std::string& name, const std::string& texture = {}, float scale = 1,
                                float rotation = 0) {
     CXOgreLockGuard lock;

@@ -2,7 +2,6 @@
 // COLLADA zip and a COLLADA archive: each document is valid against the COLLADA 1.4.1 schema and is
 // read by assimp and by pycollada with the counts the document holds.
 #include "Core/Import/CBaseImporterExtras.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/Collada/CDaeExporter.h"
 #include "Plugins/Collada/CDaeImporter.h"
@@ -26,52 +25,16 @@ namespace fs = std::filesystem;
 
 const fs::path kSchemaFolder = "/usr/lib/python3/dist-packages/collada/resources";
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output runCommand(const std::string& command) {
-    Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.text.append(buffer, n);
-    out.status = pclose(pipe);
-    return out;
-}
-
-int countAfter(const std::string& text, const char* label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(std::string("\\n") + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
 class DaeHouse : public EngineSuite {
 protected:
     void SetUp() override {
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        CBuildingStorey* storey = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
-        std::vector<CObjPointer<CProduct>> chairs;
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        const std::vector<CObjPointer<CProduct>> chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
         project->getSelection()->setSelectedProducts(chairs);
         // The XML namespace's schema, which the COLLADA schema imports by its address, from the
@@ -155,9 +118,10 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
             }
             if (!haveTools)
                 continue;
-            const Output lint = runCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
-                                           (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
-            EXPECT_EQ(lint.status, 0) << lint.text.substr(0, 3000);
+            const CommandOutput lint =
+                runCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
+                           (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
+            EXPECT_EQ(lint.status, 0) << lint.output.substr(0, 3000);
 
             const AssimpInfo info = assimpInfo(dae.string());
             ASSERT_EQ(info.status, 0) << info.output;
@@ -169,17 +133,17 @@ TEST_F(DaeHouse, everySourceAndPackagingIsValidAndReadByTwoOtherReaders) {
                 << info.output.substr(0, 2000);
             EXPECT_EQ(countAfter(info.output, "Cameras"), int(cameras)) << info.output.substr(0, 2000);
 
-            const Output python = runCommand(
-                "/usr/bin/python3 -c \"import collada,sys; d=collada.Collada(sys.argv[1]); "
-                "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras), "
-                "sum(len(g.primitives) for g in d.geometries))\" '" +
-                dae.string() + "'");
-            ASSERT_EQ(python.status, 0) << python.text.substr(0, 3000);
-            std::istringstream counts(python.text);
+            const CommandOutput python =
+                runCommand("/usr/bin/python3 -c \"import collada,sys; d=collada.Collada(sys.argv[1]); "
+                           "print(len(d.geometries), len(d.materials), len(d.lights), len(d.cameras), "
+                           "sum(len(g.primitives) for g in d.geometries))\" '" +
+                           dae.string() + "'");
+            ASSERT_EQ(python.status, 0) << python.output.substr(0, 3000);
+            std::istringstream counts(python.output);
             size_t g = 0, m = 0, l = 0, c = 0, primitives = 0;
             counts >> g >> m >> l >> c >> primitives;
-            EXPECT_EQ(primitives, xml.select_nodes("//geometry/mesh/*[p]").size()) << python.text;
-            EXPECT_EQ(g, xml.select_nodes("//library_geometries/geometry").size()) << python.text;
+            EXPECT_EQ(primitives, xml.select_nodes("//geometry/mesh/*[p]").size()) << python.output;
+            EXPECT_EQ(g, xml.select_nodes("//library_geometries/geometry").size()) << python.output;
             EXPECT_EQ(m, materials);
             EXPECT_EQ(l, lights);
             EXPECT_EQ(c, cameras);

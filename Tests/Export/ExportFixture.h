@@ -6,9 +6,11 @@
 #include "Core/Export/CBaseExporter.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
+#include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestFiles.h"
+#include "Tests/Support/ToolReports.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -79,6 +81,25 @@ inline std::vector<std::string> linesStartingWith(const std::string& text, const
     return lines;
 }
 
+// A shell command's exit status as pclose gives it (-1 when it did not run) and what it printed,
+// errors included.
+struct CommandOutput {
+    int status = -1;
+    std::string output;
+};
+
+inline CommandOutput runCommand(const std::string& command) {
+    CommandOutput result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        result.output.append(buffer, n);
+    result.status = pclose(pipe);
+    return result;
+}
+
 // What `assimp info` says of a model file: its exit status, counts (-1 where not said) and text.
 struct AssimpInfo {
     int status = -1;
@@ -88,23 +109,40 @@ struct AssimpInfo {
 };
 
 inline AssimpInfo assimpInfo(const std::string& path) {
+    const CommandOutput run = runCommand("assimp info '" + path + "'");
     AssimpInfo info;
-    const std::string command = "assimp info '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return info;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        info.output.append(buffer, n);
-    info.status = pclose(pipe);
-    std::smatch match;
-    if (std::regex_search(info.output, match, std::regex("\\nMeshes: +([0-9]+)")))
-        info.meshes = std::stoi(match[1]);
-    if (std::regex_search(info.output, match, std::regex("\\nMaterials: +([0-9]+)")))
-        info.materials = std::stoi(match[1]);
-    if (std::regex_search(info.output, match, std::regex("\\nFaces: +([0-9]+)")))
-        info.faces = std::stoi(match[1]);
+    info.status = run.status;
+    info.output = run.output;
+    info.meshes = countAfter(info.output, "Meshes");
+    info.materials = countAfter(info.output, "Materials");
+    info.faces = countAfter(info.output, "Faces");
     return info;
+}
+
+// The small house document of the export tests opened in a new project with its scene, as the
+// program opens a document and its window's first pass brings the scene up; `storey` is its
+// current storey.
+inline void openExportHouse(CObjPointer<CProject>& project, CBuildingStorey*& storey) {
+    std::string path = QUILLO_SOURCE_DIR;
+    path += "/Tests/Data/Export/house.qlzd";
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    reader->readDocumentResources(path);
+    project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
+    ASSERT_TRUE(project->loadDocument(*reader));
+    project->afterLoadEvent(IfcGeometricProjectionEnum(0));
+    project->update(false, true, {});
+    storey = project->getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+}
+
+// The house's two chairs, in the storey's order.
+inline std::vector<CObjPointer<CProduct>> houseChairs(const CBuildingStorey& storey) {
+    std::vector<CObjPointer<CProduct>> chairs;
+    for (const auto& product : storey.getProducts())
+        if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
+            chairs.push_back(product);
+    return chairs;
 }
 
 class ExportScene : public EngineSuite {

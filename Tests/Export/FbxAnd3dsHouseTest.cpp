@@ -2,7 +2,6 @@
 // Blender and lib3ds's 3dsdump read the files with the node tree, the two chairs on one geometry,
 // the materials, the floor's picture, the lamp's light and the cameras the document holds.
 #include "Core/Foundation/System/CSettings.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Plugins/3ds/C3DSExporter.h"
 #include "Plugins/Fbx/CFbxExporter.h"
 #include "Tests/Export/ExportFixture.h"
@@ -23,38 +22,6 @@ using namespace quillotest;
 using namespace zelkcore;
 namespace fs = std::filesystem;
 
-std::string command(const std::string& line) {
-    std::string out;
-    FILE* pipe = popen((line + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-int countAfter(const std::string& text, const std::string& label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
-// The "(mesh …)" part of each node line of assimp's tree whose name starts with the prefix.
-std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find(prefix);
-        const size_t mesh = line.find("(mesh");
-        if (at != std::string::npos && mesh != std::string::npos)
-            out.push_back(line.substr(mesh));
-    }
-    return out;
-}
-
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -68,21 +35,10 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        CBuildingStorey* storey = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
     }
     void TearDown() override { project.reset(); }
@@ -143,7 +99,7 @@ TEST_F(ModelHouse, theStoreyAsFbxAtEveryVersionReadsInAssimpAndBlender) {
 
         if (!haveAssimp)
             continue;
-        const std::string info = command("assimp info '" + path.string() + "'");
+        const std::string info = runCommand("assimp info '" + path.string() + "'").output;
         ASSERT_NE(info.find("Node hierarchy:"), std::string::npos) << info.substr(0, 3000);
         const std::vector<std::string> chairMeshes = meshesOfNodes(info, "Chair_");
         ASSERT_EQ(chairMeshes.size(), 2u) << info;
@@ -165,7 +121,8 @@ TEST_F(ModelHouse, theStoreyAsFbxAtEveryVersionReadsInAssimpAndBlender) {
                 "print('IMAGES', sum(1 for i in bpy.data.images if i.packed_file))\n";
             const fs::path scriptFile = folder.path() / "read.py";
             std::ofstream(scriptFile) << script;
-            const std::string out = command("blender -b --factory-startup --python '" + scriptFile.string() + "'");
+            const std::string out =
+                runCommand("blender -b --factory-startup --python '" + scriptFile.string() + "'").output;
             std::smatch match;
             ASSERT_TRUE(std::regex_search(out, match, std::regex("CHAIRS ([0-9]+) ([0-9]+) ([0-9]+)"))) << out;
             EXPECT_EQ(match[1], "2") << out;
@@ -213,7 +170,7 @@ TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
     const auto copies = std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("txt_", 0) == 0; });
     EXPECT_GE(copies, 1);
 
-    const std::string dump = command("3dsdump -m -t -n '" + path.string() + "'");
+    const std::string dump = runCommand("3dsdump -m -t -n '" + path.string() + "'").output;
     EXPECT_NE(dump.find("m_0"), std::string::npos) << dump.substr(0, 3000);
     EXPECT_NE(dump.find("mt_0"), std::string::npos) << dump.substr(0, 3000);
     // Every picture copied once: the materials name no file that is not there.
@@ -226,7 +183,7 @@ TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
         EXPECT_TRUE(files.count(name)) << name;
     if (!fs::exists("/usr/bin/assimp"))
         return;
-    const std::string info = command("assimp info '" + path.string() + "'");
+    const std::string info = runCommand("assimp info '" + path.string() + "'").output;
     // Each chair's node holds one mesh node, both on the same meshes.
     std::vector<std::string> chairMeshes;
     std::istringstream lines(info.substr(info.find("Node hierarchy:") == std::string::npos ? 0 : info.find("Node hierarchy:")));

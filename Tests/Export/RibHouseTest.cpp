@@ -2,7 +2,6 @@
 // reader, the TIFF pictures read back by tiffinfo, and the project as it was before.
 #include "Core/Commands/Selection/CSelection.h"
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Plugins/Rib/RIBFileExporter.h"
 #include "Tests/Export/ExportFixture.h"
 #include "Tests/Export/RibTokenizer.h"
@@ -69,20 +68,9 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        CBuildingStorey* storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        CBuildingStorey* storey = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
+        chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
         project->getSelection()->setSelectedProducts(chairs);
         CXOgreLockGuard lock;

@@ -3,7 +3,6 @@
 // files, Python's zipfile and our USD text checker for the package. The platform's scene files
 // are refused.
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/ExportPlugins.h"
 #include "Plugins/SceneKit/USDZExporter.h"
@@ -31,23 +30,6 @@ constexpr size_t kShapes = 32;
 // The storey's products with a body: one Mesh prim each placed mesh.
 constexpr size_t kMeshes = 11;
 
-struct Command {
-    int status = -1;
-    std::string output;
-};
-
-Command runCommand(const std::string& command) {
-    Command result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        result.output.append(buffer, n);
-    result.status = pclose(pipe);
-    return result;
-}
-
 // Blender's mesh objects after its bundled X3D/VRML importer read the file; -1 when it failed.
 int blenderMeshObjects(const std::string& path, std::string& output) {
     const fs::path script = fs::path(path).parent_path() / "count.py";
@@ -60,7 +42,8 @@ int blenderMeshObjects(const std::string& path, std::string& output) {
               "bpy.ops.wm.read_factory_settings(use_empty=True)\n"
               "bpy.ops.import_scene.x3d(filepath=sys.argv[-1])\n"
               "print('MESH_OBJECTS', len([o for o in bpy.data.objects if o.type == 'MESH']))\n");
-    const Command command = runCommand("blender -b --factory-startup --python '" + script.string() + "' -- '" + path + "'");
+    const CommandOutput command =
+        runCommand("blender -b --factory-startup --python '" + script.string() + "' -- '" + path + "'");
     output = command.output;
     const size_t at = command.output.find("MESH_OBJECTS ");
     if (command.status != 0 || at == std::string::npos)
@@ -74,17 +57,7 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
     }
     void TearDown() override { project.reset(); }
@@ -113,10 +86,10 @@ TEST_F(SceneExportHouse, theStoreyIsReadBackFromVrmlAndX3D) {
     const size_t shapes = document.select_nodes("//Shape").size();
     EXPECT_EQ(shapes, kShapes);
 
-    const Command lint = runCommand("xmllint --noout '" + x3d + "'");
+    const CommandOutput lint = runCommand("xmllint --noout '" + x3d + "'");
     EXPECT_EQ(lint.status, 0) << lint.output;
     // Without its post-processing, which joins meshes, assimp makes one mesh a shape.
-    const Command assimp = runCommand("assimp info '" + x3d + "' --raw");
+    const CommandOutput assimp = runCommand("assimp info '" + x3d + "' --raw");
     ASSERT_EQ(assimp.status, 0) << assimp.output;
     std::smatch meshes;
     ASSERT_TRUE(std::regex_search(assimp.output, meshes, std::regex("\\nMeshes: +([0-9]+)"))) << assimp.output;
@@ -143,7 +116,7 @@ TEST_F(SceneExportHouse, theStoreyIsPackedAsUsdzAndSceneFilesAreRefused) {
               "        f.seek(i.header_offset)\n"
               "        n, e = struct.unpack('<HH', f.read(30)[26:30])\n"
               "        print(i.compress_type, (i.header_offset + 30 + n + e) % 64, i.filename)\n");
-    const Command entries = runCommand("python3 '" + script.string() + "' '" + package + "'");
+    const CommandOutput entries = runCommand("python3 '" + script.string() + "' '" + package + "'");
     ASSERT_EQ(entries.status, 0) << entries.output;
     std::istringstream lines(entries.output);
     std::vector<std::string> names;

@@ -2,7 +2,6 @@
 // folder and to an OBJ zip, and read back by two other OBJ readers.
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Model/Elements/CFurniture.h"
-#include "Core/Serialization/CRootSerializer.h"
 #include "Core/Serialization/ZipUtils.h"
 #include "Plugins/Obj/CWavefrontObjExporter.h"
 #include "Tests/Export/ExportFixture.h"
@@ -51,22 +50,9 @@ protected:
         EngineSuite::SetUp();
         if (HasFatalFailure())
             return;
-        std::string path = QUILLO_SOURCE_DIR;
-        path += "/Tests/Data/Export/house.qlzd";
-        CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
-        ASSERT_TRUE(reader);
-        // As the program opens a document and its window's first pass brings the scene up.
-        reader->readDocumentResources(path);
-        project = CObjPointer<CProject>(new CProject(nullptr, CProject::SKY_None));
-        ASSERT_TRUE(project->loadDocument(*reader));
-        project->afterLoadEvent(IfcGeometricProjectionEnum(0));
-        project->update(false, true, {});
-        storey = project->getCurrentBuildingStorey();
-        ASSERT_NE(storey, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openExportHouse(project, storey));
         project->setCurrentSpatialStructure(storey);
-        for (const auto& product : storey->getProducts())
-            if (product->getClassId() == ECI_Furniture && product->getTitleName() == "Chair")
-                chairs.push_back(product);
+        chairs = houseChairs(*storey);
         ASSERT_EQ(chairs.size(), 2u);
         project->getSelection()->setSelectedProducts(chairs);
     }

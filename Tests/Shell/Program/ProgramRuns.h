@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -101,6 +102,38 @@ inline ProgramShot grabProgram(const TemporaryFolder& folder, const std::string&
 // Two pixels differ by more than antialiasing and the software renderer's noise.
 inline bool pixelsDiffer(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+}
+
+// The export tests' house document copied into `folder` as "<title>.qlzd", and the frame of the
+// File menu's title in the window of a start of the program on it that quits by itself.
+inline void startOnExportHouse(const TemporaryFolder& folder, const TemporaryFolder& home, const char* title,
+                               std::filesystem::path& document, QRect& fileMenu) {
+    std::string fileName = title;
+    fileName += ".qlzd";
+    document = folder.path() / fileName;
+    std::string house = QUILLO_SOURCE_DIR;
+    house += "/Tests/Data/Export/house.qlzd";
+    std::filesystem::copy_file(house, document);
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output =
+        runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document.string())}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    fileMenu = frameOf(output, "menubar_File");
+    ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+}
+
+// The output and errors of a shell command, ending in a line "status=N" with its exit status.
+inline std::string runShellCommand(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
 }
 
 } // namespace quillotest

@@ -37,18 +37,6 @@ int typeIndexOf(EExportFormatType wanted) {
     return found == formats.end() ? -1 : int(found - formats.begin());
 }
 
-std::string run(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 class QuilloColladaExport : public ::testing::Test {
 protected:
     void openPanel(const XWindowFrame& window, const QRect& fileMenu) {
@@ -62,10 +50,11 @@ protected:
     // The document is valid and assimp reads it with the lamp's light.
     void checkDocument(const fs::path& dae, const fs::path& catalog) {
         ASSERT_TRUE(fs::exists(dae)) << dae;
-        const std::string lint = run("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
-                                     (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
+        const std::string lint =
+            runShellCommand("XML_CATALOG_FILES='" + catalog.string() + "' xmllint --nonet --noout --schema '" +
+                            (kSchemaFolder / "schema-1.4.1.xml").string() + "' '" + dae.string() + "'");
         EXPECT_NE(lint.find("status=0"), std::string::npos) << lint.substr(0, 2000);
-        const std::string info = run("assimp info '" + dae.string() + "'");
+        const std::string info = runShellCommand("assimp info '" + dae.string() + "'");
         EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
         std::smatch match;
         ASSERT_TRUE(std::regex_search(info, match, std::regex("\\nLights: +([0-9]+)"))) << info.substr(0, 2000);
@@ -90,19 +79,9 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
     std::ofstream(catalog) << "<?xml version=\"1.0\"?>\n<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">\n"
                               "  <system systemId=\"http://www.w3.org/2001/03/xml.xsd\" uri=\"file://"
                            << (kSchemaFolder / "xsd.xml").string() << "\"/>\n</catalog>\n";
-    std::string fileName = kTitle;
-    fileName += ".qlzd";
-    const fs::path path = folder.path() / fileName;
-    std::string house = QUILLO_SOURCE_DIR;
-    house += "/Tests/Data/Export/house.qlzd";
-    fs::copy_file(house, path);
-
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path.string())}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    const QRect fileMenu = frameOf(output, "menubar_File");
-    ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+    fs::path path;
+    QRect fileMenu;
+    ASSERT_NO_FATAL_FAILURE(startOnExportHouse(folder, home, kTitle, path, fileMenu));
     {
         CXUserDefaults defaults(
             (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());

@@ -37,18 +37,6 @@ constexpr const char* kTitle = "House";
 constexpr const char* kModelPanel = "Export 2D Plan";
 constexpr const char* kViewPanel = "Export 3D View";
 
-std::string run(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
 int formatIndexOf(EExportFormatType wanted) {
     const std::vector<EExportFormatType> formats = quillo::IExport3DController::offeredFormats();
     const auto found = std::find(formats.begin(), formats.end(), wanted);
@@ -92,7 +80,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(chooseFromPopup(frame, index, title));
     }
     std::string tiffCompression(const fs::path& path) {
-        const std::string info = run("tiffinfo '" + path.string() + "'");
+        const std::string info = runShellCommand("tiffinfo '" + path.string() + "'");
         const size_t at = info.find("Compression Scheme: ");
         return at == std::string::npos ? info : info.substr(at + 20, info.find('\n', at) - at - 20);
     }
@@ -110,19 +98,8 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     TemporaryFolder home;
     const fs::path out = folder.path() / "out";
     fs::create_directories(out);
-    std::string fileName = kTitle;
-    fileName += ".qlzd";
-    const fs::path path = folder.path() / fileName;
-    std::string house = QUILLO_SOURCE_DIR;
-    house += "/Tests/Data/Export/house.qlzd";
-    fs::copy_file(house, path);
-
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path.string())}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    m_fileMenu = frameOf(output, "menubar_File");
-    ASSERT_FALSE(m_fileMenu.isEmpty()) << output.toStdString();
+    fs::path path;
+    ASSERT_NO_FATAL_FAILURE(startOnExportHouse(folder, home, kTitle, path, m_fileMenu));
     {
         CXUserDefaults defaults(
             (home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist").string());
@@ -190,8 +167,8 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     m_printed->mark();
     ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "pano", kViewPanel));
     ASSERT_TRUE(skipExportResult(*m_printed, "view")) << m_printed->all().toStdString();
-    const std::string exif = run("exiftool -s -s -s -ImageWidth -ImageHeight -ProjectionType '" +
-                                 (out / "pano.jpg").string() + "'");
+    const std::string exif = runShellCommand("exiftool -s -s -s -ImageWidth -ImageHeight -ProjectionType '" +
+                                             (out / "pano.jpg").string() + "'");
     // The panorama's side of 1024 is the side of its cube: the equirectangular picture is 4 x 2 sides.
     EXPECT_EQ(exif, "4096\n2048\nequirectangular\nstatus=0\n");
 
@@ -229,7 +206,7 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
     if (!fbx)
         GTEST_SKIP() << "no FBX writer is built in: the FBX version's file is not checked";
     const fs::path written = out / "house.fbx";
-    const std::string info = run("assimp info '" + written.string() + "'");
+    const std::string info = runShellCommand("assimp info '" + written.string() + "'");
     EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
     // A binary file keeps its version after the 23 bytes of its magic, an ASCII one in its header.
     const std::string bytes = contentsOf(written.string());

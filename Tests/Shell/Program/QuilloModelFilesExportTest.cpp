@@ -10,6 +10,7 @@
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
+#include "Tests/Support/ToolReports.h"
 #include "UI/Qt/ImportExport/IExport3DController.h"
 
 #include <gtest/gtest.h>
@@ -34,77 +35,11 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "House";
 constexpr const char* kPanel = "Export 2D Plan";
 
-void typeKeys(const std::vector<std::string>& keys) {
-    std::vector<InputStep> steps;
-    for (const std::string& key : keys) {
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-    }
-    steps.back().waitMs = 600;
-    ASSERT_TRUE(playInWindow(kPanel, steps, 10000));
-}
-
-// Replaces the text of the field under the pointer's click with `text` and presses Return.
-void typeName(const QRect& field, const std::string& text) {
-    ASSERT_TRUE(clickXPointer(field.center().x(), field.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(playInWindow(kPanel, {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60}},
-                             10000));
-    std::vector<InputStep> steps;
-    for (const char c : text) {
-        const std::string key = c == '-' ? "minus" : std::string(1, char(std::tolower(static_cast<unsigned char>(c))));
-        steps.push_back({key, true, 30});
-        steps.push_back({key, false, 40});
-    }
-    steps.push_back({"Return", true, 30});
-    steps.push_back({"Return", false, 600});
-    ASSERT_TRUE(playInWindow(kPanel, steps, 10000));
-}
-
-void choosePopupItem(const QRect& popup, int index) {
-    ASSERT_TRUE(clickXPointer(popup.center().x(), popup.center().y()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    std::vector<std::string> keys = {"Home"};
-    keys.insert(keys.end(), size_t(index), "Down");
-    keys.push_back("Return");
-    ASSERT_NO_FATAL_FAILURE(typeKeys(keys));
-}
-
 // The place of the format in the model options' format popup.
 int formatIndexOf(EExportFormatType wanted) {
     const std::vector<EExportFormatType> formats = quillo::IExport3DController::offeredFormats();
     const auto found = std::find(formats.begin(), formats.end(), wanted);
     return found == formats.end() ? -1 : int(found - formats.begin());
-}
-
-std::string run(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen((command + " 2>&1; echo status=$?").c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
-int countAfter(const std::string& text, const std::string& label) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex("\\n" + label + ": +([0-9]+)")))
-        return std::stoi(match[1]);
-    return -1;
-}
-
-// The "(mesh …)" parts of assimp's node lines whose names start with the prefix.
-std::vector<std::string> meshesOfNodes(const std::string& info, const std::string& prefix) {
-    std::vector<std::string> out;
-    const size_t tree = info.find("Node hierarchy:");
-    std::istringstream lines(info.substr(tree == std::string::npos ? 0 : tree));
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(prefix) != std::string::npos && line.find("(mesh") != std::string::npos)
-            out.push_back(line.substr(line.find("(mesh")));
-    return out;
 }
 
 class QuilloModelFilesExport : public ::testing::Test {
@@ -113,17 +48,7 @@ protected:
         quillo::registerExportPlugins();
         out = folder.path() / "out";
         fs::create_directories(out);
-        document = folder.path() / (std::string(kTitle) + ".qlzd");
-        std::string house = QUILLO_SOURCE_DIR;
-        house += "/Tests/Data/Export/house.qlzd";
-        fs::copy_file(house, document);
-        int status = -1;
-        const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-        const QString output =
-            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document.string())}, home, status);
-        ASSERT_EQ(status, 0) << output.toStdString();
-        fileMenu = frameOf(output, "menubar_File");
-        ASSERT_FALSE(fileMenu.isEmpty()) << output.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startOnExportHouse(folder, home, kTitle, document, fileMenu));
     }
 
     // Starts the program on the house with the stored export folder, format and FBX version.
@@ -150,10 +75,10 @@ protected:
         const QRect formats = printed->rect("ExportToFilePanel/exportFileType");
         ASSERT_FALSE(formats.isEmpty()) << printed->all().toStdString();
         printed->mark();
-        ASSERT_NO_FATAL_FAILURE(choosePopupItem(formats, formatIndexOf(format)));
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, formatIndexOf(format), kPanel));
         const QRect field = frames.name;
         printed->mark();
-        ASSERT_NO_FATAL_FAILURE(typeName(field, name));
+        ASSERT_NO_FATAL_FAILURE(retypeField(field, name, kPanel));
         const QRect offer = printed->rect("ExportResultSheet/view", 120000);
         const QRect skip = printed->rect("ExportResultSheet/skip");
         ASSERT_FALSE(offer.isEmpty() || skip.isEmpty()) << printed->all().toStdString();
@@ -185,11 +110,11 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
             const fs::path file = out / "house" / "house.3ds";
             ASSERT_TRUE(fs::exists(file)) << file;
             EXPECT_TRUE(fs::exists(out / "house" / "txt_0.png")) << "the floor's picture";
-            const std::string dump = run("3dsdump -m -t -n '" + file.string() + "'");
+            const std::string dump = runShellCommand("3dsdump -m -t -n '" + file.string() + "'");
             EXPECT_NE(dump.find("status=0"), std::string::npos) << dump.substr(0, 2000);
             for (const char* expected : {"m_0", "mt_0", "txt_0.png", "l_0"})
                 EXPECT_NE(dump.find(expected), std::string::npos) << expected << "\n" << dump.substr(0, 2000);
-            const std::string info = run("assimp info '" + file.string() + "'");
+            const std::string info = runShellCommand("assimp info '" + file.string() + "'");
             EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
             EXPECT_GT(countAfter(info, "Materials"), 1) << info.substr(0, 2000);
             EXPECT_GT(countAfter(info, "Faces"), 0);
@@ -209,7 +134,7 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
         std::memcpy(&written, head.data() + 23, 4);
         EXPECT_EQ(std::to_string(written), version.header);
 
-        const std::string info = run("assimp info '" + fbx.string() + "'");
+        const std::string info = runShellCommand("assimp info '" + fbx.string() + "'");
         EXPECT_NE(info.find("status=0"), std::string::npos) << info.substr(0, 2000);
         const std::vector<std::string> chairs = meshesOfNodes(info, "Chair_");
         ASSERT_EQ(chairs.size(), 2u) << info;
@@ -228,7 +153,7 @@ TEST_F(QuilloModelFilesExport, theHouseAs3dsAndAsFbxAtEveryVersion) {
                                  "chairs=[o for o in bpy.data.objects if o.name.startswith('Chair_') and o.type=='MESH']\n"
                                  "print('CHAIRS', len(chairs), len({o.data.name for o in chairs}))\n"
                                  "print('KINDS', sorted({o.type for o in bpy.data.objects}))\n";
-        const std::string blender = run("blender -b --factory-startup --python '" + script.string() + "'");
+        const std::string blender = runShellCommand("blender -b --factory-startup --python '" + script.string() + "'");
         EXPECT_NE(blender.find("CHAIRS 2 1"), std::string::npos) << blender.substr(0, 3000);
         EXPECT_NE(blender.find("'LIGHT'"), std::string::npos) << blender.substr(0, 3000);
     }

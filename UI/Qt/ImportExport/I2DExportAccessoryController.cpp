@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "UI/Qt/ImportExport/FileTypeFilters.h"
 #include "UI/Qt/ImportExport/IBMPExportController.h"
 #include "UI/Qt/ImportExport/IExportOptionsSavePanel.h"
 #include "UI/Qt/ImportExport/IJPGExportController.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QListView>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -109,18 +109,7 @@ void I2DExportAccessoryController::fileTypeChanged() {
 
 void I2DExportAccessoryController::setFilters(const std::optional<QStringList>& filters) {
     m_filters = filters;
-    auto* view = qobject_cast<QListView*>(m_fileType->view());
-    int firstVisible = -1;
-    for (int i = 0; i < m_fileType->count(); ++i) {
-        const bool shown = !filters || filters->contains(m_fileType->itemText(i), Qt::CaseInsensitive);
-        if (view)
-            view->setRowHidden(i, !shown);
-        if (shown && firstVisible < 0)
-            firstVisible = i;
-    }
-    const int current = m_fileType->currentIndex();
-    if (current < 0 || (view && view->isRowHidden(current)))
-        m_fileType->setCurrentIndex(firstVisible);
+    showOnlyFileTypes(*m_fileType, filters);
     fileTypeChanged();
 }
 
