@@ -252,7 +252,7 @@ def main():
             if route.get("drop") or "drop_at" in route:
                 return
             if route.get("file"):
-                serve_file(conn, request, route_path, route)
+                serve_file(conn, request, target.split("?")[0], route)
                 return
             answer = provider(route, target, headers, request_body)
             if answer:
