@@ -61,8 +61,10 @@ std::string CAdditionalContentImportTask::contentFolderPath() {
 }
 
 std::string CAdditionalContentImportTask::constructTaskUnpackingFolderPath() const {
-    const std::string& tmp = CXSettings::getTmpDirectory();
-    return tmp.empty() || m_folderName.empty() ? std::string() : tmp + "/" + m_folderName;
+    // Inside the task's own folder: the shared temporary folder would give every program and user
+    // on the machine the same predictable "TaskN", where one pack's unpacking meets another's.
+    const std::string folder = constructTaskFolderPath();
+    return folder.empty() ? folder : folder + "/Unpacking";
 }
 
 std::string CAdditionalContentImportTask::constructTaskUnpackedContentFolderPath() const {
