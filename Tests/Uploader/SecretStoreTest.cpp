@@ -28,11 +28,16 @@ std::string run(const std::string& command) {
 
 // True when some file below `folder` holds `text`.
 bool anyFileHolds(const std::filesystem::path& folder, const std::string& text) {
+    // Other tests make and remove files below the same home meanwhile: an entry that goes while
+    // the walk passes is skipped, never an error.
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-        if (!entry.is_regular_file(error))
+    auto entry = std::filesystem::recursive_directory_iterator(
+        folder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        if (!entry->is_regular_file(ignored))
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+        std::ifstream in(entry->path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         if (bytes.str().find(text) != std::string::npos)
