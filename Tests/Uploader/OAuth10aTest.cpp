@@ -14,7 +14,7 @@ using quillotest::FakeHttpsServer;
 
 namespace {
 
-// The example of the OAuth Core 1.0 specification, appendix A.5: its nonce and timestamp.
+// The signing example published with OAuth 1.0 (the photo request of its appendix A.5): its nonce and timestamp.
 struct CoreExample : testing::Test {
     void SetUp() override {
         oauth.consumerKey = "dpf43f3p2l4k3l03";
