@@ -7,8 +7,9 @@
 namespace zelkcore {
 
 // The client credentials of the web services as this build was configured with them (the
-// QUILLO_*_CLIENT_ID and QUILLO_MESSAGE_CONSUMER_* cache values); a service without them is not
-// offered. Never part of the sources.
+// QUILLO_*_CLIENT_ID and QUILLO_MESSAGE_CONSUMER_* cache values), or as environment variables of
+// those names give them at run time; a service without them is not offered. Never part of the
+// sources.
 class ClientCredentials {
 public:
     struct Pair {

@@ -9,6 +9,11 @@ bytes of body; with "header_size": n, one header line of n bytes) or {"drop": tr
 the connection without an answer, or {"drop_at": n} to take n bytes of the body and then close
 the connection; "{self}" in a header value becomes the fake's own https address; a path without a route answers 404. A route may also be
 {"sequence": [route, ...]}: the n-th request to the path gets the n-th route, the last one repeats.
+A route with "read_rate": n takes the request's body slowly, n bytes a tenth of a second, and
+with "hold": s holds its answer up to s seconds after the body came: the events log gets
+"reading <path> <length>" when the head has come and, when the client closes the connection before
+the answer, "closed <path> after <k> of <length>" (and no answer goes out); otherwise the route
+answers as it says.
 
 For sign-in tests it plays a provider (events of these go to <record-dir>/events.log, one line
 each, tokens included: the fake's log is the test's evidence, never the client's):
@@ -41,9 +46,10 @@ import time
 import urllib.parse
 
 
-def read_request(conn, choose=None):
+def read_request(conn, choose=None, note=None):
     """The request's bytes and the route `choose` picked from its head (None without one); a
-    route with "drop_at" limits the body read."""
+    route with "drop_at" limits the body read, one with "read_rate" reads it slowly and tells
+    `note` of its start and of a client that left early (the route then becomes a drop)."""
     data = bytearray()
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
@@ -60,12 +66,41 @@ def read_request(conn, choose=None):
     route = choose(head) if choose else None
     if route is not None and "drop_at" in route:
         length = min(length, route["drop_at"])
+    rate = route.get("read_rate") if route is not None else None
+    path = request_parts(head)[0].split("?")[0]
+    if rate and note:
+        note("reading %s %d" % (path, length))
     while len(rest) < length:
-        chunk = conn.recv(min(1 << 20, length - len(rest)))
+        try:
+            chunk = conn.recv(min(rate or (1 << 20), length - len(rest)))
+        except (ssl.SSLError, OSError):
+            chunk = b""
         if not chunk:
             break
         rest += chunk
+        if rate:
+            time.sleep(0.1)
+    # The client's end comes after the bytes it had sent: a client that left while its whole body
+    # lay in the buffers shows only now, in the connection's state, while the answer is held.
+    waited = 0.0
+    while rate and len(rest) >= length and waited < route.get("hold", 0) and not peer_left(conn):
+        time.sleep(0.1)
+        waited += 0.1
+    if rate and (len(rest) < length or peer_left(conn)):
+        if note:
+            note("closed %s after %d of %d" % (path, len(rest), length))
+        route = {"drop": True}
     return head + b"\r\n\r\n" + bytes(rest[:length]), route
+
+
+def peer_left(conn):
+    """Whether the peer has closed its end (or reset the connection), from the kernel's state of
+    it: CLOSE_WAIT or CLOSE."""
+    try:
+        state = conn.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 1)[0]
+    except OSError:
+        return True
+    return state in (7, 8)
 
 
 def request_parts(request):
@@ -112,6 +147,11 @@ def main():
     context.load_cert_chain(args.cert, args.key)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    if any(isinstance(r, dict) and "read_rate" in r
+           for route in routes.values() for r in [route] + list(route.get("sequence", []))):
+        # A small window, so that a slowly read body stays with the client instead of filling the
+        # kernel's buffers at once: the client's leaving is then seen before its body is all here.
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
     port = listener.getsockname()[1]
@@ -234,7 +274,7 @@ def main():
                         route = sequence[min(hits[route_path], len(sequence)) - 1]
                 return route
 
-            request, route = read_request(conn, choose)
+            request, route = read_request(conn, choose, event)
             if not request or route is None:
                 return
             with lock:

@@ -58,6 +58,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
@@ -550,6 +551,9 @@ int quilloMain(int argc, char** argv) {
     // A second one, with it: the front window is drawn and grabbed into the file that follows,
     // and where its views lie is printed.
     std::string grabPath;
+    // For tests of window commands that no menu offers: once the documents are open, the front
+    // window performs the action that follows, as a menu item of that action would.
+    std::string performAction;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
@@ -558,6 +562,8 @@ int quilloMain(int argc, char** argv) {
             printDialogs = true;
         if (std::strcmp(argv[i], "--grab-after-start") == 0 && i + 1 < argc)
             grabPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--perform-after-start") == 0 && i + 1 < argc)
+            performAction = argv[i + 1];
     }
 
     int status = 0;
@@ -568,7 +574,7 @@ int quilloMain(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         const QStringList arguments = QApplication::arguments();
         for (qsizetype i = 1; i < arguments.size(); ++i) {
-            if (arguments[i] == "--grab-after-start")
+            if (arguments[i] == "--grab-after-start" || arguments[i] == "--perform-after-start")
                 ++i;
             else if (arguments[i] != "--quit-after-start" && arguments[i] != "--print-dialogs")
                 files.push_back(arguments[i].toStdString());
@@ -607,6 +613,21 @@ int quilloMain(int argc, char** argv) {
                 for (const std::string& file : files)
                     delegate.openDocument(file);
                 delegate.openUntitledIfWanted();
+                if (!performAction.empty())
+                    QTimer::singleShot(0, &application, [&delegate, performAction] {
+                        MyDocument* document = delegate.frontDocument();
+                        QPointer<IMainWindow> window = document ? document->getMainWindowController() : nullptr;
+                        if (!window)
+                            return;
+                        // A sheet the action opens goes on the window as the screen shows it.
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+                               waited.elapsed() < 10000)
+                            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                        if (window)
+                            window->performWindowAction(performAction);
+                    });
                 if (quitAfterStart)
                     QTimer::singleShot(0, &application, [&delegate, grabPath] {
                         if (!grabPath.empty())
