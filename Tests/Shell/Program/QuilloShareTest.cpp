@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "quilloshare";
 
 // The share sheet and its parts, as the program prints them.
-constexpr const char* kSheet = "ShareWindow";
+constexpr const char* kSheet = "IExportToServiceWindowController";
 constexpr const char* kSheetTitle = "Share";
 constexpr const char* kResult = "ShareResultSheet";
 
@@ -307,8 +307,8 @@ TEST_F(QuilloShare, thePlanIsPostedAfterASignInInTheBrowserOnceAndACancelledUplo
     ASSERT_TRUE(clickAt(m_printed->rect(QString(kResult) + "/view")));
     ASSERT_TRUE(waitFor([&] { return opened().size() >= 2; }));
     EXPECT_EQ(opened().back(), "https://t.example/p/1");
-    EXPECT_EQ(opened().front().rfind(m_server->url("/oauth/authenticate?oauth_token=rt-Q7request"), 0), 0u)
-        << opened().front();
+    EXPECT_EQ(opened().front().rfind(m_server->url("/oauth/authenticate?"), 0), 0u) << opened().front();
+    EXPECT_NE(opened().front().find("oauth_token=rt-Q7request"), std::string::npos) << opened().front();
 
     ASSERT_EQ(requestPaths(*m_server), (std::vector<std::string>{"/oauth/request_token", "/oauth/authenticate",
                                                                  "/oauth/access_token", "/upload"}));
