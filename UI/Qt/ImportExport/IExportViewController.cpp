@@ -649,8 +649,9 @@ void IExportViewController::collectCameras() {
     CSite* site = project ? project->getSite() : nullptr;
     m_camerasPopup->clear();
     m_camerasPopup->addItem(localizedText("As Current View"));
-    if (site)
-        for (const CObjPointer<CProduct>& product : site->getAuxiliaryProducts())
+    // Cameras and tracks are the site's auxiliary products; older projects keep some among its products.
+    for (const auto* list : {site ? &site->getProducts() : nullptr, site ? &site->getAuxiliaryProducts() : nullptr})
+        for (const CObjPointer<CProduct>& product : list ? *list : CSpatialStructure::Products())
             if (product && product->isKindOf(ECI_Camera)) {
                 m_cameras.emplace_back(static_cast<CCamera*>(product.get()));
                 m_camerasPopup->addItem(QString::fromStdString(product->getTitleName()));
@@ -666,8 +667,8 @@ void IExportViewController::collectMovies() {
     CProject* project = m_mainWindow ? m_mainWindow->getProject() : nullptr;
     CSite* site = project ? project->getSite() : nullptr;
     const CMovieTrack* selected = project ? project->getCommands(false)->getSelectedMovieTrack() : nullptr;
-    if (site)
-        for (const CObjPointer<CProduct>& product : site->getAuxiliaryProducts())
+    for (const auto* list : {site ? &site->getProducts() : nullptr, site ? &site->getAuxiliaryProducts() : nullptr})
+        for (const CObjPointer<CProduct>& product : list ? *list : CSpatialStructure::Products())
             if (product && product->isKindOf(ECI_MovieTrack)) {
                 if (product.get() == selected)
                     m_moviesSelectedIndex = int(m_movies.size());

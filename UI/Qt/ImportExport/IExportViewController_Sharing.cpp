@@ -331,7 +331,7 @@ std::string IExportViewController::createTempFilename(const std::string& extensi
         reportErrorWithPosixCode(kErrorTempDirectory, CXLocalizedString("Error: can't create temp directory"));
         return std::string();
     }
-    auto folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("share-XXXXXX")));
+    auto folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("quillo-share-XXXXXX")));
     if (!folder->isValid()) {
         CXLogMessage(0, "Error: can't create temp file: %s", folder->errorString().toUtf8().constData());
         reportErrorWithPosixCode(kErrorTempFile, CXLocalizedString("Error: can't create temp file"));

@@ -19,6 +19,11 @@ QString localizedText(const char* key) { return QString::fromStdString(CXLocaliz
 // How often the box looks whether the browser brought the answer back.
 constexpr int kPollMilliseconds = 50;
 
+ISignInWaitDialog::UrlOpener& urlOpener() {
+    static ISignInWaitDialog::UrlOpener s_opener;
+    return s_opener;
+}
+
 } // namespace
 
 ISignInWaitDialog::ISignInWaitDialog(QWidget* parent, QUrl url, std::function<bool()> answered)
@@ -50,8 +55,11 @@ ISignInWaitDialog::ISignInWaitDialog(QWidget* parent, QUrl url, std::function<bo
 
 ISignInWaitDialog::~ISignInWaitDialog() = default;
 
+void ISignInWaitDialog::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+
 void ISignInWaitDialog::openAgain() {
-    if (!QDesktopServices::openUrl(m_url))
+    const bool opened = urlOpener() ? urlOpener()(m_url) : QDesktopServices::openUrl(m_url);
+    if (!opened)
         CXLogMessage(0, "Can't open the sign-in page in the browser");
 }
 

@@ -29,6 +29,10 @@ public:
 
     const QUrl& url() const { return m_url; }
 
+    // Opens the page instead of the desktop's browser (tests); an empty one restores the browser.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    static void setUrlOpener(UrlOpener opener);
+
 private:
     void check();
 
