@@ -131,7 +131,11 @@ public:
         info.state = state;
         info.progress = progress;
         info.service = &service;
-        return m_progress ? m_progress(info) : true;
+        const bool answer = m_progress ? m_progress(info) : true;
+        // A false answer makes the service cancel its flow.
+        if (!answer)
+            service.cancelUpload();
+        return answer;
     }
 
     bool accept = true;

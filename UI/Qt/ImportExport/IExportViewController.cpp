@@ -569,6 +569,14 @@ void IExportViewController::format3DExportChanged() {
 
 void IExportViewController::size3dSelected() {
     m_size3dSelectedTag = tagOf(m_sizes3dPopup);
+    if (m_size3dSelectedTag == kCustomSizeTag) {
+        // The custom size starts from the last one the user ended editing.
+        const int height = CXSettings::getIntValueForKey("APScreenshotHeight", 960);
+        const int width = m_format3dSelectedTag == kPanoramaFormat ? height
+                                                                   : CXSettings::getIntValueForKey("APScreenshotWidth", 1280);
+        m_widthTF->setText(QString::number(width));
+        m_heightTF->setText(QString::number(height));
+    }
     updateWidthAndHeightFields();
     updatePreconditionText();
     updateControls();
