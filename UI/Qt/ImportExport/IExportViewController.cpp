@@ -9,6 +9,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Qt/CPowerInhibitQt.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "Core/View3D/CWalkman.h"
 #include "Plugins/social-nets-uploader/ClientCredentials.h"
@@ -836,6 +837,10 @@ void IExportViewController::updateControls() {
         setItemEnabled(m_shareWhatPopup, i, enabled);
     }
     const bool working = isWorking();
+    if (m_uploading && !m_keepAwake)
+        m_keepAwake = std::make_unique<CPowerInhibitQt>(CXSettings::getFullApplicationName() + " Uploading");
+    else if (!m_uploading)
+        m_keepAwake.reset();
     m_options2dView->setVisible(!is2dControlsHidden());
     m_options3dView->setVisible(!is3dControlsHidden());
     m_optionsMovie->setVisible(!isMovieControlsHidden());

@@ -27,8 +27,9 @@ class QSlider;
 class QTemporaryDir;
 
 namespace zelkcore {
+class CPowerInhibitQt;
 class IProgressCallback;
-}
+} // namespace zelkcore
 
 namespace quillo {
 
@@ -298,6 +299,8 @@ private:
     QImage m_2dPlanCacheImg;
     QImage m_2dElevationPlanCacheImg;
     std::unique_ptr<QTemporaryDir> m_tmpDir;
+    // Keeps the machine awake while an upload runs.
+    std::unique_ptr<zelkcore::CPowerInhibitQt> m_keepAwake;
     std::string m_tmpFilePath;
     std::string m_titleToShare;
     std::string m_textToShare;
