@@ -16,6 +16,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/View3D/CUserCamera.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Window3DHelpers.h"
@@ -93,19 +94,6 @@ void writeShareHouse(const std::string& path) {
     ASSERT_FALSE(writeZippedDocument(project, path).empty());
 }
 
-// The printed text of a control ("text=" and the rest of its line).
-std::string printedLabel(Printed& printed, const QString& name, int ms = 20000) {
-    const QStringList words = printed.waitFor(name, ms);
-    if (words.size() < 5 || !words[4].startsWith("text="))
-        return std::string();
-    return words.mid(4).join(' ').mid(5).toStdString();
-}
-
-// Waits until the control prints a text holding `part`.
-bool waitForLabel(Printed& printed, const QString& name, const std::string& part, int ms = 60000) {
-    return waitFor([&] { return printedLabel(printed, name, 200).find(part) != std::string::npos; }, ms);
-}
-
 bool clickAt(const QRect& frame) { return !frame.isEmpty() && clickXPointer(frame.center().x(), frame.center().y()); }
 
 // Types `text` into the window of that title, a key a character (letters and blanks only).
@@ -143,13 +131,14 @@ std::vector<std::string> requestPaths(const FakeHttpsServer& server) {
     return paths;
 }
 
-// Everything the program may leave behind in its temporary folder.
+// What the program left in its temporary folder, but for the toolkit's runtime folder, which goes
+// there when the session names none.
 std::vector<std::string> leftIn(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored))
-        names.push_back(it->path().string());
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().filename().string().rfind("runtime-", 0) != 0)
+            names.push_back(entry.path().string());
     return names;
 }
 
@@ -233,15 +222,39 @@ protected:
     }
     bool followed() const { return contentsOf(openedLog().string()).find("followed 200 http://127.0.0.1:") != std::string::npos; }
 
-    // File > Share > Twitter...; the sheet's frame.
-    QRect openTwitterSheet() {
+    // The sheet's controls where this opening placed them.
+    struct Sheet {
+        QRect frame, preview, text, share, cancel;
+    };
+    // File > Share > Twitter...
+    Sheet openTwitterSheet() {
         m_printed->mark();
         EXPECT_TRUE(clickXPointer(m_window.x + m_fileMenu.center().x(), m_window.y + m_fileMenu.center().y()));
         const QRect share = m_printed->rect("menuitem sendDocViaService");
         EXPECT_TRUE(clickAt(share)) << m_printed->all().toStdString();
         const QRect twitter = m_printed->rect("menuitem toTwitter");
         EXPECT_TRUE(clickAt(twitter)) << m_printed->all().toStdString();
-        return m_printed->rect(kSheet);
+        Sheet sheet;
+        sheet.frame = m_printed->rect(kSheet);
+        // The sheet lays itself out again once its preview is drawn: where it settled is printed last.
+        QTest::qWait(1500);
+        sheet.frame = m_printed->rect(kSheet);
+        sheet.preview = control("preview2d");
+        sheet.text = control("textTF");
+        sheet.share = control("shareBtn");
+        sheet.cancel = control("cancelBtn");
+        return sheet;
+    }
+    // Whether the program printed, after `from` characters of its output, a line of that control
+    // whose text holds `part`, waiting up to `ms`.
+    bool printedSince(qsizetype from, const QString& name, const std::string& part, int ms = 60000) {
+        // The toolkit's loop reads the program's output as it comes.
+        return QTest::qWaitFor([&] {
+            for (const QString& line : m_printed->all().mid(from).split('\n'))
+                if (line.startsWith(name + " ") && line.toStdString().find(part) != std::string::npos)
+                    return true;
+            return false;
+        }, ms);
     }
     QRect control(const char* name, int ms = 20000) { return m_printed->rect(QString(kSheet) + "/" + name, ms); }
 
@@ -282,30 +295,29 @@ TEST_F(QuilloShare, thePlanIsPostedAfterASignInInTheBrowserOnceAndACancelledUplo
     ASSERT_TRUE(fs::exists(exported));
 
     // The sheet opens on the plan, with the plan drawn in its preview.
-    const QRect sheet = openTwitterSheet();
-    ASSERT_FALSE(sheet.isEmpty()) << m_printed->all().toStdString();
-    const QRect preview = control("preview2d");
-    ASSERT_FALSE(preview.isEmpty()) << m_printed->all().toStdString();
-    EXPECT_TRUE(waitFor([&] {
-        const QImage seen = screenIn(preview.adjusted(2, 2, -2, -2));
+    Sheet sheet = openTwitterSheet();
+    ASSERT_FALSE(sheet.frame.isEmpty() || sheet.preview.isEmpty() || sheet.share.isEmpty())
+        << m_printed->all().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage seen = screenIn(sheet.preview.adjusted(2, 2, -2, -2));
         const QRgb corner = seen.isNull() ? 0 : seen.pixel(0, 0);
         for (int y = 0; y < seen.height(); y += 2)
             for (int x = 0; x < seen.width(); x += 2)
                 if (pixelsDiffer(seen.pixel(x, y), corner))
                     return true;
         return false;
-    })) << "the preview shows the plan's walls";
+    }, 15000)) << "the preview shows the plan's walls";
 
     // The message, then Share: the sign-in goes through the browser and the post is made.
-    ASSERT_TRUE(clickAt(control("textTF")));
+    ASSERT_TRUE(clickAt(sheet.text));
     ASSERT_NO_FATAL_FAILURE(typeText(kSheetTitle, kMessage));
-    m_printed->mark();
-    ASSERT_TRUE(clickAt(control("shareBtn")));
-    ASSERT_TRUE(waitForLabel(*m_printed, QString(kResult) + "/message", "Sharing succeeded"))
+    qsizetype from = m_printed->all().size();
+    ASSERT_TRUE(clickAt(sheet.share));
+    ASSERT_TRUE(printedSince(from, QString(kResult) + "/message", "text=Sharing succeeded"))
         << m_printed->all().toStdString();
     EXPECT_TRUE(followed()) << contentsOf(openedLog().string());
     ASSERT_TRUE(clickAt(m_printed->rect(QString(kResult) + "/view")));
-    ASSERT_TRUE(waitFor([&] { return opened().size() >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened().size() >= 2; }, 15000));
     EXPECT_EQ(opened().back(), "https://t.example/p/1");
     EXPECT_EQ(opened().front().rfind(m_server->url("/oauth/authenticate?"), 0), 0u) << opened().front();
     EXPECT_NE(opened().front().find("oauth_token=rt-Q7request"), std::string::npos) << opened().front();
@@ -319,10 +331,11 @@ TEST_F(QuilloShare, thePlanIsPostedAfterASignInInTheBrowserOnceAndACancelledUplo
     EXPECT_EQ(leftIn(m_folder.path() / "tmp"), std::vector<std::string>{});
 
     // Again: the stored token posts without a sign-in.
-    ASSERT_FALSE(openTwitterSheet().isEmpty()) << m_printed->all().toStdString();
-    m_printed->mark();
-    ASSERT_TRUE(clickAt(control("shareBtn")));
-    ASSERT_TRUE(waitForLabel(*m_printed, QString(kResult) + "/message", "Sharing succeeded"))
+    sheet = openTwitterSheet();
+    ASSERT_FALSE(sheet.share.isEmpty()) << m_printed->all().toStdString();
+    from = m_printed->all().size();
+    ASSERT_TRUE(clickAt(sheet.share));
+    ASSERT_TRUE(printedSince(from, QString(kResult) + "/message", "text=Sharing succeeded"))
         << m_printed->all().toStdString();
     ASSERT_TRUE(clickAt(m_printed->rect(QString(kResult) + "/skip")));
     EXPECT_EQ(opened().size(), 2u) << "no browser for the second share";
@@ -330,18 +343,20 @@ TEST_F(QuilloShare, thePlanIsPostedAfterASignInInTheBrowserOnceAndACancelledUplo
     EXPECT_EQ(requestPaths(*m_server).back(), "/upload");
 
     // A third upload, cancelled while the fake takes it in.
-    ASSERT_FALSE(openTwitterSheet().isEmpty()) << m_printed->all().toStdString();
-    m_printed->mark();
-    ASSERT_TRUE(clickAt(control("shareBtn")));
-    ASSERT_TRUE(waitFor([&] { return m_server->events().find("reading /upload") != std::string::npos; }, 60000))
+    sheet = openTwitterSheet();
+    ASSERT_FALSE(sheet.share.isEmpty()) << m_printed->all().toStdString();
+    from = m_printed->all().size();
+    ASSERT_TRUE(clickAt(sheet.share));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->events().find("reading /upload") != std::string::npos; }, 60000))
         << m_server->events();
-    ASSERT_TRUE(clickAt(control("cancelBtn")));
-    EXPECT_TRUE(waitForLabel(*m_printed, QString(kSheet) + "/errorTF", "Cancelled")) << m_printed->all().toStdString();
-    EXPECT_TRUE(waitFor([&] { return m_server->events().find("closed /upload") != std::string::npos; }, 60000))
+    ASSERT_TRUE(clickAt(sheet.cancel));
+    EXPECT_TRUE(printedSince(from, QString(kSheet) + "/errorTF", "Cancelled")) << m_printed->all().mid(from).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server->events().find("closed /upload") != std::string::npos; }, 60000))
         << m_server->events();
+    EXPECT_FALSE(printedSince(from, QString(kResult), "", 500)) << "the sheet stays, with no result";
     // Idle again: Cancel ends the sheet.
-    ASSERT_TRUE(clickAt(control("cancelBtn")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(clickAt(sheet.cancel));
+    QTest::qWait(800);
     EXPECT_EQ(leftIn(m_folder.path() / "tmp"), std::vector<std::string>{});
     EXPECT_EQ(opened().size(), 2u);
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
@@ -351,19 +366,20 @@ TEST_F(QuilloShare, aWalkSharedToTheVideoServiceOpensItsTicketSendsTheMovieAndOf
     ASSERT_NO_FATAL_FAILURE(startServer(kVideoRoutes));
     // No menu offers the video service: the window's command is sent as the program starts.
     ASSERT_NO_FATAL_FAILURE(startProgram({"--perform-after-start", "toYoutube"}));
-    const QRect sheet = m_printed->rect(kSheet, 60000);
-    ASSERT_FALSE(sheet.isEmpty()) << m_printed->all().toStdString();
-    ASSERT_TRUE(clickAt(control("titleTF")));
+    ASSERT_FALSE(m_printed->rect(kSheet, 60000).isEmpty()) << m_printed->all().toStdString();
+    QTest::qWait(1500);
+    const QRect title = control("titleTF"), quality = control("moviesQuality"), share = control("shareBtn");
+    ASSERT_TRUE(clickAt(title));
     ASSERT_NO_FATAL_FAILURE(typeText(kSheetTitle, "Our walk"));
     // The smallest size, 192 x 144, for a short render.
-    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(control("moviesQuality"), 0, kSheetTitle));
-    m_printed->mark();
-    ASSERT_TRUE(clickAt(control("shareBtn")));
-    ASSERT_TRUE(waitForLabel(*m_printed, QString(kResult) + "/message", "Sharing succeeded", 180000))
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(quality, 0, kSheetTitle));
+    const qsizetype from = m_printed->all().size();
+    ASSERT_TRUE(clickAt(share));
+    ASSERT_TRUE(printedSince(from, QString(kResult) + "/message", "text=Sharing succeeded", 180000))
         << m_printed->all().toStdString();
     EXPECT_TRUE(followed()) << contentsOf(openedLog().string());
     ASSERT_TRUE(clickAt(m_printed->rect(QString(kResult) + "/view")));
-    ASSERT_TRUE(waitFor([&] { return opened().size() >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened().size() >= 2; }, 15000));
     EXPECT_EQ(opened().back(), "https://www.youtube.com/watch?v=vid-7");
 
     ASSERT_EQ(requestPaths(*m_server), (std::vector<std::string>{"/o/oauth2/auth", "/o/oauth2/token",

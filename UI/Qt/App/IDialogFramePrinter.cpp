@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
@@ -44,15 +45,27 @@ QString namedControlLine(const QString& objectName) {
 void IDialogFramePrinter::printDialog(QWidget* dialog) {
     const QString prefix = dialog->objectName().isEmpty() ? QString("dialog") : dialog->objectName();
     printRect(prefix, globalRect(dialog, dialog->rect()));
+    dialog->setProperty("quilloDialogPrinted", true);
     int unnamedFields = 0;
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
         const auto* field = qobject_cast<QLineEdit*>(child);
-        const bool named = !child->objectName().isEmpty() && !child->objectName().startsWith("qt_");
+        const auto* label = qobject_cast<QLabel*>(child);
+        // A message box's texts under names of their own.
+        QString ownName = child->objectName();
+        if (ownName == QLatin1String("qt_msgbox_label"))
+            ownName = QStringLiteral("message");
+        else if (ownName == QLatin1String("qt_msgbox_informativelabel"))
+            ownName = QStringLiteral("informative");
+        const bool named = !ownName.isEmpty() && !ownName.startsWith("qt_");
         if (!child->isVisible() || (!named && !field))
             continue;
-        const QString name =
-            prefix + "/" + (named ? child->objectName() : "lineedit" + QString::number(unnamedFields++));
-        printRect(name, globalRect(child, child->rect()), field ? "text=" + field->text() : QString());
+        const QString name = prefix + "/" + (named ? ownName : "lineedit" + QString::number(unnamedFields++));
+        QString text;
+        if (field)
+            text = "text=" + field->text();
+        else if (label)
+            text = "text=" + QString(label->text()).replace('\n', ' ');
+        printRect(name, globalRect(child, child->rect()), text);
         if (const auto* view = qobject_cast<QAbstractItemView*>(child); view && view->model())
             for (int row = 0; row < std::min(view->model()->rowCount(), 3); ++row)
                 printRect(name + "/cell" + QString::number(row),
@@ -91,7 +104,28 @@ void IDialogFramePrinter::printMenu(QWidget* widget) {
     std::fflush(stdout);
 }
 
+namespace {
+
+// Prints the dialog again on the next pass, once for everything that changed in this one.
+void reprintSoon(QWidget* dialog) {
+    if (dialog->property("quilloReprintDue").toBool())
+        return;
+    dialog->setProperty("quilloReprintDue", true);
+    QTimer::singleShot(50, dialog, [dialog] {
+        dialog->setProperty("quilloReprintDue", false);
+        if (dialog->isVisible())
+            IDialogFramePrinter::printDialog(dialog);
+    });
+}
+
+} // namespace
+
 bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
+    // A printed dialog that moves or changes its size afterwards (its content laid out anew) is
+    // printed again where it is now.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched->isWidgetType() &&
+        qobject_cast<QDialog*>(watched) && watched->property("quilloDialogPrinted").toBool())
+        reprintSoon(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // Printed once the show has placed the window and laid it out.
@@ -129,6 +163,12 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
                                   globalRect(catalog, catalog->cellFrame(i)));
                 std::fflush(stdout);
             });
+        // A named part of a dialog shown after the dialog (a result or failure view) prints the
+        // dialog again, once for all the parts shown in one pass.
+        else if (QWidget* dialog = widget->window(); qobject_cast<QDialog*>(dialog) && dialog != widget &&
+                 !widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_") &&
+                 dialog->property("quilloDialogPrinted").toBool())
+            reprintSoon(dialog);
     }
     return QObject::eventFilter(watched, event);
 }

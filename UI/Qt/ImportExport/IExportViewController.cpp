@@ -886,7 +886,10 @@ QImage IExportViewController::planPreview(int mode) {
     QImage& cache = mode == 1 ? m_2dPlanCacheImg : m_2dElevationPlanCacheImg;
     if (cache.isNull() && m_mainWindow)
         if (MyDocument* document = m_mainWindow->getDocument()) {
-            const std::shared_ptr<CXImage> image = document->generateThumbnailWithMode(mode, 0, 0);
+            // Drawn at the size it is shown at: a thumbnail of no size has no pixels.
+            const QSize room = m_previewParent->size().expandedTo(QSize(1, 1));
+            const std::shared_ptr<CXImage> image =
+                document->generateThumbnailWithMode(mode, float(room.width()), float(room.height()));
             cache = MyDocument::imageOf(image.get());
         }
     return cache;
