@@ -8,7 +8,9 @@ namespace quillo {
 
 // For tests that drive the running program through the X server: whenever a dialog or a menu
 // shows, prints where its named controls lie on the screen, one line each, so that the test can
-// point at them. A dialog prints "<dialog>/<control> x y w h", with a line edit's text after;
+// point at them. A dialog prints "<dialog>/<control> x y w h", with a line edit's or a label's
+// text after ("text=...", a message box's texts as "<dialog>/message" and "<dialog>/informative"),
+// and all of it again when a named part of it shows later;
 // unnamed line edits print as "<dialog>/lineedit<i>", and named item views their first cells as
 // "<dialog>/<view>/cell<i>", all of them again whenever one of its stacked pages is turned to; a
 // menu prints
