@@ -49,6 +49,11 @@ const char* refusalOf(const EntryInfo& entry) {
         return "its name would place it outside the folder";
     if (entry.info.flag & 1)
         return "it is encrypted";
+    // An archiver on a Unix host keeps the file's mode in the upper half of the external
+    // attributes: a link's "data" is the path it points at, which no unpacking may follow or keep.
+    constexpr uLong kUnixHost = 3, kTypeBits = 0170000, kLink = 0120000;
+    if ((entry.info.version >> 8) == kUnixHost && ((entry.info.external_fa >> 16) & kTypeBits) == kLink)
+        return "it is a symbolic link";
     if (entry.info.uncompressed_size > ZipUtils::kMaxEntrySize)
         return "it is larger than the limit of one entry";
     if (entry.info.uncompressed_size > ZipUtils::kCompressionRatioFloor &&
