@@ -89,6 +89,10 @@ void BM_ProgressStepToBothViewsDrawn(benchmark::State& state) {
         state.SkipWithError("no engine, no window, no fake or no placeholder");
         return;
     }
+    if (env.placeholder->isBroken()) {
+        state.SkipWithError("the placeholder is broken: it draws no pie");
+        return;
+    }
     unsigned short value = 0;
     for (auto _ : state) {
         value = static_cast<unsigned short>((value + 7) % 101);
