@@ -43,17 +43,21 @@ bool isFolderEntry(const std::string& name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
+// A link stored by a Unix archiver: its data is the path it points to, anywhere on the machine.
+bool isSymbolicLink(const unz_file_info64& info) {
+    constexpr uLong kUnixHost = 3;
+    constexpr uLong kTypeMask = 0170000, kLinkType = 0120000;
+    return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kTypeMask) == kLinkType;
+}
+
 // Why an entry is left out, or null when it may be extracted.
 const char* refusalOf(const EntryInfo& entry) {
     if (!ZipUtils::isSafeEntryName(entry.name))
         return "its name would place it outside the folder";
+    if (isSymbolicLink(entry.info))
+        return "it is a symbolic link";
     if (entry.info.flag & 1)
         return "it is encrypted";
-    // An archiver on a Unix host keeps the file's mode in the upper half of the external
-    // attributes: a link's "data" is the path it points at, which no unpacking may follow or keep.
-    constexpr uLong kUnixHost = 3, kTypeBits = 0170000, kLink = 0120000;
-    if ((entry.info.version >> 8) == kUnixHost && ((entry.info.external_fa >> 16) & kTypeBits) == kLink)
-        return "it is a symbolic link";
     if (entry.info.uncompressed_size > ZipUtils::kMaxEntrySize)
         return "it is larger than the limit of one entry";
     if (entry.info.uncompressed_size > ZipUtils::kCompressionRatioFloor &&
