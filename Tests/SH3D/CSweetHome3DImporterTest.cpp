@@ -10,6 +10,7 @@
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Project/PickedProductInfo.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Products/CProductRepresentation.h"
@@ -26,6 +27,7 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreImage.h>
+#include <OgreRay.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
@@ -678,6 +680,23 @@ TEST_F(SweetHomeImport, aModelsOwnTextureIsFoundBesideTheModelAndAMissingOneLeav
             EXPECT_NEAR(diffuse.b, 0.1f, 1e-3);
         }
     }
+}
+
+// The piece's faces keep the side the model turns out: seen from above, a box standing on a room's
+// floor is met at its top, not at its bottom down on the floor where the floor's own face lies.
+TEST_F(SweetHomeImport, aPieceOnAFloorIsPickedFromAboveAtItsTop) {
+    Home home;
+    home.putBox();
+    ASSERT_TRUE(home.read("<room><point x='0' y='0'/><point x='400' y='0'/><point x='400' y='400'/>"
+                          "<point x='0' y='400'/></room>"
+                          "<pieceOfFurniture name='Chest' model='models/box.obj' x='200' y='200' width='50' "
+                          "depth='40' height='90' angle='0.3'/>"));
+    const Ogre::Ray down(Ogre::Vector3(2.01f, -2.02f, 5.0f), Ogre::Vector3::NEGATIVE_UNIT_Z);
+    PickedProductInfo info;
+    ASSERT_TRUE(home.p.project->getFirstProductPickedByRay(nullptr, down, info, false));
+    ASSERT_TRUE(info.m_product);
+    EXPECT_EQ(info.m_product->getCustomName(), "Chest");
+    EXPECT_NEAR(info.m_point.z, 0.9f, 1e-3) << "the top of the piece";
 }
 
 // --- Archives ---
