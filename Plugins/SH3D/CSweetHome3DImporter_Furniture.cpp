@@ -9,6 +9,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/CImportingFilesNavigator.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
@@ -163,6 +164,9 @@ CObjPointer<CProduct> CSweetHome3DImporter::importModelProduct(const TiXmlElemen
         if (!importer)
             return nullptr;
         importer->setCreateQLMaterials(false);
+        // A home's model whose material file or texture is missing goes without: the import does
+        // not stop to ask for a folder for each of its models.
+        importer->navigator().setAskUser(false);
         if (auto* obj = dynamic_cast<CWavefrontObjImporter*>(importer.get()))
             obj->setForgetsFileAfterImport(false);
         importer->setMeshCentering(centering);
