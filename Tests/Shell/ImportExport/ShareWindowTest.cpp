@@ -148,7 +148,7 @@ TEST_F(ShareWindow, theShownStateFollowsTheServiceTheKindAndTheMovieTracks) {
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->item(kinds->findData(3))->isEnabled(), c.movieMenu);
         EXPECT_EQ(model->item(kinds->findData(21))->isEnabled(), c.menu360);
-        EXPECT_EQ(view()->camerasPopup()->count(), 1) << "a project without cameras offers the current view only";
+        EXPECT_EQ(view()->camerasPopup()->itemText(0).toStdString(), "As Current View");
         // The item's link shows for the service that shared it only.
         view()->updateSharedItemUrlWith("https://item.example/1");
         EXPECT_EQ(view()->isShowOnYoutubeHidden(), c.where != 0);
@@ -184,7 +184,7 @@ TEST_F(ShareWindow, eachEndOfAnUploadEndsTheSheetOnceWithItsResult) {
         std::function<void(ShareWindow&)> upload;
         const char* alert;
         const char* informative;
-        size_t buttons;
+        size_t buttons; // "OK" alone, or "Skip" and "View..."
         bool opensItem;
     };
     const Case cases[] = {
@@ -201,13 +201,13 @@ TEST_F(ShareWindow, eachEndOfAnUploadEndsTheSheetOnceWithItsResult) {
              t.twitter().m_body.clear();
              t.m_uploader->send(t.twitter(), ShareError(), SocialNetService::Done, 100.0f);
          },
-         "Sharing succeeded", "", 0, false},
+         "Sharing succeeded", "", 1, false},
         {"a failed upload",
          [](ShareWindow& t) {
              t.m_uploader->send(t.twitter(), ShareError(ShareError::HttpError, "HTTP 500", "The server failed"),
                                 SocialNetService::Failed, 0.0f);
          },
-         "Sharing failed", "Export failed! The server failed", 0, false},
+         "Sharing failed", "Export failed! The server failed", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
