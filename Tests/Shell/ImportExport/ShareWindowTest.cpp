@@ -349,6 +349,31 @@ TEST_F(ShareWindow, closingTheWindowCancelsTheUploadAndEndsTheActivityOnce) {
     EXPECT_EQ(m_completions, 1);
 }
 
+// The menu item opens the window's own sheet on the plan that shows, with the real uploader; a
+// second request while it is open ends at once, and a close ends the document's activity.
+TEST_F(ShareWindow, theMenuItemOpensTheSheetOnTheViewThatShows) {
+    ASSERT_TRUE(m_window->isPlan2DViewVisible());
+    m_window->performAction("toTwitter", m_window->menuAction("toTwitter"));
+    IExportToServiceWindowController* sheet = m_window->shareDialog();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->view()->where(), IExportViewController::kTwitter);
+    EXPECT_EQ(sheet->view()->what(), 0);
+    EXPECT_EQ(sheet->view()->serviceName()->text().toStdString(), "Twitter");
+    int second = 0;
+    sheet->beginSheetFor(2, 3, [&second] { ++second; });
+    EXPECT_EQ(second, 1);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(m_asked.empty());
+    m_window->performAction("toTwitter", m_window->menuAction("toTwitter"));
+    EXPECT_EQ(m_window->shareDialog(), sheet) << "one sheet per window, reused";
+    EXPECT_TRUE(sheet->isOpen()) << "the first activity ended";
+    sheet->close();
+}
+
 // The custom size is refused unless both sides are numbers of 10 to 4096; the panorama format
 // switches the kind and keeps the sides equal; the message to Twitter is cut at whole characters.
 TEST_F(ShareWindow, customSizesPanoramasAndTheShortMessageLimit) {
