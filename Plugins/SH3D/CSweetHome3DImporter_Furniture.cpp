@@ -13,6 +13,7 @@
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CCentering.h"
 #include "Core/Model/Products/CProductRepresentation.h"
 #include "Core/Model/Project/CProject.h"
@@ -55,6 +56,13 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Opening a document gives a piece without a sort height its height; a piece just read from the
+// home gets it the same way, so that the home saved now saves the same after it is opened again.
+void settleSortHeight(CProduct* product) {
+    if (auto* piece = dynamic_cast<CFurniture*>(product); piece && piece->getSortHeight() == 0.0f)
+        piece->setSortHeight(piece->getHeight());
 }
 
 } // namespace
@@ -276,9 +284,12 @@ bool CSweetHome3DImporter::parseFurnitureElem(const TiXmlElement* element, CSpat
         return false;
     if (group) {
         parent->addProduct(product.get());
+        settleSortHeight(product.get());
         return true;
     }
-    return m_project->getCommands(true)->addProductToSpatialStructure(product.get(), parent, true);
+    const bool added = m_project->getCommands(true)->addProductToSpatialStructure(product.get(), parent, true);
+    settleSortHeight(product.get());
+    return added;
 }
 
 void CSweetHome3DImporter::setupLight(const TiXmlElement* source, const CObjPointer<CProduct>& product, float power) {
@@ -423,6 +434,7 @@ bool CSweetHome3DImporter::parseDoorOrWindowElem(const TiXmlElement* element, CS
     m_project->getCommands(true)->snapAndInsertPanelIntoHost(CObjPointer<CPanel>(opening.get()), false);
     if (door)
         filling->setOpenedOrTransparent(true);
+    settleSortHeight(filling);
     return !isCancelled();
 }
 

@@ -589,6 +589,9 @@ TEST_F(SweetHomeImport, aSashMakesADoorAndTheWallShareSetsTheThicknesses) {
         if (opening->getCustomName() == "Front") {
             EXPECT_EQ(filling->getClassId(), ECI_Door);
         }
+        // Opening the saved home gives a piece without a sort height its height: the import leaves
+        // none without.
+        EXPECT_NE(filling->getSortHeight(), 0.0f);
     }
     EXPECT_EQ(doors, 1);
     EXPECT_EQ(windows, 1);
@@ -606,10 +609,12 @@ TEST_F(SweetHomeImport, lampsShineByTheirPowerAndEmptyGroupsAreDropped) {
                           "<furnitureGroup><pieceOfFurniture model='models/box.obj' x='50' y='300'/>"
                           "</furnitureGroup></furnitureGroup>"));
     std::vector<float> luminosities;
-    for (CProduct* product : home.all<CProduct>(ECI_Furniture))
+    for (CProduct* product : home.all<CProduct>(ECI_Furniture)) {
+        EXPECT_NE(product->getSortHeight(), 0.0f) << "as opening the saved home would set it";
         if (CLightOwner* lamp = product->asLightOwner())
             if (lamp->getLightsCount() == 1)
                 luminosities.push_back(lamp->getLightAt(0)->getLuminosity());
+    }
     ASSERT_EQ(luminosities.size(), 2u);
     std::sort(luminosities.begin(), luminosities.end());
     EXPECT_NEAR(luminosities[0], 1.0f, 1e-5) << "power 0.5";
