@@ -61,6 +61,11 @@ TEST(RemoteSettings, theDocumentSetsTheStatisticsModeItsWhiteListAndThePrivacyQu
     EXPECT_EQ(environment.collector->getWhiteList(), (std::vector<std::string>{"Export", "Render"}));
     EXPECT_TRUE(settings.m_askAccept3DWarehousePrivacyPolicy);
     EXPECT_EQ(settings.m_facebookSharingMode, 0);
+    // No system sharing service exists: the element never switches Facebook to one.
+    ASSERT_TRUE(settings.applyRemoteSettings(
+        "<settings><shareToFacebook_mode>using_sharing_service</shareToFacebook_mode></settings>"));
+    EXPECT_EQ(settings.m_facebookSharingMode, 0);
+    EXPECT_EQ(settings.m_twitterSharingMode, 0);
     EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "https://example.org/privacy");
 
     // An insecure address is not taken; other values keep what they were.

@@ -148,11 +148,6 @@ bool CSettings::applyRemoteSettings(const std::string& document) {
                 if (!event_name.empty())
                     collector->addEventToWhiteList(event_name);
             }
-        } else if (name == "shareToFacebook_mode") {
-            if (value == "using_open_graph")
-                m_facebookSharingMode = 0;
-            else if (value == "using_sharing_service")
-                m_facebookSharingMode = 1;
         } else if (name == "ask_accept_3dwarehouse_privacy_policy") {
             const std::string flag = lowered(value);
             m_askAccept3DWarehousePrivacyPolicy = flag == "true" || flag == "yes" || flag == "y" || flag == "1";

@@ -121,6 +121,7 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
              {"alignHLeft", -1, false, {}, {}, nullptr},
              {"toFacebook", -1, false, {}, false, nullptr},
              {"toVimeo", -1, false, {}, false, nullptr},
+             {"toTwitter", -1, true, {}, true, "Twitter..."},
              {"measureMenuMoreSettingsAction", -1, true, {}, {}, nullptr},
              {"showProjectSetupDialog", -1, true, {}, {}, nullptr},
              {"editLightsMainMenu", -1, false, {}, {}, nullptr},
@@ -269,15 +270,15 @@ TEST_F(MainMenu, everyMenuShowsTheStatesOfTheWindowForATableOfStates) {
     CSettings::getSingleton()->APSetSnapSensitivity(8);
 }
 
-// The share submenu lists what the desktop offers, built once however often the menu opens: one
-// "E-mail" entry where the mail helper exists, else none and the parent disabled.
-TEST_F(MainMenu, theShareSubmenuOffersEmailOnlyWhereTheDesktopHasItsMailHelper) {
+// The share submenu offers Twitter through the uploader and what the desktop offers, built once
+// however often the menu opens: one "E-mail" entry where the mail helper exists, else none.
+TEST_F(MainMenu, theShareSubmenuOffersTwitterAndEmailOnlyWhereTheDesktopHasItsMailHelper) {
     const bool mail = !QStandardPaths::findExecutable("xdg-email").isEmpty();
     for (int i = 0; i < 2; ++i)
         Q_EMIT m_window->menuAt("File")->aboutToShow();
     QAction* share = m_window->menuAction("sendDocViaService");
     ASSERT_NE(share, nullptr);
-    EXPECT_EQ(share->isEnabled(), mail);
+    EXPECT_TRUE(share->isEnabled());
     int entries = 0;
     for (QAction* entry : m_window->menuAt("File/Share")->actions())
         entries += entry->objectName() == "sendDocViaServiceEmail";

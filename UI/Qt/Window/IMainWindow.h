@@ -81,6 +81,7 @@ class ISplitViewWorkspace;
 class IMainWindowToolbar;
 class IMoviePreviewPopoverViewController;
 class IMainWindowShareData;
+class IExportToServiceWindowController;
 struct IExportRequest;
 class IToolbarItem;
 class IViewShadowHolder;
@@ -393,6 +394,12 @@ public:
     void removeShareData();
     // "Export to File...": the save panel on the kind last chosen, else on the view that shows.
     void toFile();
+    // The share window on a service: the video service with the movie, the others with the view
+    // that shows.
+    void toYoutube();
+    void toFacebook();
+    void toTwitter();
+    IExportToServiceWindowController* shareDialog() const;
     void exportMovie();
     void export3DView();
     // No SketchUp application exists here: the command opens the export panel instead.

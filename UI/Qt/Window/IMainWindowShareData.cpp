@@ -4,6 +4,7 @@
 #include "UI/Qt/App/QuilloDesktopNotification.h"
 #include "UI/Qt/App/QuilloFileReveal.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+#include "UI/Qt/ImportExport/IExportToServiceWindowController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -20,6 +21,12 @@ IExportToFileSavePanel* IMainWindowShareData::savePanel() const {
 }
 
 void IMainWindowShareData::setSavePanel(IExportToFileSavePanel* panel) { m_savePanel = panel; }
+
+IExportToServiceWindowController* IMainWindowShareData::shareDialog() const {
+    return static_cast<IExportToServiceWindowController*>(m_shareDialog.data());
+}
+
+void IMainWindowShareData::setShareDialog(IExportToServiceWindowController* dialog) { m_shareDialog = dialog; }
 
 bool IMainWindowShareData::openFile(const std::string& path) const {
     if (m_opener)

@@ -12,6 +12,7 @@ class IProgressCallback;
 namespace quillo {
 
 class IExportToFileSavePanel;
+class IExportToServiceWindowController;
 
 // The export state of one document window: the save panel, made once and reused by every later
 // export, and the desktop services the results go to. Tests replace the services to see what
@@ -25,6 +26,9 @@ public:
 
     IExportToFileSavePanel* savePanel() const;
     void setSavePanel(IExportToFileSavePanel* panel);
+    // The share window, made on first use like the panel.
+    IExportToServiceWindowController* shareDialog() const;
+    void setShareDialog(IExportToServiceWindowController* dialog);
 
     // Opens a file with the desktop's default application; false when none took it.
     using FileOpener = std::function<bool(const std::string& path)>;
@@ -49,6 +53,7 @@ public:
 private:
     // The panel is a child of the window, which may delete it first.
     QPointer<QObject> m_savePanel;
+    QPointer<QObject> m_shareDialog;
     FileOpener m_opener;
     Revealer m_revealer;
     Notifier m_notifier;

@@ -96,6 +96,7 @@ const std::vector<MenuRow>& menuRows() {
             {kFile, "import3DMesh", "Import Mesh..."},
             {kFile, "toFile", "Export to File...", "cmd_ExportToFile_"},
             {"File/Insert", "insertImage", "Image...", "", 402},
+            {"File/Share", "toTwitter", "Twitter..."},
             {"File/Share", "toFacebook", "Facebook..."},
             {"File/Share", "toVimeo", "Vimeo..."},
             {kFile, ""},
@@ -921,17 +922,20 @@ bool IMainWindow::validateMenuItem(QAction* item) {
                 connect(mail, &QAction::triggered, this, [this, mail] { performAction("sendDocViaService", mail); });
             }
         }
-        // Only the desktop's entries count: the hidden Facebook and Vimeo items offer nothing.
+        // The desktop's entries and the uploader's Twitter count: the hidden Facebook and Vimeo
+        // items offer nothing.
         bool any = false;
         if (menu)
             for (QAction* entry : menu->actions())
-                any = any || entry->objectName() == "sendDocViaServiceEmail";
+                any = any || entry->objectName() == "sendDocViaServiceEmail" || entry->objectName() == "toTwitter";
         return answer(item, any);
     }
     if (action == "sendDocViaServiceEmail")
         return answer(item, m_document != nullptr);
     if (action == "toFile")
         return answer(item, true);
+    if (action == "toTwitter")
+        return answer(item, m_document && m_document->getProject());
     if (action == "printDocument")
         return answer(item, m_document && m_document->getProject());
     if (action == "switchToElevationViewMainMenu")
@@ -1081,6 +1085,12 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
             sendProjectCopyByEmail();
     } else if (action == "toFile" || action == "exportSketchUp") {
         toFile();
+    } else if (action == "toTwitter") {
+        toTwitter();
+    } else if (action == "toFacebook") {
+        toFacebook();
+    } else if (action == "toYoutube") {
+        toYoutube();
     } else if (action == "export3DView") {
         export3DView();
     } else if (action == "exportMovie") {

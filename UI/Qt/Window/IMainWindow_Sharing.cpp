@@ -25,6 +25,8 @@
 #include "UI/Qt/App/MyDocument.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
 #include "UI/Qt/ImportExport/IExportToFileSavePanel.h"
+#include "UI/Qt/ImportExport/IExportToServiceWindowController.h"
+#include "UI/Qt/ImportExport/IExportViewController.h"
 #include "UI/Qt/Printing/IPrintingPanelController.h"
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/Window/IMainWindowShareData.h"
@@ -156,6 +158,13 @@ void IMainWindow::removeShareData() {
         panel->cleanup();
         panel->deleteLater();
     }
+    if (m_shareData && m_shareData->shareDialog()) {
+        IExportToServiceWindowController* dialog = m_shareData->shareDialog();
+        // An upload still running is cancelled before its window goes; the activity ends once.
+        dialog->close();
+        dialog->view()->cleanup();
+        dialog->deleteLater();
+    }
     m_shareData.reset();
 }
 
@@ -191,6 +200,40 @@ void openPanel(IMainWindow& window, MyDocument* document, int kind) {
 } // namespace
 
 void IMainWindow::toFile() { openPanel(*this, m_document, defaultExportKind()); }
+
+namespace {
+
+void openShareSheet(IMainWindow& window, MyDocument* document, int kind, int where) {
+    if (!document || !window.getProject())
+        return;
+    document->performActivity([&window, kind, where](MyDocument::ActivityDone done) {
+        IMainWindowShareData* data = window.shareData();
+        if (!data->shareDialog())
+            data->setShareDialog(new IExportToServiceWindowController(&window));
+        data->shareDialog()->beginSheetFor(kind, where, once(std::move(done)));
+    });
+}
+
+// The kind a picture service opens on: the view that shows.
+int currentViewKind(const IMainWindow& window) {
+    if (window.isPlan2DViewVisible())
+        return IMainWindow::kExport2DPlan;
+    if (window.isElevation2DViewVisible())
+        return IMainWindow::kExport2DElevation;
+    return IMainWindow::kExport3DView;
+}
+
+} // namespace
+
+void IMainWindow::toYoutube() { openShareSheet(*this, m_document, kExportMovie, 0); }
+
+void IMainWindow::toFacebook() { openShareSheet(*this, m_document, currentViewKind(*this), 2); }
+
+void IMainWindow::toTwitter() { openShareSheet(*this, m_document, currentViewKind(*this), 3); }
+
+IExportToServiceWindowController* IMainWindow::shareDialog() const {
+    return m_shareData ? m_shareData->shareDialog() : nullptr;
+}
 
 void IMainWindow::exportMovie() { openPanel(*this, m_document, kExportMovie); }
 

@@ -222,7 +222,7 @@ bool contains(const std::vector<int>& kinds, int kind) {
 
 // The actions of toolbar items that nothing on this platform receives yet.
 bool isUnreceivedAction(const std::string& action) {
-    return action == "libShowWarehouse3D" || action == "toTwitter";
+    return action == "libShowWarehouse3D";
 }
 
 } // namespace

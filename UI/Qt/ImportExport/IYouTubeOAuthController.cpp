@@ -1,0 +1,17 @@
+#include "UI/Qt/ImportExport/IYouTubeOAuthController.h"
+
+#include "Plugins/social-nets-uploader/SocialNetService.h"
+#include "UI/Qt/ImportExport/ISignInWaitDialog.h"
+
+namespace quillo {
+
+using zelkcore::SocialNetService;
+
+ISignInAnswer IYouTubeOAuthController::createWithUrl(QWidget* parent, const QUrl& url, SocialNetService& service) {
+    ISignInWaitDialog dialog(parent, url, [&service] { return service.getState() != SocialNetService::WaitingForRequestToken; });
+    ISignInAnswer answer;
+    answer.error = dialog.run();
+    return answer;
+}
+
+} // namespace quillo
