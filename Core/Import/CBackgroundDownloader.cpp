@@ -116,16 +116,19 @@ struct CBackgroundDownloader::Worker {
         uint64_t received = 0;
         bool decided = false;
         bool refused = false;
+        bool tooLarge = false;
         bool restartFromZero = false;
         bool restarted = false;
         int resumes = 0;
         Clock::time_point retryAt{};
         bool waiting = false;
         Clock::time_point lastProgress{};
+        uint64_t reported = 0;
         // Fields of the answer being read; a redirect starts them again.
         std::string etag, lastModified, disposition, contentRange;
         uint64_t contentLength = 0;
         bool hasLength = false;
+        uint64_t maxBodySize = kMaxBodySize;
         std::string authorities;
         char error[CURL_ERROR_SIZE] = {};
     };
@@ -206,6 +209,11 @@ struct CBackgroundDownloader::Worker {
                         break;
                     }
             }
+            // Bytes that came within the interval of the report before them are told once the
+            // interval is over, so that a transfer that stalls shows all it has.
+            for (auto& transfer : m_transfers)
+                if (transfer->easy && transfer->offset + transfer->received != transfer->reported)
+                    progress(*transfer, false);
             curl_multi_poll(m_multi, nullptr, 0, 100, nullptr);
         }
     }
@@ -309,6 +317,7 @@ struct CBackgroundDownloader::Worker {
         transfer.contentRange.clear();
         transfer.hasLength = false;
         transfer.contentLength = 0;
+        transfer.maxBodySize = m_owner->getMaxBodySize();
         CURL* easy = curl_easy_init();
         if (!easy)
             return false;
@@ -335,7 +344,7 @@ struct CBackgroundDownloader::Worker {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodySize));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.maxBodySize));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::header);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
@@ -418,8 +427,9 @@ struct CBackgroundDownloader::Worker {
             transfer.refused = true;
             return false;
         }
-        if (expected > kMaxBodySize) {
+        if (expected > transfer.maxBodySize) {
             transfer.refused = true;
+            transfer.tooLarge = true;
             return false;
         }
         transfer.record.expected = expected;
@@ -446,8 +456,10 @@ struct CBackgroundDownloader::Worker {
         if (transfer.refused || transfer.restartFromZero)
             return 0;
         const uint64_t total = transfer.offset + transfer.received + bytes;
-        if (total > kMaxBodySize || (transfer.record.expected > 0 && total > transfer.record.expected)) {
+        // Checked as the bytes come: a body without a length is not stopped by curl's own cap.
+        if (total > transfer.maxBodySize || (transfer.record.expected > 0 && total > transfer.record.expected)) {
             transfer.refused = true;
+            transfer.tooLarge = total > transfer.maxBodySize;
             return 0;
         }
         if (std::fwrite(data, 1, bytes, transfer.file) != bytes)
@@ -463,6 +475,7 @@ struct CBackgroundDownloader::Worker {
             return;
         transfer.lastProgress = now;
         const uint64_t written = transfer.offset + transfer.received;
+        transfer.reported = written;
         const uint64_t expected = transfer.record.expected;
         onMain([task = transfer.task, written, expected](CBackgroundDownloader& owner) {
             owner.reportProgress(task, written, expected);
@@ -492,7 +505,8 @@ struct CBackgroundDownloader::Worker {
             return;
         }
         if (transfer.refused) {
-            fail(index, "the server's answer does not fit the request");
+            fail(index, transfer.tooLarge ? "the body is larger than a download may be"
+                                          : "the server's answer does not fit the request");
             return;
         }
         const bool cut = result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR ||

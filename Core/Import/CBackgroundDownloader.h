@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ public:
     // The listed transfer, or the new one adopted once the attach delegate has claimed it.
     std::shared_ptr<CDownloadTask> attachDownloadTask(const std::shared_ptr<CDownloadTask>& task);
     size_t getTaskCount() const { return m_tasks.size(); }
+    // The largest body this downloader takes, kMaxBodySize unless lowered, as tests do so that a
+    // body past the cap need not be gigabytes long. Applies to the transfers started after it.
+    void setMaxBodySize(uint64_t bytes) { m_maxBodySize = bytes; }
+    uint64_t getMaxBodySize() const { return m_maxBodySize; }
 
     // The name a delivered file is given in its folder: the suggested name reduced to a plain file
     // name ("Untitled" without one), a dot, and the delivered file's name without its extension
@@ -64,6 +69,7 @@ private:
     CBackgroundDownloaderAttachDelegate* m_attachDelegate = nullptr;
     std::vector<std::shared_ptr<CDownloadTask>> m_tasks;
     std::shared_ptr<bool> m_alive;
+    std::atomic<uint64_t> m_maxBodySize{kMaxBodySize};
     std::unique_ptr<Worker> m_worker;
     friend struct Worker;
 };

@@ -241,6 +241,8 @@ void CPendingElement::updateRepresentation(IfcGeometricProjectionEnum view) {
                 item->setName(loading);
             else
                 continue;
+            // The symbol of the old name stays loaded until it is let go: the new one would not load.
+            item->destroy();
             item->loadExternal();
         }
     }
@@ -269,14 +271,7 @@ void CPendingElement::draw(CX2DContext* context, CView2DBaseResourcer* view) {
     if (!context || !view || !view->shouldDrawFilter(*this) || !view->isBoundsInUpdateRect(this, false))
         return;
     if (!m_broken) {
-        // The pie of what is done, clockwise from twelve o'clock.
-        const CXRect bounds = getLocal2DBound(PLAN_VIEW);
-        const CXPoint centre(bounds.origin.x + bounds.size.width / 2.0f, bounds.origin.y + bounds.size.height / 2.0f);
-        CXBezierPath pie;
-        pie.appendBezierPathWithArcWithCenter(centre, bounds.size.width / 2.25f, 90.0f,
-                                              90.0f - 3.6f * float(commonCompletedState()), true);
-        pie.lineToPoint(centre);
-        pie.closePath();
+        CXBezierPath pie = progressPie(getLocal2DBound(PLAN_VIEW), commonCompletedState());
         pie.ensureNativeGeometryValid();
         context->saveGraphicsStateAndClip();
         context->concatTransform(getPlacement().getAffineTransform());
@@ -327,7 +322,21 @@ void CPendingElement::deleteRootEvent(CRoot* root) {
 // ---- The download ----------------------------------------------------------------------------
 
 unsigned CPendingElement::commonCompletedState() const {
-    return std::min(100u, (unsigned(m_downloadProgress) + unsigned(m_importProgress)) / 2u);
+    return commonCompletedState(m_downloadProgress, m_importProgress);
+}
+
+unsigned CPendingElement::commonCompletedState(unsigned downloadProgress, unsigned importProgress) {
+    return (std::min(downloadProgress, 100u) + std::min(importProgress, 100u)) / 2u;
+}
+
+CXBezierPath CPendingElement::progressPie(const CXRect& bounds, unsigned completed) {
+    const CXPoint centre(bounds.origin.x + bounds.size.width / 2.0f, bounds.origin.y + bounds.size.height / 2.0f);
+    CXBezierPath pie;
+    pie.appendBezierPathWithArcWithCenter(centre, bounds.size.width / 2.25f, 90.0f,
+                                          90.0f - 3.6f * float(std::min(completed, 100u)), true);
+    pie.lineToPoint(centre);
+    pie.closePath();
+    return pie;
 }
 
 void CPendingElement::setDownloadApprover(DownloadApprover handler) { approver() = std::move(handler); }

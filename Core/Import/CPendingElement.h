@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Rooms/CRoomObject.h"
 
@@ -70,6 +71,10 @@ public:
     bool isBroken() const { return m_broken; }
     // The mean of the download's and the import's progress, 0 to 100.
     unsigned commonCompletedState() const;
+    static unsigned commonCompletedState(unsigned downloadProgress, unsigned importProgress);
+    // The pie of `completed` percent on the plan symbol's bounds: a sector drawn clockwise from
+    // twelve o'clock, closed through the centre.
+    static CXBezierPath progressPie(const CXRect& bounds, unsigned completed);
     // Starts the download, or takes up an unfinished one of the same file; without a task the
     // placeholder is broken.
     void startTask();

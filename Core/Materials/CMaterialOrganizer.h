@@ -402,6 +402,12 @@ private:
     std::unique_ptr<Ogre::MaterialSerializer> m_serializer;
     // The user material script that queued exports are appended to; empty while nothing is queued.
     std::string m_exportFileName;
+    // Where, in each serializer's text, a technique left out of the script left the line break the
+    // engine writes after every technique.
+    std::map<const Ogre::MaterialSerializer*, std::vector<size_t>> m_skippedTechniqueBreaks;
+    // The serializer's text without those breaks: the techniques the schemes build while drawing
+    // must not change a script; forgets the serializer's breaks.
+    std::string takeQueuedText(const Ogre::MaterialSerializer& serializer);
     std::string m_contentGroupName;
     // (material, scheme) pairs whose built technique the render system could not run.
     std::set<std::pair<const Ogre::Material*, unsigned short>> m_unsupportedSchemeTechniques;

@@ -18,6 +18,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IfcGloballyUniqueId.h"
+#include "Core/Materials/CMaterialShadowSwitch.h"
 
 namespace zelkcore {
 
@@ -206,8 +207,10 @@ bool CMaterialOrganizer::handleEvent(Ogre::ScriptCompiler* compiler, Ogre::Scrip
 void CMaterialOrganizer::scriptParseEnded(const Ogre::String&, bool) { reportParsedMaterials(); }
 
 void CMaterialOrganizer::resourceRemove(const Ogre::ResourcePtr& resource) {
-    if (auto* material = dynamic_cast<const Ogre::Material*>(resource.get()))
+    if (auto* material = dynamic_cast<const Ogre::Material*>(resource.get())) {
         CMaterialAttributes::erase(material);
+        CMaterialShadowSwitch::forget(material);
+    }
 }
 
 void CMaterialOrganizer::reportParsedMaterials() {
@@ -259,11 +262,28 @@ void CMaterialOrganizer::materialEventRaised(Ogre::MaterialSerializer* serialize
     }
 }
 
-void CMaterialOrganizer::techniqueEventRaised(Ogre::MaterialSerializer*, Ogre::MaterialSerializer::SerializeEvent event,
-                                              bool& skip, const Ogre::Technique* technique) {
+void CMaterialOrganizer::techniqueEventRaised(Ogre::MaterialSerializer* serializer,
+                                              Ogre::MaterialSerializer::SerializeEvent event, bool& skip,
+                                              const Ogre::Technique* technique) {
     // Scripts of the catalog hold only the techniques of the default scheme.
-    if (event == Ogre::MaterialSerializer::MSE_PRE_WRITE && technique && technique->_getSchemeIndex() != 0)
+    if (event == Ogre::MaterialSerializer::MSE_PRE_WRITE && technique && technique->_getSchemeIndex() != 0) {
         skip = true;
+        if (serializer)
+            m_skippedTechniqueBreaks[serializer].push_back(serializer->getQueuedAsString().size());
+    }
+}
+
+std::string CMaterialOrganizer::takeQueuedText(const Ogre::MaterialSerializer& serializer) {
+    std::string text = serializer.getQueuedAsString();
+    const auto found = m_skippedTechniqueBreaks.find(&serializer);
+    if (found == m_skippedTechniqueBreaks.end())
+        return text;
+    // From the last, so that the earlier places stay where they were.
+    for (auto at = found->second.rbegin(); at != found->second.rend(); ++at)
+        if (*at < text.size() && text[*at] == '\n')
+            text.erase(*at, 1);
+    m_skippedTechniqueBreaks.erase(found);
+    return text;
 }
 
 // ---- registration ----
@@ -590,13 +610,15 @@ bool CMaterialOrganizer::exportMaterialToString(const Ogre::MaterialPtr& materia
     out.clear();
     if (!material)
         return false;
+    Ogre::MaterialSerializer serializer;
+    serializer.addListener(this);
     try {
-        Ogre::MaterialSerializer serializer;
-        serializer.addListener(this);
+        const CMaterialShadowSwitch own(material.get());
         serializer.queueForExport(material, true, false, material->getName());
-        out = serializer.getQueuedAsString();
+        out = takeQueuedText(serializer);
     } catch (const Ogre::Exception& e) {
         CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        m_skippedTechniqueBreaks.erase(&serializer);
         return false;
     }
     return !out.empty();
@@ -621,7 +643,7 @@ bool CMaterialOrganizer::queueMaterialForExport(const std::string& id, std::shar
             material.reset();
     }
     if (flush) {
-        const std::string& text = m_serializer->getQueuedAsString();
+        const std::string text = takeQueuedText(*m_serializer);
         if (!text.empty()) {
             data = CXData::dataWithBytes(text.data(), text.size());
             fileName = m_exportFileName;
@@ -637,6 +659,7 @@ bool CMaterialOrganizer::queueMaterialForExport(const std::string& id, std::shar
     CMaterialAttributes attributes = CMaterialAttributes::get(material.get());
     const std::vector<std::string> names = namesOf(attributes.m_fullNames);
     try {
+        const CMaterialShadowSwitch own(material.get());
         if (attributes.isReadOnly() && names.size() > 1) {
             // The references the user added are never written into a library material's script.
             const CMaterialAttributes kept = attributes;

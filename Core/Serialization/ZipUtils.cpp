@@ -43,10 +43,19 @@ bool isFolderEntry(const std::string& name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
+// A link stored by a Unix archiver: its data is the path it points to, anywhere on the machine.
+bool isSymbolicLink(const unz_file_info64& info) {
+    constexpr uLong kUnixHost = 3;
+    constexpr uLong kTypeMask = 0170000, kLinkType = 0120000;
+    return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kTypeMask) == kLinkType;
+}
+
 // Why an entry is left out, or null when it may be extracted.
 const char* refusalOf(const EntryInfo& entry) {
     if (!ZipUtils::isSafeEntryName(entry.name))
         return "its name would place it outside the folder";
+    if (isSymbolicLink(entry.info))
+        return "it is a symbolic link";
     if (entry.info.flag & 1)
         return "it is encrypted";
     if (entry.info.uncompressed_size > ZipUtils::kMaxEntrySize)

@@ -37,10 +37,11 @@ public:
 
     // Extracts every file entry of the zip into the folder, appending each extracted entry name to
     // `names` when it is given. Entries whose names are absolute or hold a ".." component, which
-    // would land outside the folder, are left out, as are entries over the limits above or whose
-    // data is damaged; the others are still extracted and the result is then false. An archive
-    // whose entries share bytes of their data is refused before anything is written. A file that
-    // cannot be written ends the walk with false; each refusal is logged with the entry's name.
+    // would land outside the folder, are left out, as are symbolic links, entries over the limits
+    // above and entries whose data is damaged; the others are still extracted and the result is
+    // then false. An archive whose entries share bytes of their data is refused before anything is
+    // written. A file that cannot be written ends the walk with false; each refusal is logged with
+    // the entry's name.
     static bool unzipFileToFolder(const std::string& zipPath, const std::string& folder,
                                   std::vector<std::string>* names);
 

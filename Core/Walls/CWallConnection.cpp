@@ -10,7 +10,6 @@ namespace zelkcore {
 namespace {
 
 constexpr float kHalfPi = 1.5707963f;
-constexpr float kAngleTolerance = 3.14159265f / 18000.0f;
 constexpr float kPointTolerance = 1e-5f;
 
 bool pointsDiffer(const CXPoint& a, const CXPoint& b) {

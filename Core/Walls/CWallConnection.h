@@ -20,6 +20,9 @@ public:
     CWallConnection& operator=(const CWallConnection& other);
     ~CWallConnection();
 
+    // Two angles of one joint closer than this are the same joint.
+    static constexpr float kAngleTolerance = 3.14159265f / 18000.0f;
+
     bool hasNeighbour() const { return leftWall || rightWall; }
     // Lets both neighbours go and sets both angles to 0; the corner points stay.
     void disconnectAll();

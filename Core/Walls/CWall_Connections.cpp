@@ -376,19 +376,26 @@ float CWall::getAngleToWall(const CObjPointer<CWall>& other, bool atStart, bool 
 }
 
 void CWall::recalcWallConnectAngles() {
+    // The joint's own computation rounds differently from this one: an angle read within the
+    // joint's tolerance of the walls' is the same joint and is kept as read, so that a document
+    // read and saved again gives the same bytes.
+    const auto settle = [](float& stored, double angle) {
+        if (!(std::fabs(double(stored) - angle) <= double(CWallConnection::kAngleTolerance)))
+            stored = float(angle);
+    };
     for (bool end : {false, true}) {
         CWallConnection& connection = m_connections[end ? 1 : 0];
         if (connection.leftWall) {
             double angle = getAngleToWall(connection.leftWall, !end, false);
             if (angle >= kPi)
                 angle -= kTwoPi;
-            connection.leftAngle = float(angle);
+            settle(connection.leftAngle, angle);
         }
         if (connection.rightWall) {
             double angle = getAngleToWall(connection.rightWall, !end, true);
             if (angle < kPi)
                 angle += kTwoPi;
-            connection.rightAngle = float(angle);
+            settle(connection.rightAngle, angle);
         }
     }
 }

@@ -9,9 +9,11 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Import/CImportingFilesNavigator.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Products/CCentering.h"
 #include "Core/Model/Products/CProductRepresentation.h"
 #include "Core/Model/Project/CProject.h"
@@ -54,6 +56,13 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Opening a document gives a piece without a sort height its height; a piece just read from the
+// home gets it the same way, so that the home saved now saves the same after it is opened again.
+void settleSortHeight(CProduct* product) {
+    if (auto* piece = dynamic_cast<CFurniture*>(product); piece && piece->getSortHeight() == 0.0f)
+        piece->setSortHeight(piece->getHeight());
 }
 
 } // namespace
@@ -163,6 +172,9 @@ CObjPointer<CProduct> CSweetHome3DImporter::importModelProduct(const TiXmlElemen
         if (!importer)
             return nullptr;
         importer->setCreateQLMaterials(false);
+        // A home's model whose material file or texture is missing goes without: the import does
+        // not stop to ask for a folder for each of its models.
+        importer->navigator().setAskUser(false);
         if (auto* obj = dynamic_cast<CWavefrontObjImporter*>(importer.get()))
             obj->setForgetsFileAfterImport(false);
         importer->setMeshCentering(centering);
@@ -272,9 +284,12 @@ bool CSweetHome3DImporter::parseFurnitureElem(const TiXmlElement* element, CSpat
         return false;
     if (group) {
         parent->addProduct(product.get());
+        settleSortHeight(product.get());
         return true;
     }
-    return m_project->getCommands(true)->addProductToSpatialStructure(product.get(), parent, true);
+    const bool added = m_project->getCommands(true)->addProductToSpatialStructure(product.get(), parent, true);
+    settleSortHeight(product.get());
+    return added;
 }
 
 void CSweetHome3DImporter::setupLight(const TiXmlElement* source, const CObjPointer<CProduct>& product, float power) {
@@ -419,6 +434,7 @@ bool CSweetHome3DImporter::parseDoorOrWindowElem(const TiXmlElement* element, CS
     m_project->getCommands(true)->snapAndInsertPanelIntoHost(CObjPointer<CPanel>(opening.get()), false);
     if (door)
         filling->setOpenedOrTransparent(true);
+    settleSortHeight(filling);
     return !isCancelled();
 }
 

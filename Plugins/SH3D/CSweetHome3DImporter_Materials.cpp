@@ -3,6 +3,7 @@
 #include "Plugins/SH3D/CSweetHome3DImporter.h"
 
 #include "Core/Foundation/System/CXFileManager.h"
+#include "Core/Import/CImportingFilesNavigator.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CElement.h"
@@ -314,6 +315,15 @@ void CSweetHome3DImporter::parseAndUpdateElementMaterials(const TiXmlElement* el
                 glass = true;
             }
             if (importer->getBaseMaterialInfo(submeshName, record)) {
+                // The model's material file names its texture relative to the model: it is found
+                // as the model importer finds its files, only inside the model's folder. A
+                // texture that is not there leaves the material its colour.
+                if (!record.texture.textureFilePath.empty()) {
+                    record.texture.textureFilePath = importer->navigator().findFile(record.texture.textureFilePath);
+                    record.texture.textureName = record.texture.textureFilePath.empty()
+                                                     ? std::string()
+                                                     : CXFileManager::lastPathComponent(record.texture.textureFilePath);
+                }
                 if (!record.texture.textureFilePath.empty()) {
                     record.material.diffuse = Ogre::ColourValue(1, 1, 1, 1);
                     record.material.ambient = Ogre::ColourValue(0.8f, 0.8f, 0.8f, 0.8f);

@@ -11,7 +11,6 @@
 #include <json/json.h>
 
 #include <cctype>
-#include <sys/stat.h>
 
 namespace zelkcore {
 
@@ -61,6 +60,10 @@ const char* const* Facebook::supportedMimeTypes(int& count) {
 
 FacebookImpl::FacebookImpl(const std::string& id) {
     serviceType = OAuth::Facebook;
+    reportedService = this;
+    logName = kLogFile;
+    maxFileSize = kMaxFileSize;
+    fileTooLargeMessage = "File size exceeds facebook limit == 1024 MB";
     clientId = id;
     endpoint = setting("VSSharePhotoGraphURL", "https://graph.facebook.com");
     webUrl = setting("VSSharePhotoWebURL", "https://www.facebook.com");
@@ -73,19 +76,10 @@ FacebookImpl::FacebookImpl(const std::string& id) {
 
 FacebookImpl::~FacebookImpl() {
     writeAccessTokensToKeychain();
-    if (oauth) {
-        oauth->setRedirectHandler(nullptr, nullptr);
-        oauth->cancel();
-    }
-    if (link)
-        link->cancel();
+    stopFlow();
 }
 
-std::vector<std::string> FacebookImpl::getSupportedMimeTypes() {
-    int count = 0;
-    const char* const* types = supportedMimeTypes(count);
-    return std::vector<std::string>(types, types + count);
-}
+std::vector<std::string> FacebookImpl::getSupportedMimeTypes() { return mimeTypeList(&supportedMimeTypes); }
 
 bool FacebookImpl::readAccessTokensFromKeychain() {
     return readAccessTokenFromKeychain(appName, accessTokenItem, accessToken).code == ShareError::Success;
@@ -99,91 +93,20 @@ bool FacebookImpl::writeAccessTokensToKeychain() {
 
 void FacebookImpl::clearUploadState() {
     SocialNetServiceCommon::clearUploadState();
-    linkAction = HttpLink::Continue;
     requestToken.clear();
     requestTokenUrl.clear();
-    m_finalSent = false;
-}
-
-ShareError FacebookImpl::fail(ShareError error) {
-    SHARE_LOG(Error, kLogFile, "%s\n", error.message.c_str());
-    return error;
 }
 
 ShareError FacebookImpl::uploadFile(const std::string& path, const std::string& type, const StringMap& params,
                                     Privacy privacyValue, ProgressCallback callback, void* context) {
-    if (!oauth)
-        return fail(SHARE_ERROR(GeneralError, "No authorizer for this service"));
-    const ShareError opened = openFile(path, type, params, privacyValue, callback, context);
-    if (opened.code != ShareError::Success)
-        return opened;
-    if (isFileValid())
-        doNextUploadStep();
-    return lastError;
-}
-
-bool FacebookImpl::isFileValid() {
-    struct stat status {};
-    if (!fileHolder || ::fstat(fileHolder->get(), &status) != 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument,
-                                     (FormatString("Can't get file status: {}") % Logger::formatErrno(errno)).str()));
-        return false;
-    }
-    if (int64_t(status.st_size) > kMaxFileSize) {
-        lastError = fail(SHARE_ERROR(WrongArgument, "File size exceeds facebook limit == 1024 MB"));
-        return false;
-    }
-    if (status.st_size <= 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument, (FormatString("Wrong file size: {}") % int64_t(status.st_size)).str()));
-        return false;
-    }
-    fileSize = status.st_size;
-    return true;
-}
-
-bool FacebookImpl::report(const ShareError& error, float progress) {
-    if (!progressCallback)
-        return true;
-    SocialNetService::ProgressInfo info;
-    info.error = error;
-    info.state = state;
-    info.progress = progress;
-    info.service = this;
-    if (progressCallback(progressContext, info) != SocialNetService::Cancel)
-        return true;
-    SHARE_LOG(Info, kLogFile, "canceled\n");
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    linkAction = HttpLink::Cancel;
-    return false;
-}
-
-void FacebookImpl::failed() {
-    state = Failed;
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    if (oauth)
-        oauth->cancel();
-    lastError = flowError;
-    report(lastError, 0.0f);
-}
-
-void FacebookImpl::done() {
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    lastError = flowError;
-    report(lastError, 100.0f);
+    return startUpload(path, type, params, privacyValue, callback, context);
 }
 
 void FacebookImpl::doNextUploadStep() {
     switch (state) {
     case NotStarted:
         if (hasAccessToken()) {
-            if (startUploading())
-                state = Uploading;
-            else
-                failed();
+            advance(startUploading(), Uploading);
         } else if (!startWaitingForAccessToken() && state != Failed) {
             failed();
         }
@@ -194,15 +117,9 @@ void FacebookImpl::doNextUploadStep() {
             return failed();
         }
         if (hasRequestToken()) {
-            if (startGettingAccessToken())
-                state = GettingAccessToken;
-            else
-                failed();
+            advance(startGettingAccessToken(), GettingAccessToken);
         } else if (hasAccessToken()) {
-            if (startUploading())
-                state = Uploading;
-            else
-                failed();
+            advance(startUploading(), Uploading);
         }
         return;
     case GettingAccessToken:
@@ -210,10 +127,7 @@ void FacebookImpl::doNextUploadStep() {
             SHARE_LOG(Error, kLogFile, "%s", (FormatString("Can't get access token: {}") % flowError).str().c_str());
             return failed();
         }
-        if (startUploading())
-            state = Uploading;
-        else
-            failed();
+        advance(startUploading(), Uploading);
         return;
     case Uploading:
         if (isInProgress()) {
@@ -223,12 +137,7 @@ void FacebookImpl::doNextUploadStep() {
         }
         if (isCancelled() || isFlowError())
             return failed();
-        if (endUploading()) {
-            state = Done;
-            done();
-        } else if (state == Uploading) {
-            failed();
-        }
+        finishUpload();
         return;
     case Done:
     case Failed:
@@ -269,13 +178,8 @@ bool FacebookImpl::startGettingAccessToken() {
     requestToken.clear();
     flowError = ShareError();
     const ShareError refused = oauth->getAccessToken(code, {}, {}, &FacebookImpl::handleAccessToken, this);
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(CantGetAccessToken, "Can't get access token");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return refused.code == ShareError::Success ||
+           failFlow(SHARE_ERROR(CantGetAccessToken, "Can't get access token"), refused);
 }
 
 void FacebookImpl::handleAccessToken(void* self, const OAuth::AccessTokenResponse& response) {
@@ -296,16 +200,7 @@ void FacebookImpl::handleAccessToken(void* self, const OAuth::AccessTokenRespons
 
 void FacebookImpl::handleRedirect(void* self, const OAuth::RedirectResponse& response) {
     auto* service = static_cast<FacebookImpl*>(self);
-    if (service->state != WaitingForAccessToken)
-        return;
-    if (response.error.code != ShareError::Success) {
-        service->flowError = SHARE_ERROR(AuthenticationError, "Sign-in refused");
-        service->flowError.Chain(response.error);
-    } else {
-        service->requestToken = response.token;
-        service->flowError = ShareError();
-    }
-    service->doNextUploadStep();
+    service->takeSignIn(response, WaitingForAccessToken, response.token, service->requestToken);
 }
 
 SocialNetService::StringMap FacebookImpl::prepareUploadRequestQuery() const {
@@ -332,51 +227,30 @@ bool FacebookImpl::startUploading() {
 }
 
 bool FacebookImpl::postUploadRequest() {
-    auto refuse = [this](ShareError error) {
-        flowError = error;
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % error).str().c_str());
-        return false;
-    };
-    auto partFailure = [](const ShareError& cause) {
-        ShareError error = SHARE_ERROR(GeneralError, "");
-        error.Chain(cause);
-        return error;
-    };
     if (accessToken.empty())
         return false;
     request.clear();
     request.method = "POST";
     if (!isVideo(mimeType) && !isImage(mimeType))
-        return refuse(SHARE_ERROR(WrongArgument, (FormatString("wrong mimeType: {}") % mimeType).str()));
+        return failFlow(SHARE_ERROR(WrongArgument, (FormatString("wrong mimeType: {}") % mimeType).str()));
     request.url = endpoint + (isVideo(mimeType) ? "/me/videos" : "/me/photos");
     std::shared_ptr<MultipartInputStream> stream = MultipartInputStream::create(MultipartInputStream::Multipart);
     if (!stream)
-        return refuse(SHARE_ERROR(WrongArgument, "Can't create stream"));
+        return failFlow(SHARE_ERROR(WrongArgument, "Can't create stream"));
     if (stream->getLastError().code != ShareError::Success)
-        return refuse(partFailure(stream->getLastError()));
+        return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
     StringMap fields = prepareUploadRequestQuery();
     fields["access_token"] = accessToken;
     if (isImage(mimeType))
         fields["allow_spherical_photo"] = "true";
     for (const auto& [name, value] : fields)
         if (stream->addStringData(value, name, "").code != ShareError::Success)
-            return refuse(partFailure(stream->getLastError()));
+            return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
     const std::string name = getFileNameWithExtension(filePath);
     if (stream->addFileData(filePath, name, mimeType).code != ShareError::Success)
-        return refuse(partFailure(stream->getLastError()));
-    const uint64_t size = stream->size();
-    request.bodyStream = stream;
-    request.headers["Content-Type"] = "multipart/form-data; boundary=" + stream->getBoundary();
-    request.headers["Content-Length"] = std::to_string(size);
-    request.headers["Content-Range"] = (FormatString("bytes 0-{}/{}") % (size - 1) % size).str();
-    const ShareError refused = link ? link->doHttpRequest(request, &FacebookImpl::uploadRequestHandler, this)
-                                    : SHARE_ERROR(CantPostRequest, "No main loop for the request");
-    if (refused.code != ShareError::Success) {
-        ShareError error = SHARE_ERROR(HttpError, "Error posting upload request");
-        error.Chain(refused);
-        return refuse(error);
-    }
-    return true;
+        return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
+    setMultipartBody(stream);
+    return sendRequest(&FacebookImpl::uploadRequestHandler, this, "Error posting upload request");
 }
 
 HttpLink::ProgressAction FacebookImpl::uploadRequestHandler(void* self, const HttpLink::HttpResponse& response) {
@@ -395,14 +269,7 @@ HttpLink::ProgressAction FacebookImpl::uploadRequestHandler(void* self, const Ht
         // A final answer: endUploading judges its status and body.
         service->flowError = ShareError();
     }
-    service->doNextUploadStep();
-    return service->linkAction;
-}
-
-bool FacebookImpl::uploading() {
-    if (!report(flowError, lastResponse.progress))
-        return false;
-    return isInProgress() || flowError.code == ShareError::Success;
+    return service->afterAnswer(response, false);
 }
 
 bool FacebookImpl::endUploading() {
@@ -444,30 +311,11 @@ bool FacebookImpl::endUploading() {
     return false;
 }
 
-ShareError FacebookImpl::resumeUpload() {
-    if (lastError.code == ShareError::Success || lastError.code == ShareError::InProgress ||
-        state == WaitingForAccessToken) {
-        flowError = ShareError();
-        doNextUploadStep();
-        return flowError;
-    }
-    return lastError;
-}
+ShareError FacebookImpl::resumeUpload() { return resumeFlow(WaitingForAccessToken); }
 
-void FacebookImpl::cancelUpload() {
-    if (state == NotStarted || state == Done || state == Failed)
-        return;
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    cancel();
-    failed();
-}
+void FacebookImpl::cancelUpload() { cancelFlow(); }
 
-std::string FacebookImpl::getResposeBody() {
-    std::string body(lastResponse.body.begin(), lastResponse.body.end());
-    if (!body.empty() && body.back() == '\0')
-        body.pop_back();
-    return body;
-}
+std::string FacebookImpl::getResposeBody() { return responseBody(); }
 
 std::string FacebookImpl::getItemUrl(const std::string& responseBody) {
     Json::Value root;

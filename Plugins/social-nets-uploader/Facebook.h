@@ -62,12 +62,10 @@ public:
     std::string getItemUrl(const std::string& responseBody) override;
 
     void clearUploadState() override;
-    bool isFileValid();
-    void doNextUploadStep();
+    void doNextUploadStep() override;
     // The form fields but the token, by the file's MIME type.
     StringMap prepareUploadRequestQuery() const;
 
-    HttpLink::ProgressAction linkAction = HttpLink::Continue;
     std::string accessTokenItem = "Facebook access token";
     // The Graph API's address and the web site's, where an uploaded item's page is.
     std::string webUrl;
@@ -77,19 +75,12 @@ private:
     bool startGettingAccessToken();
     bool startUploading();
     bool postUploadRequest();
-    bool uploading();
     // Judges the final answer; false when the upload failed or a new sign-in is needed.
-    bool endUploading();
-    void failed();
-    void done();
-    bool report(const ShareError& error, float progress);
-    ShareError fail(ShareError error);
+    bool endUploading() override;
 
     static void handleAccessToken(void* self, const OAuth::AccessTokenResponse& response);
     static void handleRedirect(void* self, const OAuth::RedirectResponse& response);
     static HttpLink::ProgressAction uploadRequestHandler(void* self, const HttpLink::HttpResponse& response);
-
-    bool m_finalSent = false;
 };
 
 } // namespace zelkcore

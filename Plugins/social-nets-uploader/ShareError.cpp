@@ -15,41 +15,39 @@ struct Recommendation {
     const char* text;
 };
 
+// The endings the recommendations share; the whole texts are the keys of their translations.
+#define SHARE_CHECK_NETWORK \
+    ", please, check that you have reliable network connection and the service is accessable, report a bug"
+#define SHARE_ALLOW_PUBLISHING ", please, make sure you have allowed us to publish content to the service on your behalf"
+#define SHARE_REPORT_BUG ", please, report a bug"
+// A code's row: its name as the enumeration spells it, and its recommendation.
+#define SHARE_ROW(code, text) {ShareError::code, #code, text}
+
 const Recommendation gRecommendations[] = {
-    {ShareError::Success, "Success", "No problem"},
-    {ShareError::InProgress, "InProgress", "Upload is in progress"},
-    {ShareError::Canceled, "Canceled", "Last upload attempt was cancelled"},
-    {ShareError::Eof, "Eof", "End of sent data or server has closed the connection"},
-    {ShareError::WrongArgument, "WrongArgument", "Argument for the function is not valid, please, report a bug"},
-    {ShareError::NotImplemented, "NotImplemented", "Functionality is not implemented, please, report a bug"},
-    {ShareError::GeneralError, "GeneralError", "Unrecoverable error has occurred, try again later"},
-    {ShareError::KeyChainError, "KeyChainError", "Can't get access to the KeyChain"},
-    {ShareError::CantPostRequest, "CantPostRequest",
-     "An error occurred during request posting, please, check that you have reliable network connection and the "
-     "service is accessable, report a bug"},
-    {ShareError::ErrorDuringPost, "ErrorDuringPost",
-     "An error occurred during upload, please, check that you have reliable network connection and the service is "
-     "accessable, report a bug"},
-    {ShareError::AuthenticationError, "AuthenticationError",
-     "Can't get required access tokens, please, make sure you have allowed us to publish content to the service on "
-     "your behalf"},
-    {ShareError::CantGetRequestToken, "CantGetRequestToken",
-     "Can't get request token, please, make sure you have allowed us to publish content to the service on your "
-     "behalf"},
-    {ShareError::CantGetAccessToken, "CantGetAccessToken",
-     "Can't get access token, please, make sure you have allowed us to publish content to the service on your "
-     "behalf"},
-    {ShareError::HttpError, "HttpError",
-     "HTTP interaction with the service has failed, please, check that you have reliable network connection and the "
-     "service is accessable, report a bug"},
-    {ShareError::StreamError, "StreamError",
-     "A system network error occurred, please, check that you have reliable network connection and the service is "
-     "accessable, report a bug"},
-    {ShareError::WrongJsonResponse, "WrongJsonResponse",
-     "Wrong JSON response format, probably it has been changed, please, report a bug"},
-    {ShareError::ResponseError, "ResponseError",
-     "Service's response does not contain required data, probably it has been changed, please, report a bug"},
+    SHARE_ROW(Success, "No problem"),
+    SHARE_ROW(InProgress, "Upload is in progress"),
+    SHARE_ROW(Canceled, "Last upload attempt was cancelled"),
+    SHARE_ROW(Eof, "End of sent data or server has closed the connection"),
+    SHARE_ROW(WrongArgument, "Argument for the function is not valid" SHARE_REPORT_BUG),
+    SHARE_ROW(NotImplemented, "Functionality is not implemented" SHARE_REPORT_BUG),
+    SHARE_ROW(GeneralError, "Unrecoverable error has occurred, try again later"),
+    SHARE_ROW(KeyChainError, "Can't get access to the KeyChain"),
+    SHARE_ROW(CantPostRequest, "An error occurred during request posting" SHARE_CHECK_NETWORK),
+    SHARE_ROW(ErrorDuringPost, "An error occurred during upload" SHARE_CHECK_NETWORK),
+    SHARE_ROW(AuthenticationError, "Can't get required access tokens" SHARE_ALLOW_PUBLISHING),
+    SHARE_ROW(CantGetRequestToken, "Can't get request token" SHARE_ALLOW_PUBLISHING),
+    SHARE_ROW(CantGetAccessToken, "Can't get access token" SHARE_ALLOW_PUBLISHING),
+    SHARE_ROW(HttpError, "HTTP interaction with the service has failed" SHARE_CHECK_NETWORK),
+    SHARE_ROW(StreamError, "A system network error occurred" SHARE_CHECK_NETWORK),
+    SHARE_ROW(WrongJsonResponse, "Wrong JSON response format, probably it has been changed" SHARE_REPORT_BUG),
+    SHARE_ROW(ResponseError, "Service's response does not contain required data, probably it has been changed"
+                             SHARE_REPORT_BUG),
 };
+
+#undef SHARE_ROW
+#undef SHARE_REPORT_BUG
+#undef SHARE_ALLOW_PUBLISHING
+#undef SHARE_CHECK_NETWORK
 
 const Recommendation* findRow(ShareError::ErrorCode code) {
     for (const Recommendation& row : gRecommendations)

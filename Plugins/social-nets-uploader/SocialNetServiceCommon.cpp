@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelkcore {
@@ -93,6 +94,211 @@ void SocialNetServiceCommon::clearUploadState() {
     uploadParams.clear();
     request.clear();
     requestTokenRequested = false;
+    linkAction = HttpLink::Continue;
+    m_finalSent = false;
+}
+
+bool SocialNetServiceCommon::acceptsFileType(const std::string&) const { return true; }
+
+ShareError SocialNetServiceCommon::startUpload(const std::string& path, const std::string& type,
+                                               const SocialNetService::StringMap& params,
+                                               SocialNetService::Privacy privacyValue,
+                                               SocialNetService::ProgressCallback callback, void* context) {
+    if (!oauth)
+        return fail(SHARE_ERROR(GeneralError, "No authorizer for this service"));
+    const ShareError opened = openFile(path, type, params, privacyValue, callback, context);
+    if (opened.code != ShareError::Success)
+        return opened;
+    if (isFileValid())
+        doNextUploadStep();
+    return lastError;
+}
+
+bool SocialNetServiceCommon::isFileValid() {
+    auto refuse = [this](ShareError error) {
+        lastError = fail(std::move(error));
+        return false;
+    };
+    struct stat status {};
+    if (!fileHolder || ::fstat(fileHolder->get(), &status) != 0)
+        return refuse(SHARE_ERROR(WrongArgument,
+                                  (FormatString("Can't get file status: {}") % Logger::formatErrno(errno)).str()));
+    if (!acceptsFileType(mimeType))
+        return refuse(SHARE_ERROR(WrongArgument, (FormatString("wrong mimeType: {}") % mimeType).str()));
+    if (maxFileSize > 0 && int64_t(status.st_size) > maxFileSize)
+        return refuse(SHARE_ERROR(WrongArgument, fileTooLargeMessage));
+    if (status.st_size <= 0)
+        return refuse(SHARE_ERROR(WrongArgument, (FormatString("Wrong file size: {}") % int64_t(status.st_size)).str()));
+    fileSize = status.st_size;
+    return true;
+}
+
+ShareError SocialNetServiceCommon::resumeFlow(SocialNetService::FlowState waiting) {
+    if (lastError.code == ShareError::Success || lastError.code == ShareError::InProgress || state == waiting) {
+        flowError = ShareError();
+        doNextUploadStep();
+        return flowError;
+    }
+    return lastError;
+}
+
+void SocialNetServiceCommon::cancelFlow() {
+    if (state == SocialNetService::NotStarted || state == SocialNetService::Done || state == SocialNetService::Failed)
+        return;
+    flowError = SHARE_ERROR(Canceled, "Canceled");
+    cancel();
+    failed();
+}
+
+std::string SocialNetServiceCommon::responseBody() const {
+    std::string body(lastResponse.body.begin(), lastResponse.body.end());
+    if (!body.empty() && body.back() == '\0')
+        body.pop_back();
+    return body;
+}
+
+std::vector<std::string> SocialNetServiceCommon::mimeTypeList(const char* const* (*supported)(int& count)) {
+    int count = 0;
+    const char* const* types = supported(count);
+    return std::vector<std::string>(types, types + count);
+}
+
+void SocialNetServiceCommon::advance(bool started, SocialNetService::FlowState next) {
+    if (started)
+        state = next;
+    else
+        failed();
+}
+
+bool SocialNetServiceCommon::report(const ShareError& error, float progress) {
+    if (!progressCallback)
+        return true;
+    SocialNetService::ProgressInfo info;
+    info.error = error;
+    info.state = state;
+    info.progress = progress;
+    info.service = reportedService;
+    if (progressCallback(progressContext, info) != SocialNetService::Cancel)
+        return true;
+    SHARE_LOG(Info, logName, "canceled\n");
+    flowError = SHARE_ERROR(Canceled, "Canceled");
+    linkAction = HttpLink::Cancel;
+    return false;
+}
+
+void SocialNetServiceCommon::failed() {
+    state = SocialNetService::Failed;
+    if (m_finalSent)
+        return;
+    m_finalSent = true;
+    // A sign-in in flight ends with the upload: its loopback address answers no more.
+    if (oauth)
+        oauth->cancel();
+    lastError = flowError;
+    report(lastError, 0.0f);
+}
+
+void SocialNetServiceCommon::done() {
+    if (m_finalSent)
+        return;
+    m_finalSent = true;
+    lastError = flowError;
+    report(lastError, 100.0f);
+}
+
+bool SocialNetServiceCommon::uploading() {
+    if (!report(flowError, lastResponse.progress))
+        return false;
+    return isInProgress() || flowError.code == ShareError::Success;
+}
+
+bool SocialNetServiceCommon::endUploading() {
+    if (lastResponse.statusCode < 200 || lastResponse.statusCode > 299) {
+        flowError = SHARE_ERROR(HttpError,
+                                (FormatString("Upload request HTTP error: {}") % lastResponse.statusLine).str());
+        SHARE_LOG(Info, logName, "%s\n", flowError.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SocialNetServiceCommon::finishUpload() {
+    if (endUploading()) {
+        state = SocialNetService::Done;
+        done();
+    } else if (state == SocialNetService::Uploading) {
+        failed();
+    }
+}
+
+bool SocialNetServiceCommon::failFlow(ShareError error) {
+    flowError = std::move(error);
+    SHARE_LOG(Error, logName, "%s", (FormatString("{}") % flowError).str().c_str());
+    return false;
+}
+
+bool SocialNetServiceCommon::failFlow(ShareError error, const ShareError& cause) {
+    error.Chain(cause);
+    return failFlow(std::move(error));
+}
+
+bool SocialNetServiceCommon::sendRequest(HttpLink::Handler handler, void* context, const char* failure) {
+    const ShareError refused = link ? link->doHttpRequest(request, handler, context)
+                                    : SHARE_ERROR(CantPostRequest, "No main loop for the request");
+    return refused.code == ShareError::Success || failFlow(SHARE_ERROR(HttpError, failure), refused);
+}
+
+HttpLink::ProgressAction SocialNetServiceCommon::afterAnswer(const HttpLink::HttpResponse& response,
+                                                            bool unauthorized) {
+    if (unauthorized) {
+        flowError = SHARE_ERROR(AuthenticationError,
+                                (FormatString("Upload request authentication error: {}") % response.statusLine).str());
+        SHARE_LOG(Info, logName, "%s\n", flowError.message.c_str());
+    }
+    doNextUploadStep();
+    return linkAction;
+}
+
+void SocialNetServiceCommon::takeSignIn(const OAuth::RedirectResponse& response, SocialNetService::FlowState waiting,
+                                        const std::string& value, std::string& into) {
+    if (state != waiting)
+        return;
+    if (response.error.code != ShareError::Success) {
+        flowError = SHARE_ERROR(AuthenticationError, "Sign-in refused");
+        flowError.Chain(response.error);
+    } else {
+        into = value;
+        flowError = ShareError();
+    }
+    doNextUploadStep();
+}
+
+void SocialNetServiceCommon::stopFlow() {
+    if (oauth) {
+        oauth->setRedirectHandler(nullptr, nullptr);
+        oauth->cancel();
+    }
+    if (link)
+        link->cancel();
+}
+
+void SocialNetServiceCommon::setMultipartBody(const std::shared_ptr<MultipartInputStream>& stream) {
+    const uint64_t size = stream->size();
+    request.bodyStream = stream;
+    request.headers["Content-Type"] = "multipart/form-data; boundary=" + stream->getBoundary();
+    request.headers["Content-Length"] = std::to_string(size);
+    request.headers["Content-Range"] = (FormatString("bytes 0-{}/{}") % (size - 1) % size).str();
+}
+
+void SocialNetServiceCommon::logFailedStep(const char* what) const {
+    SHARE_LOG(Error, logName, "%s",
+              (FormatString("{}: {}, is oauth error: {}") % what % flowError %
+               (isAuthenticationError() ? "true" : "false")).str().c_str());
+}
+
+ShareError SocialNetServiceCommon::fail(ShareError error) const {
+    SHARE_LOG(Error, logName, "%s\n", error.message.c_str());
+    return error;
 }
 
 void SocialNetServiceCommon::cancel() {

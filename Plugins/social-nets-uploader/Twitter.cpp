@@ -9,7 +9,6 @@
 #include <json/json.h>
 
 #include <cctype>
-#include <sys/stat.h>
 
 namespace zelkcore {
 
@@ -41,6 +40,8 @@ const char* const* Twitter::supportedMimeTypes(int& count) {
 
 TwitterImpl::TwitterImpl(const std::string& consumerKey, const std::string& consumerSecret) {
     serviceType = OAuth::Twitter;
+    reportedService = this;
+    logName = kLogFile;
     clientId = consumerKey;
     clientSecret = consumerSecret;
     endpoint = CXSettings::getStringValueForKey("VSShareMessageUploadURL",
@@ -57,11 +58,7 @@ TwitterImpl::~TwitterImpl() {
         oauth->setRedirectHandler(nullptr, nullptr);
 }
 
-std::vector<std::string> TwitterImpl::getSupportedMimeTypes() {
-    int count = 0;
-    const char* const* types = supportedMimeTypes(count);
-    return std::vector<std::string>(types, types + count);
-}
+std::vector<std::string> TwitterImpl::getSupportedMimeTypes() { return mimeTypeList(&supportedMimeTypes); }
 
 bool TwitterImpl::readAccessTokensFromKeychain() {
     return readAccessTokenFromKeychain(appName, accessTokenItem, accessToken).code == ShareError::Success &&
@@ -77,93 +74,24 @@ bool TwitterImpl::writeAccessTokensToKeychain() {
 
 void TwitterImpl::clearUploadState() {
     SocialNetServiceCommon::clearUploadState();
-    linkAction = HttpLink::Continue;
     requestToken.clear();
     requestTokenSecret.clear();
     requestTokenUrl.clear();
     verifier.clear();
-    m_finalSent = false;
-}
-
-ShareError TwitterImpl::fail(ShareError error) {
-    SHARE_LOG(Error, kLogFile, "%s\n", error.message.c_str());
-    return error;
 }
 
 ShareError TwitterImpl::uploadFile(const std::string& path, const std::string& type, const StringMap& params,
                                    Privacy privacyValue, ProgressCallback callback, void* context) {
-    if (!oauth)
-        return fail(SHARE_ERROR(GeneralError, "No authorizer for this service"));
-    const ShareError opened = openFile(path, type, params, privacyValue, callback, context);
-    if (opened.code != ShareError::Success)
-        return opened;
-    if (isFileValid())
-        doNextUploadStep();
-    return lastError;
+    return startUpload(path, type, params, privacyValue, callback, context);
 }
 
-bool TwitterImpl::isFileValid() {
-    struct stat status {};
-    if (!fileHolder || ::fstat(fileHolder->get(), &status) != 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument,
-                                     (FormatString("Can't get file status: {}") % Logger::formatErrno(errno)).str()));
-        return false;
-    }
-    if (!isImageType(mimeType)) {
-        lastError = fail(SHARE_ERROR(WrongArgument, (FormatString("wrong mimeType: {}") % mimeType).str()));
-        return false;
-    }
-    if (status.st_size <= 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument, (FormatString("Wrong file size: {}") % int64_t(status.st_size)).str()));
-        return false;
-    }
-    fileSize = status.st_size;
-    return true;
-}
-
-bool TwitterImpl::report(const ShareError& error, float progress) {
-    if (!progressCallback)
-        return true;
-    SocialNetService::ProgressInfo info;
-    info.error = error;
-    info.state = state;
-    info.progress = progress;
-    info.service = this;
-    if (progressCallback(progressContext, info) != SocialNetService::Cancel)
-        return true;
-    SHARE_LOG(Info, kLogFile, "canceled\n");
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    return false;
-}
-
-void TwitterImpl::failed() {
-    state = Failed;
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    // A sign-in in flight ends with the upload: its loopback address answers no more.
-    if (oauth)
-        oauth->cancel();
-    lastError = flowError;
-    report(lastError, 0.0f);
-}
-
-void TwitterImpl::done() {
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    lastError = flowError;
-    report(lastError, 100.0f);
-}
+bool TwitterImpl::acceptsFileType(const std::string& type) const { return isImageType(type); }
 
 void TwitterImpl::doNextUploadStep() {
     switch (state) {
     case NotStarted:
         if (accessToken.empty() || tokenSecret.empty()) {
-            if (startGettingRequestToken())
-                state = GettingRequestToken;
-            else
-                failed();
+            advance(startGettingRequestToken(), GettingRequestToken);
         } else if (startUploading()) {
             state = Uploading;
         } else {
@@ -188,19 +116,12 @@ void TwitterImpl::doNextUploadStep() {
         }
         if (verifier.empty())
             return;
-        if (startGettingAccessToken())
-            state = GettingAccessToken;
-        else
-            failed();
+        advance(startGettingAccessToken(), GettingAccessToken);
         return;
     case GettingAccessToken: {
         const FlowState before = state;
         if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Can't get access token: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false"))
-                          .str()
-                          .c_str());
+            logFailedStep("Can't get access token");
             if (isAuthenticationError() && startGettingRequestToken())
                 state = GettingRequestToken;
             else if (state == before)
@@ -223,23 +144,11 @@ void TwitterImpl::doNextUploadStep() {
         if (isCancelled())
             return failed();
         if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Uploading failed: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false"))
-                          .str()
-                          .c_str());
-            if (isAuthenticationError() && startGettingRequestToken())
-                state = GettingRequestToken;
-            else
-                failed();
+            logFailedStep("Uploading failed");
+            advance(isAuthenticationError() && startGettingRequestToken(), GettingRequestToken);
             return;
         }
-        if (endUploading()) {
-            state = Done;
-            done();
-        } else {
-            failed();
-        }
+        finishUpload();
         return;
     case Done:
     case Failed:
@@ -262,30 +171,19 @@ bool TwitterImpl::startGettingRequestToken() {
     verifier.clear();
     flowError = ShareError();
     const ShareError refused = oauth->getRequestToken(scope, &TwitterImpl::handleRequestToken, this);
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(CantGetRequestToken, "Can't get request token");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return refused.code == ShareError::Success ||
+           failFlow(SHARE_ERROR(CantGetRequestToken, "Can't get request token"), refused);
 }
 
 bool TwitterImpl::endGettingRequestToken() {
-    if (!report(flowError, 0.0f)) {
-        linkAction = HttpLink::Cancel;
-        return false;
-    }
-    return !requestTokenUrl.empty();
+    return report(flowError, 0.0f) && !requestTokenUrl.empty();
 }
 
 bool TwitterImpl::startWaitingForVerifier() {
     // The caller's signal to open the sign-in page in the browser; the verifier comes back to
     // the loopback address.
-    if (!report(ShareError(ShareError::InProgress), 0.0f)) {
-        linkAction = HttpLink::Cancel;
+    if (!report(ShareError(ShareError::InProgress), 0.0f))
         return false;
-    }
     flowError = ShareError();
     lastResponse.clear();
     return !requestTokenUrl.empty();
@@ -300,13 +198,8 @@ bool TwitterImpl::startGettingAccessToken() {
     tokenSecret.clear();
     flowError = ShareError();
     const ShareError refused = oauth->getAccessToken(requestToken, secret, verifier, &TwitterImpl::handleAccessToken, this);
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(CantGetAccessToken, "Can't get access token");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return refused.code == ShareError::Success ||
+           failFlow(SHARE_ERROR(CantGetAccessToken, "Can't get access token"), refused);
 }
 
 bool TwitterImpl::endGettingAccessToken() {
@@ -321,25 +214,6 @@ bool TwitterImpl::startUploading() {
     return postUploadRequest();
 }
 
-bool TwitterImpl::uploading() {
-    if (!report(flowError, lastResponse.progress)) {
-        linkAction = HttpLink::Cancel;
-        return false;
-    }
-    return isInProgress() || flowError.code == ShareError::Success;
-}
-
-bool TwitterImpl::endUploading() {
-    // Only the server's final answer with a 2xx status ends an upload well.
-    if (lastResponse.statusCode < 200 || lastResponse.statusCode > 299) {
-        flowError = SHARE_ERROR(HttpError,
-                                (FormatString("Upload request HTTP error: {}") % lastResponse.statusLine).str());
-        SHARE_LOG(Info, kLogFile, "%s\n", flowError.message.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::string TwitterImpl::statusText(const std::string& text) {
     size_t codePoints = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -351,11 +225,6 @@ std::string TwitterImpl::statusText(const std::string& text) {
 }
 
 bool TwitterImpl::postUploadRequest() {
-    auto refuse = [this](ShareError error) {
-        flowError = error;
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % error).str().c_str());
-        return false;
-    };
     if (accessToken.empty() || tokenSecret.empty())
         return false;
     request.clear();
@@ -363,25 +232,16 @@ bool TwitterImpl::postUploadRequest() {
     request.url = endpoint;
     std::shared_ptr<MultipartInputStream> stream = MultipartInputStream::create(MultipartInputStream::Multipart);
     if (!stream)
-        return refuse(SHARE_ERROR(WrongArgument, "Can't create stream"));
-    auto partFailure = [](const ShareError& cause) {
-        ShareError error = SHARE_ERROR(GeneralError, "");
-        error.Chain(cause);
-        return error;
-    };
+        return failFlow(SHARE_ERROR(WrongArgument, "Can't create stream"));
     if (stream->getLastError().code != ShareError::Success)
-        return refuse(partFailure(stream->getLastError()));
+        return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
     const auto description = uploadParams.find("description");
     const std::string status = statusText(description == uploadParams.end() ? std::string() : description->second);
     if (stream->addStringData(status, "status", "").code != ShareError::Success)
-        return refuse(partFailure(stream->getLastError()));
+        return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
     if (stream->addFileData(filePath, "media[]", mimeType).code != ShareError::Success)
-        return refuse(partFailure(stream->getLastError()));
-    const uint64_t size = stream->size();
-    request.bodyStream = stream;
-    request.headers["Content-Type"] = "multipart/form-data; boundary=" + stream->getBoundary();
-    request.headers["Content-Length"] = std::to_string(size);
-    request.headers["Content-Range"] = (FormatString("bytes 0-{}/{}") % (size - 1) % size).str();
+        return failFlow(SHARE_ERROR(GeneralError, ""), stream->getLastError());
+    setMultipartBody(stream);
     OAuth::StringMap params = oauth->getOAuth10aParams();
     params["oauth_token"] = accessToken;
     std::string authorization;
@@ -394,15 +254,7 @@ bool TwitterImpl::postUploadRequest() {
         return false;
     }
     request.headers["Authorization"] = authorization;
-    const ShareError refused =
-        link ? link->doHttpRequest(request, &TwitterImpl::uploadRequestHandler, this)
-             : SHARE_ERROR(CantPostRequest, "No main loop for the request");
-    if (refused.code != ShareError::Success) {
-        ShareError error = SHARE_ERROR(HttpError, "Error posting upload request");
-        error.Chain(refused);
-        return refuse(error);
-    }
-    return true;
+    return sendRequest(&TwitterImpl::uploadRequestHandler, this, "Error posting upload request");
 }
 
 void TwitterImpl::handleRequestToken(void* self, const OAuth::RequestTokenResponse& response) {
@@ -442,16 +294,7 @@ void TwitterImpl::handleAccessToken(void* self, const OAuth::AccessTokenResponse
 
 void TwitterImpl::handleRedirect(void* self, const OAuth::RedirectResponse& response) {
     auto* service = static_cast<TwitterImpl*>(self);
-    if (service->state != WaitingForVerifier)
-        return;
-    if (response.error.code != ShareError::Success) {
-        service->flowError = SHARE_ERROR(AuthenticationError, "Sign-in refused");
-        service->flowError.Chain(response.error);
-    } else {
-        service->verifier = response.verifier;
-        service->flowError = ShareError();
-    }
-    service->doNextUploadStep();
+    service->takeSignIn(response, WaitingForVerifier, response.verifier, service->verifier);
 }
 
 HttpLink::ProgressAction TwitterImpl::uploadRequestHandler(void* self, const HttpLink::HttpResponse& response) {
@@ -474,39 +317,14 @@ HttpLink::ProgressAction TwitterImpl::uploadRequestHandler(void* self, const Htt
         SHARE_LOG(Error, kLogFile, "%s", (FormatString("Upload failed: {}") % response.error).str().c_str());
         break;
     }
-    if (response.statusCode == 401) {
-        service->flowError = SHARE_ERROR(
-            AuthenticationError, (FormatString("Upload request authentication error: {}") % response.statusLine).str());
-        SHARE_LOG(Info, kLogFile, "%s\n", service->flowError.message.c_str());
-    }
-    service->doNextUploadStep();
-    return service->linkAction;
+    return service->afterAnswer(response, response.statusCode == 401);
 }
 
-ShareError TwitterImpl::resumeUpload() {
-    if (lastError.code == ShareError::Success || lastError.code == ShareError::InProgress ||
-        state == WaitingForVerifier) {
-        flowError = ShareError();
-        doNextUploadStep();
-        return flowError;
-    }
-    return lastError;
-}
+ShareError TwitterImpl::resumeUpload() { return resumeFlow(WaitingForVerifier); }
 
-void TwitterImpl::cancelUpload() {
-    if (state == NotStarted || state == Done || state == Failed)
-        return;
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    cancel();
-    failed();
-}
+void TwitterImpl::cancelUpload() { cancelFlow(); }
 
-std::string TwitterImpl::getResposeBody() {
-    std::string body(lastResponse.body.begin(), lastResponse.body.end());
-    if (!body.empty() && body.back() == '\0')
-        body.pop_back();
-    return body;
-}
+std::string TwitterImpl::getResposeBody() { return responseBody(); }
 
 std::string TwitterImpl::getItemUrl(const std::string& responseBody) {
     Json::CharReaderBuilder builder;

@@ -58,18 +58,19 @@ public:
     std::string getItemUrl(const std::string& responseBody) override;
 
     void clearUploadState() override;
-    bool isFileValid();
-    void doNextUploadStep();
+    void doNextUploadStep() override;
 
     // The status text as sent: at most kMaxStatusCodePoints code points of `text`.
     static std::string statusText(const std::string& text);
 
-    HttpLink::ProgressAction linkAction = HttpLink::Continue;
     std::string accessTokenItem = "Twitter access token";
     std::string tokenSecretItem = "Twitter access token secret";
     // The request token's secret, apart from the access token's so that a sign-in in flight
     // never mixes the two.
     std::string requestTokenSecret;
+
+protected:
+    bool acceptsFileType(const std::string& type) const override;
 
 private:
     bool startGettingRequestToken();
@@ -79,21 +80,11 @@ private:
     bool postUploadRequest();
     bool endGettingRequestToken();
     bool endGettingAccessToken();
-    bool uploading();
-    bool endUploading();
-    void failed();
-    void done();
-    // Sends a report; false when the caller answered Cancel (the flow error is then Canceled).
-    bool report(const ShareError& error, float progress);
-    ShareError fail(ShareError error);
 
     static void handleRequestToken(void* self, const OAuth::RequestTokenResponse& response);
     static void handleAccessToken(void* self, const OAuth::AccessTokenResponse& response);
     static void handleRedirect(void* self, const OAuth::RedirectResponse& response);
     static HttpLink::ProgressAction uploadRequestHandler(void* self, const HttpLink::HttpResponse& response);
-
-    // One final report per upload.
-    bool m_finalSent = false;
 };
 
 } // namespace zelkcore

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace zelkcore {
 
@@ -72,6 +71,10 @@ const char* const* YouTube::supportedMimeTypes(int& count) {
 
 YouTubeImpl::YouTubeImpl(const std::string& id) {
     serviceType = OAuth::YouTube;
+    reportedService = this;
+    logName = kLogFile;
+    maxFileSize = kMaxFileSize;
+    fileTooLargeMessage = "File size exceeds youtube limit == 64GB";
     clientId = id;
     apiUrl = withoutTrailingSlash(CXSettings::getStringValueForKey("VSShareVideoApiURL", "https://www.googleapis.com"));
     watchUrl = withoutTrailingSlash(CXSettings::getStringValueForKey("VSShareVideoWatchURL", "https://www.youtube.com"));
@@ -85,19 +88,10 @@ YouTubeImpl::YouTubeImpl(const std::string& id) {
 
 YouTubeImpl::~YouTubeImpl() {
     writeAccessTokensToKeychain();
-    if (oauth) {
-        oauth->setRedirectHandler(nullptr, nullptr);
-        oauth->cancel();
-    }
-    if (link)
-        link->cancel();
+    stopFlow();
 }
 
-std::vector<std::string> YouTubeImpl::getSupportedMimeTypes() {
-    int count = 0;
-    const char* const* types = supportedMimeTypes(count);
-    return std::vector<std::string>(types, types + count);
-}
+std::vector<std::string> YouTubeImpl::getSupportedMimeTypes() { return mimeTypeList(&supportedMimeTypes); }
 
 bool YouTubeImpl::readAccessTokensFromKeychain() {
     readAccessTokenFromKeychain(appName, accessTokenItem, accessToken);
@@ -113,85 +107,16 @@ bool YouTubeImpl::writeAccessTokensToKeychain() {
 
 void YouTubeImpl::clearUploadState() {
     SocialNetServiceCommon::clearUploadState();
-    linkAction = HttpLink::Continue;
     requestTokenUrl.clear();
     spareText.clear();
     m_resumed = false;
     m_querying = false;
     m_refreshed = false;
-    m_finalSent = false;
-}
-
-ShareError YouTubeImpl::fail(ShareError error) {
-    SHARE_LOG(Error, kLogFile, "%s\n", error.message.c_str());
-    return error;
 }
 
 ShareError YouTubeImpl::uploadFile(const std::string& path, const std::string& type, const StringMap& params,
                                    Privacy privacyValue, ProgressCallback callback, void* context) {
-    if (!oauth)
-        return fail(SHARE_ERROR(GeneralError, "No authorizer for this service"));
-    const ShareError opened = openFile(path, type, params, privacyValue, callback, context);
-    if (opened.code != ShareError::Success)
-        return opened;
-    if (isFileValid())
-        doNextUploadStep();
-    return lastError;
-}
-
-bool YouTubeImpl::isFileValid() {
-    struct stat status {};
-    if (!fileHolder || ::fstat(fileHolder->get(), &status) != 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument,
-                                     (FormatString("Can't get file status: {}") % Logger::formatErrno(errno)).str()));
-        return false;
-    }
-    if (int64_t(status.st_size) > kMaxFileSize) {
-        lastError = fail(SHARE_ERROR(WrongArgument, "File size exceeds youtube limit == 64GB"));
-        return false;
-    }
-    if (status.st_size <= 0) {
-        lastError = fail(SHARE_ERROR(WrongArgument, (FormatString("Wrong file size: {}") % int64_t(status.st_size)).str()));
-        return false;
-    }
-    fileSize = status.st_size;
-    return true;
-}
-
-bool YouTubeImpl::report(const ShareError& error, float progress) {
-    if (!progressCallback)
-        return true;
-    SocialNetService::ProgressInfo info;
-    info.error = error;
-    info.state = state;
-    info.progress = progress;
-    info.service = this;
-    if (progressCallback(progressContext, info) != SocialNetService::Cancel)
-        return true;
-    SHARE_LOG(Info, kLogFile, "canceled\n");
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    linkAction = HttpLink::Cancel;
-    return false;
-}
-
-void YouTubeImpl::failed() {
-    state = Failed;
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    // A sign-in in flight ends with the upload: its loopback address answers no more.
-    if (oauth)
-        oauth->cancel();
-    lastError = flowError;
-    report(lastError, 0.0f);
-}
-
-void YouTubeImpl::done() {
-    if (m_finalSent)
-        return;
-    m_finalSent = true;
-    lastError = flowError;
-    report(lastError, 100.0f);
+    return startUpload(path, type, params, privacyValue, callback, context);
 }
 
 bool YouTubeImpl::signIn(FlowState handled) {
@@ -227,6 +152,14 @@ void YouTubeImpl::doNextUploadStep() {
         else if (isCancelled() && state != Failed)
             failed();
     };
+    // A step that failed: only an authentication error goes on, by `way` to a new token.
+    auto recover = [&](const char* what, auto way) {
+        logFailedStep(what);
+        if (!isAuthenticationError())
+            return failed();
+        way();
+        tail();
+    };
     switch (state) {
     case NotStarted:
         if (startGettingUploadTicket())
@@ -245,10 +178,7 @@ void YouTubeImpl::doNextUploadStep() {
         }
         // A code that cannot be exchanged ends the upload: nothing else would come to move it.
         if (hasRequestToken()) {
-            if (startGettingAccessToken())
-                state = GettingAccessToken;
-            else
-                failed();
+            advance(startGettingAccessToken(), GettingAccessToken);
         } else if (startRefreshingAccessToken()) {
             state = RefreshingAccessToken;
         } else if (isFlowError()) {
@@ -256,29 +186,12 @@ void YouTubeImpl::doNextUploadStep() {
         }
         return;
     case GettingAccessToken:
-        if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Can't get access token: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false")).str().c_str());
-            if (!isAuthenticationError())
-                return failed();
-            signIn(handled);
-            return tail();
-        }
-        if (endGettingAccessToken() && startGettingUploadTicket())
-            state = GettingUploadTicket;
-        else if (state == handled)
-            failed();
-        return;
     case RefreshingAccessToken:
         if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Can't refresh access token: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false")).str().c_str());
-            if (!isAuthenticationError())
-                return failed();
-            reauthorize(handled, false);
-            return tail();
+            // A refused code earns a sign-in; a refused refresh tries a held code first.
+            if (state == GettingAccessToken)
+                return recover("Can't get access token", [&] { signIn(handled); });
+            return recover("Can't refresh access token", [&] { reauthorize(handled, false); });
         }
         if (endGettingAccessToken() && startGettingUploadTicket())
             state = GettingUploadTicket;
@@ -286,15 +199,8 @@ void YouTubeImpl::doNextUploadStep() {
             failed();
         return;
     case GettingUploadTicket:
-        if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Getting upload ticket failed: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false")).str().c_str());
-            if (!isAuthenticationError())
-                return failed();
-            reauthorize(handled, true);
-            return tail();
-        }
+        if (isFlowError())
+            return recover("Getting upload ticket failed", [&] { reauthorize(handled, true); });
         if (endGettingUploadTicket() && startUploading(0))
             state = Uploading;
         else if (state == handled)
@@ -308,21 +214,9 @@ void YouTubeImpl::doNextUploadStep() {
         }
         if (isCancelled())
             return failed();
-        if (isFlowError()) {
-            SHARE_LOG(Error, kLogFile, "%s",
-                      (FormatString("Uploading failed: {}, is oauth error: {}") % flowError %
-                       (isAuthenticationError() ? "true" : "false")).str().c_str());
-            if (!isAuthenticationError())
-                return failed();
-            reauthorize(handled, true);
-            return tail();
-        }
-        if (endUploading()) {
-            state = Done;
-            done();
-        } else {
-            failed();
-        }
+        if (isFlowError())
+            return recover("Uploading failed", [&] { reauthorize(handled, true); });
+        finishUpload();
         return;
     case Done:
     case Failed:
@@ -385,15 +279,7 @@ bool YouTubeImpl::postGetUploadTicketRequest() {
     request.headers["X-Upload-Content-Type"] = "video/mp4";
     request.headers["Authorization"] = "Bearer " + accessToken;
     SHARE_LOG(Log, kLogFile, "json request:\n%s:end\n", body.c_str());
-    const ShareError refused = link ? link->doHttpRequest(request, &YouTubeImpl::uploadTicketRequestHandler, this)
-                                    : SHARE_ERROR(CantPostRequest, "No main loop for the request");
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(HttpError, "Posting get upload ticket request failed");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return sendRequest(&YouTubeImpl::uploadTicketRequestHandler, this, "Posting get upload ticket request failed");
 }
 
 HttpLink::ProgressAction YouTubeImpl::uploadTicketRequestHandler(void* self, const HttpLink::HttpResponse& response) {
@@ -411,13 +297,7 @@ HttpLink::ProgressAction YouTubeImpl::uploadTicketRequestHandler(void* self, con
         service->flowError = ShareError();
         SHARE_LOG(Info, kLogFile, "Completed\n");
     }
-    if (statusText(response) == "401 unauthorized") {
-        service->flowError = SHARE_ERROR(
-            AuthenticationError, (FormatString("Upload request authentication error: {}") % response.statusLine).str());
-        SHARE_LOG(Info, kLogFile, "%s\n", service->flowError.message.c_str());
-    }
-    service->doNextUploadStep();
-    return service->linkAction;
+    return service->afterAnswer(response, statusText(response) == "401 unauthorized");
 }
 
 bool YouTubeImpl::endGettingUploadTicket() {
@@ -454,13 +334,8 @@ bool YouTubeImpl::startRefreshingAccessToken() {
     accessToken.clear();
     flowError = ShareError();
     const ShareError refused = oauth->refreshAccessToken(refreshToken, &YouTubeImpl::handleRefreshToken, this);
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(CantGetAccessToken, "Can't refresh access token");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return refused.code == ShareError::Success ||
+           failFlow(SHARE_ERROR(CantGetAccessToken, "Can't refresh access token"), refused);
 }
 
 bool YouTubeImpl::startGettingAccessToken() {
@@ -473,13 +348,8 @@ bool YouTubeImpl::startGettingAccessToken() {
     accessToken.clear();
     flowError = ShareError();
     const ShareError refused = oauth->getAccessToken(code, {}, {}, &YouTubeImpl::handleAccessToken, this);
-    if (refused.code != ShareError::Success) {
-        flowError = SHARE_ERROR(CantGetAccessToken, "Can't get access token");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    return refused.code == ShareError::Success ||
+           failFlow(SHARE_ERROR(CantGetAccessToken, "Can't get access token"), refused);
 }
 
 bool YouTubeImpl::startGettingRequestToken() {
@@ -516,56 +386,36 @@ bool YouTubeImpl::endGettingAccessToken() {
 }
 
 void YouTubeImpl::handleAccessToken(void* self, const OAuth::AccessTokenResponse& response) {
-    auto* service = static_cast<YouTubeImpl*>(self);
-    if (service->state != GettingAccessToken)
-        return;
-    if (response.error.code != ShareError::Success) {
-        service->flowError = SHARE_ERROR(AuthenticationError, "Can't get access token");
-        service->flowError.Chain(response.error);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % service->flowError).str().c_str());
-    } else {
-        service->flowError = ShareError();
-        service->accessToken = response.accessToken;
-        if (!response.refreshToken.empty())
-            service->refreshToken = response.refreshToken;
-        SHARE_LOG(Log, kLogFile, "Access token received\n");
-        // Stored at once: a later crash or a failed upload does not lose the sign-in.
-        service->writeAccessTokensToKeychain();
-    }
-    service->doNextUploadStep();
+    static_cast<YouTubeImpl*>(self)->takeTokens(response, GettingAccessToken);
 }
 
 void YouTubeImpl::handleRefreshToken(void* self, const OAuth::AccessTokenResponse& response) {
-    auto* service = static_cast<YouTubeImpl*>(self);
-    if (service->state != RefreshingAccessToken)
+    static_cast<YouTubeImpl*>(self)->takeTokens(response, RefreshingAccessToken);
+}
+
+void YouTubeImpl::takeTokens(const OAuth::AccessTokenResponse& response, FlowState expected) {
+    if (state != expected)
         return;
+    const bool refreshed = expected == RefreshingAccessToken;
     if (response.error.code != ShareError::Success) {
-        service->flowError = SHARE_ERROR(AuthenticationError, "Can't refresh access token");
-        service->flowError.Chain(response.error);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % service->flowError).str().c_str());
+        flowError = SHARE_ERROR(AuthenticationError, refreshed ? "Can't refresh access token" : "Can't get access token");
+        flowError.Chain(response.error);
+        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
     } else {
-        service->flowError = ShareError();
-        service->accessToken = response.accessToken;
+        flowError = ShareError();
+        accessToken = response.accessToken;
         if (!response.refreshToken.empty())
-            service->refreshToken = response.refreshToken;
-        SHARE_LOG(Log, kLogFile, "Access token refreshed\n");
-        service->writeAccessTokensToKeychain();
+            refreshToken = response.refreshToken;
+        SHARE_LOG(Log, kLogFile, "%s", refreshed ? "Access token refreshed\n" : "Access token received\n");
+        // Stored at once: a later crash or a failed upload does not lose the sign-in.
+        writeAccessTokensToKeychain();
     }
-    service->doNextUploadStep();
+    doNextUploadStep();
 }
 
 void YouTubeImpl::handleRedirect(void* self, const OAuth::RedirectResponse& response) {
     auto* service = static_cast<YouTubeImpl*>(self);
-    if (service->state != WaitingForRequestToken)
-        return;
-    if (response.error.code != ShareError::Success) {
-        service->flowError = SHARE_ERROR(AuthenticationError, "Sign-in refused");
-        service->flowError.Chain(response.error);
-    } else {
-        service->requestToken = response.token;
-        service->flowError = ShareError();
-    }
-    service->doNextUploadStep();
+    service->takeSignIn(response, WaitingForRequestToken, response.token, service->requestToken);
 }
 
 bool YouTubeImpl::startUploading(uint64_t from) {
@@ -573,44 +423,26 @@ bool YouTubeImpl::startUploading(uint64_t from) {
     lastResponse.clear();
     if (accessToken.empty() || spareText.empty())
         return false;
-    auto refuse = [this](ShareError error) {
-        flowError = error;
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % error).str().c_str());
-        return false;
-    };
     request.clear();
     request.method = "PUT";
     request.url = spareText;
     std::shared_ptr<MultipartInputStream> stream = MultipartInputStream::create(MultipartInputStream::RawStream);
     if (!stream)
-        return refuse(SHARE_ERROR(WrongArgument, "Can't create stream"));
-    if (stream->getLastError().code != ShareError::Success) {
-        ShareError error = SHARE_ERROR(GeneralError, "Can't create stream");
-        error.Chain(stream->getLastError());
-        return refuse(error);
-    }
-    if (stream->addFileDataFrom(filePath, from).code != ShareError::Success) {
-        ShareError error = SHARE_ERROR(GeneralError, "Can't add file to stream");
-        error.Chain(stream->getLastError());
-        return refuse(error);
-    }
+        return failFlow(SHARE_ERROR(WrongArgument, "Can't create stream"));
+    if (stream->getLastError().code != ShareError::Success)
+        return failFlow(SHARE_ERROR(GeneralError, "Can't create stream"), stream->getLastError());
+    if (stream->addFileDataFrom(filePath, from).code != ShareError::Success)
+        return failFlow(SHARE_ERROR(GeneralError, "Can't add file to stream"), stream->getLastError());
     const uint64_t size = stream->size();
     // The file may have changed since the ticket announced its size: the range must add up.
     if (from + size != uint64_t(fileSize) || size == 0)
-        return refuse(SHARE_ERROR(GeneralError, "The file changed while it was uploaded"));
+        return failFlow(SHARE_ERROR(GeneralError, "The file changed while it was uploaded"));
     request.bodyStream = stream;
     request.headers["Content-Type"] = mimeType;
     request.headers["Content-Length"] = std::to_string(size);
     request.headers["Content-Range"] =
         (FormatString("bytes {}-{}/{}") % from % (uint64_t(fileSize) - 1) % uint64_t(fileSize)).str();
-    const ShareError refused = link ? link->doHttpRequest(request, &YouTubeImpl::uploadRequestHandler, this)
-                                    : SHARE_ERROR(CantPostRequest, "No main loop for the request");
-    if (refused.code != ShareError::Success) {
-        ShareError error = SHARE_ERROR(HttpError, "Error posting upload request");
-        error.Chain(refused);
-        return refuse(error);
-    }
-    return true;
+    return sendRequest(&YouTubeImpl::uploadRequestHandler, this, "Error posting upload request");
 }
 
 HttpLink::ProgressAction YouTubeImpl::uploadRequestHandler(void* self, const HttpLink::HttpResponse& response) {
@@ -642,13 +474,7 @@ HttpLink::ProgressAction YouTubeImpl::uploadRequestHandler(void* self, const Htt
         SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % service->flowError).str().c_str());
         break;
     }
-    if (statusText(response) == "401 unauthorized") {
-        service->flowError = SHARE_ERROR(
-            AuthenticationError, (FormatString("Upload request authentication error: {}") % response.statusLine).str());
-        SHARE_LOG(Info, kLogFile, "%s\n", service->flowError.message.c_str());
-    }
-    service->doNextUploadStep();
-    return service->linkAction;
+    return service->afterAnswer(response, statusText(response) == "401 unauthorized");
 }
 
 void YouTubeImpl::handleInterruption() {
@@ -663,16 +489,10 @@ bool YouTubeImpl::postStatusQuery() {
     request.url = spareText;
     request.headers["Content-Range"] = (FormatString("bytes */{}") % uint64_t(fileSize)).str();
     m_querying = true;
-    const ShareError refused = link ? link->doHttpRequest(request, &YouTubeImpl::statusQueryHandler, this)
-                                    : SHARE_ERROR(CantPostRequest, "No main loop for the request");
-    if (refused.code != ShareError::Success) {
-        m_querying = false;
-        flowError = SHARE_ERROR(HttpError, "Can't ask how much of the upload arrived");
-        flowError.Chain(refused);
-        SHARE_LOG(Error, kLogFile, "%s", (FormatString("{}") % flowError).str().c_str());
-        return false;
-    }
-    return true;
+    if (sendRequest(&YouTubeImpl::statusQueryHandler, this, "Can't ask how much of the upload arrived"))
+        return true;
+    m_querying = false;
+    return false;
 }
 
 HttpLink::ProgressAction YouTubeImpl::statusQueryHandler(void* self, const HttpLink::HttpResponse& response) {
@@ -728,47 +548,11 @@ bool YouTubeImpl::nextByteFromRange(const std::string& range, int64_t fileSize, 
     return true;
 }
 
-bool YouTubeImpl::uploading() {
-    if (!report(flowError, lastResponse.progress))
-        return false;
-    return isInProgress() || flowError.code == ShareError::Success;
-}
+ShareError YouTubeImpl::resumeUpload() { return resumeFlow(WaitingForRequestToken); }
 
-bool YouTubeImpl::endUploading() {
-    // Only the server's final answer with a 2xx status ends an upload well.
-    if (lastResponse.statusCode < 200 || lastResponse.statusCode > 299) {
-        flowError = SHARE_ERROR(HttpError,
-                                (FormatString("Upload request HTTP error: {}") % lastResponse.statusLine).str());
-        SHARE_LOG(Info, kLogFile, "%s\n", flowError.message.c_str());
-        return false;
-    }
-    return true;
-}
+void YouTubeImpl::cancelUpload() { cancelFlow(); }
 
-ShareError YouTubeImpl::resumeUpload() {
-    if (lastError.code == ShareError::Success || lastError.code == ShareError::InProgress ||
-        state == WaitingForRequestToken) {
-        flowError = ShareError();
-        doNextUploadStep();
-        return flowError;
-    }
-    return lastError;
-}
-
-void YouTubeImpl::cancelUpload() {
-    if (state == NotStarted || state == Done || state == Failed)
-        return;
-    flowError = SHARE_ERROR(Canceled, "Canceled");
-    cancel();
-    failed();
-}
-
-std::string YouTubeImpl::getResposeBody() {
-    std::string body(lastResponse.body.begin(), lastResponse.body.end());
-    if (!body.empty() && body.back() == '\0')
-        body.pop_back();
-    return body;
-}
+std::string YouTubeImpl::getResposeBody() { return responseBody(); }
 
 std::string YouTubeImpl::getItemUrl(const std::string& responseBody) {
     Json::CharReaderBuilder builder;

@@ -60,8 +60,7 @@ public:
     std::string getItemUrl(const std::string& responseBody) override;
 
     void clearUploadState() override;
-    bool isFileValid();
-    void doNextUploadStep();
+    void doNextUploadStep() override;
 
     // The ticket request's query and JSON body.
     static StringMap prepareGetUploadTicketQuery();
@@ -72,7 +71,6 @@ public:
     // Whether `location` may receive the file: https on the API's own host and port.
     bool isTrustedUploadLocation(const std::string& location) const;
 
-    HttpLink::ProgressAction linkAction = HttpLink::Continue;
     std::string accessTokenItem = "YouTube access token";
     std::string refreshTokenItem = "YouTube refresh token";
     // The API's address the upload endpoint and the trusted upload locations are on.
@@ -91,21 +89,16 @@ private:
     bool endGettingAccessToken();
     bool startUploading(uint64_t from);
     bool postStatusQuery();
-    bool uploading();
-    bool endUploading();
     void handleInterruption();
     void handleStatusAnswer();
     // The sign-in attempt and the re-authorisations; false when none started.
     bool signIn(FlowState handled);
     bool reauthorize(FlowState handled, bool refreshFirst);
-    void failed();
-    void done();
-    // Sends a report; false when the caller answered Cancel (the flow error is then Canceled).
-    bool report(const ShareError& error, float progress);
-    ShareError fail(ShareError error);
 
     static void handleAccessToken(void* self, const OAuth::AccessTokenResponse& response);
     static void handleRefreshToken(void* self, const OAuth::AccessTokenResponse& response);
+    // The token endpoint's answer to the exchange or the refresh `expected` waits for.
+    void takeTokens(const OAuth::AccessTokenResponse& response, FlowState expected);
     static void handleRedirect(void* self, const OAuth::RedirectResponse& response);
     static HttpLink::ProgressAction uploadTicketRequestHandler(void* self, const HttpLink::HttpResponse& response);
     static HttpLink::ProgressAction uploadRequestHandler(void* self, const HttpLink::HttpResponse& response);
@@ -117,8 +110,6 @@ private:
     // The refresh token was used in this upload: a token it bought that is refused again would
     // otherwise be refreshed without end.
     bool m_refreshed = false;
-    // One final report per upload.
-    bool m_finalSent = false;
 };
 
 } // namespace zelkcore

@@ -1,11 +1,16 @@
 #include "Core/Import/CAdditionalContentImportTask.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Import/CAdditionalContentManager.h"
 #include "Core/Import/CBackgroundDownloader.h"
 #include "Core/Serialization/CRootSerializer.h"
+#include "Core/Library/CLibraryOrganizer.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Tests/Import/DownloadTestSupport.h"
+#include "Tests/Library/LibraryFolders.h"
+#include "Tests/Support/EngineSuite.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -18,6 +23,27 @@ namespace fs = std::filesystem;
 
 fs::path data() { return fs::path(CXSettings::getApplicationDataPath()); }
 
+// The task file of a pack task in `state` in Downloads/Task7, and the task read back from it, its
+// unpacking folder empty.
+std::shared_ptr<CAdditionalContentImportTask> restorePackTask(const std::shared_ptr<CBackgroundDownloader>& downloader,
+                                                              CImportTask::TaskState state) {
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0);
+    writer->storeValue("type", 1);
+    writer->storeValue("guid", "{P}");
+    writer->storeValue("url", "https://127.0.0.1:1/p.zip");
+    writer->storeValue("fileName", "p.zip");
+    writer->storeValue("state", int(state));
+    writer->storeValue("diagnosticMessage", "");
+    std::shared_ptr<CXData> document = writer->writeDocumentToData();
+    writeBytes(data() / "Downloads/Task7/TaskInfo.xml",
+               std::string(static_cast<const char*>(document->bytes()), document->length()));
+    auto task = std::dynamic_pointer_cast<CAdditionalContentImportTask>(
+        CImportTask::createTaskByTaskInfo((data() / "Downloads/Task7").string(), downloader));
+    if (task)
+        fs::remove_all(task->constructTaskUnpackingFolderPath());
+    return task;
+}
+
 // A pack task restored in the installing state, its unpacked items laid out by the test.
 class PackInstallation : public testing::Test {
 protected:
@@ -27,22 +53,10 @@ protected:
         m_downloader = std::make_shared<CBackgroundDownloader>();
         restore();
     }
-    // The task file of a pack task in the installing state, and the task read back from it.
-    void restore() {
-        CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0);
-        writer->storeValue("type", 1);
-        writer->storeValue("guid", "{P}");
-        writer->storeValue("url", "https://127.0.0.1:1/p.zip");
-        writer->storeValue("fileName", "p.zip");
-        writer->storeValue("state", int(CImportTask::Installing));
-        writer->storeValue("diagnosticMessage", "");
-        std::shared_ptr<CXData> document = writer->writeDocumentToData();
-        writeBytes(data() / "Downloads/Task7/TaskInfo.xml",
-                   std::string(static_cast<const char*>(document->bytes()), document->length()));
-        m_task = std::dynamic_pointer_cast<CAdditionalContentImportTask>(
-            CImportTask::createTaskByTaskInfo((data() / "Downloads/Task7").string(), m_downloader));
+    // The task file of a pack task in the state given, and the task read back from it.
+    void restore(CImportTask::TaskState state = CImportTask::Installing) {
+        m_task = restorePackTask(m_downloader, state);
         ASSERT_TRUE(m_task);
-        fs::remove_all(m_task->constructTaskUnpackingFolderPath());
     }
     void TearDown() override {
         if (m_task)
@@ -85,17 +99,56 @@ TEST_F(PackInstallation, aPackReplacesTheInstalledOneAndAFailedInstallRestoresIt
     EXPECT_EQ(fileBytes(data() / "Content/Kitchen.bundle/new.txt"), "new") << "the earlier pack stays";
 }
 
-std::string writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+// A zip of the entries (name, bytes), and of the links (name, target) as a Unix archiver stores
+// symbolic links.
+std::string writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                     const std::vector<std::pair<std::string, std::string>>& links = {}) {
     zipFile file = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    for (const auto& [entry, bytes] : entries) {
+    const auto add = [file](const std::string& name, const std::string& bytes, bool link) {
         zip_fileinfo info{};
-        zipOpenNewFileInZip64(file, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
+        info.external_fa = link ? 0120777u << 16 : 0100644u << 16;
+        zipOpenNewFileInZip4_64(file, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                (3 << 8) | 20, 0, 0);
         zipWriteInFileInZip(file, bytes.data(), static_cast<unsigned>(bytes.size()));
         zipCloseFileInZip(file);
-    }
+    };
+    for (const auto& [entry, bytes] : entries)
+        add(entry, bytes, false);
+    for (const auto& [entry, target] : links)
+        add(entry, target, true);
     zipClose(file, nullptr);
     return path.string();
+}
+
+// A downloaded pack holding symbolic links is refused whole: nothing is written where a link
+// points and the installed pack of that name stays as it was.
+TEST_F(PackInstallation, aPackWithSymbolicLinksIsRefusedAndTheInstalledOneKept) {
+    writeBytes(data() / "Content/Kitchen.bundle/old.txt", "old");
+    const fs::path outside = data() / "outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    for (const auto& link : std::vector<std::pair<std::string, std::string>>{
+             {"Kitchen.bundle/up", "../../../outside"},
+             {"Kitchen.bundle/there", outside.string()},
+         }) {
+        SCOPED_TRACE(link.second);
+        restore(CImportTask::ReadyToUnpack);
+        fs::create_directories(fs::path(m_task->constructTaskContentFilePath()).parent_path());
+        writeZip(m_task->constructTaskContentFilePath(), {{"Kitchen.bundle/new.txt", "new"}}, {link});
+        m_task->finalize();
+        ASSERT_TRUE(runMainLoopUntil([&] { return CImportTask::isEndedState(m_task->getState()); }));
+        EXPECT_EQ(m_task->getState(), CImportTask::Failed);
+        EXPECT_EQ(fileBytes(data() / "Content/Kitchen.bundle/old.txt"), "old");
+        EXPECT_FALSE(fs::exists(data() / "Content/Kitchen.bundle/new.txt"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "Content" / link.first)));
+        EXPECT_TRUE(fs::is_empty(outside));
+        std::vector<std::string> content;
+        for (const auto& entry : fs::directory_iterator(data() / "Content"))
+            content.push_back(entry.path().filename().string());
+        EXPECT_EQ(content, std::vector<std::string>{"Kitchen.bundle"});
+    }
+    fs::remove_all(outside);
 }
 
 TEST_F(PackInstallation, unpackingSkipsArchiverFoldersAndRefusesHostileZipsWithoutWritingOutside) {
@@ -139,6 +192,54 @@ TEST_F(PackInstallation, installingWithoutTheUnpackedFolderFailsAndStateTextsEnd
     EXPECT_EQ(CAdditionalContentImportTask::getUIStateText(12), "Canceling");
     EXPECT_EQ(CAdditionalContentImportTask::getUIStateText(13), "");
     EXPECT_EQ(CAdditionalContentImportTask::getUIStateText(-1), "");
+}
+
+// Once a pack is in, its objects are in the library and its materials in the catalog, and the
+// views are told in that order: materials, library, then the installation itself.
+class PackRefresh : public EngineSuite {};
+
+TEST_F(PackRefresh, anInstalledPacksObjectsAndMaterialsJoinTheLibraryAndTheCatalog) {
+    fs::remove_all(data() / "Content");
+    const auto downloader = std::make_shared<CBackgroundDownloader>();
+    std::shared_ptr<CAdditionalContentImportTask> task = restorePackTask(downloader, CImportTask::Installing);
+    ASSERT_TRUE(task);
+    const std::string lamp = "{77777777-0000-4000-8000-000000000001}";
+    const std::string paint = "{77777777-0000-4000-8000-000000000002}";
+    const fs::path pack = fs::path(task->constructTaskUnpackedContentFolderPath()) / "Kitchen.bundle";
+    writeBytes(pack / "Library/Items" / (lamp + ".xml"), RecordText{lamp, {"Kitchen/Lamps/Lamp"}}.text());
+    writeBytes(pack / "Library/Items/CategoriesTree.xml",
+               treeText("<categories count=\"1\"><_0 Title=\"Kitchen\"><categories count=\"1\"><_0 Title=\"Lamps\">"
+                        "<items count=\"1\"><_0 GUID=\"" + lamp + "\" customName=\"Lamp\" Keywords=\"\"/></items>"
+                        "</_0></categories></_0></categories>"));
+    writeBytes(pack / "Materials/scripts/kitchen.zelk_material",
+               "material \"" + paint + "\"\n{\n    zelk_full_names \"Kitchen/Paint\"\n    zelk_flags 0\n"
+               "    technique\n    {\n        pass\n        {\n        }\n    }\n}\n");
+    CLibraryOrganizer& library = *globals()->getLibraryOrganizer();
+    CMaterialOrganizer& catalog = *globals()->getMaterialOrganizer();
+    ASSERT_FALSE(library.isObjectExist(lamp));
+    ASSERT_FALSE(catalog.getMaterialById(paint));
+
+    std::vector<std::string> told;
+    int observer = 0;
+    for (const char* name : {"Material View Update Notification", "Library View Update Notification",
+                             "AdditionalContentInstalled"})
+        CXEventCenter::addObserver(&observer, [&told, name] { told.push_back(name); }, name);
+    pplx::cancellation_token_source source;
+    const bool installed = task->installContentAsync(source.get_token());
+    CXEventCenter::removeObserver(&observer);
+    ASSERT_TRUE(installed) << task->getDiagnosticMessage();
+    EXPECT_EQ(task->getState(), CImportTask::Finished);
+    const std::string root = (data() / "Content/Kitchen.bundle").string();
+    const auto& roots = globals()->getResourceRoots();
+    EXPECT_NE(std::find(roots.begin(), roots.end(), CGlobals::ResourceRoot(root, CGlobals::AdditionalContent)),
+              roots.end());
+    EXPECT_TRUE(library.isObjectExist(lamp));
+    EXPECT_NE(dumpTree(*library.getRoot()).find("Lamps{Lamp=7777}"), std::string::npos) << dumpTree(*library.getRoot());
+    EXPECT_TRUE(catalog.getMaterialById(paint)) << "the pack's material is in the catalog";
+    EXPECT_EQ(told, (std::vector<std::string>{"Material View Update Notification", "Library View Update Notification",
+                                              "AdditionalContentInstalled"}));
+    fs::remove_all(data() / "Content");
+    fs::remove_all(data() / "Downloads");
 }
 
 TEST(CAdditionalContentManager, theTablesNameThePackAndAnUnknownIdStartsNothing) {

@@ -67,6 +67,8 @@ protected:
                   "/slow.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "rate": 4096},
                   "/new.obj": {"file": ")" + file + R"(", "etag": "\"v2\""},
                   "/liar.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "lie_total": 99},
+                  "/huge.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "announce_length": 3000000000},
+                  "/unsized.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "no_length": true},
                   "/tohttp.obj": {"status": 302, "reason": "Found", "headers": {"Location": "http://127.0.0.1:9/m.obj"}}})";
     }
     std::filesystem::path folderOf(const std::string& name) const { return m_folder.path() / "root" / name; }
@@ -201,6 +203,35 @@ TEST_F(DownloaderAgainstFake, refusedAnswersFailAndLeaveNoPartialFile) {
     ASSERT_TRUE(runMainLoopUntil([&] { return listener.ended(); }));
     EXPECT_EQ(listener.errors, 1);
     EXPECT_TRUE(std::filesystem::is_empty(folderOf("T")));
+}
+
+// A body past the cap is refused as soon as it shows: by its announced length, or, without one,
+// by the bytes that came. The cap is lowered where the body would otherwise have to be gigabytes.
+TEST_F(DownloaderAgainstFake, aBodyPastTheCapIsRefusedWithoutWritingItAll) {
+    const struct {
+        const char* path;
+        uint64_t cap;
+    } cases[] = {
+        {"/huge.obj", CBackgroundDownloader::kMaxBodySize}, // announced as 3 GB
+        {"/m.obj", 100000},                                  // announced as 300000 bytes
+        {"/unsized.obj", 100000},                            // no length: the bytes tell
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::filesystem::remove_all(m_folder.path() / "root");
+        const int before = m_server->recordedCount();
+        CBackgroundDownloader downloader((m_folder.path() / "root").string());
+        downloader.setMaxBodySize(c.cap);
+        downloader.init(nullptr);
+        RecordingDelegate listener;
+        download(downloader, c.path, listener);
+        EXPECT_EQ(listener.errors, 1);
+        EXPECT_TRUE(listener.delivered.empty());
+        for (const auto& [written, expected] : listener.progressed)
+            EXPECT_LE(written, c.cap);
+        EXPECT_TRUE(std::filesystem::is_empty(folderOf("T"))) << "the partial file and its record are gone";
+        EXPECT_EQ(m_server->recordedCount(), before + 1) << "a refused body is not asked for again";
+    }
 }
 
 TEST_F(DownloaderAgainstFake, aUserCancelReportsCanceledAndAnUnclaimedTransferIsCancelled) {

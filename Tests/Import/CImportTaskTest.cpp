@@ -7,6 +7,8 @@
 #include "Core/Import/CImportTaskManager.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Import/DownloadTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Uploader/FakeHttpsServer.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,44 @@ TEST_F(ImportTasks, aCompletionWithoutItsFileFailsAndProgressWithoutASizeKeepsTh
     EXPECT_TRUE(runMainLoopUntil([&] { return other->getState() == CImportTask::Finished; }));
     EXPECT_EQ(fileBytes(other->constructTaskContentFilePath()), "model");
     EXPECT_FALSE(fs::exists(delivered));
+}
+
+// A server whose certificate does not hold ends the task failed, with the reason in the log and
+// no file kept in the task's folder, neither as delivered nor as partial.
+TEST_F(ImportTasks, aServerWhoseCertificateDoesNotHoldFailsTheTaskAndKeepsNoFile) {
+    TemporaryFolder folder;
+    writeBytes(folder.path() / "served.obj", patternedBytes(5000));
+    const struct {
+        FakeHttpsServer::Certificate certificate;
+        const char* logged;
+    } cases[] = {
+        {FakeHttpsServer::Expired, "certificate has expired"},
+        {FakeHttpsServer::WrongHost, "subject name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        FakeHttpsServer server(R"({"/m.obj": {"file": ")" + (folder.path() / "served.obj").string() + R"("}})",
+                               c.certificate);
+        if (!server.isRunning())
+            GTEST_SKIP() << "no local TLS fake could be started";
+        CXSettings::setStringValueForKey(server.authority(), "APExtraCAFile");
+        testing::internal::CaptureStderr();
+        std::shared_ptr<CImportTask> task =
+            CImportTask::createTask(m_downloader, server.url("/m.obj"), CImportTask::StartImmediately, "m.obj");
+        const bool ended = task && runMainLoopUntil([&] { return CImportTask::isEndedState(task->getState()); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        CXSettings::removeValueForKey("APExtraCAFile");
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(task->getState(), CImportTask::Failed);
+        EXPECT_NE(log.find("Download of " + server.url("/m.obj") + " failed"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(task->constructTaskContentFilePath()));
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(task->constructTaskFolderPath()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{CImportTask::mTaskInfoFileName});
+        EXPECT_EQ(server.recordedCount(), 0) << "the request was never sent";
+    }
 }
 
 TEST_F(ImportTasks, theManagerRestoresKeepsAndRemovesTasksAtStart) {

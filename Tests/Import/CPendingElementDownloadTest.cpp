@@ -3,6 +3,7 @@
 #include "Core/Import/CPendingElement.h"
 
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Import/CImportTask.h"
 #include "Core/Import/CImportTaskManager.h"
 #include "Core/Model/Elements/CFurniture.h"
@@ -17,6 +18,9 @@
 #include "Tests/Uploader/FakeHttpsServer.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 namespace quillotest {
 namespace {
@@ -43,6 +47,8 @@ protected:
         m_server = std::make_unique<FakeHttpsServer>(
             R"({"/box.obj": {"file": ")" + file + R"(", "etag": "\"b\""},
                 "/slow.obj": {"file": ")" + file + R"(", "etag": "\"b\"", "rate": 16},
+                "/a.qobj": {"file": ")" + file + R"(", "etag": "\"b\""},
+                "/b.qobj": {"file": ")" + file + R"(", "etag": "\"b\""},
                 "/gone.obj": {"status": 404, "reason": "Not Found"}})");
         if (!m_server->isRunning())
             GTEST_SKIP() << "no local TLS fake could be started";
@@ -91,6 +97,87 @@ TEST_F(PendingDownload, theDownloadedModelTakesThePlaceholdersPlaceAsOneUndoable
     EXPECT_EQ(CImportTaskManager::getImportTaskManager()->getImportTasksCount(), 0u);
     p.stack().redo();
     EXPECT_EQ(firstDifference(documentOf(*p.project), replaced), "");
+}
+
+// The OBJ importer behind a call that runs as an import begins, slowed so that two imports that
+// ran at once would overlap.
+class SlowObjImporter : public CBaseImporter {
+public:
+    SlowObjImporter(std::shared_ptr<CBaseImporter> obj, std::function<void()> begins)
+        : m_obj(std::move(obj)), m_begins(std::move(begins)) {}
+    bool prepareImportNative() override {
+        m_begins();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return m_obj->prepareImportNative();
+    }
+    CObjPointer<CProduct> importNative(CSpatialStructure* structure, CBaseImporterExtras& extras) override {
+        return m_obj->importNative(structure, extras);
+    }
+
+private:
+    std::shared_ptr<CBaseImporter> m_obj;
+    std::function<void()> m_begins;
+};
+
+// Two downloads that end together import one after the other: the second import begins only
+// once the first product stands in its placeholder's place, and each replacement is a step of
+// its own that undo and redo take back and give again byte for byte.
+TEST_F(PendingDownload, twoDownloadsEndingTogetherImportOneAfterTheOtherEachAsItsOwnStep) {
+    CommandsTestProject& p = m_project;
+    std::vector<CObjPointer<CPendingElement>> placeholders;
+    std::mutex lock;
+    std::vector<size_t> replacedAtBegin;
+    const auto replaced = [&] {
+        size_t count = 0;
+        for (const auto& placeholder : placeholders)
+            count += placeholder->isReplaced() ? 1 : 0;
+        return count;
+    };
+    CBaseImporter::registerFactory("qobj", [&](const std::string& path, const CBaseImporter::ImportSettings&) {
+        std::shared_ptr<CBaseImporter> obj = CBaseImporter::createObjImporter(path, false, 0, false, 0, "");
+        obj->navigator().setAskUser(false);
+        return std::make_shared<SlowObjImporter>(obj, [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            replacedAtBegin.push_back(replaced());
+        });
+    });
+    for (const char* name : {"a.qobj", "b.qobj"})
+        ASSERT_TRUE(p.commands->createPendingElement(m_server->url(std::string("/") + name), name, ""));
+    for (CProduct* product : productsOf(p.ground, ECI_PendingElement))
+        placeholders.emplace_back(static_cast<CPendingElement*>(product));
+    ASSERT_EQ(placeholders.size(), 2u);
+    p.endPass();
+    p.stack().removeAllActions();
+    const std::string pending = documentOf(*p.project);
+    std::string afterFirst;
+    const bool done = runUntil([&] {
+        if (afterFirst.empty() && replaced() == 1)
+            afterFirst = documentOf(*p.project);
+        return replaced() == 2 && CImportTaskManager::getImportTaskManager()->getImportTasksCount() == 0;
+    });
+    CBaseImporter::registerFactory("qobj", {});
+    ASSERT_TRUE(done);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(replacedAtBegin, (std::vector<size_t>{0, 1})) << "the second import waited for the first";
+    }
+    EXPECT_TRUE(productsOf(p.ground, ECI_PendingElement).empty());
+    ASSERT_EQ(productsOf(p.ground, ECI_Furniture).size(), 2u);
+    ASSERT_FALSE(afterFirst.empty());
+    const std::string both = documentOf(*p.project);
+
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), afterFirst), "");
+    EXPECT_EQ(productsOf(p.ground, ECI_Furniture).size(), 1u);
+    p.stack().undo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), pending), "");
+    EXPECT_FALSE(p.stack().canUndo()) << "one step each";
+    EXPECT_EQ(productsOf(p.ground, ECI_PendingElement).size(), 2u);
+    p.stack().redo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), afterFirst), "");
+    p.stack().redo();
+    EXPECT_EQ(firstDifference(documentOf(*p.project), both), "");
+    EXPECT_EQ(productsOf(p.ground, ECI_Furniture).size(), 2u);
 }
 
 TEST_F(PendingDownload, aFailedDownloadShowsTheBrokenLookAndDeletingTheStoreyCancels) {

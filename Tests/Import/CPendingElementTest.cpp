@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,48 @@ TEST(CPendingElement, theCommandInsertsTheSelectedPlaceholderAsOneStep) {
     EXPECT_EQ(firstPendingElement(p.ground), nullptr);
     EXPECT_FALSE(p.stack().canUndo()) << "one step";
     EXPECT_EQ(firstDifference(before, documentOf(*p.project)), "");
+}
+
+// The pie grows clockwise from twelve o'clock over the mean of download and import: a download at
+// 60 percent before its import has begun fills 30 percent, up to 90 - 108 = -18 degrees.
+TEST(CPendingElement, theProgressPieEndsWhereTheMeanOfDownloadAndImportLeadsIt) {
+    EXPECT_EQ(CPendingElement::commonCompletedState(60, 0), 30u);
+    EXPECT_EQ(CPendingElement::commonCompletedState(60, 41), 50u);
+    EXPECT_EQ(CPendingElement::commonCompletedState(100, 100), 100u);
+
+    const CXRect bounds(10, 20, 90, 90);
+    const CXPoint centre(55, 65);
+    const float radius = 40;
+    const auto at = [&](float degrees, float distance) {
+        const float radians = degrees * float(M_PI) / 180.0f;
+        return CXPoint(centre.x + distance * std::cos(radians), centre.y + distance * std::sin(radians));
+    };
+    const CXBezierPath pie = CPendingElement::progressPie(bounds, CPendingElement::commonCompletedState(60, 0));
+    // Moved to twelve o'clock, the arc, a line back to the centre, closed.
+    ASSERT_GE(pie.getElementCount(), 4);
+    CXPoint start, arcEnd, last;
+    ASSERT_TRUE(pie.getElementEndPoint(0, start));
+    ASSERT_TRUE(pie.getElementEndPoint(pie.getElementCount() - 3, arcEnd));
+    ASSERT_TRUE(pie.getElementEndPoint(pie.getElementCount() - 2, last));
+    EXPECT_NEAR(start.x, at(90, radius).x, 1e-3);
+    EXPECT_NEAR(start.y, at(90, radius).y, 1e-3);
+    EXPECT_NEAR(arcEnd.x, at(-18, radius).x, 1e-3);
+    EXPECT_NEAR(arcEnd.y, at(-18, radius).y, 1e-3);
+    EXPECT_NEAR(last.x, centre.x, 1e-3);
+    EXPECT_NEAR(last.y, centre.y, 1e-3);
+
+    // What the pie covers, by the angle of a point halfway out; the arc runs clockwise.
+    const struct {
+        unsigned completed;
+        float degrees;
+        bool inside;
+    } cases[] = {
+        {30, 45, true},  {30, -10, true}, {30, -30, false}, {30, 180, false}, {30, 100, false},
+        {0, 45, false},  {100, 180, true}, {100, 100, true}, {150, 135, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPendingElement::progressPie(bounds, c.completed).containsPoint(at(c.degrees, radius / 2)), c.inside)
+            << c.completed << "% at " << c.degrees << " degrees";
 }
 
 } // namespace

@@ -158,6 +158,40 @@ TEST_F(CMaterialOrganizerEngine, exportQueueHandsBackWholeFilesWhenTheOriginChan
         CMaterialOrganizer::destroyRemoveOgreMaterial(*material);
 }
 
+// Drawing through a scheme builds a technique of that scheme; the scripts hold only the default
+// scheme's techniques, and a material written after such a drawing is written as before it.
+TEST_F(CMaterialOrganizerEngine, aTechniqueOfAnotherSchemeLeavesTheScriptAsItWas) {
+    CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    catalog->clearMaterialExportQueue(false);
+    Ogre::MaterialPtr material = makeMaterial("test/schemed", "S.zelk_material", "\"T/s\"", 0);
+    material->getTechnique(0)->getPass(0)->setDiffuse(0.2f, 0.4f, 0.6f, 1.0f);
+    std::string before;
+    ASSERT_TRUE(catalog->exportMaterialToString(material, before));
+    std::shared_ptr<zelkcore::CXData> data;
+    std::string fileName;
+    ASSERT_TRUE(catalog->queueMaterialForExport("test/schemed", data, fileName));
+    catalog->queueMaterialForExport("", data, fileName);
+    const std::string queuedBefore = textOf(data);
+
+    for (int i = 0; i < 2; ++i)
+        material->createTechnique()->setSchemeName("DrawnScheme" + std::to_string(i));
+    std::string after;
+    ASSERT_TRUE(catalog->exportMaterialToString(material, after));
+    EXPECT_EQ(after, before);
+    // Queued behind another material of the same script, whose text comes first.
+    Ogre::MaterialPtr other = makeMaterial("test/schemed first", "S.zelk_material", "\"T/f\"", 0);
+    other->createTechnique()->setSchemeName("DrawnScheme0");
+    std::string otherText;
+    ASSERT_TRUE(catalog->exportMaterialToString(other, otherText));
+    ASSERT_TRUE(catalog->queueMaterialForExport("test/schemed first", data, fileName));
+    ASSERT_TRUE(catalog->queueMaterialForExport("test/schemed", data, fileName));
+    catalog->queueMaterialForExport("", data, fileName);
+    EXPECT_EQ(textOf(data), otherText + queuedBefore);
+    for (Ogre::MaterialPtr* each : {&material, &other})
+        CMaterialOrganizer::destroyRemoveOgreMaterial(*each);
+}
+
 TEST_F(CMaterialOrganizerEngine, attributesSurviveWritingAndParsingAgainButADerivedMaterialHasNamesOfItsOwn) {
     CMaterialOrganizer* catalog = globals()->getMaterialOrganizer();
     ASSERT_NE(catalog, nullptr);

@@ -2,6 +2,7 @@
 // the "Home.xml" text directly, or whole zipped archives.
 #include "Plugins/SH3D/CSweetHome3DImporter.h"
 
+#include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
 #include "Core/Library/CDrawingInfo.h"
@@ -9,6 +10,7 @@
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Annotations/CImage.h"
 #include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Project/PickedProductInfo.h"
 #include "Core/Model/Annotations/CMeasurement.h"
 #include "Core/Model/Annotations/CText.h"
 #include "Core/Model/Products/CProductRepresentation.h"
@@ -25,6 +27,7 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <OgreImage.h>
+#include <OgreRay.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
@@ -586,6 +589,9 @@ TEST_F(SweetHomeImport, aSashMakesADoorAndTheWallShareSetsTheThicknesses) {
         if (opening->getCustomName() == "Front") {
             EXPECT_EQ(filling->getClassId(), ECI_Door);
         }
+        // Opening the saved home gives a piece without a sort height its height: the import leaves
+        // none without.
+        EXPECT_NE(filling->getSortHeight(), 0.0f);
     }
     EXPECT_EQ(doors, 1);
     EXPECT_EQ(windows, 1);
@@ -603,10 +609,12 @@ TEST_F(SweetHomeImport, lampsShineByTheirPowerAndEmptyGroupsAreDropped) {
                           "<furnitureGroup><pieceOfFurniture model='models/box.obj' x='50' y='300'/>"
                           "</furnitureGroup></furnitureGroup>"));
     std::vector<float> luminosities;
-    for (CProduct* product : home.all<CProduct>(ECI_Furniture))
+    for (CProduct* product : home.all<CProduct>(ECI_Furniture)) {
+        EXPECT_NE(product->getSortHeight(), 0.0f) << "as opening the saved home would set it";
         if (CLightOwner* lamp = product->asLightOwner())
             if (lamp->getLightsCount() == 1)
                 luminosities.push_back(lamp->getLightAt(0)->getLuminosity());
+    }
     ASSERT_EQ(luminosities.size(), 2u);
     std::sort(luminosities.begin(), luminosities.end());
     EXPECT_NEAR(luminosities[0], 1.0f, 1e-5) << "power 0.5";
@@ -642,6 +650,58 @@ TEST_F(SweetHomeImport, glassPanesTurnTranslucentAndMaterialsDefinedNowhereComeF
     EXPECT_NEAR(body->getDiffuse().r, 0.5755f, 1e-3) << "the table's amber";
     EXPECT_NEAR(body->getDiffuse().g, 0.2678f, 1e-3);
     EXPECT_NEAR(body->getAmbient().r, 0.8f * 0.5755f, 1e-3);
+}
+
+TEST_F(SweetHomeImport, aModelsOwnTextureIsFoundBesideTheModelAndAMissingOneLeavesItsColour) {
+    for (const bool present : {true, false}) {
+        Home home;
+        home.put("models/box.obj", kBoxObj);
+        home.put("models/box.mtl", "newmtl wood\nKd 0.5 0.3 0.1\nmap_Kd wood.png\n");
+        if (present) {
+            std::vector<uint8_t> pixels(8 * 8 * 4, 90);
+            Ogre::Image picture(Ogre::PF_BYTE_RGBA, 8, 8, 1, pixels.data(), false);
+            picture.save((home.folder.path() / "models" / "wood.png").string());
+            home.entries.push_back("models/wood.png");
+        }
+        ASSERT_TRUE(home.read("<pieceOfFurniture model='models/box.obj' x='0' y='0' width='50' depth='40' "
+                              "height='90'/>"));
+        const std::vector<CElement*> pieces = home.all<CElement>(ECI_Furniture);
+        ASSERT_EQ(pieces.size(), 1u) << present;
+        const Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(pieces[0]->getMaterialNameAt(0), Ogre::RGN_AUTODETECT);
+        ASSERT_TRUE(material) << pieces[0]->getMaterialNameAt(0);
+        const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+        const Ogre::ColourValue diffuse = pass->getDiffuse();
+        if (present) {
+            ASSERT_EQ(pass->getNumTextureUnitStates(), 1u) << "the texture beside the model";
+            const std::string texture = pass->getTextureUnitState(0)->getTextureName();
+            EXPECT_TRUE(fs::exists(CResourceLocator::constructTempUserPath(CResourceLocator::Textures, texture)))
+                << texture << ": the program keeps its own copy once the archive's folder is gone";
+            EXPECT_EQ(diffuse, Ogre::ColourValue(1, 1, 1, 1)) << "the texture shows unchanged";
+        } else {
+            for (unsigned short unit = 0; unit < pass->getNumTextureUnitStates(); ++unit)
+                EXPECT_EQ(pass->getTextureUnitState(unit)->getTextureName().find("wood"), std::string::npos);
+            EXPECT_NEAR(diffuse.r, 0.5f, 1e-3) << "the material file's colour";
+            EXPECT_NEAR(diffuse.b, 0.1f, 1e-3);
+        }
+    }
+}
+
+// The piece's faces keep the side the model turns out: seen from above, a box standing on a room's
+// floor is met at its top, not at its bottom down on the floor where the floor's own face lies.
+TEST_F(SweetHomeImport, aPieceOnAFloorIsPickedFromAboveAtItsTop) {
+    Home home;
+    home.putBox();
+    ASSERT_TRUE(home.read("<room><point x='0' y='0'/><point x='400' y='0'/><point x='400' y='400'/>"
+                          "<point x='0' y='400'/></room>"
+                          "<pieceOfFurniture name='Chest' model='models/box.obj' x='200' y='200' width='50' "
+                          "depth='40' height='90' angle='0.3'/>"));
+    const Ogre::Ray down(Ogre::Vector3(2.01f, -2.02f, 5.0f), Ogre::Vector3::NEGATIVE_UNIT_Z);
+    PickedProductInfo info;
+    ASSERT_TRUE(home.p.project->getFirstProductPickedByRay(nullptr, down, info, false));
+    ASSERT_TRUE(info.m_product);
+    EXPECT_EQ(info.m_product->getCustomName(), "Chest");
+    EXPECT_NEAR(info.m_point.z, 0.9f, 1e-3) << "the top of the piece";
 }
 
 // --- Archives ---

@@ -1,22 +1,14 @@
 #include "Plugins/social-nets-uploader/Facebook.h"
 
-#include "Core/Foundation/System/CXSettings.h"
-#include "Tests/Support/TemporaryFolder.h"
-#include "Tests/Uploader/FakeBrowser.h"
-#include "Tests/Uploader/FakeHttpsServer.h"
-#include "Tests/Uploader/PollSocketLoop.h"
+#include "Tests/Uploader/UploadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 using namespace zelkcore;
-using quillotest::FakeBrowser;
-using quillotest::FakeHttpsServer;
-using quillotest::PollSocketLoop;
+using quillotest::sequence;
 
 namespace {
 
@@ -38,122 +30,40 @@ std::string routes(const std::string& upload) {
   "/me/videos": )" + upload + "}";
 }
 
-std::string sequence(std::initializer_list<const char*> answers) {
-    std::string text = R"({"sequence": [)";
-    for (const char* answer : answers)
-        text += std::string(text.back() == '[' ? "" : ",") + answer;
-    return text + "]}";
-}
-
-struct Report {
-    SocialNetService::FlowState state;
-    ShareError::ErrorCode code;
-    float progress;
-};
-
-struct Window {
-    std::vector<Report> reports;
-    std::unique_ptr<FakeBrowser> browser;
-    std::string authority;
-
+struct Window : quillotest::ShareWindow {
     static SocialNetService::ProgressAction callback(void* self, SocialNetService::ProgressInfo& info) {
         auto* window = static_cast<Window*>(self);
-        window->reports.push_back({info.state, info.error.code, info.progress});
-        if (info.state == SocialNetService::WaitingForAccessToken && info.error.code == ShareError::InProgress) {
-            if (window->browser)
-                window->browser->join();
-            window->browser = std::make_unique<FakeBrowser>(info.service->getRequestTokenUrl(), window->authority);
-        }
+        window->record(info);
+        if (info.state == SocialNetService::WaitingForAccessToken && info.error.code == ShareError::InProgress)
+            window->openSignInPage(*info.service);
         return SocialNetService::Continue;
     }
-    std::vector<const Report*> finals() const {
-        std::vector<const Report*> found;
-        for (const Report& report : reports)
-            if (report.state == SocialNetService::Failed || report.state == SocialNetService::Done)
-                found.push_back(&report);
-        return found;
-    }
-    int signIns() const {
-        int n = 0;
-        for (const Report& report : reports)
-            n += report.state == SocialNetService::WaitingForAccessToken;
-        return n;
-    }
+    int signIns() const { return count(SocialNetService::WaitingForAccessToken); }
 };
 
-class FacebookUploadTest : public testing::Test {
+class FacebookUploadTest : public quillotest::UploadFixture<FacebookImpl, Window> {
 protected:
+    FacebookUploadTest()
+        : UploadFixture({kCode, kAccessToken, kStoredToken, "access_token="},
+                        {{"VSSharePhotoWebURL", ""}, {"VSSharePhotoGraphURL", ""}}) {}
+
     void SetUp() override {
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-            m_savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillo-test-bus", 1);
-        }
-        CXSocketWatcher::main() = &loop;
+        UploadFixture::SetUp();
         picture = (folder.path() / "plan.png").string();
         std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n plan bytes", 19);
-        testing::internal::CaptureStderr();
-    }
-    void TearDown() override {
-        service.reset();
-        const std::string log = testing::internal::GetCapturedStderr();
-        for (const char* secret : {kCode, kAccessToken, kStoredToken, "access_token="})
-            EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in: " << log;
-        server.reset();
-        CXSocketWatcher::main() = nullptr;
-        for (const char* key : {"APExtraCAFile", "VSSharePhotoWebURL", "VSSharePhotoGraphURL"})
-            CXSettings::removeValueForKey(key);
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            if (m_savedBus)
-                ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedBus->c_str(), 1);
-            else
-                ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
     }
     bool start(const std::string& json) {
-        service.reset();
-        server = std::make_unique<FakeHttpsServer>(json);
-        if (!server->isRunning())
+        if (!startFake(json))
             return false;
-        CXSettings::setStringValueForKey(server->authority(), "APExtraCAFile");
-        CXSettings::setStringValueForKey(server->url(""), "VSSharePhotoWebURL");
-        CXSettings::setStringValueForKey(server->url(""), "VSSharePhotoGraphURL");
-        window = Window{};
-        window.authority = server->authority();
         service = std::make_unique<FacebookImpl>("photo-app-dummy");
         return true;
     }
     ShareError upload() {
-        const SocialNetService::StringMap params = {{"title", "Plan"}, {"description", "Ground floor"}};
-        const ShareError started = service->uploadFile(picture, "image/png", params, SocialNetService::Private,
-                                                       &Window::callback, &window);
-        if (started.code == ShareError::Success) {
-            EXPECT_TRUE(loop.runUntil([&] { return !window.finals().empty(); })) << "no final report";
-            loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
-        }
-        if (window.browser)
-            window.browser->join();
-        return started;
-    }
-    std::vector<std::string> requestPaths() const {
-        std::vector<std::string> paths;
-        for (int n = 1; n <= server->recordedCount(); ++n) {
-            const std::string bytes = server->recorded(n);
-            const size_t begin = bytes.find(' ') + 1;
-            paths.push_back(bytes.substr(begin, bytes.find_first_of(" ?", begin) - begin));
-        }
-        return paths;
+        return runUpload(picture, "image/png", {{"title", "Plan"}, {"description", "Ground floor"}},
+                         SocialNetService::Private);
     }
 
-    PollSocketLoop loop;
-    quillotest::TemporaryFolder folder;
     std::string picture;
-    std::unique_ptr<FakeHttpsServer> server;
-    std::unique_ptr<FacebookImpl> service;
-    Window window;
-
-private:
-    std::optional<std::string> m_savedBus;
 };
 
 } // namespace

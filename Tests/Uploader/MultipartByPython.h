@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "Tests/Uploader/UploadFixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,14 +23,7 @@ inline std::string partsByPython(const std::filesystem::path& recorded) {
         "          part.get_content_type(), len(data), hashlib.sha256(data).hexdigest()))\n";
     const std::string command = "python3 -c \"$QUILLO_PARTS_SCRIPT\" '" + recorded.string() + "'";
     ::setenv("QUILLO_PARTS_SCRIPT", script.c_str(), 1);
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
+    return commandOutput(command);
 }
 
 } // namespace quillotest

@@ -1,10 +1,10 @@
 #include "Plugins/social-nets-uploader/SocialNetServiceCommon.h"
 
 #include "Core/Linux/CSecretStore.h"
+#include "Tests/Uploader/UploadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,19 +12,9 @@
 #include <unistd.h>
 
 using namespace zelkcore;
+using quillotest::commandOutput;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 // True when some file below `folder` holds `text`.
 bool anyFileHolds(const std::filesystem::path& folder, const std::string& text) {
@@ -53,20 +43,8 @@ const char kToken[] = "ya29.token-that-must-stay-secret";
 // The tokens' round trip through a keyring of its own: this test runs itself again inside a new
 // session bus with an unlocked keyring, where the body below does the work.
 TEST(SecretStoreTest, TokensGoToTheSecretServiceAndNowhereElse) {
-    if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-        if (std::system("command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
-            GTEST_SKIP() << "no session bus runner or keyring here";
-        char self[4096] = {};
-        ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-        const std::string command =
-            "QUILLO_IN_KEYRING_SESSION=1 dbus-run-session -- sh -c 'printf quillo | gnome-keyring-daemon --unlock "
-            "--components=secrets >/dev/null 2>&1; exec \"$0\" --gtest_filter=SecretStoreTest.* 2>&1' '" +
-            std::string(self) + "'; echo \"exit=$?\"";
-        const std::string out = run(command);
-        EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-        return;
-    }
+    if (!quillotest::inKeyringSession())
+        return quillotest::runInKeyringSession("SecretStoreTest.*");
     const std::string app = "QuilloTest" + std::to_string(::getpid());
     std::string token = "unchanged";
     testing::internal::CaptureStderr();
@@ -90,8 +68,8 @@ TEST(SecretStoreTest, TokensGoToTheSecretServiceAndNowhereElse) {
     const std::string log = testing::internal::GetCapturedStderr();
 
     // The desktop's own tool finds the item by the same attributes: one item, rewritten in place.
-    EXPECT_EQ(run("secret-tool lookup service '" + app + "' account 'YouTube access token'"), kToken);
-    const std::string items = run("secret-tool search --all service '" + app + "' 2>&1");
+    EXPECT_EQ(commandOutput("secret-tool lookup service '" + app + "' account 'YouTube access token'"), kToken);
+    const std::string items = commandOutput("secret-tool search --all service '" + app + "' 2>&1");
     EXPECT_NE(items.find("attribute.account = YouTube access token"), std::string::npos) << items;
     EXPECT_EQ(items.find("first"), std::string::npos) << items;
 

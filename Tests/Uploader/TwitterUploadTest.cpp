@@ -2,26 +2,17 @@
 #include "Plugins/social-nets-uploader/SocialNetsUploader.h"
 #include "Plugins/social-nets-uploader/Twitter.h"
 
-#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Linux/CSecretStore.h"
-#include "Tests/Support/TemporaryFolder.h"
-#include "Tests/Uploader/FakeBrowser.h"
-#include "Tests/Uploader/FakeHttpsServer.h"
 #include "Tests/Uploader/MultipartByPython.h"
-#include "Tests/Uploader/PollSocketLoop.h"
+#include "Tests/Uploader/UploadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <future>
-#include <optional>
-#include <unistd.h>
 
 using namespace zelkcore;
 using quillotest::FakeBrowser;
-using quillotest::FakeHttpsServer;
-using quillotest::PollSocketLoop;
+using quillotest::sequence;
 
 namespace {
 
@@ -50,132 +41,52 @@ std::string routes(const std::string& upload, const std::string& authenticate = 
   "/upload": )" + upload + "}";
 }
 
-struct Report {
-    SocialNetService::FlowState state;
-    ShareError::ErrorCode code;
-    std::string message;
-    float progress;
-};
-
 // What the share window does: it records the reports and opens the sign-in page in the browser
 // when the service waits for the verifier.
-struct Window {
-    std::vector<Report> reports;
-    std::unique_ptr<FakeBrowser> browser;
-    std::string authority;
+struct Window : quillotest::ShareWindow {
     bool cancelWhileUploading = false;
     bool cancelWhileWaiting = false;
 
     static SocialNetService::ProgressAction callback(void* self, SocialNetService::ProgressInfo& info) {
         auto* window = static_cast<Window*>(self);
-        window->reports.push_back({info.state, info.error.code, info.error.message, info.progress});
+        window->record(info);
         if (info.state == SocialNetService::WaitingForVerifier && info.error.code == ShareError::InProgress) {
             if (window->cancelWhileWaiting)
                 return SocialNetService::Cancel;
-            window->browser = std::make_unique<FakeBrowser>(info.service->getRequestTokenUrl(), window->authority);
+            window->openSignInPage(*info.service);
         }
         if (window->cancelWhileUploading && info.state == SocialNetService::Uploading &&
             info.error.code == ShareError::InProgress)
             return SocialNetService::Cancel;
         return SocialNetService::Continue;
     }
-    int finals() const {
-        int n = 0;
-        for (const Report& report : reports)
-            n += report.state == SocialNetService::Failed || report.state == SocialNetService::Done;
-        return n;
-    }
-    const Report* final() const {
-        for (const Report& report : reports)
-            if (report.state == SocialNetService::Failed || report.state == SocialNetService::Done)
-                return &report;
-        return nullptr;
-    }
-    bool signedIn() const {
-        for (const Report& report : reports)
-            if (report.state == SocialNetService::WaitingForVerifier)
-                return true;
-        return false;
-    }
+    bool signedIn() const { return count(SocialNetService::WaitingForVerifier) > 0; }
 };
 
-class TwitterUploadTest : public testing::Test {
+class TwitterUploadTest : public quillotest::UploadFixture<TwitterImpl, Window> {
 protected:
+    // No token, secret, verifier or Authorization value of the flow is ever logged.
+    TwitterUploadTest()
+        : UploadFixture({kRequestToken, kRequestSecret, kVerifier, kAccessToken, kAccessSecret, kStoredToken,
+                         kStoredSecret, "OAuth oauth", "oauth_signature", "csecret-dummy"},
+                        {{"VSShareMessageApiURL", ""}, {"VSShareMessageUploadURL", "/upload"}}) {}
+
     void SetUp() override {
-        // Tokens of these flows go nowhere: without a Secret Service they live in memory only.
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-            m_savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillo-test-bus", 1);
-        }
-        CXSocketWatcher::main() = &loop;
+        UploadFixture::SetUp();
         picture = (folder.path() / "render.jpg").string();
         std::ofstream(picture, std::ios::binary) << std::string("\xFF\xD8\xFF\xE0 picture bytes \xFF\xD9", 20);
-        testing::internal::CaptureStderr();
     }
-    void TearDown() override {
-        service.reset();
-        const std::string log = testing::internal::GetCapturedStderr();
-        // No token, secret, verifier or Authorization value of the flow is ever logged.
-        for (const char* secret : {kRequestToken, kRequestSecret, kVerifier, kAccessToken, kAccessSecret, kStoredToken,
-                                   kStoredSecret, "OAuth oauth", "oauth_signature", "csecret-dummy"})
-            EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in: " << log;
-        server.reset();
-        CXSocketWatcher::main() = nullptr;
-        CXSettings::removeValueForKey("APExtraCAFile");
-        CXSettings::removeValueForKey("VSShareMessageApiURL");
-        CXSettings::removeValueForKey("VSShareMessageUploadURL");
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            if (m_savedBus)
-                ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedBus->c_str(), 1);
-            else
-                ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
-    }
-
     bool startServer(const std::string& json) {
-        server = std::make_unique<FakeHttpsServer>(json);
-        if (!server->isRunning())
+        if (!startFake(json))
             return false;
-        CXSettings::setStringValueForKey(server->authority(), "APExtraCAFile");
-        CXSettings::setStringValueForKey(server->url(""), "VSShareMessageApiURL");
-        CXSettings::setStringValueForKey(server->url("/upload"), "VSShareMessageUploadURL");
-        window.authority = server->authority();
         service = std::make_unique<TwitterImpl>("ckey-dummy", "csecret-dummy");
         return true;
     }
-    // Starts the upload and runs the loop to its final report, and a little past it.
     ShareError upload(const SocialNetService::StringMap& params = {{"description", "A new kitchen"}}) {
-        const ShareError started = service->uploadFile(picture, "image/jpeg", params, SocialNetService::Default,
-                                                       &Window::callback, &window);
-        if (started.code == ShareError::Success) {
-            EXPECT_TRUE(loop.runUntil([&] { return window.finals() > 0; })) << "no final report";
-            loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
-        }
-        if (window.browser)
-            window.browser->join();
-        return started;
-    }
-    // The paths of the requests the fake got, in order.
-    std::vector<std::string> requestPaths() const {
-        std::vector<std::string> paths;
-        for (int n = 1; n <= server->recordedCount(); ++n) {
-            const std::string bytes = server->recorded(n);
-            const size_t begin = bytes.find(' ') + 1;
-            paths.push_back(bytes.substr(begin, bytes.find_first_of(" ?", begin) - begin));
-        }
-        return paths;
+        return runUpload(picture, "image/jpeg", params, SocialNetService::Default);
     }
 
-    PollSocketLoop loop;
-    quillotest::TemporaryFolder folder;
     std::string picture;
-    std::unique_ptr<FakeHttpsServer> server;
-    std::unique_ptr<TwitterImpl> service;
-    Window window;
-
-private:
-    std::optional<std::string> m_savedBus;
 };
 
 } // namespace
@@ -190,7 +101,7 @@ TEST_F(TwitterUploadTest, WithoutTokensItSignsInThroughTheBrowserAndPostsThePict
     EXPECT_EQ(window.reports[0].code, ShareError::Success);
     EXPECT_EQ(window.reports[1].state, SocialNetService::WaitingForVerifier);
     EXPECT_EQ(window.reports[1].code, ShareError::InProgress);
-    EXPECT_EQ(window.finals(), 1);
+    EXPECT_EQ(window.finals().size(), 1u);
     ASSERT_TRUE(window.final());
     EXPECT_EQ(window.final()->state, SocialNetService::Done);
     EXPECT_EQ(window.final()->code, ShareError::Success);
@@ -231,8 +142,8 @@ TEST_F(TwitterUploadTest, ARevokedTokenStartsOneNewSignInAndASecondRefusalFails)
         ShareError::ErrorCode code;
         size_t requests;
     };
-    const std::string once = std::string(R"({"sequence": [)") + kRevoked + "," + kPosted + "]}";
-    const std::string twice = std::string(R"({"sequence": [)") + kRevoked + "," + kRevoked + "]}";
+    const std::string once = sequence({kRevoked, kPosted});
+    const std::string twice = sequence({kRevoked, kRevoked});
     const Case cases[] = {{once, SocialNetService::Done, ShareError::Success, 5},
                           {twice, SocialNetService::Failed, ShareError::AuthenticationError, 5}};
     for (const Case& c : cases) {
@@ -243,7 +154,7 @@ TEST_F(TwitterUploadTest, ARevokedTokenStartsOneNewSignInAndASecondRefusalFails)
         service->setAccessToken(kStoredToken);
         service->setTokenSecret(kStoredSecret);
         ASSERT_EQ(upload().code, ShareError::Success);
-        EXPECT_EQ(window.finals(), 1);
+        EXPECT_EQ(window.finals().size(), 1u);
         ASSERT_TRUE(window.final());
         EXPECT_EQ(window.final()->state, c.state);
         EXPECT_EQ(window.final()->code, c.code) << window.final()->message;
@@ -263,7 +174,7 @@ TEST_F(TwitterUploadTest, ARefusedSignInFailsOnceAndKeepsTheStoredPair) {
     service->setAccessToken(kStoredToken);
     service->setTokenSecret(kStoredSecret);
     ASSERT_EQ(upload().code, ShareError::Success);
-    EXPECT_EQ(window.finals(), 1);
+    EXPECT_EQ(window.finals().size(), 1u);
     ASSERT_TRUE(window.final());
     EXPECT_EQ(window.final()->state, SocialNetService::Failed);
     EXPECT_EQ(window.final()->code, ShareError::AuthenticationError);
@@ -285,7 +196,7 @@ TEST_F(TwitterUploadTest, ADroppedUploadOrAnErrorStatusFailsWithOneReport) {
         service->setAccessToken(kStoredToken);
         service->setTokenSecret(kStoredSecret);
         ASSERT_EQ(upload().code, ShareError::Success);
-        EXPECT_EQ(window.finals(), 1) << answer;
+        EXPECT_EQ(window.finals().size(), 1u) << answer;
         ASSERT_TRUE(window.final());
         EXPECT_EQ(window.final()->state, SocialNetService::Failed) << answer;
         EXPECT_EQ(window.final()->code, ShareError::HttpError) << answer;
@@ -306,7 +217,7 @@ TEST_F(TwitterUploadTest, CancelEndsTheUploadWithExactlyOneCanceledReport) {
     // A body large enough to be reported in pieces.
     std::ofstream(picture, std::ios::binary) << std::string(300000, 'j');
     ASSERT_EQ(upload().code, ShareError::Success);
-    EXPECT_EQ(window.finals(), 1);
+    EXPECT_EQ(window.finals().size(), 1u);
     EXPECT_EQ(window.final()->state, SocialNetService::Failed);
     EXPECT_EQ(window.final()->code, ShareError::Canceled);
     EXPECT_EQ(service->linkAction, HttpLink::Cancel);
@@ -316,7 +227,7 @@ TEST_F(TwitterUploadTest, CancelEndsTheUploadWithExactlyOneCanceledReport) {
     window.cancelWhileWaiting = true;
     service->setAccessToken("");
     ASSERT_EQ(upload().code, ShareError::Success);
-    EXPECT_EQ(window.finals(), 1);
+    EXPECT_EQ(window.finals().size(), 1u);
     EXPECT_EQ(window.final()->code, ShareError::Canceled);
     EXPECT_EQ(service->linkAction, HttpLink::Cancel);
 
@@ -334,7 +245,7 @@ TEST_F(TwitterUploadTest, CancelEndsTheUploadWithExactlyOneCanceledReport) {
     service->cancelUpload();
     loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
     window.browser->join();
-    EXPECT_EQ(window.finals(), 1);
+    EXPECT_EQ(window.finals().size(), 1u);
     EXPECT_EQ(window.final()->code, ShareError::Canceled);
 }
 
@@ -364,7 +275,7 @@ TEST_F(TwitterUploadTest, RefusesFilesItCannotPostBeforeAnyRequest) {
     service->setTokenSecret(kStoredSecret);
     EXPECT_EQ(service->uploadFile(picture, "IMAGE/JPEG", {}, SocialNetService::Default, &Window::callback, &window).code,
               ShareError::Success);
-    EXPECT_TRUE(loop.runUntil([&] { return window.finals() > 0; }));
+    EXPECT_TRUE(loop.runUntil([&] { return !window.finals().empty(); }));
     EXPECT_EQ(window.final()->state, SocialNetService::Done);
     // Without a description the status goes out empty.
     EXPECT_NE(server->recorded(1).find("name=\"status\"\r\nContent-Transfer-Encoding"), std::string::npos);
@@ -404,27 +315,9 @@ TEST(TwitterTest, CutsTheStatusBetweenCodePointsAndFindsTheItemAddress) {
 // runs itself again inside a new session bus with an unlocked keyring, where the body below
 // does the work.
 TEST_F(TwitterUploadTest, TheUploaderSignsInOnceAndTheStoredPairServesTheNextUpload) {
-    if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-        if (std::system("command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null") != 0)
-            GTEST_SKIP() << "no session bus runner or keyring here";
-        char self[4096] = {};
-        ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-        const std::string command =
-            "QUILLO_IN_KEYRING_SESSION=1 dbus-run-session -- sh -c 'printf quillo | gnome-keyring-daemon --unlock "
-            "--components=secrets >/dev/null 2>&1; exec \"$0\" "
-            "--gtest_filter=TwitterUploadTest.TheUploaderSignsInOnceAndTheStoredPairServesTheNextUpload 2>&1' '" +
-            std::string(self) + "'; echo \"exit=$?\"";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                out += buffer;
-            ::pclose(pipe);
-        }
-        EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-        return;
-    }
+    if (!quillotest::inKeyringSession())
+        return quillotest::runInKeyringSession(
+            "TwitterUploadTest.TheUploaderSignsInOnceAndTheStoredPairServesTheNextUpload");
     if (!startServer(routes(kPosted)))
         GTEST_SKIP() << "no local TLS fake could be started";
     service.reset();
@@ -468,13 +361,8 @@ TEST_F(TwitterUploadTest, TheUploaderSignsInOnceAndTheStoredPairServesTheNextUpl
     const std::string parts = quillotest::partsByPython(server->recordPath(4));
     EXPECT_NE(parts.find("status|None|text/plain|13|"), std::string::npos) << parts;
     std::ofstream(folder.path() / "sum.in", std::ios::binary) << jpeg;
-    std::string sum;
-    if (FILE* pipe = ::popen(("sha256sum '" + (folder.path() / "sum.in").string() + "'").c_str(), "r")) {
-        char buffer[128] = {};
-        if (std::fgets(buffer, sizeof buffer, pipe))
-            sum = std::string(buffer).substr(0, 64);
-        ::pclose(pipe);
-    }
+    const std::string sum =
+        quillotest::commandOutput("sha256sum '" + (folder.path() / "sum.in").string() + "'").substr(0, 64);
     EXPECT_NE(parts.find("media[]|render.jpg|image/jpeg|100000|" + sum), std::string::npos) << parts;
 
     EXPECT_NE(uploader->getResponseBody(OAuth::Twitter).find("https://t.example/p/1"), std::string::npos);

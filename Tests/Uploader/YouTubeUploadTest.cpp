@@ -1,21 +1,15 @@
 #include "Plugins/social-nets-uploader/YouTube.h"
 
-#include "Core/Foundation/System/CXSettings.h"
-#include "Tests/Support/TemporaryFolder.h"
-#include "Tests/Uploader/FakeBrowser.h"
-#include "Tests/Uploader/FakeHttpsServer.h"
-#include "Tests/Uploader/PollSocketLoop.h"
+#include "Tests/Uploader/UploadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
 using namespace zelkcore;
-using quillotest::FakeBrowser;
-using quillotest::FakeHttpsServer;
-using quillotest::PollSocketLoop;
+using quillotest::sequence;
+using quillotest::UploadReport;
 
 namespace {
 
@@ -44,127 +38,54 @@ std::string routes(const std::string& ticket, const std::string& session, const 
   "/session": )" + session + "}";
 }
 
-std::string sequence(std::initializer_list<const char*> answers) {
-    std::string text = R"({"sequence": [)";
-    for (const char* answer : answers)
-        text += std::string(text.back() == '[' ? "" : ",") + answer;
-    return text + "]}";
-}
-
-struct Report {
-    SocialNetService::FlowState state;
-    ShareError::ErrorCode code;
-    std::string message;
-};
-
 // The share window: records the reports and opens the sign-in page when the service waits.
-struct Window {
-    std::vector<Report> reports;
-    std::unique_ptr<FakeBrowser> browser;
-    std::string authority;
+struct Window : quillotest::ShareWindow {
     // A code handed in from inside the report, as a window that got it itself does.
     std::string handIn;
     std::optional<SocialNetService::FlowState> afterResume;
 
     static SocialNetService::ProgressAction callback(void* self, SocialNetService::ProgressInfo& info) {
         auto* window = static_cast<Window*>(self);
-        window->reports.push_back({info.state, info.error.code, info.error.message});
+        window->record(info);
         if (info.state == SocialNetService::WaitingForRequestToken && info.error.code == ShareError::InProgress) {
             if (!window->handIn.empty()) {
                 info.service->setRequestToken(window->handIn);
                 info.service->resumeUpload();
                 window->afterResume = info.service->getState();
             } else {
-                window->browser = std::make_unique<FakeBrowser>(info.service->getRequestTokenUrl(), window->authority);
+                window->openSignInPage(*info.service);
             }
         }
         return SocialNetService::Continue;
     }
-    std::vector<const Report*> finals() const {
-        std::vector<const Report*> found;
-        for (const Report& report : reports)
-            if (report.state == SocialNetService::Failed || report.state == SocialNetService::Done)
-                found.push_back(&report);
-        return found;
-    }
-    bool signedIn() const {
-        for (const Report& report : reports)
-            if (report.state == SocialNetService::WaitingForRequestToken)
-                return true;
-        return false;
-    }
+    bool signedIn() const { return count(SocialNetService::WaitingForRequestToken) > 0; }
 };
 
-class YouTubeUploadTest : public testing::Test {
+class YouTubeUploadTest : public quillotest::UploadFixture<YouTubeImpl, Window> {
 protected:
-    void SetUp() override {
-        // Tokens of these flows go nowhere: without a Secret Service they live in memory only.
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-            m_savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillo-test-bus", 1);
-        }
-        CXSocketWatcher::main() = &loop;
-        movie = (folder.path() / "walkthrough.mov").string();
-        testing::internal::CaptureStderr();
-    }
-    void TearDown() override {
-        service.reset();
-        const std::string log = testing::internal::GetCapturedStderr();
-        // No token, code or Authorization value of the flow is ever logged.
-        for (const char* secret : {kCode, kAccessToken, kRefreshToken, kStoredAccess, kStoredRefresh, "Bearer"})
-            EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in: " << log;
-        server.reset();
-        CXSocketWatcher::main() = nullptr;
-        for (const char* key : {"APExtraCAFile", "VSShareVideoAccountsURL", "VSShareVideoApiURL"})
-            CXSettings::removeValueForKey(key);
-        if (!std::getenv("QUILLO_IN_KEYRING_SESSION")) {
-            if (m_savedBus)
-                ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedBus->c_str(), 1);
-            else
-                ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
-    }
+    // No token, code or Authorization value of the flow is ever logged.
+    YouTubeUploadTest()
+        : UploadFixture({kCode, kAccessToken, kRefreshToken, kStoredAccess, kStoredRefresh, "Bearer"},
+                        {{"VSShareVideoAccountsURL", ""}, {"VSShareVideoApiURL", ""}}) {}
 
+    void SetUp() override {
+        UploadFixture::SetUp();
+        movie = (folder.path() / "walkthrough.mov").string();
+    }
     // The fake with `json` and a service pointed at it; a movie of `size` bytes.
     bool start(const std::string& json, size_t size = 1000) {
+        if (!startFake(json))
+            return false;
         std::string bytes(size, '\0');
         for (size_t i = 0; i < size; ++i)
             bytes[i] = char('a' + (i * 7 + i / 251) % 26);
         std::ofstream(movie, std::ios::binary | std::ios::trunc) << bytes;
-        service.reset();
-        server = std::make_unique<FakeHttpsServer>(json);
-        if (!server->isRunning())
-            return false;
-        CXSettings::setStringValueForKey(server->authority(), "APExtraCAFile");
-        CXSettings::setStringValueForKey(server->url(""), "VSShareVideoAccountsURL");
-        CXSettings::setStringValueForKey(server->url(""), "VSShareVideoApiURL");
-        window = Window{};
-        window.authority = server->authority();
         service = std::make_unique<YouTubeImpl>("video-client-dummy");
         return true;
     }
-    // Starts the upload and runs the loop to its final report, and a little past it.
     ShareError upload() {
-        const SocialNetService::StringMap params = {{"title", "Our new kitchen"}, {"tags", "home,,plan"}};
-        const ShareError started = service->uploadFile(movie, "video/quicktime", params, SocialNetService::Unlisted,
-                                                       &Window::callback, &window);
-        if (started.code == ShareError::Success) {
-            EXPECT_TRUE(loop.runUntil([&] { return !window.finals().empty(); })) << "no final report";
-            loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
-        }
-        if (window.browser)
-            window.browser->join();
-        return started;
-    }
-    std::vector<std::string> requestPaths() const {
-        std::vector<std::string> paths;
-        for (int n = 1; n <= server->recordedCount(); ++n) {
-            const std::string bytes = server->recorded(n);
-            const size_t begin = bytes.find(' ') + 1;
-            paths.push_back(bytes.substr(begin, bytes.find_first_of(" ?", begin) - begin));
-        }
-        return paths;
+        return runUpload(movie, "video/quicktime", {{"title", "Our new kitchen"}, {"tags", "home,,plan"}},
+                         SocialNetService::Unlisted);
     }
     std::string body(int n) const {
         const std::string bytes = server->recorded(n);
@@ -185,15 +106,7 @@ protected:
         EXPECT_EQ(&window.reports.back(), finals[0]) << "nothing follows the final report";
     }
 
-    PollSocketLoop loop;
-    quillotest::TemporaryFolder folder;
     std::string movie;
-    std::unique_ptr<FakeHttpsServer> server;
-    std::unique_ptr<YouTubeImpl> service;
-    Window window;
-
-private:
-    std::optional<std::string> m_savedBus;
 };
 
 } // namespace
@@ -386,7 +299,7 @@ TEST_F(YouTubeUploadTest, OnlyAFinal2xxEndsTheUploadWell) {
     service->setRefreshToken(kRefreshToken);
     ASSERT_EQ(upload().code, ShareError::Success);
     expectOneFinal(SocialNetService::Failed, ShareError::HttpError);
-    for (const Report& report : window.reports)
+    for (const UploadReport& report : window.reports)
         EXPECT_NE(report.state, SocialNetService::Done);
 }
 

@@ -90,6 +90,52 @@ TEST(CWallDocument, jointAnglesAreMeasuredAgainFromTheWallsRead) {
     EXPECT_NEAR(a2->getConnection(true).rightAngle, joined.rightAngle, 1e-4f);
 }
 
+// The joint angles a document holds, in the order they are written.
+std::vector<std::string> storedAngles(const std::string& document) {
+    std::vector<std::string> angles;
+    for (const char* key : {"leftAngle=\"", "rightAngle=\""})
+        for (size_t at = document.find(key); at != std::string::npos; at = document.find(key, at + 1)) {
+            const size_t value = at + std::string(key).size();
+            angles.push_back(key + document.substr(value, document.find('"', value) - value));
+        }
+    return angles;
+}
+
+std::string savedDocument(CProject& project) {
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    EXPECT_TRUE(project.saveDocument(*writer));
+    const std::shared_ptr<CXData> data = writer->writeDocumentToData();
+    return data ? std::string(static_cast<const char*>(data->bytes()), data->length()) : std::string();
+}
+
+// Measured again once read, the walls give angles a float step off the stored ones at some
+// joints: within the joint's tolerance they are the same joint, and a document read and saved
+// again, also after the storey's first rebuild joins its walls again, holds the angles it was read
+// with.
+TEST(CWallDocument, jointAnglesReadAndJoinedAgainAreSavedAsTheyWereRead) {
+    for (const CXPoint& to : {CXPoint(4.0f, 3.0f), CXPoint(6.3f, 2.9f), CXPoint(1.7f, 2.3f), CXPoint(7.1f, -1.3f),
+                              CXPoint(3.3f, 0.7f), CXPoint(5.9f, 5.3f)}) {
+        SCOPED_TRACE(testing::Message() << "the second wall ends at " << to.x << ", " << to.y);
+        WallStorey fixture;
+        fixture.add({0, 0}, {4, 0});
+        fixture.add({4, 0}, to, 0.15f);
+        fixture.add(to, {0.3f, 2.1f}, 0.25f);
+        CWallConnector(CObjPointer<CBuildingStorey>(fixture.storey)).rebuildAllConnections(fixture.commands());
+        const std::string saved = savedDocument(fixture.project);
+        ASSERT_FALSE(storedAngles(saved).empty());
+
+        CObjPointer<CRootSerializer> reader =
+            CRootSerializer::createDocumentReader(CXData::dataWithBytes(saved.data(), saved.size()), CRootSerializer::SM_Reader);
+        ASSERT_TRUE(reader);
+        CProject reopened(nullptr);
+        ASSERT_TRUE(reopened.loadDocument(*reader));
+        EXPECT_EQ(storedAngles(savedDocument(reopened)), storedAngles(saved)) << "as read";
+        CWallConnector(CObjPointer<CBuildingStorey>(reopened.getCurrentBuildingStorey()))
+            .rebuildAllConnections(reopened.getCommands(true));
+        EXPECT_EQ(storedAngles(savedDocument(reopened)), storedAngles(saved)) << "joined again";
+    }
+}
+
 // A host keeps the panels it carries by their identifiers; the entry takes the panel once it is
 // read, and a host read twice in a row does not take the other host's panels.
 TEST(CWallDocument, hostedPanelsAreStoredByIdentifierAndComeBackToTheirHost) {

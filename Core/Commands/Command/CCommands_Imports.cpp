@@ -20,6 +20,7 @@
 #include "Core/Rooms/CBuildingSlab.h"
 #include "Core/Rooms/CColumn.h"
 #include "Core/View2D/CView2DBaseResourcer.h"
+#include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View3D/CLight.h"
 #include "Core/View3D/CLightOwner.h"
 #include "Core/View3D/CUserCamera.h"
@@ -259,6 +260,18 @@ void CCommands::insertJustImportedSH3DProject() {
         if (controller->is2DPlanViewVisible())
             if (CView2DBaseResourcer* plan = controller->getView2DPlanResourcer())
                 plan->setZoomToFit(1);
+        // A home read into the window leaves the elevation showing nothing. An opened document
+        // whose elevation shows nothing gets the current storey as the view is made; the home
+        // gets it now, so that it saves the same before and after it is opened again.
+        if (auto* elevation = dynamic_cast<CView2DPanelHostResourcer*>(controller->getView2DPanelHostResourcer())) {
+            const CViewContext* context = elevation->getViewContext();
+            if (context && !context->getInspectedProduct()) {
+                elevation->setDefaultPanelHost(false);
+                m_pProject->forceUpdateAllViewBoxes({elevation});
+                if (!elevation->getContentRect(false).isEmpty())
+                    elevation->setZoomToFit(1);
+            }
+        }
         controller->updateUserInterface(true, true);
     }
 }

@@ -89,9 +89,6 @@ CSettings::CSettings() : m_probe(IGraphicsCapabilityProbe::createDefault()) {
     m_LastImageImportDir = m_LastImageExportDir = home + "/Pictures";
     m_MeasurementUnits = defaultMeasurementUnits();
     m_AreaLabelType = areaLabelTypeFor(m_MeasurementUnits);
-    // No system sharing service exists here: every service goes through the uploader.
-    m_facebookSharingMode = 0;
-    m_twitterSharingMode = 0;
     ms_Singleton = this;
 }
 

@@ -187,7 +187,8 @@ public:
     // Remote-controlled values.
     bool m_askAccept3DWarehousePrivacyPolicy = true;
     std::string m_warehousePrivacyPolicyURL;
-    int m_facebookSharingMode = 1;
+    // No system sharing service exists here: every service goes through the uploader.
+    int m_facebookSharingMode = 0;
     int m_twitterSharingMode = 0;
 
     // Projects that failed to open, most recent last, at most ten.

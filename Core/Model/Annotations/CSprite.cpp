@@ -8,6 +8,7 @@
 #include "Core/Library/CRepresentItem.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialShadowSwitch.h"
 #include "Core/Model/Products/EAABBFlags.h"
 #include "Core/Serialization/CRootSerializer.h"
 
@@ -338,16 +339,16 @@ void CSprite::attachToSceneNode(Ogre::SceneNode* node) {
     const Ogre::SceneManager* manager = node->getCreator();
     if (!manager || manager->getShadowTechnique() == Ogre::SHADOWTYPE_NONE) {
         if (material)
-            material->setTransparencyCastsShadows(false);
+            CMaterialShadowSwitch::setForDrawing(material.get(), false);
         m_billboardSet->setCastShadows(false);
     } else if (!material) {
         m_billboardSet->setCastShadows(!castShadowsOff);
     } else if (CMaterialOrganizer::isMaterialStronglyTransparent(material, 0.5f)) {
-        material->setTransparencyCastsShadows(false);
+        CMaterialShadowSwitch::setForDrawing(material.get(), false);
         m_billboardSet->setCastShadows(false);
     } else {
         const bool alpha = CMaterialOrganizer::hasMaterialTextureAlpha(material);
-        material->setTransparencyCastsShadows(alpha);
+        CMaterialShadowSwitch::setForDrawing(material.get(), alpha);
         m_billboardSet->setCastShadows(alpha && !castShadowsOff);
     }
 }

@@ -3,6 +3,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Materials/CMaterialOrganizer.h"
+#include "Core/Materials/CMaterialShadowSwitch.h"
 #include "Core/Model/Project/CProject.h"
 
 #include <OgreEntity.h>
@@ -215,7 +216,7 @@ bool CElement::setSubEntityMaterial(Ogre::SubEntity* subEntity, const std::strin
                                     ? !material->isTransparent()
                                     : !CMaterialOrganizer::isMaterialStronglyTransparent(material, 0.5f);
             subMesh->setBuildEdgesEnabled(opaque);
-            material->setTransparencyCastsShadows(opaque);
+            CMaterialShadowSwitch::setForDrawing(material.get(), opaque);
         }
         if (getClassId() == ECI_PlanarTerrain && subMesh)
             subMesh->setBuildEdgesEnabled(false);

@@ -1,7 +1,11 @@
+#include "Core/Foundation/Data/CXData.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Model/Elements/CSceneNodeOwner.h"
 #include "Core/Model/Products/num2str.h"
+#include "Core/Serialization/CRootSerializer.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -107,6 +111,70 @@ TEST_F(ElementScene, materialsAppliedBySlotReachTheSubEntitiesEachClassNames) {
                 EXPECT_EQ(entity->getSubEntity(i)->getMaterialName(), "BaseWhite") << "sub-mesh " << i;
         storey->removeProduct(element.get());
     }
+}
+
+// The script a save of the project writes for the material `id`, empty when none; the document
+// is written to `path` when one is given.
+std::string savedScript(CProject& project, const std::string& id, const std::string& path = std::string()) {
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Zipped, 0);
+    EXPECT_TRUE(project.saveDocument(*writer));
+    std::string script;
+    const auto found = writer->getMaterialScripts().find(id + ".zelk_material");
+    if (found != writer->getMaterialScripts().end() && found->second)
+        script.assign(static_cast<const char*>(found->second->bytes()), found->second->length());
+    if (!path.empty()) {
+        EXPECT_TRUE(writer->writeDocumentToUrl(path));
+    }
+    return script;
+}
+
+// Drawing decides, element by element, whether a material's transparent faces cast shadows. The
+// document keeps the material as it was read: saved after drawing and opened where the user's own
+// copy of the script is the one known, it saves the same script before anything is drawn.
+TEST_F(ElementScene, drawingAnElementLeavesTheSavedScriptOfItsMaterialAsItWasRead) {
+    CMaterialOrganizer* catalog = CMaterialOrganizer::getOrganizer();
+    ASSERT_NE(catalog, nullptr);
+    const std::string id = "{55555555-5555-4555-8555-555555555555}";
+    const std::string script = "material \"" + id +
+                               "\"\n{\n    zelk_full_names \"Mine/Oak\"\n    zelk_flags 0\n    technique\n    {\n"
+                               "        pass\n        {\n            diffuse 0.6 0.4 0.2\n        }\n    }\n}\n";
+    const auto readUsersCopy = [&] {
+        catalog->importMaterialsFromData(CXData::dataWithBytes(script.data(), script.size()), id + ".zelk_material",
+                                         false);
+        return catalog->getMaterialById(id);
+    };
+    Ogre::MaterialPtr material = readUsersCopy();
+    ASSERT_TRUE(material);
+    std::string asRead;
+    ASSERT_TRUE(catalog->exportMaterialToString(material, asRead));
+
+    CObjPointer<ElementAs> chair(new ElementAs(storey.get(), ECI_Furniture));
+    giveModelItems(*chair, {mesh("shadowed-chair.mesh", {""})});
+    chair->addMaterialName(id);
+    storey->insertProduct(chair.get(), nullptr);
+    ASSERT_EQ(chair->getEntity(0)->getSubEntity(0)->getMaterialName(), id);
+    EXPECT_TRUE(material->getTransparencyCastsShadows()) << "drawn on furniture, an opaque material casts";
+
+    quillotest::TemporaryFolder folder;
+    const std::string path = (folder.path() / "drawn.qlzd").string();
+    const std::string drawn = savedScript(*project, id, path);
+    EXPECT_EQ(drawn, asRead);
+    std::string exported;
+    ASSERT_TRUE(catalog->exportMaterialToString(material, exported));
+    EXPECT_EQ(exported, asRead) << "the user's own script is written as read too";
+    EXPECT_TRUE(material->getTransparencyCastsShadows()) << "the drawing keeps its value";
+
+    storey->removeProduct(chair.get());
+    chair.reset();
+    catalog->removeMaterialFromLibrary(material);
+    CMaterialOrganizer::destroyRemoveOgreMaterial(material);
+    ASSERT_TRUE(readUsersCopy());
+    CObjPointer<CRootSerializer> reader = CRootSerializer::createDocumentReader(path, CRootSerializer::SM_Reader);
+    ASSERT_TRUE(reader);
+    reader->readDocumentResources(path);
+    CProject reopened(nullptr);
+    ASSERT_TRUE(reopened.loadDocument(*reader));
+    EXPECT_EQ(savedScript(reopened, id), drawn);
 }
 
 TEST_F(ElementScene, aPlainElementGivesSlotKToEntityKAndAColumnToItsThreeEntities) {

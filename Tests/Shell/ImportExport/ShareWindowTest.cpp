@@ -148,7 +148,7 @@ TEST_F(ShareWindow, theShownStateFollowsTheServiceTheKindAndTheMovieTracks) {
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->item(kinds->findData(3))->isEnabled(), c.movieMenu);
         EXPECT_EQ(model->item(kinds->findData(21))->isEnabled(), c.menu360);
-        EXPECT_EQ(view()->camerasPopup()->count(), 1) << "a project without cameras offers the current view only";
+        EXPECT_EQ(view()->camerasPopup()->itemText(0).toStdString(), "As Current View");
         // The item's link shows for the service that shared it only.
         view()->updateSharedItemUrlWith("https://item.example/1");
         EXPECT_EQ(view()->isShowOnYoutubeHidden(), c.where != 0);
@@ -184,7 +184,7 @@ TEST_F(ShareWindow, eachEndOfAnUploadEndsTheSheetOnceWithItsResult) {
         std::function<void(ShareWindow&)> upload;
         const char* alert;
         const char* informative;
-        size_t buttons;
+        size_t buttons; // "OK" alone, or "Skip" and "View..."
         bool opensItem;
     };
     const Case cases[] = {
@@ -201,13 +201,13 @@ TEST_F(ShareWindow, eachEndOfAnUploadEndsTheSheetOnceWithItsResult) {
              t.twitter().m_body.clear();
              t.m_uploader->send(t.twitter(), ShareError(), SocialNetService::Done, 100.0f);
          },
-         "Sharing succeeded", "", 0, false},
+         "Sharing succeeded", "", 1, false},
         {"a failed upload",
          [](ShareWindow& t) {
              t.m_uploader->send(t.twitter(), ShareError(ShareError::HttpError, "HTTP 500", "The server failed"),
                                 SocialNetService::Failed, 0.0f);
          },
-         "Sharing failed", "Export failed! The server failed", 0, false},
+         "Sharing failed", "Export failed! The server failed", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +347,31 @@ TEST_F(ShareWindow, closingTheWindowCancelsTheUploadAndEndsTheActivityOnce) {
     EXPECT_TRUE(temporaryFolderGone());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_completions, 1);
+}
+
+// The menu item opens the window's own sheet on the plan that shows, with the real uploader; a
+// second request while it is open ends at once, and a close ends the document's activity.
+TEST_F(ShareWindow, theMenuItemOpensTheSheetOnTheViewThatShows) {
+    ASSERT_TRUE(m_window->isPlan2DViewVisible());
+    m_window->performAction("toTwitter", m_window->menuAction("toTwitter"));
+    IExportToServiceWindowController* sheet = m_window->shareDialog();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->view()->where(), IExportViewController::kTwitter);
+    EXPECT_EQ(sheet->view()->what(), 0);
+    EXPECT_EQ(sheet->view()->serviceName()->text().toStdString(), "Twitter");
+    int second = 0;
+    sheet->beginSheetFor(2, 3, [&second] { ++second; });
+    EXPECT_EQ(second, 1);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(m_asked.empty());
+    m_window->performAction("toTwitter", m_window->menuAction("toTwitter"));
+    EXPECT_EQ(m_window->shareDialog(), sheet) << "one sheet per window, reused";
+    EXPECT_TRUE(sheet->isOpen()) << "the first activity ended";
+    sheet->close();
 }
 
 // The custom size is refused unless both sides are numbers of 10 to 4096; the panorama format

@@ -144,10 +144,10 @@ bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c
 // the home's 3D view looks down on the upper storey's slab; a user picks the chair in the plan and
 // asks the 3D view to show the selection, which puts the camera in the room looking down at the
 // chair: its texture shows, on the floor's colour.
-// Off until the faults it shows are mended. Saved again after reopening, the home's materials lose
-// "transparency_casts_shadows", the wall joins' angles come back a last digit apart and the
-// elevation's view context is written in full. In 3D the chair and the lamp show grey, without the
-// chair's texture, and a click on the chair's middle in the plan picks the room's floor.
+// Off until the faults it shows are mended. Saved again after reopening, the elevation's fitted
+// centre differs: it is fitted to the walls' boxes, which are their built meshes' once a 3D view
+// drew them and their bodies' before. In 3D the chair and the lamp show grey, without the chair's
+// texture, and a click on the chair's middle in the plan picks the room's floor.
 TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheChairsTextureOnTheFloorIn3D) {
     TemporaryFolder folder;
     TemporaryFolder home;

@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Project/CViewContext.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
@@ -105,6 +106,20 @@ TEST_F(WindowHomeFile, anOpenedHomeSavesAndReopensEqual) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(storeys(reopened->getProject()), 2);
     EXPECT_EQ(xmlOf(*reopened->getProject()), xmlOf(*document->getProject()));
+}
+
+// A document opened from a file whose elevation shows nothing shows its current storey there; a
+// home read into the window does the same, and saves so before and after it is opened again.
+TEST_F(WindowHomeFile, anOpenedHomesElevationShowsTheCurrentStoreyAsAnOpenedDocumentsDoes) {
+    MyDocument* document = m_delegate.openDocument(kHomes + "/home.sh3d");
+    ASSERT_NE(document, nullptr);
+    QApplication::processEvents();
+    zelkcore::CProject* project = document->getProject();
+    const zelkcore::CViewContext* elevation = project->getViewContext(zelkcore::ELEVATION_VIEW);
+    ASSERT_NE(elevation, nullptr);
+    ASSERT_NE(project->getCurrentBuildingStorey(), nullptr);
+    EXPECT_EQ(elevation->getInspectedProduct(), project->getCurrentBuildingStorey());
+    EXPECT_EQ(elevation->getCurrentSide(), 1);
 }
 
 } // namespace

@@ -74,7 +74,8 @@ std::string boxObj(const char* library, const char* material, float w, float h, 
             for (float x : xs)
                 obj << "v " << x << " " << y << " " << z << "\n";
     obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl " << material << "\n";
-    const int faces[6][4] = {{1, 2, 4, 3}, {5, 7, 8, 6}, {1, 5, 6, 2}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 6, 8, 4}};
+    // Counter-clockwise seen from outside, as OBJ files turn their front faces.
+    const int faces[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
     for (const auto& face : faces)
         obj << "f " << face[0] << "/1 " << face[1] << "/2 " << face[2] << "/3 " << face[3] << "/4\n";
     return obj.str();
