@@ -123,6 +123,7 @@ struct CBackgroundDownloader::Worker {
         Clock::time_point retryAt{};
         bool waiting = false;
         Clock::time_point lastProgress{};
+        uint64_t reported = 0;
         // Fields of the answer being read; a redirect starts them again.
         std::string etag, lastModified, disposition, contentRange;
         uint64_t contentLength = 0;
@@ -208,6 +209,11 @@ struct CBackgroundDownloader::Worker {
                         break;
                     }
             }
+            // Bytes that came within the interval of the report before them are told once the
+            // interval is over, so that a transfer that stalls shows all it has.
+            for (auto& transfer : m_transfers)
+                if (transfer->easy && transfer->offset + transfer->received != transfer->reported)
+                    progress(*transfer, false);
             curl_multi_poll(m_multi, nullptr, 0, 100, nullptr);
         }
     }
@@ -469,6 +475,7 @@ struct CBackgroundDownloader::Worker {
             return;
         transfer.lastProgress = now;
         const uint64_t written = transfer.offset + transfer.received;
+        transfer.reported = written;
         const uint64_t expected = transfer.record.expected;
         onMain([task = transfer.task, written, expected](CBackgroundDownloader& owner) {
             owner.reportProgress(task, written, expected);

@@ -241,6 +241,8 @@ void CPendingElement::updateRepresentation(IfcGeometricProjectionEnum view) {
                 item->setName(loading);
             else
                 continue;
+            // The symbol of the old name stays loaded until it is let go: the new one would not load.
+            item->destroy();
             item->loadExternal();
         }
     }

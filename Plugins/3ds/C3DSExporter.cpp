@@ -62,6 +62,30 @@ void addPositionKey(Lib3dsLin3Track& track, const Ogre::Vector3& v) {
 
 bool finite(const Ogre::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+constexpr const char* kMirrorSuffix = ".flipX";
+
+// The plain mesh of an item that shows the engine's mirrored copy of it, loaded when the engine
+// does not hold it; null for any other item, and when the plain mesh is not there or does not have
+// the copy's sub-meshes (their materials would not match).
+Ogre::MeshPtr baseOfMirroredMesh(const CRepresentItem3D& item, const Ogre::MeshPtr& mesh) {
+    const std::string& name = mesh->getName();
+    const size_t suffix = std::strlen(kMirrorSuffix);
+    if (!(item.getFlags() & CRepresentItem::kMirrorX) || name.size() <= suffix ||
+        name.compare(name.size() - suffix, suffix, kMirrorSuffix) != 0)
+        return Ogre::MeshPtr();
+    const std::string baseName = name.substr(0, name.size() - suffix);
+    Ogre::MeshPtr base = Ogre::MeshManager::getSingleton().getByName(
+        baseName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    if (!base) {
+        base = CRepresentItem3D::loadMesh(item.getName(), (item.getFlags() & 0xff) & ~CRepresentItem::kMirrorX);
+        if (base && base->getName() != baseName)
+            base.reset();
+    }
+    if (!base || base->getNumSubMeshes() != mesh->getNumSubMeshes())
+        return Ogre::MeshPtr();
+    return base;
+}
+
 } // namespace
 
 void register3DSExporter() {
@@ -412,6 +436,8 @@ void C3DSExporter::exportProduct(CElement* element) {
     struct Item {
         CRepresentItem3D* item;
         MeshMaterialInfo record;
+        // Shown through the base mesh with the X scale negated.
+        bool mirrored;
     };
     std::vector<Item> items;
     const CRepresentation::Items all = model->getItems();
@@ -426,13 +452,18 @@ void C3DSExporter::exportProduct(CElement* element) {
             continue;
         MeshMaterialInfo record;
         record.meshName = mesh->getName();
+        bool mirrored = false;
+        if (Ogre::MeshPtr base = baseOfMirroredMesh(*item, mesh)) {
+            record.meshName = base->getName();
+            mirrored = true;
+        }
         for (unsigned j = 0; j < mesh->getNumSubMeshes(); ++j) {
             std::string material;
             if (getSubMeshMaterial(element, i, j, material))
                 material = CMaterialOrganizer::getMaterialIdWithoutReflectionSuffix(material);
             record.materialIds.push_back(material);
         }
-        items.push_back({item, std::move(record)});
+        items.push_back({item, std::move(record), mirrored});
     }
     if (items.empty())
         return;
@@ -453,7 +484,9 @@ void C3DSExporter::exportProduct(CElement* element) {
         if (written == m_meshes.end())
             continue;
         const std::string instance = "i_" + std::to_string(m_nodeCount);
-        const Ogre::Vector3 scale = entry.item->getScale();
+        Ogre::Vector3 scale = entry.item->getScale();
+        if (entry.mirrored)
+            scale.x = -scale.x;
         nodes.emplace_back(addNode(written->second.c_str(), instance, entry.item->getPosition(),
                                    entry.item->getOrientation(), scale, &elementNode),
                            scale.x * scale.y * scale.z < 0);

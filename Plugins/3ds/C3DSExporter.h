@@ -27,7 +27,8 @@ class CSpatialStructure;
 
 // Writes the selection, the current storey or the whole project as one 3D Studio file through
 // lib3ds: a node tree that mirrors the spatial structures and elements, each mesh and material
-// combination written once ("m_0", "m_1", …) and instanced by mesh nodes, materials ("mt_0", …)
+// combination written once ("m_0", "m_1", …) and instanced by mesh nodes (an item that shows the
+// mirrored copy of a mesh instances the plain one with its X scale negated), materials ("mt_0", …)
 // with their first texture copied beside the file ("txt_0.png", …), the lights of lamps and the
 // cameras. One unit of the file is one metre. A mesh the format cannot hold (more than 65535
 // vertices or faces) or one with points that are not numbers is left out; an element left

@@ -1,22 +1,28 @@
 // The 3D Studio writer on elements made in the test: one mesh for equal mesh and material
-// combinations with a node per use, meshes the format cannot hold left out and listed, and the
-// lights' ranges always finite. lib3ds reads every file back.
+// combinations with a node per use (a mirrored use too), another mesh for other materials, meshes
+// the format cannot hold left out and listed, and the lights' ranges always finite. lib3ds reads
+// every file back.
 #include "Core/Model/Elements/CFurniture.h"
 #include "Plugins/3ds/C3DSExporter.h"
 #include "Tests/Export/ExportFixture.h"
 
 #include <lib3ds/file.h>
+#include <lib3ds/material.h>
+#include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
+#include <lib3ds/vector.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
-#include <algorithm>
 
 namespace {
 
@@ -60,8 +66,13 @@ protected:
     void TearDown() override {
         if (file)
             lib3ds_file_free(file);
-        for (const std::string& name : m_large)
+        for (const std::string& name : m_large) {
             Ogre::MeshManager::getSingleton().remove(name, "General");
+            // The mirrored copy the engine made for a flipped piece.
+            if (Ogre::MeshPtr mirrored =
+                    Ogre::MeshManager::getSingleton().getByName(name + ".flipX", CGlobals::getContentGroupName()))
+                Ogre::MeshManager::getSingleton().remove(mirrored);
+        }
         ExportScene::TearDown();
     }
     bool run(std::vector<CObjPointer<CProduct>>* notExported = nullptr) {
@@ -74,13 +85,13 @@ protected:
             file = lib3ds_file_load(path.c_str());
         return ok;
     }
-    // A piece of furniture (the visitor walks real product classes) showing the mesh.
+    // A piece of furniture made as the library makes one (the visitor walks real product classes),
+    // showing the mesh and wearing its sub-meshes' own materials, or those given slot by slot.
     CObjPointer<CFurniture> furniture(const Ogre::MeshPtr& mesh, const Ogre::Vector3& location,
                                       const std::vector<std::string>& materials = {}) {
-        CObjPointer<CFurniture> made(new CFurniture(ground, true));
-        giveModelItems(*made, {mesh});
-        for (const std::string& material : materials)
-            made->addMaterialName(material);
+        CObjPointer<CFurniture> made = CFurniture::create(ground, mesh->getName(), "shared_chair.svg", 0.01f, false);
+        for (unsigned i = 0; i < materials.size(); ++i)
+            made->setMaterialNameAt(i, materials[i]);
         made->setPlacementData(CPlacement(location, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE));
         ground->insertProduct(made.get(), nullptr);
         return made;
@@ -99,6 +110,41 @@ protected:
                 out.push_back(node);
             meshNodes(node->childs, mesh, out);
         }
+    }
+
+    std::vector<std::string> meshNames() const {
+        std::vector<std::string> names;
+        for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next)
+            names.push_back(mesh->name);
+        return names;
+    }
+    // The points of the node's mesh where the evaluated node tree puts them, rounded to
+    // millimetres and sorted.
+    std::vector<std::array<float, 3>> worldPoints(Lib3dsNode* node) const {
+        Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(file, node->name);
+        std::vector<std::array<float, 3>> points;
+        if (!mesh)
+            return points;
+        Lib3dsMatrix fromMesh;
+        lib3ds_matrix_copy(fromMesh, mesh->matrix);
+        lib3ds_matrix_inv(fromMesh);
+        for (Lib3dsDword i = 0; i < mesh->points; ++i) {
+            Lib3dsVector local, world;
+            lib3ds_vector_transform(local, fromMesh, mesh->pointL[i].pos);
+            lib3ds_vector_transform(world, node->matrix, local);
+            points.push_back({std::round(world[0] * 1000) / 1000, std::round(world[1] * 1000) / 1000,
+                              std::round(world[2] * 1000) / 1000});
+        }
+        std::sort(points.begin(), points.end());
+        return points;
+    }
+    // The name of the material the mesh's faces wear, empty when they differ.
+    static std::string faceMaterial(const Lib3dsMesh* mesh) {
+        std::string name = mesh->faces ? mesh->faceL[0].material : "";
+        for (Lib3dsDword f = 1; f < mesh->faces; ++f)
+            if (name != mesh->faceL[f].material)
+                return "";
+        return name;
     }
 
     Lib3dsFile* file = nullptr;
@@ -130,6 +176,65 @@ TEST_F(ThreeDSExport, aSharedMeshIsWrittenOnceAndPlacedByItsNodes) {
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<float>{0, 2, 4}));
     EXPECT_NEAR(file->master_scale, 39.370079, 1e-5);
+}
+
+TEST_F(ThreeDSExport, aMirroredPieceInstancesThePlainMeshWithANegativeXScale) {
+    const Ogre::MeshPtr hand = points("tds-hand.mesh", {kTriangle});
+    furniture(hand, Ogre::Vector3(0, 0, 0));
+    auto flipped = furniture(hand, Ogre::Vector3(3, 0, 0));
+    ASSERT_TRUE(flipped->flipX());
+    std::string shown;
+    for (const auto& item : flipped->getRepresentations().getFirstRepresentation(MODEL_VIEW)->getItems())
+        if (const auto* mesh = dynamic_cast<const CRepresentItem3D*>(item.get()); mesh && mesh->get3DMesh())
+            shown = mesh->get3DMesh()->getName();
+    ASSERT_EQ(shown, "tds-hand.mesh.flipX") << "the engine shows the mirrored copy";
+    ASSERT_TRUE(run());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(meshNames(), (std::vector<std::string>{"m_0"}));
+    std::vector<Lib3dsNode*> uses;
+    meshNodes(file->nodes, "m_0", uses);
+    ASSERT_EQ(uses.size(), 2u);
+    lib3ds_file_eval(file, 0);
+    using Points = std::vector<std::array<float, 3>>;
+    std::vector<Points> placed;
+    std::vector<float> scalesX;
+    for (Lib3dsNode* node : uses) {
+        ASSERT_NE(node->data.object.scl_track.keyL, nullptr);
+        scalesX.push_back(node->data.object.scl_track.keyL->value[0]);
+        placed.push_back(worldPoints(node));
+    }
+    std::sort(scalesX.begin(), scalesX.end());
+    EXPECT_EQ(scalesX, (std::vector<float>{-1, 1}));
+    std::sort(placed.begin(), placed.end());
+    // The right angle of the plain triangle at its origin; the mirrored one, flipped about the
+    // middle of its box, has it at the other end of its base.
+    EXPECT_EQ(placed, (std::vector<Points>{{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}}}));
+}
+
+TEST_F(ThreeDSExport, theSameMeshInOtherMaterialsIsWrittenAgain) {
+    makeColourMaterial("TdsRed", Ogre::ColourValue::Red);
+    makeColourMaterial("TdsBlue", Ogre::ColourValue::Blue);
+    const Ogre::MeshPtr seat = points("tds-coloured-seat.mesh", {kTriangle});
+    furniture(seat, Ogre::Vector3(0, 0, 0), {"TdsRed"});
+    furniture(seat, Ogre::Vector3(2, 0, 0), {"TdsRed"});
+    furniture(seat, Ogre::Vector3(4, 0, 0), {"TdsBlue"});
+    ASSERT_TRUE(run());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(meshNames(), (std::vector<std::string>{"m_0", "m_1"}));
+    // The walk's order of the pieces decides which combination comes first: each mesh is told by
+    // its uses and by the diffuse colour of the 3DS material its faces wear.
+    std::map<std::vector<float>, size_t> usesByColour;
+    for (const char* name : {"m_0", "m_1"}) {
+        std::vector<Lib3dsNode*> uses;
+        meshNodes(file->nodes, name, uses);
+        Lib3dsMesh* written = lib3ds_file_mesh_by_name(file, name);
+        ASSERT_NE(written, nullptr) << name;
+        const std::string material = faceMaterial(written);
+        Lib3dsMaterial* found = material.empty() ? nullptr : lib3ds_file_material_by_name(file, material.c_str());
+        ASSERT_NE(found, nullptr) << name << " wears '" << material << "'";
+        usesByColour[{found->diffuse[0], found->diffuse[1], found->diffuse[2]}] = uses.size();
+    }
+    EXPECT_EQ(usesByColour, (std::map<std::vector<float>, size_t>{{{1, 0, 0}, 2}, {{0, 0, 1}, 1}}));
 }
 
 TEST_F(ThreeDSExport, meshesTheFormatCannotHoldAreLeftOutAndListed) {

@@ -35,6 +35,17 @@ public:
         const bool written = zipWriteInFileInZip(m_zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
         return zipCloseFileInZip(m_zip) == ZIP_OK && written;
     }
+    // An entry as an archiver on a Unix host writes a symbolic link: its mode in the external
+    // attributes, the path it points at as its data.
+    bool addLink(const std::string& name, const std::string& pointsAt) {
+        zip_fileinfo info{};
+        info.external_fa = 0120777uL << 16;
+        if (zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
+                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20, 0, 0) != ZIP_OK)
+            return false;
+        const bool written = zipWriteInFileInZip(m_zip, pointsAt.data(), static_cast<unsigned>(pointsAt.size())) == ZIP_OK;
+        return zipCloseFileInZip(m_zip) == ZIP_OK && written;
+    }
     void close() {
         if (m_zip)
             zipClose(m_zip, nullptr);
@@ -166,6 +177,25 @@ TEST(ZipUtils, entriesThatWouldLandOutsideTheFolderAreRefused) {
     EXPECT_FALSE(fs::exists(folder.path() / "a" / "escaped.txt"));
     EXPECT_FALSE(fs::exists(folder.path() / "escaped2.txt"));
     EXPECT_FALSE(fs::exists(target / "tmp"));
+}
+
+TEST(ZipUtils, aSymbolicLinkEntryIsLeftOutAndNamedInTheLog) {
+    quillotest::TemporaryFolder folder;
+    const fs::path zip = folder.path() / "link.zip";
+    {
+        RawZip raw(zip);
+        ASSERT_TRUE(raw.addLink("pack/link", "/etc/passwd"));
+        ASSERT_TRUE(raw.add("pack/plain.txt", "in", Z_DEFLATED));
+    }
+    const fs::path target = folder.path() / "out";
+    std::vector<std::string> names;
+    CaptureStderr();
+    EXPECT_FALSE(ZipUtils::unzipFileToFolder(zip.string(), target.string(), &names));
+    const std::string log = GetCapturedStderr();
+    EXPECT_NE(log.find("'pack/link'"), std::string::npos) << log;
+    EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+    EXPECT_EQ(names, (std::vector<std::string>{"pack/plain.txt"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "pack" / "link")));
 }
 
 TEST(ZipUtils, anEntryThatInflatesFarBeyondItsSizeIsLeftOut) {

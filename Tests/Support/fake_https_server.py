@@ -26,10 +26,11 @@ A route with "file": path serves that file's bytes as a download: "etag" and "la
 sent as validators, a "Range: bytes=n-" request is answered 206 with the rest (200 with the whole
 file when its "If-Range" matches neither validator, 416 when n is at or past the end),
 "cut_after": n sends only the first n bytes of the body on the first "cut_times" answers (default
-1) and then closes, "rate": n sends n bytes a tenth of a second, "lie_total": n announces
-n as the file's size in "Content-Range", "announce_length": n sends n as "Content-Length"
-whatever the body is, and "no_length": true sends no "Content-Length" (the body ends with the
-connection).
+1) and then closes, "rate": n sends n bytes a tenth of a second, "hold_after": n stops after n
+bytes of the body for "hold_seconds" (default 30) before it sends the rest, "lie_total": n
+announces n as the file's size in "Content-Range", "announce_length": n sends n as
+"Content-Length" whatever the body is, and "no_length": true sends no "Content-Length" (the body
+ends with the connection).
 """
 import argparse
 import base64
@@ -166,6 +167,11 @@ def main():
                 cuts[path] = done + 1
         if cut:
             body = body[: route["cut_after"]]
+        hold = route.get("hold_after")
+        if hold is not None and hold < len(body):
+            conn.sendall(body[:hold])
+            time.sleep(route.get("hold_seconds", 30))
+            body = body[hold:]
         rate = route.get("rate")
         if rate:
             for at in range(0, len(body), rate):

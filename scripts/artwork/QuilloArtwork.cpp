@@ -1308,6 +1308,7 @@ std::vector<Picture> toolbarArtwork() {
         {"toolbarFacebook", [](cairo_t* cr) { tbRect(cr, 4, 4, 16, 16); tbText(cr, "f", 10, 19, 14); }},
         {"toolbarTwitter", [](cairo_t* cr) { tbCircle(cr, 12, 12, 8); tbText(cr, "t", 9, 17, 12); }},
         {"toolbarVimeo", [](cairo_t* cr) { tbRect(cr, 4, 4, 16, 16); tbText(cr, "v", 8, 17, 12); }},
+        {"toolbarYoutube", [](cairo_t* cr) { tbRect(cr, 3, 6, 18, 12); tbPoly(cr, {{10, 9}, {15, 12}, {10, 15}}); }},
         {"toolbarShareDocument", [](cairo_t* cr) { tbPoly(cr, {{6, 3}, {15, 3}, {19, 7}, {19, 21}, {6, 21}}); tbArrow(cr, 9, 15, 16, 10); }},
         {"toolbarAlign", [](cairo_t* cr) { tbAlignBars(cr, false, 0); }},
         {"toolbarAlignLeft", [](cairo_t* cr) { tbAlignBars(cr, false, 0); }},

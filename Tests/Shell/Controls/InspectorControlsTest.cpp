@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -104,6 +105,22 @@ TEST(InspectorControls, dialKnobAndSize) {
     EXPECT_EQ(ICircularSlider::fittedFrame(QRect(10, 10, 20, 20), 34), QRect(1, 1, 38, 38));
     EXPECT_EQ(ICircularSlider::fittedFrame(QRect(10, 10, 50, 50), 34), QRect(10, 10, 50, 50));
     EXPECT_EQ(ICircularSlider::sideForDial(0), 38);
+
+    // A dial made before any layout takes its own square, not the frame of a window the toolkit
+    // gives a widget without a parent; in a row it stays that square.
+    ICircularSlider loose;
+    EXPECT_EQ(loose.size(), QSize(38, 38));
+    EXPECT_EQ(loose.minimumSize(), QSize(38, 38));
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* field = new QLineEdit;
+    auto* dial = new ICircularSlider;
+    layout->addWidget(field);
+    layout->addWidget(dial);
+    row.resize(300, 60);
+    layout->activate();
+    EXPECT_EQ(dial->size(), QSize(38, 38));
+    EXPECT_GT(field->width(), 200);
 }
 
 TEST(InspectorControls, tabWidthsMnemonicsAndStepperRounding) {

@@ -81,7 +81,7 @@ TEST_F(InspectorBlockPage, aLockedBlockDisablesEveryControl) {
     ASSERT_EQ(m_inspector->productController()->selectedSubview(), m_page);
     for (QWidget* control : m_page->findChildren<QWidget*>()) {
         const bool editable = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                              qobject_cast<QSlider*>(control);
+                              qobject_cast<QAbstractSlider*>(control);
         if (editable) {
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
         }

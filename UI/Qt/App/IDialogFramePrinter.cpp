@@ -32,7 +32,8 @@ QRect globalRect(const QWidget* widget, const QRect& local) {
 
 QString namedControlLine(const QString& objectName) {
     static const std::pair<const char*, const char*> kControls[] = {
-        {"LibraryMenuButton", "librarymenu"}, {"General2DChangeImage", "changeimage"}, {"ImagePicture", "picturewell"}};
+        {"LibraryMenuButton", "librarymenu"}, {"General2DChangeImage", "changeimage"}, {"ImagePicture", "picturewell"},
+        {"FurnitureRotationSlider", "furnituredial"}};
     for (const auto& [name, line] : kControls)
         if (objectName == name)
             return line;
@@ -102,7 +103,7 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
         // Single controls printed by a name of their own once their panel is laid out: the
         // library's menu button, which offers the material commands; the 2D tab's change-image
         // button where the selection's pages have placed it; the plan picture page's well, which
-        // takes a dropped picture file.
+        // takes a dropped picture file; the furniture page's rotation dial.
         else if (const QString line = namedControlLine(widget->objectName()); !line.isEmpty())
             QTimer::singleShot(500, widget, [widget, line] {
                 if (widget->isVisible()) {

@@ -12,12 +12,24 @@ namespace quillo {
 
 namespace {
 constexpr double kPi = std::numbers::pi;
+
+int dialSide() {
+    const QPixmap dial = UIUtils::namedPixmap("PK_CircularSlider");
+    return ICircularSlider::sideForDial(dial.isNull() ? 0 : int(dial.deviceIndependentSize().width()));
+}
+
 } // namespace
 
 ICircularSlider::ICircularSlider(QWidget* parent) : QAbstractSlider(parent) {
     setRange(0, 360);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A widget just made has the toolkit's default frame (a whole window's size without a
+    // parent), which was never laid out: the dial starts from its own square.
+    resize(dialSide(), dialSide());
     fitToDial();
 }
+
+QSize ICircularSlider::sizeHint() const { return QSize(dialSide(), dialSide()); }
 
 int ICircularSlider::sideForDial(int dialWidth) { return dialWidth > 0 ? dialWidth + 4 : 38; }
 
@@ -42,10 +54,13 @@ QPointF ICircularSlider::knobOrigin(const QRectF& rect, double value, double min
 
 void ICircularSlider::fitToDial() {
     const QPixmap dial = UIUtils::namedPixmap("PK_CircularSlider");
-    const QRect frame = fittedFrame(geometry(), dial.isNull() ? 0 : int(dial.deviceIndependentSize().width()));
+    const int width = dial.isNull() ? 0 : int(dial.deviceIndependentSize().width());
+    const QRect frame = fittedFrame(geometry(), width);
     if (frame != geometry())
         setGeometry(frame);
-    setMinimumSize(frame.size());
+    // The frame it was given may be larger; a layout can still shrink it to the dial.
+    const int side = sideForDial(width);
+    setMinimumSize(side, side);
 }
 
 void ICircularSlider::paintEvent(QPaintEvent*) {

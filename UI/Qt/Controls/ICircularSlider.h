@@ -20,8 +20,10 @@ public:
     // The knob's top-left corner in the drawing rectangle `rect` (y growing downwards) for the
     // value, with a knob `knobWidth` wide.
     static QPointF knobOrigin(const QRectF& rect, double value, double minimum, double maximum, int knobWidth);
-    // Fits the control to its dial, as it is laid out.
+    // Fits the control to its dial, as it is laid out: never smaller than the dial's square.
     void fitToDial();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

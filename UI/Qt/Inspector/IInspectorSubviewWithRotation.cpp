@@ -8,7 +8,7 @@
 #include "UI/Qt/Controls/IStepper.h"
 
 #include <QLineEdit>
-#include <QSlider>
+#include <QAbstractSlider>
 
 #include <cmath>
 #include <numbers>
@@ -28,7 +28,7 @@ float IInspectorSubviewWithRotation::wrapped180(float degrees) {
 
 float IInspectorSubviewWithRotation::degreesForAngle(float radians) { return inspectorRotationDegrees(radians); }
 
-void IInspectorSubviewWithRotation::setRotationControls(QLineEdit* field, QSlider* slider, IStepper* stepper) {
+void IInspectorSubviewWithRotation::setRotationControls(QLineEdit* field, QAbstractSlider* slider, IStepper* stepper) {
     m_rotate = field;
     m_rotateSlider = slider;
     m_rotateStepper = stepper;

@@ -4,13 +4,13 @@
 #include "UI/Qt/Inspector/IInspectorSubview.h"
 
 class QLineEdit;
-class QSlider;
+class QAbstractSlider;
 
 namespace quillo {
 
 class IStepper;
 
-// A pane with a rotation group: a field in degrees, a slider that runs from the offset the other
+// A pane with a rotation group: a field in degrees, a dial that runs from the offset the other
 // way and a stepper. Refreshes that bring the angle already shown leave the field alone, so that
 // typing is not disturbed.
 class IInspectorSubviewWithRotation : public IInspectorSubview {
@@ -22,7 +22,7 @@ public:
     // The degrees shown for a turn in radians: 0 shows 0, pi shows -180.
     static float degreesForAngle(float radians);
 
-    void setRotationControls(QLineEdit* field, QSlider* slider, IStepper* stepper);
+    void setRotationControls(QLineEdit* field, QAbstractSlider* slider, IStepper* stepper);
     void enableRotationControls(bool enabled);
     void updateRotationControlsWithDegrees(float degrees);
     void updateRotationControlsWithAngle(float radians);
@@ -34,12 +34,12 @@ public:
     virtual float getRotationSliderOffset() const { return 180.0f; }
 
     QLineEdit* rotationField() const { return m_rotate; }
-    QSlider* rotationSlider() const { return m_rotateSlider; }
+    QAbstractSlider* rotationSlider() const { return m_rotateSlider; }
     IStepper* rotationStepper() const { return m_rotateStepper; }
 
 protected:
     QLineEdit* m_rotate = nullptr;
-    QSlider* m_rotateSlider = nullptr;
+    QAbstractSlider* m_rotateSlider = nullptr;
     IStepper* m_rotateStepper = nullptr;
     float m_rotateCache = 0.0f;
 };

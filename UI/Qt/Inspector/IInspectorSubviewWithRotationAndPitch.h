@@ -2,6 +2,8 @@
 
 #include "UI/Qt/Inspector/IInspectorSubviewWithRotation.h"
 
+class QSlider;
+
 namespace quillo {
 
 // A pane with a rotation group and a pitch group; the pitch slider wraps within its own range

@@ -7,6 +7,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Inspector/IInspectorSubview.h"
 #include "UI/Qt/Inspector/IInspectorSubviewWithRotationAndPitch.h"
+#include "UI/Qt/Controls/ICircularSlider.h"
 #include "UI/Qt/Controls/IClickLabel.h"
 #include "UI/Qt/Controls/ILabelField.h"
 #include "UI/Qt/Controls/IStepper.h"
@@ -358,14 +359,16 @@ void IObjectPageKit::addRotationRow(IInspectorSubviewWithRotation* page, QGridLa
     auto* stepper = new IStepper;
     stepper->setIncrement(1);
     stepper->setRange(-360, 360);
-    QSlider* dial = slider((std::string(name) + "Slider").c_str(), -180, 180);
+    // The angle is also set on a dial beside the stepper, a full turn over its range.
+    auto* dial = new ICircularSlider;
+    dial->setObjectName(QString::fromStdString(std::string(name) + "Slider"));
+    dial->setRange(-180, 180);
     page->setRotationControls(angle, dial, stepper);
-    addSizeRow(grid, row, tr("Rotation:"), angle, stepper);
-    grid->addWidget(dial, row + 1, 1);
+    addSizeRow(grid, row, tr("Rotation:"), angle, stepper, dial);
     page->bindTextField(angle, [page, angle] { page->rotate(angle); });
     stepper->setAction([page](IStepper* s) { page->rotate(s); });
-    QObject::connect(dial, &QSlider::sliderReleased, page, [page, dial] { page->rotate(dial); });
-    QObject::connect(dial, &QSlider::actionTriggered, page, [page, dial](int step) {
+    QObject::connect(dial, &QAbstractSlider::sliderReleased, page, [page, dial] { page->rotate(dial); });
+    QObject::connect(dial, &QAbstractSlider::actionTriggered, page, [page, dial](int step) {
         if (step != QAbstractSlider::SliderMove)
             QMetaObject::invokeMethod(page, [page, dial] { page->rotate(dial); }, Qt::QueuedConnection);
     });

@@ -132,8 +132,8 @@ public:
     // A dimension label over an illustration.
     static QLabel* pictureLabel(QWidget* illustration, const char* name, const QString& text);
     static void placeLabel(QLabel* label, QPoint origin, bool shown = true);
-    // The rotation (or pitch) field, slider and stepper of a page in one grid row, given to the
-    // page's base and bound to its rotate (or pitch) action.
+    // The rotation field, stepper and dial of a page in one grid row (the pitch's slider in the
+    // row below it), given to the page's base and bound to its rotate (or pitch) action.
     static void addRotationRow(IInspectorSubviewWithRotation* page, QGridLayout* grid, int row, const char* name);
     static void addPitchRow(IInspectorSubviewWithRotationAndPitch* page, QGridLayout* grid, int row, const char* name);
     // The glue switch and the six side boxes (tagged 0 to 5 in their "quilloTag" property), laid
