@@ -141,13 +141,13 @@ bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c
 
 // The untitled home saved under a name by keys, opened in a second run and saved again under
 // another name from the File menu: the two files are the same, byte for byte. Opened once more,
-// the home's 3D view looks down on the upper storey's slab; a user picks the chair in the plan and
-// asks the 3D view to show the selection, which puts the camera in the room looking down at the
-// chair: its texture shows, on the floor's colour.
-// Off until the faults it shows are mended. Saved again after reopening, the elevation's fitted
-// centre differs: it is fitted to the walls' boxes, which are their built meshes' once a 3D view
-// drew them and their bodies' before. In 3D the chair and the lamp show grey, without the chair's
-// texture, and a click on the chair's middle in the plan picks the room's floor.
+// a user clicks the chair in the plan near one of its corners, off the room's caption over its
+// middle, and asks the 3D view to show the selection, which puts the camera in the room looking
+// down at the chair: its texture shows, on the floor's colour.
+// Off: the saved files now match, but after the click and "View object in 3D" the middle of the
+// 3D view shows neither the texture's green and white squares nor the floor's colour in its lower
+// corners (the same picture as a click on the chair's middle gave), so either the click still does
+// not select the chair or the view does not go to it.
 TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheChairsTextureOnTheFloorIn3D) {
     TemporaryFolder folder;
     TemporaryFolder home;
@@ -191,7 +191,8 @@ TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheC
     const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     EXPECT_TRUE(a == b) << "first difference at byte " << (differ.first - a.begin());
 
-    // The chair's middle, from the saved home.
+    // A point of the chair near one of its corners, from the saved home: the room's caption sits
+    // over the chair's middle and a click there picks the room.
     Ogre::Vector3 chair = Ogre::Vector3::ZERO;
     bool found = false;
     {
@@ -199,7 +200,11 @@ TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheC
         ASSERT_TRUE(readSavedDocument(first, project));
         for (const auto& product : project.getSite()->findBuilding(0)->findStorey(0)->getProducts())
             if (product->isKindOf(ECI_Furniture) && product->getCustomName() == "Chair") {
-                chair = CProduct::get3DTransform(product.get(), nullptr) * Ogre::Vector3::ZERO;
+                const CXRect plan = product->getLocal2DBound(PLAN_VIEW);
+                ASSERT_GT(plan.size.width, 0.1f) << "the chair's plan symbol";
+                const Ogre::Vector3 inside(plan.origin.x + 0.875f * plan.size.width,
+                                           plan.origin.y + 0.875f * plan.size.height, 0.0f);
+                chair = CProduct::get3DTransform(product.get(), nullptr) * inside;
                 found = true;
             }
     }
