@@ -234,6 +234,33 @@ TEST_F(HttpLinkTest, AStreamedBodyReportsRisingProgressThenTheResponseAndACancel
     EXPECT_EQ(cancelled.all[0].error.code, ShareError::InProgress);
 }
 
+TEST_F(HttpLinkTest, ACancelWhileTheServiceStillReadsOrHoldsTheRequestClosesTheConnection) {
+    // Bodies read slowly and answered only after a long hold: each request is in flight when it is
+    // cancelled, the small one held once it is all there, the larger one still being read.
+    FakeHttpsServer slow(R"({"/held": {"read_rate": 256, "hold": 30, "status": 200, "reason": "OK", "body": "{}"},
+                             "/read": {"read_rate": 256, "hold": 30, "status": 200, "reason": "OK", "body": "{}"}})");
+    ASSERT_TRUE(slow.isRunning());
+    CXSettings::setStringValueForKey(slow.authority(), "APExtraCAFile");
+    const std::pair<const char*, size_t> cases[] = {{"/held", 1800}, {"/read", 8000}};
+    for (const auto& [path, size] : cases) {
+        SCOPED_TRACE(path);
+        Reports reports;
+        auto link = HttpLink::create(m_loop);
+        HttpLink::HttpRequest request = post(slow.url(path), std::string(size, 'p'));
+        ASSERT_EQ(link->doHttpRequest(request, &Reports::record, &reports).code, ShareError::Success);
+        const std::string reading = std::string("reading ") + path;
+        ASSERT_TRUE(m_loop.runUntil([&] { return slow.events().find(reading) != std::string::npos; })) << slow.events();
+        m_loop.runUntil([] { return false; }, std::chrono::milliseconds(size < 4096 ? 1500 : 300));
+        const size_t before = reports.all.size();
+        link->cancel();
+        const std::string closed = std::string("closed ") + path + " after ";
+        EXPECT_TRUE(m_loop.runUntil([&] { return slow.events().find(closed) != std::string::npos; },
+                                    std::chrono::seconds(10)))
+            << slow.events();
+        EXPECT_EQ(reports.all.size(), before) << "nothing reaches the handler after a cancel";
+    }
+}
+
 namespace {
 
 std::string sha256Hex(const std::string& bytes, const std::filesystem::path& scratch) {

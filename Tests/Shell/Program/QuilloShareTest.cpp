@@ -345,27 +345,29 @@ TEST_F(QuilloShare, thePlanIsPostedAfterASignInInTheBrowserOnceAndTheStoredToken
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
 }
 
-// Not yet passing: the click on Cancel during the upload neither shows "Cancelled" nor closes the
-// connection; the sheet ends with a result instead.
-TEST_F(QuilloShare, DISABLED_aCancelDuringTheUploadShowsCancelledAndTheFakeSeesTheClientLeave) {
+TEST_F(QuilloShare, aCancelDuringTheUploadShowsCancelledAndTheFakeSeesTheClientLeave) {
     ASSERT_NO_FATAL_FAILURE(startServer(messageRoutes(kSlow)));
     ASSERT_NO_FATAL_FAILURE(findFileMenu());
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    Sheet sheet;
-    qsizetype from = 0;
-    sheet = openTwitterSheet();
+    const Sheet sheet = openTwitterSheet();
     ASSERT_FALSE(sheet.share.isEmpty()) << m_printed->all().toStdString();
-    from = m_printed->all().size();
+    m_printed->mark();
+    const qsizetype from = m_printed->all().size();
     ASSERT_TRUE(clickAt(sheet.share));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->events().find("reading /upload") != std::string::npos; }, 60000))
         << m_server->events();
-    ASSERT_TRUE(clickAt(sheet.cancel));
+    // The sheet grew by its progress view when Share was clicked: Cancel is where it went then.
+    const QRect working = control("cancelBtn");
+    ASSERT_FALSE(working.isEmpty()) << m_printed->all().mid(from).toStdString();
+    m_printed->mark();
+    ASSERT_TRUE(clickAt(working));
     EXPECT_TRUE(printedSince(from, QString(kSheet) + "/errorTF", "Cancelled")) << m_printed->all().mid(from).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_server->events().find("closed /upload") != std::string::npos; }, 60000))
         << m_server->events();
     EXPECT_FALSE(printedSince(from, QString(kResult), "", 500)) << "the sheet stays, with no result";
-    // Idle again: Cancel ends the sheet.
-    ASSERT_TRUE(clickAt(sheet.cancel));
+    // Idle again, the sheet without its progress view: Cancel ends it.
+    QTest::qWait(1000);
+    ASSERT_TRUE(clickAt(control("cancelBtn")));
     QTest::qWait(800);
     EXPECT_EQ(leftIn(m_folder.path() / "tmp"), std::vector<std::string>{});
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
