@@ -64,6 +64,12 @@ Ogre::AxisAlignedBox CBasePlaneIntersectionHelper::localBoxOf(const CProduct* pr
     // its body.
     if (!box.isNull())
         return box;
+    return bodyBoxOf(product);
+}
+
+Ogre::AxisAlignedBox CBasePlaneIntersectionHelper::bodyBoxOf(const CProduct* product) {
+    if (!product)
+        return Ogre::AxisAlignedBox();
     if (const auto* roofSide = dynamic_cast<const CRoofSide*>(product)) {
         // A roof side's body is what its faces enclose.
         Ogre::AxisAlignedBox faces;

@@ -77,6 +77,9 @@ public:
     // The product's local and world boxes; a product whose mesh is not built yet is measured by
     // its body (walls, slabs, panels).
     static Ogre::AxisAlignedBox localBoxOf(const CProduct* product);
+    // The box of the product's body alone, whether or not its mesh is built: a built mesh is
+    // padded and holds the joints' shapes. Null for a product without such a body.
+    static Ogre::AxisAlignedBox bodyBoxOf(const CProduct* product);
     static Ogre::AxisAlignedBox worldBoxOf(const CProduct* product);
 
 protected:

@@ -193,6 +193,10 @@ public:
     // "Imported", or finds a byte-identical one already imported. An image without pixels gives
     // false with `outName` = `name`.
     bool importTexture(Ogre::Image& image, const std::string& name, std::string& outName);
+    // The engine finds a texture by the index it made of each folder when the folder was added:
+    // the user's texture folders and their temporary mirror are indexed again, so that textures
+    // written there since (imported, or copied out of an opened document) load by their names.
+    void reindexUserTextureFolders();
     // Decodes the picture at `path`; when it cannot be read the user is asked for its folder, when
     // it is missing for a file, until a picture is read or the user cancels.
     static bool loadTextureWithDialogIfNeeded(Ogre::Image& image, const std::string& path, const std::string& name);

@@ -209,33 +209,12 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
         return false;
     }
 
-    // The engine finds a texture by the index it made of each folder when the folder was added:
-    // the user's texture folders are indexed again, so that the new file loads by its name.
-    const auto reachable = [this] {
-        if (!m_root)
-            return;
-        CXOgreLockGuard lock;
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        const char* content = getContentGroupName();
-        for (const ResourceRoot& root : m_resourceRoots) {
-            if (root.second != UserData && root.second != UserTemp)
-                continue;
-            const std::string folder = root.first + "/Materials/textures";
-            try {
-                if (groups.resourceGroupExists(content) && groups.resourceLocationExists(folder, content))
-                    groups.removeResourceLocation(folder, content);
-            } catch (const Ogre::Exception& e) {
-                CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
-            }
-        }
-        addContentOgreResourceLocations();
-    };
     std::string found;
     for (const std::string& folder : {data + "/Materials/textures/Imported", tempFolder}) {
         if (checkTextureExistence(folder, temporaryPath, extension, found)) {
             CXFileManager::removeItemAtPath(temporaryPath);
             outName = "Imported/" + found;
-            reachable();
+            reindexUserTextureFolders();
             return true;
         }
     }
@@ -244,8 +223,28 @@ bool CGlobals::importTexture(Ogre::Image& image, const std::string& name, std::s
         return false;
     }
     outName = "Imported/" + fileName;
-    reachable();
+    reindexUserTextureFolders();
     return true;
+}
+
+void CGlobals::reindexUserTextureFolders() {
+    if (!m_root)
+        return;
+    CXOgreLockGuard lock;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const char* content = getContentGroupName();
+    for (const ResourceRoot& root : m_resourceRoots) {
+        if (root.second != UserData && root.second != UserTemp)
+            continue;
+        const std::string folder = root.first + "/Materials/textures";
+        try {
+            if (groups.resourceGroupExists(content) && groups.resourceLocationExists(folder, content))
+                groups.removeResourceLocation(folder, content);
+        } catch (const Ogre::Exception& e) {
+            CXLogOgreException(kSource, __LINE__, e.getDescription().c_str());
+        }
+    }
+    addContentOgreResourceLocations();
 }
 
 bool CGlobals::checkTextureExistence(const std::string& folder, const std::string& file, const std::string& extension,

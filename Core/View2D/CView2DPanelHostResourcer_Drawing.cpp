@@ -286,9 +286,14 @@ CXRect CView2DPanelHostResourcer::getContentViewRect(const EClassIdentification*
                 return;
             rect = rect.unionRect(view->transformRect(bound), true);
         }
-        // A wall or slab without a built mesh: its body's corners seen in draw space.
+        // A wall, slab or panel: its body's corners seen in draw space. The body, not the built
+        // mesh, so that the view fits the same whether or not a 3D view has drawn the storey (a
+        // mesh is padded and holds the joints' shapes). A product without such a body by its
+        // own box.
         CXRect bodyBound(const CProduct* product) const {
-            const Ogre::AxisAlignedBox box = CBasePlaneIntersectionHelper::localBoxOf(product);
+            Ogre::AxisAlignedBox box = CBasePlaneIntersectionHelper::bodyBoxOf(product);
+            if (box.isNull())
+                box = CBasePlaneIntersectionHelper::localBoxOf(product);
             if (!box.isFinite())
                 return CXRect::ZERO;
             const Ogre::Matrix4 toDraw = view->productToDrawSpace(product);

@@ -2,7 +2,12 @@
 #include "Core/Elevation/CBasePlaneIntersectionHelper.h"
 
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Model/Elements/CBuildingElement.h"
 #include "Tests/Elevation/ElevationFixture.h"
+#include "Tests/Support/OgreTestEnvironment.h"
+
+#include <OgreMeshManager.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,51 @@ TEST(CElevationContentRect, growsByAMarginIsEmptyWithoutAHostAndStaysWithinTheWo
     CObjPointer<CWall> far = fixture.add(CXPoint(900, -2), CXPoint(1500, -2));
     fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
     EXPECT_LE(fixture.view->getContentRect(false).getMaxX(), 1000.0f + 0.75f + 1e-3f);
+}
+
+class CElevationFit : public OgreHeadlessTest {
+protected:
+    void SetUp() override { CMeshGenerator::initResourceGroups(); }
+    void TearDown() override { Ogre::MeshManager::getSingleton().removeAll(); }
+};
+
+// A 3D view builds the walls' and the window's meshes as it first draws them; the elevation fits
+// to the same rectangle and centre before and after, seen from the storey as a home opens or from
+// a wall's face, so that a document does not change by being drawn.
+TEST_F(CElevationFit, theStoreyFitsTheSameBeforeAndAfterItsWallsAreBuiltFor3D) {
+    for (const bool fromStorey : {true, false}) {
+        SCOPED_TRACE(fromStorey ? "the storey" : "the middle wall");
+        ThreeWallsInElevation fixture;
+        const auto fit = [&](CXRect& content, CXPoint& centre) {
+            if (fromStorey)
+                fixture.view->setDefaultPanelHost(false);
+            else
+                fixture.show(1);
+            fixture.project.forceUpdateAllViewBoxes({fixture.view.get()});
+            content = fixture.view->getContentRect(false);
+            fixture.view->setZoomToFit(1);
+            centre = fixture.context->getLocation();
+        };
+        CXRect before, after;
+        CXPoint centreBefore, centreAfter;
+        fit(before, centreBefore);
+        ASSERT_FALSE(before.isEmpty());
+
+        for (const auto& product : fixture.storey->getProducts())
+            if (auto* element = dynamic_cast<CBuildingElement*>(product.get()))
+                element->createAndLoadMesh();
+        for (const auto& product : fixture.storey->getProducts())
+            if (auto* element = dynamic_cast<CBuildingElement*>(product.get()))
+                element->invalidate2DBoundBox();
+        // Built, a wall's own box is its padded mesh's, wider than its body.
+        const Ogre::AxisAlignedBox mesh = fixture.left->getLocalAABB(0);
+        ASSERT_FALSE(mesh.isNull());
+        ASSERT_NE(mesh, CBasePlaneIntersectionHelper::bodyBoxOf(fixture.left.get()));
+
+        fit(after, centreAfter);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(centreAfter, centreBefore);
+    }
 }
 
 TEST(CElevationContentRect, theSliceDepthSettingIsClamped) {

@@ -304,6 +304,25 @@ TEST_F(CGlobalsEngine, importedPicturesAreLimitedInSizeStoredOnceAndNamedByTheRu
     EXPECT_EQ(name, "nothing.png");
 }
 
+// A document's textures are copied into the temporary textures' folder after the engine indexed
+// it: they load by name once the user's folders are indexed again.
+TEST_F(CGlobalsEngine, aTextureWrittenIntoTheTemporaryFolderLoadsOnceTheFoldersAreIndexedAgain) {
+    const std::string name = "Imported/late_{0d0c5e1a-0000-4000-8000-000000000001}.png";
+    const fs::path file = dataFolder() / "Temp" / "Materials" / "textures" / name;
+    ASSERT_NO_FATAL_FAILURE(writePng(file, 4));
+    const auto load = [&] {
+        return globals()->loadTexture(name, Ogre::TEX_TYPE_2D, -1, 1.0f, false, Ogre::PF_UNKNOWN, "");
+    };
+    EXPECT_FALSE(load()) << "not yet in the engine's index";
+    Ogre::TextureManager::getSingleton().remove(name, "Content");
+    globals()->reindexUserTextureFolders();
+    const Ogre::TexturePtr texture = load();
+    ASSERT_TRUE(texture && texture->isLoaded());
+    EXPECT_EQ(texture->getWidth(), 4u);
+    Ogre::TextureManager::getSingleton().remove(name, "Content");
+    fs::remove(file);
+}
+
 TEST_F(CGlobalsEngine, aMissingPictureIsAskedForAndACancelledPanelFails) {
     const fs::path missing = dataFolder() / "Images" / "gone" / "brick.png";
     std::vector<CGlobals::TextureOpenPanel> asked;

@@ -2,6 +2,7 @@
 // The documents program tests write for the program to open, zipped as Save writes them, and read
 // back once the program has saved them.
 
+#include "Core/Environment/CGlobals.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
@@ -45,6 +46,8 @@ inline bool readSavedDocument(const std::string& path, zelkcore::CProject& proje
         zelkcore::CRootSerializer::createDocumentReader(path, zelkcore::CRootSerializer::SM_Reader);
     if (reader)
         reader->readDocumentResources(path);
+    if (zelkcore::CGlobals* globals = zelkcore::CGlobals::getSingleton())
+        globals->reindexUserTextureFolders();
     if (!reader || !project.loadDocument(*reader)) {
         ADD_FAILURE() << "the saved document does not read";
         return false;

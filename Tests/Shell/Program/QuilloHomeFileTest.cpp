@@ -139,38 +139,45 @@ bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) +
 bool isWhite(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
 bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 25; }
 
+// The home on the command line, saved under `first` by keys.
+void saveOpenedHome(TemporaryFolder& home, const std::string& file, const std::string& first) {
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs"}));
+    Printed printed(process);
+    XWindowFrame window;
+    ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
+    ASSERT_NO_FATAL_FAILURE(saveUnderAndQuit(
+        process, printed, [] { ASSERT_TRUE(pressCtrlKeyInWindow("home", 's', 10000)); }, first, "first"));
+}
+
+// Where the views and menus lie: the saved home keeps the window's views as they were.
+struct HomeFrames {
+    QRect plan, unit, menu3D, fileMenu;
+};
+
+void framesOf(TemporaryFolder& folder, TemporaryFolder& home, const std::string& saved, HomeFrames& frames) {
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(saved)}, home, status);
+    ASSERT_EQ(status, 0) << output.toStdString();
+    frames = {frameOf(output, "plan"), frameOf(output, "planunit"), frameOf(output, "menubar_3DView"),
+              frameOf(output, "menubar_File")};
+    ASSERT_FALSE(frames.plan.width() < 200 || frames.menu3D.isEmpty() || frames.fileMenu.isEmpty() ||
+                 frames.unit.width() < 10)
+        << output.toStdString();
+}
+
 // The untitled home saved under a name by keys, opened in a second run and saved again under
-// another name from the File menu: the two files are the same, byte for byte. Opened once more,
-// the home's 3D view looks down on the upper storey's slab; a user picks the chair in the plan and
-// asks the 3D view to show the selection, which puts the camera in the room looking down at the
-// chair: its texture shows, on the floor's colour.
-// Off until the faults it shows are mended. Saved again after reopening, the elevation's fitted
-// centre differs: it is fitted to the walls' boxes, which are their built meshes' once a 3D view
-// drew them and their bodies' before. In 3D the chair and the lamp show grey, without the chair's
-// texture, and a click on the chair's middle in the plan picks the room's floor.
-TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheChairsTextureOnTheFloorIn3D) {
+// another name from the File menu: the two files are the same, byte for byte.
+TEST(QuilloHomeFile, aHomeSavedAndReopenedSavesTheSameBytes) {
     TemporaryFolder folder;
     TemporaryFolder home;
     const std::string file = (kHomes / "home.sh3d").string();
     const std::string first = (folder.path() / "first.qlzd").string(), second = (folder.path() / "second.qlzd").string();
-    {
-        QProcess process;
-        ASSERT_NO_FATAL_FAILURE(startProgram(process, home, file, {"--print-dialogs"}));
-        Printed printed(process);
-        XWindowFrame window;
-        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow("home", window));
-        ASSERT_NO_FATAL_FAILURE(saveUnderAndQuit(
-            process, printed, [] { ASSERT_TRUE(pressCtrlKeyInWindow("home", 's', 10000)); }, first, "first"));
-    }
-    // Where the views and menus lie: the saved home keeps the window's views as they were.
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(first)}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    const QRect planFrame = frameOf(output, "plan"), unit = frameOf(output, "planunit");
-    const QRect menu3D = frameOf(output, "menubar_3DView"), fileMenu = frameOf(output, "menubar_File");
-    ASSERT_FALSE(planFrame.width() < 200 || menu3D.isEmpty() || fileMenu.isEmpty() || unit.width() < 10)
-        << output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveOpenedHome(home, file, first));
+    HomeFrames frames;
+    ASSERT_NO_FATAL_FAILURE(framesOf(folder, home, first, frames));
+    const QRect fileMenu = frames.fileMenu;
     {
         QProcess process;
         ASSERT_NO_FATAL_FAILURE(startProgram(process, home, first, {"--print-dialogs"}));
@@ -190,8 +197,25 @@ TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheC
     EXPECT_EQ(a.size(), b.size());
     const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     EXPECT_TRUE(a == b) << "first difference at byte " << (differ.first - a.begin());
+}
 
-    // The chair's middle, from the saved home.
+// The home opened again: a user clicks the chair in the plan near one of its corners, off the
+// room's caption over its middle, and asks the 3D view to show the selection, which puts the
+// camera in the room looking down at the chair: its texture shows, on the floor's colour.
+// Off: after the click and "View object in 3D" the middle of the 3D view shows neither the
+// texture's green and white squares nor the floor's colour in its lower corners, so either the
+// click does not select the chair or the view does not go to it.
+TEST(QuilloHomeFile, DISABLED_aChairPickedInThePlanAndShownIn3DShowsItsTextureOnTheFloor) {
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const std::string file = (kHomes / "home.sh3d").string();
+    const std::string first = (folder.path() / "first.qlzd").string();
+    ASSERT_NO_FATAL_FAILURE(saveOpenedHome(home, file, first));
+    HomeFrames frames;
+    ASSERT_NO_FATAL_FAILURE(framesOf(folder, home, first, frames));
+    const QRect planFrame = frames.plan, unit = frames.unit, menu3D = frames.menu3D;
+    // A point of the chair near one of its corners, from the saved home: the room's caption sits
+    // over the chair's middle and a click there picks the room.
     Ogre::Vector3 chair = Ogre::Vector3::ZERO;
     bool found = false;
     {
@@ -199,7 +223,11 @@ TEST(QuilloHomeFile, DISABLED_aHomeSavedAndReopenedSavesTheSameBytesAndShowsTheC
         ASSERT_TRUE(readSavedDocument(first, project));
         for (const auto& product : project.getSite()->findBuilding(0)->findStorey(0)->getProducts())
             if (product->isKindOf(ECI_Furniture) && product->getCustomName() == "Chair") {
-                chair = CProduct::get3DTransform(product.get(), nullptr) * Ogre::Vector3::ZERO;
+                const CXRect plan = product->getLocal2DBound(PLAN_VIEW);
+                ASSERT_GT(plan.size.width, 0.1f) << "the chair's plan symbol";
+                const Ogre::Vector3 inside(plan.origin.x + 0.875f * plan.size.width,
+                                           plan.origin.y + 0.875f * plan.size.height, 0.0f);
+                chair = CProduct::get3DTransform(product.get(), nullptr) * inside;
                 found = true;
             }
     }

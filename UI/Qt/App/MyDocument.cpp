@@ -296,9 +296,14 @@ bool MyDocument::readInto(CProject& project, const std::string& path, bool rever
         copy = true;
     }
     reader->readDocumentResources(path);
+    CGlobals* globals = CGlobals::getSingleton();
+    // The document's textures were copied into the temporary textures' folder, which the engine
+    // indexed when it started: its materials find them only once it is indexed again.
+    if (globals)
+        globals->reindexUserTextureFolders();
     project.loadDocument(*reader);
     project.afterLoadEvent(IfcGeometricProjectionEnum(0));
-    if (CGlobals* globals = CGlobals::getSingleton())
+    if (globals)
         globals->updateSceneManagersAfterMaterialsChange();
     if (project.getThumbnailMode() == 2) {
         std::shared_ptr<CXData> stored = reader->readDocumentThumbnail(path);
