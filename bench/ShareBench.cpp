@@ -5,6 +5,7 @@
 #include "BenchWindow.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/IProgressCallback.h"
+#include "Core/Qt/CXSocketWatcherQt.h"
 #include "Plugins/ExportPlugins.h"
 #include "Plugins/social-nets-uploader/ClientCredentials.h"
 #include "Plugins/social-nets-uploader/SocialNetsUploader.h"
@@ -74,6 +75,9 @@ struct ShareEnvironment : quillobench::BenchWindow {
         }
         // No keyring: the stored pair is the uploader's own.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillo-bench-bus", 1);
+        // The uploads' sockets and timer on this loop, as the program's start installs them: without
+        // it the link refuses every request.
+        CXSocketWatcher::main() = &socketWatcher;
         quillo::registerExportPlugins();
         ClientCredentials::set(OAuth::Twitter, {"ckey-bench", "csecret-bench"});
         CXSettings::setStringValueForKey(server.authority(), "APExtraCAFile");
@@ -100,6 +104,8 @@ struct ShareEnvironment : quillobench::BenchWindow {
             view->cleanup();
             delete view;
         }
+        if (CXSocketWatcher::main() == &socketWatcher)
+            CXSocketWatcher::main() = nullptr;
         std::filesystem::remove_all(folder);
     }
 
@@ -128,6 +134,7 @@ struct ShareEnvironment : quillobench::BenchWindow {
     }
 
     quillotest::FakeHttpsServer server;
+    CXSocketWatcherQt socketWatcher;
     quillo::IExportViewController* view = nullptr;
     std::filesystem::path folder;
     int ended = -1;

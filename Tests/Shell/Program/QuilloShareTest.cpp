@@ -373,14 +373,16 @@ TEST_F(QuilloShare, aCancelDuringTheUploadShowsCancelledAndTheFakeSeesTheClientL
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
 }
 
-// Not yet passing: after the title and the smallest size, Share shows no result within three
-// minutes.
-TEST_F(QuilloShare, DISABLED_aWalkSharedToTheVideoServiceOpensItsTicketSendsTheMovieAndOffersItsWatchAddress) {
+TEST_F(QuilloShare, aWalkSharedToTheVideoServiceOpensItsTicketSendsTheMovieAndOffersItsWatchAddress) {
     ASSERT_NO_FATAL_FAILURE(startServer(kVideoRoutes));
     // No menu offers the video service: the window's command is sent as the program starts.
     ASSERT_NO_FATAL_FAILURE(startProgram({"--perform-after-start", "toYoutube"}));
     ASSERT_FALSE(m_printed->rect(kSheet, 60000).isEmpty()) << m_printed->all().toStdString();
     QTest::qWait(1500);
+    // The sheet opened before the start's wait raised the document window, which with no window
+    // manager then covers it: the sheet is raised again, or every click lands in the window.
+    XWindowFrame sheetWindow;
+    ASSERT_TRUE(findXWindow(kSheetTitle, 10000, sheetWindow));
     const QRect title = control("titleTF"), quality = control("moviesQuality"), share = control("shareBtn");
     ASSERT_TRUE(clickAt(title));
     ASSERT_NO_FATAL_FAILURE(typeText(kSheetTitle, "Our walk"));
