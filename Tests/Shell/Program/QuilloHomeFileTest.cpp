@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/HomeProbes.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/XwdScreen.h"
 
@@ -124,21 +125,6 @@ void saveUnderAndQuit(QProcess& process, Printed& printed, const std::function<v
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, savedTitle));
 }
 
-// The share of the rectangle's pixels the colour test takes.
-double shareOf(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test) {
-    int taken = 0, total = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x, ++total)
-            taken += test(image.pixel(x, y));
-    return total ? double(taken) / total : 0.0;
-}
-
-// The chair's texture is a checker of green (0x20a030) and white; the room's floor is 0x3050c0.
-// Lit, each keeps its hue: the probes look at which channel leads, never at the values.
-bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40; }
-bool isWhite(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
-bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 25; }
-
 // The home on the command line, saved under `first` by keys.
 void saveOpenedHome(TemporaryFolder& home, const std::string& file, const std::string& first) {
     QProcess process;
@@ -249,14 +235,7 @@ TEST(QuilloHomeFile, DISABLED_aChairPickedInThePlanAndShownIn3DShowsItsTextureOn
     ASSERT_TRUE(clickXPointer(item.center().x(), item.center().y()));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     // The 3D view alone, where the plan was.
-    ASSERT_TRUE(playInWindow("home",
-                             {{"Control_L", true, 30},
-                              {"Alt_L", true, 30},
-                              {"1", true, 30},
-                              {"1", false, 30},
-                              {"Alt_L", false, 30},
-                              {"Control_L", false, 2500}},
-                             10000));
+    ASSERT_TRUE(show3DViewAlone("home"));
     QString error;
     const QImage screen = screenAsXwdReadsIt(&error);
     ASSERT_FALSE(screen.isNull()) << error.toStdString();

@@ -9,6 +9,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
+#include "Tests/Shell/Program/HomeProbes.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 #include "Tests/Shell/Program/XwdScreen.h"
 
@@ -28,21 +29,6 @@ namespace fs = std::filesystem;
 using namespace zelkcore;
 
 const fs::path kHomes = QUILLO_SH3D_DIR;
-
-// The share of the rectangle's pixels the colour test takes.
-double shareOf(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test) {
-    int taken = 0, total = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x, ++total)
-            taken += test(image.pixel(x, y));
-    return total ? double(taken) / total : 0.0;
-}
-
-// The texture's squares are green (0x20a030) and white, the floor is 0x3050c0. Lit, each keeps its
-// hue: the probes look at which channel leads, never at the values.
-bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40; }
-bool isWhite(QRgb c) { return qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) > 150; }
-bool isFloorBlue(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 25; }
 
 // The autosaved copy of the untitled home; empty while there is none.
 fs::path autosavedCopy(const TemporaryFolder& home) {
@@ -112,14 +98,7 @@ TEST(QuilloHomeFurniture, theChairShowsItsTextureIn3DAndAClickOnItSelectsIt) {
     ASSERT_EQ(furniture, 1u) << "the chair";
     ASSERT_GE(slabs, 1u) << "the room's floor";
     // The home opens on its plan; Ctrl+Alt+1 shows the 3D view alone in the plan's place.
-    ASSERT_TRUE(playInWindow("furniture",
-                             {{"Control_L", true, 30},
-                              {"Alt_L", true, 30},
-                              {"1", true, 30},
-                              {"1", false, 30},
-                              {"Alt_L", false, 30},
-                              {"Control_L", false, 2500}},
-                             10000));
+    ASSERT_TRUE(show3DViewAlone("furniture"));
 
     QString error;
     const QImage screen = screenAsXwdReadsIt(&error);

@@ -43,7 +43,6 @@ using namespace zelkcore;
 
 namespace {
 
-constexpr uint32_t kPreviewDrawingState = 16;
 constexpr int kPreviewWidth = 300;
 constexpr int kPreviewHeight = 220;
 constexpr int k3DPreviewInset = 14;
@@ -386,15 +385,9 @@ void IExportToFileSavePanel::beginSheetForShare(int kind, std::function<void()> 
     }
     m_completion = std::move(completion);
     CProject* project = m_mainWindow->getProject();
-    if (project) {
-        int polygonMode = Ogre::PM_SOLID;
-        if (CView3DResourcer* main = m_mainWindow->get3DController())
-            if (const Ogre::Camera* camera = main->getViewCamera())
-                polygonMode = int(camera->getPolygonMode());
+    if (project)
         for (IShareDialog3DView* preview : {m_preview3d, m_previewMovie})
-            preview->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project, kPreviewDrawingState,
-                                                polygonMode);
-    }
+            preview->bindToModelView(project, m_mainWindow->get3DController());
     collectCamerasAndMovies();
     if (IMainWindow::isMovieKind(kind) && m_movies.empty())
         kind = 2;

@@ -43,7 +43,6 @@ using namespace zelkcore;
 
 namespace {
 
-constexpr uint32_t kPreviewDrawingState = 16;
 constexpr int kPanoramaFormat = 2;
 constexpr int kCustomSizeTag = 5;
 constexpr size_t kTwitterLimit = 140;
@@ -445,15 +444,9 @@ void IExportViewController::setWhat(int what) { m_what = what; }
 
 void IExportViewController::viewWillBeShown(int what) {
     CProject* project = m_mainWindow ? m_mainWindow->getProject() : nullptr;
-    if (project) {
-        int polygonMode = Ogre::PM_SOLID;
-        if (CView3DResourcer* main = m_mainWindow->get3DController())
-            if (const Ogre::Camera* camera = main->getViewCamera())
-                polygonMode = int(camera->getPolygonMode());
+    if (project)
         for (IShareDialog3DView* preview : {m_preview3d, m_previewMovie})
-            preview->setupViewContextAndProject(project->getViewContext(MODEL_VIEW), project, kPreviewDrawingState,
-                                                polygonMode);
-    }
+            preview->bindToModelView(project, m_mainWindow->get3DController());
     m_openInBrowserUrl = QUrl();
     m_resultError.reset();
     m_errorTF->clear();

@@ -2,6 +2,7 @@
 
 #include "Core/Foundation/Geometry/CXSize.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Model/Project/CProject.h"
 #include "Core/View3D/CView3DResourcer.h"
 
 #include <OgreCamera.h>
@@ -20,6 +21,17 @@ IShareDialog3DView::IShareDialog3DView(QWidget* parent) : QWidget(parent) {
 }
 
 IShareDialog3DView::~IShareDialog3DView() { destroy(); }
+
+void IShareDialog3DView::bindToModelView(CProject* project, CView3DResourcer* mainView) {
+    // The drawing state of the export and share previews.
+    constexpr uint32_t kPreviewDrawingState = 16;
+    int polygonMode = Ogre::PM_SOLID;
+    if (mainView)
+        if (const Ogre::Camera* camera = mainView->getViewCamera())
+            polygonMode = int(camera->getPolygonMode());
+    setupViewContextAndProject(project ? project->getViewContext(MODEL_VIEW) : nullptr, project, kPreviewDrawingState,
+                               polygonMode);
+}
 
 void IShareDialog3DView::setupViewContextAndProject(CViewContext* context, CProject* project, uint32_t drawingState,
                                                     int polygonMode) {

@@ -31,6 +31,9 @@ public:
     // drawing state and the polygon mode (solid or wireframe) of the main view.
     void setupViewContextAndProject(zelkcore::CViewContext* context, zelkcore::CProject* project,
                                     uint32_t drawingState, int polygonMode);
+    // Binds the preview to the project's model view as the export and share previews draw it, in the
+    // main 3D view's polygon mode (solid without one).
+    void bindToModelView(zelkcore::CProject* project, zelkcore::CView3DResourcer* mainView);
     zelkcore::CView3DResourcer* controller() const { return m_controller.get(); }
     // Places the camera from a stored placement in the model's frame; nothing before a binding.
     void setCamera(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
