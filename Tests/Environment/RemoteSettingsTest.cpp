@@ -46,6 +46,7 @@ struct Consenting {
 
 TEST(RemoteSettings, theDocumentSetsTheStatisticsModeItsWhiteListAndThePrivacyQuestion) {
     Consenting environment;
+    CXSettings::setStringValueForKey("https://example.org/models", "VSGoogle3DWarehouseURL");
     CSettings& settings = *CSettings::getSingleton();
     // A list before the mode element is not read.
     ASSERT_TRUE(settings.applyRemoteSettings(
@@ -68,15 +69,37 @@ TEST(RemoteSettings, theDocumentSetsTheStatisticsModeItsWhiteListAndThePrivacyQu
     EXPECT_EQ(settings.m_twitterSharingMode, 0);
     EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "https://example.org/privacy");
 
-    // An insecure address is not taken; other values keep what they were.
-    ASSERT_TRUE(settings.applyRemoteSettings(
-        "<settings><ask_accept_3dwarehouse_privacy_policy>no</ask_accept_3dwarehouse_privacy_policy>"
-        "<collect_statistics_mode>some</collect_statistics_mode><shareToFacebook_mode>x</shareToFacebook_mode>"
-        "<warehouse_privacy_policy_url>http://example.org/other</warehouse_privacy_policy_url></settings>"));
+    // An insecure address, or one off the site, is not taken; "no" does not waive the question;
+    // other values keep what they were.
+    for (const char* address : {"http://example.org/other", "https://elsewhere.example/privacy",
+                                "https://example.org.elsewhere.example/privacy", "javascript:alert(1)"}) {
+        ASSERT_TRUE(settings.applyRemoteSettings(
+            std::string("<settings><ask_accept_3dwarehouse_privacy_policy>no</ask_accept_3dwarehouse_privacy_policy>"
+                        "<collect_statistics_mode>some</collect_statistics_mode><shareToFacebook_mode>x"
+                        "</shareToFacebook_mode><warehouse_privacy_policy_url>") +
+            address + "</warehouse_privacy_policy_url></settings>"));
+        EXPECT_TRUE(settings.m_askAccept3DWarehousePrivacyPolicy) << address;
+        EXPECT_EQ(environment.collector->getMode(), ESCM_WhiteList);
+        EXPECT_EQ(settings.m_facebookSharingMode, 0);
+        EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "https://example.org/privacy") << address;
+    }
+    // Each word that means yes raises a question that was off; any other word leaves it off.
+    for (const char* yes : {"Y", "1", "TRUE", "yes"}) {
+        settings.m_askAccept3DWarehousePrivacyPolicy = false;
+        ASSERT_TRUE(settings.applyRemoteSettings(std::string("<s><ask_accept_3dwarehouse_privacy_policy>") + yes +
+                                                 "</ask_accept_3dwarehouse_privacy_policy></s>"));
+        EXPECT_TRUE(settings.m_askAccept3DWarehousePrivacyPolicy) << yes;
+    }
+    settings.m_askAccept3DWarehousePrivacyPolicy = false;
+    ASSERT_TRUE(settings.applyRemoteSettings("<s><ask_accept_3dwarehouse_privacy_policy>on</ask_accept_3dwarehouse_privacy_policy></s>"));
     EXPECT_FALSE(settings.m_askAccept3DWarehousePrivacyPolicy);
-    EXPECT_EQ(environment.collector->getMode(), ESCM_WhiteList);
-    EXPECT_EQ(settings.m_facebookSharingMode, 0);
-    EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "https://example.org/privacy");
+    settings.m_askAccept3DWarehousePrivacyPolicy = true;
+    // Without a site no policy address is taken at all.
+    CXSettings::removeValueForKey("VSGoogle3DWarehouseURL");
+    settings.m_warehousePrivacyPolicyURL.clear();
+    ASSERT_TRUE(settings.applyRemoteSettings(
+        "<s><warehouse_privacy_policy_url>https://example.org/privacy</warehouse_privacy_policy_url></s>"));
+    EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "");
 
     // What is no XML changes nothing.
     for (const char* bad : {"", "not xml <", "<a><b></a>"})
@@ -165,6 +188,7 @@ TEST(RemoteSettings, onlyAVerifiedHttpsServerIsAskedAndAnswered) {
            "</settings>";
     CSettings& settings = *CSettings::getSingleton();
     settings.m_warehousePrivacyPolicyURL.clear();
+    CXSettings::setStringValueForKey("https://example.org/models", "VSGoogle3DWarehouseURL");
 
     // No address, or an insecure one: no request, no answer.
     CXSettings::removeValueForKey("VSRemoteSettingsURL");
@@ -189,6 +213,7 @@ TEST(RemoteSettings, onlyAVerifiedHttpsServerIsAskedAndAnswered) {
     EXPECT_EQ(settings.m_warehousePrivacyPolicyURL, "https://example.org/from-server");
     CXSettings::removeValueForKey("VSRemoteSettingsURL");
     CXSettings::removeValueForKey("APExtraCAFile");
+    CXSettings::removeValueForKey("VSGoogle3DWarehouseURL");
 }
 
 } // namespace

@@ -180,7 +180,8 @@ public:
     // whether a document was applied; without a request it is never called.
     void loadRemoteSettings(std::function<void(bool applied)> done = {});
     // Applies a remote settings document: statistics mode and white list, sharing mode, privacy
-    // policy question and address (https only). Anything that is not such an XML document
+    // policy question (which it may switch on, never off) and address (https on a host of the
+    // model browser's site only). Anything that is not such an XML document
     // changes nothing; false then.
     bool applyRemoteSettings(const std::string& document);
 

@@ -3,6 +3,7 @@
 
 #include "Core/Foundation/System/CSettings.h"
 
+#include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXRunLoop.h"
@@ -149,11 +150,13 @@ bool CSettings::applyRemoteSettings(const std::string& document) {
                     collector->addEventToWhiteList(event_name);
             }
         } else if (name == "ask_accept_3dwarehouse_privacy_policy") {
+            // The user's consent is asked for their sake: a server may ask for it, never waive it.
             const std::string flag = lowered(value);
-            m_askAccept3DWarehousePrivacyPolicy = flag == "true" || flag == "yes" || flag == "y" || flag == "1";
+            if (flag == "true" || flag == "yes" || flag == "y" || flag == "1")
+                m_askAccept3DWarehousePrivacyPolicy = true;
         } else if (name == "warehouse_privacy_policy_url") {
-            // The address is shown to the user to follow: only a secure one is taken.
-            if (isHttps(value))
+            // The address is shown to the user to follow: only a secure page of the site is taken.
+            if (CModelBrowserSite::isAllowedHttpsAddress(value))
                 m_warehousePrivacyPolicyURL = value;
         }
     }
