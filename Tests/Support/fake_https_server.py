@@ -32,7 +32,9 @@ sent as validators, a "Range: bytes=n-" request is answered 206 with the rest (2
 file when its "If-Range" matches neither validator, 416 when n is at or past the end),
 "cut_after": n sends only the first n bytes of the body on the first "cut_times" answers (default
 1) and then closes, "rate": n sends n bytes a tenth of a second, "hold_after": n stops after n
-bytes of the body for "hold_seconds" (default 30) before it sends the rest, "lie_total": n
+bytes of the body for "hold_seconds" (default 30) before it sends the rest (with "hold_until":
+path, only until that file exists, so that a test releases the rest when it has seen the download
+under way), "lie_total": n
 announces n as the file's size in "Content-Range", "announce_length": n sends n as
 "Content-Length" whatever the body is, and "no_length": true sends no "Content-Length" (the body
 ends with the connection).
@@ -210,7 +212,10 @@ def main():
         hold = route.get("hold_after")
         if hold is not None and hold < len(body):
             conn.sendall(body[:hold])
-            time.sleep(route.get("hold_seconds", 30))
+            release = route.get("hold_until")
+            deadline = time.monotonic() + route.get("hold_seconds", 30)
+            while time.monotonic() < deadline and not (release and os.path.exists(release)):
+                time.sleep(0.1)
             body = body[hold:]
         rate = route.get("rate")
         if rate:

@@ -222,6 +222,15 @@ public:
             ADD_FAILURE() << "the program printed no \"" << name.toStdString() << "\" line within " << ms << " ms";
         return found;
     }
+    // The latest such line since the mark as it is now, without waiting; empty when there is none.
+    QStringList latest(const QString& name) {
+        poll();
+        const QStringList lines = m_text.mid(m_from).split('\n');
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->startsWith(name + " "))
+                return line->mid(name.size() + 1).split(' ');
+        return QStringList();
+    }
     QRect rect(const QString& name, int ms = 20000) {
         const QStringList words = waitFor(name, ms);
         return words.size() >= 4 ? QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())

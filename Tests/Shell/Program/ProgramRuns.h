@@ -136,4 +136,20 @@ inline std::string runShellCommand(const std::string& command) {
     return text;
 }
 
+// Makes the web engine of a program run in `home` trust the certificate authority in `caPem`, as
+// a user who added it to the desktop's certificate store would: the engine reads the NSS database
+// of $HOME/.pki/nssdb. It must be made before the program's first start in that home, since the
+// engine makes an empty one of its own otherwise. An empty text when it worked, else certutil's
+// words.
+inline std::string trustAuthorityInWebEngine(const TemporaryFolder& home, const std::string& caPem) {
+    const std::string database = (home.path() / ".pki" / "nssdb").string();
+    std::error_code ignored;
+    std::filesystem::create_directories(database, ignored);
+    // Input from nowhere: certutil asks for a password on the terminal when anything is amiss.
+    const std::string command = "certutil -N --empty-password -d 'sql:" + database + "' </dev/null && certutil -A -t 'C,,' -n quillo-test -i '" +
+                                caPem + "' -d 'sql:" + database + "' </dev/null";
+    const std::string output = runShellCommand(command);
+    return output.size() >= 9 && output.compare(output.size() - 9, 9, "status=0\n") == 0 ? std::string() : output;
+}
+
 } // namespace quillotest
