@@ -3,22 +3,31 @@
 #include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Commands/Selection/CSelection.h"
+#include "Core/Model/Elements/CElement.h"
+#include "Core/Model/Project/CProject.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Uploader/FakeHttpsServer.h"
 #include "UI/Qt/App/I3DWarehouseAcceptPrivacyPolicyController.h"
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/I3DWarehouseRules.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/MyDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 namespace quillotest {
 namespace {
@@ -26,6 +35,8 @@ namespace {
 using quillo::I3DWarehouseAcceptPrivacyPolicyController;
 using quillo::I3DWarehouseBrowser;
 using quillo::IAppDelegate;
+using quillo::MyDocument;
+using zelkcore::CSelection;
 using Rules = quillo::I3DWarehouseRules;
 using zelkcore::CModelBrowserSite;
 using zelkcore::CSettings;
@@ -274,6 +285,133 @@ TEST_F(WarehouseConsent, acceptingStoresTheTimeAndRefusingClosesTheBrowser) {
     m_settings->APSetAccepted3DWarehousePrivacyPolicyDate(0);
     browser->showWindow(0);
     EXPECT_EQ(browser->acceptPrivacyPolicyController(), nullptr);
+}
+
+// The browser on a local site whose certificate comes from a test authority that the web
+// engine trusts through the NSS database of a home of this test's own.
+class WarehouseOnTheSite : public WarehouseConsent {
+protected:
+    void SetUp() override {
+        WarehouseConsent::SetUp();
+        if (!webEngineBuild())
+            GTEST_SKIP() << "no web engine in this build";
+        std::ofstream(m_folder.path() / "box.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+        const std::string link = "style='display:block;width:400px;height:40px;margin:0'";
+        const std::string page = "<html><head><title>Site</title></head><body style='margin:0'>"
+                                 "<a href='/get/model.obj' " + link + ">model</a>"
+                                 "<a href='https://elsewhere.invalid/page' " + link + ">foreign</a>"
+                                 "<a href='/hop' " + link + ">hop</a></body></html>";
+        m_server = std::make_unique<FakeHttpsServer>(
+            R"({"/start": {"headers": {"Content-Type": "text/html", "Set-Cookie": "visit=1; Secure; Path=/"},
+                           "body": ")" + page + R"("},
+                "/get/model.obj": {"file": ")" + (m_folder.path() / "box.obj").string() + R"(",
+                           "headers": {"Content-Type": "model/obj", "X-3DWarehouse-ModelID": "m-7",
+                                       "Content-Disposition": "attachment; filename=\"../.box.obj\""}},
+                "/hop": {"status": 302, "reason": "Found", "headers": {"Location": "https://elsewhere.invalid/x"}}})");
+        if (!m_server->isRunning())
+            GTEST_SKIP() << "no local TLS fake could be started";
+        const std::string nss = (m_home.path() / ".pki" / "nssdb").string();
+        std::filesystem::create_directories(nss);
+        const std::string trust = "certutil -d sql:'" + nss + "' -N --empty-password >/dev/null 2>&1 && certutil -d sql:'" +
+                                  nss + "' -A -t 'C,,' -n quillo-test -i '" + m_server->authority() + "' >/dev/null 2>&1";
+        if (std::system(trust.c_str()) != 0)
+            GTEST_SKIP() << "certutil could not make the test's NSS database";
+        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        ::setenv("HOME", m_home.path().c_str(), 1);
+        CXSettings::setStringValueForKey(m_server->url("/start"), CModelBrowserSite::kHomeKey);
+        CXSettings::setStringValueForKey(m_server->authority(), "APExtraCAFile");
+        m_settings->m_askAccept3DWarehousePrivacyPolicy = true;
+        m_settings->APSetAccepted3DWarehousePrivacyPolicyDate(int64_t(std::time(nullptr)));
+        IAppDelegate::setUrlOpener([this](const QUrl& url) {
+            m_opened.push_back(url.toString().toStdString());
+            return true;
+        });
+    }
+    void TearDown() override {
+        IAppDelegate::setUrlOpener({});
+        CXSettings::removeValueForKey("APExtraCAFile");
+        if (!m_oldHome.empty())
+            ::setenv("HOME", m_oldHome.c_str(), 1);
+        WarehouseConsent::TearDown();
+    }
+    int requestsOf(const std::string& path) const {
+        int count = 0;
+        for (int n = 1; n <= m_server->recordedCount(); ++n)
+            count += m_server->recorded(n).rfind("GET " + path, 0) == 0;
+        return count;
+    }
+    std::string lastRequestOf(const std::string& path) const {
+        for (int n = m_server->recordedCount(); n >= 1; --n)
+            if (m_server->recorded(n).rfind("GET " + path, 0) == 0)
+                return m_server->recorded(n);
+        return std::string();
+    }
+    // Clicks the page's n-th link (from 0) with the mouse.
+    void clickLink(I3DWarehouseBrowser* browser, int n) {
+        auto* view = browser->window()->findChild<QWidget*>("warehousePage");
+        ASSERT_TRUE(view && view->focusProxy());
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20 + 40 * n));
+    }
+    bool loaded(I3DWarehouseBrowser* browser, int requests) {
+        return QTest::qWaitFor([&] {
+            auto* title = browser->window()->findChild<QLabel*>("warehouseTitle");
+            return requestsOf("/start") >= requests && title && title->text() == "Site" &&
+                   browser->window()->findChild<QLabel*>("warehouseStatus")->text() == "Done";
+        }, 20000);
+    }
+
+    TemporaryFolder m_folder;
+    TemporaryFolder m_home;
+    std::unique_ptr<FakeHttpsServer> m_server;
+    std::string m_oldHome;
+    std::vector<std::string> m_opened;
+};
+
+TEST_F(WarehouseOnTheSite, aModelLinkMakesOnePendingElementAndForeignPagesLeaveOrAreRefused) {
+    MyDocument* document = m_delegate.newDocument();
+    ASSERT_NE(document, nullptr);
+    I3DWarehouseBrowser* browser = I3DWarehouseBrowser::shared3DWarehouseBrowser();
+    browser->showWindow(501);
+    ASSERT_NE(browser->window(), nullptr);
+    ASSERT_TRUE(loaded(browser, 1)) << "the site's page did not load";
+    EXPECT_NE(lastRequestOf("/start").find("GET /start?ctyp=svantrel HTTP"), std::string::npos);
+    EXPECT_NE(lastRequestOf("/start").find("User-Agent: Quillov."), std::string::npos) << lastRequestOf("/start");
+
+    // A model: one placeholder in the front document, with the model's page from the server's id.
+    clickLink(browser, 0);
+    const std::string page = m_server->url("/start/model.html?id=m-7");
+    CSelection* selection = document->getProject()->getSelection();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* element = dynamic_cast<zelkcore::CElement*>(selection->getMainProduct());
+        return element && element->getDetailsURL() == page;
+    }, 20000)) << "the model's page";
+    EXPECT_EQ(selection->selectionCount(), 1);
+    EXPECT_EQ(requestsOf("/get/model.obj"), 2) << "the engine's request, then the downloader's own";
+
+    // A foreign page: the system browser; a redirect to one: refused, the page stays.
+    clickLink(browser, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_opened.empty(); }, 10000));
+    EXPECT_EQ(m_opened, std::vector<std::string>{"https://elsewhere.invalid/page"});
+    clickLink(browser, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf("/hop") == 1; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(m_opened.size(), 1u) << "a redirect never leaves";
+    EXPECT_EQ(CModelBrowserSite::hostOf(browser->getURLString()), "127.0.0.1");
+    EXPECT_EQ(browser->window()->findChild<QMessageBox*>("warehouseLoadAlert"), nullptr);
+}
+
+TEST_F(WarehouseOnTheSite, forgettingTheSiteClosesTheBrowserAndItsCookiesAreGone) {
+    I3DWarehouseBrowser* browser = I3DWarehouseBrowser::shared3DWarehouseBrowser();
+    browser->showWindow(502);
+    ASSERT_TRUE(loaded(browser, 1));
+    browser->loadURL();
+    ASSERT_TRUE(loaded(browser, 2));
+    EXPECT_NE(lastRequestOf("/start").find("Cookie: visit=1"), std::string::npos) << lastRequestOf("/start");
+    I3DWarehouseBrowser::forgetSite();
+    EXPECT_FALSE(browser->window()->isVisible());
+    browser->showWindow(502);
+    ASSERT_TRUE(loaded(browser, 3));
+    EXPECT_EQ(lastRequestOf("/start").find("Cookie: visit=1"), std::string::npos) << lastRequestOf("/start");
 }
 
 } // namespace
