@@ -125,7 +125,7 @@ struct CBackgroundDownloader::Worker {
         Clock::time_point lastProgress{};
         uint64_t reported = 0;
         // Fields of the answer being read; a redirect starts them again.
-        std::string etag, lastModified, disposition, contentRange;
+        std::string etag, lastModified, disposition, contentRange, modelId;
         uint64_t contentLength = 0;
         bool hasLength = false;
         uint64_t maxBodySize = kMaxBodySize;
@@ -318,6 +318,8 @@ struct CBackgroundDownloader::Worker {
         transfer.hasLength = false;
         transfer.contentLength = 0;
         transfer.maxBodySize = m_owner->getMaxBodySize();
+        if (const uint64_t own = transfer.task->getMaxBodySize(); own > 0 && own < transfer.maxBodySize)
+            transfer.maxBodySize = own;
         CURL* easy = curl_easy_init();
         if (!easy)
             return false;
@@ -369,6 +371,7 @@ struct CBackgroundDownloader::Worker {
             transfer.lastModified.clear();
             transfer.disposition.clear();
             transfer.contentRange.clear();
+            transfer.modelId.clear();
             transfer.hasLength = false;
             return size * count;
         }
@@ -385,6 +388,8 @@ struct CBackgroundDownloader::Worker {
             transfer.disposition = value;
         else if (name == "content-range")
             transfer.contentRange = value;
+        else if (name == "x-3dwarehouse-modelid")
+            transfer.modelId = value;
         else if (name == "content-length") {
             try {
                 transfer.contentLength = std::stoull(value);
@@ -435,6 +440,9 @@ struct CBackgroundDownloader::Worker {
         transfer.record.expected = expected;
         transfer.record.etag = transfer.etag;
         transfer.record.lastModified = transfer.lastModified;
+        // A continued transfer keeps the id of its first answer when this one has none.
+        if (!transfer.modelId.empty() || status == 200)
+            transfer.record.modelId = transfer.modelId;
         std::string suggested = dispositionFileName(transfer.disposition);
         if (CBackgroundDownloader::safeFileName(suggested).empty()) {
             char* effective = nullptr;

@@ -39,6 +39,8 @@ std::string CDownloadTask::writeRecord(const Record& record) {
     node.append_attribute("etag") = record.etag.c_str();
     node.append_attribute("lastModified") = record.lastModified.c_str();
     node.append_attribute("name") = record.suggestedName.c_str();
+    if (!record.modelId.empty())
+        node.append_attribute("modelId") = record.modelId.c_str();
     std::ostringstream out;
     document.save(out, "", pugi::format_raw);
     return out.str();
@@ -58,6 +60,7 @@ bool CDownloadTask::readRecord(const std::string& text, Record& record) {
     read.etag = node.attribute("etag").value();
     read.lastModified = node.attribute("lastModified").value();
     read.suggestedName = node.attribute("name").value();
+    read.modelId = node.attribute("modelId").value();
     if (!readCount(node, "bytes", read.bytes) || !readCount(node, "expected", read.expected))
         return false;
     // The partial file must lie in the record's own folder.

@@ -32,6 +32,8 @@ public:
         std::string etag;
         std::string lastModified;
         std::string suggestedName;
+        // The model site's id of the file, from the answer's "X-3DWarehouse-ModelID" header.
+        std::string modelId;
     };
     static constexpr const char* kRecordFileName = "Transfer.xml";
     // The record's text; reading refuses anything but a well-formed record whose partial file name
@@ -67,6 +69,10 @@ public:
     void suspend();
     void resume();
     void cancel();
+    // The largest body this transfer takes, below the downloader's own cap; 0 for no cap of its
+    // own. Applies from the next start of the transfer.
+    void setMaxBodySize(uint64_t bytes) { m_maxBodySize = bytes; }
+    uint64_t getMaxBodySize() const { return m_maxBodySize; }
 
     // --- For the downloader's worker ---
     void setState(State state, Ending ending);
@@ -84,6 +90,7 @@ private:
     std::atomic<State> m_state;
     std::atomic<Ending> m_ending;
     CBackgroundDownloaderDelegate* m_delegate = nullptr;
+    std::atomic<uint64_t> m_maxBodySize{0};
     std::string m_downloadedFileLocation;
 };
 

@@ -231,6 +231,8 @@ bool CImportTask::start() {
         return false;
     }
     m_downloadTask->setDelegate(this);
+    if (getTaskType() == 0)
+        m_downloadTask->setMaxBodySize(kMaxModelBytes);
     setState(Suspended, std::string());
     return true;
 }
@@ -312,8 +314,11 @@ bool CImportTask::attach(const std::shared_ptr<CDownloadTask>& task) {
             return false;
         }
         m_downloadTask = downloader->resumeTaskFromData(task);
-        if (m_downloadTask)
+        if (m_downloadTask) {
             m_downloadTask->setDelegate(this);
+            if (getTaskType() == 0)
+                m_downloadTask->setMaxBodySize(kMaxModelBytes);
+        }
         setState(Suspended, std::string());
         return resume();
     } else if (task->isCancelled()) {
@@ -323,12 +328,23 @@ bool CImportTask::attach(const std::shared_ptr<CDownloadTask>& task) {
     }
     m_downloadTask = task;
     m_downloadTask->setDelegate(this);
+    if (getTaskType() == 0)
+        m_downloadTask->setMaxBodySize(kMaxModelBytes);
     return true;
 }
 
 // ---- Transfer callbacks ----------------------------------------------------------------------
 
+std::string CImportTask::getModelId() const {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_modelId;
+}
+
 void CImportTask::progress(uint64_t written, uint64_t expected) {
+    if (m_downloadTask) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_modelId = m_downloadTask->getRecord().modelId;
+    }
     m_writtenBytes = written;
     m_expectedBytes = expected;
     if (written != 0 && expected != 0) {
@@ -356,6 +372,10 @@ void CImportTask::completed(const std::string& path, std::shared_ptr<BackgoundTa
         return;
     }
     if (m_downloadTask) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            m_modelId = m_downloadTask->getRecord().modelId;
+        }
         m_downloadTask->setDelegate(nullptr);
         m_downloadTask.reset();
     }

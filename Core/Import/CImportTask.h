@@ -92,6 +92,11 @@ public:
     float getPercent() const { return m_percent; }
     std::string getDiagnosticMessage() const;
     bool hasDownloadTask() const { return bool(m_downloadTask); }
+    // The model site's id of the file as its server named it; empty until the answer came, or
+    // when it named none.
+    std::string getModelId() const;
+    // The largest model a plain model task takes.
+    static constexpr uint64_t kMaxModelBytes = uint64_t(512) << 20;
     static bool isEndedState(TaskState state) { return state == Canceled || state == Failed || state == Finished; }
 
 protected:
@@ -117,6 +122,7 @@ protected:
     std::shared_ptr<BackgoundTaskInfo> m_transferInfo;
     std::weak_ptr<CBackgroundDownloader> m_downloader;
     std::shared_ptr<CDownloadTask> m_downloadTask;
+    std::string m_modelId;
 };
 
 } // namespace zelkcore

@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
+#include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Import/CBackgroundDownloader.h"
 #include "Core/Import/CBaseImporter.h"
@@ -440,6 +441,7 @@ void CPendingElement::taskChangedCallBack() {
         observeTask(false);
         return;
     }
+    takeModelPage();
     switch (m_task->getState()) {
     case CImportTask::Finished:
         observeTask(false);
@@ -462,6 +464,31 @@ void CPendingElement::taskChangedCallBack() {
     default:
         break;
     }
+}
+
+std::string CPendingElement::modelPageAddress(const std::string& modelId) {
+    std::string page = CModelBrowserSite::homeAddress();
+    const bool plain = !modelId.empty() && modelId.size() <= 128 &&
+                       std::all_of(modelId.begin(), modelId.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+    if (page.empty() || !plain)
+        return page;
+    while (!page.empty() && page.back() == '/')
+        page.pop_back();
+    page += "/model.html?id=";
+    page += modelId;
+    return page;
+}
+
+void CPendingElement::takeModelPage() {
+    // The browser gives the site's home page; the server's id of the model names its own page.
+    const std::string home = CModelBrowserSite::homeAddress();
+    const std::string id = m_task ? m_task->getModelId() : std::string();
+    if (home.empty() || id.empty() || getDetailsURL() != home)
+        return;
+    const std::string page = modelPageAddress(id);
+    if (page != home)
+        setDetailsURL(page);
 }
 
 void CPendingElement::importAsync() {

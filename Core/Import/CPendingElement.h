@@ -81,6 +81,9 @@ public:
     void cancelTask();
     void destroyScene() override;
     const std::shared_ptr<CImportTask>& getTask() const { return m_task; }
+    // The site's page of a model: the home page followed by "/model.html?id=<id>" for an id of
+    // letters, digits, '-' and '_' (at most 128), else the home page; empty without a home page.
+    static std::string modelPageAddress(const std::string& modelId);
     bool isReplaced() const { return (m_stageFlags & kReplaced) != 0; }
 
     // Asked once per project whose placeholders came with a document: may their models be fetched
@@ -110,6 +113,8 @@ private:
     void setLookNames(bool broken);
     void showLook();
     void observeTask(bool observe);
+    // The model's own page on the site once its server named the model.
+    void takeModelPage();
     void dropTask();
     void setupMeshItem(CRepresentation* model);
     bool setup2DItem(CRepresentation* plan);

@@ -160,6 +160,27 @@ TEST_F(ImportTasks, aCompletionWithoutItsFileFailsAndProgressWithoutASizeKeepsTh
 
 // A server whose certificate does not hold ends the task failed, with the reason in the log and
 // no file kept in the task's folder, neither as delivered nor as partial.
+// A model announced past the models' cap is refused at its first answer, well below the
+// downloader's own cap, and keeps no file.
+TEST_F(ImportTasks, aModelAnnouncedLargerThanTheModelCapFailsAtOnce) {
+    TemporaryFolder folder;
+    writeBytes(folder.path() / "served.obj", patternedBytes(5000));
+    static_assert(CImportTask::kMaxModelBytes < CBackgroundDownloader::kMaxBodySize);
+    FakeHttpsServer server(R"({"/big.obj": {"file": ")" + (folder.path() / "served.obj").string() +
+                           R"(", "announce_length": )" + std::to_string(CImportTask::kMaxModelBytes + 1) + "}}");
+    if (!server.isRunning())
+        GTEST_SKIP() << "no local TLS fake could be started";
+    CXSettings::setStringValueForKey(server.authority(), "APExtraCAFile");
+    std::shared_ptr<CImportTask> task =
+        CImportTask::createTask(m_downloader, server.url("/big.obj"), CImportTask::StartImmediately, "big.obj");
+    const bool ended = task && runMainLoopUntil([&] { return CImportTask::isEndedState(task->getState()); });
+    CXSettings::removeValueForKey("APExtraCAFile");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(task->getState(), CImportTask::Failed);
+    EXPECT_FALSE(fs::exists(task->constructTaskContentFilePath()));
+    EXPECT_EQ(server.recordedCount(), 1);
+}
+
 TEST_F(ImportTasks, aServerWhoseCertificateDoesNotHoldFailsTheTaskAndKeepsNoFile) {
     TemporaryFolder folder;
     writeBytes(folder.path() / "served.obj", patternedBytes(5000));

@@ -2,6 +2,7 @@
 // background and the replacement by the imported product as one undoable step.
 #include "Core/Import/CPendingElement.h"
 
+#include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Import/CBaseImporter.h"
 #include "Core/Import/CImportTask.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace quillotest {
@@ -49,6 +51,8 @@ protected:
                 "/slow.obj": {"file": ")" + file + R"(", "etag": "\"b\"", "rate": 16},
                 "/a.qobj": {"file": ")" + file + R"(", "etag": "\"b\""},
                 "/b.qobj": {"file": ")" + file + R"(", "etag": "\"b\""},
+                "/model.obj": {"file": ")" + file + R"(", "headers": {"X-3DWarehouse-ModelID": "m-42_a"}},
+                "/odd.obj": {"file": ")" + file + R"(", "headers": {"X-3DWarehouse-ModelID": "../x?y"}},
                 "/gone.obj": {"status": 404, "reason": "Not Found"}})");
         if (!m_server->isRunning())
             GTEST_SKIP() << "no local TLS fake could be started";
@@ -97,6 +101,35 @@ TEST_F(PendingDownload, theDownloadedModelTakesThePlaceholdersPlaceAsOneUndoable
     EXPECT_EQ(CImportTaskManager::getImportTaskManager()->getImportTasksCount(), 0u);
     p.stack().redo();
     EXPECT_EQ(firstDifference(documentOf(*p.project), replaced), "");
+}
+
+// A model from the site's browser comes with the site's home page; the server's id of the model,
+// from its own answer, names the model's page instead. An answer without an id, or with one that
+// is no plain id, leaves the home page.
+TEST_F(PendingDownload, theServersModelIdNamesTheModelsPageOfTheSite) {
+    const std::string home = m_server->url("/");
+    CXSettings::setStringValueForKey(home, CModelBrowserSite::kHomeKey);
+    CommandsTestProject& p = m_project;
+    const std::pair<const char*, std::string> cases[] = {
+        {"/model.obj", m_server->url("/model.html?id=m-42_a")},
+        {"/box.obj", home},
+        {"/odd.obj", home},
+    };
+    for (const auto& [path, page] : cases)
+        ASSERT_TRUE(p.commands->createPendingElement(m_server->url(path), std::string(path).substr(1), home));
+    p.endPass();
+    ASSERT_TRUE(runUntil([&] {
+        return productsOf(p.ground, ECI_PendingElement).empty() &&
+               CImportTaskManager::getImportTaskManager()->getImportTasksCount() == 0;
+    }));
+    std::multiset<std::string> pages;
+    for (CProduct* product : productsOf(p.ground, ECI_Furniture))
+        pages.insert(static_cast<CElement*>(product)->getDetailsURL());
+    std::multiset<std::string> expected;
+    for (const auto& entry : cases)
+        expected.insert(entry.second);
+    EXPECT_EQ(pages, expected);
+    CXSettings::removeValueForKey(CModelBrowserSite::kHomeKey);
 }
 
 // The OBJ importer behind a call that runs as an import begins, slowed so that two imports that

@@ -364,7 +364,7 @@ TEST_F(ToolbarTest, MenuFormOfAnItemCarriesItsPaletteLabel) {
     std::unique_ptr<QAction> form(item(*window, I)->menuFormRepresentation(nullptr));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->text(), item(*window, I)->paletteLabel());
-    // Of the import items, only the import from a file is reached: the warehouse does not exist.
+    // Of the import items, only the import from a file is reached: no model browser site is set.
     QMenu* menu = dynamic_cast<IToolbarPopUpButton*>(item(*window, I)->view())->popUpMenu();
     Q_EMIT menu->aboutToShow();
     for (QAction* entry : menu->actions())

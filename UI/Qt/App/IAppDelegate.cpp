@@ -1,3 +1,4 @@
+#include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/App/PlaceholderDownloadQuestion.h"
 
@@ -556,6 +557,7 @@ void IAppDelegate::destroy() {
         return;
     m_destroyed = true;
     m_welcome.reset();
+    I3DWarehouseBrowser::destroyShared3DWarehouseBrowser();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.

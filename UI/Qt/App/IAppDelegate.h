@@ -147,7 +147,8 @@ public:
     static bool isApplicationAction(const std::string& action);
     // Titles and enables such an item; its answer.
     bool validateApplicationItem(QAction* item);
-    void performApplicationAction(const std::string& action);
+    // The sender's tag tells where the command came from (501 menu, 502 toolbar, 503 library).
+    void performApplicationAction(const std::string& action, int senderTag = 0);
     // What every menu goes through when it is built: "<ApplicationName>" in the titles of the
     // about, quit, hide and help items becomes the application's name (the base name for the
     // product page), separators at the start, doubled or at the end go, and so do the items of

@@ -10,6 +10,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
+#include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAboutController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
@@ -98,6 +99,9 @@ bool IAppDelegate::validateApplicationItem(QAction* item) {
         enabled = canMakeWindow(ForwardWindow::Welcome);
     } else if (action == "libShowWarehouse3D") {
         enabled = canMakeWindow(ForwardWindow::Warehouse3D);
+        const QString reason = QString::fromStdString(I3DWarehouseBrowser::unavailableReason());
+        item->setStatusTip(reason);
+        item->setToolTip(reason.isEmpty() ? item->text() : reason);
     } else if (action == "showHelp") {
         enabled = !helpPageForAnchor(std::string()).empty();
     } else if (action == "aboutWindow") {
@@ -107,7 +111,7 @@ bool IAppDelegate::validateApplicationItem(QAction* item) {
     return enabled;
 }
 
-void IAppDelegate::performApplicationAction(const std::string& action) {
+void IAppDelegate::performApplicationAction(const std::string& action, int senderTag) {
     if (action == "backupLibrary")
         backupLibrary();
     else if (action == "restoreLibrary")
@@ -126,8 +130,9 @@ void IAppDelegate::performApplicationAction(const std::string& action) {
         showWelcomeDialog();
     else if (action == "showTutorialWindow")
         showTutorialWindow();
-    // Preferences, downloads and the 3D Warehouse have no window to show yet; their items stay
-    // disabled.
+    else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
+        I3DWarehouseBrowser::shared3DWarehouseBrowser()->showWindow(senderTag);
+    // Preferences and downloads have no window to show yet; their items stay disabled.
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {

@@ -6,6 +6,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/App/IAssistantController.h"
 #include "UI/Qt/App/ICustomTemplateController.h"
@@ -26,6 +27,8 @@ using zelkcore::CSettings;
 using zelkcore::CXSettings;
 
 bool IAppDelegate::canMakeWindow(ForwardWindow window) const {
+    if (window == ForwardWindow::Warehouse3D)
+        return I3DWarehouseBrowser::isAvailable();
     return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant;
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Library/CLibraryDataSource.h"
 #include "Core/Materials/CBaseOrganizer.h"
 #include "Core/Materials/CMaterialObjectGuidHelper.h"
+#include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/Controls/IMenuPopUpButton.h"
 #include "UI/Qt/Materials/IDeleteMaterialController.h"
 #include "UI/Qt/Library/ILibraryController.h"
@@ -257,9 +258,15 @@ bool ILibraryView::initCategoriesPopup() {
     };
     if (!m_materialView) {
         command(tr("Trimble 3D Warehouse(TM)"), "libShowWarehouse3D", 503);
-        // The warehouse browser is not part of the panel: its item waits, disabled.
-        if (auto* items = dynamic_cast<QStandardItemModel*>(m_categoryPopup->model()))
-            items->item(m_categoryPopup->count() - 1)->setEnabled(false);
+        // The model browser is the application's: without a site its item waits, disabled, and
+        // says why.
+        const std::string reason = I3DWarehouseBrowser::unavailableReason();
+        if (auto* items = dynamic_cast<QStandardItemModel*>(m_categoryPopup->model())) {
+            QStandardItem* item = items->item(m_categoryPopup->count() - 1);
+            item->setEnabled(reason.empty());
+            item->setToolTip(QString::fromStdString(reason));
+            item->setStatusTip(QString::fromStdString(reason));
+        }
         m_categoryPopup->insertSeparator(m_categoryPopup->count());
     }
     command(tr("Search Results"), "showSearchResults");

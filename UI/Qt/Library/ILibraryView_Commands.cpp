@@ -150,6 +150,11 @@ ILibraryView::Validation ILibraryView::validateAction(const std::string& action,
         answer.title = undo ? (isUndo ? undo->undoMenuItemTitle() : undo->redoMenuItemTitle())
                             : tr(isUndo ? "Undo" : "Redo").toStdString();
     }
+    if (action == "libShowWarehouse3D") {
+        IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+        answer.enabled = app && app->canMakeWindow(IAppDelegate::ForwardWindow::Warehouse3D);
+        return answer;
+    }
     if (!source || IAppDelegate::isThereAnyModal())
         return answer;
     // Every material dialog edits the one preview material: while one is open, in any window, no
@@ -327,6 +332,9 @@ bool ILibraryView::perform(const std::string& action, int tag) {
         CXEventCenter::postNotification("Material Preview Changed");
     } else if (action == "showSearchResults") {
         showSearchResults();
+    } else if (action == "libShowWarehouse3D") {
+        if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
+            app->performApplicationAction(action, tag);
     } else if (action == "dumpSelectedMaterialsAsReadonly") {
         const QString start = QDir::homePath() + "/Documents/" + QString::fromStdString(source->categoryName());
         const QString path = QFileDialog::getSaveFileName(window(), tr("Save Materials"), start,

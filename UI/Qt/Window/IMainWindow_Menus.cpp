@@ -317,7 +317,7 @@ const std::vector<MenuRow>& menuRows() {
             {kWindow, ""},
             {kWindow, "showDownloadsWindow", "Downloads"},
             {kWindow, "showWelcomeDialog", "Welcome"},
-            {kWindow, "libShowWarehouse3D", "3D Warehouse"},
+            {kWindow, "libShowWarehouse3D", "3D Warehouse", "", 501},
 
             {kHelp, "showHelp", "<ApplicationName> Help", "", 0, "F1"},
             {kHelp, "showOrHideHelpInstructor", "Show Help Instructor", "cmd_ShowHelpInstructor"},
@@ -1028,7 +1028,7 @@ void IMainWindow::performAction(const std::string& action, QAction* sender) {
         return;
     if (IAppDelegate::isApplicationAction(action)) {
         if (IAppDelegate* app = IAppDelegate::sharedAppDelegate())
-            app->performApplicationAction(action);
+            app->performApplicationAction(action, sender ? sender->property("tag").toInt() : 0);
         return;
     }
     // The application's own commands.

@@ -220,11 +220,6 @@ bool contains(const std::vector<int>& kinds, int kind) {
     return kind != 0 && std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The actions of toolbar items that nothing on this platform receives yet.
-bool isUnreceivedAction(const std::string& action) {
-    return action == "libShowWarehouse3D";
-}
-
 } // namespace
 
 void IMainWindow::setupToolbar() {
@@ -572,7 +567,13 @@ void IMainWindow::performToolbarAction(const std::string& action, int tag) {
         }
     } else if (action == "addToPrintQueue") {
         performAction("addToPrintingQueue", menuAction("addToPrintingQueue"));
-    } else if (!isUnreceivedAction(action)) {
+    } else if (action == "libShowWarehouse3D") {
+        // The toolbar's own tag tells the browser where it was opened from.
+        IAppDelegate* app = IAppDelegate::sharedAppDelegate();
+        QAction* item = menuAction(action);
+        if (app && item && validateMenuItem(item))
+            app->performApplicationAction(action, tag);
+    } else {
         performAction(action, menuAction(action));
     }
     if (m_toolbar)
@@ -582,10 +583,6 @@ void IMainWindow::performToolbarAction(const std::string& action, int tag) {
 bool IMainWindow::validateToolbarMenuItem(QAction* item) {
     if (!item)
         return false;
-    if (isUnreceivedAction(item->objectName().toStdString())) {
-        item->setEnabled(false);
-        return false;
-    }
     if (item->objectName() == QLatin1String("addToPrintQueue")) {
         item->setEnabled(isToolbarItemWithIdentifierValid(AddPrintQueueItemIdentifier));
         return item->isEnabled();
