@@ -18,6 +18,7 @@
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/App/INamedCursors.h"
+#include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/App/IWelcomeController.h"
 #include "UI/Qt/App/MyDocument.h"
 
@@ -556,6 +557,7 @@ void IAppDelegate::destroy() {
         return;
     m_destroyed = true;
     m_welcome.reset();
+    m_downloads.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.

@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
 
@@ -126,8 +127,15 @@ void IAppDelegate::performApplicationAction(const std::string& action) {
         showWelcomeDialog();
     else if (action == "showTutorialWindow")
         showTutorialWindow();
-    // Preferences, downloads and the 3D Warehouse have no window to show yet; their items stay
-    // disabled.
+    else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
+        showDownloadsWindow();
+    // Preferences and the 3D Warehouse have no window to show yet; their items stay disabled.
+}
+
+void IAppDelegate::showDownloadsWindow() {
+    if (!m_downloads)
+        m_downloads = std::make_unique<IDownloadsWindowController>();
+    m_downloads->showDownloads();
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {
