@@ -6,7 +6,9 @@
 #include "UI/Qt/Toolbar/IPopoverView.h"
 #include "UI/Qt/Toolbar/IPopoverViewButton.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
@@ -31,6 +33,20 @@ QRect globalRect(const QWidget* widget, const QRect& local) {
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
+// Windows of their own that are no dialogs but are printed as dialogs are: the model browser and
+// the preferences.
+bool isPrintedWindow(const QWidget* widget) {
+    static const char* const kWindows[] = {"warehouseBrowser", "appPreferences"};
+    if (!widget->isWindow())
+        return false;
+    for (const char* name : kWindows)
+        if (widget->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
+bool isPrinted(const QWidget* widget) { return qobject_cast<const QDialog*>(widget) || isPrintedWindow(widget); }
+
 QString namedControlLine(const QString& objectName) {
     static const std::pair<const char*, const char*> kControls[] = {
         {"LibraryMenuButton", "librarymenu"}, {"General2DChangeImage", "changeimage"}, {"ImagePicture", "picturewell"},
@@ -39,6 +55,38 @@ QString namedControlLine(const QString& objectName) {
         if (objectName == name)
             return line;
     return QString();
+}
+
+// Prints the dialog again on the next pass, once for everything that changed in this one.
+void reprintSoon(QWidget* dialog) {
+    if (dialog->property("quilloReprintDue").toBool())
+        return;
+    dialog->setProperty("quilloReprintDue", true);
+    QTimer::singleShot(50, dialog, [dialog] {
+        dialog->setProperty("quilloReprintDue", false);
+        if (dialog->isVisible())
+            IDialogFramePrinter::printDialog(dialog);
+    });
+}
+
+// A view that asks for its cells' texts prints them after the cells, and the dialog is printed
+// again whenever its rows change.
+void printCells(QWidget* dialog, const QString& name, const QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    const bool texts = view->property("quilloPrintCellTexts").toBool();
+    for (int row = 0; row < std::min(model->rowCount(), 3); ++row) {
+        const QModelIndex cell = model->index(row, 0);
+        printRect(name + "/cell" + QString::number(row), globalRect(view->viewport(), view->visualRect(cell)),
+                  texts ? "text=" + cell.data(Qt::DisplayRole).toString().replace('\n', ' ') : QString());
+    }
+    if (!texts || model->property("quilloCellsWatched").toBool())
+        return;
+    model->setProperty("quilloCellsWatched", true);
+    const auto reprint = [dialog] { reprintSoon(dialog); };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::modelReset, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, dialog, reprint);
 }
 
 } // namespace
@@ -66,11 +114,13 @@ void IDialogFramePrinter::printDialog(QWidget* dialog) {
             text = "text=" + field->text();
         else if (label)
             text = "text=" + QString(label->text()).replace('\n', ' ');
+        else if (const auto* spin = qobject_cast<QAbstractSpinBox*>(child))
+            text = "text=" + spin->text();
+        else if (const auto* button = qobject_cast<QAbstractButton*>(child); button && button->isCheckable())
+            text = QString("checked=") + (button->isChecked() ? "1" : "0");
         printRect(name, globalRect(child, child->rect()), text);
         if (const auto* view = qobject_cast<QAbstractItemView*>(child); view && view->model())
-            for (int row = 0; row < std::min(view->model()->rowCount(), 3); ++row)
-                printRect(name + "/cell" + QString::number(row),
-                          globalRect(view->viewport(), view->visualRect(view->model()->index(row, 0))));
+            printCells(dialog, name, view);
     }
     std::fflush(stdout);
     // Controls behind another page (a tab or segment not shown yet) are printed again, all of the
@@ -105,35 +155,32 @@ void IDialogFramePrinter::printMenu(QWidget* widget) {
     std::fflush(stdout);
 }
 
-namespace {
-
-// Prints the dialog again on the next pass, once for everything that changed in this one.
-void reprintSoon(QWidget* dialog) {
-    if (dialog->property("quilloReprintDue").toBool())
-        return;
-    dialog->setProperty("quilloReprintDue", true);
-    QTimer::singleShot(50, dialog, [dialog] {
-        dialog->setProperty("quilloReprintDue", false);
-        if (dialog->isVisible())
-            IDialogFramePrinter::printDialog(dialog);
-    });
-}
-
-} // namespace
-
 bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
     // A printed dialog that moves or changes its size afterwards (its content laid out anew) is
     // printed again where it is now.
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched->isWidgetType() &&
-        qobject_cast<QDialog*>(watched) && watched->property("quilloDialogPrinted").toBool())
+        isPrinted(static_cast<QWidget*>(watched)) && watched->property("quilloDialogPrinted").toBool())
         reprintSoon(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // Printed once the show has placed the window and laid it out.
         if (qobject_cast<QMenu*>(widget))
             QTimer::singleShot(0, widget, [widget] { printMenu(widget); });
-        else if (qobject_cast<QDialog*>(widget))
+        else if (isPrinted(widget))
             QTimer::singleShot(50, widget, [widget] { printDialog(widget); });
+        // The main window's credit strip of a downloaded object, with its labels' texts (the
+        // link and its target), each time the selection shows it.
+        else if (widget->objectName() == QLatin1String("licenseView"))
+            QTimer::singleShot(300, widget, [widget] {
+                if (!widget->isVisible())
+                    return;
+                printRect("licenseview", globalRect(widget, widget->rect()));
+                for (const char* part : {"licenseLink", "licenseCaption"})
+                    if (const auto* label = widget->findChild<QLabel*>(part); label && label->isVisible())
+                        printRect(QString(part).toLower(), globalRect(label, label->rect()),
+                                  "text=" + QString(label->text()).replace('\n', ' '));
+                std::fflush(stdout);
+            });
         // Single controls printed by a name of their own once their panel is laid out: the
         // library's menu button, which offers the material commands; the 2D tab's change-image
         // button where the selection's pages have placed it; the plan picture page's well, which
@@ -166,7 +213,7 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
             });
         // A named part of a dialog shown after the dialog (a result or failure view) prints the
         // dialog again, once for all the parts shown in one pass.
-        else if (QWidget* dialog = widget->window(); qobject_cast<QDialog*>(dialog) && dialog != widget &&
+        else if (QWidget* dialog = widget->window(); isPrinted(dialog) && dialog != widget &&
                  !widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_") &&
                  dialog->property("quilloDialogPrinted").toBool())
             reprintSoon(dialog);
