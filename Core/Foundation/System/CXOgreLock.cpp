@@ -1,5 +1,7 @@
 #include "Core/Foundation/System/CXOgreLock.h"
 
+#include <atomic>
+
 #include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
@@ -13,6 +15,7 @@ int32_t CXOgreLock::ms_switchedContextRecursionLevel = 0;
 namespace {
 
 thread_local int32_t t_lockDepth = 0;
+std::atomic<void (*)()> s_contextTakeoverHook{nullptr};
 
 // The context of the engine's primary window, which the GL render system shares with every other
 // target; null before the engine has a root, a GL render system and a window.
@@ -33,8 +36,11 @@ Ogre::GLContext* mainContext() {
 }
 
 void makeMainContextCurrent() {
-    if (Ogre::GLContext* context = mainContext())
+    if (Ogre::GLContext* context = mainContext()) {
+        if (void (*hook)() = s_contextTakeoverHook.load())
+            hook();
         context->setCurrent();
+    }
 }
 
 void releaseMainContext() {
@@ -63,5 +69,7 @@ void CXOgreLock::restoreContext() {
 }
 
 bool CXOgreLock::isHeldByCurrentThread() { return t_lockDepth > 0; }
+
+void CXOgreLock::setContextTakeoverHook(void (*hook)()) { s_contextTakeoverHook.store(hook); }
 
 } // namespace zelkcore

@@ -19,6 +19,11 @@ public:
     static void restoreContext();
     // For checks of code that must run under the lock.
     static bool isHeldByCurrentThread();
+    // Called on the calling thread each time the engine's context is about to be made current
+    // there (the outermost lock, `restoreContext`): a toolkit that keeps its own record of the
+    // thread's current context drops it, so that it makes its context current again before it
+    // next draws instead of drawing into the engine's, or into none after the outermost unlock.
+    static void setContextTakeoverHook(void (*hook)());
 
 private:
     static std::recursive_mutex ms_lock;

@@ -62,4 +62,39 @@ TEST_F(CXOgreLockWithEngine, onlyTheOutermostLockAndUnlockMoveTheMainContext) {
     EXPECT_TRUE(contextIsCurrent());
 }
 
+// The toolkit is told each time the engine's context is about to take over a thread, and only
+// then: an inner lock does not, a restore does.
+TEST_F(CXOgreLockWithEngine, theTakeoverHookRunsBeforeEachSwitchToTheEnginesContextOnly) {
+    static thread_local int calls = 0;
+    static thread_local bool currentAtCall = true;
+    calls = 0;
+    // Released, as after any outermost unlock.
+    CXOgreLock::lock();
+    CXOgreLock::unlock();
+    CXOgreLock::setContextTakeoverHook([] {
+        ++calls;
+        currentAtCall = contextIsCurrent();
+    });
+    CXOgreLock::lock();
+    CXOgreLock::lock();
+    CXOgreLock::unlock();
+    CXOgreLock::unlock();
+    EXPECT_EQ(calls, 1) << "once for the outermost lock";
+    EXPECT_FALSE(currentAtCall) << "before the engine's context is current";
+    CXOgreLock::restoreContext();
+    EXPECT_EQ(calls, 2);
+    int workerCalls = -1;
+    std::thread worker([&] {
+        CXOgreLock::lock();
+        CXOgreLock::unlock();
+        workerCalls = calls;
+    });
+    worker.join();
+    EXPECT_EQ(workerCalls, 1) << "on the thread that takes the context";
+    CXOgreLock::setContextTakeoverHook(nullptr);
+    CXOgreLock::lock();
+    CXOgreLock::unlock();
+    EXPECT_EQ(calls, 2);
+}
+
 } // namespace

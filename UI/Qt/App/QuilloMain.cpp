@@ -24,6 +24,7 @@
 #include "UI/Qt/Inspector/ICamerasOutlineModel.h"
 #include "UI/Qt/Inspector/ICamerasOutlineView.h"
 #include "UI/Qt/Inspector/ILampComposer.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Controls/ICustomSegmentedControl.h"
 #include "UI/Qt/App/IDialogFramePrinter.h"
@@ -55,6 +56,8 @@
 #include "UI/Qt/App/MyDocument.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QOpenGLContext>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -548,6 +551,9 @@ int quilloMain(int argc, char** argv) {
     // For tests that drive the program: where the controls of each dialog and menu lie is
     // printed as they show.
     bool printDialogs = false;
+    // With it, for tests that put an opener of their own first on PATH: the addresses the program
+    // opens in the browser are printed and still handed to the desktop's opener.
+    bool openUrls = false;
     // A second one, with it: the front window is drawn and grabbed into the file that follows,
     // and where its views lie is printed.
     std::string grabPath;
@@ -560,6 +566,8 @@ int quilloMain(int argc, char** argv) {
             quitAfterStart = true;
         if (std::strcmp(argv[i], "--print-dialogs") == 0)
             printDialogs = true;
+        if (std::strcmp(argv[i], "--open-urls") == 0)
+            openUrls = true;
         if (std::strcmp(argv[i], "--grab-after-start") == 0 && i + 1 < argc)
             grabPath = argv[i + 1];
         if (std::strcmp(argv[i], "--perform-after-start") == 0 && i + 1 < argc)
@@ -576,7 +584,8 @@ int quilloMain(int argc, char** argv) {
         for (qsizetype i = 1; i < arguments.size(); ++i) {
             if (arguments[i] == "--grab-after-start" || arguments[i] == "--perform-after-start")
                 ++i;
-            else if (arguments[i] != "--quit-after-start" && arguments[i] != "--print-dialogs")
+            else if (arguments[i] != "--quit-after-start" && arguments[i] != "--print-dialogs" &&
+                     arguments[i] != "--open-urls")
                 files.push_back(arguments[i].toStdString());
         }
         zelkcore::CXToolkitServicesQt services;
@@ -588,11 +597,12 @@ int quilloMain(int argc, char** argv) {
         IDialogFramePrinter printer;
         if (printDialogs) {
             application.installEventFilter(&printer);
-            // Pages the program would open in the browser are named instead.
-            IAppDelegate::setUrlOpener([](const QUrl& url) {
+            // Pages the program would open in the browser are named instead (and still opened
+            // with "--open-urls").
+            IAppDelegate::setUrlOpener([openUrls](const QUrl& url) {
                 std::printf("openurl %s\n", url.toString().toUtf8().constData());
                 std::fflush(stdout);
-                return true;
+                return !openUrls || QDesktopServices::openUrl(url);
             });
         }
         CXAlertPresenterQt presenter;
@@ -635,7 +645,18 @@ int quilloMain(int argc, char** argv) {
                         delegate.closeAllDocuments();
                         QApplication::quit();
                     });
+                // The engine makes its own context current behind the toolkit's back: the
+                // toolkit, which composes windows that show web pages through a context of its
+                // own, must then no longer take that one for current. Until the loop ends, and
+                // not in the exit handlers when the display is lost, which release the engine
+                // after the toolkit's storage has gone: this one is registered after the engine.
+                zelkcore::CXOgreLock::setContextTakeoverHook([] {
+                    if (QOpenGLContext* context = QOpenGLContext::currentContext())
+                        context->doneCurrent();
+                });
+                std::atexit([] { zelkcore::CXOgreLock::setContextTakeoverHook(nullptr); });
                 status = application.exec();
+                zelkcore::CXOgreLock::setContextTakeoverHook(nullptr);
             }
             delegate.destroy();
             I2DViewBase::releaseSharedPanels();
