@@ -79,7 +79,8 @@ QVariant IDownloadsListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     const auto title = [&] { return QString::fromStdString(task->getFileName()); };
     const auto stateText = [&] {
-        return QString::fromStdString(CXLocalizedString(stateTextOfTask(*task).c_str(), ""));
+        // The string table holds only the texts that differ from their keys: the key is the text.
+        return QString::fromStdString(CXLocalizedString(stateTextOfTask(*task).c_str()));
     };
     switch (role) {
     case Qt::DisplayRole:
