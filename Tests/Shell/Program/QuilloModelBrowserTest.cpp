@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "quillobrowser";
 constexpr const char* kBrowser = "3D Warehouse";
 constexpr const char* kModelId = "m42-chair";
+constexpr const char* kPreferences = "appPreferences";
+constexpr const char* kImportTab = "importTab";
+constexpr const char* kMiscTab = "miscTab";
 
 // The site's two links are large blocks of colours of their own, found on the screen as the X
 // server shows the page.
@@ -213,7 +216,7 @@ protected:
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QUILLO_EXECUTABLE, {"--print-dialogs", QString::fromStdString(m_document)});
+        m_process.start(QUILLO_EXECUTABLE, {"--print-dialogs", "--open-urls", QString::fromStdString(m_document)});
         ASSERT_TRUE(m_process.waitForStarted(30000));
         m_printed = std::make_unique<Printed>(m_process);
         ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, m_window));
@@ -247,10 +250,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return requestsFor("/").size() > pagesBefore; }, 30000))
             << "the browser asked for no page";
         XWindowFrame browser;
-        ASSERT_TRUE(findXWindow(kBrowser, 10000, browser));
+        ASSERT_TRUE(findXWindow(kBrowser, 10000, browser)) << m_printed->all().toStdString();
         const QRect frame(browser.x, browser.y, browser.width, browser.height);
         const bool shown = waitFor([&] {
-            const QImage screen = screenAsXwdReadsIt();
+            const QImage screen = screenShot();
             if (screen.isNull())
                 return false;
             modelLink = colourFrame(screen, frame, isModelLinkColour);
@@ -341,6 +344,34 @@ TEST_F(QuilloModelBrowser, aModelLinkAfterTheConsentBecomesOneDownloadPlacedWith
     EXPECT_TRUE(waitFor([&] { return linkBluePixels(screenAsXwdReadsIt(), link) > 20; }, 10000))
         << "the strip shows no link";
 
+    ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
+}
+
+TEST_F(QuilloModelBrowser, revokingTheConsentInThePreferencesClosesTheBrowserAndTheSiteNoLongerGetsItsCookie) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    QRect modelLink, foreignLink;
+    ASSERT_NO_FATAL_FAILURE(openBrowser(true, modelLink, foreignLink));
+    // The page reloaded from the browser's toolbar sends the cookie it was given.
+    const QRect reload = m_printed->rect("warehouseBrowser/warehouseReload");
+    ASSERT_TRUE(clickAt(reload)) << m_printed->all().toStdString();
+    ASSERT_TRUE(waitFor([&] { return requestsFor("/").size() >= 2; }, 30000)) << "no reload";
+    EXPECT_TRUE(carriesCookie(requestsFor("/").back())) << requestsFor("/").back();
+
+    // Edit ▸ Preferences…, its import page, Revoke.
+    ASSERT_NO_FATAL_FAILURE(choose(m_editMenu, "showAppPreferencesWindow"));
+    m_printed->mark();
+    ASSERT_TRUE(clickAt(m_printed->rect(QString(kPreferences) + "/" + kImportTab))) << m_printed->all().toStdString();
+    const QRect revoke = m_printed->rect(QString(kPreferences) + "/revokeAcceptanceBtn");
+    ASSERT_TRUE(clickAt(revoke)) << m_printed->all().toStdString();
+    XWindowFrame browser;
+    EXPECT_TRUE(waitFor([&] { return !findXWindow(kBrowser, 100, browser); }, 10000)) << "the browser stays open";
+    ASSERT_TRUE(clickAt(m_printed->rect(QString(kPreferences) + "/okButton")));
+    EXPECT_TRUE(waitFor([&] { return storedNumber("APAccepted3DWarehousePrivacyPolicyDate") == 0; }, 10000));
+
+    // Shown again, the browser asks again, and its next page request carries no cookie.
+    ASSERT_NO_FATAL_FAILURE(openBrowser(true, modelLink, foreignLink));
+    const std::string next = requestsFor("/").back();
+    EXPECT_FALSE(carriesCookie(next)) << next;
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
 }
 
