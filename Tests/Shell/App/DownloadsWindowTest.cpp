@@ -269,7 +269,7 @@ TEST_F(DownloadsWindow, aClickOnARowsPaintedButtonAsksTheManagerForThatRowsTaskA
         SCOPED_TRACE(c.name);
         // The restarted task is a failed one found at start; the others are made suspended.
         const bool restart = c.button == Cell::Button::Restart;
-        start(restart ? std::vector<std::pair<int, int>>{{0, CImportTask::Failed}} : std::vector<std::pair<int, int>>{});
+        start(restart ? std::vector<std::pair<int, int>>{{1, CImportTask::Failed}} : std::vector<std::pair<int, int>>{});
         const std::shared_ptr<CImportTask> bystander = addSuspended("bystander.obj");
         std::shared_ptr<CImportTask> target =
             restart ? m_manager->getImportTaskByGuid("{S0}") : addSuspended(std::string(c.name) + ".obj");

@@ -79,7 +79,7 @@ QVariant IDownloadsListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     const auto title = [&] { return QString::fromStdString(task->getFileName()); };
     const auto stateText = [&] {
-        return QString::fromStdString(CXLocalizedString(stateTextOfTask(*task).c_str(), ""));
+        return QString::fromStdString(CXLocalizedString(stateTextOfTask(*task).c_str()));
     };
     switch (role) {
     case Qt::DisplayRole:
