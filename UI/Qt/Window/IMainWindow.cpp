@@ -8,6 +8,7 @@
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Import/CLicenseViewProgressIndicatorVisitor.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
@@ -62,6 +63,9 @@ using namespace zelkcore;
 namespace {
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
+
+// The project's change bit for a placeholder whose download or import state changed.
+constexpr uint32_t kPendingElementsChanged = 0x2000;
 
 } // namespace
 
@@ -339,6 +343,12 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
         // The info line follows the selection and the edits of what is selected.
         if (!project->isOperationInProgress())
             active->updateRulerText();
+    }
+    // A placeholder's download or import moved on: the strip shows the selection's first one.
+    if (flags & kPendingElementsChanged) {
+        CLicenseViewProgressIndicatorVisitor visitor(getPlanController(), updateLicenseViewProgressIndicator);
+        if (CSelection* selection = project->getSelection())
+            selection->visitSelection(&visitor);
     }
 }
 
