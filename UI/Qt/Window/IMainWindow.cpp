@@ -24,6 +24,7 @@
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Views/IElevationView.h"
 #include "UI/Qt/Window/IInfoTextViewController.h"
+#include "UI/Qt/Window/IInternetView.h"
 #include "UI/Qt/Views/IElevationViewController.h"
 #include "UI/Qt/Inspector/IInspectorContentView.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
@@ -84,6 +85,9 @@ IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
 IMainWindow::~IMainWindow() {
     CXEventCenter::removeObserver(&m_observer);
     CXEventCenter::removeObserver(&m_toolbarObserver);
+    // The strip follows this window's selection: it goes while the window is still whole.
+    delete m_licenseView;
+    m_licenseView = nullptr;
     // The split views outlive this part of the window by a moment: they must not call back.
     if (m_splitView)
         m_splitView->setDelegate(nullptr);
