@@ -90,6 +90,7 @@ TEST(AttributionCredit, linksOnlyHttpsPagesOfTheSitesHosts) {
         {"http://models.example/model.html?id=7", false},
         {"https://elsewhere.example/model.html", false},
         {"https://models.example.elsewhere.example/", false},
+        {"https://models.example@elsewhere.example/", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
         {"https://models.example/\"><img src=x onerror=alert(1)>", false},
