@@ -38,7 +38,7 @@ public:
     // changed within kRefreshInterval: the tasks report one at a time, one pass of the loop each,
     // and painting the list for every report would cost far more than the reports themselves.
     void importTaskChanged(const std::string& guid);
-    static constexpr int kRefreshInterval = 40;
+    static constexpr int kRefreshInterval = 40; // milliseconds
     // Refreshes the rows changed since the last refresh now.
     void refreshChangedRows();
     bool hasChangedRows() const { return !m_changedRows.empty(); }
