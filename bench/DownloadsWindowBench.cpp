@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,9 @@ struct DownloadsEnvironment : quillobench::BenchEngine {
         started = manager != nullptr;
         if (!started)
             return;
+        // The manager takes up the tasks of a former run on the first pass of the loop; the new
+        // ones must not be taken for those.
+        drain();
         // Suspended tasks: nothing is transferred, and each stays listed for the whole run.
         for (int i = 0; i < kTasks && started; ++i) {
             const std::string name = "model-" + std::to_string(i) + ".obj";
@@ -96,8 +101,8 @@ DownloadsEnvironment& environment() {
     return instance;
 }
 
-// Each task's notification as the event centre hands it to the window, then one pass of the loop,
-// which paints the list.
+// Each task's notification as the event centre hands it to the window, its refresh of the changed
+// rows, then one pass of the loop, which paints the list.
 void BM_DownloadsWindowRefresh(benchmark::State& state) {
     DownloadsEnvironment& env = environment();
     if (!env.started) {
@@ -108,6 +113,8 @@ void BM_DownloadsWindowRefresh(benchmark::State& state) {
         for (const auto& task : env.tasks)
             CXEventCenter::postNotification(CImportTask::kChangedNotification, nullptr,
                                             {{CImportTask::kGuidKey, task->getGUID()}});
+        // At once rather than after the window's refresh interval, which is waiting, not work.
+        env.window->refreshChangedRows();
         QCoreApplication::processEvents();
     }
 }
@@ -131,7 +138,7 @@ void BM_BareItemModelRefresh(benchmark::State& state) {
 BENCHMARK(BM_BareItemModelRefresh)->Unit(benchmark::kMillisecond);
 
 // The tasks' own progress reports, each a notification through the core's idle queue, until all
-// 500 have reached the window and it has painted.
+// 500 have reached the window and it has painted; with the window hidden (0) and shown (1).
 void BM_DownloadsWindowTaskProgress(benchmark::State& state) {
     DownloadsEnvironment& env = environment();
     if (!env.started) {
@@ -139,22 +146,35 @@ void BM_DownloadsWindowTaskProgress(benchmark::State& state) {
         return;
     }
     uint64_t written = 0;
+    const bool shown = state.range(0) != 0;
+    if (!shown)
+        env.window->hide();
     for (auto _ : state) {
         written += 1000;
         const int expected = env.notified + kTasks;
         for (const auto& task : env.tasks)
             task->progress(written, 1000000);
+        // The idle queue hands on one notification each time the loop is about to wait.
+        QEventLoop loop;
         QElapsedTimer waited;
         waited.start();
-        while (env.notified < expected && waited.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (env.notified >= expected || waited.elapsed() > 20000)
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+        env.window->refreshChangedRows();
         QCoreApplication::processEvents();
         if (env.notified < expected) {
             state.SkipWithError("not every notification arrived");
-            return;
+            break;
         }
     }
+    if (!shown)
+        env.window->showDownloads();
 }
-BENCHMARK(BM_DownloadsWindowTaskProgress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadsWindowTaskProgress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

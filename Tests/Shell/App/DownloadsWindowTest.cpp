@@ -214,13 +214,24 @@ TEST_F(DownloadsWindow, aShownWindowRefreshesTheChangedRowAndReloadsOnOtherChang
     EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "a.obj: Suspended");
     EXPECT_EQ(model->index(1, 0).data(Cell::TaskGuidRole).toString().toStdString(), b->getGUID());
 
-    // Each post is handled before it returns: what follows it is its own effect alone.
+    // Each post is handled before it returns: what follows it is its own effect alone. Changed
+    // rows are refreshed together a moment later.
     clear();
     b->progress(50, 200);
     postTaskChanged(b->getGUID());
+    postTaskChanged(b->getGUID());
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_TRUE(m_window->hasChangedRows());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refreshed.empty(); }, 2000));
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(refreshed, std::set<int>{1});
     EXPECT_DOUBLE_EQ(model->index(1, 0).data(Cell::ProgressRole).toDouble(), 25.0);
+    clear();
+    postTaskChanged(a->getGUID());
+    postTaskChanged(b->getGUID());
+    m_window->refreshChangedRows();
+    EXPECT_EQ(refreshed, (std::set<int>{0, 1}));
+    EXPECT_EQ(resets, 0);
 
     for (const char* guid : {"", "{unknown}"}) {
         clear();
@@ -269,7 +280,7 @@ TEST_F(DownloadsWindow, aClickOnARowsPaintedButtonAsksTheManagerForThatRowsTaskA
         SCOPED_TRACE(c.name);
         // The restarted task is a failed one found at start; the others are made suspended.
         const bool restart = c.button == Cell::Button::Restart;
-        start(restart ? std::vector<std::pair<int, int>>{{0, CImportTask::Failed}} : std::vector<std::pair<int, int>>{});
+        start(restart ? std::vector<std::pair<int, int>>{{1, CImportTask::Failed}} : std::vector<std::pair<int, int>>{});
         const std::shared_ptr<CImportTask> bystander = addSuspended("bystander.obj");
         std::shared_ptr<CImportTask> target =
             restart ? m_manager->getImportTaskByGuid("{S0}") : addSuspended(std::string(c.name) + ".obj");

@@ -5,6 +5,7 @@
 #include "UI/Qt/Inspector/ISelectRepresentViewController.h"
 #include "UI/Qt/Toolbar/IPopoverView.h"
 #include "UI/Qt/Toolbar/IPopoverViewButton.h"
+#include "UI/Qt/Window/IInternetView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -168,19 +169,6 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, widget, [widget] { printMenu(widget); });
         else if (isPrinted(widget))
             QTimer::singleShot(50, widget, [widget] { printDialog(widget); });
-        // The main window's credit strip of a downloaded object, with its labels' texts (the
-        // link and its target), each time the selection shows it.
-        else if (widget->objectName() == QLatin1String("licenseView"))
-            QTimer::singleShot(300, widget, [widget] {
-                if (!widget->isVisible())
-                    return;
-                printRect("licenseview", globalRect(widget, widget->rect()));
-                for (const char* part : {"licenseLink", "licenseCaption"})
-                    if (const auto* label = widget->findChild<QLabel*>(part); label && label->isVisible())
-                        printRect(QString(part).toLower(), globalRect(label, label->rect()),
-                                  "text=" + QString(label->text()).replace('\n', ' '));
-                std::fflush(stdout);
-            });
         // Single controls printed by a name of their own once their panel is laid out: the
         // library's menu button, which offers the material commands; the 2D tab's change-image
         // button where the selection's pages have placed it; the plan picture page's well, which
@@ -189,6 +177,15 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(500, widget, [widget, line] {
                 if (widget->isVisible()) {
                     printRect(line, globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
+        // The document window's attribution strip: where its link lies, and the credit's text.
+        else if (auto* strip = dynamic_cast<IInternetView*>(widget))
+            QTimer::singleShot(50, strip, [strip] {
+                if (strip->isVisible()) {
+                    printRect("licenselink", globalRect(strip->urlField(), strip->linkRect()),
+                              "text=" + strip->urlField()->text());
                     std::fflush(stdout);
                 }
             });

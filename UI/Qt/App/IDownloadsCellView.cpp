@@ -42,16 +42,20 @@ int visibleButtons(int states, Button* buttons) {
     return count;
 }
 
-QStyle::StandardPixmap iconOf(Button button) {
-    switch (button) {
+constexpr int kFinishedPicture = 5;
+
+QStyle::StandardPixmap standardPictureOf(int picture) {
+    switch (Button(picture)) {
     case Button::Pause:
         return QStyle::SP_MediaPause;
     case Button::Resume:
         return QStyle::SP_MediaPlay;
     case Button::Cancel:
         return QStyle::SP_DialogCancelButton;
-    default:
+    case Button::Restart:
         return QStyle::SP_BrowserReload;
+    default:
+        return QStyle::SP_DialogApplyButton;
     }
 }
 
@@ -97,6 +101,18 @@ QRect IDownloadsCellView::finishedIconRect(const QRect& row) {
                  kButtonSide);
 }
 
+const QIcon& IDownloadsCellView::iconOf(int picture, const QStyleOptionViewItem& option) const {
+    QIcon& icon = m_icons[picture];
+    if (icon.isNull()) {
+        const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : qApp->devicePixelRatio();
+        const int side = picture == kFinishedPicture ? kButtonSide - 6 : kIconSide;
+        icon = QIcon(styleOf(option)
+                         ->standardIcon(standardPictureOf(picture), nullptr, option.widget)
+                         .pixmap(QSize(side, side), ratio));
+    }
+    return icon;
+}
+
 QSize IDownloadsCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(std::max(option.rect.width(), 320), kRowHeight);
 }
@@ -108,7 +124,7 @@ void IDownloadsCellView::paintButton(QPainter* painter, const QStyleOptionViewIt
     face.rect = rect;
     face.palette = option.palette;
     face.state = QStyle::State_Enabled | (sunken ? QStyle::State_Sunken : QStyle::State_Raised);
-    face.icon = style->standardIcon(iconOf(button), nullptr, option.widget);
+    face.icon = iconOf(int(button), option);
     face.iconSize = QSize(kIconSide, kIconSide);
     style->drawControl(QStyle::CE_PushButton, &face, painter, option.widget);
 }
@@ -137,8 +153,7 @@ void IDownloadsCellView::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     if (states & FinishedIcon) {
         const QRect mark = finishedIconRect(row);
-        const QIcon icon = style->standardIcon(QStyle::SP_DialogApplyButton, nullptr, option.widget);
-        icon.paint(painter, mark.adjusted(3, 3, -3, -3));
+        iconOf(kFinishedPicture, option).paint(painter, mark.adjusted(3, 3, -3, -3));
         textRight = std::min(textRight, mark.left() - kMargin);
     }
 

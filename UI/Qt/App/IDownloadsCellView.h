@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -57,9 +58,13 @@ public:
                    const QModelIndex& index) override;
 
 private:
+    // The pictures of the buttons (by their values) and, last, of the finished mark, read once:
+    // the style's icons come from compressed files that painting a row must not decode again.
+    const QIcon& iconOf(int picture, const QStyleOptionViewItem& option) const;
     void paintButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect, Button button,
                      bool sunken) const;
 
+    mutable QIcon m_icons[6];
     QPersistentModelIndex m_pressedRow;
     Button m_pressedButton = Button::None;
 };

@@ -11,7 +11,10 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -77,6 +80,11 @@ IDownloadsWindowController::IDownloadsWindowController(CImportTaskManager* manag
     layout->addLayout(buttons);
     resize(460, 380);
 
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(kRefreshInterval);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { refreshChangedRows(); });
+
     CXEventCenter::addUserInfoObserver(
         this,
         [this](const CXEventCenter::UserInfo& info) {
@@ -92,6 +100,13 @@ void IDownloadsWindowController::showDownloads() {
     show();
     raise();
     activateWindow();
+    reload();
+}
+
+void IDownloadsWindowController::reload() {
+    // The reload shows every row as it is now.
+    m_refreshTimer->stop();
+    m_changedRows.clear();
     m_model->reload();
 }
 
@@ -101,13 +116,26 @@ void IDownloadsWindowController::importTaskChanged(const std::string& guid) {
     CImportTaskManager* manager = m_model->manager();
     const size_t count = manager ? manager->getImportTasksCount() : 0;
     if (size_t(m_model->rowCount()) != count || guid.empty()) {
-        m_model->reload();
+        reload();
         return;
     }
     const int row = m_model->rowOfTask(guid);
-    if (row < 0)
-        m_model->reload();
-    else
+    if (row < 0) {
+        reload();
+        return;
+    }
+    m_changedRows.push_back(row);
+    if (!m_refreshTimer->isActive())
+        m_refreshTimer->start();
+}
+
+void IDownloadsWindowController::refreshChangedRows() {
+    m_refreshTimer->stop();
+    std::vector<int> rows;
+    rows.swap(m_changedRows);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows)
         m_model->refreshRow(row);
 }
 
@@ -148,7 +176,7 @@ void IDownloadsWindowController::restartTask(int row) {
 void IDownloadsWindowController::clearTasks() {
     if (CImportTaskManager* manager = m_model->manager())
         manager->clearAllFinishedTasks();
-    m_model->reload();
+    reload();
 }
 
 } // namespace quillo

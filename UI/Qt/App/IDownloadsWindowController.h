@@ -3,9 +3,11 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class QListView;
 class QPushButton;
+class QTimer;
 
 namespace zelkcore {
 class CImportTaskManager;
@@ -32,8 +34,14 @@ public:
     void showDownloads();
     // A task's change ("ImportTaskGuid", empty when the notification carried none): nothing while
     // the window is hidden; a changed number of tasks, an empty or unknown identity reload the
-    // list; otherwise only that task's row is refreshed.
+    // list; otherwise only that task's row is refreshed, together with the other rows that
+    // changed within kRefreshInterval: the tasks report one at a time, one pass of the loop each,
+    // and painting the list for every report would cost far more than the reports themselves.
     void importTaskChanged(const std::string& guid);
+    static constexpr int kRefreshInterval = 40; // milliseconds
+    // Refreshes the rows changed since the last refresh now.
+    void refreshChangedRows();
+    bool hasChangedRows() const { return !m_changedRows.empty(); }
 
     // The row buttons' actions; each asks the manager for the row's task. The task's own change
     // notification then refreshes the row.
@@ -50,6 +58,7 @@ public:
     QPushButton* clearButton() const { return m_clearButton; }
 
 private:
+    void reload();
     // The identity of the row's task, or empty after logging why there is none.
     std::string taskGuidOfRow(int row, const char* action) const;
 
@@ -57,6 +66,8 @@ private:
     IDownloadsCellView* m_cellView = nullptr;
     QListView* m_downloadsTableView = nullptr;
     QPushButton* m_clearButton = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+    std::vector<int> m_changedRows;
 };
 
 } // namespace quillo
