@@ -165,9 +165,10 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     const auto enabled = [this](const char* action) { return m_delegate.validateApplicationItem(itemOf(action)); };
     m_delegate.setHelpInstructorHooks({[] { return false; }, [](bool, const std::string&) {}});
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
-                               "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow"})
+                               "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow",
+                               "showAppPreferencesWindow"})
         EXPECT_TRUE(enabled(action)) << action;
-    for (const char* action : {"showAppPreferencesWindow", "showDownloadsWindow", "libShowWarehouse3D"})
+    for (const char* action : {"showDownloadsWindow", "libShowWarehouse3D"})
         EXPECT_FALSE(enabled(action)) << action;
 
     QDialog modal;
@@ -175,7 +176,7 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     modal.show();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
-                               "runAssistant"})
+                               "runAssistant", "showAppPreferencesWindow"})
         EXPECT_FALSE(enabled(action)) << action;
     EXPECT_TRUE(enabled("aboutWindow"));
     modal.hide();

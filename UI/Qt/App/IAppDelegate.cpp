@@ -13,6 +13,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/Window/IFloatingWindowController.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Library/ILibraryController.h"
@@ -556,6 +557,7 @@ void IAppDelegate::destroy() {
         return;
     m_destroyed = true;
     m_welcome.reset();
+    IAppPreferencesController::destroySharedAppPreferencesController();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.

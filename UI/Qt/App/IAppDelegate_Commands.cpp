@@ -11,6 +11,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
 
@@ -126,8 +127,9 @@ void IAppDelegate::performApplicationAction(const std::string& action) {
         showWelcomeDialog();
     else if (action == "showTutorialWindow")
         showTutorialWindow();
-    // Preferences, downloads and the 3D Warehouse have no window to show yet; their items stay
-    // disabled.
+    else if (action == "showAppPreferencesWindow")
+        IAppPreferencesController::sharedAppPreferencesController()->showWindow();
+    // Downloads and the 3D Warehouse have no window to show yet; their items stay disabled.
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {

@@ -26,7 +26,8 @@ using zelkcore::CSettings;
 using zelkcore::CXSettings;
 
 bool IAppDelegate::canMakeWindow(ForwardWindow window) const {
-    return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant;
+    return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant ||
+           window == ForwardWindow::Preferences;
 }
 
 std::vector<std::string> IAppDelegate::recentDocuments() {
