@@ -305,6 +305,18 @@ TEST_F(AppPreferences, antiAliasingIsEvenAndWithinWhatTheRendererCanDo) {
     }
 }
 
+TEST_F(AppPreferences, withoutAHighDensityScreenTheHighResolutionBoxIsOffDisabledAndStoredOff) {
+    ASSERT_FALSE(m_settings->isRetina());
+    m_settings->APSetHighResEnabled(true);
+    IAppPreferencesController* window = open(IAppPreferencesController::kTab3D);
+    auto* box = control<QCheckBox>(window, "retinaHighResCheckbox");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(box->isVisible());
+    press(window, "okButton");
+    EXPECT_FALSE(CXSettings::getBoolValueForKey("APHighResEnabled", true));
+}
+
 TEST_F(AppPreferences, textureFilteringIsStoredAndBecomesTheEnginesDefaultAtOnce) {
     ASSERT_NE(Ogre::MaterialManager::getSingletonPtr(), nullptr);
     const int before = m_settings->APGetTextureFilterOptions();
