@@ -40,7 +40,8 @@ using quillo::IAppPreferencesController;
 using quillo::IAPImportPrefsController;
 
 int64_t now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 class AppPreferences : public ShellTest {

@@ -219,7 +219,7 @@ TEST_F(LibraryPanelWindow, thePreferencesAnimationSwitchStartsAndStopsAShownPrev
     ASSERT_TRUE(panel->isPreviewPopoverVisible());
     IPreviewPopoverViewController* popover = panel->getPreviewPopover();
     for (bool animate : {true, false}) {
-        quillo::IAppPreferencesController* preferences = quillo::IAppPreferencesController::sharedAppPreferencesController();
+        auto* preferences = quillo::IAppPreferencesController::sharedAppPreferencesController();
         preferences->showWindow();
         preferences->showTabWithTag(quillo::IAppPreferencesController::kTabMisc);
         auto* box = preferences->findChild<QCheckBox*>("chkAnimateLibrary");

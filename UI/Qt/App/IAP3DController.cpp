@@ -242,7 +242,8 @@ int32_t IAP3DController::applyPreferences() {
     settings->APSetTextureFilterOptions(m_textureFiltering->value());
     if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr()) {
         CXOgreLockGuard lock;
-        materials->setDefaultTextureFiltering(static_cast<Ogre::TextureFilterOptions>(settings->APGetTextureFilterOptions()));
+        const auto filtering = static_cast<Ogre::TextureFilterOptions>(settings->APGetTextureFilterOptions());
+        materials->setDefaultTextureFiltering(filtering);
     }
     settings->APSetReflectionQuality(m_reflectionQuality->value());
     settings->APSetDecreaseRenderQuality(m_decreaseQualityMoving->isChecked());

@@ -7,7 +7,6 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QRadioButton;
 class QSlider;
 
 namespace quillo {

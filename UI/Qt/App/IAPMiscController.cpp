@@ -113,7 +113,8 @@ IAPMiscController::IAPMiscController(QWidget* parent) : IAppPreferencesSubview(p
     m_autoUpdatesPeriodic = new QComboBox;
     m_autoUpdatesPeriodic->setObjectName(QStringLiteral("autoUpdatesPeriodic"));
     for (int days : kUpdateIntervalDays)
-        m_autoUpdatesPeriodic->addItem(QString::fromStdString(CXFormatLocalizedPluralString("{one:every day}{other:every %d days}", days)), days);
+        m_autoUpdatesPeriodic->addItem(
+            QString::fromStdString(CXFormatLocalizedPluralString("{one:every day}{other:every %d days}", days)), days);
     updatesLayout->addWidget(m_chkAutoUpdates);
     updatesLayout->addWidget(m_autoUpdatesPeriodic);
     updatesLayout->addStretch();
@@ -131,7 +132,8 @@ IAPMiscController::IAPMiscController(QWidget* parent) : IAppPreferencesSubview(p
     m_temp3DToolOnSpace->addItem(QString::fromStdString(CXLocalizedString("t2d_PanHand.Label", "Pan", "Resources")),
                                  int(E3DT_PanHand));
     m_temp3DToolOnSpace->addItem(
-        QString::fromStdString(CXLocalizedString("t3d_LookAround.Label", "Look Around", "Resources")), int(E3DT_LookAround));
+        QString::fromStdString(CXLocalizedString("t3d_LookAround.Label", "Look Around", "Resources")),
+        int(E3DT_LookAround));
     m_temp3DToolOnSpace->addItem(
         QString::fromStdString(CXLocalizedString("t3d_OrbitAround.Label", "Orbit", "Resources")), int(E3DT_FlyAround));
     form->addRow(localized("3D tool while the space bar is held:"), m_temp3DToolOnSpace);

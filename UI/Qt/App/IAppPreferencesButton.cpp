@@ -18,8 +18,8 @@ IAppPreferencesButton::IAppPreferencesButton(const QImage& image, const QString&
     if (!image.isNull()) {
         QIcon icon;
         const QPixmap plain = QPixmap::fromImage(image);
-        QPixmap tinted = QPixmap::fromImage(IAppDelegate::tintedImageWithColor(image, ICustomColors::controlAccentColor()));
-        tinted.setDevicePixelRatio(plain.devicePixelRatio());
+        const QPixmap tinted =
+            QPixmap::fromImage(IAppDelegate::tintedImageWithColor(image, ICustomColors::controlAccentColor()));
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
             icon.addPixmap(plain, mode, QIcon::Off);
             icon.addPixmap(tinted, mode, QIcon::On);
