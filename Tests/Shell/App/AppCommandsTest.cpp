@@ -166,9 +166,9 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     m_delegate.setHelpInstructorHooks({[] { return false; }, [](bool, const std::string&) {}});
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
                                "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow",
-                               "showAppPreferencesWindow"})
+                               "showAppPreferencesWindow", "showDownloadsWindow"})
         EXPECT_TRUE(enabled(action)) << action;
-    for (const char* action : {"showDownloadsWindow", "libShowWarehouse3D"})
+    for (const char* action : {"libShowWarehouse3D"})
         EXPECT_FALSE(enabled(action)) << action;
 
     QDialog modal;

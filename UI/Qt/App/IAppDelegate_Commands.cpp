@@ -12,6 +12,7 @@
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAboutController.h"
 #include "UI/Qt/App/IAppPreferencesController.h"
+#include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
 
@@ -129,7 +130,15 @@ void IAppDelegate::performApplicationAction(const std::string& action) {
         showTutorialWindow();
     else if (action == "showAppPreferencesWindow")
         IAppPreferencesController::sharedAppPreferencesController()->showWindow();
-    // Downloads and the 3D Warehouse have no window to show yet; their items stay disabled.
+    else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
+        showDownloadsWindow();
+    // The 3D Warehouse has no window to show yet; its item stays disabled.
+}
+
+void IAppDelegate::showDownloadsWindow() {
+    if (!m_downloads)
+        m_downloads = std::make_unique<IDownloadsWindowController>();
+    m_downloads->showDownloads();
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {

@@ -27,7 +27,7 @@ using zelkcore::CXSettings;
 
 bool IAppDelegate::canMakeWindow(ForwardWindow window) const {
     return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant ||
-           window == ForwardWindow::Preferences;
+           window == ForwardWindow::Preferences || window == ForwardWindow::Downloads;
 }
 
 std::vector<std::string> IAppDelegate::recentDocuments() {
