@@ -1,4 +1,5 @@
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
+#include "UI/Qt/App/IAPImportPrefsController.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/App/PlaceholderDownloadQuestion.h"
 
@@ -14,6 +15,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/Window/IFloatingWindowController.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Library/ILibraryController.h"
@@ -57,6 +59,8 @@ fs::path canonicalOrSame(const std::string& path) {
 
 IAppDelegate::IAppDelegate() {
     s_shared = this;
+    // Taking the consent back in the preferences makes the model browser forget the site.
+    IAPImportPrefsController::setSiteForgetter(&I3DWarehouseBrowser::forgetSite);
     INamedCursors::initCursors();
     fillSharedToolbarAssociatedContextsDicionary();
     loadSharedToolbarDictionary();
@@ -559,6 +563,7 @@ void IAppDelegate::destroy() {
     m_destroyed = true;
     m_welcome.reset();
     I3DWarehouseBrowser::destroyShared3DWarehouseBrowser();
+    IAppPreferencesController::destroySharedAppPreferencesController();
     m_downloads.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();

@@ -12,6 +12,7 @@
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
@@ -67,6 +68,20 @@ void replaceName(QAction* item, const std::string& name) {
     QString title = item->text();
     if (title.contains(QLatin1String("<ApplicationName>")))
         item->setText(title.replace(QLatin1String("<ApplicationName>"), QString::fromStdString(name)));
+}
+
+// The model browser, whose import settings button shows that page of the preferences.
+void showModelBrowser(int senderTag) {
+    I3DWarehouseBrowser* browser = I3DWarehouseBrowser::shared3DWarehouseBrowser();
+    if (!browser->property("quilloPreferencesConnected").toBool()) {
+        browser->setProperty("quilloPreferencesConnected", true);
+        QObject::connect(browser, &I3DWarehouseBrowser::preferencesRequested, browser, [](int tab) {
+            IAppPreferencesController* preferences = IAppPreferencesController::sharedAppPreferencesController();
+            preferences->showTabWithTag(tab);
+            preferences->showWindow();
+        });
+    }
+    browser->showWindow(senderTag);
 }
 
 } // namespace
@@ -132,10 +147,11 @@ void IAppDelegate::performApplicationAction(const std::string& action, int sende
     else if (action == "showTutorialWindow")
         showTutorialWindow();
     else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
-        I3DWarehouseBrowser::shared3DWarehouseBrowser()->showWindow(senderTag);
+        showModelBrowser(senderTag);
+    else if (action == "showAppPreferencesWindow")
+        IAppPreferencesController::sharedAppPreferencesController()->showWindow();
     else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
         showDownloadsWindow();
-    // The preferences have no window to show yet; their item stays disabled.
 }
 
 void IAppDelegate::showDownloadsWindow() {

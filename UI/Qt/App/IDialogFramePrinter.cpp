@@ -34,16 +34,9 @@ QRect globalRect(const QWidget* widget, const QRect& local) {
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-// Windows of their own that are no dialogs but are printed as dialogs are: the model browser and
-// the preferences.
+// The model browser is a window of its own, no dialog, but printed as dialogs are.
 bool isPrintedWindow(const QWidget* widget) {
-    static const char* const kWindows[] = {"warehouseBrowser", "appPreferences"};
-    if (!widget->isWindow())
-        return false;
-    for (const char* name : kWindows)
-        if (widget->objectName() == QLatin1String(name))
-            return true;
-    return false;
+    return widget->isWindow() && widget->objectName() == QLatin1String("warehouseBrowser");
 }
 
 bool isPrinted(const QWidget* widget) { return qobject_cast<const QDialog*>(widget) || isPrintedWindow(widget); }

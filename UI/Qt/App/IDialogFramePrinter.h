@@ -11,8 +11,8 @@ namespace quillo {
 // point at them. A dialog prints "<dialog>/<control> x y w h", with a line edit's or a label's
 // text after ("text=...", a message box's texts as "<dialog>/message" and "<dialog>/informative"),
 // a spin box's text the same way and a checkable button's state as "checked=0" or "checked=1",
-// and all of it again when a named part of it shows later (the model browser's and the
-// preferences' windows print as dialogs do);
+// and all of it again when a named part of it shows later (the model browser's window prints as
+// dialogs do);
 // unnamed line edits print as "<dialog>/lineedit<i>", and named item views their first cells as
 // "<dialog>/<view>/cell<i>" (with "text=" and the cell's text for a view whose property
 // "quilloPrintCellTexts" is set, printed again as its rows change), all of them again whenever
