@@ -1,13 +1,17 @@
 #include "Core/Import/CImportTaskManager.h"
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
+#include "Core/Foundation/System/pplx_vantrel.h"
 #include "Core/Import/CAdditionalContentImportTask.h"
 #include "Core/Import/CBackgroundDownloader.h"
 #include "Core/Import/CDownloadTask.h"
 #include "Core/Import/CImportTask.h"
+
+#include <pplx/pplxtasks.h>
 
 #include <algorithm>
 
@@ -136,6 +140,15 @@ void CImportTaskManager::removeTask(const std::string& guid) {
     const std::shared_ptr<CImportTask> task = *found;
     m_tasks.erase(found);
     task->cleanup();
+    // Those who list the tasks learn that one has left, as they learn of every other change: on
+    // the main thread, with the GUID it had.
+    pplx::create_task(
+        [guid]() {
+            CXEventCenter::postNotification(CImportTask::kChangedNotification, nullptr,
+                                            {{CImportTask::kGuidKey, guid}});
+        },
+        pplx::task_options(pplx::details::apple_idle_ui_scheduler::instance()))
+        .then([](const pplx::task<void>& previous) { pplx::log_exceptions(previous, "removeTask"); });
 }
 
 void CImportTaskManager::clearAllFinishedTasks() { cleanFinishedTasks(CleanAll); }

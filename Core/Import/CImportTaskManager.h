@@ -42,6 +42,8 @@ public:
     bool resumeTask(const std::string& guid);
     bool cancelTask(const std::string& guid);
     bool restartTask(const std::string& guid);
+    // The task leaves the list (its folder goes when it has ended); a change notification with
+    // its GUID follows on the main thread, so that lists of the tasks drop it.
     void removeTask(const std::string& guid);
     void clearAllFinishedTasks();
     void cleanFinishedTasks(unsigned flags);

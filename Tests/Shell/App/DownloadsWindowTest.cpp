@@ -16,10 +16,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -262,6 +264,29 @@ TEST_F(DownloadsWindow, aShownWindowRefreshesTheChangedRowAndReloadsOnOtherChang
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_FALSE(model->index(2, 0).data(Cell::ProgressRole).isValid()) << "a cancelling task shows no progress";
     EXPECT_EQ(model->index(2, 0).data(Cell::StatesRole).toInt(), int(Cell::CancelButton));
+}
+
+// A model's task leaves the manager once its import has ended: its row goes with it, instead of
+// staying as an empty row until some other task changes.
+TEST_F(DownloadsWindow, aTaskThatLeavesTheManagerTakesItsRowWithIt) {
+    start();
+    const std::shared_ptr<CImportTask> a = addSuspended("a.obj"), b = addSuspended("b.obj");
+    ASSERT_NO_FATAL_FAILURE(show());
+    IDownloadsListModel* model = m_window->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    m_manager->removeTask(a->getGUID());
+    // The notice comes on an idle pass of the main loop, as a running program's loop makes them.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (model->rowCount() == 1)
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "b.obj: Suspended");
 }
 
 TEST_F(DownloadsWindow, aClickOnARowsPaintedButtonAsksTheManagerForThatRowsTaskAlone) {
