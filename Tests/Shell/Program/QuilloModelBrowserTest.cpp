@@ -35,9 +35,7 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "quillobrowser";
 constexpr const char* kBrowser = "3D Warehouse";
 constexpr const char* kModelId = "m42-chair";
-constexpr const char* kPreferences = "appPreferences";
-constexpr const char* kImportTab = "importTab";
-constexpr const char* kMiscTab = "miscTab";
+constexpr const char* kPreferencesTitle = "Preferences";
 
 // The site's two links are large blocks of colours of their own, found on the screen as the X
 // server shows the page.
@@ -101,24 +99,107 @@ int linkBluePixels(const QImage& screen, const QRect& frame) {
 
 bool clickAt(const QRect& frame) { return !frame.isEmpty() && clickXPointer(frame.center().x(), frame.center().y()); }
 
-// One run of the program on an empty document, its model site on the fake and its opener the fake's.
-class QuilloModelBrowser : public ::testing::Test {
+// Runs of the program on an empty document in a home of the test's own, driven through its menus.
+class ProgramOnEmptyDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(m_folder.path() / "bin");
+        std::string opener = QUILLO_SOURCE_DIR;
+        opener += "/Tests/Support/fake-xdg-open";
+        fs::create_symlink(opener, m_folder.path() / "bin" / "xdg-open");
+        m_document = (m_folder.path() / (std::string(kTitle) + ".qlzd")).string();
+        CProject project(nullptr);
+        showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
+        ASSERT_FALSE(writeZippedDocument(project, m_document).empty());
+        ASSERT_NO_FATAL_FAILURE(findMenus());
+    }
+    void TearDown() override {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    fs::path openedLog() const { return m_folder.path() / "opened.log"; }
+    fs::path preferencesPath() const {
+        return m_home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist";
+    }
+    // A whole number the program stored in its settings file, or INT64_MIN.
+    int64_t storedNumber(const char* key) const {
+        const auto value = CXUserDefaults(preferencesPath().string()).value(key);
+        return value && std::holds_alternative<int64_t>(*value) ? std::get<int64_t>(*value) : INT64_MIN;
+    }
+
+    // Where the menu titles lie, from a start of the program in another home that grabs its window.
+    void findMenus() {
+        TemporaryFolder grabHome;
+        int status = -1;
+        const QString shot = QString::fromStdString((m_folder.path() / "shot.png").string());
+        const QString output =
+            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(m_document)}, grabHome, status);
+        ASSERT_EQ(status, 0) << output.toStdString();
+        m_windowMenu = frameOf(output, "menubar_Window");
+        m_editMenu = frameOf(output, "menubar_Edit");
+        m_plan = frameOf(output, "plan");
+        ASSERT_FALSE(m_windowMenu.isEmpty() || m_editMenu.isEmpty() || m_plan.isEmpty()) << output.toStdString();
+    }
+
+    // The program prints its dialogs and still hands the addresses it opens to the fake opener,
+    // first on PATH.
+    void startProgram() {
+        QProcessEnvironment environment = programEnvironment(m_home);
+        environment.insert("PATH", QString::fromStdString((m_folder.path() / "bin").string()) + ":" +
+                                       environment.value("PATH"));
+        environment.remove("BROWSER");
+        environment.insert("QUILLO_OPENED_LOG", QString::fromStdString(openedLog().string()));
+        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QUILLO_EXECUTABLE, {"--print-dialogs", "--open-urls", QString::fromStdString(m_document)});
+        ASSERT_TRUE(m_process.waitForStarted(30000));
+        m_printed = std::make_unique<Printed>(m_process);
+        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, m_window));
+    }
+
+    // Opens the menu whose title lies at `title` and chooses the item named `item`, which must be
+    // enabled. What the program prints from then on is looked up.
+    void choose(const QRect& title, const char* item) {
+        ASSERT_TRUE(findXWindow(kTitle, 10000, m_window));
+        m_printed->mark();
+        ASSERT_TRUE(clickXPointer(m_window.x + title.center().x(), m_window.y + title.center().y()));
+        const QStringList words = m_printed->waitFor(QString("menuitem ") + item);
+        ASSERT_GE(words.size(), 5) << m_printed->all().toStdString();
+        ASSERT_EQ(words[4], "1") << item << " is disabled";
+        QTest::qWait(300);
+        ASSERT_TRUE(clickAt(QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())));
+    }
+
+    // Edit ▸ Preferences… on the page of that button.
+    void openPreferences(const char* pageButton) {
+        ASSERT_NO_FATAL_FAILURE(choose(m_editMenu, "showAppPreferencesWindow"));
+        const QRect button = m_printed->rect(QString("AppPreferences/") + pageButton);
+        ASSERT_TRUE(clickAt(button)) << m_printed->all().toStdString();
+        QTest::qWait(400);
+    }
+
+    TemporaryFolder m_folder;
+    TemporaryFolder m_home;
+    std::string m_document;
+    QProcess m_process;
+    std::unique_ptr<Printed> m_printed;
+    XWindowFrame m_window;
+    QRect m_windowMenu, m_editMenu, m_plan;
+};
+
+// The program with its model site on the fake, whose authority the web engine trusts.
+class QuilloModelBrowser : public ProgramOnEmptyDocument {
 protected:
     void SetUp() override {
 #if !QUILLO_WITH_WEBENGINE
         GTEST_SKIP() << "a build without the web engine has no model browser";
 #endif
-        fs::create_directories(m_folder.path() / "bin");
-        std::string opener = QUILLO_SOURCE_DIR;
-        opener += "/Tests/Support/fake-xdg-open";
-        fs::create_symlink(opener, m_folder.path() / "bin" / "xdg-open");
+        ASSERT_NO_FATAL_FAILURE(ProgramOnEmptyDocument::SetUp());
         { std::ofstream(m_folder.path() / "chair.dae", std::ios::binary) << boxModel(); }
-        m_document = (m_folder.path() / (std::string(kTitle) + ".qlzd")).string();
-        {
-            CProject project(nullptr);
-            showPlanAloneAtZoomOne(project, CXPoint(0.0f, 0.0f));
-            ASSERT_FALSE(writeZippedDocument(project, m_document).empty());
-        }
         // The page sets a cookie; the model answers with its type, its id and an attachment's
         // name, and holds its last bytes until the test has seen the download under way.
         const std::string routes = R"({"/": {"status": 200, "reason": "OK", "headers": {"Content-Type": "text/html; charset=utf-8", )"
@@ -133,15 +214,8 @@ protected:
         ASSERT_EQ(trust, "") << "the test authority is not in the web engine's certificate database";
         CXUserDefaults defaults(preferencesPath().string());
         defaults.setValue("APExtraCAFile", m_server->authority());
-        defaults.setValue("VSGoogle3DWarehouseURL", home());
+        defaults.setValue("VSGoogle3DWarehouseURL", m_server->url(""));
         ASSERT_TRUE(defaults.synchronize());
-        ASSERT_NO_FATAL_FAILURE(findMenus());
-    }
-    void TearDown() override {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
     }
 
     static std::string escapedForJson(const std::string& text) {
@@ -154,19 +228,7 @@ protected:
         return escaped;
     }
 
-    std::string home() const { return m_server->url(""); }
     fs::path releasePath() const { return m_folder.path() / "release"; }
-    fs::path openedLog() const { return m_folder.path() / "opened.log"; }
-    fs::path preferencesPath() const {
-        return m_home.path() / "config" / CXSettings::getFullApplicationName() / "Preferences.plist";
-    }
-    std::optional<CXUserDefaults::Value> stored(const char* key) const {
-        return CXUserDefaults(preferencesPath().string()).value(key);
-    }
-    int64_t storedNumber(const char* key) const {
-        const auto value = stored(key);
-        return value && std::holds_alternative<int64_t>(*value) ? std::get<int64_t>(*value) : INT64_MIN;
-    }
     // The import tasks the program keeps, one folder each.
     size_t taskFolders() const {
         size_t count = 0;
@@ -187,53 +249,11 @@ protected:
         }
         return found;
     }
+    // The engine names the program in its user agent; the program's own downloader sends none.
     static bool fromTheWebEngine(const std::string& request) {
-        return request.find("\r\nUser-Agent: ") != std::string::npos && request.find("Quillo") != std::string::npos;
+        return request.find("\r\nUser-Agent: Quillo") != std::string::npos;
     }
     static bool carriesCookie(const std::string& request) { return request.find("\r\nCookie: ") != std::string::npos; }
-
-    // Where the menu titles lie, from a start of the program in another home that grabs its window.
-    void findMenus() {
-        TemporaryFolder grabHome;
-        int status = -1;
-        const QString shot = QString::fromStdString((m_folder.path() / "shot.png").string());
-        const QString output =
-            runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(m_document)}, grabHome, status);
-        ASSERT_EQ(status, 0) << output.toStdString();
-        m_windowMenu = frameOf(output, "menubar_Window");
-        m_editMenu = frameOf(output, "menubar_Edit");
-        m_plan = frameOf(output, "plan");
-        ASSERT_FALSE(m_windowMenu.isEmpty() || m_editMenu.isEmpty() || m_plan.isEmpty()) << output.toStdString();
-    }
-
-    void startProgram() {
-        QProcessEnvironment environment = programEnvironment(m_home);
-        environment.insert("PATH", QString::fromStdString((m_folder.path() / "bin").string()) + ":" +
-                                       environment.value("PATH"));
-        environment.remove("BROWSER");
-        environment.insert("QUILLO_OPENED_LOG", QString::fromStdString(openedLog().string()));
-        environment.insert("QUILLO_OPENED_CA", QString::fromStdString(m_server->authority()));
-        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QUILLO_EXECUTABLE, {"--print-dialogs", "--open-urls", QString::fromStdString(m_document)});
-        ASSERT_TRUE(m_process.waitForStarted(30000));
-        m_printed = std::make_unique<Printed>(m_process);
-        ASSERT_NO_FATAL_FAILURE(waitForSettledWindow(kTitle, m_window));
-    }
-
-    // Opens the menu whose title lies at `title` and chooses the item named `item`, which must be
-    // enabled.
-    void choose(const QRect& title, const char* item) {
-        ASSERT_TRUE(findXWindow(kTitle, 10000, m_window));
-        m_printed->mark();
-        ASSERT_TRUE(clickXPointer(m_window.x + title.center().x(), m_window.y + title.center().y()));
-        const QStringList words = m_printed->waitFor(QString("menuitem ") + item);
-        ASSERT_GE(words.size(), 5) << m_printed->all().toStdString();
-        ASSERT_EQ(words[4], "1") << item << " is disabled";
-        QTest::qWait(300);
-        ASSERT_TRUE(clickAt(QRect(words[0].toInt(), words[1].toInt(), words[2].toInt(), words[3].toInt())));
-    }
 
     // Window ▸ 3D Warehouse, answered Accept when the consent is asked; then the home page loaded,
     // its two links where the screen shows them.
@@ -253,7 +273,7 @@ protected:
         ASSERT_TRUE(findXWindow(kBrowser, 10000, browser)) << m_printed->all().toStdString();
         const QRect frame(browser.x, browser.y, browser.width, browser.height);
         const bool shown = waitFor([&] {
-            const QImage screen = screenShot();
+            const QImage screen = screenAsXwdReadsIt();
             if (screen.isNull())
                 return false;
             modelLink = colourFrame(screen, frame, isModelLinkColour);
@@ -263,14 +283,21 @@ protected:
         ASSERT_TRUE(shown) << "the site's page did not show: " << m_printed->all().toStdString();
     }
 
-    TemporaryFolder m_folder;
-    TemporaryFolder m_home;
-    std::string m_document;
+    // The rows the downloads window showed when it was last printed since the mark; -1 before.
+    int downloadRowsShown() {
+        const QStringList lines = m_printed->all().mid(m_printedFrom).split('\n');
+        int rows = -1;
+        for (const QString& line : lines) {
+            if (line.startsWith("downloadsWindow/downloadsList "))
+                rows = 0;
+            else if (rows >= 0 && line.startsWith("downloadsWindow/downloadsList/cell"))
+                ++rows;
+        }
+        return rows;
+    }
+
     std::unique_ptr<FakeHttpsServer> m_server;
-    QProcess m_process;
-    std::unique_ptr<Printed> m_printed;
-    XWindowFrame m_window;
-    QRect m_windowMenu, m_editMenu, m_plan;
+    qsizetype m_printedFrom = 0;
 };
 
 TEST_F(QuilloModelBrowser, aModelLinkAfterTheConsentBecomesOneDownloadPlacedWithItsCreditAndSaved) {
@@ -306,14 +333,12 @@ TEST_F(QuilloModelBrowser, aModelLinkAfterTheConsentBecomesOneDownloadPlacedWith
     EXPECT_TRUE(downloading.join(' ').contains("Downloading")) << downloading.join(' ').toStdString();
     EXPECT_FALSE(m_printed->all().contains("downloadsWindow/downloadsList/cell1 ")) << "one row";
 
-    // Released, the model arrives and is imported in the placeholder's place.
-    m_printed->mark();
+    // Released, the model arrives and is imported in the placeholder's place; its task, done,
+    // then leaves the list.
+    m_printedFrom = m_printed->all().size();
     { std::ofstream(releasePath()) << "go"; }
-    QStringList done;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        done = m_printed->latest("downloadsWindow/downloadsList/cell0");
-        return done.join(' ').contains("Done");
-    }, 90000)) << m_printed->all().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloadRowsShown() == 0; }, 90000)) << m_printed->all().toStdString();
+    EXPECT_EQ(taskFolders(), 0u) << "the ended task's folder goes with it";
     EXPECT_EQ(fetched.size(), requestsFor("/models/chair.dae").size()) << "no further requests of the model";
 
     // The saved document holds the imported model with its page on the site.
@@ -358,20 +383,53 @@ TEST_F(QuilloModelBrowser, revokingTheConsentInThePreferencesClosesTheBrowserAnd
     EXPECT_TRUE(carriesCookie(requestsFor("/").back())) << requestsFor("/").back();
 
     // Edit ▸ Preferences…, its import page, Revoke.
-    ASSERT_NO_FATAL_FAILURE(choose(m_editMenu, "showAppPreferencesWindow"));
-    m_printed->mark();
-    ASSERT_TRUE(clickAt(m_printed->rect(QString(kPreferences) + "/" + kImportTab))) << m_printed->all().toStdString();
-    const QRect revoke = m_printed->rect(QString(kPreferences) + "/revokeAcceptanceBtn");
+    ASSERT_NO_FATAL_FAILURE(openPreferences("prefsImportButton"));
+    const QRect revoke = m_printed->rect("AppPreferences/revokeAcceptanceBtn");
     ASSERT_TRUE(clickAt(revoke)) << m_printed->all().toStdString();
     XWindowFrame browser;
     EXPECT_TRUE(waitFor([&] { return !findXWindow(kBrowser, 100, browser); }, 10000)) << "the browser stays open";
-    ASSERT_TRUE(clickAt(m_printed->rect(QString(kPreferences) + "/okButton")));
     EXPECT_TRUE(waitFor([&] { return storedNumber("APAccepted3DWarehousePrivacyPolicyDate") == 0; }, 10000));
+    ASSERT_TRUE(clickAt(m_printed->rect("AppPreferences/okButton")));
 
     // Shown again, the browser asks again, and its next page request carries no cookie.
     ASSERT_NO_FATAL_FAILURE(openBrowser(true, modelLink, foreignLink));
     const std::string next = requestsFor("/").back();
     EXPECT_FALSE(carriesCookie(next)) << next;
+    ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
+}
+
+// Autosave switched off with a period of 0 minutes is stored as -1 (0 would mean every moment),
+// and the next start of the program shows it off at 0 minutes.
+TEST_F(ProgramOnEmptyDocument, autosaveOffAtZeroMinutesIsStoredAsMinusOneAndShownSoAfterARestart) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(openPreferences("prefsMiscButton"));
+    const QStringList period = m_printed->waitFor("AppPreferences/autosavePeriod");
+    ASSERT_GE(period.size(), 5) << m_printed->all().toStdString();
+    EXPECT_EQ(period[4], "text=10") << "the default of 600 seconds";
+    const QRect field(period[0].toInt(), period[1].toInt(), period[2].toInt(), period[3].toInt());
+    ASSERT_TRUE(clickAt(field));
+    QTest::qWait(300);
+    ASSERT_TRUE(playInWindow(kPreferencesTitle,
+                             {{"Control_L", true, 30}, {"a", true, 30}, {"a", false, 30}, {"Control_L", false, 60},
+                              {"0", true, 30}, {"0", false, 60}, {"Tab", true, 30}, {"Tab", false, 400}},
+                             10000));
+    ASSERT_TRUE(clickAt(m_printed->rect("AppPreferences/chkEnableAutosave")));
+    QTest::qWait(400);
+    ASSERT_TRUE(clickAt(m_printed->rect("AppPreferences/okButton")));
+    EXPECT_TRUE(waitFor([&] { return storedNumber("APAutosaveInterval") == -1; }, 10000))
+        << storedNumber("APAutosaveInterval");
+    ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
+
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(openPreferences("prefsMiscButton"));
+    const QStringList enabled = m_printed->waitFor("AppPreferences/chkEnableAutosave");
+    const QStringList shown = m_printed->waitFor("AppPreferences/autosavePeriod");
+    ASSERT_GE(enabled.size(), 5) << m_printed->all().toStdString();
+    ASSERT_GE(shown.size(), 5) << m_printed->all().toStdString();
+    EXPECT_EQ(enabled[4], "checked=0");
+    EXPECT_EQ(shown[4], "text=0");
+    EXPECT_EQ(storedNumber("APAutosaveInterval"), -1);
+    ASSERT_TRUE(clickAt(m_printed->rect("AppPreferences/cancelButton")));
     ASSERT_NO_FATAL_FAILURE(quitProgram(m_process, kTitle));
 }
 
