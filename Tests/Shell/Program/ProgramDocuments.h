@@ -3,9 +3,11 @@
 // back once the program has saved them.
 
 #include "Core/Environment/CGlobals.h"
+#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Project/CViewContext.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Support/SavedDocuments.h"
 
@@ -26,6 +28,18 @@ inline void showPlanAloneAtZoomOne(zelkcore::CProject& project, zelkcore::CXPoin
         plan->setZoom(1.0f);
         plan->setLocation(location);
     }
+}
+
+// A walk of two metres along the Y axis at eye height, looking ahead, from y = -4 to y = -2.
+inline void addTwoMetreWalk(zelkcore::CProject& project) {
+    zelkcore::CObjPointer<zelkcore::CMovieTrack> track(new zelkcore::CMovieTrack(project.getSite(), true));
+    zelkcore::CNamedMovieNode from, to;
+    from.m_position = Ogre::Vector3(2.5f, -4.0f, 1.5f);
+    to.m_position = Ogre::Vector3(2.5f, -2.0f, 1.5f);
+    from.m_heading = to.m_heading = Ogre::Math::HALF_PI;
+    track->getNodes() = zelkcore::CMovieTrack::Nodes{from, to};
+    track->trajectoryChanged();
+    project.getSite()->addProduct(track.get());
 }
 
 // Writes `project` zipped to `path` and gives the path back, or an empty one (and the test's

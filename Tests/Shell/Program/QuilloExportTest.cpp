@@ -7,7 +7,6 @@
 // shows "Export failed" and leaves nothing.
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
-#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
@@ -62,15 +61,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     {
         CProject project(nullptr);
         addWallTo(project.getCurrentBuildingStorey(), Ogre::Vector3(0, 0, 0), CXPoint(5, 0), 0.3f);
-        // A walk of two metres towards the wall.
-        CObjPointer<CMovieTrack> track(new CMovieTrack(project.getSite(), true));
-        CNamedMovieNode from, to;
-        from.m_position = Ogre::Vector3(2.5f, -4.0f, 1.5f);
-        to.m_position = Ogre::Vector3(2.5f, -2.0f, 1.5f);
-        from.m_heading = to.m_heading = Ogre::Math::HALF_PI;
-        track->getNodes() = CMovieTrack::Nodes{from, to};
-        track->trajectoryChanged();
-        project.getSite()->addProduct(track.get());
+        addTwoMetreWalk(project);
         showPlanAloneAtZoomOne(project, CXPoint(2.5f, 0.0f));
         ASSERT_FALSE(writeZippedDocument(project, path).empty());
     }

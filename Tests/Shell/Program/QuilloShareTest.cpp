@@ -12,7 +12,6 @@
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Model/Annotations/CCamera.h"
-#include "Core/Model/Annotations/CMovieTrack.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
@@ -82,14 +81,7 @@ void writeShareHouse(const std::string& path) {
     CObjPointer<CUserCamera> camera = CCamera::createUserCamera(project.getSite(), Ogre::Vector3(2.5f, -6.0f, 1.7f));
     ASSERT_TRUE(camera);
     project.getSite()->addProduct(camera.get());
-    CObjPointer<CMovieTrack> track(new CMovieTrack(project.getSite(), true));
-    CNamedMovieNode from, to;
-    from.m_position = Ogre::Vector3(2.5f, -4.0f, 1.5f);
-    to.m_position = Ogre::Vector3(2.5f, -2.0f, 1.5f);
-    from.m_heading = to.m_heading = Ogre::Math::HALF_PI;
-    track->getNodes() = CMovieTrack::Nodes{from, to};
-    track->trajectoryChanged();
-    project.getSite()->addProduct(track.get());
+    addTwoMetreWalk(project);
     showPlanAloneAtZoomOne(project, CXPoint(2.5f, 2.0f));
     ASSERT_FALSE(writeZippedDocument(project, path).empty());
 }

@@ -5,6 +5,7 @@
 #include "UI/Qt/Inspector/ISelectRepresentViewController.h"
 #include "UI/Qt/Toolbar/IPopoverView.h"
 #include "UI/Qt/Toolbar/IPopoverViewButton.h"
+#include "UI/Qt/Window/IInternetView.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -142,6 +143,15 @@ bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(500, widget, [widget, line] {
                 if (widget->isVisible()) {
                     printRect(line, globalRect(widget, widget->rect()));
+                    std::fflush(stdout);
+                }
+            });
+        // The document window's attribution strip: where its link lies, and the credit's text.
+        else if (auto* strip = dynamic_cast<IInternetView*>(widget))
+            QTimer::singleShot(50, strip, [strip] {
+                if (strip->isVisible()) {
+                    printRect("licenselink", globalRect(strip->urlField(), strip->linkRect()),
+                              "text=" + strip->urlField()->text());
                     std::fflush(stdout);
                 }
             });

@@ -17,7 +17,8 @@ namespace quillo {
 // "menuitem <name> x y w h <enabled> <title>" per item, named by its object name or else its title
 // (blanks as "_"); the library's menu button prints as "librarymenu x y w h" when it shows, the 2D
 // tab's change-image button as "changeimage x y w h", the plan picture page's well as
-// "picturewell x y w h", and the symbol popover as
+// "picturewell x y w h", the attribution strip as "licenselink x y w h text=..." (its link's
+// frame, empty without one, and the credit as the field holds it), and the symbol popover as
 // "symbolpopover x y w h" and "symbolcell <name> x y w h" per cell.
 class IDialogFramePrinter : public QObject {
 public:

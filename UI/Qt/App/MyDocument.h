@@ -204,8 +204,8 @@ public:
     // The products as one zipped product document; null without products.
     std::shared_ptr<zelkcore::CXData> documentDataForProducts(
         const std::vector<zelkcore::CObjPointer<zelkcore::CProduct>>& products) const;
-    // A placeholder for a model being downloaded, in one undo step; false, with nothing changed,
-    // when the project cannot make one.
+    // A placeholder for a model being downloaded, in one undo step, selected and credited in the
+    // window's attribution strip; false, with nothing changed, when the project cannot make one.
     bool downloadObjectWithURL(const std::string& url, const std::string& fileName, const std::string& objectPage);
     // The picture as a Qt image; null without pixels.
     static QImage imageOf(const zelkcore::CXImage* image);

@@ -19,6 +19,7 @@
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/View2D/CView2DPanelHostResourcer.h"
 #include "Core/View2D/CWalkman2D.h"
+#include "UI/Qt/Window/IInternetView.h"
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include <QDrag>
@@ -210,6 +211,13 @@ bool MyDocument::downloadObjectWithURL(const std::string& url, const std::string
     if (!commands || !commands->createPendingElement(url, fileName, objectPage))
         return false;
     updateUserInterface();
+    // The new placeholder is selected: the strip credits its page and shows its progress.
+    if (IMainWindow* window = getMainWindowController())
+        if (IInternetView* strip = window->licenseView()) {
+            strip->updateInternet();
+            if (!strip->creditedAddress().empty())
+                window->showLicenseView();
+        }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
+#include "Core/Import/CLicenseViewProgressIndicatorVisitor.h"
 #include "Core/Model/Project/CInterfaceSettings.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CSite.h"
@@ -23,6 +24,7 @@
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/Views/IElevationView.h"
 #include "UI/Qt/Window/IInfoTextViewController.h"
+#include "UI/Qt/Window/IInternetView.h"
 #include "UI/Qt/Views/IElevationViewController.h"
 #include "UI/Qt/Inspector/IInspectorContentView.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
@@ -63,6 +65,9 @@ namespace {
 
 QString localized(const char* text) { return QString::fromStdString(CXLocalizedString(text)); }
 
+// The project's change bit for a placeholder whose download or import state changed.
+constexpr uint32_t kPendingElementsChanged = 0x2000;
+
 } // namespace
 
 IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
@@ -80,6 +85,9 @@ IMainWindow::IMainWindow(MyDocument* document) : m_document(document) {
 IMainWindow::~IMainWindow() {
     CXEventCenter::removeObserver(&m_observer);
     CXEventCenter::removeObserver(&m_toolbarObserver);
+    // The strip follows this window's selection: it goes while the window is still whole.
+    delete m_licenseView;
+    m_licenseView = nullptr;
     // The split views outlive this part of the window by a moment: they must not call back.
     if (m_splitView)
         m_splitView->setDelegate(nullptr);
@@ -339,6 +347,12 @@ void IMainWindow::onUpdateUserInterface2D(bool update2D, bool update3D) {
         // The info line follows the selection and the edits of what is selected.
         if (!project->isOperationInProgress())
             active->updateRulerText();
+    }
+    // A placeholder's download or import moved on: the strip shows the selection's first one.
+    if (flags & kPendingElementsChanged) {
+        CLicenseViewProgressIndicatorVisitor visitor(getPlanController(), updateLicenseViewProgressIndicator);
+        if (CSelection* selection = project->getSelection())
+            selection->visitSelection(&visitor);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "UI/Qt/Toolbar/IToolbarDelegate.h"
 #include "UI/Qt/Window/IViewHostWindow.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -45,6 +46,7 @@ class CProduct;
 class CProject;
 class CView2DBaseResourcer;
 class CView3DResourcer;
+class CViewResourcer;
 namespace OgreXMLWriter {
 template <class T> struct Tree;
 struct Paths;
@@ -71,6 +73,7 @@ class IRoofAssistantController;
 class IRoofAssistantPreview;
 class IInspectorContentView;
 class IInspectorController;
+class IInternetView;
 class ILampComposer;
 class ILibraryController;
 class IPanelComposerExtScrollView;
@@ -494,10 +497,10 @@ public:
     void updateStoreyList();
     // Makes the storey of the tag current; -1 or an unknown place does nothing.
     void storeySelected(int tag);
+    // The tool's hint shows unless the attribution strip takes its place.
     bool helpBarVisibleStatus() const;
     bool fpsBarVisibleStatus() const;
-    // The attribution strip of downloaded models is not built: it never shows.
-    bool licenceBarVisibleStatus() const { return false; }
+    bool licenceBarVisibleStatus() const { return isLicenseViewVisible(); }
     // Lays the help and frame-rate fields out along the status bar.
     void updateStatusBarControls();
     // Shows or hides the frame rate in every open document's window.
@@ -506,6 +509,16 @@ public:
     // The frame-rate field from the 3D view's render window; unchanged without one.
     void updateFPSField();
     void updateHelpStringInterface(const std::string& text) override;
+    // The help field's font; none before the status bar is built.
+    std::optional<QFont> helpStringInterfaceFont() const;
+
+    // --- Attribution strip of downloaded models ---
+    // The strip in the status bar, in the help field's place while it shows.
+    IInternetView* licenseView() const { return m_licenseView; }
+    bool isLicenseViewVisible() const;
+    void showLicenseView();
+    // Only while the strip shows; the help field comes back when hints are on.
+    void hideLicenseView();
 
     // --- Navigation controls and overlays of the 3D view ---
     // The floating panels over the 3D view: the navigation controls, the two overlay icons and
@@ -682,6 +695,7 @@ private:
     QComboBox* m_storeyList = nullptr;
     QLabel* m_helpField = nullptr;
     QLabel* m_fpsField = nullptr;
+    IInternetView* m_licenseView = nullptr;
     // The storey list is being rebuilt: its selection changes are not the user's.
     bool m_rebuildingStoreyList = false;
     QWidget* m_controlsPanel = nullptr;
@@ -730,5 +744,9 @@ private:
     IMoviePreviewPopoverViewController* m_moviePreviewPopover = nullptr;
     std::unique_ptr<IMainWindowShareData> m_shareData;
 };
+
+// The progress of a model still arriving, for the attribution strip of the window that holds the
+// view controller's view: queued on the main thread while the strip shows, ignored otherwise.
+void updateLicenseViewProgressIndicator(zelkcore::CViewResourcer* view, unsigned short percent);
 
 } // namespace quillo

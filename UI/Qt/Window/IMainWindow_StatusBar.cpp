@@ -1,5 +1,6 @@
 // The companions of the document window's views: the storey list in the info strip, and the
-// status bar under the views with the tool's help text and the frame rate of the 3D view.
+// status bar under the views with the tool's help text, or in its place the attribution strip of a
+// downloaded object, and the frame rate of the 3D view.
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include "Core/Commands/Controller/UIController.h"
@@ -11,12 +12,15 @@
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CSite.h"
+#include "Core/Commands/Events/CViewResourcer.h"
+#include "Core/Commands/Events/IHostView.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "Core/View3D/CView3DResourcer.h"
 #include "UI/Qt/Views/I2DView.h"
 #include "UI/Qt/Views/I3DView.h"
 #include "UI/Qt/App/IAppDelegate.h"
 #include "UI/Qt/App/MyDocument.h"
+#include "UI/Qt/Window/IInternetView.h"
 
 #include <OgreRenderWindow.h>
 
@@ -104,6 +108,8 @@ void IMainWindow::buildStatusBarControls(QHBoxLayout* infoStrip) {
     m_fpsField->setObjectName("FpsField");
     m_fpsField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_fpsField->hide();
+    m_licenseView = new IInternetView(this, m_statusBarView);
+    m_licenseView->hide();
     m_statusBarView->installEventFilter(new StatusBarLayout(this));
     CXEventCenter::addObserver(&m_observer, [this] { updateStoreyList(); }, "Building Structure Changed Notification",
                                this);
@@ -197,12 +203,17 @@ void IMainWindow::updateStatusBarControls() {
         return;
     const bool help = helpBarVisibleStatus();
     const bool fps = fpsBarVisibleStatus();
+    const bool strip = licenceBarVisibleStatus();
     const int height = m_statusBarView->height();
     int width = m_mainContentView->width() - kHelpFieldX;
     if (fps)
         width -= kFpsFieldWidth + kFpsFieldGap;
     if (help)
         m_helpField->setGeometry(kHelpFieldX, 0, std::max(0, width), height);
+    if (strip) {
+        const int stripHeight = std::min(height, m_licenseView->height());
+        m_licenseView->setGeometry(kHelpFieldX, (height - stripHeight) / 2, std::max(0, width), stripHeight);
+    }
     m_fpsField->setGeometry(m_mainContentView->width() - kFpsFieldWidth - kFpsFieldGap, 0, kFpsFieldWidth, height);
     m_helpField->setVisible(help);
     m_fpsField->setVisible(fps);
@@ -242,6 +253,41 @@ void IMainWindow::updateFPSField() {
         shown += QString::fromUtf8(text);
     }
     m_fpsField->setText(shown);
+}
+
+std::optional<QFont> IMainWindow::helpStringInterfaceFont() const {
+    if (!m_helpField)
+        return std::nullopt;
+    return m_helpField->font();
+}
+
+// --- Attribution strip ---
+
+bool IMainWindow::isLicenseViewVisible() const { return m_licenseView && !m_licenseView->isHidden(); }
+
+void IMainWindow::showLicenseView() {
+    if (!m_licenseView || isLicenseViewVisible())
+        return;
+    m_licenseView->show();
+    // The strip takes the help field's place and width.
+    updateStatusBarControls();
+}
+
+void IMainWindow::hideLicenseView() {
+    if (!isLicenseViewVisible())
+        return;
+    m_licenseView->hide();
+    updateStatusBarControls();
+}
+
+void updateLicenseViewProgressIndicator(CViewResourcer* view, unsigned short percent) {
+    const IHostView* host = view ? view->getHostView() : nullptr;
+    auto* window = host ? dynamic_cast<IMainWindow*>(static_cast<QWidget*>(host->getWindow())) : nullptr;
+    if (!window || !window->isLicenseViewVisible())
+        return;
+    QMetaObject::invokeMethod(
+        window->licenseView(), [strip = window->licenseView(), percent] { strip->updateCompletedState(percent); },
+        Qt::QueuedConnection);
 }
 
 void IMainWindow::updateHelpStringInterface(const std::string& text) {
