@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace quillotest {
 namespace {
 
@@ -21,28 +19,6 @@ using namespace zelkcore;
 namespace fs = std::filesystem;
 
 fs::path downloads() { return fs::path(CXSettings::getApplicationDataPath()) / "Downloads"; }
-
-// A task file as the program writes it, with the document version given.
-void writeTaskFile(const fs::path& folder, int type, int state, unsigned version = 0,
-                   const std::string& url = "https://127.0.0.1:1/m.obj", const std::string& guid = "{T}") {
-    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0);
-    ASSERT_TRUE(writer);
-    writer->storeValue("type", type);
-    writer->storeValue("guid", guid);
-    writer->storeValue("url", url);
-    writer->storeValue("fileName", "m.obj");
-    writer->storeValue("state", state);
-    writer->storeValue("diagnosticMessage", "");
-    std::shared_ptr<CXData> data = writer->writeDocumentToData();
-    ASSERT_TRUE(data);
-    std::string text(static_cast<const char*>(data->bytes()), data->length());
-    if (version) {
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(text, found, std::regex("serializeVersion\\D{1,4}(\\d+)"))) << text;
-        text.replace(size_t(found.position(1)), size_t(found.length(1)), std::to_string(version));
-    }
-    writeBytes(folder / CImportTask::mTaskInfoFileName, text);
-}
 
 class ImportTasks : public testing::Test {
 protected:

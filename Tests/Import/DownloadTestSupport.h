@@ -1,17 +1,23 @@
 #pragma once
 
+#include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/System/CXRunLoop.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/System/CXSimpleRunLoop.h"
 #include "Core/Import/CBackgroundDownloaderAttachDelegate.h"
 #include "Core/Import/CBackgroundDownloaderDelegate.h"
 #include "Core/Import/CDownloadTask.h"
+#include "Core/Import/CImportTask.h"
+#include "Core/Serialization/CRootSerializer.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +49,30 @@ inline std::string patternedBytes(size_t count) {
     for (char& byte : bytes)
         byte = char(random() & 0xff);
     return bytes;
+}
+
+// A task file as the program writes it, with the document version given (0: the current one).
+inline void writeTaskFile(const std::filesystem::path& folder, int type, int state, unsigned version = 0,
+                          const std::string& url = "https://127.0.0.1:1/m.obj", const std::string& guid = "{T}",
+                          const std::string& fileName = "m.obj") {
+    using namespace zelkcore;
+    CObjPointer<CRootSerializer> writer = CRootSerializer::createDocumentWriter(CRootSerializer::SF_Default, 0);
+    ASSERT_TRUE(writer);
+    writer->storeValue("type", type);
+    writer->storeValue("guid", guid);
+    writer->storeValue("url", url);
+    writer->storeValue("fileName", fileName);
+    writer->storeValue("state", state);
+    writer->storeValue("diagnosticMessage", "");
+    std::shared_ptr<CXData> data = writer->writeDocumentToData();
+    ASSERT_TRUE(data);
+    std::string text(static_cast<const char*>(data->bytes()), data->length());
+    if (version) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(text, found, std::regex("serializeVersion\\D{1,4}(\\d+)"))) << text;
+        text.replace(size_t(found.position(1)), size_t(found.length(1)), std::to_string(version));
+    }
+    writeBytes(folder / CImportTask::mTaskInfoFileName, text);
 }
 
 // What a transfer told its listener.

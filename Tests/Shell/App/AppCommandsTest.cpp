@@ -165,9 +165,10 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     const auto enabled = [this](const char* action) { return m_delegate.validateApplicationItem(itemOf(action)); };
     m_delegate.setHelpInstructorHooks({[] { return false; }, [](bool, const std::string&) {}});
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
-                               "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow"})
+                               "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow",
+                               "showDownloadsWindow"})
         EXPECT_TRUE(enabled(action)) << action;
-    for (const char* action : {"showAppPreferencesWindow", "showDownloadsWindow", "libShowWarehouse3D"})
+    for (const char* action : {"showAppPreferencesWindow", "libShowWarehouse3D"})
         EXPECT_FALSE(enabled(action)) << action;
 
     QDialog modal;

@@ -19,6 +19,7 @@
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/App/INamedCursors.h"
+#include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/App/IWelcomeController.h"
 #include "UI/Qt/App/MyDocument.h"
 
@@ -558,6 +559,7 @@ void IAppDelegate::destroy() {
     m_destroyed = true;
     m_welcome.reset();
     I3DWarehouseBrowser::destroyShared3DWarehouseBrowser();
+    m_downloads.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();
     // The floating frames are kept for the next start.

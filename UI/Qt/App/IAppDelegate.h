@@ -30,6 +30,7 @@ class CUndoManager;
 
 namespace quillo {
 
+class IDownloadsWindowController;
 class IFloatingWindowController;
 class IWelcomeController;
 class IInspectorController;
@@ -230,6 +231,9 @@ public:
 
     // The tutorials page in the welcome window.
     void showTutorialWindow();
+    // The downloads window in front, made on first use and kept until destroy().
+    void showDownloadsWindow();
+    IDownloadsWindowController* downloadsWindowController() const { return m_downloads.get(); }
     // The welcome window, once it was asked for; null before.
     IWelcomeController* welcomeController() const { return m_welcome.get(); }
     // The gallery's content locations: the content bundle and the add-on packs, in order.
@@ -336,6 +340,7 @@ private:
     HelpInstructorHooks m_helpInstructor;
     std::unique_ptr<I3DHelpInstructor> m_helpInstructorWindow;
     std::unique_ptr<IWelcomeController> m_welcome;
+    std::unique_ptr<IDownloadsWindowController> m_downloads;
     bool m_welcomeShown = false;
     bool m_destroyed = false;
     std::optional<IToolbarConfiguration> m_sharedToolbarDictionary;

@@ -12,6 +12,7 @@
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
 
@@ -132,7 +133,15 @@ void IAppDelegate::performApplicationAction(const std::string& action, int sende
         showTutorialWindow();
     else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
         I3DWarehouseBrowser::shared3DWarehouseBrowser()->showWindow(senderTag);
-    // Preferences and downloads have no window to show yet; their items stay disabled.
+    else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
+        showDownloadsWindow();
+    // Preferences have no window to show yet; their item stays disabled.
+}
+
+void IAppDelegate::showDownloadsWindow() {
+    if (!m_downloads)
+        m_downloads = std::make_unique<IDownloadsWindowController>();
+    m_downloads->showDownloads();
 }
 
 void IAppDelegate::editionDependModifyMenu(QMenu* menu) {

@@ -29,7 +29,8 @@ using zelkcore::CXSettings;
 bool IAppDelegate::canMakeWindow(ForwardWindow window) const {
     if (window == ForwardWindow::Warehouse3D)
         return I3DWarehouseBrowser::isAvailable();
-    return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant;
+    return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant ||
+           window == ForwardWindow::Downloads;
 }
 
 std::vector<std::string> IAppDelegate::recentDocuments() {

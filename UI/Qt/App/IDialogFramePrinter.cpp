@@ -42,6 +42,38 @@ QString namedControlLine(const QString& objectName) {
     return QString();
 }
 
+// Prints the dialog again on the next pass, once for everything that changed in this one.
+void reprintSoon(QWidget* dialog) {
+    if (dialog->property("quilloReprintDue").toBool())
+        return;
+    dialog->setProperty("quilloReprintDue", true);
+    QTimer::singleShot(50, dialog, [dialog] {
+        dialog->setProperty("quilloReprintDue", false);
+        if (dialog->isVisible())
+            IDialogFramePrinter::printDialog(dialog);
+    });
+}
+
+// A view that asks for its cells' texts prints them after the cells, and the dialog is printed
+// again whenever its rows change.
+void printCells(QWidget* dialog, const QString& name, const QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    const bool texts = view->property("quilloPrintCellTexts").toBool();
+    for (int row = 0; row < std::min(model->rowCount(), 3); ++row) {
+        const QModelIndex cell = model->index(row, 0);
+        printRect(name + "/cell" + QString::number(row), globalRect(view->viewport(), view->visualRect(cell)),
+                  texts ? "text=" + cell.data(Qt::DisplayRole).toString().replace('\n', ' ') : QString());
+    }
+    if (!texts || model->property("quilloCellsWatched").toBool())
+        return;
+    model->setProperty("quilloCellsWatched", true);
+    const auto reprint = [dialog] { reprintSoon(dialog); };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::modelReset, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, dialog, reprint);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, dialog, reprint);
+}
+
 } // namespace
 
 void IDialogFramePrinter::printDialog(QWidget* dialog) {
@@ -69,9 +101,7 @@ void IDialogFramePrinter::printDialog(QWidget* dialog) {
             text = "text=" + QString(label->text()).replace('\n', ' ');
         printRect(name, globalRect(child, child->rect()), text);
         if (const auto* view = qobject_cast<QAbstractItemView*>(child); view && view->model())
-            for (int row = 0; row < std::min(view->model()->rowCount(), 3); ++row)
-                printRect(name + "/cell" + QString::number(row),
-                          globalRect(view->viewport(), view->visualRect(view->model()->index(row, 0))));
+            printCells(dialog, name, view);
     }
     std::fflush(stdout);
     // Controls behind another page (a tab or segment not shown yet) are printed again, all of the
@@ -105,22 +135,6 @@ void IDialogFramePrinter::printMenu(QWidget* widget) {
     }
     std::fflush(stdout);
 }
-
-namespace {
-
-// Prints the dialog again on the next pass, once for everything that changed in this one.
-void reprintSoon(QWidget* dialog) {
-    if (dialog->property("quilloReprintDue").toBool())
-        return;
-    dialog->setProperty("quilloReprintDue", true);
-    QTimer::singleShot(50, dialog, [dialog] {
-        dialog->setProperty("quilloReprintDue", false);
-        if (dialog->isVisible())
-            IDialogFramePrinter::printDialog(dialog);
-    });
-}
-
-} // namespace
 
 bool IDialogFramePrinter::eventFilter(QObject* watched, QEvent* event) {
     // A printed dialog that moves or changes its size afterwards (its content laid out anew) is

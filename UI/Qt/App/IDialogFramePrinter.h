@@ -12,7 +12,9 @@ namespace quillo {
 // text after ("text=...", a message box's texts as "<dialog>/message" and "<dialog>/informative"),
 // and all of it again when a named part of it shows later;
 // unnamed line edits print as "<dialog>/lineedit<i>", and named item views their first cells as
-// "<dialog>/<view>/cell<i>", all of them again whenever one of its stacked pages is turned to; a
+// "<dialog>/<view>/cell<i>" (with "text=" and the cell's text for a view whose property
+// "quilloPrintCellTexts" is set, printed again as its rows change), all of them again whenever
+// one of its stacked pages is turned to; a
 // menu prints
 // "menuitem <name> x y w h <enabled> <title>" per item, named by its object name or else its title
 // (blanks as "_"); the library's menu button prints as "librarymenu x y w h" when it shows, the 2D
