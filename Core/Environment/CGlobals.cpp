@@ -247,6 +247,7 @@ void CGlobals::ogreConfigure() {
     if (const Ogre::RenderSystemCapabilities* caps = m_root->getRenderSystem()->getCapabilities()) {
         m_index32Supported = caps->hasCapability(Ogre::RSC_32BIT_INDEX);
         m_renderToTextureSupported = caps->hasCapability(Ogre::RSC_HWRENDER_TO_TEXTURE);
+        m_highShadowQuality = caps->hasCapability(Ogre::RSC_GEOMETRY_PROGRAM);
         m_floatTexturesSupported = m_renderToTextureSupported && caps->hasCapability(Ogre::RSC_TEXTURE_FLOAT);
         // Every render system of this engine version maps cube textures.
         const bool supported = m_renderToTextureSupported && m_floatTexturesSupported;

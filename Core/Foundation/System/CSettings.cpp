@@ -398,7 +398,9 @@ void CSettings::APSetShadowMapQuality(int quality) {
 
 void CSettings::APSetShadowMapCasterLightCount(int count) {
     m_ShadowMapCasterLightCount = count;
-    write("APShadowMapCasterLightCount", count);
+    // Shadow maps have no unlimited count: a 0 chosen for stencil shadows means 8 for them.
+    const bool shadowMaps = m_UseShadowMaps && m_shadowMapsSupported;
+    write("APShadowMapCasterLightCount", count == 0 && shadowMaps ? 8 : count);
 }
 
 void CSettings::APSetThumbnailMode(int mode) {

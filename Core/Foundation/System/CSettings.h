@@ -152,6 +152,7 @@ public:
 
     // Graphics capabilities and the sizes derived from them.
     int64_t getMaxSamples() const { return m_maxSamples; }
+    void setMaxSamples(int64_t samples) { m_maxSamples = samples; }
     int64_t getVideoMemoryMB() const { return m_videoMemoryMB; }
     int getMaxTextureSize() const { return m_maxTextureSize; }
     int getMaxRenderbufferSize() const { return m_maxRenderbufferSize; }
@@ -162,6 +163,10 @@ public:
     void setRenderToTextureSupported(bool value) { m_renderToTextureSupported = value; }
     bool areShadowMapsSupported() const { return m_shadowMapsSupported; }
     void setShadowMapsSupported(bool value) { m_shadowMapsSupported = value; }
+    // Whether the render system runs geometry programs, which the two finest shadow-map
+    // qualities need.
+    bool areGeometryProgramsSupported() const { return m_highShadowQuality; }
+    void setGeometryProgramsSupported(bool value) { m_highShadowQuality = value; }
     const std::string& getDisabledGLExtensions() const { return m_disabledGLExtensions; }
     bool m_fpsDisplayEnabled = false;
 

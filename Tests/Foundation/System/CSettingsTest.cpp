@@ -188,6 +188,24 @@ TEST_F(CSettingsTest, settersKeepInvalidValuesOut) {
     EXPECT_FALSE(settings->APGetLastFlyLookAround3DTool());
 }
 
+TEST_F(CSettingsTest, aShadowMapLightCountOfZeroIsWrittenAsEightOnlyWhileShadowMapsAreOnAndSupported) {
+    struct Case {
+        bool useShadowMaps;
+        bool supported;
+        int count;
+        int written;
+    };
+    const Case cases[] = {{true, true, 0, 8}, {true, true, 12, 12}, {false, true, 0, 0}, {true, false, 0, 0}};
+    auto settings = start();
+    for (const Case& c : cases) {
+        settings->APSetUseShadowMaps(c.useShadowMaps, c.supported);
+        settings->APSetShadowMapCasterLightCount(c.count);
+        EXPECT_EQ(settings->APGetShadowMapCasterLightCount(), c.count);
+        EXPECT_EQ(CXSettings::getIntValueForKey("APShadowMapCasterLightCount", -7), c.written)
+            << c.useShadowMaps << c.supported << " " << c.count;
+    }
+}
+
 TEST_F(CSettingsTest, littleVideoMemoryLowersTheSizeDefaultsAndAnUpgradeRewritesThem) {
     CXGraphicsCapabilities small = ordinaryCard();
     small.videoMemoryMB = 80;

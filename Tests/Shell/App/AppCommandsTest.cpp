@@ -166,9 +166,9 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     m_delegate.setHelpInstructorHooks({[] { return false; }, [](bool, const std::string&) {}});
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
                                "aboutWindow", "showHelp", "runAssistant", "showWelcomeDialog", "showTutorialWindow",
-                               "showDownloadsWindow"})
+                               "showAppPreferencesWindow", "showDownloadsWindow"})
         EXPECT_TRUE(enabled(action)) << action;
-    for (const char* action : {"showAppPreferencesWindow", "libShowWarehouse3D"})
+    for (const char* action : {"libShowWarehouse3D"})
         EXPECT_FALSE(enabled(action)) << action;
 
     QDialog modal;
@@ -176,7 +176,7 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     modal.show();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
     for (const char* action : {"backupLibrary", "restoreLibrary", "checkForUpdate", "showOrHideHelpInstructor",
-                               "runAssistant"})
+                               "runAssistant", "showAppPreferencesWindow"})
         EXPECT_FALSE(enabled(action)) << action;
     EXPECT_TRUE(enabled("aboutWindow"));
     modal.hide();

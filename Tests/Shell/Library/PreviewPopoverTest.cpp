@@ -9,6 +9,7 @@
 #include "Tests/Shell/PlanWindowFixture.h"
 #include "Tests/Shell/ShellFixture.h"
 #include "Core/Library/CLibraryDataSource.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/Library/ILibraryCategoryManager.h"
 #include "UI/Qt/Library/ILibraryController.h"
 #include "UI/Qt/Library/ILibraryItemsModel.h"
@@ -23,6 +24,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -205,6 +208,32 @@ TEST_F(LibraryPanelWindow, spaceOnASelectedCellShowsItsObjectBesideItAndTheNextS
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_FALSE(panel->isPreviewPopoverVisible());
     EXPECT_FALSE(popover->isPopoverVisible());
+}
+
+TEST_F(LibraryPanelWindow, thePreferencesAnimationSwitchStartsAndStopsAShownPreview) {
+    const bool animated = settings->APGetAnimateLibraryPreview();
+    settings->APSetAnimateLibraryPreview(false);
+    selectCell(0);
+    objects->itemsCollectionView()->setFocus();
+    QTest::keyClick(objects->itemsCollectionView(), Qt::Key_Space);
+    ASSERT_TRUE(panel->isPreviewPopoverVisible());
+    IPreviewPopoverViewController* popover = panel->getPreviewPopover();
+    for (bool animate : {true, false}) {
+        auto* preferences = quillo::IAppPreferencesController::sharedAppPreferencesController();
+        preferences->showWindow();
+        preferences->showTabWithTag(quillo::IAppPreferencesController::kTabMisc);
+        auto* box = preferences->findChild<QCheckBox*>("chkAnimateLibrary");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isChecked(), !animate);
+        box->click();
+        preferences->findChild<QPushButton*>("okButton")->click();
+        EXPECT_EQ(popover->isOrbiting(), animate);
+    }
+    // The preview's own switch goes through the settings, so that the preferences show it.
+    popover->orbitSwitch()->click();
+    EXPECT_TRUE(settings->APGetAnimateLibraryPreview());
+    popover->orbitSwitch()->click();
+    settings->APSetAnimateLibraryPreview(animated);
 }
 
 TEST_F(LibraryPanelWindow, theMaterialsTabNeverShowsThePopover) {

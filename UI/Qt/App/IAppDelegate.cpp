@@ -14,6 +14,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/IAlert.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/Window/IFloatingWindowController.h"
 #include "UI/Qt/Inspector/IInspectorController.h"
 #include "UI/Qt/Library/ILibraryController.h"
@@ -559,6 +560,7 @@ void IAppDelegate::destroy() {
     m_destroyed = true;
     m_welcome.reset();
     I3DWarehouseBrowser::destroyShared3DWarehouseBrowser();
+    IAppPreferencesController::destroySharedAppPreferencesController();
     m_downloads.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();

@@ -12,6 +12,7 @@
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/App/IDownloadsWindowController.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
@@ -131,11 +132,12 @@ void IAppDelegate::performApplicationAction(const std::string& action, int sende
         showWelcomeDialog();
     else if (action == "showTutorialWindow")
         showTutorialWindow();
+    else if (action == "showAppPreferencesWindow")
+        IAppPreferencesController::sharedAppPreferencesController()->showWindow();
     else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
         I3DWarehouseBrowser::shared3DWarehouseBrowser()->showWindow(senderTag);
     else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
         showDownloadsWindow();
-    // Preferences have no window to show yet; their item stays disabled.
 }
 
 void IAppDelegate::showDownloadsWindow() {

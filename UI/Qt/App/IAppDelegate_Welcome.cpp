@@ -30,7 +30,7 @@ bool IAppDelegate::canMakeWindow(ForwardWindow window) const {
     if (window == ForwardWindow::Warehouse3D)
         return I3DWarehouseBrowser::isAvailable();
     return window == ForwardWindow::Welcome || window == ForwardWindow::Assistant ||
-           window == ForwardWindow::Downloads;
+           window == ForwardWindow::Preferences || window == ForwardWindow::Downloads;
 }
 
 std::vector<std::string> IAppDelegate::recentDocuments() {

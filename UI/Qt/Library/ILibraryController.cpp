@@ -241,6 +241,11 @@ void ILibraryController::showHidePreviewPopover(bool show) {
 
 void ILibraryController::togglePreviewPopover() { showHidePreviewPopover(!m_bPopoverIsVisible); }
 
+void ILibraryController::onAppPreferencesChanged() {
+    if (m_bPopoverIsVisible && m_popover)
+        m_popover->updatePreviewAnimation();
+}
+
 bool ILibraryController::setupPreview(bool onlyIfShown) {
     if (onlyIfShown && !m_bPopoverIsVisible)
         return false;

@@ -93,6 +93,8 @@ public:
     bool isPreviewPopoverVisible() const { return m_bPopoverIsVisible; }
     void showHidePreviewPopover(bool show);
     void togglePreviewPopover();
+    // The preferences changed: a shown preview starts or stops its animation as they now say.
+    void onAppPreferencesChanged();
     // Places the popover beside the selected cell of the objects tab and shows its object; with
     // `onlyIfShown` only while it is shown. False in the other tabs and without a selected cell.
     bool setupPreview(bool onlyIfShown);

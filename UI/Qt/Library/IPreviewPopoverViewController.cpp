@@ -2,6 +2,7 @@
 
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Library/CLibraryOrganizer.h"
@@ -246,7 +247,11 @@ void IPreviewPopoverViewController::updatePreviewAnimation() {
 
 void IPreviewPopoverViewController::toggleCameraFly() {
     const bool animate = !CXSettings::getBoolValueForKey(kAnimateKey, false);
-    CXSettings::setBoolValueForKey(animate, kAnimateKey);
+    // Through the settings object where there is one, so that the preferences show the choice.
+    if (CSettings* settings = CSettings::getSingleton())
+        settings->APSetAnimateLibraryPreview(animate);
+    else
+        CXSettings::setBoolValueForKey(animate, kAnimateKey);
     m_orbitSwitch->setChecked(!animate);
     updatePreviewAnimation();
 }
