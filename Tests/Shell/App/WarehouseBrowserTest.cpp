@@ -4,6 +4,8 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Commands/Selection/CSelection.h"
+#include "Core/Import/CImportTask.h"
+#include "Core/Import/CPendingElement.h"
 #include "Core/Model/Elements/CElement.h"
 #include "Core/Model/Project/CProject.h"
 #include "Tests/Shell/ShellFixture.h"
@@ -19,10 +21,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -302,7 +306,7 @@ protected:
                                  "<a href='https://elsewhere.invalid/page' " + link + ">foreign</a>"
                                  "<a href='/hop' " + link + ">hop</a></body></html>";
         m_server = std::make_unique<FakeHttpsServer>(
-            R"({"/start": {"headers": {"Content-Type": "text/html", "Set-Cookie": "visit=1; Secure; Path=/"},
+            R"({"/start": {"status": 200, "reason": "OK", "headers": {"Content-Type": "text/html", "Set-Cookie": "visit=1; Secure; Path=/"},
                            "body": ")" + page + R"("},
                 "/get/model.obj": {"file": ")" + (m_folder.path() / "box.obj").string() + R"(",
                            "headers": {"Content-Type": "model/obj", "X-3DWarehouse-ModelID": "m-7",
@@ -346,6 +350,20 @@ protected:
                 return m_server->recorded(n);
         return std::string();
     }
+    // Runs the event loop as the program does, blocking while nothing comes, so that the work
+    // kept for idle times runs too; false when `done` did not hold within 20 s.
+    static bool waitIdling(const std::function<bool()>& done) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        poll.start(50);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return done();
+    }
     // Clicks the page's n-th link (from 0) with the mouse.
     void clickLink(I3DWarehouseBrowser* browser, int n) {
         auto* view = browser->window()->findChild<QWidget*>("warehousePage");
@@ -377,17 +395,6 @@ TEST_F(WarehouseOnTheSite, aModelLinkMakesOnePendingElementAndForeignPagesLeaveO
     EXPECT_NE(lastRequestOf("/start").find("GET /start?ctyp=svantrel HTTP"), std::string::npos);
     EXPECT_NE(lastRequestOf("/start").find("User-Agent: Quillov."), std::string::npos) << lastRequestOf("/start");
 
-    // A model: one placeholder in the front document, with the model's page from the server's id.
-    clickLink(browser, 0);
-    const std::string page = m_server->url("/start/model.html?id=m-7");
-    CSelection* selection = document->getProject()->getSelection();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        auto* element = dynamic_cast<zelkcore::CElement*>(selection->getMainProduct());
-        return element && element->getDetailsURL() == page;
-    }, 20000)) << "the model's page";
-    EXPECT_EQ(selection->selectionCount(), 1);
-    EXPECT_EQ(requestsOf("/get/model.obj"), 2) << "the engine's request, then the downloader's own";
-
     // A foreign page: the system browser; a redirect to one: refused, the page stays.
     clickLink(browser, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_opened.empty(); }, 10000));
@@ -398,6 +405,22 @@ TEST_F(WarehouseOnTheSite, aModelLinkMakesOnePendingElementAndForeignPagesLeaveO
     EXPECT_EQ(m_opened.size(), 1u) << "a redirect never leaves";
     EXPECT_EQ(CModelBrowserSite::hostOf(browser->getURLString()), "127.0.0.1");
     EXPECT_EQ(browser->window()->findChild<QMessageBox*>("warehouseLoadAlert"), nullptr);
+
+    // A model: one placeholder in the front document, with the model's page from the server's id.
+    clickLink(browser, 0);
+    CSelection* selection = document->getProject()->getSelection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dynamic_cast<zelkcore::CPendingElement*>(selection->getMainProduct()); },
+                                20000));
+    EXPECT_EQ(selection->selectionCount(), 1);
+    EXPECT_EQ(m_opened.size(), 1u);
+    // The import runs while the program idles; the browser's page is not drawn meanwhile.
+    browser->window()->close();
+    const std::string page = m_server->url("/start/model.html?id=m-7");
+    ASSERT_TRUE(waitIdling([&] {
+        auto* element = dynamic_cast<zelkcore::CElement*>(selection->getMainProduct());
+        return element && element->getDetailsURL() == page;
+    })) << "the model's page";
+    EXPECT_EQ(requestsOf("/get/model.obj"), 2) << "the engine's request, then the downloader's own";
 }
 
 TEST_F(WarehouseOnTheSite, forgettingTheSiteClosesTheBrowserAndItsCookiesAreGone) {

@@ -146,10 +146,10 @@ void IAppDelegate::performApplicationAction(const std::string& action, int sende
         showWelcomeDialog();
     else if (action == "showTutorialWindow")
         showTutorialWindow();
-    else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
-        showModelBrowser(senderTag);
     else if (action == "showAppPreferencesWindow")
         IAppPreferencesController::sharedAppPreferencesController()->showWindow();
+    else if (action == "libShowWarehouse3D" && canMakeWindow(ForwardWindow::Warehouse3D))
+        showModelBrowser(senderTag);
     else if (action == "showDownloadsWindow" && canMakeWindow(ForwardWindow::Downloads))
         showDownloadsWindow();
 }
