@@ -382,6 +382,14 @@ TEST_F(QuilloModelBrowser, revokingTheConsentInThePreferencesClosesTheBrowserAnd
     ASSERT_TRUE(waitFor([&] { return requestsFor("/").size() >= 2; }, 30000)) << "no reload";
     EXPECT_TRUE(carriesCookie(requestsFor("/").back())) << requestsFor("/").back();
 
+    // The browser's import settings button shows the preferences on their import page.
+    const QRect settings = m_printed->rect("warehouseBrowser/warehousePreferences");
+    m_printed->mark();
+    ASSERT_TRUE(clickAt(settings)) << m_printed->all().toStdString();
+    EXPECT_FALSE(m_printed->rect("AppPreferences/revokeAcceptanceBtn").isEmpty()) << "not on the import page";
+    ASSERT_TRUE(clickAt(m_printed->rect("AppPreferences/cancelButton")));
+    QTest::qWait(500);
+
     // Edit ▸ Preferences…, its import page, Revoke.
     ASSERT_NO_FATAL_FAILURE(openPreferences("prefsImportButton"));
     const QRect revoke = m_printed->rect("AppPreferences/revokeAcceptanceBtn");
