@@ -4,10 +4,7 @@
 #include "Core/Foundation/Data/CXUserDefaults.h"
 #include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CXSettings.h"
-#include "Core/Model/Elements/CFurniture.h"
-#include "Core/Model/Project/CProject.h"
-#include "Core/Model/Structure/CBuildingStorey.h"
-#include "Tests/Library/LibraryMeshFiles.h"
+#include "Tests/Shell/Program/ChairDocument.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 
@@ -25,26 +22,6 @@ constexpr const char* kTitle = "attribution";
 constexpr const char* kMesh = "quillo-attribution-chair.mesh";
 constexpr const char* kPage = "https://models.example/model.html?id=7";
 
-// A chair credited to its page on the site, at (-1, 0.5) m on the plan shown at zoom 1 about the
-// origin.
-std::string writeCreditedChair(const TemporaryFolder& folder) {
-    writeMeshFile(kMesh, boxData({-0.3f, -0.2f, 0.0f}, {0.3f, 0.2f, 0.9f}), true);
-    CProject project(nullptr);
-    showPlanAloneAtZoomOne(project, CXPoint(0, 0));
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    CObjPointer<CFurniture> chair = CFurniture::create(storey, kMesh, CPlacement(), "shared_square.svg", 1.0f, true);
-    if (!chair) {
-        ADD_FAILURE() << "no chair";
-        return std::string();
-    }
-    storey->addProduct(chair.get());
-    chair->moveTo(Ogre::Vector3(-1.0f, 0.5f, 0.0f), false);
-    chair->setDetailsURL(kPage);
-    std::string name = kTitle;
-    name += ".qlzd";
-    return writeZippedDocument(project, (folder.path() / name).string());
-}
-
 // The model site named in the program's settings.
 void configureSite(const TemporaryFolder& home) {
     const std::filesystem::path preferences =
@@ -59,7 +36,9 @@ TEST(QuilloAttributionStrip, aClickedChairFromTheSiteIsCreditedWithALinkToItsPag
     TemporaryFolder folder;
     TemporaryFolder home;
     configureSite(home);
-    const std::string path = writeCreditedChair(folder);
+    std::string fileName = kTitle;
+    fileName += ".qlzd";
+    const std::string path = writeChairDocument(folder, kMesh, fileName, kPage);
     ASSERT_FALSE(path.empty());
     int status = -1;
     const QString shotPath = QString::fromStdString((folder.path() / "shot.png").string());

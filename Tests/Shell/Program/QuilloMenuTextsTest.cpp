@@ -1,10 +1,7 @@
 // Menu texts of the running program as the screen shows them, worked with the real pointer: with a
 // chair selected, the plan's context menu item "Type & Representation…" shows its ampersand (not a
 // mnemonic mark), as the Edit menu's item of the same words does.
-#include "Core/Model/Elements/CFurniture.h"
-#include "Core/Model/Project/CProject.h"
-#include "Core/Model/Structure/CBuildingStorey.h"
-#include "Tests/Library/LibraryMeshFiles.h"
+#include "Tests/Shell/Program/ChairDocument.h"
 #include "Tests/Shell/Program/ProgramDocuments.h"
 #include "Tests/Shell/Program/ProgramDriving.h"
 
@@ -24,22 +21,6 @@ using namespace zelkcore;
 
 constexpr const char* kTitle = "menutexts";
 constexpr const char* kMesh = "quillo-menu-texts-chair.mesh";
-
-// A chair at (-1, 0.5) m on the plan shown at zoom 1 about the origin.
-std::string writeChair(const TemporaryFolder& folder) {
-    writeMeshFile(kMesh, boxData({-0.3f, -0.2f, 0.0f}, {0.3f, 0.2f, 0.9f}), true);
-    CProject project(nullptr);
-    showPlanAloneAtZoomOne(project, CXPoint(0, 0));
-    CBuildingStorey* storey = project.getCurrentBuildingStorey();
-    CObjPointer<CFurniture> chair = CFurniture::create(storey, kMesh, CPlacement(), "shared_square.svg", 1.0f, true);
-    if (!chair) {
-        ADD_FAILURE() << "no chair";
-        return std::string();
-    }
-    storey->addProduct(chair.get());
-    chair->moveTo(Ogre::Vector3(-1.0f, 0.5f, 0.0f), false);
-    return writeZippedDocument(project, (folder.path() / "menutexts.qlzd").string());
-}
 
 // Which columns of the item's text hold ink, from the first one on: the text's shape along the
 // line, whatever the menu's left margin.
@@ -64,7 +45,7 @@ QRect itemOf(const QStringList& words) {
 TEST(QuilloMenuTexts, thePlansTypeAndRepresentationItemShowsItsAmpersand) {
     TemporaryFolder folder;
     TemporaryFolder home;
-    const std::string path = writeChair(folder);
+    const std::string path = writeChairDocument(folder, kMesh, "menutexts.qlzd");
     ASSERT_FALSE(path.empty());
     int status = -1;
     const QString shotPath = QString::fromStdString((folder.path() / "shot.png").string());

@@ -132,7 +132,9 @@ void IWelcomeController::prepareBeforeApplication() {
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
                     QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
-    // The engine's renderer sandbox cannot run for root; the window shows only our own pages.
+    // The engine's renderer sandbox cannot run for root, and without it the engine does not start
+    // at all; an administrator's run therefore shows pages, the model browser's site among them,
+    // with renderers that are not sandboxed.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
