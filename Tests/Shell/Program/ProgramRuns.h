@@ -75,6 +75,35 @@ inline QRect frameOf(const QString& output, const QString& name) {
     return QRect();
 }
 
+// Where the program shows a document's plan at start-up, as "--grab-after-start" prints it: the
+// plan's frame, the line from the plan's origin one metre along x and along y (its height is
+// negative: y runs up), and the Object tab; the output for failure messages.
+struct PlanFrames {
+    QString output;
+    QRect plan, unit, objectTab;
+    // The window point of a plan point in metres.
+    QPoint at(float x, float y) const {
+        return unit.topLeft() + QPoint(int(x * float(unit.width())), int(y * float(unit.height())));
+    }
+};
+
+// Opens the document once and quits, with "shot.png" written into the folder; the test fails when
+// the program did not end well or printed no plan, no Object tab or a unit line under 20 pixels.
+inline PlanFrames planFramesAtStart(const TemporaryFolder& folder, const TemporaryFolder& home,
+                                    const std::string& document) {
+    int status = -1;
+    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
+    PlanFrames frames;
+    frames.output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(document)}, home, status);
+    EXPECT_EQ(status, 0) << frames.output.toStdString();
+    frames.plan = frameOf(frames.output, "plan");
+    frames.unit = frameOf(frames.output, "planunit");
+    frames.objectTab = frameOf(frames.output, "objecttab");
+    EXPECT_FALSE(frames.plan.isEmpty() || frames.objectTab.isEmpty() || frames.unit.width() < 20)
+        << frames.output.toStdString();
+    return frames;
+}
+
 // The program's window grabbed at start-up, with the frames of its plan and 3D view two pixels
 // inside their borders.
 struct ProgramShot {

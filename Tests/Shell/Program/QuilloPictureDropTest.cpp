@@ -110,16 +110,11 @@ TEST(QuilloPictureDrop, aPngFileDroppedOnThePicturePagesWellReplacesThePictureIn
     const std::string path = writeDocument(folder);
     ASSERT_FALSE(path.empty());
     const std::string dropped = writePng(folder, "droppedblue.png", 48, 24, QColor(20, 20, 220));
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    const QRect objectTab = frameOf(output, "objecttab"), planFrame = frameOf(output, "plan"),
-                unitLine = frameOf(output, "planunit");
-    ASSERT_FALSE(objectTab.isEmpty() || planFrame.isEmpty() || unitLine.width() < 20) << output.toStdString();
-    const QPoint picture = unitLine.topLeft() + QPoint(int(kPicture.x * float(unitLine.width())),
-                                                       int(kPicture.y * float(unitLine.height())));
-    ASSERT_TRUE(planFrame.contains(picture)) << output.toStdString();
+    const PlanFrames frames = planFramesAtStart(folder, home, path);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QRect objectTab = frames.objectTab;
+    const QPoint picture = frames.at(kPicture.x, kPicture.y);
+    ASSERT_TRUE(frames.plan.contains(picture)) << frames.output.toStdString();
 
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));

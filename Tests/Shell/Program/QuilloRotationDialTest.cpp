@@ -65,17 +65,11 @@ TEST(QuilloRotationDial, aQuarterTurnOfTheFurnitureDialTurnsTheChairInOneUndoSte
     TemporaryFolder home;
     const std::string path = writeDocument(folder);
     ASSERT_FALSE(path.empty());
-    int status = -1;
-    const QString shot = QString::fromStdString((folder.path() / "shot.png").string());
-    const QString output = runQuitAfterStart({"--grab-after-start", shot, QString::fromStdString(path)}, home, status);
-    ASSERT_EQ(status, 0) << output.toStdString();
-    const QRect planFrame = frameOf(output, "plan"), unitLine = frameOf(output, "planunit"),
-                objectTab = frameOf(output, "objecttab");
-    // The plan's origin and the pixels a metre takes along x and along y (negative: y runs up).
-    ASSERT_FALSE(planFrame.isEmpty() || objectTab.isEmpty() || unitLine.width() < 20) << output.toStdString();
-    const QPoint chairAt = unitLine.topLeft() + QPoint(int(kChair.x * float(unitLine.width())),
-                                                       int(kChair.y * float(unitLine.height())));
-    ASSERT_TRUE(planFrame.contains(chairAt)) << output.toStdString();
+    const PlanFrames frames = planFramesAtStart(folder, home, path);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QRect objectTab = frames.objectTab;
+    const QPoint chairAt = frames.at(kChair.x, kChair.y);
+    ASSERT_TRUE(frames.plan.contains(chairAt)) << frames.output.toStdString();
 
     QProcess process;
     ASSERT_NO_FATAL_FAILURE(startProgram(process, home, path, {"--print-dialogs"}));
