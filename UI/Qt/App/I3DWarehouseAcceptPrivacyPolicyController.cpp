@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Controls/ILinkTextFieldEx.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +65,10 @@ QUrl I3DWarehouseAcceptPrivacyPolicyController::policyAddress() {
 
 QString I3DWarehouseAcceptPrivacyPolicyController::messageText(const QString& message, const QUrl& target,
                                                                Qt::TextFormat* format) {
-    const int open = message.indexOf(QLatin1String(kOpen));
-    const int close = message.indexOf(QLatin1String(kClose));
-    const int start = open + int(std::char_traits<char>::length(kOpen));
-    if (!target.isValid() || target.isEmpty() || open < 0 || close < 0 || close <= start) {
+    QString before, inner, after;
+    // The first markers of each kind, in order, with something between them.
+    if (!target.isValid() || target.isEmpty() || !ILinkTextFieldEx::splitAtLinkMarkers(message, before, inner, after) ||
+        inner.isEmpty() || message.indexOf(QLatin1String(kClose)) < before.size()) {
         if (format)
             *format = Qt::PlainText;
         return withoutMarkers(message);
@@ -75,9 +76,8 @@ QString I3DWarehouseAcceptPrivacyPolicyController::messageText(const QString& me
     if (format)
         *format = Qt::RichText;
     const QString href = QString::fromUtf8(target.toEncoded()).toHtmlEscaped();
-    return message.left(open).toHtmlEscaped() + "<a href=\"" + href + "\">" +
-           message.mid(start, close - start).toHtmlEscaped() + "</a>" +
-           withoutMarkers(message.mid(close + int(std::char_traits<char>::length(kClose)))).toHtmlEscaped();
+    return before.toHtmlEscaped() + "<a href=\"" + href + "\">" + inner.toHtmlEscaped() + "</a>" +
+           withoutMarkers(after).toHtmlEscaped();
 }
 
 void I3DWarehouseAcceptPrivacyPolicyController::setOpenInBrowserUrl(const QUrl& url) {

@@ -24,6 +24,9 @@ public:
     static QString markupFor(const std::vector<Run>& runs);
     // The whole text as one underlined link to the address.
     static QString hyperlinkFromString(const QString& text, const QUrl& url);
+    // A message's pieces around its link markers: before the first "[link]", between it and the
+    // first "[/link]" after it, and the rest; false when either marker is missing.
+    static bool splitAtLinkMarkers(const QString& text, QString& before, QString& inner, QString& after);
 };
 
 } // namespace quillo

@@ -10,6 +10,7 @@
 #include "Core/Model/Project/CProject.h"
 #include "Core/Qt/CQtHandlerGuard.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/Controls/ILinkTextFieldEx.h"
 #include "UI/Qt/Window/IMainWindow.h"
 
 #include <QApplication>
@@ -42,21 +43,6 @@ bool isAddressCharacter(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(char(c)) != std::string_view::npos;
-}
-
-// The credit's pieces around its link markers; false when a marker is missing or they are out of
-// order.
-bool splitCredit(const QString& credit, QString& before, QString& inner, QString& after) {
-    const QString open = QStringLiteral("[link]");
-    const QString close = QStringLiteral("[/link]");
-    const qsizetype from = credit.indexOf(open);
-    const qsizetype to = from < 0 ? -1 : credit.indexOf(close, from + open.size());
-    if (from < 0 || to < 0)
-        return false;
-    before = credit.left(from);
-    inner = credit.mid(from + open.size(), to - from - open.size());
-    after = credit.mid(to + close.size());
-    return true;
 }
 
 } // namespace
@@ -151,7 +137,7 @@ void IInternetView::showCredit() {
     if (text.isEmpty())
         return;
     QString after;
-    splitCredit(credit, m_textBeforeLink, m_linkedWord, after);
+    ILinkTextFieldEx::splitAtLinkMarkers(credit, m_textBeforeLink, m_linkedWord, after);
     if (!linked)
         m_linkedWord.clear();
     std::optional<QFont> font = m_mainWindowController ? m_mainWindowController->helpStringInterfaceFont() : std::nullopt;
@@ -165,7 +151,7 @@ void IInternetView::showCredit() {
 QString IInternetView::creditText(const QString& credit, const std::string& address, bool& linked) {
     linked = false;
     QString before, inner, after;
-    if (!splitCredit(credit, before, inner, after))
+    if (!ILinkTextFieldEx::splitAtLinkMarkers(credit, before, inner, after))
         return {};
     if (!isLinkableAddress(address))
         return before + inner + after;
