@@ -49,7 +49,8 @@ set(QUILLO_MATERIAL_TABLE ${CMAKE_SOURCE_DIR}/scripts/content/materials.tsv)
 add_executable(quillo_content ${CMAKE_SOURCE_DIR}/scripts/content/MaterialContent.cpp
                               ${CMAKE_SOURCE_DIR}/scripts/content/RoofTemplates.cpp
                               ${CMAKE_SOURCE_DIR}/scripts/content/ProjectTemplates.cpp
-                              ${CMAKE_SOURCE_DIR}/scripts/content/LibraryContent.cpp)
+                              ${CMAKE_SOURCE_DIR}/scripts/content/LibraryContent.cpp
+                              ${CMAKE_SOURCE_DIR}/scripts/content/PlanSymbols.cpp)
 find_package(tinyobjloader REQUIRED)
 target_link_libraries(quillo_content PRIVATE zelkcore PkgConfig::PANGOCAIRO PkgConfig::MINIZIP tinyobjloader::tinyobjloader)
 set(_quillo_materials_stamp ${CMAKE_BINARY_DIR}/quillo_content_materials.stamp)
@@ -87,8 +88,9 @@ foreach(_name IN LISTS _quillo_project_templates)
 endforeach()
 add_custom_command(OUTPUT ${_quillo_project_template_files}
     COMMAND quillo_content --project-templates ${QUILLO_CONTENT_BUNDLE_DIR}/Templates
-    # After the library, whose staircase mesh the family house's stairs load.
-    DEPENDS quillo_content ${CMAKE_BINARY_DIR}/quillo_content_library.stamp
+    # After the library, whose staircase, door and window meshes the houses load, and after the
+    # artwork, whose plan symbols their doors and windows draw.
+    DEPENDS quillo_content ${CMAKE_BINARY_DIR}/quillo_content_library.stamp ${_quillo_artwork_stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     VERBATIM)
 add_custom_target(QuilloContent_ProjectTemplates DEPENDS ${_quillo_project_template_files})
@@ -106,8 +108,10 @@ set(_quillo_library_stamp ${CMAKE_BINARY_DIR}/quillo_content_library.stamp)
 add_custom_command(OUTPUT ${_quillo_library_stamp}
     COMMAND quillo_content --library ${QUILLO_FURNITURE_TABLE} ${QUILLO_FURNITURE_SET} ${QUILLO_CONTENT_BUNDLE_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${_quillo_library_stamp}
-    # After the materials, whose step empties the scripts and textures it writes.
+    # After the materials, whose step empties the scripts and textures it writes, and after the
+    # artwork, whose plan symbols the doors and windows take.
     DEPENDS quillo_content ${QUILLO_FURNITURE_TABLE} ${QUILLO_FURNITURE_SET} ${_quillo_materials_stamp}
+            ${_quillo_artwork_stamp}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     VERBATIM)
 add_custom_target(QuilloContent_Library DEPENDS ${_quillo_library_stamp})

@@ -165,8 +165,9 @@ bool CRootSerializer::writeDocumentResources(const std::string& documentPath) {
     m_omittedResources.clear();
     const bool noShippedContent = (m_mode & SM_NoShippedContent) != 0;
     const bool keep = (m_mode & SM_KeepAfterWriting) != 0;
+    // Shipped resources are passed over on purpose, so their miss here is no fault to log.
     const unsigned behaviour = noShippedContent ? (RL::SkipApplicationResources | RL::SkipContentBundle | RL::SilentMiss)
-                                                : unsigned(RL::SkipApplicationResources);
+                                                : unsigned(RL::SkipApplicationResources | RL::SilentMiss);
     // The path of a resource to embed. A miss is an omission unless the resource ships with the
     // application (or, as the mode asks, with the content), so every installation has it anyway.
     const auto locate = [&](int type, const std::string& name, const char* folder, std::string& path) {

@@ -76,9 +76,14 @@ void CDoor::adjust2DItemRect(CRepresentItem* item) {
     const Ogre::Vector3& hi = box.getMaximum();
     CXRect rect(lo.x, ratio * lo.y, hi.x - lo.x, ratio * (hi.y - lo.y));
     if (item->getRepresentType() != ERIT_BezierPath && rect.size.width > 0.0f) {
+        // The symbol keeps its own proportions, so the swing of the leaf reaches as far into the
+        // room as the door is wide: a picture gives them by its size, a vector symbol by its outline.
         const std::shared_ptr<CXImage>& image = item->get2DImage();
-        if (image && image->getSize().width > 0.0f) {
-            rect.size.height = rect.size.width * image->getSize().height / image->getSize().width;
+        CXSize symbol = image ? image->getSize() : CXSize(0.0f, 0.0f);
+        if (!(symbol.width > 0.0f) && item->getRepresentType() == ERIT_VectorImage && item->isLoaded())
+            symbol = item->getLocal2DBounds().size;
+        if (symbol.width > 0.0f && symbol.height > 0.0f) {
+            rect.size.height = rect.size.width * symbol.height / symbol.width;
             // Mirrored, the picture ends on the far side of the footprint.
             if (item->getFlags() & CRepresentItem::kMirrorY)
                 rect.origin.y = ratio * hi.y - rect.size.height;

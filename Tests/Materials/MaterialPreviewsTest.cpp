@@ -283,6 +283,22 @@ TEST_F(MaterialPreviews, theOpaqueAndTheTransparentBaseMaterialsShipWithTheEffec
     EXPECT_TRUE(transparent->getTechnique(0)->getPass(0)->isTransparent());
 }
 
+// The materials elements give their faces by name: a wall's top and joints, a slab's pane and the
+// stand-in of a missing mesh. Were one missing, the engine would draw those faces plain white.
+TEST_F(MaterialPreviews, theMaterialsElementsNameForTheirFacesShipWithTheEffects) {
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    for (const char* name : {"fx/9001_cream_matte_paint", "fx/clean_glass", "fx/ElementMissingMaterial"}) {
+        SCOPED_TRACE(name);
+        const Ogre::MaterialPtr material =
+            materials.getByName(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        ASSERT_TRUE(material);
+        const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+        EXPECT_TRUE(pass->getLightingEnabled());
+        // Only the pane lets the rooms under it show.
+        EXPECT_EQ(pass->isTransparent(), std::string(name) == "fx/clean_glass");
+    }
+}
+
 // The editors' scratch copy: a clone of the chosen material with its names, replaced by the next
 // choice, kept when the choice does not exist.
 TEST_F(MaterialPreviews, theScratchCopyClonesTheChosenMaterialWithItsNames) {

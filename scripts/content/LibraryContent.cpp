@@ -41,6 +41,7 @@
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
 #include "Core/Walls/CSlabOpening.h"
+#include "scripts/content/PlanSymbols.h"
 
 namespace {
 
@@ -50,8 +51,13 @@ using namespace zelkcore;
 class LibraryGlobals : public CGlobals {
 public:
     // The bundle being written is the content bundle: the generated meshes load from it.
-    LibraryGlobals(const std::string& bundle, const std::string& data) {
-        m_resourceRoots = {{bundle, ContentBundle}, {data, UserData}, {data + "/Temp", UserTemp}};
+    // The application's own resources come first, as in the program: the doors' and windows' plan
+    // symbols load from its pictures.
+    LibraryGlobals(const std::string& resources, const std::string& bundle, const std::string& data) {
+        m_resourceRoots = {{resources, ApplicationResources},
+                           {bundle, ContentBundle},
+                           {data, UserData},
+                           {data + "/Temp", UserTemp}};
     }
 };
 
@@ -583,10 +589,15 @@ CObjPointer<CProduct> elementProduct(CBuildingStorey* storey, const Element& ele
         return CObjPointer<CProduct>(CColumn::create(storey, mesh, std::string(), std::string(), std::string(),
                                                      std::string(), std::string(), 1.0f)
                                          .get());
-    CObjPointer<CSlabOpening> opening =
-        CSlabOpening::createOpeningWithFilling(storey, element.kind, mesh, CPlacement(), std::string(), 1.0f, false);
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createOpeningWithFilling(
+        storey, element.kind, mesh, CPlacement(), quillocontent::planSymbolOf(element.kind), 1.0f, false);
     if (!opening || opening->getFillings().empty())
         return nullptr;
+    if (!quillocontent::planSymbolOf(element.kind).empty() && !quillocontent::hasPlanSymbol(*opening)) {
+        std::fprintf(stderr, "%s: the plan symbol %s did not load\n", element.name.c_str(),
+                     quillocontent::planSymbolOf(element.kind).c_str());
+        return nullptr;
+    }
     opening->setCustomName(element.name);
     return CObjPointer<CProduct>(opening.get());
 }
@@ -629,7 +640,8 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
         Ogre::DefaultHardwareBufferManager buffers;
         Ogre::DefaultTextureManager textures;
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(CGlobals::getContentGroupName());
-        LibraryGlobals globals(bundle.string(), scratch.string());
+        // The bundle is the application resources' "Content/Content.bundle".
+        LibraryGlobals globals(bundle.parent_path().parent_path().string(), bundle.string(), scratch.string());
         CMaterialOrganizer catalog;
         CXSimpleRunLoop loop;
         std::unique_ptr<CProject> project(new CProject(new LibraryController(loop), CProject::SKY_None));

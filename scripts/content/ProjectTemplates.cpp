@@ -36,6 +36,7 @@
 #include "Core/Walls/COpening.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
+#include "scripts/content/PlanSymbols.h"
 
 namespace {
 
@@ -44,9 +45,13 @@ using namespace zelkcore;
 
 class ToolGlobals : public CGlobals {
 public:
-    // The stairs' mesh loads from the bundle being written.
-    ToolGlobals(const std::string& bundle, const std::string& data) {
-        m_resourceRoots = {{bundle, ContentBundle}, {data, UserData}, {data + "/Temp", UserTemp}};
+    // The library's meshes load from the bundle being written, the plan symbols of the doors and
+    // windows from the application's own pictures, which come first as in the program.
+    ToolGlobals(const std::string& resources, const std::string& bundle, const std::string& data) {
+        m_resourceRoots = {{resources, ApplicationResources},
+                           {bundle, ContentBundle},
+                           {data, UserData},
+                           {data + "/Temp", UserTemp}};
     }
 };
 
@@ -86,6 +91,24 @@ struct Template {
 
 // The library's straight staircase, written by the library step.
 constexpr const char* kStairsMesh = "Building_Straight_staircase.mesh";
+
+// The library's door or window of an opening's size, with its plan symbol: the same meshes and
+// symbols a user drops from the library, so a house from the gallery shows leaves, frames and glass.
+struct LibraryFilling {
+    const char* mesh;
+    std::string symbol;
+};
+
+std::optional<LibraryFilling> libraryFillingFor(const Opening& o) {
+    const auto is = [&](float w, float h) { return std::fabs(o.width - w) < 1e-3f && std::fabs(o.height - h) < 1e-3f; };
+    if (o.filling == ECI_Door && is(0.9f, 2.1f))
+        return LibraryFilling{"Building_Single_door.mesh", quillocontent::planSymbolOf(ECI_Door)};
+    if (o.filling == ECI_Window && is(1.0f, 1.2f))
+        return LibraryFilling{"Building_Casement_window.mesh", quillocontent::planSymbolOf(ECI_Window)};
+    if (o.filling == ECI_Window && is(1.6f, 1.2f))
+        return LibraryFilling{"Building_Double_window.mesh", quillocontent::planSymbolOf(ECI_Window)};
+    return std::nullopt;
+}
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWallHeight = 2.5f;
@@ -198,7 +221,7 @@ std::shared_ptr<CXData> planThumbnail(const Template& t) {
     return png.empty() ? nullptr : CXData::dataWithBytes(png.data(), png.size());
 }
 
-void buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& plan) {
+bool buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& plan) {
     for (const Segment& s : plan.walls) {
         CObjPointer<CWall> wall = CWall::createEmptyWall(storey, Ogre::Vector3(s.x0, s.y0, 0.0f), kWallHeight, 0.2f);
         wall->moveXYControlTo(2, CXPoint(s.x1, s.y1), false);
@@ -207,10 +230,18 @@ void buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& pla
     storey->invalidateWallConnections(EWT_StoreyWall);
     commands->updateAllRoomDatabasesIfRequired();
     for (const Opening& o : plan.openings) {
-        CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(storey, o.filling, std::string(),
-                                                                                CPlacement(), std::string(), 1.0f, false);
-        if (!made)
-            continue;
+        const std::optional<LibraryFilling> library = libraryFillingFor(o);
+        if (!library) {
+            std::fprintf(stderr, "an opening of %g by %g m has no door or window in the library\n", o.width, o.height);
+            return false;
+        }
+        CObjPointer<CSlabOpening> made = CSlabOpening::createOpeningWithFilling(
+            storey, o.filling, library->mesh, CPlacement(), library->symbol, 1.0f, false);
+        if (!made || made->getFillings().empty() || !quillocontent::hasPlanSymbol(*made)) {
+            std::fprintf(stderr, "%s: the filling or its plan symbol %s did not load\n", library->mesh,
+                         library->symbol.c_str());
+            return false;
+        }
         CObjPointer<COpening> opening(static_cast<COpening*>(made.get()));
         opening->moveTo(Ogre::Vector3(o.x - o.width / 2, o.y, o.sill), false);
         std::shared_ptr<CXBezierPath> shape = opening->getShape(ELEVATION_VIEW);
@@ -221,6 +252,7 @@ void buildStorey(CCommands* commands, CBuildingStorey* storey, const Storey& pla
         storey->addProduct(opening.get());
     }
     commands->updateAllRoomDatabasesIfRequired();
+    return true;
 }
 
 // A slab opening in `storey` holding the staircase, climbing to the floor of the storey above.
@@ -291,7 +323,10 @@ bool writeTemplate(const Template& t, const fs::path& root) {
             }
             top = top->getBuildingStoreyAboveThis();
         }
-        buildStorey(commands, top, t.storeys[i]);
+        if (!buildStorey(commands, top, t.storeys[i])) {
+            std::fprintf(stderr, "%s: storey %zu could not be built\n", t.file, i);
+            return false;
+        }
     }
     if (t.stairs && !addStairs(commands, storey, *t.stairs)) {
         std::fprintf(stderr, "%s: the stairs could not be built (is the library's mesh there?)\n", t.file);
@@ -324,25 +359,25 @@ std::vector<Template> templates() {
     for (const Segment& inner : std::vector<Segment>{{5, 0, 5, 4}, {5, 8, 5, 4}, {0, 4, 5, 4}, {10, 4, 5, 4}})
         cottage.walls.push_back(inner);
     cottage.openings = {{2.5f, 0, 0.9f, 2.1f, 0, ECI_Door},
-                        {7.5f, 0, 1.2f, 1.2f, 0.9f, ECI_Window},
-                        {2.5f, 8, 1.2f, 1.2f, 0.9f, ECI_Window},
-                        {7.5f, 8, 1.2f, 1.2f, 0.9f, ECI_Window}};
+                        {7.5f, 0, 1.0f, 1.2f, 0.9f, ECI_Window},
+                        {2.5f, 8, 1.0f, 1.2f, 0.9f, ECI_Window},
+                        {7.5f, 8, 1.0f, 1.2f, 0.9f, ECI_Window}};
     // The family house: 12 by 9 on two storeys.
-    Storey ground{outline(12, 9), {{3, 0, 1.0f, 2.1f, 0, ECI_Door}, {8, 0, 1.6f, 1.3f, 0.8f, ECI_Window},
-                                   {6, 9, 1.6f, 1.3f, 0.8f, ECI_Window}}};
+    Storey ground{outline(12, 9), {{3, 0, 0.9f, 2.1f, 0, ECI_Door}, {8, 0, 1.6f, 1.2f, 0.9f, ECI_Window},
+                                   {6, 9, 1.6f, 1.2f, 0.9f, ECI_Window}}};
     ground.walls.push_back({7, 0, 7, 9});
     ground.walls.push_back({0, 5, 7, 5});
-    Storey upper{outline(12, 9), {{3, 0, 1.2f, 1.2f, 0.9f, ECI_Window}, {9, 0, 1.2f, 1.2f, 0.9f, ECI_Window},
-                                  {6, 9, 1.2f, 1.2f, 0.9f, ECI_Window}}};
+    Storey upper{outline(12, 9), {{3, 0, 1.0f, 1.2f, 0.9f, ECI_Window}, {9, 0, 1.0f, 1.2f, 0.9f, ECI_Window},
+                                  {6, 9, 1.0f, 1.2f, 0.9f, ECI_Window}}};
     upper.walls.push_back({6, 0, 6, 9});
     upper.walls.push_back({0, 4.5f, 12, 4.5f});
     // The studio: one room of 6 by 5 and a bathroom.
-    Storey studio{outline(7, 5), {{1.5f, 0, 0.9f, 2.1f, 0, ECI_Door}, {4.5f, 5, 1.8f, 1.4f, 0.8f, ECI_Window}}};
+    Storey studio{outline(7, 5), {{1.5f, 0, 0.9f, 2.1f, 0, ECI_Door}, {4.5f, 5, 1.6f, 1.2f, 0.9f, ECI_Window}}};
     studio.walls.push_back({5, 0, 5, 2.5f});
     studio.walls.push_back({5, 2.5f, 7, 2.5f});
     // The two-room flat: living room, bedroom, kitchen and bath.
-    Storey flat{outline(9, 7), {{2, 0, 0.9f, 2.1f, 0, ECI_Door}, {2, 7, 1.6f, 1.4f, 0.8f, ECI_Window},
-                                {6.5f, 7, 1.6f, 1.4f, 0.8f, ECI_Window}}};
+    Storey flat{outline(9, 7), {{2, 0, 0.9f, 2.1f, 0, ECI_Door}, {2, 7, 1.6f, 1.2f, 0.9f, ECI_Window},
+                                {6.5f, 7, 1.6f, 1.2f, 0.9f, ECI_Window}}};
     flat.walls.push_back({4.5f, 0, 4.5f, 7});
     flat.walls.push_back({4.5f, 3, 9, 3});
     return {
@@ -374,7 +409,11 @@ int writeProjectTemplates(const char* target) {
         Ogre::DefaultHardwareBufferManager buffers;
         Ogre::DefaultTextureManager textures;
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(CGlobals::getContentGroupName());
-        ToolGlobals globals((fs::path(target) / "..").lexically_normal().string(), scratch.string());
+        // The Templates folder is the bundle's, and the bundle the resources' "Content/Content.bundle".
+        fs::path bundle = (fs::path(target) / "..").lexically_normal();
+        if (bundle.filename().empty())
+            bundle = bundle.parent_path();
+        ToolGlobals globals(bundle.parent_path().parent_path().string(), bundle.string(), scratch.string());
         for (const Template& t : templates())
             ok = writeTemplate(t, target) && ok;
         Ogre::MeshManager::getSingleton().removeAll();

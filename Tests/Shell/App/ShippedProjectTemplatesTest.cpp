@@ -1,5 +1,9 @@
 // The project templates the content ships read back whole, with what their gallery shows.
+#include "Core/Foundation/System/CResourceLocator.h"
+#include "Core/Library/CRepresentItem.h"
+#include "Core/Library/CRepresentation.h"
 #include "Core/Model/Project/CProject.h"
+#include "Core/Model/Structure/CSite.h"
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Model/Structure/CBuilding.h"
 #include "Core/Rooms/CRoomDatabase.h"
@@ -9,7 +13,9 @@
 #include "UI/Qt/App/IAssistantController.h"
 #include "UI/Qt/App/IKTemplatesViewCell.h"
 
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -93,6 +99,59 @@ TEST_F(ShippedProjectTemplates, eachReadsBackUndamagedWithItsDescriptionAndAPlan
             document.close();
         }
     EXPECT_EQ(seen, descriptions.size());
+}
+
+// Every product of the project, fillings included, depth first.
+void forEachProduct(zelkcore::CProduct* product, const std::function<void(zelkcore::CProduct*)>& each) {
+    if (!product)
+        return;
+    each(product);
+    if (auto* structure = dynamic_cast<zelkcore::CSpatialStructure*>(product))
+        for (const auto& child : structure->getProducts())
+            forEachProduct(child.get(), each);
+    if (auto* opening = dynamic_cast<zelkcore::CSlabOpening*>(product))
+        for (const auto& filling : opening->getFillings())
+            forEachProduct(filling.get(), each);
+}
+
+// What a newcomer sees of a house from the gallery: its doors and windows are the library's, with
+// their meshes and plan symbols found where the plan looks them up (a door with its swing).
+TEST_F(ShippedProjectTemplates, everyDoorAndWindowHasTheLibrarysMeshAndPlanSymbol) {
+    size_t fillings = 0;
+    for (const std::string& folder : IAssistantController::templateFolders(kTemplates.string()))
+        for (const std::string& path : IAssistantController::loadTemplatesFromPath(folder)) {
+            SCOPED_TRACE(fs::path(path).filename().string());
+            quillo::MyDocument document;
+            std::string error;
+            ASSERT_TRUE(document.readTemplate(path, error)) << error;
+            forEachProduct(document.getProject()->getSite(), [&](zelkcore::CProduct* product) {
+                SCOPED_TRACE(product->getGUIDstring());
+                if (product->isKindOf(zelkcore::ECI_Door) || product->isKindOf(zelkcore::ECI_Window)) {
+                    ++fillings;
+                    const zelkcore::CRepresentation* model =
+                        product->getRepresentations().getFirstRepresentation(zelkcore::MODEL_VIEW);
+                    ASSERT_TRUE(model && !model->getItems().empty());
+                    EXPECT_FALSE(model->getItems().front()->getName().empty()) << "a filling without a mesh";
+                    EXPECT_FALSE(model->getItems().front()->isMissing3DMesh());
+                    const zelkcore::CRepresentation* plan =
+                        product->getRepresentations().getFirstRepresentation(zelkcore::PLAN_VIEW);
+                    ASSERT_TRUE(plan && !plan->getItems().empty());
+                    const zelkcore::CRepresentItem* symbol = plan->getItems().front().get();
+                    EXPECT_EQ(symbol->getRepresentType(), zelkcore::ERIT_VectorImage) << "a crossed box";
+                    EXPECT_EQ(symbol->getName(), product->isKindOf(zelkcore::ECI_Door) ? "shared_door_1.svg"
+                                                                                      : "shared_win_rect.svg");
+                    EXPECT_TRUE(zelkcore::CResourceLocator::getResourceLocation(
+                        zelkcore::CResourceLocator::Images, symbol->getName(), nullptr,
+                        zelkcore::CResourceLocator::SilentMiss));
+                    if (product->isKindOf(zelkcore::ECI_Door)) {
+                        const zelkcore::CXRect bounds = symbol->get2DBounds();
+                        EXPECT_GT(bounds.size.height, 0.5f * bounds.size.width) << "the swing is squashed flat";
+                    }
+                }
+            });
+            document.close();
+        }
+    EXPECT_GT(fillings, 10u);
 }
 
 } // namespace
