@@ -8,6 +8,7 @@
 #include "UI/Qt/App/IKTemplatesViewCell.h"
 #include "UI/Qt/Library/IATemplateView.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -148,10 +149,21 @@ TEST_F(AssistantGallery, previewsLoadOffTheMainThreadAndReachTheShownCell) {
             delivered.push_back(info.at("uid"));
         },
         IKTemplatesViewCell::kPreviewLoaded);
+    // Shown at once, as at start-up: the cells are laid out before any preview has arrived.
+    gallery.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }, 20000));
     zelkcore::CXEventCenter::removeObserver(this);
     for (int i = 0; i < 2; ++i)
         EXPECT_FALSE(view->item(i)->icon().isNull()) << "the damaged file shows the empty picture, " << i;
+    // At the default size each shown cell holds its whole picture and its name.
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        const QRect cell = view->visualRect(view->model()->index(i, 0));
+        EXPECT_GE(cell.width(), view->iconSize().width()) << i;
+        EXPECT_GE(cell.height(), view->iconSize().height() + view->fontMetrics().height()) << i;
+        EXPECT_FALSE(view->item(i)->text().isEmpty()) << i;
+    }
     // The load itself runs on the pool's thread, never the caller's.
     bool onPool = false;
     quillo::IKTemplatesViewCell::previewLoadPool()->start([&] { onPool = QThread::currentThread() != main; });

@@ -111,8 +111,10 @@ QListWidgetItem* IATemplateView::addTemplate(const std::string& path, int kind, 
     auto* item = new QListWidgetItem(QString::fromStdString(name), this);
     item->setData(PathRole, QString::fromStdString(path));
     item->setData(KindRole, kind);
-    if (!icon.isNull())
-        item->setIcon(QIcon(QPixmap::fromImage(fitIcon(icon))));
+    // Every cell has a picture from the start, the blank sheet while its preview loads: the grid's
+    // uniform cells take the first item's size, and a cell laid out without one stays a sliver of
+    // text when the preview arrives.
+    item->setIcon(QIcon(QPixmap::fromImage(fitIcon(icon))));
     if (!description.empty())
         item->setToolTip(QString::fromStdString(description));
     return item;
