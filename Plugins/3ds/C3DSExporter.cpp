@@ -429,7 +429,8 @@ bool C3DSExporter::writeMesh(const MeshMaterialInfo& record) {
 }
 
 void C3DSExporter::exportProduct(CElement* element) {
-    if (m_cancelled || !element->isVisible() || !m_exported.insert(element).second)
+    // The terrain and a building slab drawn see-through ask to be left out, as in every format.
+    if (m_cancelled || !element->isVisible() || element->skipWhileExport() || !m_exported.insert(element).second)
         return;
     CRepresentation* model = element->getRepresentations().getFirstRepresentation(MODEL_VIEW);
     if (!model)
