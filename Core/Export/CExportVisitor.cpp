@@ -97,7 +97,13 @@ void CExportVisitor::routeStructure(CSpatialStructure* structure, Flags flags) {
         processHostNodes(structure, flags);
 }
 
-void CExportVisitor::routeElement(CElement* element) {
+void CExportVisitor::routeElement(CElement* element, Flags flags) {
+    // A wall with mouldings and an opening with fillings are containers: a walk before and after
+    // their children meets them twice, and they are exported on the first of the two visits.
+    if (flags == kVisitBeforeChildren)
+        m_entered.insert(element);
+    else if (flags == kVisitAfterChildren && m_entered.erase(element))
+        return;
     if (isNeedExportProduct(element))
         exportProduct(element);
 }
@@ -123,7 +129,7 @@ ZELK_EXPORT_STRUCTURE(CRoofDormer)
 #undef ZELK_EXPORT_STRUCTURE
 
 #define ZELK_EXPORT_ELEMENT(T) \
-    void CExportVisitor::visit(T* product, Flags) { routeElement(product); }
+    void CExportVisitor::visit(T* product, Flags flags) { routeElement(product, flags); }
 ZELK_EXPORT_ELEMENT(CBuildingSlab)
 ZELK_EXPORT_ELEMENT(CWall)
 ZELK_EXPORT_ELEMENT(CMoulding)

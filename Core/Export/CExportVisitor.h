@@ -16,7 +16,8 @@ class CProject;
 class CSpatialStructure;
 
 // Walks the project and hands each product that belongs to the export to the writer's hooks:
-// building elements and furniture to `exportProduct`, cameras to `exportCamera` (by the option
+// building elements and furniture to `exportProduct` (once per walk, also where a walk before and
+// after children meets a wall or an opening twice), cameras to `exportCamera` (by the option
 // bits, whatever the source), spatial structures to `processHostNodes` with the visit's flags.
 // The hooks do nothing here. The model must not change while the visitor lives.
 class CExportVisitor : public CVisitor {
@@ -72,12 +73,14 @@ protected:
 
 private:
     void routeStructure(CSpatialStructure* structure, Flags flags);
-    void routeElement(CElement* element);
+    void routeElement(CElement* element, Flags flags);
 
     std::vector<CObjPointer<CProduct>> m_products;
     // The listed products and everything inside them, gathered on the first question.
     std::unordered_set<const CProduct*> m_members;
     bool m_membersCollected = false;
+    // The elements met before their children whose visit after them is still to come.
+    std::unordered_set<const CElement*> m_entered;
 };
 
 } // namespace zelkcore

@@ -159,6 +159,7 @@ bool C3DSExporter::doExport(ExportSource source) {
         m_project->visitAll(this, behaviour, -1);
         m_counting = false;
         m_meshes.clear();
+        m_exported.clear();
         m_skipped.clear();
         m_materials.clear();
         m_textures.clear();
@@ -428,7 +429,8 @@ bool C3DSExporter::writeMesh(const MeshMaterialInfo& record) {
 }
 
 void C3DSExporter::exportProduct(CElement* element) {
-    if (m_cancelled || !element->isVisible())
+    // The terrain and a building slab drawn see-through ask to be left out, as in every format.
+    if (m_cancelled || !element->isVisible() || element->skipWhileExport() || !m_exported.insert(element).second)
         return;
     CRepresentation* model = element->getRepresentations().getFirstRepresentation(MODEL_VIEW);
     if (!model)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,8 @@ private:
     std::string m_folder;
     bool m_counting = false;
     std::map<MeshMaterialInfo, std::string, lessKeyComp> m_meshes;
+    // The elements written in this pass: one node each, however often the walk meets them.
+    std::unordered_set<const CElement*> m_exported;
     // Records whose mesh could not be written.
     std::map<MeshMaterialInfo, bool, lessKeyComp> m_skipped;
     std::map<std::string, std::string> m_materials;

@@ -445,8 +445,11 @@ std::vector<CObjPointer<CProduct>> nestedOf(CProduct* product) {
     return nested;
 }
 
+// Hidden products and cameras are not walked, nor products that ask to be left out of exports (a
+// building slab drawn see-through), but for the terrain, which is written on its own.
 bool walked(const CProduct* product) {
-    return product && product->isVisible() && product->getClassId() != ECI_Camera;
+    return product && product->isVisible() && product->getClassId() != ECI_Camera &&
+           (product->getClassId() == ECI_PlanarTerrain || !product->skipWhileExport());
 }
 
 } // namespace

@@ -596,4 +596,48 @@ TEST_F(CDaeExporterScene, camerasAndFurnitureLightsAreWrittenWithTheirValues) {
     EXPECT_EQ(countAfter(info.output, "Cameras"), int(cameras.size())) << info.output;
 }
 
+// Every lamp of the shipped library, set into the storey as a drop sets it, takes its light into
+// the document: under the lamp's node, of the lamp's kind, in the lamp's colour.
+TEST_F(CDaeExporterScene, everyShippedLampTakesItsLightIntoTheDocument) {
+    const std::vector<CBaseOrganizer::BasicItemInfo> lamps = libraryItems("Furnishing/Lighting");
+    std::set<std::string> names;
+    std::vector<CObjPointer<CProduct>> products;
+    for (const CBaseOrganizer::BasicItemInfo& item : lamps) {
+        names.insert(item.m_name);
+        CObjPointer<CProduct> lamp = libraryProduct(ground, "Furnishing/Lighting", item.m_name);
+        ASSERT_TRUE(lamp) << item.m_name;
+        lamp->setCustomName("lamp_" + std::to_string(products.size()));
+        ground->insertProduct(lamp.get(), nullptr);
+        products.push_back(lamp);
+    }
+    for (const char* name : {"Lamp", "Desk lamp", "Outdoor lamp"})
+        EXPECT_TRUE(names.count(name)) << name;
+    project->update(false, true, {});
+    auto run = exportAs(CBaseExporter::SOURCE_PROJECT, folder.path() / "lamps.dae", FORMAT_DAE,
+                        CBaseExporter::OPTION_LIGHTS);
+    ASSERT_TRUE(run->ok);
+    for (const CObjPointer<CProduct>& lamp : products) {
+        SCOPED_TRACE(lamp->getTitleName());
+        const CLightOwner* owner = lamp->asLightOwner();
+        ASSERT_TRUE(owner && owner->getLightsCount() > 0) << "a shipped lamp gives light";
+        const pugi::xpath_node_set written = run->xml.select_nodes(
+            ("//node[@name='" + lamp->getTitleName() + "']/node[@name='mesh_node']/node/instance_light").c_str());
+        ASSERT_EQ(written.size(), owner->getLightsCount());
+        for (size_t i = 0; i < written.size(); ++i) {
+            const CLight* light = owner->getLightAt(i);
+            const std::string id = std::string(written[i].node().attribute("url").value()).substr(1);
+            const pugi::xml_node common =
+                run->xml.select_node(("//library_lights/light[@id='" + id + "']/technique_common").c_str()).node();
+            const pugi::xml_node typed = common.child(light->getType() == CLight::ELT_Spot ? "spot" : "point");
+            ASSERT_TRUE(typed) << id;
+            const CXColor& colour = light->getDiffuseColour();
+            const std::vector<double> rgb = numbersOf(text(typed.child("color")));
+            ASSERT_EQ(rgb.size(), 3u);
+            EXPECT_NEAR(rgb[0], colour.getRed(), 1e-4);
+            EXPECT_NEAR(rgb[1], colour.getGreen(), 1e-4);
+            EXPECT_NEAR(rgb[2], colour.getBlue(), 1e-4);
+        }
+    }
+}
+
 } // namespace

@@ -3,11 +3,14 @@
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/View3D/CUserCamera.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/CSlabOpening.h"
 #include "Core/Walls/CWall.h"
 #include "Tests/Export/ExportFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -20,11 +23,15 @@ using namespace zelkcore;
 class RecordingVisitor : public CExportVisitor {
 public:
     using CExportVisitor::CExportVisitor;
-    void exportProduct(CElement* element) override { products.insert(element); }
+    void exportProduct(CElement* element) override {
+        products.insert(element);
+        ++exports[element];
+    }
     void exportCamera(CCamera* camera) override { cameras.insert(camera); }
     void processHostNodes(CSpatialStructure* structure, CVisitor::Flags) override { structures.insert(structure); }
 
     std::set<const CProduct*> products, cameras, structures;
+    std::map<const CProduct*, int> exports;
 };
 
 class CExportVisitorScene : public ExportScene {
@@ -46,9 +53,10 @@ protected:
         front = CObjPointer<CCamera>(new CCamera(project->getSite(), CCamera::ECameraDefType(1), true));
         project->getSite()->insertProduct(front.get(), nullptr);
     }
-    std::unique_ptr<RecordingVisitor> walk(CBaseExporter::Options options, CBaseExporter::ExportSource source) {
+    std::unique_ptr<RecordingVisitor> walk(CBaseExporter::Options options, CBaseExporter::ExportSource source,
+                                           CVisitor::Behaviour behaviour = CVisitor::kBeforeChildren) {
         auto visitor = std::make_unique<RecordingVisitor>(project, options, source);
-        project->getSite()->visitHierarchy(visitor.get(), CVisitor::kBeforeChildren, -1);
+        project->getSite()->visitHierarchy(visitor.get(), behaviour, -1);
         return visitor;
     }
 
@@ -97,6 +105,34 @@ TEST_F(CExportVisitorScene, theSourceDecidesWhichProductsReachTheWriter) {
 
     select({});
     EXPECT_TRUE(walk(0, CBaseExporter::SOURCE_SELECTION)->products.empty()) << "an empty selection exports nothing";
+}
+
+// A wall with a moulding and an opening with its door are met before and after their children by
+// a walk that asks for both visits; the writer still gets each element once, whatever the walk.
+TEST_F(CExportVisitorScene, everyElementReachesTheWriterOnceWhateverTheWalk) {
+    ASSERT_TRUE(beside->setMoulding(true, true, 0));
+    ASSERT_EQ(beside->getMouldings().size(), 1u);
+    CObjPointer<CSlabOpening> opening = CSlabOpening::createOpeningWithFilling(
+        ground, ECI_Door, "missing.mesh", CPlacement(), std::string(), 1.0f, false);
+    ASSERT_TRUE(opening && opening->getFillings().size() == 1u);
+    ground->addProduct(opening.get());
+    const std::vector<const CProduct*> elements = {beside.get(), beside->getMouldings().front().get(), opening.get(),
+                                                   opening->getFillings().front().get(), chair.get()};
+    for (const CVisitor::Behaviour behaviour :
+         {CVisitor::kBeforeChildren, CVisitor::kAfterChildren, CVisitor::kBeforeChildren | CVisitor::kAfterChildren}) {
+        SCOPED_TRACE(int(behaviour));
+        for (const CBaseExporter::ExportSource source : {CBaseExporter::SOURCE_PROJECT, CBaseExporter::SOURCE_CURRENT_STOREY}) {
+            const auto walked = walk(0, source, behaviour);
+            for (const CProduct* element : elements)
+                EXPECT_EQ(walked->exports[element], 1) << element->getTitleName() << " from source " << int(source);
+        }
+    }
+    // The same visitor walked again hands them over again, once each: the two passes of a writer.
+    RecordingVisitor twice(project, 0, CBaseExporter::SOURCE_PROJECT);
+    for (int pass = 0; pass < 2; ++pass)
+        project->getSite()->visitHierarchy(&twice, CVisitor::kBeforeChildren | CVisitor::kAfterChildren, -1);
+    for (const CProduct* element : elements)
+        EXPECT_EQ(twice.exports[element], 2) << element->getTitleName();
 }
 
 TEST_F(CExportVisitorScene, theCameraBitsPickUserAndPredefinedCamerasApart) {

@@ -8,6 +8,7 @@
 #include "Core/Model/Structure/CBuildingStorey.h"
 #include "Core/Serialization/CRootSerializer.h"
 #include "Tests/Model/Elements/ElementSceneFixture.h"
+#include "Tests/Support/ShippedLibraryItems.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestFiles.h"
 #include "Tests/Support/ToolReports.h"

@@ -2,16 +2,26 @@
 // Blender and lib3ds's 3dsdump read the files with the node tree, the two chairs on one geometry,
 // the materials, the floor's picture, the lamp's light and the cameras the document holds.
 #include "Core/Foundation/System/CSettings.h"
+#include "Core/Walls/CMoulding.h"
+#include "Core/Walls/CSlabOpening.h"
+#include "Core/Walls/CWall.h"
 #include "Plugins/3ds/C3DSExporter.h"
 #include "Plugins/Fbx/CFbxExporter.h"
 #include "Tests/Export/ExportFixture.h"
 #include "Tests/Fbx/FbxRecordReader.h"
 
 #include <gtest/gtest.h>
+#include <lib3ds/file.h>
+#include <lib3ds/node.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -27,6 +37,24 @@ std::string bytesOf(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// An element node of a 3DS file (a node without mesh that holds mesh nodes): its place in its
+// parent, rounded to millimetres, and the meshes its mesh nodes show.
+using ElementNode = std::pair<std::array<long, 3>, std::vector<std::string>>;
+
+void collectElementNodes(const Lib3dsNode* node, std::map<ElementNode, int>& out) {
+    for (; node; node = node->next) {
+        std::vector<std::string> meshes;
+        for (const Lib3dsNode* child = node->childs; child; child = child->next)
+            if (child->type == LIB3DS_OBJECT_NODE && std::strcmp(child->name, "$$$DUMMY") != 0)
+                meshes.emplace_back(child->name);
+        const Lib3dsLin3Key* at = node->data.object.pos_track.keyL;
+        if (node->type == LIB3DS_OBJECT_NODE && !meshes.empty() && at)
+            ++out[{{std::lround(at->value[0] * 1000), std::lround(at->value[1] * 1000), std::lround(at->value[2] * 1000)},
+                   meshes}];
+        collectElementNodes(node->childs, out);
+    }
 }
 
 class ModelHouse : public EngineSuite {
@@ -195,6 +223,52 @@ TEST_F(ModelHouse, theStoreyAs3dsListsItsMeshesMaterialsAndNodes) {
     EXPECT_NE(info.find("l_0"), std::string::npos) << "the lamp's light under the lamp";
     EXPECT_GT(countAfter(info, "Faces"), 0) << info;
     EXPECT_GT(countAfter(info, "Materials"), 1) << info;
+}
+
+// The walk meets a wall with mouldings and an opening with its door before and after their
+// children; each element still gets one node, the door and the moulded wall included.
+TEST_F(ModelHouse, theProjectAs3dsHoldsOneNodeForEachElement) {
+    CBuildingStorey* storey = project->getCurrentBuildingStorey();
+    ASSERT_NE(storey, nullptr);
+    for (const auto& product : storey->getProducts())
+        if (product->getClassId() == ECI_Wall) {
+            ASSERT_TRUE(static_cast<CWall*>(product.get())->setMoulding(false, true, 0));
+            break;
+        }
+    project->update(false, true, {});
+    const fs::path path = folder.path() / "house.3ds";
+    C3DSExporter writer(project, path.string(), CBaseExporter::SOURCE_PROJECT, 0x68);
+    ASSERT_TRUE(run(writer, CBaseExporter::SOURCE_PROJECT));
+    const std::unique_ptr<Lib3dsFile, void (*)(Lib3dsFile*)> file(lib3ds_file_load(path.c_str()), lib3ds_file_free);
+    ASSERT_TRUE(file);
+    std::map<ElementNode, int> nodes;
+    collectElementNodes(file->nodes, nodes);
+    // Two nodes at one place on the same meshes are one element written twice.
+    std::map<std::array<long, 3>, int> places;
+    for (const auto& [node, count] : nodes) {
+        EXPECT_EQ(count, 1) << node.second.front() << " at " << node.first[0] << ", " << node.first[1] << ", "
+                            << node.first[2] << " (mm)";
+        places[node.first] += count;
+    }
+    // The walls (one of them with a moulding), the door, the chairs and the lamp are all there.
+    std::vector<CProduct*> elements;
+    bool moulded = false;
+    for (const auto& product : storey->getProducts()) {
+        if (product->getClassId() == ECI_Wall || product->getClassId() == ECI_Furniture)
+            elements.push_back(product.get());
+        if (product->getClassId() == ECI_Wall)
+            moulded = moulded || !static_cast<CWall*>(product.get())->getMouldings().empty();
+        if (product->isKindOf(ECI_SlabOpening))
+            for (const auto& filling : static_cast<CSlabOpening*>(product.get())->getFillings())
+                elements.push_back(filling.get());
+    }
+    EXPECT_TRUE(moulded);
+    ASSERT_GE(elements.size(), 8u);
+    for (const CProduct* element : elements) {
+        const Ogre::Vector3 at = element->getLocation();
+        EXPECT_GE((places[{std::lround(at.x * 1000), std::lround(at.y * 1000), std::lround(at.z * 1000)}]), 1)
+            << element->getTitleName() << " of class " << int(element->getClassId());
+    }
 }
 
 TEST_F(ModelHouse, aCancelled3dsExportKeepsTheOldFileAndTakesItsPicturesAway) {

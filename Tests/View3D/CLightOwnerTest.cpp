@@ -16,6 +16,7 @@
 #include "Core/View3D/CWalkman.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/LightSettings.h"
+#include "Tests/Support/ShippedLibraryItems.h"
 
 #include <OgreEntity.h>
 #include <OgreLight.h>
@@ -174,6 +175,31 @@ TEST_F(LampScene, aLampWithoutAMeshToDrawStillLightsTheFloor) {
     ASSERT_NE(light->getOgreLight(), nullptr) << "the light joins the scene with its owner";
     EXPECT_TRUE(light->getOgreLight()->getDerivedPosition().positionEquals(Ogre::Vector3(0, 0, 0.5f), 1e-4f));
     EXPECT_GT(brightnessOfTheMiddle(), unlit + 20.0) << "unlit " << unlit;
+}
+
+// Each lamp of the shipped library, dropped onto the middle of the dark floor, lights the floor
+// round its foot: with its lights switched off the same picture is darker.
+TEST_F(LampScene, everyShippedLampLightsTheFloorItStandsOn) {
+    const std::vector<CBaseOrganizer::BasicItemInfo> lamps = libraryItems("Furnishing/Lighting");
+    ASSERT_GE(lamps.size(), 3u);
+    for (const CBaseOrganizer::BasicItemInfo& item : lamps) {
+        SCOPED_TRACE(item.m_name);
+        CObjPointer<CProduct> shipped = libraryProduct(storey.get(), "Furnishing/Lighting", item.m_name);
+        ASSERT_TRUE(shipped);
+        CLightOwner* lights = shipped->asLightOwner();
+        ASSERT_TRUE(lights && lights->getLightsCount() > 0) << "a lamp without light";
+        storey->insertProduct(shipped.get(), nullptr);
+        project->update(false, true, {});
+        ASSERT_NE(lights->getLightAt(0)->getOgreLight(), nullptr) << "the light joins the scene with the lamp";
+        const double lit = brightnessOfTheMiddle();
+        for (size_t i = 0; i < lights->getLightsCount(); ++i)
+            lights->setLightVisibility(i, false, true);
+        const double dark = brightnessOfTheMiddle();
+        // Only the lamp's light differs between the two pictures.
+        EXPECT_GT(lit, dark + 4.0) << "dark " << dark;
+        storey->removeProduct(shipped.get());
+        shipped->destroyScene();
+    }
 }
 
 TEST_F(LampScene, theBoxWithLightsHoldsTheLightWhereItHangsInTheItemsPlacement) {

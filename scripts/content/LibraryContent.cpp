@@ -40,6 +40,7 @@
 #include "Core/Rooms/CColumn.h"
 #include "Core/Serialization/CRootSerializerClients.h"
 #include "Core/Serialization/CZippedXmlSerializer.h"
+#include "Core/View3D/CLight.h"
 #include "Core/Walls/CSlabOpening.h"
 #include "scripts/content/PlanSymbols.h"
 
@@ -403,6 +404,56 @@ bool convertModel(const Row& row, const CatalogueEntry& entry, ModelSet& set, CM
                      script);
 }
 
+// ---- the lights of the lamps ----
+
+// The light of a lamp of the set, in the space of its converted mesh (metres, standing on the
+// origin): where the bulb is, what kind of light fits the lamp, its colour and how far it reaches.
+struct LampLight {
+    const char* model;
+    CLight::ELightType type;
+    Ogre::Vector3 bulb;
+    CXColor colour;
+    // Constant, linear and quadratic attenuation: the range follows from them.
+    float attenuation[3];
+    // Full cone angles of a spot, in degrees.
+    float spotInner, spotOuter;
+};
+
+const LampLight kLampLights[] = {
+    // Under the shade, shining down onto the desk.
+    {"desklamp", CLight::ELT_Spot, {0.0f, 0.0f, 0.33f}, {1.0f, 0.94f, 0.82f, 1.0f}, {1.0f, 0.7f, 1.8f}, 60.0f, 100.0f},
+    // The middle of the five glass shades of the hanging lamp: a room's light.
+    {"lamp2", CLight::ELT_Point, {0.0f, 0.022f, 0.2f}, {1.0f, 0.9f, 0.75f, 1.0f}, {1.0f, 0.35f, 0.25f}, 0, 0},
+    // Inside the glass of the wall light.
+    {"wallLight", CLight::ELT_Point, {0.0f, -0.01f, 0.45f}, {1.0f, 0.88f, 0.7f, 1.0f}, {1.0f, 0.5f, 0.5f}, 0, 0},
+    // A dim glow through the paper of the lantern.
+    {"JapaneseLantern", CLight::ELT_Point, {0.0f, 0.0f, 0.175f}, {1.0f, 0.8f, 0.55f, 1.0f}, {1.0f, 1.0f, 2.0f}, 0, 0},
+    // Behind the panes of the outdoor lantern, reaching across a terrace.
+    {"outdoorLamp", CLight::ELT_Point, {0.0f, 0.0f, 0.13f}, {1.0f, 0.85f, 0.6f, 1.0f}, {1.0f, 0.4f, 0.3f}, 0, 0},
+};
+
+// Gives a lamp of the set its light, stored as the lamp editor stores one. The bulb sits inside
+// the lamp's own mesh, which would shade it, so the light casts no shadows; it has no glow
+// material, so no glow sprite is drawn over the shade.
+void addLampLight(CFurniture& furniture, const std::string& model) {
+    for (const LampLight& lamp : kLampLights) {
+        if (model != lamp.model)
+            continue;
+        auto* light = new CLight;
+        light->setType(lamp.type);
+        light->setPosition(lamp.bulb);
+        light->setDirection(Ogre::Vector3::NEGATIVE_UNIT_Z);
+        light->setDiffuseColour(lamp.colour);
+        light->setSpecularColour(lamp.colour);
+        light->setAttenuationAndUpdateRange(lamp.attenuation[0], lamp.attenuation[1], lamp.attenuation[2]);
+        if (lamp.type == CLight::ELT_Spot)
+            light->setSpotlightRange(Ogre::Degree(lamp.spotInner).valueRadians(),
+                                     Ogre::Degree(lamp.spotOuter).valueRadians(), 1.0f);
+        light->setCastShadows(false);
+        furniture.addLight(light);
+    }
+}
+
 // ---- the building elements the project makes ----
 
 const char* const kWhite = "{fe931f07-f9cf-3740-84ab-6f546136e565}";
@@ -667,6 +718,7 @@ int writeLibraryContent(const char* table, const char* setPath, const char* bund
             furniture->setCustomName(row.name);
             // The set brings no plan symbols: the plan draws the outline of the model's top view.
             furniture->setAutoRepresentationUsage(PLAN_VIEW, 2);
+            addLampLight(*furniture, row.model);
             const std::shared_ptr<CXData> data =
                 CRootSerializerClients::documentDataForProducts({CObjPointer<CProduct>(furniture.get())});
             furniture = nullptr;

@@ -48,6 +48,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace quillotest {
@@ -274,6 +275,42 @@ TEST_F(PrintDialog, previewsArriveOnePerPassAndCancelStoresOnlyTheLayout) {
     project.setPrintInfo(CPrintInfo());
     EXPECT_EQ(xmlOf(project), before) << "Cancel changed more than the layout";
     project.setPrintInfo(untouched);
+}
+
+// A camera that can never be rendered (no field of view) is tried a few passes, then shows the
+// placeholder of a failed picture; the previews end and the other camera keeps its render.
+TEST_F(PrintDialog, aCameraThatCannotBeRenderedEndsThePreviewsWithAFailedPicture) {
+    PrintableProject fixture;
+    AdditionalCameraParameters blind = fixture.cameras[1]->getCameraParameters();
+    blind.m_fovY = 0.0f;
+    fixture.cameras[1]->setCameraParameters(blind);
+    QPointer<quillo::IPrintingPanelController> dialog = openDialog(*fixture.document);
+    for (int pass = 0; pass < 200 && !dialog->previewsComplete(); ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(dialog->previewsComplete());
+    std::map<std::string, const quillo::IPrintingPanelController::PreviewImage*> byId;
+    for (const auto& preview : dialog->previews())
+        byId[preview.guid.toStdString()] = &preview;
+    for (const CUserCamera* camera : fixture.cameras) {
+        SCOPED_TRACE(camera->getTitleName());
+        ASSERT_TRUE(byId.count(text(camera->getGUID())));
+        EXPECT_FALSE(byId[text(camera->getGUID())]->image.isNull());
+    }
+    const auto drawn = [](const quillo::IPrintingImage& image) {
+        QImage out(128, 96, QImage::Format_ARGB32);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        image.draw(painter, QRectF(0, 0, 128, 96), QRectF(QPointF(), image.size()));
+        painter.end();
+        return out;
+    };
+    const QImage placeholder =
+        drawn(quillo::IPrintingViewController::createReplacementImageWithSize(QSizeF(512, 384), 1.0));
+    EXPECT_TRUE(drawn(byId[text(fixture.cameras[1]->getGUID())]->image) == placeholder) << "the blind camera's preview";
+    EXPECT_FALSE(drawn(byId[text(fixture.cameras[0]->getGUID())]->image) == placeholder) << "the other camera's render";
+    dialog->cancelButton()->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PrintDialog, removingAQueuedElevationIsOneUndoableStep) {

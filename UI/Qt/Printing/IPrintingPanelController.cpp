@@ -48,6 +48,9 @@ namespace {
 // Previews of camera pictures are small renders; placed cameras are rendered again to print.
 constexpr int kCameraPreviewWidth = 512;
 constexpr int kCameraPreviewHeight = 384;
+// A camera render that fails is tried on this many passes in all; then its preview is the
+// placeholder of a picture that could not be drawn, and the previews go on.
+constexpr int kCameraRenderAttempts = 5;
 constexpr uint32_t kScreenshotDrawingState = 16;
 constexpr float kDefaultFieldOfView = 1.0471976f;
 
@@ -372,20 +375,21 @@ bool IPrintingPanelController::createPreviews() {
     const QSize previewSize(kCameraPreviewWidth, kCameraPreviewHeight);
     if (!visitor.cameras().empty() && visitor.activePositionIsOwnPicture() && !m_mainCamScreenShotMade) {
         const QString id = CPrintCollectionVisitor::kActive3DPositionId;
-        const IPrintingImage picture = renderCamera(id, previewSize, true);
-        // A render that fails is tried again on the next pass.
-        if (!picture.isNull()) {
-            m_mainCamScreenShotMade = true;
-            addPreview(picture, IPrintingImage(), QString::fromStdString(CXLocalizedString("Active 3D Position")), id,
-                       true, false);
-        }
+        IPrintingImage picture = renderCamera(id, previewSize, true);
+        if (picture.isNull() && !cameraRenderGivenUp(previewSize, picture))
+            return false;
+        m_failedCameraRenders = 0;
+        m_mainCamScreenShotMade = true;
+        addPreview(picture, IPrintingImage(), QString::fromStdString(CXLocalizedString("Active 3D Position")), id, true,
+                   false);
         return false;
     }
     if (!visitor.cameras().empty()) {
         const CPrintCollectionVisitor::CameraInfo camera = visitor.cameras().front();
-        const IPrintingImage picture = renderCamera(text(camera.id), previewSize, true);
-        if (picture.isNull())
+        IPrintingImage picture = renderCamera(text(camera.id), previewSize, true);
+        if (picture.isNull() && !cameraRenderGivenUp(previewSize, picture))
             return false;
+        m_failedCameraRenders = 0;
         visitor.cameras().erase(visitor.cameras().begin());
         visitor.previewedCameras().push_back(camera);
         addPreview(picture, IPrintingImage(), text(camera.camera ? camera.camera->getTitleName() : std::string()),
@@ -393,6 +397,13 @@ bool IPrintingPanelController::createPreviews() {
         return false;
     }
     m_previewsComplete = true;
+    return true;
+}
+
+bool IPrintingPanelController::cameraRenderGivenUp(const QSize& previewSize, IPrintingImage& placeholder) {
+    if (++m_failedCameraRenders < kCameraRenderAttempts)
+        return false;
+    placeholder = IPrintingViewController::createReplacementImageWithSize(QSizeF(previewSize), 1.0);
     return true;
 }
 

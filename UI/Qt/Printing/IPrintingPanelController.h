@@ -89,6 +89,9 @@ private:
     void scheduleNextPreview();
     void addPreview(const IPrintingImage& image, const IPrintingImage& imageForPrinting, const QString& title,
                     const QString& guid, bool resizable, bool removable);
+    // Counts a failed preview render of the camera in turn; true when it is not to be tried again,
+    // with the placeholder its preview shows instead.
+    bool cameraRenderGivenUp(const QSize& previewSize, IPrintingImage& placeholder);
     IPrintingImage renderCamera(const QString& guid, const QSize& pixels, bool forPreview,
                                 zelkcore::IProgressCallback* progress = nullptr) const;
     void restoreWindowSize();
@@ -111,6 +114,8 @@ private:
     QTimer* m_previewTimer = nullptr;
     bool m_canceled = false;
     bool m_mainCamScreenShotMade = false;
+    // Failed preview renders of the camera in turn.
+    int m_failedCameraRenders = 0;
     bool m_modified = false;
     bool m_previewsComplete = false;
 };
