@@ -107,7 +107,7 @@ TEST_F(GeoLocationDialog, aStoredLocationFillsTheFieldsAndBadCoordinatesKeepTheL
     quillo::IPGeoInfoController box;
     box.updateControls(m_test.project.get());
     EXPECT_TRUE(box.text().startsWith(QString::fromUtf8("33.87\xC2\xB0 S    151.21\xC2\xB0 E"))) << box.text().toStdString();
-    EXPECT_EQ(box.locationButton()->text(), "Sydney (Australia)");
+    EXPECT_EQ(box.locationButton()->fullText(), "Sydney (Australia)");
 }
 
 TEST_F(GeoLocationDialog, aPickedCityIsWrittenAsOneUndoStepOfFourValues) {
