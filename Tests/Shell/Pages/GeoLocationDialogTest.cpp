@@ -110,6 +110,20 @@ TEST_F(GeoLocationDialog, aStoredLocationFillsTheFieldsAndBadCoordinatesKeepTheL
     EXPECT_EQ(box.locationButton()->fullText(), "Sydney (Australia)");
 }
 
+// A place without a zone of its own is offered its nearest city's zone, which OK stores; never the
+// list's first entry ("Etc/GMT+12").
+TEST_F(GeoLocationDialog, aPlaceWithoutAZoneIsOfferedItsNearestCitysZone) {
+    CProject& project = *m_test.project;
+    project.setGeoLocation(-33.0f / 90.0f, 150.0f / 180.0f);
+    project.setTimeZoneName("");
+    project.setNearestCity("");
+    auto dialog = open();
+    ASSERT_TRUE(dialog->manager().isDataBaseInitialized());
+    EXPECT_EQ(dialog->timeZoneBox()->currentData().toString().toStdString(), "Australia/Sydney");
+    dialog->setupNearestCityAndLocationInProject();
+    EXPECT_EQ(project.getTimeZoneName(), "Australia/Sydney");
+}
+
 TEST_F(GeoLocationDialog, aPickedCityIsWrittenAsOneUndoStepOfFourValues) {
     CProject& project = *m_test.project;
     const std::string before = xmlOf(project);

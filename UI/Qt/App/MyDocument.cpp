@@ -77,6 +77,7 @@ MyDocument::MyDocument() : m_undoStack(std::make_unique<CUndoStack>()) {
     m_undoStack->setListener([this] { onUndoStackChanged(); });
     createProject();
     m_pProject->initDefaultsFromGlobalSettings();
+    giveTimeZoneOfNearestCity(*m_pProject);
     m_autosaveName = IfcGloballyUniqueId::generateGUID();
     m_autosaveTimer = new QTimer(this);
     m_autosaveTimer->setSingleShot(true);
@@ -646,6 +647,7 @@ bool MyDocument::readTemplate(const std::string& path, std::string& error) {
         return false;
     }
     m_pProject->initDefaultsFromGlobalSettings();
+    giveTimeZoneOfNearestCity(*m_pProject);
     updateChangeCount(2);
     return true;
 }

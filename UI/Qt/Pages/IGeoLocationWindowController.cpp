@@ -302,6 +302,8 @@ void IGeoLocationWindowController::setupNearestCityAndLocationInProject() {
     } else if (!m_cities.empty()) {
         setText(commands, kNearestCity, m_cities.front().mName);
         setText(commands, kTimeZone, m_cities.front().mTimeZone);
+    } else if (m_timeZone) {
+        setText(commands, kTimeZone, *m_timeZone);
     }
     if (undo) {
         undo->setActionName("Set Geolocation");
