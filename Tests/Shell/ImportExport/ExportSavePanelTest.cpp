@@ -195,6 +195,7 @@ TEST_F(ExportSavePanel, aTypedExtensionOfAnOfferedFormatChoosesItAnyOtherIsRepla
         {2, Options::kJPEG, "view3d.tiff", "view3d.tiff", IMainWindow::kImageTIFF, nullptr},
         {2, Options::kPNG, "view3d.gif", "view3d.png", IMainWindow::kImagePNG, nullptr},
         {2, Options::kJPEG, "my.view", "my.jpg", IMainWindow::kImageJPEG, nullptr},
+        {2, Options::kJPEG, "dotted.", "dotted.jpg", IMainWindow::kImageJPEG, nullptr},
         {21, Options::kPanorama, "round.png", "round.jpg", IMainWindow::kImagePanorama, nullptr},
         {0, 0, "plan.png", "plan.png", -1, "png"},
         {0, 0, "plan.svg", "plan.pdf", -1, "pdf"},

@@ -552,7 +552,11 @@ void IExportToFileSavePanel::followTypedExtension() {
         m_savePanel->selectFile(typed.filePath());
         return;
     }
-    const QString base = typed.suffix().isEmpty() ? typed.fileName() : typed.completeBaseName();
+    QString base = typed.suffix().isEmpty() ? typed.fileName() : typed.completeBaseName();
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    if (base.isEmpty())
+        return;
     m_savePanel->selectFile(typed.dir().filePath(base + "." + QString::fromStdString(chosen)));
 }
 
