@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -310,9 +311,19 @@ void CDaeImporter::collectTextures() {
 void CDaeImporter::fail() {
     CXLogMessage(0, "%s, can't open", m_documentPath.c_str());
     std::string reason = firstDomError();
-    // collada-dom's messages end with a line break.
+    // collada-dom's messages end with a line break and begin with the function that wrote them.
     while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
         reason.pop_back();
+    if (const size_t dash = reason.find(" - "); dash != std::string::npos && reason.find("::") < dash)
+        reason.erase(0, dash + 3);
+    // An unresolved reference is named by its fragment, the document's own id.
+    constexpr const char* kUnresolved = "Failed to resolve ";
+    if (reason.rfind(kUnresolved, 0) == 0) {
+        const std::string uri = reason.substr(std::strlen(kUnresolved));
+        const size_t hash = uri.rfind('#');
+        reason = "The COLLADA document refers to \u201C" + (hash == std::string::npos ? uri : uri.substr(hash)) +
+                 "\u201D, which it does not hold.";
+    }
     if (!reason.empty())
         setFailureReason(reason);
     m_root = nullptr;
