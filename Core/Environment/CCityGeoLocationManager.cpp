@@ -460,6 +460,19 @@ bool CCityGeoLocationManager::CCityGeoLocationSearch::searchCities(const std::st
 
 // --- The manager ---
 
+std::string CCityGeoLocationManager::timeZoneOfNearestCity(const CityLocation& location,
+                                                          const std::string& databasePath) {
+    GeoLocationDataBaseInfo database;
+    if (databasePath.empty() || !database.init(databasePath))
+        return std::string();
+    std::vector<City> cities;
+    database.nearestCitiesAtLocation(location, cities);
+    for (const City& city : cities)
+        if (!city.mTimeZone.empty())
+            return city.mTimeZone;
+    return std::string();
+}
+
 std::string CCityGeoLocationManager::defaultDataBasePath() {
     std::string path = CXSettings::getApplicationResourcesPath();
     path += mGeoLocationLibrary;

@@ -125,6 +125,11 @@ public:
     // Up to 100 cities nearest first; empty outside -180..180 / -90..90 or without a database.
     void getNearestCitiesAtLocation(const CityLocation& location, std::vector<City>& cities) const;
     void waitForIndex() { m_search.waitForBuild(); }
+    // The time zone of the city nearest to the place in the database at that path; empty without
+    // a readable database or for a place outside the globe. What a place without a zone of its
+    // own takes.
+    static std::string timeZoneOfNearestCity(const CityLocation& location,
+                                             const std::string& databasePath = defaultDataBasePath());
     // Every readable city's location, for drawing them on a map.
     std::vector<CityLocation> allCityLocations() const;
 

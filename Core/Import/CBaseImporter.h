@@ -136,6 +136,9 @@ public:
 
     // Where the files the model refers to are looked for; the caller adds the model's folder.
     CImportingFilesNavigator& navigator() { return m_navigator; }
+    // Why the import gave no product, in words for the user ("The FBX file is damaged."); empty
+    // when the reader told none.
+    const std::string& getFailureReason() const { return m_failureReason; }
 
     // Model file extensions, lower case, in the order the open panel lists them.
     static const std::vector<std::string>& wellknownImportingFileExts();
@@ -231,8 +234,15 @@ public:
                                                             bool importLines);
 
 protected:
+    // The first reason told is kept: what follows it is mostly its consequence.
+    void setFailureReason(const std::string& reason) {
+        if (m_failureReason.empty())
+            m_failureReason = reason;
+    }
+
     CImportingFilesNavigator m_navigator;
     std::vector<std::string> m_texturePathList;
+    std::string m_failureReason;
 };
 
 } // namespace zelkcore

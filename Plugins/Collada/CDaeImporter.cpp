@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -44,10 +45,21 @@ std::string lowerCased(std::string text) {
     return text;
 }
 
+// The first of collada-dom's errors since the last document was opened: the reason a refused
+// import tells the user.
+std::string& firstDomError() {
+    static std::string s_error;
+    return s_error;
+}
+
 // collada-dom's complaints about a document go to the program's log, not to the terminal.
 class LoggedErrors : public daeErrorHandler {
 public:
-    void handleError(daeString message) override { CXLogMessage(0, "collada-dom: %s", message ? message : ""); }
+    void handleError(daeString message) override {
+        CXLogMessage(0, "collada-dom: %s", message ? message : "");
+        if (firstDomError().empty() && message)
+            firstDomError() = message;
+    }
     void handleWarning(daeString message) override { CXLogMessage(1, "collada-dom: %s", message ? message : ""); }
 };
 
@@ -257,6 +269,7 @@ bool CDaeImporter::readDocument() {
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
     logColladaDomMessages();
+    firstDomError().clear();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
     const std::string uri = cdom::nativePathToUri(fs::absolute(m_documentPath, error).string());
     m_root = m_dae->openFromMemory141(uri, text.c_str());
@@ -297,6 +310,22 @@ void CDaeImporter::collectTextures() {
 
 void CDaeImporter::fail() {
     CXLogMessage(0, "%s, can't open", m_documentPath.c_str());
+    std::string reason = firstDomError();
+    // collada-dom's messages end with a line break and begin with the function that wrote them.
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    if (const size_t dash = reason.find(" - "); dash != std::string::npos && reason.find("::") < dash)
+        reason.erase(0, dash + 3);
+    // An unresolved reference is named by its fragment, the document's own id.
+    constexpr const char* kUnresolved = "Failed to resolve ";
+    if (reason.rfind(kUnresolved, 0) == 0) {
+        const std::string uri = reason.substr(std::strlen(kUnresolved));
+        const size_t hash = uri.rfind('#');
+        reason = "The COLLADA document refers to \u201C" + (hash == std::string::npos ? uri : uri.substr(hash)) +
+                 "\u201D, which it does not hold.";
+    }
+    if (!reason.empty())
+        setFailureReason(reason);
     m_root = nullptr;
     m_dae.reset();
     if (!m_workFolder.empty()) {

@@ -311,6 +311,7 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
     FbxSceneRecord scene;
     std::string error;
     if (!CFbxReader::readFile(m_path, options, scene, error) || updateProgress(1)) {
+        setFailureReason(error);
         forgetWrittenFiles(extras);
         return nullptr;
     }

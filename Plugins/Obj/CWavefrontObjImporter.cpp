@@ -248,6 +248,8 @@ bool CWavefrontObjImporter::loadFile() {
     const uint64_t size = fileSize(m_path, sized);
     if (!sized || size > kLargestFileSize) {
         CXLogMessage(0, "CWavefrontObjImporter: '%s' is missing or over the size limit", m_path.c_str());
+        setFailureReason(sized ? "The OBJ file is larger than the largest model the program reads."
+                               : "The OBJ file cannot be read.");
         return false;
     }
     std::ifstream stream(m_path, std::ios::binary);
@@ -345,6 +347,8 @@ bool CWavefrontObjImporter::loadFile() {
     }
     if (!err.empty())
         CXLogMessage(0, "CWavefrontObjImporter: %s", err.c_str());
+    if (!loaded && !err.empty())
+        setFailureReason(err);
     if (m_parsed->droppedFaces)
         CXLogMessage(0, "CWavefrontObjImporter: %zu faces of '%s' were dropped", m_parsed->droppedFaces, m_path.c_str());
     // A material id the loader gave beyond the list names no material.

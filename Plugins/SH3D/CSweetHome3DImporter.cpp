@@ -7,6 +7,7 @@
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXImage.h"
+#include "Core/Foundation/System/CXDateTime.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Model/Annotations/CCamera.h"
@@ -360,6 +361,11 @@ bool CSweetHome3DImporter::parseProjectSettings(const TiXmlElement* root) {
                 m_project->addChangedFlags(0x40);
                 m_project->setNearestCity(std::string());
             }
+            // The home's own zone when it is one the program knows; else the window gives the
+            // zone of the nearest city.
+            const std::string zone = text(compassElement, "timeZone");
+            if (!zone.empty() && !CXDateTime::getTimeZoneInfo(CXDateTime::fromGregorianDate(2000, 1, 1, 0, 0, 0), zone).empty())
+                m_project->setTimeZoneName(zone);
         }
     }
     for (const char* name : {"observerCamera", "camera"})

@@ -154,6 +154,24 @@ TEST_F(CityDataBaseTest, theNearestCitiesComeNearestFirstAndOnlyInsideTheGlobe) 
     EXPECT_EQ(cities[0].mName, "Buenos Aires (Argentina)");
 }
 
+TEST_F(CityDataBaseTest, aPlaceTakesTheZoneOfItsNearestCity) {
+    const std::string path = write(smallDataBase().bytes());
+    const struct {
+        float lon, lat;
+        const char* zone;
+    } cases[] = {
+        {30.0f, 46.0f, "Europe/Kyiv"},
+        {2.33f, 48.87f, "Europe/Kyiv"}, // far from every city of this database, the nearest still gives it
+        {-60.0f, -30.0f, "America/Argentina/Buenos_Aires"},
+        {150.0f, -30.0f, "Australia/Sydney"},
+        {200.0f, 0.0f, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Manager::timeZoneOfNearestCity({c.lon, c.lat}, path), c.zone) << c.lon << ", " << c.lat;
+    EXPECT_EQ(Manager::timeZoneOfNearestCity({2.33f, 48.87f}, (m_folder.path() / "none.dat").string()), "");
+    EXPECT_EQ(Manager::timeZoneOfNearestCity({2.33f, 48.87f}, write("damaged", "damaged.dat")), "");
+}
+
 TEST_F(CityDataBaseTest, theIndexFindsTypedPrefixesAsLiteralWordsAndRanksByMatches) {
     CityDataBase db = smallDataBase();
     db.cities.push_back({10.0f, 10.0f, "Odense", 0, 0, 0}); // "ode" in the name and the region
@@ -242,6 +260,8 @@ TEST(ShippedCityDataBase, holdsOneCityPerZoneLineOfTzdataEachWithAKnownZone) {
         }
     }
     EXPECT_TRUE(buenosAires);
+    EXPECT_EQ(Manager::timeZoneOfNearestCity({2.33f, 48.87f}), "Europe/Paris");
+    EXPECT_EQ(Manager::timeZoneOfNearestCity({-58.45f, -34.60f}), "America/Argentina/Buenos_Aires");
 }
 
 } // namespace

@@ -392,6 +392,17 @@ TEST_F(SweetHomeImport, theCompassMovesAndTheLocationNeedsBothAngles) {
     ASSERT_TRUE(located.read("<compass longitude='0.5' latitude='0.7'/>"));
     EXPECT_NEAR(located.p.project->getLatitudeKoef(), 0.7 / (M_PI / 2), 1e-6);
     EXPECT_NEAR(located.p.project->getLongitudeKoef(), 0.5 / M_PI, 1e-6);
+
+    // The home's time zone is kept when the program knows it; an unknown one is left out.
+    const struct {
+        const char* zone;
+        const char* kept;
+    } zones[] = {{"Europe/Paris", "Europe/Paris"}, {"Mars/Olympus", ""}, {"", ""}};
+    for (const auto& z : zones) {
+        Home zoned;
+        ASSERT_TRUE(zoned.read(std::string("<compass longitude='0.04' latitude='0.85' timeZone='") + z.zone + "'/>"));
+        EXPECT_EQ(zoned.p.project->getTimeZoneName(), z.kept) << z.zone;
+    }
 }
 
 TEST_F(SweetHomeImport, backgroundImagesComeOnlyFromListedEntriesWithTwoDistinctScalePoints) {

@@ -68,6 +68,16 @@ private:
 
 } // namespace
 
+namespace {
+
+// The undo step of an import carries what was imported: "Import Chair".
+std::string importActionName(const CProduct& product) {
+    const std::string title = product.getTitleName();
+    return title.empty() ? std::string("Import") : "Import " + title;
+}
+
+} // namespace
+
 CObjPointer<CSpatialStructure> CCommands::getTargetSpatialStructureTnR(const CObjPointer<CProduct>& oldProduct,
                                                                        const CObjPointer<CProject>& project) {
     if (oldProduct)
@@ -92,7 +102,7 @@ void CCommands::replaceProductTnR(CObjPointer<CProduct> newProduct, CObjPointer<
             controller->moveJustImportedObjectToVisibleArea(newProduct);
     }
     if (setValueForKey(target.get(), newProduct.get(), 209, 1))
-        setActionName("");
+        setActionName(justImported ? importActionName(*newProduct).c_str() : "");
     if (newProduct->isKindOf(ECI_Panel))
         snapAndInsertPanelIntoHost(CObjPointer<CPanel>(static_cast<CPanel*>(newProduct.get())), false);
     if (oldProduct && !justImported) {
@@ -160,8 +170,9 @@ void CCommands::addCameraAndLightLists(CProduct* product, const CBaseImporterExt
             continue;
         camera->orientTo(CoreMath::rotationOf(world) * importedCameraCorrection());
         camera->setCustomName(name);
+        // The cameras belong to the import's step and keep its name.
         if (setValueForKey(site, camera.get(), 209, 1))
-            setActionName("");
+            setActionName(importActionName(*product).c_str());
     }
 
     if (extras->lights.empty())

@@ -400,6 +400,25 @@ bool CXFileManager::writeToFile(const char* path, const void* bytes, size_t leng
     return written == length && closed;
 }
 
+namespace {
+
+// A temporary file is made private; the file it becomes keeps the target's permissions, or gets
+// those of any new file (the user's umask), as every other file the user saves.
+void givePermissionsOfTarget(int fd, const char* path) {
+    struct stat existing;
+    mode_t permissions = 0;
+    if (::stat(path, &existing) == 0) {
+        permissions = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(fd, permissions);
+}
+
+} // namespace
+
 bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, size_t length) {
     if (!path || static_cast<uint64_t>(length) >= (uint64_t(1) << 32) || (length > 0 && !bytes))
         return false;
@@ -411,6 +430,7 @@ bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, s
         CXLogMessage(0, "CXFileManager: cannot create a temporary file beside '%s': %s", path, std::strerror(errno));
         return false;
     }
+    givePermissionsOfTarget(fd, path);
     const char* data = static_cast<const char*>(bytes);
     size_t written = 0;
     while (written < length) {
@@ -442,18 +462,7 @@ std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
                      std::strerror(errno));
         return std::string();
     }
-    // A temporary file is made private; the document it becomes keeps the target's permissions, or
-    // gets those of any new file.
-    struct stat existing;
-    mode_t permissions = 0;
-    if (::stat(path.c_str(), &existing) == 0) {
-        permissions = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        permissions = 0666 & ~mask;
-    }
-    ::fchmod(fd, permissions);
+    givePermissionsOfTarget(fd, path.c_str());
     ::close(fd);
     return temporary;
 }

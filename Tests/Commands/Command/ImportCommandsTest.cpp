@@ -42,6 +42,7 @@ TEST(ImportCommands, aReplacedProductKeepsTheOldOnesContainerAndIsSelected) {
     EXPECT_EQ(p.project->getSelection()->getMainProduct(), replacement.get());
     EXPECT_EQ(p.project->getSelection()->selectionCount(), 1);
     ASSERT_TRUE(p.stack().canUndo());
+    EXPECT_STREQ(p.stack().undoActionName(), "") << "a replacement is no import";
     p.stack().undo();
     EXPECT_EQ(old->getParent(), group.get());
     EXPECT_EQ(replacement->getParent(), nullptr);
@@ -51,6 +52,25 @@ TEST(ImportCommands, aReplacedProductKeepsTheOldOnesContainerAndIsSelected) {
     getFurnitureFlatList(CObjPointer<CProduct>(group.get()), flat);
     ASSERT_EQ(flat.size(), 1u);
     EXPECT_EQ(flat[0].get(), old.get());
+}
+
+TEST(ImportCommands, anImportsUndoStepCarriesWhatWasImportedAndItsCamerasJoinIt) {
+    ImportProject p;
+    p.endPass();
+    p.stack().removeAllActions();
+    CObjPointer<CFurniture> imported(new CFurniture(p.ground, true));
+    CBaseImporterExtras extras;
+    extras.transform = Ogre::Matrix4::IDENTITY;
+    extras.cameras.push_back({"Entrance", Ogre::Matrix4::IDENTITY});
+    p.commands->replaceProductTnR(imported, nullptr, true);
+    p.commands->addCameraAndLightLists(imported.get(), &extras);
+    p.endPass();
+    ASSERT_TRUE(p.stack().canUndo());
+    const std::string title = imported->getTitleName();
+    EXPECT_EQ(std::string(p.stack().undoActionName()), title.empty() ? "Import" : "Import " + title);
+    p.stack().undo();
+    EXPECT_EQ(imported->getParent(), nullptr);
+    EXPECT_FALSE(p.stack().canUndo()) << "one step";
 }
 
 TEST(ImportCommands, aProductBelongsToTheStoreyWhoseHeightRangeHoldsIt) {

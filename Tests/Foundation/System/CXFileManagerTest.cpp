@@ -127,6 +127,30 @@ TEST_F(CXFileManagerDisk, writeToFileCreatesTheFolderAndRefusesBadArguments) {
     EXPECT_FALSE(CXFileManager::writeToFile(path("plain/below").c_str(), "abc", 3)) << "a file stands in the way";
 }
 
+TEST_F(CXFileManagerDisk, anAtomicWriteGivesANewFileTheUmasksModeAndKeepsAnOldFilesMode) {
+    const auto modeOf = [](const std::string& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
+    };
+    const struct {
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+    for (const auto& c : cases) {
+        const mode_t before = ::umask(c.umask);
+        const std::string target = path("new-" + std::to_string(c.umask) + ".png");
+        EXPECT_TRUE(CXFileManager::writeToFileAtomically(target.c_str(), "abc", 3));
+        ::umask(before);
+        EXPECT_EQ(modeOf(target), c.expected) << std::oct << c.umask;
+    }
+    const std::string kept = path("kept.png");
+    writeText(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+    EXPECT_TRUE(CXFileManager::writeToFileAtomically(kept.c_str(), "new", 3));
+    EXPECT_EQ(modeOf(kept), mode_t(0604)) << "a file written over keeps its mode";
+    EXPECT_EQ(readText(kept), "new");
+}
+
 TEST_F(CXFileManagerDisk, existenceTestsAndFileInfo) {
     writeText(path("folder/file.txt"), "12345");
     bool isDirectory = true;

@@ -5,12 +5,14 @@
 #include "Tests/Shell/ShellFixture.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/Window/IMainWindow.h"
+#include "UI/Qt/App/IHelpWindow.h"
 #include "UI/Qt/App/IProgressDialogController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrl>
 
@@ -189,6 +191,31 @@ TEST_F(AppCommands, modalWindowsDisableTheGuardedItemsAndWindowsNotBuiltAreDisab
     progress.close();
     EXPECT_TRUE(enabled("backupLibrary"));
     m_delegate.setHelpInstructorHooks({});
+}
+
+TEST_F(AppCommands, withoutAWebBrowserTheHelpMenuShowsTheShippedPagesInAWindowOfItsOwn) {
+    IAppDelegate::setUrlOpener([this](const QUrl& url) {
+        m_opened.push_back(url);
+        return false;
+    });
+    quillo::IMainWindow* window = m_delegate.newDocument()->getMainWindowController();
+    window->menuAction("showHelp")->trigger();
+    ASSERT_EQ(m_opened.size(), 1u) << "the desktop is asked first";
+    quillo::IHelpWindow* help = quillo::IHelpWindow::existing();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser()->source().toLocalFile(), m_opened[0].toLocalFile());
+    EXPECT_FALSE(help->browser()->toPlainText().trimmed().isEmpty()) << "the page's text is shown";
+    EXPECT_TRUE(m_asked.empty());
+
+    // A link between the pages stays in the window.
+    const QUrl library = QUrl::fromLocalFile(QString::fromStdString(IAppDelegate::getHelpBookFolder() + "/library.html"));
+    emit help->browser()->anchorClicked(QUrl(QStringLiteral("library.html")));
+    EXPECT_EQ(help->browser()->source().toLocalFile(), library.toLocalFile());
+    IAppDelegate::showHelpWithAnchor("walking");
+    EXPECT_EQ(quillo::IHelpWindow::existing(), help) << "one window, reused";
+    EXPECT_EQ(fs::path(help->browser()->source().toLocalFile().toStdString()).filename(), "view3d.html");
+    help->close();
 }
 
 TEST_F(AppCommands, helpOpensTheLocalPageAtTheAnchorAndTheUpdateCheckOpensTheProductPage) {

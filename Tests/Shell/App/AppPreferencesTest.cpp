@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/View3D/CSceneManager.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/Controls/UIUtils.h"
 #include "UI/Qt/App/IAP3DController.h"
 #include "UI/Qt/App/IAPImportPrefsController.h"
 #include "UI/Qt/App/IAPMiscController.h"
@@ -124,6 +125,18 @@ TEST_F(AppPreferences, thePageButtonsAreExclusiveAndNamedAndHelpOpensThePreferen
         EXPECT_EQ(buttons[i]->text().toStdString(), labels[i]);
         EXPECT_EQ(buttons[i]->toolTip().toStdString(), tips[i]);
         EXPECT_FALSE(buttons[i]->icon().isNull()) << labels[i];
+    }
+    // The pages' own pictures, drawn on a clear ground: the chosen page's tint shows their shape.
+    for (const char* name : {"prefs_3D", "prefs_import", "prefs_misc"}) {
+        const QImage image = quillo::UIUtils::namedPixmap(name).toImage();
+        ASSERT_FALSE(image.isNull()) << name << " is among the resources";
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        EXPECT_GT(inked, image.width() * image.height() / 20) << name << " draws something";
+        EXPECT_LT(inked, image.width() * image.height() * 3 / 4) << name << " is a shape, not a square";
     }
     for (int tab : {2, 1, 1, 0}) {
         // Clicking the page shown keeps its button on.

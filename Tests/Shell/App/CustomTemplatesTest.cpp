@@ -142,5 +142,35 @@ TEST_F(CustomTemplates, onlyASingleCustomTemplateIsOfferedTheMenusCommands) {
     EXPECT_EQ(gallery.sectionViews().size(), 2u);
 }
 
+// A chosen template that cannot be read says why and brings the gallery back, not an empty
+// untitled document.
+TEST_F(CustomTemplates, aDamagedTemplateChosenInTheGalleryTellsItsErrorAndShowsTheGalleryAgain) {
+    const fs::path custom = ICustomTemplateController::customTemplatesFolder();
+    fs::create_directories(custom);
+    const fs::path damaged = custom / "Broken.qlzd";
+    std::ofstream(damaged, std::ios::binary) << "PK\x03\x04 not a whole archive";
+    int shown = 0;
+    quillo::IAssistantController::setAnswerer([&](quillo::IAssistantController& gallery) {
+        if (++shown > 1) {
+            gallery.cancel();
+            return;
+        }
+        const auto& categories = gallery.categories();
+        for (size_t row = 0; row < categories.size(); ++row)
+            if (categories[row].origName == "Custom Templates")
+                gallery.selectCategory(int(row));
+        gallery.selectItem(0, 0);
+        gallery.ok();
+    });
+    m_delegate.performApplicationAction("runAssistant");
+    quillo::IAssistantController::setAnswerer({});
+    std::error_code ignored;
+    fs::remove(damaged, ignored);
+    EXPECT_EQ(shown, 2) << "the gallery comes back after the error";
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_NE(m_asked[0].message.find("damaged"), std::string::npos) << m_asked[0].message;
+    EXPECT_EQ(m_delegate.frontDocument(), nullptr) << "no untitled document instead";
+}
+
 } // namespace
 } // namespace quillotest

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -354,6 +355,21 @@ TEST_F(DownloadsWindow, clearTakesTheFinishedTasksAwayAndAClickedRowIsNeverSelec
     EXPECT_FALSE(m_manager->getImportTaskByGuid("{S0}"));
     EXPECT_FALSE(fs::exists(downloads() / "Task0"));
     EXPECT_EQ(running->getState(), CImportTask::Suspended);
+}
+
+TEST_F(DownloadsWindow, withoutDownloadsItSaysSoInsteadOfAnEmptyListAndClearIsOff) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_TRUE(m_window->emptyLabel()->isVisible());
+    EXPECT_EQ(m_window->emptyLabel()->text().toStdString(), "There are no downloads.");
+    EXPECT_FALSE(m_window->tableView()->isVisible());
+    EXPECT_FALSE(m_window->clearButton()->isEnabled());
+
+    const std::shared_ptr<CImportTask> task = addSuspended("a.obj");
+    ASSERT_NO_FATAL_FAILURE(show());
+    EXPECT_TRUE(m_window->tableView()->isVisible()) << "a task shows the list";
+    EXPECT_FALSE(m_window->emptyLabel()->isVisible());
+    EXPECT_TRUE(m_window->clearButton()->isEnabled());
 }
 
 class DownloadsMenuItem : public ShellTest {};

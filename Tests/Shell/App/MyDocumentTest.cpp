@@ -135,6 +135,29 @@ TEST_F(DocumentTest, aDocumentWithoutCompassOrTerrainOpensWithBoth) {
     EXPECT_TRUE(site->getCompass());
 }
 
+// A place without a time zone takes its nearest city's; a zone of its own stays.
+TEST_F(DocumentTest, aDocumentWithoutATimeZoneTakesThatOfTheCityNearestItsPlace) {
+    const struct {
+        const char* name;
+        const char* zone; // stored; empty for none
+        const char* expected;
+    } cases[] = {
+        {"paris.qlzd", "", "Europe/Paris"},
+        {"kept.qlzd", "Asia/Tokyo", "Asia/Tokyo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyDocument* document = m_delegate.newDocument();
+        zelkcore::CProject* project = document->getProject();
+        project->setGeoLocation(48.87f / 90.0f, 2.33f / 180.0f);
+        project->setTimeZoneName(c.zone);
+        ASSERT_TRUE(saveAndWait(*document, file(c.name), MyDocument::SaveOperation::SaveTo));
+        MyDocument* opened = m_delegate.openDocument(file(c.name));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->getProject()->getTimeZoneName(), c.expected);
+    }
+}
+
 // A picture whose file is gone is left out of the document; the save goes through and says which
 // files the document does not carry. An autosave does not interrupt the user with it.
 TEST_F(DocumentTest, aSaveTellsWhichFilesTheDocumentCouldNotCarry) {

@@ -7,6 +7,7 @@
 #include "Core/Model/Structure/CSite.h"
 #include "Plugins/ExportPlugins.h"
 #include "Tests/Shell/ShellFixture.h"
+#include "UI/Qt/ImportExport/I2DExportAccessoryController.h"
 #include "UI/Qt/ImportExport/I3DScreenshotAccessoryController.h"
 #include "UI/Qt/ImportExport/IExport3DController.h"
 #include "UI/Qt/ImportExport/IExportRequest.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <filesystem>
@@ -80,13 +83,13 @@ TEST_F(ExportSavePanel, eachKindOffersItsTypesTitleFolderAndAFreeName) {
         {2, "Export 3D View", "pictures", "JPEG (*.jpg)"},
         {21, "Export 3D View", "pictures", "360\u00B0 Panorama JPEG (*.jpg)"},
         {3, "Record Video", "movies", nullptr},
-        {4, "Record Video", "models", "Folder"},
+        {4, "Export 3D Model", "models", "Folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         m_panel->switchToKind(c.kind);
         EXPECT_EQ(m_panel->exportWhatSelectionTag(), c.kind);
-        EXPECT_EQ(m_panel->windowTitle().toStdString(), c.title) << "the model kind keeps the title";
+        EXPECT_EQ(m_panel->windowTitle().toStdString(), c.title);
         EXPECT_EQ(m_panel->savePanel()->directory().absolutePath().toStdString(), file(c.folder));
         if (c.filter) {
             EXPECT_EQ(m_panel->savePanel()->selectedNameFilter().toStdString(), c.filter);
@@ -145,6 +148,77 @@ TEST_F(ExportSavePanel, aMovieWithoutTracksOpensOnTheViewAndCancelEndsItOnce) {
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(m_asked.empty());
     EXPECT_TRUE(m_panel->cameras().empty()) << "no product is held past the sheet";
+}
+
+TEST_F(ExportSavePanel, withoutACameraPathTheMovieKindsAreDisabledAndSayWhy) {
+    m_panel->beginSheetForShare(2, [] {});
+    auto* model = qobject_cast<QStandardItemModel*>(m_panel->exportWhatPopup()->model());
+    ASSERT_TRUE(model);
+    const auto movieRows = [&] {
+        std::vector<QStandardItem*> rows;
+        for (int i = 0; i < m_panel->exportWhatPopup()->count(); ++i)
+            if (IMainWindow::isMovieKind(m_panel->exportWhatPopup()->itemData(i).toInt()))
+                rows.push_back(model->item(i));
+        return rows;
+    };
+    ASSERT_EQ(movieRows().size(), 4u);
+    for (QStandardItem* row : movieRows()) {
+        EXPECT_FALSE(row->isEnabled()) << row->text().toStdString();
+        EXPECT_TRUE(row->toolTip().contains("camera path")) << row->text().toStdString();
+    }
+    EXPECT_TRUE(m_panel->movieNote()->isVisibleTo(m_panel));
+    EXPECT_TRUE(m_panel->movieNote()->text().contains("Camera Path")) << "it says how to draw one";
+    m_panel->endSheet(0);
+
+    zelkcore::CSite* site = m_window->getProject()->getSite();
+    zelkcore::CObjPointer<zelkcore::CMovieTrack> track(new zelkcore::CMovieTrack(site, true));
+    site->addProduct(track.get());
+    m_panel->beginSheetForShare(2, [] {});
+    for (QStandardItem* row : movieRows())
+        EXPECT_TRUE(row->isEnabled()) << row->text().toStdString();
+    EXPECT_FALSE(m_panel->movieNote()->isVisibleTo(m_panel));
+    m_panel->endSheet(0);
+}
+
+TEST_F(ExportSavePanel, aTypedExtensionOfAnOfferedFormatChoosesItAnyOtherIsReplaced) {
+    using Options = quillo::I3DScreenshotAccessoryController;
+    const struct {
+        int kind;
+        int chosenTag; // the 3D view's format chosen before the name is typed; 0 for the plan
+        const char* typed;
+        const char* written;
+        int imageType; // the 3D view's picture type handed over; -1 for the plan
+        const char* planType;
+    } cases[] = {
+        {2, Options::kJPEG, "view3d.png", "view3d.png", IMainWindow::kImagePNG, nullptr},
+        {2, Options::kPNG, "view3d.JPEG", "view3d.JPEG", IMainWindow::kImageJPEG, nullptr},
+        {2, Options::kJPEG, "view3d.tiff", "view3d.tiff", IMainWindow::kImageTIFF, nullptr},
+        {2, Options::kPNG, "view3d.gif", "view3d.png", IMainWindow::kImagePNG, nullptr},
+        {2, Options::kJPEG, "my.view", "my.jpg", IMainWindow::kImageJPEG, nullptr},
+        {2, Options::kJPEG, "dotted.", "dotted.jpg", IMainWindow::kImageJPEG, nullptr},
+        {21, Options::kPanorama, "round.png", "round.jpg", IMainWindow::kImagePanorama, nullptr},
+        {0, 0, "plan.png", "plan.png", -1, "png"},
+        {0, 0, "plan.svg", "plan.pdf", -1, "pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_panel->switchToKind(c.kind);
+        if (c.kind == 2)
+            chooseViewFormat(c.chosenTag);
+        else if (c.kind == 0)
+            m_panel->planOptions()->chooseFileTypeWithExtension("pdf");
+        m_panel->savePanel()->selectFile(QString::fromStdString(file("pictures/") + c.typed));
+        m_panel->followTypedExtension();
+        const quillo::IExportRequest request = m_panel->makeRequest(1);
+        EXPECT_EQ(request.path, file("pictures/") + c.written);
+        if (c.imageType != -1) {
+            EXPECT_EQ(request.imageType, c.imageType);
+        }
+        if (c.planType) {
+            EXPECT_EQ(request.fileType2D, c.planType);
+        }
+        EXPECT_EQ(request.kind, c.kind);
+    }
 }
 
 TEST_F(ExportSavePanel, aProjectsTracksAreOfferedAndStereoAndRoundMoviesPreviewInTheirShape) {

@@ -13,11 +13,14 @@
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Window/IMainWindowShareData.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -102,6 +105,42 @@ public:
     std::string m_renderedPath;
     std::function<void()> m_duringRender;
 };
+
+// A format without a quality shows no "Quality:" label, and every control is named as it reads.
+TEST_F(ShareWindow, theQualityRowShowsForJpegOnlyAndControlsAreNamedAsTheirLabelsRead) {
+    view()->setWhere(3);
+    view()->viewWillBeShown(0);
+    auto* quality = view()->findChild<QSlider*>(QStringLiteral("format2dJpegQuality"));
+    ASSERT_NE(quality, nullptr);
+    auto* form = qobject_cast<QFormLayout*>(quality->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    QWidget* label = form->labelForField(quality);
+    ASSERT_NE(label, nullptr);
+    QComboBox* formats = view()->format2dPopup();
+    for (const auto& [format, shown] : {std::pair{"PNG (*.png)", false}, std::pair{"JPEG (*.jpg)", true}}) {
+        SCOPED_TRACE(format);
+        const int index = formats->findText(QString::fromLatin1(format));
+        ASSERT_GE(index, 0);
+        formats->setCurrentIndex(index);
+        emit formats->activated(index);
+        EXPECT_EQ(quality->isVisibleTo(view()), shown);
+        EXPECT_EQ(label->isVisibleTo(view()), shown) << "the label goes with its control";
+    }
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
+    };
+    const std::pair<QWidget*, const char*> names[] = {
+        {view()->shareBtn(), "Share"},       {view()->cancelBtn(), "Cancel"}, {view()->textTF(), "Message"},
+        {view()->titleTF(), "Title"},        {view()->titleTextTF(), "Description"},
+        {formats, "Format"},                 {quality, "Quality"},            {view()->widthTF(), "Width"},
+        {view()->moviesPopup(), "Movie"},    {view()->camerasPopup(), "Camera"},
+    };
+    // A popup's own name on this platform is its current value; its label is what it is called.
+    for (const auto& [widget, name] : names)
+        EXPECT_EQ(qobject_cast<QComboBox*>(widget) ? widget->accessibleName().toStdString() : nameOf(widget), name)
+            << widget->objectName().toStdString();
+}
 
 // Which controls, menus and labels the window shows follows from the service, the kind and
 // whether the project has a movie track.

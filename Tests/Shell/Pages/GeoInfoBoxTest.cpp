@@ -59,6 +59,26 @@ TEST_F(GeoInfoBox, theCheckBoxHidesTheCompassAndTheDialTurnsTheNorthEachOneStep)
     EXPECT_EQ(xmlOf(project), before);
 }
 
+TEST_F(GeoInfoBox, aLongCityIsCutAtItsEndWithTheWholeNameAsTooltip) {
+    const QString city = QString::fromUtf8("Odessa (Ukraine/Odes\xE2\x80\x99ka Oblast) and a long tail of words");
+    m_test.project->setNearestCity(city.toStdString());
+    m_box.updateControls(m_test.project.get());
+    m_box.resize(260, 160);
+    m_box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_box));
+    quillo::IElidedTextButton* button = m_box.locationButton();
+    EXPECT_LE(button->width(), m_box.width()) << "a long name never widens the box";
+    const QString shown = button->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(city.startsWith(shown.chopped(1))) << "the beginning of the name stays: " << shown.toStdString();
+    EXPECT_EQ(button->toolTip(), city);
+    EXPECT_EQ(button->accessibleName(), city);
+
+    m_test.project->setNearestCity("Paris (France)");
+    m_box.updateControls(m_test.project.get());
+    EXPECT_EQ(button->text().toStdString(), "Paris (France)") << "a name that fits is whole";
+}
+
 TEST_F(GeoInfoBox, aProjectWithoutACompassOffersNoBoxAndChangesNothing) {
     CProject& project = *m_test.project;
     CCompass* compass = project.getCompass();

@@ -107,7 +107,21 @@ TEST_F(GeoLocationDialog, aStoredLocationFillsTheFieldsAndBadCoordinatesKeepTheL
     quillo::IPGeoInfoController box;
     box.updateControls(m_test.project.get());
     EXPECT_TRUE(box.text().startsWith(QString::fromUtf8("33.87\xC2\xB0 S    151.21\xC2\xB0 E"))) << box.text().toStdString();
-    EXPECT_EQ(box.locationButton()->text(), "Sydney (Australia)");
+    EXPECT_EQ(box.locationButton()->fullText(), "Sydney (Australia)");
+}
+
+// A place without a zone of its own is offered its nearest city's zone, which OK stores; never the
+// list's first entry ("Etc/GMT+12").
+TEST_F(GeoLocationDialog, aPlaceWithoutAZoneIsOfferedItsNearestCitysZone) {
+    CProject& project = *m_test.project;
+    project.setGeoLocation(-33.0f / 90.0f, 150.0f / 180.0f);
+    project.setTimeZoneName("");
+    project.setNearestCity("");
+    auto dialog = open();
+    ASSERT_TRUE(dialog->manager().isDataBaseInitialized());
+    EXPECT_EQ(dialog->timeZoneBox()->currentData().toString().toStdString(), "Australia/Sydney");
+    dialog->setupNearestCityAndLocationInProject();
+    EXPECT_EQ(project.getTimeZoneName(), "Australia/Sydney");
 }
 
 TEST_F(GeoLocationDialog, aPickedCityIsWrittenAsOneUndoStepOfFourValues) {

@@ -102,7 +102,7 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
     ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 8, "Export 2D Plan"));
     m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
     m_types = m_printed->rect("ExportToFilePanel/fileTypeCombo");
-    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 3D Model"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     ASSERT_NO_FATAL_FAILURE(checkDocument(out / "house" / "house.dae", catalog));
     EXPECT_TRUE(fs::exists(out / "house" / "house-images" / "Tiles" / "white_tiles.png")) << "the floor's picture";
@@ -116,9 +116,9 @@ TEST_F(QuilloColladaExport, theModelKindWritesTheDocumentTheZipAndTheArchive) {
         const QRect formats = m_printed->rect("ExportToFilePanel/exportFileType");
         ASSERT_FALSE(formats.isEmpty()) << m_printed->all().toStdString();
         m_printed->mark();
-        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, typeIndexOf(format), "Export 2D Plan"));
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(formats, typeIndexOf(format), "Export 3D Model"));
         m_printed->mark();
-        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, name, "Export 2D Plan"));
+        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, name, "Export 3D Model"));
         ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
         const fs::path archive = out / (name + "." + CBaseExporter::getFileExtension(format));
         ASSERT_TRUE(fs::exists(archive)) << archive;

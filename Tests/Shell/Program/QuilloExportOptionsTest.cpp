@@ -34,7 +34,7 @@ using namespace zelkcore;
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "House";
-constexpr const char* kModelPanel = "Export 2D Plan";
+constexpr const char* kModelPanel = "Export 3D Model";
 constexpr const char* kViewPanel = "Export 3D View";
 
 int formatIndexOf(EExportFormatType wanted) {
@@ -193,13 +193,13 @@ TEST_F(QuilloExportOptions, theOptionsReachTheWrittenFilesAndStayForTheNextExpor
         ASSERT_NO_FATAL_FAILURE(openPanel());
         m_printed->mark();
         ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 8, kViewPanel));
-        ASSERT_NO_FATAL_FAILURE(choose("exportFileType", formatIndexOf(FORMAT_FBX), kViewPanel));
+        ASSERT_NO_FATAL_FAILURE(choose("exportFileType", formatIndexOf(FORMAT_FBX), kModelPanel));
         const QRect versions = m_printed->rect("ExportToFilePanel/fbxFormatVersion");
         m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
         ASSERT_FALSE(versions.isEmpty()) << "the version popup shows with FBX";
-        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(versions, 1, kViewPanel));
+        ASSERT_NO_FATAL_FAILURE(chooseFromPopup(versions, 1, kModelPanel));
         m_printed->mark();
-        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", kViewPanel));
+        ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", kModelPanel));
         ASSERT_TRUE(skipExportResult(*m_printed, "view")) << m_printed->all().toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(quitProgram(process, kTitle));

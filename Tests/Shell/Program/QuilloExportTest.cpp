@@ -108,7 +108,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     m_printed->mark();
     ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 8, "Export 2D Plan"));
     m_name = m_printed->rect("ExportToFilePanel/fileNameEdit");
-    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(retypeField(m_name, "house", "Export 3D Model"));
     ASSERT_TRUE(skipResult("view")) << m_printed->all().toStdString();
     const std::filesystem::path obj = out / "house" / "house.obj";
     ASSERT_TRUE(std::filesystem::exists(obj));
@@ -120,7 +120,7 @@ TEST_F(QuilloExport, thePanelWritesThePlanTheModelAndTheViewAndAFailureLeavesNot
     // The 3D view as a PNG of the stored size, previewed in the panel first.
     ASSERT_NO_FATAL_FAILURE(openPanel(window, fileMenu));
     m_printed->mark();
-    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 2, "Export 2D Plan"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPopup(m_kinds, 2, "Export 3D Model"));
     const QRect preview = m_printed->rect("ExportToFilePanel/preview3d");
     ASSERT_FALSE(preview.isEmpty()) << m_printed->all().toStdString();
     const bool drawn = QTest::qWaitFor(

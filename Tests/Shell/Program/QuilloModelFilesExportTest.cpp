@@ -33,7 +33,7 @@ using namespace zelkcore;
 namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "House";
-constexpr const char* kPanel = "Export 2D Plan";
+constexpr const char* kPanel = "Export 3D Model";
 
 // The place of the format in the model options' format popup.
 int formatIndexOf(EExportFormatType wanted) {

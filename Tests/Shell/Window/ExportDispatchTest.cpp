@@ -20,6 +20,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -242,6 +245,42 @@ TEST_F(ExportDispatch, thePlanAndTheViewArePicturesOfTheirTypeAndSize) {
     EXPECT_EQ(view.format(), "png");
     EXPECT_EQ(view.size(), QSize(128, 96));
     EXPECT_FALSE(m_window->export3DViewHandlerWithFilename(file("view.x"), -5, 128, 96, std::nullopt, nullptr, nullptr));
+}
+
+// Every picture the window writes gets the mode any new file of the user gets: under a umask of
+// 027, 0640, not a private 0600.
+TEST_F(ExportDispatch, everyPictureIsWrittenWithTheModeTheUmaskGives) {
+    CBuildingStorey* storey = m_window->getProject()->getCurrentBuildingStorey();
+    addWallTo(storey, Ogre::Vector3(0, 0, 0), CXPoint(4, 0), 0.2f);
+    m_window->getProject()->getUIController()->updateUserInterface(true, true);
+    QApplication::processEvents();
+    const mode_t before = ::umask(027);
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    } cases[] = {
+        {"plan.jpg", [&](const std::string& path) { return m_window->export2DPlanHandlerWithFilename(path, "jpg", 0.5f, false); }},
+        {"plan.png", [&](const std::string& path) { return m_window->export2DPlanHandlerWithFilename(path, "png", std::nullopt, false); }},
+        {"plan.pdf", [&](const std::string& path) { return m_window->export2DPlanHandlerWithFilename(path, "pdf", std::nullopt, false); }},
+        {"view.png", [&](const std::string& path) {
+             return m_window->export3DViewHandlerWithFilename(path, IMainWindow::kImagePNG, 64, 48, std::nullopt, nullptr, nullptr);
+         }},
+        {"view.jpg", [&](const std::string& path) {
+             return m_window->export3DViewHandlerWithFilename(path, IMainWindow::kImageJPEG, 64, 48, 0.8f, nullptr, nullptr);
+         }},
+        {"round.jpg", [&](const std::string& path) {
+             return m_window->export3DViewHandlerWithFilename(path, IMainWindow::kImagePanorama, 256, 128, 0.8f, nullptr,
+                                                              nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.write(file(c.name)));
+        struct stat status {};
+        ASSERT_EQ(::stat(file(c.name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode_t(0640)) << std::oct << (status.st_mode & 07777);
+    }
+    ::umask(before);
 }
 
 TEST_F(ExportDispatch, theElevationIsWrittenAsAPictureOrAPdfOfTheSideShown) {

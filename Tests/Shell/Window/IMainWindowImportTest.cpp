@@ -297,6 +297,40 @@ TEST_F(WindowImport, aWindowClosedUnderTheTypeDialogTakesTheImportAway) {
     EXPECT_EQ(temporaryMeshes(), before);
 }
 
+// A refusal tells the reader's own reason above the general advice: a damaged FBX file, a COLLADA
+// document whose node instances a geometry it does not hold.
+TEST_F(WindowImport, aRefusedImportShowsTheReadersReasonInTheAlert) {
+    quillo::registerImportPlugins();
+    IMainWindow* window = openWindow();
+    // A binary file of version 7400 whose first record claims to end far beyond the file.
+    std::string fbx = std::string("Kaydara FBX Binary  ") + '\0' + '\x1a' + '\0';
+    for (const uint32_t word : {7400u, 1000000u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            fbx += char((word >> (8 * i)) & 0xff);
+    fbx += '\x01';
+    fbx += 'A';
+    std::ofstream(file("damaged.fbx"), std::ios::binary) << fbx;
+    EXPECT_FALSE(window->importObjectFromFile(file("damaged.fbx"), CXPoint(),
+                                              CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_TRUE(m_asked[0].critical);
+    EXPECT_EQ(m_asked[0].informative.rfind("The FBX file is damaged.", 0), 0u) << m_asked[0].informative;
+    EXPECT_NE(m_asked[0].informative.find("Please ensure it has proper format and is not broken"), std::string::npos);
+
+    m_asked.clear();
+    std::ofstream(file("unresolved.dae"))
+        << "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+           "<asset><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>"
+           "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#missing\"/>"
+           "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+    EXPECT_FALSE(window->importObjectFromFile(file("unresolved.dae"), CXPoint(),
+                                              CBaseImporter::ImportSettings(*CSettings::getSingleton()), false));
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].informative.rfind("The COLLADA document refers to \u201C#missing\u201D, which it does not hold.", 0),
+              0u)
+        << m_asked[0].informative;
+}
+
 TEST_F(WindowImport, aDamagedObjIsToldAndLeavesNoStep) {
     quillo::registerImportPlugins();
     IMainWindow* window = openWindow();

@@ -1,6 +1,7 @@
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAPImportPrefsController.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/IHelpWindow.h"
 #include "UI/Qt/App/PlaceholderDownloadQuestion.h"
 
 #include "Core/Environment/CGlobals.h"
@@ -564,6 +565,7 @@ void IAppDelegate::destroy() {
     m_welcome.reset();
     I3DWarehouseBrowser::destroyShared3DWarehouseBrowser();
     IAppPreferencesController::destroySharedAppPreferencesController();
+    IHelpWindow::destroyShared();
     m_downloads.reset();
     m_helpInstructorWindow.reset();
     INamedCursors::destroyCursors();

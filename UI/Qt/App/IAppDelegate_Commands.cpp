@@ -6,14 +6,17 @@
 #include "Core/Commands/Controller/UIController.h"
 #include "Core/Foundation/System/CSettings.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
+#include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXSettings.h"
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Project/CProject.h"
 #include "UI/Qt/Views/I3DHelpInstructor.h"
 #include "UI/Qt/App/I3DWarehouseBrowser.h"
 #include "UI/Qt/App/IAboutController.h"
+#include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/App/IAppPreferencesController.h"
 #include "UI/Qt/App/IDownloadsWindowController.h"
+#include "UI/Qt/App/IHelpWindow.h"
 #include "UI/Qt/Window/IMainWindow.h"
 #include "UI/Qt/Controls/UidLocalization.h"
 
@@ -227,12 +230,23 @@ std::string IAppDelegate::helpPageForAnchor(const std::string& anchor) {
 bool IAppDelegate::showHelpWithAnchor(const std::string& anchor) {
     CStatisticsCollector::collectCustomEvent("Show Help", "Launch Place", "Context Help");
     const std::string page = helpPageForAnchor(anchor);
-    if (page.empty())
+    if (page.empty()) {
+        const std::string folder = getHelpBookFolder();
+        IAlert::run(nullptr, {CXLocalizedString("The help pages cannot be found."),
+                              folder.empty() ? CXLocalizedString("The program's resources are missing.")
+                                             : "They belong in \u201C" + folder + "\u201D.",
+                              {}});
         return false;
+    }
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(page));
     if (isAnchor(anchor) && pageHoldsAnchor(page, anchor))
         url.setFragment(QString::fromStdString(anchor));
-    return openUrl(url);
+    // Without a web browser the program shows its pages itself.
+    if (!openUrl(url)) {
+        CXLogMessage(0, "The help opens in the program's own window: no web browser took %s", page.c_str());
+        IHelpWindow::showPage(url);
+    }
+    return true;
 }
 
 void IAppDelegate::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }

@@ -87,20 +87,30 @@ std::vector<std::string> IAppDelegate::assistantContentLocations() {
 bool IAppDelegate::runAssistant() {
     if (isThereAnyModal())
         return false;
-    IAssistantController gallery(assistantContentLocations(), ICustomTemplateController::customTemplatesFolder(),
-                                 recentDocuments(), frontDocument() ? frontDocument()->getMainWindowController() : nullptr);
-    const int result = gallery.showDialog();
-    const std::string path = gallery.documentPath();
-    switch (result) {
-    case IAssistantController::Template:
-        return newDocumentFromTemplate(path) != nullptr;
-    case IAssistantController::RecentDocument:
-        return openRecentDocument(path) == 2;
-    case IAssistantController::OpenPanel:
-        openDocumentsFromPanel();
-        return !m_order.empty();
-    default:
-        return false;
+    // A choice that cannot be opened has told why; the gallery comes back for another choice.
+    for (;;) {
+        IAssistantController gallery(assistantContentLocations(), ICustomTemplateController::customTemplatesFolder(),
+                                     recentDocuments(),
+                                     frontDocument() ? frontDocument()->getMainWindowController() : nullptr);
+        const int result = gallery.showDialog();
+        const std::string path = gallery.documentPath();
+        switch (result) {
+        case IAssistantController::Template:
+            if (newDocumentFromTemplate(path))
+                return true;
+            break;
+        case IAssistantController::RecentDocument:
+            if (openRecentDocument(path) == 2)
+                return true;
+            break;
+        case IAssistantController::OpenPanel:
+            openDocumentsFromPanel();
+            return !m_order.empty();
+        default:
+            return false;
+        }
+        if (m_destroyed)
+            return false;
     }
 }
 

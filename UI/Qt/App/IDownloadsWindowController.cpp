@@ -9,8 +9,10 @@
 #include "UI/Qt/App/IDownloadsListModel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -72,13 +74,26 @@ IDownloadsWindowController::IDownloadsWindowController(CImportTaskManager* manag
     m_clearButton->setAutoDefault(false);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { clearTasks(); });
 
+    m_emptyLabel = new QLabel(localized("There are no downloads."), this);
+    m_emptyLabel->setObjectName("downloadsEmpty");
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
+    m_emptyLabel->setEnabled(false);
+    m_listOrEmpty = new QStackedWidget(this);
+    m_listOrEmpty->addWidget(m_downloadsTableView);
+    m_listOrEmpty->addWidget(m_emptyLabel);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showListOrEmptyLabel(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { showListOrEmptyLabel(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { showListOrEmptyLabel(); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_clearButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_downloadsTableView, 1);
+    layout->addWidget(m_listOrEmpty, 1);
     layout->addLayout(buttons);
     resize(460, 380);
+    showListOrEmptyLabel();
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -108,6 +123,13 @@ void IDownloadsWindowController::reload() {
     m_refreshTimer->stop();
     m_changedRows.clear();
     m_model->reload();
+    showListOrEmptyLabel();
+}
+
+void IDownloadsWindowController::showListOrEmptyLabel() {
+    const bool empty = m_model->rowCount() == 0;
+    m_listOrEmpty->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyLabel) : m_downloadsTableView);
+    m_clearButton->setEnabled(!empty);
 }
 
 void IDownloadsWindowController::importTaskChanged(const std::string& guid) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QListView;
+class QStackedWidget;
 class QPushButton;
 class QTimer;
 
@@ -56,9 +58,13 @@ public:
     IDownloadsListModel* model() const { return m_model; }
     IDownloadsCellView* cellView() const { return m_cellView; }
     QPushButton* clearButton() const { return m_clearButton; }
+    // Stands in the list's place while there is no download.
+    QLabel* emptyLabel() const { return m_emptyLabel; }
 
 private:
     void reload();
+    // Shows the list, or the empty label when there is no row, and enables Clear for rows only.
+    void showListOrEmptyLabel();
     // The identity of the row's task, or empty after logging why there is none.
     std::string taskGuidOfRow(int row, const char* action) const;
 
@@ -66,6 +72,8 @@ private:
     IDownloadsCellView* m_cellView = nullptr;
     QListView* m_downloadsTableView = nullptr;
     QPushButton* m_clearButton = nullptr;
+    QLabel* m_emptyLabel = nullptr;
+    QStackedWidget* m_listOrEmpty = nullptr;
     QTimer* m_refreshTimer = nullptr;
     std::vector<int> m_changedRows;
 };

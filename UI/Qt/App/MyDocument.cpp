@@ -1,6 +1,7 @@
 #include "UI/Qt/App/MyDocument.h"
 
 #include "Core/Commands/Undo/CUndoStack.h"
+#include "Core/Environment/CCityGeoLocationManager.h"
 #include "Core/Environment/CGlobals.h"
 #include "Core/Foundation/Data/CXData.h"
 #include "Core/Foundation/Graphics/CXImage.h"
@@ -76,6 +77,7 @@ MyDocument::MyDocument() : m_undoStack(std::make_unique<CUndoStack>()) {
     m_undoStack->setListener([this] { onUndoStackChanged(); });
     createProject();
     m_pProject->initDefaultsFromGlobalSettings();
+    giveTimeZoneOfNearestCity(*m_pProject);
     m_autosaveName = IfcGloballyUniqueId::generateGUID();
     m_autosaveTimer = new QTimer(this);
     m_autosaveTimer->setSingleShot(true);
@@ -303,6 +305,7 @@ bool MyDocument::readInto(CProject& project, const std::string& path, bool rever
         globals->reindexUserTextureFolders();
     project.loadDocument(*reader);
     project.afterLoadEvent(IfcGeometricProjectionEnum(0));
+    giveTimeZoneOfNearestCity(project);
     if (globals)
         globals->updateSceneManagersAfterMaterialsChange();
     if (project.getThumbnailMode() == 2) {
@@ -327,6 +330,16 @@ bool MyDocument::readInto(CProject& project, const std::string& path, bool rever
         updateChangeCount(0);
     }
     return true;
+}
+
+void MyDocument::giveTimeZoneOfNearestCity(CProject& project) {
+    if (!project.getTimeZoneName().empty())
+        return;
+    const CCityGeoLocationManager::CityLocation place{project.getLongitudeKoef() * 180.0f,
+                                                      project.getLatitudeKoef() * 90.0f};
+    const std::string zone = CCityGeoLocationManager::timeZoneOfNearestCity(place);
+    if (!zone.empty())
+        project.setTimeZoneName(zone);
 }
 
 bool MyDocument::revertDocumentToSaved(std::string& error) {
@@ -634,6 +647,7 @@ bool MyDocument::readTemplate(const std::string& path, std::string& error) {
         return false;
     }
     m_pProject->initDefaultsFromGlobalSettings();
+    giveTimeZoneOfNearestCity(*m_pProject);
     updateChangeCount(2);
     return true;
 }

@@ -74,6 +74,9 @@ public:
     // 0 a change, 1 an undo, 2 saved (cleared), 5 a redo.
     void updateChangeCount(int change);
     static bool wasDocumentCreated();
+    // A project made or read without a time zone takes that of the city nearest to its place, so
+    // that its sun follows the local clock of that place.
+    static void giveTimeZoneOfNearestCity(zelkcore::CProject& project);
 
     // Saves to the file, or runs the save panel while untitled. False when nothing was started.
     bool saveDocument();

@@ -107,6 +107,22 @@ void I2DExportAccessoryController::fileTypeChanged() {
         m_savePanel->offerFileType(getFileFilter(), getFileType());
 }
 
+bool I2DExportAccessoryController::chooseFileTypeWithExtension(const std::string& extension) {
+    const auto* view = qobject_cast<QListView*>(m_fileType->view());
+    for (int index = 0; index < m_fileType->count(); ++index) {
+        const int tag = m_fileType->itemData(index).toInt();
+        if (tag < 0 || tag >= int(std::size(kFormats)) || extension != kFormats[tag].extension ||
+            (view && view->isRowHidden(index)))
+            continue;
+        if (m_fileType->currentIndex() != index) {
+            m_fileType->setCurrentIndex(index);
+            fileTypeChanged();
+        }
+        return true;
+    }
+    return false;
+}
+
 void I2DExportAccessoryController::setFilters(const std::optional<QStringList>& filters) {
     m_filters = filters;
     showOnlyFileTypes(*m_fileType, filters);

@@ -32,6 +32,9 @@ public:
     IImageEncoderOptions getDictionary() const;
     void savePreferences();
     void fileTypeChanged();
+    // Chooses the shown format whose file type is `extension` ("jpg", "png", ...); false when no
+    // shown format has it.
+    bool chooseFileTypeWithExtension(const std::string& extension);
     // Shows only the formats whose titles are listed (case-insensitive); none shows every one.
     void setFilters(const std::optional<QStringList>& filters);
     const std::optional<QStringList>& filters() const { return m_filters; }

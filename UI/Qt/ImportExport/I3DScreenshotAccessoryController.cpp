@@ -139,6 +139,21 @@ void I3DScreenshotAccessoryController::setFileType(int type) {
     fileTypeChanged();
 }
 
+bool I3DScreenshotAccessoryController::chooseFileTypeWithExtension(const std::string& extension) {
+    const auto* view = qobject_cast<QListView*>(m_fileType->view());
+    for (const FormatRow& row : kFormats) {
+        const int index = m_fileType->findData(row.tag);
+        if (row.tag == kPanorama || extension != row.extension || index < 0 || (view && view->isRowHidden(index)))
+            continue;
+        if (m_fileType->currentIndex() != index) {
+            m_fileType->setCurrentIndex(index);
+            fileTypeChanged();
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string I3DScreenshotAccessoryController::getFileTypeString() const {
     switch (currentTag()) {
     case kBMP:

@@ -39,6 +39,9 @@ public:
     int getFileType() const;
     // Chooses the format of a picture type; an unknown type chooses the current format again.
     void setFileType(int type);
+    // Chooses the shown picture format (the panorama aside) whose file type is `extension`
+    // ("jpg", "png", ...); false when no shown format has it.
+    bool chooseFileTypeWithExtension(const std::string& extension);
     std::string getFileTypeString() const;
     std::string getFileFilter() const;
     // The size handed out; 0 x 0 is the size of the current view.

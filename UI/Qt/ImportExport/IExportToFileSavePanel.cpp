@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,6 +108,11 @@ void IExportToFileSavePanel::buildView() {
     kindRow->addWidget(new QLabel(localizedText("Export:"), this));
     kindRow->addWidget(m_exportWhatPopup, 1);
     layout->addLayout(kindRow);
+    m_movieNote = new QLabel(this);
+    m_movieNote->setObjectName(QStringLiteral("movieKindsNote"));
+    m_movieNote->setWordWrap(true);
+    m_movieNote->setVisible(false);
+    layout->addWidget(m_movieNote);
 
     auto* subView = new QHBoxLayout;
     m_exportOptionsRootView = new QStackedWidget(this);
@@ -215,6 +221,7 @@ void IExportToFileSavePanel::switchToKind(int kind) {
         applyNameFilters(filters, selected);
         setFolderAndFreeName("APLastVideoExportDir", "Movies");
     } else if (kind == 4) {
+        setWindowTitle(localizedText("Export 3D Model"));
         m_exportOptionsRootView->setCurrentWidget(m_export3DModelAccessoryController);
         m_export3DModelAccessoryController->setAllowedFiles();
         m_export3DModelAccessoryController->updateExportSource();
@@ -374,6 +381,28 @@ void IExportToFileSavePanel::collectCamerasAndMovies() {
         m_camerasPopup->setCurrentIndex(cameraIndex);
     if (movieIndex >= 0 && movieIndex < m_moviesPopup->count())
         m_moviesPopup->setCurrentIndex(movieIndex);
+    updateMovieKinds();
+}
+
+QString IExportToFileSavePanel::movieKindsReason() const {
+    if (!m_movies.empty())
+        return QString();
+    return localizedText("A movie follows a camera path, and this project has none. Draw one in the plan with "
+                         "Plan \u25B8 Camera Path, then export the movie.");
+}
+
+// Without a camera path the movie kinds show disabled, with the reason beside them.
+void IExportToFileSavePanel::updateMovieKinds() {
+    const QString reason = movieKindsReason();
+    auto* model = qobject_cast<QStandardItemModel*>(m_exportWhatPopup->model());
+    for (int i = 0; model && i < m_exportWhatPopup->count(); ++i)
+        if (IMainWindow::isMovieKind(m_exportWhatPopup->itemData(i).toInt()))
+            if (QStandardItem* item = model->item(i)) {
+                item->setEnabled(reason.isEmpty());
+                item->setToolTip(reason);
+            }
+    m_movieNote->setText(reason);
+    m_movieNote->setVisible(!reason.isEmpty());
 }
 
 void IExportToFileSavePanel::beginSheetForShare(int kind, std::function<void()> completion) {
@@ -410,6 +439,8 @@ void IExportToFileSavePanel::endSheet(int result) {
     std::function<void()> completion = std::move(m_completion);
     m_completion = nullptr;
     hide();
+    if (result != 0)
+        followTypedExtension();
     const IExportRequest request = makeRequest(result);
     m_2dPlanCacheImg = QImage();
     m_2dElevationPlanCacheImg = QImage();
@@ -485,6 +516,48 @@ IExportRequest IExportToFileSavePanel::makeRequest(int result) const {
         request.ribBackground = options.getExportBackground();
     }
     return request;
+}
+
+namespace {
+
+// The one spelling of a picture type that the formats name.
+std::string usualExtension(const QString& suffix) {
+    const std::string extension = suffix.toLower().toStdString();
+    return extension == "jpeg" ? "jpg" : extension == "tiff" ? "tif" : extension;
+}
+
+} // namespace
+
+void IExportToFileSavePanel::followTypedExtension() {
+    const int kind = m_exportWhatSelectionTag;
+    const bool plan = kind == 0 || kind == 1;
+    if (!plan && kind != 2 && kind != 21)
+        return;
+    const QFileInfo typed(m_savePanel->selectedFiles().value(0));
+    if (typed.fileName().isEmpty())
+        return;
+    const std::string extension = usualExtension(typed.suffix());
+    if (!extension.empty()) {
+        if (plan)
+            m_export2DAccessoryController->chooseFileTypeWithExtension(extension);
+        else if (kind == 2)
+            m_export3DAccessoryController->chooseFileTypeWithExtension(extension);
+    }
+    const std::string chosen = plan ? m_export2DAccessoryController->getFileType()
+                                    : m_export3DAccessoryController->getFileTypeString();
+    if (chosen.empty())
+        return;
+    // The chosen format renames a proposal; the name typed with that format's extension stays.
+    if (chosen == extension) {
+        m_savePanel->selectFile(typed.filePath());
+        return;
+    }
+    QString base = typed.suffix().isEmpty() ? typed.fileName() : typed.completeBaseName();
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    if (base.isEmpty())
+        return;
+    m_savePanel->selectFile(typed.dir().filePath(base + "." + QString::fromStdString(chosen)));
 }
 
 // --- Previews ---

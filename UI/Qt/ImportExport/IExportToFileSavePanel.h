@@ -73,6 +73,12 @@ public:
     zelkcore::EExportFormatType chosenModelFormat() const;
     // What Save hands over now.
     IExportRequest makeRequest(int result) const;
+    // Brings a picture's typed name and its format in step, as Save does first: a typed extension
+    // of an offered format chooses that format; any other is replaced by the chosen format's.
+    void followTypedExtension();
+    // Why the movie kinds cannot be chosen now; empty while the project has a camera path.
+    QString movieKindsReason() const;
+    QLabel* movieNote() const { return m_movieNote; }
 
     // The image size fitted into a bound, as the preview shows it.
     static QSize fitSize(QSize size, QSize bound);
@@ -100,6 +106,7 @@ public:
 private:
     void buildView();
     void collectCamerasAndMovies();
+    void updateMovieKinds();
     void setFolderAndFreeName(const char* folderKey, const char* fallback);
     void applyNameFilters(const std::vector<std::string>& filters, int selected);
     void filterChosen();
@@ -109,6 +116,7 @@ private:
 
     IMainWindow* m_mainWindow;
     QComboBox* m_exportWhatPopup = nullptr;
+    QLabel* m_movieNote = nullptr;
     QStackedWidget* m_exportOptionsRootView = nullptr;
     I2DExportAccessoryController* m_export2DAccessoryController = nullptr;
     I3DScreenshotAccessoryController* m_export3DAccessoryController = nullptr;

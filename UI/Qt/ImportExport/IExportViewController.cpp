@@ -81,14 +81,39 @@ std::vector<IExportViewController::ShareVideoSize> fromWalkman(const std::vector
 QComboBox* makePopup(QWidget* parent, const char* name) {
     auto* popup = new QComboBox(parent);
     popup->setObjectName(QString::fromLatin1(name));
-    popup->setAccessibleName(QString::fromLatin1(name));
     return popup;
 }
 
+// The object name is for the program's own lookups; what assistive technology reads is the
+// control's label (`nameAfterLabels`) or its own text.
 template <class T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(QString::fromLatin1(name));
     return widget;
+}
+
+// Each field of the form is named as its label reads, without the colon.
+void nameAfterLabels(QFormLayout* form) {
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+        QWidget* control = field ? field->widget() : nullptr;
+        if (!text || !control || !control->accessibleName().isEmpty())
+            continue;
+        QString name = text->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        control->setAccessibleName(name.trimmed());
+    }
+}
+
+// Shows or hides a field together with its label.
+void setFieldShown(QWidget* field, bool shown) {
+    QWidget* parent = field->parentWidget();
+    if (auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr; form && form->indexOf(field) >= 0)
+        form->setRowVisible(field, shown);
+    else
+        field->setVisible(shown);
 }
 
 void setItemEnabled(QComboBox* popup, int index, bool enabled) {
@@ -289,6 +314,7 @@ void IExportViewController::buildView() {
     layout->addLayout(header);
 
     m_shareWhatPopup = makePopup(this, "shareWhatPopup");
+    m_shareWhatPopup->setAccessibleName(localizedText("Share"));
     const std::pair<int, const char*> kinds[] = {{0, "2D Plan"},          {1, "2D Elevation"},
                                                  {2, "3D View"},          {21, "360\u00B0 Panorama"},
                                                  {3, "Movie"},            {31, "360\u00B0 Movie"},
@@ -318,6 +344,7 @@ void IExportViewController::buildView() {
     m_format2dJpegQuality->setValue(70);
     options2d->addRow(localizedText("Format:"), m_format2dPopup);
     options2d->addRow(localizedText("Quality:"), m_format2dJpegQuality);
+    nameAfterLabels(options2d);
     layout->addWidget(m_options2dView);
 
     m_options3dView = named(new QWidget(this), "options3dView");
@@ -339,6 +366,9 @@ void IExportViewController::buildView() {
     options3d->addRow(QString(), sides);
     options3d->addRow(localizedText("Format:"), m_format3dPopup);
     options3d->addRow(localizedText("Quality:"), m_format3dJpegQuality);
+    nameAfterLabels(options3d);
+    m_widthTF->setAccessibleName(localizedText("Width"));
+    m_heightTF->setAccessibleName(localizedText("Height"));
     layout->addWidget(m_options3dView);
 
     m_optionsMovie = named(new QWidget(this), "optionsMovie");
@@ -355,6 +385,7 @@ void IExportViewController::buildView() {
     optionsMovie->addRow(localizedText("Size:"), m_moviesQuality);
     optionsMovie->addRow(localizedText("Privacy:"), m_youtubePrivacy);
     optionsMovie->addRow(localizedText("Privacy:"), m_facebookPrivacy);
+    nameAfterLabels(optionsMovie);
     layout->addWidget(m_optionsMovie);
 
     m_titleTextView = named(new QWidget(this), "titleTextView");
@@ -364,12 +395,14 @@ void IExportViewController::buildView() {
     m_titleTextTF->setMaximumHeight(80);
     titleText->addRow(localizedText("Title:"), m_titleTF);
     titleText->addRow(localizedText("Description:"), m_titleTextTF);
+    nameAfterLabels(titleText);
     layout->addWidget(m_titleTextView);
     m_textView = named(new QWidget(this), "textView");
     auto* textLayout = new QFormLayout(m_textView);
     m_textTF = named(new QPlainTextEdit(m_textView), "textTF");
     m_textTF->setMaximumHeight(80);
     textLayout->addRow(localizedText("Message:"), m_textTF);
+    nameAfterLabels(textLayout);
     layout->addWidget(m_textView);
 
     m_preconditionText = named(new QLabel(this), "preconditionText");
@@ -839,10 +872,10 @@ void IExportViewController::updateControls() {
     m_optionsMovie->setVisible(!isMovieControlsHidden());
     m_titleTextView->setVisible(!isTitleTextHidden());
     m_textView->setVisible(!isTextHidden());
-    m_format2dJpegQuality->setVisible(!format2dJpegQualityHidden());
-    m_format3dJpegQuality->setVisible(!format3dJpegQualityHidden());
-    m_youtubePrivacy->setVisible(!isPrivacyHidden() && isYoutube());
-    m_facebookPrivacy->setVisible(!isPrivacyHidden() && isFacebook());
+    setFieldShown(m_format2dJpegQuality, !format2dJpegQualityHidden());
+    setFieldShown(m_format3dJpegQuality, !format3dJpegQualityHidden());
+    setFieldShown(m_youtubePrivacy, !isPrivacyHidden() && isYoutube());
+    setFieldShown(m_facebookPrivacy, !isPrivacyHidden() && isFacebook());
     m_preconditionText->setVisible(!m_preconditionText->text().isEmpty() && !working);
     m_progressView->setVisible(!isProgressViewHidden());
     m_successView->setVisible(!isSuccessViewHidden());

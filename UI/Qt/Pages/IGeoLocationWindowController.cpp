@@ -131,6 +131,16 @@ IGeoLocationWindowController::IGeoLocationWindowController(CProject* project, QW
         if (!m_project->getTimeZoneName().empty()) {
             m_timeZone = m_project->getTimeZoneName();
             selectTimeZone(*m_timeZone);
+        } else {
+            // A place without a zone of its own offers that of its nearest city, never the list's first.
+            std::vector<City> nearest;
+            m_manager->getNearestCitiesAtLocation(m_lastValid, nearest);
+            if (!nearest.empty() && !nearest.front().mTimeZone.empty()) {
+                m_timeZone = nearest.front().mTimeZone;
+                selectTimeZone(*m_timeZone);
+            } else {
+                m_timeZoneBox->setCurrentIndex(-1);
+            }
         }
     } else {
         setupLocationInTextFields(m_lastValid);
@@ -292,6 +302,8 @@ void IGeoLocationWindowController::setupNearestCityAndLocationInProject() {
     } else if (!m_cities.empty()) {
         setText(commands, kNearestCity, m_cities.front().mName);
         setText(commands, kTimeZone, m_cities.front().mTimeZone);
+    } else if (m_timeZone) {
+        setText(commands, kTimeZone, *m_timeZone);
     }
     if (undo) {
         undo->setActionName("Set Geolocation");

@@ -5,6 +5,7 @@
 #include "Core/Foundation/Text/CXLocalizedString.h"
 #include "Core/Model/Annotations/CCompass.h"
 #include "Core/Model/Project/CProject.h"
+#include "UI/Qt/Controls/IElidedTextButton.h"
 #include "UI/Qt/Inspector/ICompassController.h"
 #include "UI/Qt/Pages/IGeoLocationWindowController.h"
 #include "Core/Foundation/System/CStatisticsCollector.h"
@@ -33,7 +34,7 @@ constexpr EPropertyKey kNorthDirection = 10;
 IPGeoInfoController::IPGeoInfoController(QWidget* parent)
     : QWidget(parent), m_place(new QLabel), m_compass(new ICompassController),
       m_showCompassCheck(new QCheckBox(QString::fromStdString(CXLocalizedString("Show Compass")))),
-      m_locationButton(new QPushButton) {
+      m_locationButton(new IElidedTextButton) {
     setObjectName("LightsGeoInfo");
     m_place->setObjectName("LightsGeoPlace");
     m_place->setWordWrap(true);
@@ -84,9 +85,9 @@ void IPGeoInfoController::updateControls(const CProject* project) {
         return;
     }
     if (!project->getNearestCity().empty())
-        m_locationButton->setText(QString::fromStdString(project->getNearestCity()));
+        m_locationButton->setFullText(QString::fromStdString(project->getNearestCity()));
     else
-        m_locationButton->setText(QString::fromStdString(CXLocalizedString("Set Location\xE2\x80\xA6")));
+        m_locationButton->setFullText(QString::fromStdString(CXLocalizedString("Set Location\xE2\x80\xA6")));
     const auto degrees = [](float value, char positive, char negative) {
         if (!std::isfinite(value))
             return QString("-");

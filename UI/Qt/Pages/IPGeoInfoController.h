@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Qt/Controls/IElidedTextButton.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +39,7 @@ public:
 
     ICompassController* compass() const { return m_compass; }
     QCheckBox* showCompassBox() const { return m_showCompassCheck; }
-    QPushButton* locationButton() const { return m_locationButton; }
+    IElidedTextButton* locationButton() const { return m_locationButton; }
 
 private:
     zelkcore::CProject* project() const { return m_projectSource ? m_projectSource() : nullptr; }
@@ -45,7 +47,7 @@ private:
     QLabel* m_place;
     ICompassController* m_compass;
     QCheckBox* m_showCompassCheck;
-    QPushButton* m_locationButton;
+    IElidedTextButton* m_locationButton;
     std::function<zelkcore::CProject*()> m_projectSource;
 };
 

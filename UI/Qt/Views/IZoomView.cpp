@@ -122,6 +122,10 @@ void IZoomView::showCustomZoom() {
     m_field->show();
     m_field->setEnabled(true);
     m_control->hide();
+    // Chosen from a menu of a window that is not the active one, as the accessibility interface
+    // does, the field would take no keys: the window comes forward with it.
+    if (QWidget* window = m_field->window(); window && !window->isActiveWindow())
+        window->activateWindow();
     m_field->setFocus(Qt::OtherFocusReason);
 }
 

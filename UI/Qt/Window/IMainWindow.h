@@ -545,9 +545,11 @@ public:
     bool importObjectFromFile(const std::string& path, const zelkcore::CXPoint& point,
                               const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog) override;
     // The import proper, for every format but the whole-project one; options that did not come
-    // from the stored settings become the new defaults.
+    // from the stored settings become the new defaults. A refusal's reason, when the reader told
+    // one, goes to `failureReason`.
     bool doImportFromFile(const std::string& path, const zelkcore::CXPoint& point,
-                          const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog);
+                          const zelkcore::CBaseImporter::ImportSettings& settings, bool showDialog,
+                          std::string* failureReason = nullptr);
     // A whole home file read into this window's project, which must be empty, under the progress
     // sheet, in one undo step; `error` 1 for a file of too old a version. False on failure or a
     // cancel, which leaves `cancelled` set.

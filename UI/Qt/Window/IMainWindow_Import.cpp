@@ -22,6 +22,7 @@
 #include "Core/Model/Project/CViewContext.h"
 #include "UI/Qt/App/IAlert.h"
 #include "UI/Qt/App/IAppDelegate.h"
+#include "UI/Qt/App/MyDocument.h"
 #include "Plugins/SH3D/CSweetHome3DImporter.h"
 #include "UI/Qt/App/IImport3DObjectAccessoryController.h"
 #include "Plugins/OgreMeshXmlImporter/CMeshXMLGroupImporter.h"
@@ -165,6 +166,7 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
     bool cancelled = false;
     int error = 0;
     bool imported = false;
+    std::string reason;
     if (extension == "sh3d") {
         typeName = "Sweet Home 3D SH3D";
         imported = importSH3DFromFile(path, cancelled, error);
@@ -172,7 +174,7 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
         IProgressSheetController* sheet = getProgressController();
         if (sheet)
             sheet->beginModalProgressSheetForWindow(this, replacedPlaceholder("Parsing %@...", displayNameAtPath(path)));
-        imported = doImportFromFile(path, point, settings, showDialog);
+        imported = doImportFromFile(path, point, settings, showDialog, &reason);
         if (sheet) {
             if (sheet->isSheetUp())
                 sheet->endModalProgressSheet();
@@ -188,13 +190,16 @@ bool IMainWindow::importObjectFromFile(const std::string& path, const CXPoint& p
                                 : CXLocalizedString("Please ensure it has proper format and is not broken");
         if (extension == "skp")
             alert.informative = CXLocalizedString("SketchUp files cannot be read or written on this platform");
+        else if (!reason.empty())
+            alert.informative = CXLocalizedString(reason.c_str()) + "\n\n" + alert.informative;
         IAlert::run(this, alert);
     }
     return imported;
 }
 
 bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point,
-                                   const CBaseImporter::ImportSettings& settings, bool showDialog) {
+                                   const CBaseImporter::ImportSettings& settings, bool showDialog,
+                                   std::string* failureReason) {
     CProject* project = getProject();
     CSpatialStructure* structure = project ? project->getCurrentSpatialStructurePtr(PLAN_VIEW) : nullptr;
     if (!structure)
@@ -211,8 +216,11 @@ bool IMainWindow::doImportFromFile(const std::string& path, const CXPoint& point
     const CObjPointer<CProduct> product = importer->importNative(structure, extras);
     if (sheet)
         sheet->endModalProgressSheet();
-    if (!product)
+    if (!product) {
+        if (failureReason)
+            *failureReason = importer->getFailureReason();
         return false;
+    }
     project->getCommands(false)->setProduct2DRepresentationType(product.get(), PLAN_VIEW,
                                                                  project->getUseAutoRepresentations() ? 3 : 2);
     const Ogre::Vector3 target(float(point.x), float(point.y), product->getLocation().z);
@@ -331,8 +339,10 @@ bool IMainWindow::doImportSweetHome3DFromFile(const std::string& path, bool& can
         cancelled = sheet->wasCancelled();
     }
     error = importer.getErrorCode();
-    if (imported)
+    if (imported) {
+        MyDocument::giveTimeZoneOfNearestCity(*project);
         project->getCommands(false)->insertJustImportedSH3DProject();
+    }
     return imported;
 }
 
