@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Plugins/Collada/CDaeMaterialReader.h"
 #include "Plugins/Collada/CDaeMeshInputs.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
 
 #include <dae.h>
 #include <dae/daeDatabase.h>
@@ -29,6 +30,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 
 namespace zelkcore {
 
@@ -37,6 +40,10 @@ using namespace ColladaDOM141;
 namespace {
 
 namespace fs = std::filesystem;
+
+// The mesh and plan symbol of a furniture that only carries lights.
+constexpr const char* kLightCarrierMesh = "SinglePoint.mesh";
+constexpr const char* kLightCarrierSymbol = "shared_square.svg";
 
 std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -56,11 +63,67 @@ void logColladaDomMessages() {
     daeErrorHandler::setErrorHandler(&handler);
 }
 
-// collada-dom's reader never ends on some damaged XML (it reports the same error again and again),
-// so only well-formed documents reach it.
-bool isWellFormed(const std::string& text) {
+// Calls `visit` on each element of the document, in document order, without recursion, with its
+// depth (1 for the root); stops when `visit` answers false.
+template <typename Visit>
+void forEachElement(const pugi::xml_document& document, Visit visit) {
+    int depth = 0;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && !visit(node, depth + 1))
+            return;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node)
+            node = node.next_sibling();
+    }
+}
+
+// Why the text may not reach collada-dom, or empty: its reader never ends on some damaged XML (it
+// reports the same error again and again) and recurses once per level of nesting. Ids that hold
+// white space or characters a URI may not hold, of which collada-dom would keep the first word
+// only, and the references to them ("#id"), which it would drop, are written again encoded
+// (CDaeReferenceResolver::idEncoded).
+std::string prepareText(std::string& text) {
     pugi::xml_document document;
-    return bool(document.load_buffer(text.data(), text.size(), pugi::parse_default));
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (!parsed)
+        return "The COLLADA document is damaged: " + std::string(parsed.description()) + " at byte " +
+               std::to_string(parsed.offset) + ".";
+    bool tooDeep = false, encoded = false;
+    forEachElement(document, [&](pugi::xml_node element, int depth) {
+        tooDeep = depth > CDaeImporter::kMaxElementDepth;
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            const std::string written = attribute.value();
+            const bool id = std::string_view(attribute.name()) == "id";
+            if (!id && (written.size() < 2 || written.front() != '#'))
+                continue;
+            const std::string wanted = id ? CDaeReferenceResolver::idEncoded(written)
+                                          : "#" + CDaeReferenceResolver::idEncoded(
+                                                      CDaeReferenceResolver::percentDecoded(written.substr(1)));
+            if (wanted != written) {
+                attribute.set_value(wanted.c_str());
+                encoded = true;
+            }
+        }
+        return !tooDeep;
+    });
+    if (tooDeep)
+        return "The COLLADA document nests its elements more than " + std::to_string(CDaeImporter::kMaxElementDepth) +
+               " levels deep.";
+    if (encoded) {
+        std::ostringstream out;
+        document.save(out, "", pugi::format_raw);
+        text = out.str();
+    }
+    return std::string();
 }
 
 // The folder the previous archive was unpacked into; the next archive's import takes it away.
@@ -165,14 +228,14 @@ CDaeImporter::CDaeImporter(const std::string& path, bool importBackFaces, MESH_M
       m_importBackFaces(importBackFaces), m_mergeSubmeshes(mergeSubmeshes), m_importLines(importLines) {
     if (m_extension == "kmz" || m_extension == "zip" || m_extension == "zae") {
         if (!unpackArchive(path)) {
-            fail();
+            fail("The archive cannot be unpacked or holds no COLLADA document.");
             return;
         }
     } else {
         m_documentPath = path;
     }
     if (!readDocument()) {
-        fail();
+        fail(m_errorMessage);
         return;
     }
     readHeader();
@@ -237,29 +300,38 @@ bool CDaeImporter::unpackArchive(const std::string& path) {
 }
 
 bool CDaeImporter::readDocument() {
-    if (m_documentPath.empty())
+    if (m_documentPath.empty()) {
+        m_errorMessage = "The archive holds no COLLADA document.";
         return false;
+    }
     std::error_code error;
     const auto size = fs::file_size(m_documentPath, error);
-    if (error || size > kMaxDocumentBytes)
+    if (!error && size > kMaxDocumentBytes) {
+        m_errorMessage = "The COLLADA document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB.";
         return false;
+    }
     std::ifstream in(m_documentPath, std::ios::binary);
-    if (!in)
+    std::string text(error ? 0 : size_t(size), '\0');
+    if (error || !in || !in.read(text.data(), std::streamsize(size))) {
+        m_errorMessage = "The COLLADA document cannot be read.";
         return false;
-    std::string text(size_t(size), '\0');
-    if (!in.read(text.data(), std::streamsize(size)))
-        return false;
+    }
     // Entities and document types are where a parser reaches for other files or the network; a
     // COLLADA document needs neither.
-    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
+    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos) {
+        m_errorMessage = "The COLLADA document declares a document type or entities, which are not read.";
         return false;
-    if (!isWellFormed(text))
+    }
+    if (m_errorMessage = prepareText(text); !m_errorMessage.empty())
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
     logColladaDomMessages();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
-    const std::string uri = cdom::nativePathToUri(fs::absolute(m_documentPath, error).string());
-    m_root = m_dae->openFromMemory141(uri, text.c_str());
+    CDaeReferenceResolver::installIn(*m_dae);
+    const fs::path absolute = fs::absolute(m_documentPath, error).lexically_normal();
+    m_root = m_dae->openFromMemory141(CDaeReferenceResolver::fileUriOf(absolute.string()), text.c_str());
+    if (!m_root)
+        m_errorMessage = "The file is no COLLADA 1.4.1 document.";
     return m_root != nullptr;
 }
 
@@ -295,8 +367,9 @@ void CDaeImporter::collectTextures() {
     }
 }
 
-void CDaeImporter::fail() {
-    CXLogMessage(0, "%s, can't open", m_documentPath.c_str());
+void CDaeImporter::fail(const std::string& reason) {
+    m_errorMessage = reason;
+    CXLogMessage(0, "%s, can't open: %s", m_documentPath.c_str(), reason.c_str());
     m_root = nullptr;
     m_dae.reset();
     if (!m_workFolder.empty()) {
@@ -390,23 +463,33 @@ CObjPointer<CProduct> CDaeImporter::importNative(CSpatialStructure* structure, C
         m_model.reset();
         return nullptr;
     }
-    if (!m_model || m_badNumbers) {
+    if (!m_model || m_badNumbers || (m_instanceCounts.empty() && m_extras.lights.empty())) {
+        fail(!m_model        ? "The COLLADA document has no visual scene."
+             : m_badNumbers  ? "The COLLADA document places a node by numbers that are no finite values."
+             : m_extras.cameras.empty() ? "The COLLADA document holds nothing to show: no geometry and no light."
+                                        : "The COLLADA document holds only cameras: nothing to show.");
         m_model.reset();
-        fail();
         return nullptr;
     }
-    CObjPointer<CProduct> product = m_model->toNative(structure, true);
-    m_importedMaterials = m_model->importedMaterialNames();
-    m_importedMeshes = m_model->importedMeshNames();
-    if (product && !isCancelled())
-        product = mergeByMode(product, structure);
+    CObjPointer<CProduct> product;
+    if (m_instanceCounts.empty()) {
+        // Lights without geometry: one furniture carries them, where the lights are handed over.
+        product = CObjPointer<CProduct>(
+            CFurniture::create(structure, kLightCarrierMesh, kLightCarrierSymbol, 0.01f, true).get());
+    } else {
+        product = m_model->toNative(structure, true);
+        m_importedMaterials = m_model->importedMaterialNames();
+        m_importedMeshes = m_model->importedMeshNames();
+        if (product && !isCancelled())
+            product = mergeByMode(product, structure);
+    }
     m_model.reset();
     m_convertedMeshes.clear();
     m_objects.clear();
     if (!product || isCancelled()) {
         forgetWrittenFiles(extras);
         if (!isCancelled())
-            fail();
+            fail("The COLLADA document gave no model.");
         return nullptr;
     }
     product->setParent(structure);

@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Plugins/Collada/CDaeMaterialReader.h"
 #include "Plugins/Collada/CDaeMeshInputs.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
 
 #include <dae.h>
 #include <dae/daeURI.h>
@@ -91,9 +92,10 @@ daeElement* ownTechnique(daeElement& element) {
     return nullptr;
 }
 
+// The name, else the id as the file writes it.
 std::string nameOf(daeElement& element) {
     std::string name = element.getAttribute("name");
-    return name.empty() ? element.getAttribute("id") : name;
+    return name.empty() ? CDaeReferenceResolver::percentDecoded(element.getAttribute("id")) : name;
 }
 
 } // namespace
