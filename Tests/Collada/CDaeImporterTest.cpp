@@ -204,6 +204,15 @@ size_t outwardTriangles(const Ogre::MeshPtr& mesh, size_t& total) {
     return outward;
 }
 
+// The texture the first pass of the furniture's first material names; empty for none.
+std::string textureOf(CFurniture* furniture) {
+    const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(furniture->getMaterialNameAt(0));
+    if (!material || !material->getTechnique(0) || !material->getTechnique(0)->getPass(0))
+        return std::string();
+    const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    return pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0)->getTextureName() : std::string();
+}
+
 struct Imported {
     CObjPointer<CProduct> product;
     CBaseImporterExtras extras;
@@ -245,9 +254,9 @@ TEST_F(DaeProject, theGeneratedSceneGivesThreeBoxesOnTheirMeshesTheLightAndTheCa
             EXPECT_EQ(outwardTriangles(items[0]->get3DMesh(), total), 12u) << items[0]->getName();
             EXPECT_EQ(total, 12u);
         }
-        // The picture came along: the material has a texture.
-        const std::string material = boxes[0]->getMaterialNameAt(0);
-        EXPECT_FALSE(material.empty());
+        // The picture came along: the material has a texture, from the archives' work folders too.
+        EXPECT_FALSE(boxes[0]->getMaterialNameAt(0).empty());
+        EXPECT_FALSE(textureOf(boxes[0]).empty());
         ASSERT_EQ(imported.extras.lights.size(), 1u);
         EXPECT_EQ(imported.extras.lights[0].name, "Lamp");
         EXPECT_EQ(imported.extras.lights[0].type, 0);
@@ -628,15 +637,6 @@ Ogre::ColourValue drawnColour(CFurniture* furniture) {
 void expectDrawn(const Ogre::ColourValue& drawn, const Ogre::ColourValue& expected) {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(drawn.ptr()[i], expected.ptr()[i], 0.02f) << "channel " << i << " of " << drawn;
-}
-
-// The texture the first pass of the furniture's first material names; empty for none.
-std::string textureOf(CFurniture* furniture) {
-    const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(furniture->getMaterialNameAt(0));
-    if (!material || !material->getTechnique(0) || !material->getTechnique(0)->getPass(0))
-        return std::string();
-    const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
-    return pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0)->getTextureName() : std::string();
 }
 
 TEST_F(DaeProject, anOpaqueBlackTransparentColourLeavesTheModelInItsColour) {
