@@ -21,6 +21,7 @@
 #include <dom/domGeometry.h>
 #include <dom/domMaterial.h>
 
+#include <libxml/xmlreader.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -86,12 +88,41 @@ void forEachElement(const pugi::xml_document& document, Visit visit) {
     }
 }
 
-// Why the text may not reach collada-dom, or empty: its reader never ends on some damaged XML (it
-// reports the same error again and again) and recurses once per level of nesting. Ids that hold
-// white space or characters a URI may not hold, of which collada-dom would keep the first word
-// only, and the references to them ("#id"), which it would drop, are written again encoded
-// (CDaeReferenceResolver::idEncoded).
-std::string prepareText(std::string& text) {
+// The first error libxml2's reader, the parser under collada-dom, finds in the text; empty when it
+// reads the text to its end without one. Warnings do not count.
+std::string xmlComplaint(const std::string& text) {
+    struct Complaint {
+        std::string text;
+        static void take(void* self, const char* message, xmlParserSeverities severity,
+                         xmlTextReaderLocatorPtr locator) {
+            auto& complaint = static_cast<Complaint*>(self)->text;
+            const bool error = severity == XML_PARSER_SEVERITY_ERROR || severity == XML_PARSER_SEVERITY_VALIDITY_ERROR;
+            if (error && complaint.empty() && message) {
+                complaint = message;
+                complaint.erase(complaint.find_last_not_of(" \n") + 1);
+                complaint += " (line " + std::to_string(xmlTextReaderLocatorLineNumber(locator)) + ")";
+            }
+        }
+    } complaint;
+    if (text.size() > size_t(std::numeric_limits<int>::max()))
+        return "too large";
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+    if (!reader)
+        return "unreadable";
+    xmlTextReaderSetErrorHandler(reader, &Complaint::take, &complaint);
+    int result = 1;
+    while (result == 1)
+        result = xmlTextReaderRead(reader);
+    xmlFreeTextReader(reader);
+    if (result < 0 && complaint.text.empty())
+        complaint.text = "not well-formed";
+    return complaint.text;
+}
+
+} // namespace
+
+std::string CDaeImporter::prepareDocumentText(std::string& text) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed)
@@ -99,7 +130,7 @@ std::string prepareText(std::string& text) {
                std::to_string(parsed.offset) + ".";
     bool tooDeep = false, encoded = false;
     forEachElement(document, [&](pugi::xml_node element, int depth) {
-        tooDeep = depth > CDaeImporter::kMaxElementDepth;
+        tooDeep = depth > kMaxElementDepth;
         for (pugi::xml_attribute attribute : element.attributes()) {
             const std::string written = attribute.value();
             const bool id = std::string_view(attribute.name()) == "id";
@@ -116,15 +147,20 @@ std::string prepareText(std::string& text) {
         return !tooDeep;
     });
     if (tooDeep)
-        return "The COLLADA document nests its elements more than " + std::to_string(CDaeImporter::kMaxElementDepth) +
+        return "The COLLADA document nests its elements more than " + std::to_string(kMaxElementDepth) +
                " levels deep.";
-    if (encoded) {
+    // Read in another encoding, the text goes on as UTF-8.
+    if (encoded || parsed.encoding != pugi::encoding_utf8) {
         std::ostringstream out;
-        document.save(out, "", pugi::format_raw);
+        document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
         text = out.str();
     }
+    if (const std::string complaint = xmlComplaint(text); !complaint.empty())
+        return "The COLLADA document is damaged: " + complaint + ".";
     return std::string();
 }
+
+namespace {
 
 // The folder the previous archive was unpacked into; the next archive's import takes it away.
 std::string& previousWorkFolder() {
@@ -322,7 +358,7 @@ bool CDaeImporter::readDocument() {
         m_errorMessage = "The COLLADA document declares a document type or entities, which are not read.";
         return false;
     }
-    if (m_errorMessage = prepareText(text); !m_errorMessage.empty())
+    if (m_errorMessage = prepareDocumentText(text); !m_errorMessage.empty())
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
     logColladaDomMessages();

@@ -79,6 +79,13 @@ public:
     // while nothing went wrong.
     const std::string& errorMessage() const { return m_errorMessage; }
 
+    // Why collada-dom may not read the document's text, as a sentence, or empty: the text must
+    // be XML that libxml2 (collada-dom's parser) reads to its end, since collada-dom never ends on
+    // some damaged XML, and nest no deeper than kMaxElementDepth. Ids holding white space or
+    // characters a URI may not hold, of which collada-dom keeps only the first word, and the
+    // "#id" references to them, which it drops, are written again encoded (see
+    // CDaeReferenceResolver::idEncoded); a text in another encoding is written again in UTF-8.
+    static std::string prepareDocumentText(std::string& text);
     // A unit text's metres per file unit: a finite positive number, else `current`.
     static float unitOf(const std::string& text, float current);
     // The up axis of an "up_axis" text; anything but the three names is Y_UP.

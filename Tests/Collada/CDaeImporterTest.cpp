@@ -479,10 +479,15 @@ TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
     std::string nan = dae::document(
         triangleGeometries() +
         dae::scene("<node id=\"n\"><matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + instance() + "</node>"));
+    // Bytes that are no UTF-8 in an attribute's name: pugixml reads them, libxml2 under
+    // collada-dom does not, and collada-dom's reader never ends on them.
+    std::string badBytes = good;
+    badBytes.replace(badBytes.find("<node id=\"n\">"), 13, "<node \xff\xfe=\"1\" id=\"n\">");
     const fs::path cases[] = {
         write(folder.path() / "damaged.dae", good.substr(0, good.size() / 2)),
         // Damaged XML on which collada-dom's own reader never ends.
         fs::path(QUILLO_DAE_FIXTURES_DIR) / "endless.dae",
+        write(folder.path() / "badbytes.dae", badBytes),
         write(folder.path() / "noscene.dae", dae::document(triangleGeometries())),
         write(folder.path() / "entity.dae", entity),
         write(folder.path() / "nan.dae", nan),

@@ -24,8 +24,6 @@
 #include <dom/domCOLLADA.h>
 #include <dom/domGeometry.h>
 
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -42,8 +40,10 @@ public:
     void handleWarning(daeString) override {}
 };
 
-void convertEveryMesh(const std::string& text) {
-    // The importer's own pre-check let the text through: it is well-formed and shallow enough.
+void convertEveryMesh(std::string text) {
+    // Only what the importer's own check lets through reaches collada-dom, as the importer gives it.
+    if (!CDaeImporter::prepareDocumentText(text).empty())
+        return;
     DAE dae(nullptr, nullptr, "1.4.1");
     CDaeReferenceResolver::installIn(dae);
     if (!dae.openFromMemory141("file:///fuzz/doc.dae", text.c_str()))
