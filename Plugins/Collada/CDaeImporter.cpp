@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -128,24 +129,39 @@ std::string CDaeImporter::prepareDocumentText(std::string& text) {
     if (!parsed)
         return "The COLLADA document is damaged: " + std::string(parsed.description()) + " at byte " +
                std::to_string(parsed.offset) + ".";
+    // The ids as they are written again, first; a reference names the id its text decoded names,
+    // else the one its text as written names.
     bool tooDeep = false, encoded = false;
+    std::set<std::string> ids;
     forEachElement(document, [&](pugi::xml_node element, int depth) {
         tooDeep = depth > kMaxElementDepth;
-        for (pugi::xml_attribute attribute : element.attributes()) {
-            const std::string written = attribute.value();
-            const bool id = std::string_view(attribute.name()) == "id";
-            if (!id && (written.size() < 2 || written.front() != '#'))
-                continue;
-            const std::string wanted = id ? CDaeReferenceResolver::idEncoded(written)
-                                          : "#" + CDaeReferenceResolver::idEncoded(
-                                                      CDaeReferenceResolver::percentDecoded(written.substr(1)));
-            if (wanted != written) {
-                attribute.set_value(wanted.c_str());
-                encoded = true;
-            }
-        }
+        if (pugi::xml_attribute id = element.attribute("id"))
+            ids.insert(CDaeReferenceResolver::idEncoded(id.value()));
         return !tooDeep;
     });
+    if (!tooDeep)
+        forEachElement(document, [&](pugi::xml_node element, int) {
+            for (pugi::xml_attribute attribute : element.attributes()) {
+                const std::string written = attribute.value();
+                std::string wanted;
+                if (std::string_view(attribute.name()) == "id") {
+                    wanted = CDaeReferenceResolver::idEncoded(written);
+                } else if (written.size() >= 2 && written.front() == '#') {
+                    const std::string fragment = written.substr(1);
+                    wanted = CDaeReferenceResolver::idEncoded(CDaeReferenceResolver::percentDecoded(fragment));
+                    if (!ids.count(wanted) && ids.count(CDaeReferenceResolver::idEncoded(fragment)))
+                        wanted = CDaeReferenceResolver::idEncoded(fragment);
+                    wanted.insert(0, "#");
+                } else {
+                    continue;
+                }
+                if (wanted != written) {
+                    attribute.set_value(wanted.c_str());
+                    encoded = true;
+                }
+            }
+            return true;
+        });
     if (tooDeep)
         return "The COLLADA document nests its elements more than " + std::to_string(kMaxElementDepth) +
                " levels deep.";

@@ -100,7 +100,7 @@ daeElement* CDaeReferenceResolver::elementWithId(const std::string& id, daeDocum
     DAE* dae = document.getDAE();
     if (!dae || !dae->getDatabase() || id.empty())
         return nullptr;
-    for (const std::string& text : {id, idEncoded(percentDecoded(id))})
+    for (const std::string& text : {id, idEncoded(percentDecoded(id)), idEncoded(id)})
         if (daeElement* element = dae->getDatabase()->idLookup(text, &document))
             return element;
     return nullptr;

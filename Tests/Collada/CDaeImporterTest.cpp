@@ -747,9 +747,10 @@ TEST_F(DaeProject, idsWithSpacesAndEntitiesResolveAndOtherFilesAreNotRead) {
     const fs::path path = write(
         folder.path() / "model" / "names.dae",
         dae::document("<library_geometries>" + quadGeometry("Array Test 001") + quadGeometry("a&amp;b&lt;c") +
-                      "</library_geometries>" +
+                      quadGeometry("100%41") + "</library_geometries>" +
                       dae::scene("<node id=\"Node &amp; 1\"><instance_geometry url=\"#Array Test 001\"/></node>"
                                  "<node id=\"two\"><instance_geometry url=\"#a&amp;b&lt;c\"/>"
+                                 "<instance_geometry url=\"#100%41\"/><instance_geometry url=\"#Array%20Test%20001\"/>"
                                  "<instance_node url=\"#Node &amp; 1\"/></node>"
                                  "<node id=\"outside\"><instance_geometry url=\"../other.dae#g\"/>"
                                  "<instance_geometry url=\"file:///etc/passwd#g\"/>"
@@ -759,9 +760,10 @@ TEST_F(DaeProject, idsWithSpacesAndEntitiesResolveAndOtherFilesAreNotRead) {
     CBaseImporterExtras extras;
     const CObjPointer<CProduct> product = importer.importNative(structure, extras);
     ASSERT_TRUE(product);
-    // The two geometries of the document, the first twice; nothing of the other file.
-    EXPECT_EQ(furnitureOf(product.get()).size(), 3u);
-    EXPECT_EQ(meshNamesOf(product.get()).size(), 2u);
+    // The three geometries of the document, the first three times (once through a reference
+    // that escapes its spaces); nothing of the other file.
+    EXPECT_EQ(furnitureOf(product.get()).size(), 5u);
+    EXPECT_EQ(meshNamesOf(product.get()).size(), 3u);
 }
 
 TEST_F(DaeProject, nestingDeeperThanTheBoundIsRefusedWithItsReason) {
