@@ -11,6 +11,7 @@
 #include "Core/Model/Structure/CSpatialStructure.h"
 #include "Plugins/Collada/CDaeMaterialReader.h"
 #include "Plugins/Collada/CDaeMeshInputs.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
 
 #include <dae.h>
 #include <dae/daeDatabase.h>
@@ -20,6 +21,7 @@
 #include <dom/domGeometry.h>
 #include <dom/domMaterial.h>
 
+#include <libxml/xmlreader.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -30,6 +32,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string_view>
 
 namespace zelkcore {
 
@@ -38,6 +44,10 @@ using namespace ColladaDOM141;
 namespace {
 
 namespace fs = std::filesystem;
+
+// The mesh and plan symbol of a furniture that only carries lights.
+constexpr const char* kLightCarrierMesh = "SinglePoint.mesh";
+constexpr const char* kLightCarrierSymbol = "shared_square.svg";
 
 std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -50,6 +60,28 @@ std::string lowerCased(std::string text) {
 std::string& firstDomError() {
     static std::string s_error;
     return s_error;
+}
+
+// A reference the document does not hold, named by its fragment as the document wrote it.
+std::string unheldReferenceReason(const std::string& uri) {
+    const size_t hash = uri.rfind('#');
+    const std::string fragment =
+        CDaeReferenceResolver::percentDecoded(hash == std::string::npos ? uri : uri.substr(hash));
+    return "The COLLADA document refers to \u201C" + fragment + "\u201D, which it does not hold.";
+}
+
+// collada-dom's first message as a sentence for the user: its messages end with a line break and
+// begin with the function that wrote them, and an unresolved reference is named by its fragment.
+std::string domFailureReason() {
+    std::string reason = firstDomError();
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    if (const size_t dash = reason.find(" - "); dash != std::string::npos && reason.find("::") < dash)
+        reason.erase(0, dash + 3);
+    constexpr const char* kUnresolved = "Failed to resolve ";
+    if (reason.rfind(kUnresolved, 0) == 0)
+        reason = unheldReferenceReason(reason.substr(std::strlen(kUnresolved)));
+    return reason;
 }
 
 // collada-dom's complaints about a document go to the program's log, not to the terminal.
@@ -68,12 +100,117 @@ void logColladaDomMessages() {
     daeErrorHandler::setErrorHandler(&handler);
 }
 
-// collada-dom's reader never ends on some damaged XML (it reports the same error again and again),
-// so only well-formed documents reach it.
-bool isWellFormed(const std::string& text) {
-    pugi::xml_document document;
-    return bool(document.load_buffer(text.data(), text.size(), pugi::parse_default));
+// Calls `visit` on each element of the document, in document order, without recursion, with its
+// depth (1 for the root); stops when `visit` answers false.
+template <typename Visit>
+void forEachElement(const pugi::xml_document& document, Visit visit) {
+    int depth = 0;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && !visit(node, depth + 1))
+            return;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node)
+            node = node.next_sibling();
+    }
 }
+
+// The first error libxml2's reader, the parser under collada-dom, finds in the text; empty when it
+// reads the text to its end without one. Warnings do not count.
+std::string xmlComplaint(const std::string& text) {
+    struct Complaint {
+        std::string text;
+        static void take(void* self, const char* message, xmlParserSeverities severity,
+                         xmlTextReaderLocatorPtr locator) {
+            auto& complaint = static_cast<Complaint*>(self)->text;
+            const bool error = severity == XML_PARSER_SEVERITY_ERROR || severity == XML_PARSER_SEVERITY_VALIDITY_ERROR;
+            if (error && complaint.empty() && message) {
+                complaint = message;
+                complaint.erase(complaint.find_last_not_of(" \n") + 1);
+                complaint += " (line " + std::to_string(xmlTextReaderLocatorLineNumber(locator)) + ")";
+            }
+        }
+    } complaint;
+    if (text.size() > size_t(std::numeric_limits<int>::max()))
+        return "too large";
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+    if (!reader)
+        return "unreadable";
+    xmlTextReaderSetErrorHandler(reader, &Complaint::take, &complaint);
+    int result = 1;
+    while (result == 1)
+        result = xmlTextReaderRead(reader);
+    xmlFreeTextReader(reader);
+    if (result < 0 && complaint.text.empty())
+        complaint.text = "not well-formed";
+    return complaint.text;
+}
+
+} // namespace
+
+std::string CDaeImporter::prepareDocumentText(std::string& text) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (!parsed)
+        return "The COLLADA document is damaged: " + std::string(parsed.description()) + " at byte " +
+               std::to_string(parsed.offset) + ".";
+    // The ids as they are written again, first; a reference names the id its text decoded names,
+    // else the one its text as written names.
+    bool tooDeep = false, encoded = false;
+    std::set<std::string> ids;
+    forEachElement(document, [&](pugi::xml_node element, int depth) {
+        tooDeep = depth > kMaxElementDepth;
+        if (pugi::xml_attribute id = element.attribute("id"))
+            ids.insert(CDaeReferenceResolver::idEncoded(id.value()));
+        return !tooDeep;
+    });
+    if (!tooDeep)
+        forEachElement(document, [&](pugi::xml_node element, int) {
+            for (pugi::xml_attribute attribute : element.attributes()) {
+                const std::string written = attribute.value();
+                std::string wanted;
+                if (std::string_view(attribute.name()) == "id") {
+                    wanted = CDaeReferenceResolver::idEncoded(written);
+                } else if (written.size() >= 2 && written.front() == '#') {
+                    const std::string fragment = written.substr(1);
+                    wanted = CDaeReferenceResolver::idEncoded(CDaeReferenceResolver::percentDecoded(fragment));
+                    if (!ids.count(wanted) && ids.count(CDaeReferenceResolver::idEncoded(fragment)))
+                        wanted = CDaeReferenceResolver::idEncoded(fragment);
+                    wanted.insert(0, "#");
+                } else {
+                    continue;
+                }
+                if (wanted != written) {
+                    attribute.set_value(wanted.c_str());
+                    encoded = true;
+                }
+            }
+            return true;
+        });
+    if (tooDeep)
+        return "The COLLADA document nests its elements more than " + std::to_string(kMaxElementDepth) +
+               " levels deep.";
+    // Read in another encoding, the text goes on as UTF-8.
+    if (encoded || parsed.encoding != pugi::encoding_utf8) {
+        std::ostringstream out;
+        document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        text = out.str();
+    }
+    if (const std::string complaint = xmlComplaint(text); !complaint.empty())
+        return "The COLLADA document is damaged: " + complaint + ".";
+    return std::string();
+}
+
+namespace {
 
 // The folder the previous archive was unpacked into; the next archive's import takes it away.
 std::string& previousWorkFolder() {
@@ -177,14 +314,14 @@ CDaeImporter::CDaeImporter(const std::string& path, bool importBackFaces, MESH_M
       m_importBackFaces(importBackFaces), m_mergeSubmeshes(mergeSubmeshes), m_importLines(importLines) {
     if (m_extension == "kmz" || m_extension == "zip" || m_extension == "zae") {
         if (!unpackArchive(path)) {
-            fail();
+            fail("The archive cannot be unpacked or holds no COLLADA document.");
             return;
         }
     } else {
         m_documentPath = path;
     }
     if (!readDocument()) {
-        fail();
+        fail(m_errorMessage);
         return;
     }
     readHeader();
@@ -249,30 +386,39 @@ bool CDaeImporter::unpackArchive(const std::string& path) {
 }
 
 bool CDaeImporter::readDocument() {
-    if (m_documentPath.empty())
+    if (m_documentPath.empty()) {
+        m_errorMessage = "The archive holds no COLLADA document.";
         return false;
+    }
     std::error_code error;
     const auto size = fs::file_size(m_documentPath, error);
-    if (error || size > kMaxDocumentBytes)
+    if (!error && size > kMaxDocumentBytes) {
+        m_errorMessage = "The COLLADA document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB.";
         return false;
+    }
     std::ifstream in(m_documentPath, std::ios::binary);
-    if (!in)
+    std::string text(error ? 0 : size_t(size), '\0');
+    if (error || !in || !in.read(text.data(), std::streamsize(size))) {
+        m_errorMessage = "The COLLADA document cannot be read.";
         return false;
-    std::string text(size_t(size), '\0');
-    if (!in.read(text.data(), std::streamsize(size)))
-        return false;
+    }
     // Entities and document types are where a parser reaches for other files or the network; a
     // COLLADA document needs neither.
-    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos)
+    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos) {
+        m_errorMessage = "The COLLADA document declares a document type or entities, which are not read.";
         return false;
-    if (!isWellFormed(text))
+    }
+    if (m_errorMessage = prepareDocumentText(text); !m_errorMessage.empty())
         return false;
     daeURIResolver::setAutoLoadExternalDocuments(false);
     logColladaDomMessages();
     firstDomError().clear();
     m_dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
-    const std::string uri = cdom::nativePathToUri(fs::absolute(m_documentPath, error).string());
-    m_root = m_dae->openFromMemory141(uri, text.c_str());
+    CDaeReferenceResolver::installIn(*m_dae);
+    const fs::path absolute = fs::absolute(m_documentPath, error).lexically_normal();
+    m_root = m_dae->openFromMemory141(CDaeReferenceResolver::fileUriOf(absolute.string()), text.c_str());
+    if (!m_root)
+        m_errorMessage = "The file is no COLLADA 1.4.1 document.";
     return m_root != nullptr;
 }
 
@@ -308,22 +454,10 @@ void CDaeImporter::collectTextures() {
     }
 }
 
-void CDaeImporter::fail() {
-    CXLogMessage(0, "%s, can't open", m_documentPath.c_str());
-    std::string reason = firstDomError();
-    // collada-dom's messages end with a line break and begin with the function that wrote them.
-    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
-        reason.pop_back();
-    if (const size_t dash = reason.find(" - "); dash != std::string::npos && reason.find("::") < dash)
-        reason.erase(0, dash + 3);
-    // An unresolved reference is named by its fragment, the document's own id.
-    constexpr const char* kUnresolved = "Failed to resolve ";
-    if (reason.rfind(kUnresolved, 0) == 0) {
-        const std::string uri = reason.substr(std::strlen(kUnresolved));
-        const size_t hash = uri.rfind('#');
-        reason = "The COLLADA document refers to \u201C" + (hash == std::string::npos ? uri : uri.substr(hash)) +
-                 "\u201D, which it does not hold.";
-    }
+void CDaeImporter::fail(const std::string& given) {
+    const std::string reason = given.empty() ? domFailureReason() : given;
+    m_errorMessage = reason;
+    CXLogMessage(0, "%s, can't open: %s", m_documentPath.c_str(), reason.c_str());
     if (!reason.empty())
         setFailureReason(reason);
     m_root = nullptr;
@@ -419,23 +553,36 @@ CObjPointer<CProduct> CDaeImporter::importNative(CSpatialStructure* structure, C
         m_model.reset();
         return nullptr;
     }
-    if (!m_model || m_badNumbers) {
+    if (!m_model || m_badNumbers || (m_instanceCounts.empty() && m_extras.lights.empty())) {
+        fail(!m_model        ? "The COLLADA document has no visual scene."
+             : m_badNumbers  ? "The COLLADA document places a node by numbers that are no finite values."
+             // What it shows may be missing because a reference named nothing it holds.
+             : !CDaeReferenceResolver::firstUnfollowed().empty()
+                 ? unheldReferenceReason(CDaeReferenceResolver::firstUnfollowed())
+             : m_extras.cameras.empty() ? "The COLLADA document holds nothing to show: no geometry and no light."
+                                        : "The COLLADA document holds only cameras: nothing to show.");
         m_model.reset();
-        fail();
         return nullptr;
     }
-    CObjPointer<CProduct> product = m_model->toNative(structure, true);
-    m_importedMaterials = m_model->importedMaterialNames();
-    m_importedMeshes = m_model->importedMeshNames();
-    if (product && !isCancelled())
-        product = mergeByMode(product, structure);
+    CObjPointer<CProduct> product;
+    if (m_instanceCounts.empty()) {
+        // Lights without geometry: one furniture carries them, where the lights are handed over.
+        product = CObjPointer<CProduct>(
+            CFurniture::create(structure, kLightCarrierMesh, kLightCarrierSymbol, 0.01f, true).get());
+    } else {
+        product = m_model->toNative(structure, true);
+        m_importedMaterials = m_model->importedMaterialNames();
+        m_importedMeshes = m_model->importedMeshNames();
+        if (product && !isCancelled())
+            product = mergeByMode(product, structure);
+    }
     m_model.reset();
     m_convertedMeshes.clear();
     m_objects.clear();
     if (!product || isCancelled()) {
         forgetWrittenFiles(extras);
         if (!isCancelled())
-            fail();
+            fail("The COLLADA document gave no model.");
         return nullptr;
     }
     product->setParent(structure);

@@ -33,14 +33,19 @@ namespace zelkcore {
 // furniture, a geometry instanced by several nodes standing on one stored mesh, the materials
 // become catalog materials, and the cameras and point, spot and directional lights are handed over
 // in the extras. The merge mode says what is merged into one furniture: 0 everything, 1 all but the
-// instanced geometries, 2 nothing (the hierarchy stays). The document is read without network and
-// without external entities or documents; an archive is unpacked into a work folder of its own.
+// instanced geometries, 2 nothing (the hierarchy stays). A document of lights only becomes one
+// furniture that carries them; one that holds nothing to show gives no product. The document is
+// read without network and without external entities or documents: its references resolve within
+// itself only. An archive is unpacked into a work folder of its own.
 class CDaeImporter : public CBaseImporter {
 public:
     // Documents larger than this are not read.
     static constexpr size_t kMaxDocumentBytes = size_t(256) << 20;
     // Nodes instanced within nodes deeper than this are not followed.
     static constexpr int kMaxNodeDepth = 256;
+    // Documents whose elements nest deeper than this are not read: collada-dom's reader recurses
+    // once per level.
+    static constexpr int kMaxElementDepth = 512;
 
     CDaeImporter(const std::string& path, bool importBackFaces, MESH_MERGE_MODE mergeMode, bool mergeSubmeshes,
                  bool importLines);
@@ -70,7 +75,17 @@ public:
     float unit() const { return m_unit; }
     const std::string& authoringTool() const { return m_authoringTool; }
     bool fromOwnExporter() const { return m_fromOwnExporter; }
+    // Why the document could not be read or gave no product, as a sentence for the user; empty
+    // while nothing went wrong.
+    const std::string& errorMessage() const { return m_errorMessage; }
 
+    // Why collada-dom may not read the document's text, as a sentence, or empty: the text must
+    // be XML that libxml2 (collada-dom's parser) reads to its end, since collada-dom never ends on
+    // some damaged XML, and nest no deeper than kMaxElementDepth. Ids holding white space or
+    // characters a URI may not hold, of which collada-dom keeps only the first word, and the
+    // "#id" references to them, which it drops, are written again encoded (see
+    // CDaeReferenceResolver::idEncoded); a text in another encoding is written again in UTF-8.
+    static std::string prepareDocumentText(std::string& text);
     // A unit text's metres per file unit: a finite positive number, else `current`.
     static float unitOf(const std::string& text, float current);
     // The up axis of an "up_axis" text; anything but the three names is Y_UP.
@@ -89,7 +104,7 @@ private:
     bool readDocument();
     void readHeader();
     void collectTextures();
-    void fail();
+    void fail(const std::string& reason);
     void forgetWrittenFiles(CBaseImporterExtras& extras);
 
     // --- The node walk (CDaeImporter_Nodes.cpp) ---
@@ -117,6 +132,7 @@ private:
     float m_unit = 1.0f;
     std::string m_authoringTool;
     bool m_fromOwnExporter = false, m_fromShadeExporter = false;
+    std::string m_errorMessage;
 
     std::unique_ptr<DAE> m_dae;
     ColladaDOM141::domCOLLADA* m_root = nullptr;

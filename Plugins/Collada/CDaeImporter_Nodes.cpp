@@ -7,6 +7,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Plugins/Collada/CDaeMaterialReader.h"
 #include "Plugins/Collada/CDaeMeshInputs.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
 
 #include <dae.h>
 #include <dae/daeURI.h>
@@ -91,9 +92,15 @@ daeElement* ownTechnique(daeElement& element) {
     return nullptr;
 }
 
+// The name, else the id as the file writes it (the importer encodes some ids; a decoded zero byte
+// would cut the name short wherever it is stored).
 std::string nameOf(daeElement& element) {
-    std::string name = element.getAttribute("name");
-    return name.empty() ? element.getAttribute("id") : name;
+    const std::string name = element.getAttribute("name");
+    if (!name.empty())
+        return name;
+    const std::string id = element.getAttribute("id");
+    const std::string decoded = CDaeReferenceResolver::percentDecoded(id);
+    return decoded.find('\0') == std::string::npos ? decoded : id;
 }
 
 } // namespace

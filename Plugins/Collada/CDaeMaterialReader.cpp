@@ -1,5 +1,8 @@
 #include "Plugins/Collada/CDaeMaterialReader.h"
 
+#include "Core/Foundation/System/CXLogMessage.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
+
 #include <dae/daeDatabase.h>
 #include <dae/daeURI.h>
 #include <dom/domCommon_color_or_texture_type.h>
@@ -99,6 +102,9 @@ float floatOf(const domCommon_float_or_param_type* f) {
     return std::isfinite(value) ? float(value) : 1.0f;
 }
 
+// The opacity the transparent colour T and the transparency t give, into the colour's alpha; the
+// colour's red, green and blue stay. A_ONE takes T's alpha, RGB_ZERO the luminance of T's red,
+// green and blue (zero there is opaque).
 void applyAlpha(Ogre::ColourValue& colour, const ShaderElements& shader, bool invert) {
     Ogre::ColourValue t = Ogre::ColourValue::White;
     domFx_opaque_enum mode = FX_OPAQUE_ENUM_A_ONE;
@@ -110,14 +116,8 @@ void applyAlpha(Ogre::ColourValue& colour, const ShaderElements& shader, bool in
     if (invert)
         factor = 1.0f - factor;
     if (mode == FX_OPAQUE_ENUM_A_ONE) {
-        colour.r *= t.r * factor;
-        colour.g *= t.g * factor;
-        colour.b *= t.b * factor;
         colour.a *= t.a * factor;
     } else if (mode == FX_OPAQUE_ENUM_RGB_ZERO) {
-        colour.r *= 1.0f - t.r * factor;
-        colour.g *= 1.0f - t.g * factor;
-        colour.b *= 1.0f - t.b * factor;
         const double luminance = 0.212671 * t.r + 0.71516 * t.g + 0.072169 * t.b;
         colour.a *= float(1.0 - luminance * factor);
     }
@@ -153,10 +153,8 @@ void readTransform(domCommon_color_or_texture_type::domTexture& texture, CDaeMat
 }
 
 daeElement* byId(daeElement& near, const std::string& id) {
-    DAE* dae = near.getDAE();
-    if (!dae || id.empty())
-        return nullptr;
-    return dae->getDatabase()->idLookup(id, near.getDocument());
+    daeDocument* document = near.getDocument();
+    return document ? CDaeReferenceResolver::elementWithId(id, *document) : nullptr;
 }
 
 // The newparam of that sid among the profile's and the effect's.
@@ -193,21 +191,28 @@ float CDaeMaterialReader::shininessOf(float value) {
 bool CDaeMaterialReader::isInsideFolder(const std::string& path, const std::string& folder) {
     if (path.empty() || folder.empty())
         return false;
+    const auto inside = [](const fs::path& file, const fs::path& root) {
+        auto f = file.begin();
+        for (auto r = root.begin(); r != root.end(); ++r, ++f) {
+            if (r->empty())
+                continue;
+            if (f == file.end() || *f != *r)
+                return false;
+        }
+        return f != file.end() && !f->empty();
+    };
+    // As written first, so that a path elsewhere is refused without the file system being asked
+    // about it; then with the links resolved, which may lead out again.
     std::error_code error;
+    const fs::path written = fs::absolute(path, error).lexically_normal();
+    const fs::path writtenRoot = error ? fs::path() : fs::absolute(folder, error).lexically_normal();
+    if (error || !inside(written, writtenRoot))
+        return false;
     const fs::path file = fs::weakly_canonical(path, error);
     if (error)
         return false;
     const fs::path root = fs::weakly_canonical(folder, error);
-    if (error)
-        return false;
-    auto f = file.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++f) {
-        if (r->empty())
-            continue;
-        if (f == file.end() || *f != *r)
-            return false;
-    }
-    return f != file.end();
+    return !error && inside(file, root);
 }
 
 std::shared_ptr<OgreXMLWriter::Material> CDaeMaterialReader::read(domMaterial& material, const Context& context,
@@ -247,20 +252,29 @@ std::shared_ptr<OgreXMLWriter::Material> CDaeMaterialReader::read(domMaterial& m
             readTransform(*shader.diffuse->getTexture(), texture);
             domImage* image = imageOf(profile, *shader.diffuse->getTexture());
             if (image && image->getId() && image->getInit_from()) {
+                // Both as native paths with every escape decoded: a folder whose name holds a
+                // brace, "#", "%" or a letter outside ASCII is escaped in the resolved URI.
                 const daeURI& uri = image->getInit_from()->getValue();
-                texture.resolvedPath = cdom::uriToNativePath(uri.str());
-                texture.writtenPath = cdom::uriToNativePath(uri.originalStr());
+                texture.resolvedPath = CDaeReferenceResolver::nativePathOf(uri.str());
+                texture.writtenPath = CDaeReferenceResolver::nativePathOf(uri.originalStr());
             }
             bool allowed = false;
             for (const std::string& folder : context.allowedFolders)
                 allowed = allowed || isInsideFolder(texture.resolvedPath, folder);
-            if (allowed) {
+            std::error_code error;
+            if (allowed && !fs::is_regular_file(texture.resolvedPath, error)) {
+                CXLogMessage(0, "COLLADA material '%s': texture %s not found", name ? name : "",
+                             texture.resolvedPath.c_str());
+            } else if (allowed) {
                 result->texturePath = texture.resolvedPath;
                 result->textureScrollU = texture.scrollU;
                 result->textureScrollV = texture.scrollV;
                 result->textureScaleU = texture.scaleU;
                 result->textureScaleV = texture.scaleV;
                 result->textureRotation = texture.rotation;
+            } else if (!context.allowedFolders.empty() && !texture.writtenPath.empty()) {
+                CXLogMessage(0, "COLLADA material '%s': texture %s lies outside the model's folder and is not read",
+                             name ? name : "", texture.writtenPath.c_str());
             }
             if (textureOut)
                 *textureOut = texture;

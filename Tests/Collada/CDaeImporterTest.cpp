@@ -2,28 +2,52 @@
 // of the generated models and of small documents written as text.
 #include "Plugins/Collada/CDaeImporter.h"
 
+#include "Core/Commands/Command/CCommands.h"
 #include "Core/Environment/CGlobals.h"
+#include "Core/Foundation/System/CXOgreLock.h"
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Materials/CMaterialOrganizer.h"
 #include "Core/Library/CRepresentItem3D.h"
 #include "Core/Library/CRepresentation.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Project/CProject.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
+#include "Core/View3D/CLight.h"
 #include "Core/Serialization/CZipFileSaver.h"
+#include "Plugins/Collada/CDaeReferenceResolver.h"
 #include "Plugins/ImportPlugins.h"
 #include "Tests/Collada/DaeTexts.h"
 #include "Tests/Support/EngineSuite.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreHardwareIndexBuffer.h>
+#include <OgreHardwarePixelBuffer.h>
 #include <OgreHardwareVertexBuffer.h>
+#include <OgreImage.h>
+#include <OgreLight.h>
+#include <OgreMaterialManager.h>
+#include <OgreRenderTexture.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
 #include <OgreSubMesh.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <OgreViewport.h>
 #include <gtest/gtest.h>
+
+#include <dae.h>
+#include <dae/daeDatabase.h>
+#include <dom/domInstance_geometry.h>
+#include <dom/domNode.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -180,6 +204,15 @@ size_t outwardTriangles(const Ogre::MeshPtr& mesh, size_t& total) {
     return outward;
 }
 
+// The texture the first pass of the furniture's first material names; empty for none.
+std::string textureOf(CFurniture* furniture) {
+    const Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(furniture->getMaterialNameAt(0));
+    if (!material || !material->getTechnique(0) || !material->getTechnique(0)->getPass(0))
+        return std::string();
+    const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    return pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0)->getTextureName() : std::string();
+}
+
 struct Imported {
     CObjPointer<CProduct> product;
     CBaseImporterExtras extras;
@@ -221,9 +254,9 @@ TEST_F(DaeProject, theGeneratedSceneGivesThreeBoxesOnTheirMeshesTheLightAndTheCa
             EXPECT_EQ(outwardTriangles(items[0]->get3DMesh(), total), 12u) << items[0]->getName();
             EXPECT_EQ(total, 12u);
         }
-        // The picture came along: the material has a texture.
-        const std::string material = boxes[0]->getMaterialNameAt(0);
-        EXPECT_FALSE(material.empty());
+        // The picture came along: the material has a texture, from the archives' work folders too.
+        EXPECT_FALSE(boxes[0]->getMaterialNameAt(0).empty());
+        EXPECT_FALSE(textureOf(boxes[0]).empty());
         ASSERT_EQ(imported.extras.lights.size(), 1u);
         EXPECT_EQ(imported.extras.lights[0].name, "Lamp");
         EXPECT_EQ(imported.extras.lights[0].type, 0);
@@ -446,10 +479,15 @@ TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
     std::string nan = dae::document(
         triangleGeometries() +
         dae::scene("<node id=\"n\"><matrix>1 0 0 nan 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + instance() + "</node>"));
+    // Bytes that are no UTF-8 in an attribute's name: pugixml reads them, libxml2 under
+    // collada-dom does not, and collada-dom's reader never ends on them.
+    std::string badBytes = good;
+    badBytes.replace(badBytes.find("<node id=\"n\">"), 13, "<node \xff\xfe=\"1\" id=\"n\">");
     const fs::path cases[] = {
         write(folder.path() / "damaged.dae", good.substr(0, good.size() / 2)),
         // Damaged XML on which collada-dom's own reader never ends.
         fs::path(QUILLO_DAE_FIXTURES_DIR) / "endless.dae",
+        write(folder.path() / "badbytes.dae", badBytes),
         write(folder.path() / "noscene.dae", dae::document(triangleGeometries())),
         write(folder.path() / "entity.dae", entity),
         write(folder.path() / "nan.dae", nan),
@@ -467,6 +505,8 @@ TEST_F(DaeProject, badDocumentsAndArchivesGiveNothingAndLeaveNoFiles) {
         CBaseImporterExtras extras;
         EXPECT_FALSE(importer.importNative(structure, extras));
         EXPECT_TRUE(importer.workFolder().empty());
+        // Each refusal says why.
+        EXPECT_FALSE(importer.errorMessage().empty());
     }
     // A cancel during the conversion, and a progress report that throws.
     {
@@ -510,6 +550,291 @@ TEST(DaeImportRegistration, theColladaExtensionsGetTheColladaImporter) {
         const auto importer = CBaseImporter::createImporter((kModels / name).string(), {});
         ASSERT_TRUE(importer) << name;
         EXPECT_EQ(importer->getImporterType(), 3) << name;
+    }
+}
+
+// A unit square "quad" in z = 0 with normals and texture coordinates, facing +z.
+std::string quadGeometry(const std::string& id = "quad") {
+    return dae::geometry(id, dae::source(id + "-p", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 3) +
+                                 dae::source(id + "-n", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, 3) +
+                                 dae::source(id + "-t", {0, 0, 1, 0, 1, 1, 0, 1}, 2) + "<vertices id=\"" + id +
+                                 "-v\"><input semantic=\"POSITION\" source=\"#" + id +
+                                 "-p\"/><input semantic=\"NORMAL\" source=\"#" + id + "-n\"/></vertices><triangles count=\"2\" material=\"s\"><input semantic=\"VERTEX\" "
+                                 "source=\"#" +
+                                 id + "-v\" offset=\"0\"/><input semantic=\"TEXCOORD\" source=\"#" + id +
+                                 "-t\" offset=\"1\" set=\"0\"/><p>0 0 1 1 2 2 0 0 2 2 3 3</p></triangles>");
+}
+
+// A document of one quad whose material has the effect's common technique `technique`, with
+// `params` and `images` beside it.
+std::string quadDocument(const std::string& technique, const std::string& params = std::string(),
+                         const std::string& images = std::string()) {
+    return dae::document("<library_images>" + images + "</library_images><library_effects><effect id=\"e\">"
+                         "<profile_COMMON>" + params + "<technique sid=\"t\">" + technique +
+                         "</technique></profile_COMMON></effect></library_effects><library_materials><material "
+                         "id=\"m\" name=\"Paint\"><instance_effect url=\"#e\"/></material></library_materials>"
+                         "<library_geometries>" + quadGeometry() + "</library_geometries>" +
+                         dae::scene("<node id=\"n\" name=\"Quad\"><instance_geometry url=\"#quad\"><bind_material>"
+                                    "<technique_common><instance_material symbol=\"s\" target=\"#m\"/>"
+                                    "</technique_common></bind_material></instance_geometry></node>"));
+}
+
+// A quad whose diffuse texture is the picture at `uri`.
+std::string texturedQuadDocument(const std::string& uri) {
+    return quadDocument("<lambert><diffuse><texture texture=\"s2\" texcoord=\"uv\"/></diffuse></lambert>",
+                        "<newparam sid=\"f\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+                        "<newparam sid=\"s2\"><sampler2D><source>f</source></sampler2D></newparam>",
+                        "<image id=\"img\"><init_from>" + uri + "</init_from></image>");
+}
+
+// A picture of one colour, 4 × 4 pixels.
+void writePicture(const fs::path& path, uint8_t red, uint8_t green, uint8_t blue) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i)
+        pixels.insert(pixels.end(), {red, green, blue, 255});
+    Ogre::Image(Ogre::PF_BYTE_RGBA, 4, 4, 1, pixels.data(), false).save(path.string());
+}
+
+// The colour the middle of the furniture shows, drawn from above under a white light shining
+// straight down, over blue, with its materials as the 3D view's single-pass scheme draws them.
+Ogre::ColourValue drawnColour(CFurniture* furniture) {
+    CXOgreLockGuard lock;
+    const auto items = meshItemsOf(furniture);
+    if (items.size() != 1 || !items[0]->get3DMesh())
+        return Ogre::ColourValue::ZERO;
+    const Ogre::MeshPtr& mesh = items[0]->get3DMesh();
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    Ogre::SceneManager* scene = root.createSceneManager();
+    scene->setAmbientLight(Ogre::ColourValue::Black);
+    Ogre::Light* light = scene->createLight("down");
+    light->setType(Ogre::Light::LT_DIRECTIONAL);
+    light->setDiffuseColour(Ogre::ColourValue::White);
+    light->setSpecularColour(Ogre::ColourValue::Black);
+    scene->getRootSceneNode()->createChildSceneNode()->attachObject(light);
+    light->getParentSceneNode()->setDirection(Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Node::TS_WORLD);
+    Ogre::Entity* entity = scene->createEntity(mesh);
+    for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
+        entity->getSubEntity(i)->setMaterialName(furniture->getMaterialNameAt(i));
+    scene->getRootSceneNode()->attachObject(entity);
+    Ogre::Camera* camera = scene->createCamera("above");
+    camera->setNearClipDistance(0.1f);
+    camera->setFarClipDistance(100.0f);
+    scene->getRootSceneNode()
+        ->createChildSceneNode(mesh->getBounds().getCenter() + Ogre::Vector3(0, 0, 10))
+        ->attachObject(camera);
+    Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+        "DaeImportDrawn", Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, 16, 16, 0, Ogre::PF_BYTE_RGBA, Ogre::TU_RENDERTARGET);
+    Ogre::RenderTarget* target = texture->getBuffer()->getRenderTarget();
+    Ogre::Viewport* viewport = target->addViewport(camera);
+    viewport->setOverlaysEnabled(false);
+    viewport->setBackgroundColour(Ogre::ColourValue::Blue);
+    viewport->setMaterialScheme(CMaterialOrganizer::getViewportSchemeName(5));
+    target->update();
+    Ogre::Image image;
+    image.create(Ogre::PF_BYTE_RGBA, 16, 16);
+    target->copyContentsToMemory(Ogre::Box(0, 0, 16, 16), image.getPixelBox());
+    target->removeAllViewports();
+    Ogre::TextureManager::getSingleton().remove(texture);
+    root.destroySceneManager(scene);
+    return image.getColourAt(8, 8, 0);
+}
+
+void expectDrawn(const Ogre::ColourValue& drawn, const Ogre::ColourValue& expected) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(drawn.ptr()[i], expected.ptr()[i], 0.02f) << "channel " << i << " of " << drawn;
+}
+
+TEST_F(DaeProject, anOpaqueBlackTransparentColourLeavesTheModelInItsColour) {
+    TemporaryFolder folder;
+    const fs::path path =
+        write(folder.path() / "duck.dae",
+              quadDocument("<phong><diffuse><color>0.2 0.5 0.9 1</color></diffuse><transparent opaque=\"A_ONE\">"
+                           "<color>0 0 0 1</color></transparent><transparency><float>1</float></transparency>"
+                           "</phong>"));
+    const Imported imported = import(structure, path, 2);
+    ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+    // The file's diffuse colour under the white light, not black.
+    expectDrawn(drawnColour(static_cast<CFurniture*>(imported.product.get())), Ogre::ColourValue(0.2f, 0.5f, 0.9f));
+}
+
+TEST_F(DaeProject, texturesAreFoundInFoldersWhoseNamesAURIEscapesAndInArchives) {
+    TemporaryFolder folder;
+    std::vector<fs::path> documents;
+    for (const char* name : {"my models", "mod\u00e8les", "brace_{abc}", "caf#\u00e9"}) {
+        const fs::path inner = folder.path() / name;
+        fs::create_directories(inner / "maps");
+        writePicture(inner / "maps" / "red.png", 255, 0, 0);
+        documents.push_back(write(inner / "quad.dae", texturedQuadDocument("maps/red.png")));
+    }
+    // An archive is unpacked into a folder whose name holds braces.
+    writePicture(folder.path() / "red.png", 255, 0, 0);
+    const std::string archive = (folder.path() / "quad.zae").string();
+    {
+        CZipFileSaver zip(&archive);
+        EXPECT_TRUE(zip.addFile(write(folder.path() / "entry", texturedQuadDocument("maps/red.png")).string(),
+                                "quad.dae"));
+        EXPECT_TRUE(zip.addFile((folder.path() / "red.png").string(), "maps/red.png"));
+        EXPECT_TRUE(zip.close());
+    }
+    documents.push_back(archive);
+    for (const fs::path& path : documents) {
+        SCOPED_TRACE(path.string());
+        const Imported imported = import(structure, path, 2);
+        ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+        auto* quad = static_cast<CFurniture*>(imported.product.get());
+        EXPECT_FALSE(textureOf(quad).empty());
+        // A white material under the white light: the texture's red.
+        expectDrawn(drawnColour(quad), Ogre::ColourValue(1, 0, 0));
+    }
+}
+
+TEST(CDaeReferenceResolver, referencesNameElementsOfTheirOwnDocumentOnly) {
+    TemporaryFolder folder;
+    // A document beside it whose geometry would be taken if references reached other files.
+    write(folder.path() / "other.dae",
+          dae::document("<library_geometries>" + quadGeometry("g") + "</library_geometries>"));
+    // The importer writes an id's white space encoded before collada-dom reads it.
+    const std::string text =
+        dae::document("<library_geometries>" + quadGeometry("Array%20Test%20001") + quadGeometry("a&amp;b") +
+                      quadGeometry("q") + "</library_geometries>" +
+                      dae::scene("<node id=\"n\"><instance_geometry url=\"file:///etc/passwd#g\"/>"
+                                 "<instance_geometry url=\"other.dae#g\"/></node>"));
+    dae::Opened opened(text, CDaeReferenceResolver::fileUriOf((folder.path() / "doc.dae").string()));
+    ASSERT_TRUE(opened.root);
+    daeDocument& document = *opened.root->getDocument();
+    const struct {
+        std::string reference;
+        const char* id;
+    } cases[] = {
+        {"#q", "q"},
+        {"#Array Test 001", "Array%20Test%20001"},
+        {"#Array%20Test%20001", "Array%20Test%20001"},
+        {"#a&b", "a&b"},
+        {"doc.dae#q", "q"},
+        {"./sub/../doc.dae#q", "q"},
+        {CDaeReferenceResolver::fileUriOf((folder.path() / "doc.dae").string()) + "#q", "q"},
+        {"#missing", nullptr},
+        {"#", nullptr},
+        {"q", nullptr},
+        {"other.dae#g", nullptr},
+        {"../doc.dae#q", nullptr},
+        {"file:///etc/passwd#q", nullptr},
+        {"file://elsewhere" + (folder.path() / "doc.dae").string() + "#q", nullptr},
+        {"http://example.org/doc.dae#q", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        daeElement* element = CDaeReferenceResolver::elementOf(c.reference, document);
+        ASSERT_EQ(element != nullptr, c.id != nullptr);
+        if (element) {
+            EXPECT_EQ(element->getAttribute("id"), c.id);
+        }
+    }
+    // The instances of the scene resolve to nothing, and no other document was opened for them.
+    auto* node = daeSafeCast<ColladaDOM141::domNode>(opened.dae->getDatabase()->idLookup("n", &document));
+    ASSERT_TRUE(node);
+    for (size_t i = 0; i < node->getInstance_geometry_array().getCount(); ++i)
+        EXPECT_FALSE(node->getInstance_geometry_array()[i]->getUrl().getElement());
+    EXPECT_EQ(opened.dae->getDatabase()->getDocumentCount(), 1u);
+}
+
+TEST_F(DaeProject, idsWithSpacesAndEntitiesResolveAndOtherFilesAreNotRead) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "model");
+    write(folder.path() / "other.dae",
+          dae::document("<library_geometries>" + quadGeometry("g") + "</library_geometries>" +
+                        dae::scene("<node id=\"o\"><instance_geometry url=\"#g\"/></node>")));
+    const fs::path path = write(
+        folder.path() / "model" / "names.dae",
+        dae::document("<library_geometries>" + quadGeometry("Array Test 001") + quadGeometry("a&amp;b&lt;c") +
+                      quadGeometry("100%41") + "</library_geometries>" +
+                      dae::scene("<node id=\"Node &amp; 1\"><instance_geometry url=\"#Array Test 001\"/></node>"
+                                 "<node id=\"two\"><instance_geometry url=\"#a&amp;b&lt;c\"/>"
+                                 "<instance_geometry url=\"#100%41\"/><instance_geometry url=\"#Array%20Test%20001\"/>"
+                                 "<instance_node url=\"#Node &amp; 1\"/></node>"
+                                 "<node id=\"outside\"><instance_geometry url=\"../other.dae#g\"/>"
+                                 "<instance_geometry url=\"file:///etc/passwd#g\"/>"
+                                 "<instance_node url=\"../other.dae#o\"/></node>")));
+    CDaeImporter importer(path.string(), false, 2, false, false);
+    ASSERT_TRUE(importer.isOpen());
+    CBaseImporterExtras extras;
+    const CObjPointer<CProduct> product = importer.importNative(structure, extras);
+    ASSERT_TRUE(product);
+    // The three geometries of the document, the first three times (once through a reference
+    // that escapes its spaces); nothing of the other file.
+    EXPECT_EQ(furnitureOf(product.get()).size(), 5u);
+    EXPECT_EQ(meshNamesOf(product.get()).size(), 3u);
+}
+
+TEST_F(DaeProject, nestingDeeperThanTheBoundIsRefusedWithItsReason) {
+    TemporaryFolder folder;
+    const auto nested = [](int depth) {
+        std::string nodes;
+        for (int i = 0; i < depth; ++i)
+            nodes += "<node>";
+        nodes += instance();
+        for (int i = 0; i < depth; ++i)
+            nodes += "</node>";
+        return dae::document(triangleGeometries() + dae::scene(nodes));
+    };
+    // The scene's nodes begin four levels below the root.
+    const int allowed = CDaeImporter::kMaxElementDepth - 4;
+    for (const int depth : {allowed, allowed + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        const fs::path path = write(folder.path() / "deep.dae", nested(depth));
+        CDaeImporter importer(path.string(), false, 2, false, false);
+        EXPECT_EQ(importer.isOpen(), depth <= allowed);
+        if (depth > allowed) {
+            EXPECT_NE(importer.errorMessage().find("levels deep"), std::string::npos) << importer.errorMessage();
+        }
+    }
+}
+
+TEST_F(DaeProject, lightsAloneStandOnACarrierAndCamerasAloneGiveNothing) {
+    TemporaryFolder folder;
+    const std::string lights = "<library_lights><light id=\"p\"><technique_common><point><color>1 0.5 0</color>"
+                               "</point></technique_common></light><light id=\"s\"><technique_common><spot><color>"
+                               "0 0 1</color></spot></technique_common></light></library_lights>";
+    const std::string cameras = "<library_cameras><camera id=\"c\"><optics><technique_common><perspective><yfov>45"
+                                "</yfov><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics>"
+                                "</camera></library_cameras>";
+    const fs::path lit = write(
+        folder.path() / "lights.dae",
+        dae::document(lights + dae::scene("<node id=\"a\" name=\"Lamp\"><translate>1 2 3</translate><instance_light "
+                                          "url=\"#p\"/></node><node id=\"b\" name=\"Spot\"><translate>-1 0 2"
+                                          "</translate><instance_light url=\"#s\"/></node>")));
+    const Imported imported = import(structure, lit, 2);
+    ASSERT_TRUE(imported.product && imported.product->isKindOf(ECI_Furniture));
+    auto* carrier = static_cast<CFurniture*>(imported.product.get());
+    ASSERT_EQ(meshItemsOf(carrier).size(), 1u);
+    EXPECT_EQ(meshItemsOf(carrier)[0]->getName(), "SinglePoint.mesh");
+    EXPECT_EQ(carrier->getCustomName(), "lights");
+    // The window hands the lights over to the furniture of the import: the carrier takes both.
+    ASSERT_EQ(imported.extras.lights.size(), 2u);
+    project.getCommands(true)->addCameraAndLightLists(carrier, &imported.extras);
+    ASSERT_EQ(carrier->getLightsCount(), 2u);
+    std::map<int, Ogre::Vector3> placed;
+    for (size_t i = 0; i < carrier->getLightsCount(); ++i)
+        placed[int(carrier->getLightAt(i)->getType())] = carrier->getLightAt(i)->getPosition();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_LT(placed[int(CLight::ELT_Point)].distance(Ogre::Vector3(1, 2, 3)), 1e-4f);
+    EXPECT_LT(placed[int(CLight::ELT_Spot)].distance(Ogre::Vector3(-1, 0, 2)), 1e-4f);
+
+    const struct {
+        const char* file;
+        std::string text;
+        const char* says;
+    } empty[] = {
+        {"cameras.dae", dae::document(cameras + dae::scene("<node id=\"v\"><instance_camera url=\"#c\"/></node>")),
+         "only cameras"},
+        {"nothing.dae", dae::document(dae::scene("<node id=\"e\"/>")), "nothing to show"},
+    };
+    for (const auto& c : empty) {
+        SCOPED_TRACE(c.file);
+        CDaeImporter importer(write(folder.path() / c.file, c.text).string(), false, 2, false, false);
+        CBaseImporterExtras extras;
+        EXPECT_FALSE(importer.importNative(structure, extras));
+        EXPECT_NE(importer.errorMessage().find(c.says), std::string::npos) << importer.errorMessage();
     }
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<zelkcore::OgreXMLWriter::Material> readMaterial(const std::strin
                                                                 CDaeMaterialReader::Texture* texture = nullptr,
                                                                 const std::string& folder = "/tmp/quillo-test",
                                                                 const std::string& tool = "test") {
-    dae::Opened opened(text, "file://" + folder + "/doc.dae");
+    dae::Opened opened(text, zelkcore::CDaeReferenceResolver::fileUriOf(folder + "/doc.dae"));
     EXPECT_TRUE(opened.root);
     if (!opened.material("m"))
         return nullptr;
@@ -77,26 +77,48 @@ TEST(CDaeMaterialReader, coloursShininessAndTransparencyTable) {
          {0.1f, 0.2f, 0.3f, 1},
          half,
          128},
-        {"transparency scales every channel",
+        // Transparency is the colours' alpha; their red, green and blue stay.
+        {"transparency is the alpha of every colour",
          "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparency><float>0.3</float></transparency>"
          "</lambert>",
          "test",
-         {0.12f, 0.12f, 0.12f, 0.3f},
-         {0.15f, 0.15f, 0.15f, 0.3f},
+         {0.4f, 0.4f, 0.4f, 0.3f},
+         {0.5f, 0.5f, 0.5f, 0.3f},
          128},
         {"an old exporter's transparency is inverted",
          "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparency><float>0.3</float></transparency>"
          "</lambert>",
          "Google SketchUp 7.1.6087",
-         {0.28f, 0.28f, 0.28f, 0.7f},
-         {0.35f, 0.35f, 0.35f, 0.7f},
+         {0.4f, 0.4f, 0.4f, 0.7f},
+         {0.5f, 0.5f, 0.5f, 0.7f},
          128},
-        {"white RGB_ZERO at full transparency is black and clear",
+        {"an opaque black A_ONE transparent keeps the colours",
+         "<phong><diffuse><color>0.14 0.4 0.87 1</color></diffuse><transparent><color>0 0 0 1</color>"
+         "</transparent><transparency><float>1</float></transparency></phong>",
+         "test",
+         {0.112f, 0.32f, 0.696f, 1},
+         {0.14f, 0.4f, 0.87f, 1},
+         128},
+        {"A_ONE takes the transparent colour's alpha",
+         "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparent opaque=\"A_ONE\"><color>1 1 1 0.25"
+         "</color></transparent><transparency><float>0.8</float></transparency></lambert>",
+         "test",
+         {0.4f, 0.4f, 0.4f, 0.2f},
+         {0.5f, 0.5f, 0.5f, 0.2f},
+         128},
+        {"white RGB_ZERO at full transparency is clear",
          "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparent opaque=\"RGB_ZERO\"><color>1 1 1 1"
          "</color></transparent><transparency><float>1</float></transparency></lambert>",
          "test",
-         {0, 0, 0, 0},
-         {0, 0, 0, 0},
+         {0.4f, 0.4f, 0.4f, 0},
+         {0.5f, 0.5f, 0.5f, 0},
+         128},
+        {"RGB_ZERO takes the luminance of the transparent colour",
+         "<lambert><diffuse><color>0.5 0.5 0.5 1</color></diffuse><transparent opaque=\"RGB_ZERO\"><color>0.5 0.5 "
+         "0.5 0</color></transparent><transparency><float>0.5</float></transparency></lambert>",
+         "test",
+         {0.4f, 0.4f, 0.4f, 0.75f},
+         {0.5f, 0.5f, 0.5f, 0.75f},
          128},
     };
     for (const auto& c : cases) {
@@ -132,33 +154,41 @@ std::string texturedDocument(const std::string& uri, const std::string& textureE
 }
 
 TEST(CDaeMaterialReader, texturesComeOnlyFromInsideTheDocumentsFolder) {
-    TemporaryFolder folder;
-    std::filesystem::create_directories(folder.path() / "maps");
-    std::ofstream(folder.path() / "maps" / "wood.png") << "not read here";
-    const std::string root = folder.path().string();
-    const struct {
-        std::string uri;
-        bool taken;
-    } cases[] = {
-        {"maps/wood.png", true},
-        {"./maps/../maps/wood.png", true},
-        {"file://" + root + "/maps/wood.png", true},
-        {"file:///etc/passwd", false},
-        {"../../x.png", false},
-        {"maps/../../outside.png", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.uri);
+    TemporaryFolder base;
+    // Folder names that a URI escapes: the picture is found under each.
+    for (const char* name : {"plain", "mod\u00e8les", "brace_{abc}", "caf#\u00e9", "100%"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path folder = base.path() / name;
+        std::filesystem::create_directories(folder / "maps");
+        std::ofstream(folder / "maps" / "wood.png") << "not read here";
+        std::ofstream(folder / "maps" / "old oak.png") << "not read here";
+        const std::string root = folder.string();
+        const struct {
+            std::string uri;
+            bool taken;
+        } cases[] = {
+            {"maps/wood.png", true},
+            {"./maps/../maps/wood.png", true},
+            {"maps/old%20oak.png", true},
+            {zelkcore::CDaeReferenceResolver::fileUriOf(root + "/maps/wood.png"), true},
+            {"maps/missing.png", false},
+            {"file:///etc/passwd", false},
+            {"../../x.png", false},
+            {"maps/../../outside.png", false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.uri);
+            CDaeMaterialReader::Texture texture;
+            const auto material = readMaterial(texturedDocument(c.uri), &texture, root);
+            ASSERT_TRUE(material);
+            EXPECT_EQ(!material->texturePath.empty(), c.taken) << material->texturePath;
+            EXPECT_FALSE(texture.writtenPath.empty());
+        }
         CDaeMaterialReader::Texture texture;
-        const auto material = readMaterial(texturedDocument(c.uri), &texture, root);
-        ASSERT_TRUE(material);
-        EXPECT_EQ(!material->texturePath.empty(), c.taken) << material->texturePath;
-        EXPECT_FALSE(texture.writtenPath.empty());
+        const auto material = readMaterial(texturedDocument("maps/old%20oak.png"), &texture, root);
+        EXPECT_EQ(texture.writtenPath, "maps/old oak.png");
+        EXPECT_TRUE(std::filesystem::equivalent(material->texturePath, folder / "maps" / "old oak.png"));
     }
-    CDaeMaterialReader::Texture texture;
-    const auto material = readMaterial(texturedDocument("maps/wood.png"), &texture, root);
-    EXPECT_EQ(texture.writtenPath, "maps/wood.png");
-    EXPECT_TRUE(std::filesystem::equivalent(material->texturePath, folder.path() / "maps" / "wood.png"));
 }
 
 TEST(CDaeMaterialReader, theProgramsOwnTextureExtraGivesTheTransform) {

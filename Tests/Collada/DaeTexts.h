@@ -2,6 +2,8 @@
 
 // Small COLLADA documents written out as text, for the tests of the COLLADA importer.
 #include <dae.h>
+#include "Plugins/Collada/CDaeReferenceResolver.h"
+
 #include <dom/domCOLLADA.h>
 #include <dom/domGeometry.h>
 #include <dom/domMaterial.h>
@@ -65,12 +67,14 @@ inline std::string scene(const std::string& nodes) {
            "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>";
 }
 
-// An open document of the text; the root is null when it does not parse.
+// An open document of the text, its references resolved as the importer resolves them; the root
+// is null when it does not parse.
 struct Opened {
     std::unique_ptr<DAE> dae = std::make_unique<DAE>(nullptr, nullptr, "1.4.1");
     ColladaDOM141::domCOLLADA* root = nullptr;
 
     explicit Opened(const std::string& text, const std::string& uri = "file:///tmp/quillo-test/doc.dae") {
+        zelkcore::CDaeReferenceResolver::installIn(*dae);
         root = dae->openFromMemory141(uri, text.c_str());
     }
     ColladaDOM141::domMesh* mesh(size_t index = 0) {
