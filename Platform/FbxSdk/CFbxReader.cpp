@@ -424,8 +424,9 @@ void scanText(const std::string& text, Structure& out) {
     }
 }
 
-// Whether the properties of one record lie inside it and each array unpacks to no more than
-// zlib can make of its packed bytes: the parser allocates what an array announces.
+// Whether the properties of one record lie inside it and each array (of any of the format's
+// element types: b and c bytes, i and f of four, l and d of eight) unpacks to no more than zlib
+// can make of its packed bytes: the parser allocates what an array announces.
 bool arraysFit(const unsigned char* bytes, size_t at, size_t end, uint64_t count) {
     auto u32 = [&](size_t p) { return uint64_t(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16) | uint64_t(bytes[p + 3]) << 24; };
     for (uint64_t n = 0; n < count; ++n) {
@@ -438,7 +439,7 @@ bool arraysFit(const unsigned char* bytes, size_t at, size_t end, uint64_t count
         case 'Y': fixed = 2; break;
         case 'I': case 'F': fixed = 4; break;
         case 'D': case 'L': fixed = 8; break;
-        case 'b': element = 1; break;
+        case 'b': case 'c': element = 1; break;
         case 'i': case 'f': element = 4; break;
         case 'd': case 'l': element = 8; break;
         case 'S': case 'R': {

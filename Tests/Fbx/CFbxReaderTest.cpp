@@ -1,5 +1,8 @@
 // The FBX reader on the generated models and on damaged input.
 #include "Platform/FbxSdk/CFbxReader.h"
+#include "Platform/FbxSdk/CFbxBinaryWriter.h"
+
+#include "Tests/Fbx/FbxRecordReader.h"
 
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -18,6 +21,7 @@ namespace quillotest {
 namespace {
 
 namespace fs = std::filesystem;
+using zelkcore::CFbxBinaryWriter;
 using zelkcore::CFbxReader;
 using zelkcore::FbxMeshRecord;
 using zelkcore::FbxNodeRecord;
@@ -270,6 +274,46 @@ TEST(CFbxReader, loopsDeepScopesAndOversizedArraysAreRefusedBeforeParsing) {
         EXPECT_FALSE(CFbxReader::readMemory(c.bytes.data(), c.bytes.size(), {}, scene, error)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
     }
+}
+
+// Byte arrays ('c') are one of the binary format's array types: a file carrying them, short ones
+// stored plain and long ones deflated, is read, and their announced lengths are held to the same
+// bounds as every other array's.
+TEST(CFbxReader, byteArraysAreReadPlainAndDeflatedWithinTheirBounds) {
+    FbxRead model = FbxRecordReader(bytesOf(kModels / "two_meshes.fbx")).read();
+    ASSERT_TRUE(model.error.empty()) << model.error;
+    zelkcore::CFbxRecord* geometry = nullptr;
+    for (zelkcore::CFbxRecord& record : model.records)
+        if (record.name == "Objects")
+            for (zelkcore::CFbxRecord& object : record.children)
+                if (!geometry && object.name == "Geometry")
+                    geometry = &object;
+    ASSERT_NE(geometry, nullptr);
+    for (const size_t count : {size_t(20), CFbxBinaryWriter::kCompressAbove * 3}) {
+        zelkcore::CFbxProperty bytes;
+        bytes.type = 'c';
+        for (size_t i = 0; i < count; ++i)
+            bytes.integers.push_back(int64_t(i % 251));
+        geometry->add("Flags").properties.push_back(bytes);
+    }
+    std::string file;
+    ASSERT_TRUE(CFbxBinaryWriter::write(model.records, 7500, file));
+    const FbxRead written = FbxRecordReader(file).read();
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    for (const uint32_t encoding : {0u, 1u})
+        EXPECT_NE(std::find(written.encodings.begin(), written.encodings.end(), encoding), written.encodings.end());
+
+    FbxSceneRecord scene;
+    std::string error;
+    ASSERT_TRUE(CFbxReader::readMemory(file.data(), file.size(), {}, scene, error)) << error;
+    EXPECT_EQ(scene.meshes.size(), 2u);
+
+    // The plain array announcing one element more than its bytes hold.
+    const size_t plain = file.find(std::string("\x05" "Flags" "c\x14\0\0\0", 10));
+    ASSERT_NE(plain, std::string::npos);
+    file[plain + 7] = '\x15';
+    EXPECT_FALSE(CFbxReader::readMemory(file.data(), file.size(), {}, scene, error));
+    EXPECT_EQ(error, "The FBX file is damaged.");
 }
 
 TEST(CFbxReader, aFileOver512MiBIsRefusedUnread) {
