@@ -1,9 +1,8 @@
 // The FBX reader on the generated models and on damaged input.
 #include "Platform/FbxSdk/CFbxReader.h"
+
 #include "Platform/FbxSdk/CFbxBinaryWriter.h"
-
 #include "Tests/Fbx/FbxRecordReader.h"
-
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +313,49 @@ TEST(CFbxReader, byteArraysAreReadPlainAndDeflatedWithinTheirBounds) {
     file[plain + 7] = '\x15';
     EXPECT_FALSE(CFbxReader::readMemory(file.data(), file.size(), {}, scene, error));
     EXPECT_EQ(error, "The FBX file is damaged.");
+}
+
+// The library's part may run elsewhere and answer in bytes: an answer that does not come, or one
+// cut short, refuses the file and writes nothing; a whole one is taken with its texture.
+TEST(CFbxReader, theLibrarysAnswerFromElsewhereIsTakenOnlyWhole) {
+    const std::string chair = bytesOf(kModels / "chair.fbx");
+    std::string whole;
+    CFbxReader::Options options;
+    options.isolate = [&whole](const std::function<std::string()>& work, std::string& answer, std::string&) {
+        whole = answer = work();
+        return true;
+    };
+    TemporaryFolder textures;
+    options.textureFolder = textures.path().string();
+    FbxSceneRecord scene;
+    std::string error;
+    ASSERT_TRUE(CFbxReader::readMemory(chair.data(), chair.size(), options, scene, error)) << error;
+    ASSERT_EQ(scene.writtenFiles.size(), 1u);
+    EXPECT_EQ(bytesOf(scene.writtenFiles[0]), bytesOf(kModels / "chair.png"));
+    fs::remove(scene.writtenFiles[0]);
+
+    const struct {
+        const char* what;
+        bool answered;
+        std::string answer;
+        const char* error;
+    } cases[] = {
+        {"no answer", false, "", "The FBX reader failed on this file."},
+        {"empty", true, "", "The FBX reader's answer could not be read."},
+        {"cut short", true, whole.substr(0, whole.size() / 2), "The FBX reader's answer could not be read."},
+        {"one byte short", true, whole.substr(0, whole.size() - 1), "The FBX reader's answer could not be read."},
+        {"one byte more", true, whole + "x", "The FBX reader's answer could not be read."},
+    };
+    for (const auto& c : cases) {
+        options.isolate = [&c](const std::function<std::string()>&, std::string& answer, std::string&) {
+            answer = c.answer;
+            return c.answered;
+        };
+        EXPECT_FALSE(CFbxReader::readMemory(chair.data(), chair.size(), options, scene, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(fs::is_empty(textures.path())) << c.what;
+        EXPECT_TRUE(scene.meshes.empty()) << c.what;
+    }
 }
 
 TEST(CFbxReader, aFileOver512MiBIsRefusedUnread) {
