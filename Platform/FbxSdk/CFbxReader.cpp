@@ -617,8 +617,9 @@ bool writeEmbedded(const std::vector<FbxEmbeddedFile>& files, const CFbxReader::
         const bool plain = !name.empty() && name[0] != '.' && std::all_of(name.begin(), name.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
         });
-        if (options.textureFolder.empty() || !plain || target.parent_path() != (fs::path(options.textureFolder) / name).parent_path()) {
-            error = "An embedded texture has a name that is not used: " + embedded.path;
+        const fs::path folder = (fs::path(options.textureFolder) / name).parent_path();
+        if (options.textureFolder.empty() || !plain || target.parent_path() != folder) {
+            error = "An embedded texture would be written outside the texture folder: " + embedded.path;
             removeWritten(scene);
             return false;
         }
