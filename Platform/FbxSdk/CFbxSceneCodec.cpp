@@ -26,11 +26,13 @@ public:
     }
     template <class T> void put(const std::vector<T>& values) {
         put(uint64_t(values.size()));
-        if constexpr (std::is_arithmetic_v<T>)
-            m_out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-        else
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (!values.empty())
+                m_out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        } else {
             for (const T& value : values)
                 put(value);
+        }
     }
     template <class T, size_t N> void put(const std::array<T, N>& values) {
         for (const T& value : values)
@@ -114,7 +116,8 @@ public:
             if (count > (m_bytes.size() - m_at) / sizeof(T) || !take(count * sizeof(T)))
                 return fail();
             values.resize(size_t(count));
-            std::memcpy(values.data(), m_bytes.data() + m_at - count * sizeof(T), count * sizeof(T));
+            if (count > 0)
+                std::memcpy(values.data(), m_bytes.data() + m_at - count * sizeof(T), count * sizeof(T));
         } else {
             // Every record takes at least one byte.
             if (count > m_bytes.size() - m_at)
