@@ -203,7 +203,8 @@ std::string CBaseImporter::newExtractionFolder() {
     char text[48];
     const std::string folder = CXFileManager::stringByAppendingPathComponent(
         CXSettings::getTmpDirectory(),
-        std::string(kExtractionPrefix) + std::to_string(::getpid()) + "_" + getString16FromGuid(guid, text, sizeof text));
+        std::string(kExtractionPrefix) + std::to_string(::getpid()) + "_" +
+            getString16FromGuid(guid, text, sizeof text));
     if (!CXFileManager::createDirectoryAtPath(folder, true))
         return std::string();
     CXFileManager::addTmpPath(folder);

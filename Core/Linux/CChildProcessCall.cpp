@@ -56,7 +56,8 @@ CChildProcessCall::Result CChildProcessCall::run(const std::function<std::string
         const uint64_t length = answer.size();
         char head[sizeof length];
         std::memcpy(head, &length, sizeof length);
-        const bool sent = writeAll(pipeEnds[1], head, sizeof head) && writeAll(pipeEnds[1], answer.data(), answer.size());
+        const bool sent =
+            writeAll(pipeEnds[1], head, sizeof head) && writeAll(pipeEnds[1], answer.data(), answer.size());
         _exit(sent ? 0 : 1);
     }
     close(pipeEnds[1]);

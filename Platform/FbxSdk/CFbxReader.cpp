@@ -597,8 +597,8 @@ std::string parseWithLibrary(const void* data, size_t size, const CFbxReader::Op
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_CAMERAS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_WEIGHTS, false);
-    const aiScene* read = importer.ReadFileFromMemory(data, size, aiProcess_Triangulate | aiProcess_ValidateDataStructure,
-                                                      "fbx");
+    const aiScene* read =
+        importer.ReadFileFromMemory(data, size, aiProcess_Triangulate | aiProcess_ValidateDataStructure, "fbx");
     if (!read || !read->mRootNode || (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         const std::string error = importer.GetErrorString();
         return error.empty() ? "The FBX file could not be read." : error;

@@ -24,7 +24,8 @@ public:
             m_timers.erase(owner);
             return;
         }
-        m_timers[owner] = {std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), std::move(callback)};
+        m_timers[owner] = {std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+                           std::move(callback)};
     }
     void post(std::function<void()> work) override { m_work.push_back(std::move(work)); }
 
@@ -47,8 +48,10 @@ public:
         }
         long wait = long(most.count());
         const auto now = std::chrono::steady_clock::now();
-        for (const auto& [owner, timer] : m_timers)
-            wait = std::max(0L, std::min(wait, long(std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count())));
+        for (const auto& [owner, timer] : m_timers) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count();
+            wait = std::max(0L, std::min(wait, long(left)));
+        }
         std::vector<pollfd> fds;
         for (const auto& [fd, watch] : m_sockets)
             fds.push_back({fd, short(((watch.events & Readable) ? POLLIN : 0) | ((watch.events & Writable) ? POLLOUT : 0)), 0});
