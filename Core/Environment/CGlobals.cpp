@@ -12,6 +12,7 @@
 #include "Core/Foundation/Text/CXLocale.h"
 #include "Core/Geometry/CGeometryLibraryManager.h"
 #include "Core/Geometry/CMeshGenerator.h"
+#include "Core/Import/CBaseImporter.h"
 #include "Core/Import/CImportTaskManager.h"
 #include "Core/Library/CLibrariesBackuper.h"
 #include "Core/Library/CLibraryOrganizer.h"
@@ -167,6 +168,7 @@ bool CGlobals::init(bool createStatisticsCollector) {
         m_instanceLock = std::make_unique<CInstanceLock>(instanceLockPath());
     m_instanceLock->acquire();
     eraseTempResFolder();
+    CBaseImporter::removeLeftExtractionFolders();
     loadSettings();
     initContentResPaths();
 

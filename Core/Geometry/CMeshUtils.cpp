@@ -4,6 +4,7 @@
 #include "Core/Foundation/System/CResourceLocator.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXOgreLock.h"
+#include "Core/Foundation/System/CXSettings.h"
 #include "Core/Geometry/IndexDataVariant.h"
 #include "Core/Geometry/VertexDataVariantList.h"
 
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace zelkcore {
 
@@ -235,6 +238,14 @@ void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path
         return;
     // The finished file only ever replaces the old one whole.
     const std::string temporary = path + ".write.tmp";
+    // The engine's compressor keeps the uncompressed bytes in a file of its own, by default in
+    // "/tmp" whatever the program's temporary folder is: it gets one made there, privately.
+    std::string staged = CXSettings::getTmpDirectory() + "/quillo-mesh-XXXXXX";
+    const int stagedFd = ::mkstemp(staged.data());
+    if (stagedFd < 0)
+        OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot make a temporary file for " + path,
+                    "CMeshUtils::storeMeshToPath");
+    ::close(stagedFd);
     try {
         {
             auto* file = OGRE_NEW_T(std::fstream, Ogre::MEMCATEGORY_GENERAL)(
@@ -244,7 +255,8 @@ void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path
             if (!opened)
                 OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "cannot open " + temporary,
                             "CMeshUtils::storeMeshToPath");
-            auto deflate = std::make_shared<Ogre::DeflateStream>(temporary, fileStream, Ogre::DeflateStream::GZip);
+            auto deflate =
+                std::make_shared<Ogre::DeflateStream>(temporary, fileStream, Ogre::DeflateStream::GZip, staged);
             Ogre::MeshSerializer serializer;
             serializer.exportMesh(mesh, deflate, Ogre::MESH_VERSION_1_8, Ogre::Serializer::ENDIAN_NATIVE);
             deflate->close();
@@ -255,8 +267,10 @@ void CMeshUtils::storeMeshToPath(const Ogre::Mesh* mesh, const std::string& path
                         "CMeshUtils::storeMeshToPath");
     } catch (...) {
         std::remove(temporary.c_str());
+        std::remove(staged.c_str());
         throw;
     }
+    std::remove(staged.c_str());
 }
 
 bool CMeshUtils::storeMeshToLibrary(const Ogre::Mesh* mesh, std::string& name, bool* reused, const char* suffix) {

@@ -1,5 +1,6 @@
 #include "Core/Import/CBackgroundDownloader.h"
 
+#include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
 #include "Core/Foundation/System/CXRunLoop.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -129,6 +131,9 @@ struct CBackgroundDownloader::Worker {
         uint64_t contentLength = 0;
         bool hasLength = false;
         uint64_t maxBodySize = kMaxBodySize;
+        std::optional<std::vector<std::string>> redirectHosts;
+        long status = 0;
+        bool redirectRefused = false;
         std::string authorities;
         char error[CURL_ERROR_SIZE] = {};
     };
@@ -320,6 +325,7 @@ struct CBackgroundDownloader::Worker {
         transfer.maxBodySize = m_owner->getMaxBodySize();
         if (const uint64_t own = transfer.task->getMaxBodySize(); own > 0 && own < transfer.maxBodySize)
             transfer.maxBodySize = own;
+        transfer.redirectHosts = transfer.task->getRedirectHosts();
         CURL* easy = curl_easy_init();
         if (!easy)
             return false;
@@ -367,6 +373,8 @@ struct CBackgroundDownloader::Worker {
         auto& transfer = *static_cast<Transfer*>(user);
         const std::string line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
+            const size_t space = line.find(' ');
+            transfer.status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
             transfer.etag.clear();
             transfer.lastModified.clear();
             transfer.disposition.clear();
@@ -390,6 +398,13 @@ struct CBackgroundDownloader::Worker {
             transfer.contentRange = value;
         else if (name == "x-3dwarehouse-modelid")
             transfer.modelId = value;
+        else if (name == "location" && transfer.status >= 300 && transfer.status < 400 &&
+                 !isAllowedRedirect(transfer, value)) {
+            // Stopped before it is followed: nothing is asked of the other host.
+            transfer.refused = true;
+            transfer.redirectRefused = true;
+            return 0;
+        }
         else if (name == "content-length") {
             try {
                 transfer.contentLength = std::stoull(value);
@@ -399,6 +414,22 @@ struct CBackgroundDownloader::Worker {
             }
         }
         return size * count;
+    }
+
+    // A redirect within the current host (a relative address) always is; one naming a host must
+    // name one the transfer allows, when it has a list.
+    static bool isAllowedRedirect(const Transfer& transfer, const std::string& location) {
+        if (!transfer.redirectHosts)
+            return true;
+        std::string host;
+        if (location.rfind("//", 0) == 0)
+            host = CModelBrowserSite::hostOf("https:" + location);
+        else if (!CModelBrowserSite::schemeOf(location).empty())
+            host = CModelBrowserSite::hostOf(location);
+        else
+            return true;
+        const auto& hosts = *transfer.redirectHosts;
+        return !host.empty() && std::find(hosts.begin(), hosts.end(), host) != hosts.end();
     }
 
     // Takes the answer's status: true when its body belongs to the file.
@@ -513,8 +544,9 @@ struct CBackgroundDownloader::Worker {
             return;
         }
         if (transfer.refused) {
-            fail(index, transfer.tooLarge ? "the body is larger than a download may be"
-                                          : "the server's answer does not fit the request");
+            fail(index, transfer.tooLarge          ? "the body is larger than a download may be"
+                        : transfer.redirectRefused ? "it is redirected to a host that is not allowed"
+                                                   : "the server's answer does not fit the request");
             return;
         }
         const bool cut = result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR ||

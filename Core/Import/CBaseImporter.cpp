@@ -20,12 +20,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelkcore {
 
 namespace {
+
+constexpr const char* kExtractionPrefix = "unzipped_";
 
 std::string lowered(const std::string& text) {
     std::string result = text;
@@ -194,11 +202,36 @@ std::string CBaseImporter::newExtractionFolder() {
     ZelkCreateGuid(&guid);
     char text[48];
     const std::string folder = CXFileManager::stringByAppendingPathComponent(
-        CXSettings::getTmpDirectory(), std::string("unzipped_") + getString16FromGuid(guid, text, sizeof text));
+        CXSettings::getTmpDirectory(),
+        std::string(kExtractionPrefix) + std::to_string(::getpid()) + "_" +
+            getString16FromGuid(guid, text, sizeof text));
     if (!CXFileManager::createDirectoryAtPath(folder, true))
         return std::string();
     CXFileManager::addTmpPath(folder);
     return folder;
+}
+
+void CBaseImporter::removeLeftExtractionFolders() {
+    const std::string& temporary = CXSettings::getTmpDirectory();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(temporary, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const size_t prefix = std::strlen(kExtractionPrefix);
+        if (name.compare(0, prefix, kExtractionPrefix) != 0)
+            continue;
+        const size_t underscore = name.find('_', prefix);
+        if (underscore == std::string::npos || underscore == prefix || underscore - prefix > 9 ||
+            name.find_first_not_of("0123456789", prefix) != underscore || name.compare(underscore, 2, "_{") != 0)
+            continue;
+        struct stat status {};
+        if (::lstat(it->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+            continue;
+        if (CXFileManager::isProcessRunning(std::strtol(name.c_str() + prefix, nullptr, 10)))
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove_all(it->path(), ignored) > 0)
+            CXLogMessage(0, "CBaseImporter: removed '%s', left by an import that did not end", it->path().c_str());
+    }
 }
 
 bool CBaseImporter::extractZippedColladaDocument(const std::string& zipPath, const std::string& folder,

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zelkcore {
 
@@ -73,6 +75,17 @@ public:
     // own. Applies from the next start of the transfer.
     void setMaxBodySize(uint64_t bytes) { m_maxBodySize = bytes; }
     uint64_t getMaxBodySize() const { return m_maxBodySize; }
+    // The hosts (lower case) a redirect of this transfer may lead to; a redirect elsewhere fails
+    // the transfer unfollowed. Unset, a redirect may lead to any https address. Applies from the
+    // next start of the transfer.
+    void setRedirectHosts(std::vector<std::string> hosts) {
+        std::lock_guard<std::mutex> lock(m_redirectLock);
+        m_redirectHosts = std::move(hosts);
+    }
+    std::optional<std::vector<std::string>> getRedirectHosts() const {
+        std::lock_guard<std::mutex> lock(m_redirectLock);
+        return m_redirectHosts;
+    }
 
     // --- For the downloader's worker ---
     void setState(State state, Ending ending);
@@ -91,6 +104,8 @@ private:
     std::atomic<Ending> m_ending;
     CBackgroundDownloaderDelegate* m_delegate = nullptr;
     std::atomic<uint64_t> m_maxBodySize{0};
+    mutable std::mutex m_redirectLock;
+    std::optional<std::vector<std::string>> m_redirectHosts;
     std::string m_downloadedFileLocation;
 };
 

@@ -1,6 +1,7 @@
 #include "Core/Import/CImportTask.h"
 
 #include "Core/Foundation/Data/CXData.h"
+#include "Core/Foundation/System/CModelBrowserSite.h"
 #include "Core/Foundation/System/CXEventCenter.h"
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Foundation/System/CXLogMessage.h"
@@ -21,6 +22,13 @@ namespace zelkcore {
 const char* const CImportTask::mTaskInfoFileName = "TaskInfo.xml";
 
 namespace {
+
+// A model comes from the model browser's site: its size is bounded, and a redirect may lead only
+// to a host of the site, as the first address had to be.
+void limitModelTransfer(CDownloadTask& task) {
+    task.setMaxBodySize(CImportTask::kMaxModelBytes);
+    task.setRedirectHosts(CModelBrowserSite::allowedHosts());
+}
 
 std::string downloadsFolder() {
     std::string folder = CXSettings::getApplicationDataPath();
@@ -232,7 +240,7 @@ bool CImportTask::start() {
     }
     m_downloadTask->setDelegate(this);
     if (getTaskType() == 0)
-        m_downloadTask->setMaxBodySize(kMaxModelBytes);
+        limitModelTransfer(*m_downloadTask);
     setState(Suspended, std::string());
     return true;
 }
@@ -317,7 +325,7 @@ bool CImportTask::attach(const std::shared_ptr<CDownloadTask>& task) {
         if (m_downloadTask) {
             m_downloadTask->setDelegate(this);
             if (getTaskType() == 0)
-                m_downloadTask->setMaxBodySize(kMaxModelBytes);
+                limitModelTransfer(*m_downloadTask);
         }
         setState(Suspended, std::string());
         return resume();
@@ -329,7 +337,7 @@ bool CImportTask::attach(const std::shared_ptr<CDownloadTask>& task) {
     m_downloadTask = task;
     m_downloadTask->setDelegate(this);
     if (getTaskType() == 0)
-        m_downloadTask->setMaxBodySize(kMaxModelBytes);
+        limitModelTransfer(*m_downloadTask);
     return true;
 }
 

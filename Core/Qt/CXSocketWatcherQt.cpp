@@ -15,21 +15,17 @@ struct CXSocketWatcherQt::Impl {
         std::unique_ptr<QSocketNotifier> write;
         std::shared_ptr<SocketCallback> callback;
     };
+    struct Timer {
+        QTimer timer;
+        std::function<void()> callback;
+    };
     QObject context; // queued calls die with the watcher
     std::map<int, Watch> watches;
-    QTimer timer;
-    std::function<void()> timerCallback;
+    // Kept once made: a timer may be the one whose signal is being delivered.
+    std::map<const void*, std::unique_ptr<Timer>> timers;
 };
 
-CXSocketWatcherQt::CXSocketWatcherQt() : m_impl(std::make_unique<Impl>()) {
-    m_impl->timer.setSingleShot(true);
-    QObject::connect(&m_impl->timer, &QTimer::timeout, &m_impl->context, [impl = m_impl.get()]() {
-        auto callback = std::move(impl->timerCallback);
-        impl->timerCallback = nullptr;
-        if (callback)
-            callback();
-    });
-}
+CXSocketWatcherQt::CXSocketWatcherQt() : m_impl(std::make_unique<Impl>()) {}
 
 CXSocketWatcherQt::~CXSocketWatcherQt() = default;
 
@@ -63,11 +59,26 @@ void CXSocketWatcherQt::watchSocket(int fd, int events, SocketCallback callback)
         watch.write = make(QSocketNotifier::Write, Writable);
 }
 
-void CXSocketWatcherQt::startTimer(long milliseconds, std::function<void()> callback) {
-    m_impl->timer.stop();
-    m_impl->timerCallback = std::move(callback);
-    if (milliseconds >= 0 && m_impl->timerCallback)
-        m_impl->timer.start(int(std::min<long>(milliseconds, 1L << 30)));
+void CXSocketWatcherQt::startTimer(const void* owner, long milliseconds, std::function<void()> callback) {
+    auto found = m_impl->timers.find(owner);
+    if (found == m_impl->timers.end()) {
+        if (milliseconds < 0 || !callback)
+            return;
+        auto made = std::make_unique<Impl::Timer>();
+        made->timer.setSingleShot(true);
+        QObject::connect(&made->timer, &QTimer::timeout, &m_impl->context, [timer = made.get()]() {
+            auto call = std::move(timer->callback);
+            timer->callback = nullptr;
+            if (call)
+                call();
+        });
+        found = m_impl->timers.emplace(owner, std::move(made)).first;
+    }
+    Impl::Timer& timer = *found->second;
+    timer.timer.stop();
+    timer.callback = std::move(callback);
+    if (milliseconds >= 0 && timer.callback)
+        timer.timer.start(int(std::min<long>(milliseconds, 1L << 30)));
 }
 
 void CXSocketWatcherQt::post(std::function<void()> work) {

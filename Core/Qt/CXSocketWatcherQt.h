@@ -7,7 +7,7 @@
 namespace zelkcore {
 
 // The network client's sockets and timer on the Qt event loop of the main thread: a socket
-// notifier per watched readiness, one single-shot timer, and queued calls.
+// notifier per watched readiness, a single-shot timer per owner, and queued calls.
 class CXSocketWatcherQt : public CXSocketWatcher {
 public:
     CXSocketWatcherQt();
@@ -16,7 +16,7 @@ public:
     CXSocketWatcherQt& operator=(const CXSocketWatcherQt&) = delete;
 
     void watchSocket(int fd, int events, SocketCallback callback) override;
-    void startTimer(long milliseconds, std::function<void()> callback) override;
+    void startTimer(const void* owner, long milliseconds, std::function<void()> callback) override;
     void post(std::function<void()> work) override;
 
 private:

@@ -106,6 +106,7 @@ private:
         case 'l':
         case 'i':
         case 'b':
+        case 'c':
             return array(p);
         default:
             return false;
@@ -131,6 +132,8 @@ private:
                     append(v);
                 else if (p.type == 'i')
                     append(int32_t(v));
+                else if (p.type == 'c')
+                    append(uint8_t(v));
                 else
                     append(uint8_t(v ? 1 : 0));
             }

@@ -1,5 +1,7 @@
 #include "Platform/FbxSdk/CFbxReader.h"
 
+#include "Platform/FbxSdk/CFbxSceneCodec.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/material.h>
@@ -85,14 +87,13 @@ aiMatrix4x4 sceneConversion(const aiScene* scene) {
 
 class Conversion {
 public:
-    Conversion(const aiScene* scene, const CFbxReader::Options& options, FbxSceneRecord& out)
-        : m_scene(scene), m_options(options), m_out(out) {}
+    Conversion(const aiScene* scene, const CFbxReader::Options& options, FbxSceneRecord& out,
+               std::vector<FbxEmbeddedFile>& files)
+        : m_scene(scene), m_options(options), m_out(out), m_files(files) {}
 
-    bool run(std::string& error) {
+    void run() {
         for (unsigned i = 0; i < m_scene->mNumMaterials; ++i)
-            m_out.materials.push_back(material(m_scene->mMaterials[i], error));
-        if (!error.empty())
-            return false;
+            m_out.materials.push_back(material(m_scene->mMaterials[i]));
         for (unsigned i = 0; i < m_scene->mNumMeshes; ++i)
             m_out.meshes.push_back(mesh(m_scene->mMeshes[i]));
         for (unsigned i = 0; i < m_scene->mNumLights; ++i) {
@@ -103,7 +104,6 @@ public:
         node(m_scene->mRootNode, m_out.root, 0);
         const aiMatrix4x4 conversion = sceneConversion(m_scene);
         m_out.root.local = toRecord(conversion * m_scene->mRootNode->mTransformation);
-        return true;
     }
 
 private:
@@ -177,7 +177,7 @@ private:
         return out;
     }
 
-    FbxMaterialRecord material(const aiMaterial* in, std::string& error) {
+    FbxMaterialRecord material(const aiMaterial* in) {
         FbxMaterialRecord out;
         aiString name;
         if (in->Get(AI_MATKEY_NAME, name) == AI_SUCCESS)
@@ -196,9 +196,7 @@ private:
                 aiString path;
                 if (aiGetMaterialString(in, p->mKey.C_Str(), p->mSemantic, p->mIndex, &path) == AI_SUCCESS &&
                     !out.textures.count(base)) {
-                    const std::string file = texturePath(path.C_Str(), error);
-                    if (!error.empty())
-                        return out;
+                    const std::string file = texturePath(path.C_Str());
                     if (!file.empty())
                         out.textures[base] = file;
                 }
@@ -252,9 +250,7 @@ private:
         aiString diffuseTexture;
         if (!out.textures.count("$raw.DiffuseColor") &&
             in->GetTexture(aiTextureType_DIFFUSE, 0, &diffuseTexture) == AI_SUCCESS) {
-            const std::string file = texturePath(diffuseTexture.C_Str(), error);
-            if (!error.empty())
-                return out;
+            const std::string file = texturePath(diffuseTexture.C_Str());
             if (!file.empty())
                 out.textures["$raw.DiffuseColor"] = file;
         }
@@ -265,9 +261,9 @@ private:
         return out;
     }
 
-    // The texture's file: an embedded one written into the texture folder (empty without one),
-    // else the path as the file gives it. `error` is set when a file cannot be written.
-    std::string texturePath(const std::string& path, std::string& error) {
+    // The texture's file: an embedded one to be written into the texture folder (empty without
+    // one), else the path as the file gives it.
+    std::string texturePath(const std::string& path) {
         const aiTexture* embedded = m_scene->GetEmbeddedTexture(path.c_str());
         if (!embedded)
             return path.empty() || path[0] == '*' ? std::string() : path;
@@ -291,17 +287,8 @@ private:
             target = fs::path(m_options.textureFolder) / base;
         }
         m_names.insert(base);
-        {
-            std::ofstream file(target, std::ios::binary);
-            file.write(reinterpret_cast<const char*>(embedded->pcData), std::streamsize(embedded->mWidth));
-            if (!file) {
-                error = "An embedded texture could not be written: " + target.string();
-                std::error_code ignored;
-                fs::remove(target, ignored);
-                return std::string();
-            }
-        }
-        m_out.writtenFiles.push_back(target.string());
+        m_files.push_back({target.string(), std::string(reinterpret_cast<const char*>(embedded->pcData),
+                                                        size_t(embedded->mWidth))});
         m_written[embedded] = target.string();
         return target.string();
     }
@@ -341,6 +328,7 @@ private:
     const aiScene* m_scene;
     const CFbxReader::Options& m_options;
     FbxSceneRecord& m_out;
+    std::vector<FbxEmbeddedFile>& m_files;
     std::multimap<std::string, int> m_lightsByName;
     std::set<int> m_defaultMaterials;
     std::map<const aiTexture*, std::string> m_written;
@@ -424,8 +412,9 @@ void scanText(const std::string& text, Structure& out) {
     }
 }
 
-// Whether the properties of one record lie inside it and each array unpacks to no more than
-// zlib can make of its packed bytes: the parser allocates what an array announces.
+// Whether the properties of one record lie inside it and each array (of any of the format's
+// element types: b and c bytes, i and f of four, l and d of eight) unpacks to no more than zlib
+// can make of its packed bytes: the parser allocates what an array announces.
 bool arraysFit(const unsigned char* bytes, size_t at, size_t end, uint64_t count) {
     auto u32 = [&](size_t p) { return uint64_t(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16) | uint64_t(bytes[p + 3]) << 24; };
     for (uint64_t n = 0; n < count; ++n) {
@@ -438,7 +427,7 @@ bool arraysFit(const unsigned char* bytes, size_t at, size_t end, uint64_t count
         case 'Y': fixed = 2; break;
         case 'I': case 'F': fixed = 4; break;
         case 'D': case 'L': fixed = 8; break;
-        case 'b': element = 1; break;
+        case 'b': case 'c': element = 1; break;
         case 'i': case 'f': element = 4; break;
         case 'd': case 'l': element = 8; break;
         case 'S': case 'R': {
@@ -598,6 +587,57 @@ void removeWritten(FbxSceneRecord& scene) {
     scene = FbxSceneRecord();
 }
 
+// The parsing library's part of a read: its scene turned into records, with the embedded
+// textures still to be written, or the reason the file is refused.
+std::string parseWithLibrary(const void* data, size_t size, const CFbxReader::Options& options,
+                             FbxSceneRecord& scene, std::vector<FbxEmbeddedFile>& files) {
+    Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_LIGHTS, true);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_CAMERAS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_WEIGHTS, false);
+    const aiScene* read =
+        importer.ReadFileFromMemory(data, size, aiProcess_Triangulate | aiProcess_ValidateDataStructure, "fbx");
+    if (!read || !read->mRootNode || (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        const std::string error = importer.GetErrorString();
+        return error.empty() ? "The FBX file could not be read." : error;
+    }
+    Conversion(read, options, scene, files).run();
+    return std::string();
+}
+
+// Writes the embedded textures, each only as a file directly in the texture folder; false (with
+// the files written so far removed) when one cannot be.
+bool writeEmbedded(const std::vector<FbxEmbeddedFile>& files, const CFbxReader::Options& options,
+                   FbxSceneRecord& scene, std::string& error) {
+    for (const FbxEmbeddedFile& embedded : files) {
+        const fs::path target(embedded.path);
+        const std::string name = target.filename().string();
+        const bool plain = !name.empty() && name[0] != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+        });
+        const fs::path folder = (fs::path(options.textureFolder) / name).parent_path();
+        if (options.textureFolder.empty() || !plain || target.parent_path() != folder) {
+            error = "An embedded texture would be written outside the texture folder: " + embedded.path;
+            removeWritten(scene);
+            return false;
+        }
+        std::ofstream file(target, std::ios::binary | std::ios::trunc);
+        file.write(embedded.bytes.data(), std::streamsize(embedded.bytes.size()));
+        file.close();
+        if (!file) {
+            error = "An embedded texture could not be written: " + target.string();
+            std::error_code ignored;
+            fs::remove(target, ignored);
+            removeWritten(scene);
+            return false;
+        }
+        scene.writtenFiles.push_back(target.string());
+    }
+    return true;
+}
+
 } // namespace
 
 bool CFbxReader::looksLikeSupportedFbx(const void* data, size_t size, std::string& error) {
@@ -658,26 +698,38 @@ bool CFbxReader::readMemory(const void* data, size_t size, const Options& option
     }
     if (!looksLikeSupportedFbx(data, size, error) || !structureIsSafe(data, size, error))
         return false;
-    Assimp::Importer importer;
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_LIGHTS, true);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_CAMERAS, false);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_WEIGHTS, false);
-    const aiScene* read = importer.ReadFileFromMemory(data, size, aiProcess_Triangulate | aiProcess_ValidateDataStructure,
-                                                      "fbx");
-    if (!read || !read->mRootNode || (read->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-        error = importer.GetErrorString();
-        if (error.empty())
-            error = "The FBX file could not be read.";
+    std::vector<FbxEmbeddedFile> files;
+    std::string refusal;
+    if (!options.isolate) {
+        refusal = parseWithLibrary(data, size, options, scene, files);
+    } else {
+        std::string answer;
+        const bool answered = options.isolate(
+            [&] {
+                FbxSceneRecord parsed;
+                std::vector<FbxEmbeddedFile> toWrite;
+                const std::string why = parseWithLibrary(data, size, options, parsed, toWrite);
+                return CFbxSceneCodec::encode(parsed, toWrite, why);
+            },
+            answer, error);
+        if (!answered) {
+            if (error.empty())
+                error = "The FBX reader failed on this file.";
+            return false;
+        }
+        if (!CFbxSceneCodec::decode(answer, scene, files, refusal)) {
+            error = "The FBX reader's answer could not be read.";
+            return false;
+        }
+    }
+    if (!refusal.empty()) {
+        scene = FbxSceneRecord();
+        error = refusal;
         return false;
     }
-    Conversion conversion(read, options, scene);
-    if (!conversion.run(error)) {
-        removeWritten(scene);
-        return false;
-    }
-    return true;
+    // The scene's own list holds only what was written here.
+    scene.writtenFiles.clear();
+    return writeEmbedded(files, options, scene, error);
 }
 
 bool CFbxReader::readFile(const std::string& path, const Options& options, FbxSceneRecord& scene,

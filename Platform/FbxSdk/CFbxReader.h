@@ -4,13 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zelkcore {
 
 // Reads FBX files (binary or text, version 7.1 and later) into plain records. Node visibility,
 // line geometry and animation are not read. Every failure answers false with a reason, and
-// leaves no written file behind.
+// leaves no written file behind. The file's structure is checked here before the parsing library
+// sees it.
 class CFbxReader {
 public:
     // Larger files are refused before they are read.
@@ -19,6 +21,12 @@ public:
     struct Options {
         // Where embedded textures are written, under safe base names; empty: they are not.
         std::string textureFolder;
+        // Runs the parsing library's part of a read (`work`, which answers it as bytes) where a
+        // fault of the library cannot harm the caller, and hands back its answer; false, with a
+        // reason in `error` or none, when no answer came. The checks before the library and the
+        // writing of embedded textures stay with the caller. Unset: the library runs here.
+        std::function<bool(const std::function<std::string()>& work, std::string& answer, std::string& error)>
+            isolate;
     };
 
     static bool readFile(const std::string& path, const Options& options, FbxSceneRecord& scene,

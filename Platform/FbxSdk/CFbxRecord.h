@@ -8,7 +8,7 @@ namespace zelkcore {
 
 // One value of a record of a binary FBX file: a scalar (Y int16, C bool, I int32, F float,
 // D double, L int64), a string (S) or raw bytes (R), or an array (f float, d double, l int64,
-// i int32, b bool).
+// i int32, b bool, c byte).
 struct CFbxProperty {
     char type = 'I';
     int64_t integer = 0;
@@ -16,7 +16,7 @@ struct CFbxProperty {
     // S and R: the bytes.
     std::string bytes;
     std::vector<double> numbers;    // f and d
-    std::vector<int64_t> integers;  // l, i and b
+    std::vector<int64_t> integers;  // l, i, b and c
 };
 
 // One node record: its name, its values and the records nested in it.

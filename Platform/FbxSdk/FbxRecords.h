@@ -64,6 +64,12 @@ struct FbxNodeRecord {
     std::vector<FbxNodeRecord> children;
 };
 
+// An embedded texture to be written: its full path in the texture folder and its bytes.
+struct FbxEmbeddedFile {
+    std::string path;
+    std::string bytes;
+};
+
 struct FbxSceneRecord {
     // Its matrix holds the axis and unit conversion.
     FbxNodeRecord root;

@@ -1,21 +1,18 @@
 #include "Plugins/3ds/C3DSImporter.h"
 
+#include "Core/Linux/CChildProcessCall.h"
+
 #include <lib3ds/file.h>
 #include <lib3ds/io.h>
 #include <lib3ds/matrix.h>
 #include <lib3ds/mesh.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zelkcore {
 
@@ -250,38 +247,12 @@ bool parse(MemoryStream& stream, Lib3dsFile* file) {
 // first parsed by a child process, which ends with the result; only a file the child took whole
 // is parsed here, where every parse then ends as it began.
 bool parsesWhole(MemoryStream& stream) {
-    // The child answers through a pipe: whoever else in the program reaps children, a byte read
-    // from the pipe is the child's word, and a pipe closed without one a child that crashed.
-    int answer[2];
-    if (pipe(answer) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(answer[0]);
-        close(answer[1]);
-        return false;
-    }
-    if (child == 0) {
-        // A parser that crashes ends the child alone, quietly: none of the program's handlers run
-        // in it. The child's stream is its own copy: the caller's stays at its start.
-        for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-            std::signal(signal, SIG_DFL);
-        close(answer[0]);
+    // The child's stream is its own copy: the caller's stays at its start.
+    const CChildProcessCall::Result result = CChildProcessCall::run([&stream] {
         Lib3dsFile* file = lib3ds_file_new();
-        const char word = file && parse(stream, file) ? 1 : 0;
-        _exit(write(answer[1], &word, 1) == 1 ? 0 : 1);
-    }
-    close(answer[1]);
-    char word = 0;
-    ssize_t got = 0;
-    do
-        got = read(answer[0], &word, 1);
-    while (got < 0 && errno == EINTR);
-    close(answer[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return got == 1 && word == 1;
+        return std::string(1, file && parse(stream, file) ? '1' : '0');
+    });
+    return result.answered && result.answer == "1";
 }
 
 } // namespace

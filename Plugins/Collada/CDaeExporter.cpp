@@ -31,6 +31,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <ctime>
 #include <sstream>
@@ -285,6 +286,12 @@ bool CDaeExporter::doExport(ExportSource source) {
         }
         m_imagesFolder = m_workFolder + "/" + stem + "-images";
         std::replace(m_imagesFolder.begin(), m_imagesFolder.end(), '\\', '/');
+        // An empty images folder beside the document is what an export ended on its way left: it is
+        // taken away, and made again when textures are copied.
+        std::error_code noFolder;
+        if (m_format == FORMAT_DAE && std::filesystem::is_empty(m_imagesFolder, noFolder) && !noFolder &&
+            std::filesystem::is_directory(m_imagesFolder, noFolder))
+            std::filesystem::remove(m_imagesFolder, noFolder);
         m_imagesFolderExisted = CXFileManager::directoryExistsAtPath(m_imagesFolder);
         if (!m_imagesFolderExisted && (m_options & OPTION_COPY_TEXTURES)) {
             if (!CXFileManager::createDirectoryAtPath(m_imagesFolder, true)) {

@@ -5,6 +5,7 @@
 #include "Core/Foundation/System/CXFileManager.h"
 #include "Core/Geometry/CMeshUtils.h"
 #include "Core/Import/CBaseImporterExtras.h"
+#include "Core/Linux/CChildProcessCall.h"
 #include "Core/Model/Elements/CFurniture.h"
 #include "Core/Model/Structure/CGroup.h"
 #include "Core/Model/Structure/CSpatialStructure.h"
@@ -297,6 +298,17 @@ void CFbxImporter::forgetWrittenFiles(CBaseImporterExtras& extras) {
     }
 }
 
+bool CFbxImporter::readApart(const std::function<std::string()>& work, std::string& answer, std::string& error) {
+    CChildProcessCall::Result result = CChildProcessCall::run(work);
+    if (!result.answered) {
+        error = result.signal ? "The FBX reader failed on this file (signal " + std::to_string(result.signal) + ")."
+                              : "The FBX reader failed on this file.";
+        return false;
+    }
+    answer = std::move(result.answer);
+    return true;
+}
+
 CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, CBaseImporterExtras& extras) {
     m_convertedGeometries.clear();
     m_lights.clear();
@@ -308,6 +320,7 @@ CObjPointer<CProduct> CFbxImporter::importNative(CSpatialStructure* structure, C
     m_textureFolder = newExtractionFolder();
     CFbxReader::Options options;
     options.textureFolder = m_textureFolder;
+    options.isolate = &CFbxImporter::readApart;
     FbxSceneRecord scene;
     std::string error;
     if (!CFbxReader::readFile(m_path, options, scene, error) || updateProgress(1)) {

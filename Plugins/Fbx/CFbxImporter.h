@@ -5,6 +5,7 @@
 #include "Platform/FbxSdk/FbxRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ public:
     CObjPointer<CProduct> importNative(CSpatialStructure* structure, CBaseImporterExtras& extras) override;
     std::vector<std::string> getImportedMaterialNameList() const override { return m_importedMaterials; }
     std::vector<std::string> getImportedMeshNameList() const override { return m_importedMeshes; }
+
+    // Runs the FBX reader's library part in a child process, so that a fault of the library on a
+    // file from outside costs the import and not the program: the reader's `isolate`.
+    static bool readApart(const std::function<std::string()>& work, std::string& answer, std::string& error);
 
     // The program's description of a file material: colours times their factors, shininess the
     // specular exponent within 1..128, transparency applied to the colours, the diffuse texture

@@ -106,7 +106,7 @@ HttpLinkImpl::~HttpLinkImpl() { release(); }
 void HttpLinkImpl::release() {
     ++m_generation;
     m_running = false;
-    // The loop has one timer: a link that runs no transfer leaves another link's timer alone.
+    // A link that runs no transfer has armed no timer.
     const bool armedTimer = m_multi != nullptr;
     if (m_multi && m_easy)
         curl_multi_remove_handle(m_multi, m_easy);
@@ -119,7 +119,7 @@ void HttpLinkImpl::release() {
     curl_slist_free_all(m_headerList);
     m_headerList = nullptr;
     if (armedTimer)
-        m_loop.startTimer(-1, {});
+        m_loop.startTimer(this, -1, {});
     for (const int fd : m_watched)
         m_loop.watchSocket(fd, CXSocketWatcher::None, {});
     m_watched.clear();
@@ -260,12 +260,12 @@ int HttpLinkImpl::onSocket(CURL*, curl_socket_t fd, int what, void* self, void*)
 int HttpLinkImpl::onTimer(CURLM*, long milliseconds, void* self) {
     auto* link = static_cast<HttpLinkImpl*>(self);
     if (milliseconds < 0) {
-        link->m_loop.startTimer(-1, {});
+        link->m_loop.startTimer(link, -1, {});
         return 0;
     }
     std::weak_ptr<HttpLinkImpl> weak = link->weak_from_this();
     const uint64_t generation = link->m_generation;
-    link->m_loop.startTimer(milliseconds, [weak, generation]() {
+    link->m_loop.startTimer(link, milliseconds, [weak, generation]() {
         if (auto alive = weak.lock(); alive && alive->m_generation == generation)
             alive->act(CURL_SOCKET_TIMEOUT, 0);
     });

@@ -130,7 +130,18 @@ bool SocialNetServiceCommon::isFileValid() {
     if (status.st_size <= 0)
         return refuse(SHARE_ERROR(WrongArgument, (FormatString("Wrong file size: {}") % int64_t(status.st_size)).str()));
     fileSize = status.st_size;
+    fileModified = status.st_mtim;
     return true;
+}
+
+std::string SocialNetServiceCommon::openFilePath() const {
+    return fileHolder ? "/proc/self/fd/" + std::to_string(fileHolder->get()) : std::string();
+}
+
+bool SocialNetServiceCommon::isFileUnchanged() const {
+    struct stat status {};
+    return fileHolder && ::fstat(fileHolder->get(), &status) == 0 && int64_t(status.st_size) == fileSize &&
+           status.st_mtim.tv_sec == fileModified.tv_sec && status.st_mtim.tv_nsec == fileModified.tv_nsec;
 }
 
 ShareError SocialNetServiceCommon::resumeFlow(SocialNetService::FlowState waiting) {

@@ -5,6 +5,9 @@
 #include "Plugins/social-nets-uploader/MultipartInputStream.h"
 #include "Plugins/social-nets-uploader/SocialNetService.h"
 
+#include <ctime>
+#include <string>
+
 namespace zelkcore {
 
 // What every upload flow shares: the authorizer, the link, the request and last response, the
@@ -25,6 +28,11 @@ public:
     // Whether the open file can go: its status read, a type the service takes, not empty and not
     // over the service's size limit. A refusal is the last error.
     bool isFileValid();
+    // The open file by a path of its own, which names the file opened at the start whatever has
+    // since been renamed over its path.
+    std::string openFilePath() const;
+    // Whether the open file still has the size and modification time it was checked with.
+    bool isFileUnchanged() const;
     // The service's next step after an answer or a resume; each service has its own flow.
     virtual void doNextUploadStep() {}
 
@@ -63,6 +71,7 @@ public:
     std::string mimeType;
     std::shared_ptr<FileHolder> fileHolder;
     int64_t fileSize = 0;
+    struct timespec fileModified {};
     ShareError flowError;
     ShareError lastError;
     SocialNetService::FlowState state = SocialNetService::NotStarted;

@@ -431,10 +431,14 @@ bool YouTubeImpl::startUploading(uint64_t from) {
         return failFlow(SHARE_ERROR(WrongArgument, "Can't create stream"));
     if (stream->getLastError().code != ShareError::Success)
         return failFlow(SHARE_ERROR(GeneralError, "Can't create stream"), stream->getLastError());
-    if (stream->addFileDataFrom(filePath, from).code != ShareError::Success)
+    // The bytes come from the file opened at the start, never from whatever now lies at its path,
+    // and only while it is as it was when the ticket announced it: a resumed upload must continue
+    // the bytes the first part sent.
+    if (!isFileUnchanged())
+        return failFlow(SHARE_ERROR(GeneralError, "The file changed while it was uploaded"));
+    if (stream->addFileDataFrom(openFilePath(), from).code != ShareError::Success)
         return failFlow(SHARE_ERROR(GeneralError, "Can't add file to stream"), stream->getLastError());
     const uint64_t size = stream->size();
-    // The file may have changed since the ticket announced its size: the range must add up.
     if (from + size != uint64_t(fileSize) || size == 0)
         return failFlow(SHARE_ERROR(GeneralError, "The file changed while it was uploaded"));
     request.bodyStream = stream;

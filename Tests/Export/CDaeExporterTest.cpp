@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 #include <regex>
@@ -442,6 +445,27 @@ TEST_F(CDaeExporterScene, theThreeFormatsAreRegisteredAndWriteYUpByDefault) {
         }
         EXPECT_NE(text.find("<up_axis>Y_UP</up_axis>"), std::string::npos) << text.substr(0, 400);
     }
+}
+
+// An export killed on its way left its staged document and archive and an empty images folder
+// beside the old files: the next export of those names takes them away.
+TEST_F(CDaeExporterScene, theNextExportClearsWhatAKilledExportLeftBesideItsFiles) {
+    auto chair = element("dae-litter.mesh", {kTriangle});
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(killed, &status, 0);
+    const std::string stale = ".~save-" + std::to_string(killed) + "-Ab3dE6";
+    const fs::path dae = folder.path() / "kept.dae", zip = folder.path() / "kept.zip";
+    writeText(dae, "an older document\n");
+    writeText(zip, "an older archive\n");
+    writeText(folder.path() / ("kept.dae" + stale), "half a document");
+    writeText(folder.path() / ("kept.zip" + stale), "half an archive");
+    fs::create_directories(folder.path() / "kept-images");
+    for (const auto& [path, format] : {std::pair{dae, FORMAT_DAE}, std::pair{zip, FORMAT_DAE_ZIP}})
+        ASSERT_TRUE(exportAs(CBaseExporter::SOURCE_PROJECT, path, format)->ok) << path;
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"kept.dae", "kept.zip", "unpacked-kept.zip"}));
 }
 
 TEST_F(CDaeExporterScene, failuresLeaveEarlierFilesAsTheyWereAndTakeAwayWhatTheyMade) {

@@ -19,6 +19,7 @@
 #include <OgreStringConverter.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -35,6 +36,39 @@ using zelkcore::FbxMeshRecord;
 using zelkcore::FbxSceneRecord;
 
 const fs::path kModels = QUILLO_TEST_MODELS_DIR;
+
+// The importer reads through a child process: what comes back is what a read here gives, and the
+// embedded texture is written by the caller; a reader that crashes refuses the file with a reason.
+TEST(CFbxImporterReading, aReadInAChildGivesTheSameSceneAndACrashOnlyRefusesTheFile) {
+    TemporaryFolder hereFolder, apartFolder;
+    zelkcore::CFbxReader::Options here, apart;
+    here.textureFolder = hereFolder.path().string();
+    apart.textureFolder = apartFolder.path().string();
+    apart.isolate = &CFbxImporter::readApart;
+    FbxSceneRecord local, remote;
+    std::string error;
+    const std::string chair = (kModels / "chair.fbx").string();
+    ASSERT_TRUE(zelkcore::CFbxReader::readFile(chair, here, local, error)) << error;
+    ASSERT_TRUE(zelkcore::CFbxReader::readFile(chair, apart, remote, error)) << error;
+    ASSERT_EQ(remote.meshes.size(), local.meshes.size());
+    for (size_t m = 0; m < local.meshes.size(); ++m) {
+        EXPECT_EQ(remote.meshes[m].positions, local.meshes[m].positions);
+        EXPECT_EQ(remote.meshes[m].uvs, local.meshes[m].uvs);
+        EXPECT_EQ(remote.meshes[m].triangles, local.meshes[m].triangles);
+        EXPECT_EQ(remote.meshes[m].materialIndex, local.meshes[m].materialIndex);
+    }
+    ASSERT_EQ(remote.materials.size(), local.materials.size());
+    EXPECT_EQ(remote.materials[0].numbers, local.materials[0].numbers);
+    EXPECT_EQ(remote.root.local.m, local.root.local.m);
+    EXPECT_EQ(remote.root.children.size(), local.root.children.size());
+    ASSERT_EQ(remote.writtenFiles.size(), 1u);
+    EXPECT_EQ(fs::path(remote.writtenFiles[0]).parent_path(), apartFolder.path());
+    EXPECT_EQ(fs::file_size(remote.writtenFiles[0]), fs::file_size(local.writtenFiles[0]));
+
+    std::string answer;
+    EXPECT_FALSE(CFbxImporter::readApart([]() -> std::string { std::abort(); }, answer, error));
+    EXPECT_EQ(error, "The FBX reader failed on this file (signal 6).");
+}
 
 TEST(CFbxImporterMaterials, shininessIsTheExponentWithinTheEnginesRange) {
     const struct {

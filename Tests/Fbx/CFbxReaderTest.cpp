@@ -1,6 +1,8 @@
 // The FBX reader on the generated models and on damaged input.
 #include "Platform/FbxSdk/CFbxReader.h"
 
+#include "Platform/FbxSdk/CFbxBinaryWriter.h"
+#include "Tests/Fbx/FbxRecordReader.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ namespace quillotest {
 namespace {
 
 namespace fs = std::filesystem;
+using zelkcore::CFbxBinaryWriter;
 using zelkcore::CFbxReader;
 using zelkcore::FbxMeshRecord;
 using zelkcore::FbxNodeRecord;
@@ -269,6 +272,89 @@ TEST(CFbxReader, loopsDeepScopesAndOversizedArraysAreRefusedBeforeParsing) {
         std::string error;
         EXPECT_FALSE(CFbxReader::readMemory(c.bytes.data(), c.bytes.size(), {}, scene, error)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
+// Byte arrays ('c') are one of the binary format's array types: a file carrying them, short ones
+// stored plain and long ones deflated, is read, and their announced lengths are held to the same
+// bounds as every other array's.
+TEST(CFbxReader, byteArraysAreReadPlainAndDeflatedWithinTheirBounds) {
+    FbxRead model = FbxRecordReader(bytesOf(kModels / "two_meshes.fbx")).read();
+    ASSERT_TRUE(model.error.empty()) << model.error;
+    zelkcore::CFbxRecord* geometry = nullptr;
+    for (zelkcore::CFbxRecord& record : model.records)
+        if (record.name == "Objects")
+            for (zelkcore::CFbxRecord& object : record.children)
+                if (!geometry && object.name == "Geometry")
+                    geometry = &object;
+    ASSERT_NE(geometry, nullptr);
+    for (const size_t count : {size_t(20), CFbxBinaryWriter::kCompressAbove * 3}) {
+        zelkcore::CFbxProperty bytes;
+        bytes.type = 'c';
+        for (size_t i = 0; i < count; ++i)
+            bytes.integers.push_back(int64_t(i % 251));
+        geometry->add("Flags").properties.push_back(bytes);
+    }
+    std::string file;
+    ASSERT_TRUE(CFbxBinaryWriter::write(model.records, 7500, file));
+    const FbxRead written = FbxRecordReader(file).read();
+    ASSERT_TRUE(written.error.empty()) << written.error;
+    for (const uint32_t encoding : {0u, 1u})
+        EXPECT_NE(std::find(written.encodings.begin(), written.encodings.end(), encoding), written.encodings.end());
+
+    FbxSceneRecord scene;
+    std::string error;
+    ASSERT_TRUE(CFbxReader::readMemory(file.data(), file.size(), {}, scene, error)) << error;
+    EXPECT_EQ(scene.meshes.size(), 2u);
+
+    // The plain array announcing one element more than its bytes hold.
+    const size_t plain = file.find(std::string("\x05" "Flags" "c\x14\0\0\0", 10));
+    ASSERT_NE(plain, std::string::npos);
+    file[plain + 7] = '\x15';
+    EXPECT_FALSE(CFbxReader::readMemory(file.data(), file.size(), {}, scene, error));
+    EXPECT_EQ(error, "The FBX file is damaged.");
+}
+
+// The library's part may run elsewhere and answer in bytes: an answer that does not come, or one
+// cut short, refuses the file and writes nothing; a whole one is taken with its texture.
+TEST(CFbxReader, theLibrarysAnswerFromElsewhereIsTakenOnlyWhole) {
+    const std::string chair = bytesOf(kModels / "chair.fbx");
+    std::string whole;
+    CFbxReader::Options options;
+    options.isolate = [&whole](const std::function<std::string()>& work, std::string& answer, std::string&) {
+        whole = answer = work();
+        return true;
+    };
+    TemporaryFolder textures;
+    options.textureFolder = textures.path().string();
+    FbxSceneRecord scene;
+    std::string error;
+    ASSERT_TRUE(CFbxReader::readMemory(chair.data(), chair.size(), options, scene, error)) << error;
+    ASSERT_EQ(scene.writtenFiles.size(), 1u);
+    EXPECT_EQ(bytesOf(scene.writtenFiles[0]), bytesOf(kModels / "chair.png"));
+    fs::remove(scene.writtenFiles[0]);
+
+    const struct {
+        const char* what;
+        bool answered;
+        std::string answer;
+        const char* error;
+    } cases[] = {
+        {"no answer", false, "", "The FBX reader failed on this file."},
+        {"empty", true, "", "The FBX reader's answer could not be read."},
+        {"cut short", true, whole.substr(0, whole.size() / 2), "The FBX reader's answer could not be read."},
+        {"one byte short", true, whole.substr(0, whole.size() - 1), "The FBX reader's answer could not be read."},
+        {"one byte more", true, whole + "x", "The FBX reader's answer could not be read."},
+    };
+    for (const auto& c : cases) {
+        options.isolate = [&c](const std::function<std::string()>&, std::string& answer, std::string&) {
+            answer = c.answer;
+            return c.answered;
+        };
+        EXPECT_FALSE(CFbxReader::readMemory(chair.data(), chair.size(), options, scene, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(fs::is_empty(textures.path())) << c.what;
+        EXPECT_TRUE(scene.meshes.empty()) << c.what;
     }
 }
 

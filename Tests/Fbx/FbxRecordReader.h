@@ -106,10 +106,11 @@ private:
         case 'd':
         case 'l':
         case 'i':
-        case 'b': {
+        case 'b':
+        case 'c': {
             const uint32_t n = get<uint32_t>(), encoding = get<uint32_t>(), size = get<uint32_t>();
             out.encodings.push_back(encoding);
-            const size_t element = p.type == 'b' ? 1 : (p.type == 'f' || p.type == 'i') ? 4 : 8;
+            const size_t element = p.type == 'b' || p.type == 'c' ? 1 : (p.type == 'f' || p.type == 'i') ? 4 : 8;
             std::string raw(size_t(n) * element, '\0');
             if (encoding == 1) {
                 uLongf rawSize = uLongf(raw.size());

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the FBX reader, as a model file the user imports brings them, and turns
-// what it reads into the importer's meshes. Besides crashes, a finding is a record that reaches
+// Feeds arbitrary bytes to the FBX reader, as a model file the user imports brings them (its checks,
+// the parsing library and the bytes of the library's answer, all in this process), and turns what
+// it reads into the importer's meshes. Besides crashes, a finding is a record that reaches
 // outside itself (a triangle index beyond its mesh, a node naming a mesh or light that is not
 // there), an embedded texture written outside the texture folder, or a refused file that leaves a
 // written file behind.
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path textures = quillofuzz::freshScratchFolder("textures");
     CFbxReader::Options options;
     options.textureFolder = textures.string();
+    // The library's part runs here, so that its faults are seen, and its answer goes through the
+    // bytes the program takes from its child process.
+    options.isolate = [](const std::function<std::string()>& work, std::string& answer, std::string&) {
+        answer = work();
+        return true;
+    };
     FbxSceneRecord scene;
     std::string error;
     if (!CFbxReader::readMemory(data, size, options, scene, error)) {

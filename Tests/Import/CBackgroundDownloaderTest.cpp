@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace quillotest {
 namespace {
 
@@ -69,7 +71,9 @@ protected:
                   "/liar.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "lie_total": 99},
                   "/huge.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "announce_length": 3000000000},
                   "/unsized.obj": {"file": ")" + file + R"(", "etag": "\"v1\"", "no_length": true},
-                  "/tohttp.obj": {"status": 302, "reason": "Found", "headers": {"Location": "http://127.0.0.1:9/m.obj"}}})";
+                  "/tohttp.obj": {"status": 302, "reason": "Found", "headers": {"Location": "http://127.0.0.1:9/m.obj"}},
+                  "/moved.obj": {"status": 302, "reason": "Found", "headers": {"Location": "{self}/m.obj"}},
+                  "/near.obj": {"status": 302, "reason": "Found", "headers": {"Location": "/m.obj"}}})";
     }
     std::filesystem::path folderOf(const std::string& name) const { return m_folder.path() / "root" / name; }
 
@@ -203,6 +207,47 @@ TEST_F(DownloaderAgainstFake, refusedAnswersFailAndLeaveNoPartialFile) {
     ASSERT_TRUE(runMainLoopUntil([&] { return listener.ended(); }));
     EXPECT_EQ(listener.errors, 1);
     EXPECT_TRUE(std::filesystem::is_empty(folderOf("T")));
+}
+
+// A transfer limited to some hosts follows a redirect only to one of them (or within its own
+// host); one to another host fails without a request to it. An unlimited one follows any.
+TEST_F(DownloaderAgainstFake, aRedirectIsFollowedOnlyToAnAllowedHost) {
+    const struct {
+        const char* path;
+        std::optional<std::vector<std::string>> hosts;
+        bool delivered;
+        size_t requests;
+    } cases[] = {
+        {"/moved.obj", std::nullopt, true, 2},
+        {"/moved.obj", std::vector<std::string>{"models.example", "127.0.0.1"}, true, 2},
+        {"/moved.obj", std::vector<std::string>{"models.example"}, false, 1},
+        {"/moved.obj", std::vector<std::string>{}, false, 1},
+        {"/near.obj", std::vector<std::string>{"models.example"}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.hosts ? c.hosts->size() : 99);
+        std::filesystem::remove_all(m_folder.path() / "root");
+        const size_t before = requests().size();
+        CBackgroundDownloader downloader((m_folder.path() / "root").string());
+        downloader.init(nullptr);
+        RecordingDelegate listener;
+        std::shared_ptr<CDownloadTask> task =
+            downloader.createDownloadTask(m_server->url(c.path), "{G}", folderOf("T").string());
+        ASSERT_TRUE(task);
+        if (c.hosts)
+            task->setRedirectHosts(*c.hosts);
+        task->setDelegate(&listener);
+        task->resume();
+        ASSERT_TRUE(runMainLoopUntil([&] { return listener.ended(); }));
+        EXPECT_EQ(!listener.delivered.empty(), c.delivered);
+        EXPECT_EQ(listener.errors, c.delivered ? 0 : 1);
+        if (c.delivered)
+            EXPECT_EQ(fileBytes(listener.delivered), m_bytes);
+        else
+            EXPECT_TRUE(std::filesystem::is_empty(folderOf("T")));
+        EXPECT_EQ(requests().size() - before, c.requests);
+    }
 }
 
 // A body past the cap is refused as soon as it shows: by its announced length, or, without one,

@@ -17,6 +17,9 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace quillotest {
 namespace {
 
@@ -150,6 +153,45 @@ TEST(CBaseImporterTest, aZippedColladaFileAnswersItsDocument) {
     std::string dae;
     EXPECT_FALSE(CBaseImporter::extractZippedColladaDocument((folder.path() / "none.zip").string(),
                                                              CBaseImporter::newExtractionFolder(), dae));
+}
+
+// An import ended by a signal or a crash leaves its extraction folder: the next start removes the
+// folders of processes that no longer run, and keeps those of running ones and anything else.
+TEST(CBaseImporterTest, extractionFoldersOfEndedProcessesAreRemovedAndOthersKept) {
+    namespace fs = std::filesystem;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(ended, &status, 0);
+
+    const std::string own = CBaseImporter::newExtractionFolder();
+    ASSERT_FALSE(own.empty());
+    const std::string name = fs::path(own).filename().string();
+    ASSERT_EQ(name.rfind("unzipped_" + std::to_string(getpid()) + "_{", 0), 0u) << name;
+    const fs::path temporary = fs::path(own).parent_path();
+    const std::string guid = name.substr(name.find('{'));
+    const fs::path left = temporary / ("unzipped_" + std::to_string(ended) + "_" + guid);
+    fs::create_directories(left / "textures");
+    std::ofstream(left / "textures" / "wood.png") << "png";
+    const std::vector<fs::path> kept = {
+        own,
+        temporary / ("unzipped_" + std::to_string(ended) + "_plain" + guid),
+        temporary / ("unzipped_x" + std::to_string(ended) + "_" + guid),
+    };
+    for (const fs::path& folder : kept)
+        fs::create_directories(folder);
+    const fs::path file = temporary / ("unzipped_" + std::to_string(ended) + "_" + guid + ".txt");
+    std::ofstream(file) << "not a folder";
+
+    CBaseImporter::removeLeftExtractionFolders();
+    EXPECT_FALSE(fs::exists(left));
+    for (const fs::path& folder : kept) {
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        fs::remove_all(folder);
+    }
+    EXPECT_TRUE(fs::exists(file));
+    fs::remove(file);
 }
 
 TEST(CBaseImporterTest, verticesAreWrittenWithTheirNormalFlippedOnRequestAndVTurned) {

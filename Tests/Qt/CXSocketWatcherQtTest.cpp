@@ -70,3 +70,36 @@ TEST(CXSocketWatcherQtTest, CarriesAnHttpsRequestOnTheQtLoop) {
     }
     CXSettings::removeValueForKey("APExtraCAFile");
 }
+
+// Two links started in the same turn each keep their own timer: both requests end.
+TEST(CXSocketWatcherQtTest, TwoHttpsRequestsStartedTogetherBothEnd) {
+    quillotest::FakeHttpsServer server(R"({"/created": {"status": 201, "reason": "Created", "body": "{}"}})");
+    if (!server.isRunning())
+        GTEST_SKIP() << "no local TLS fake could be started";
+    std::unique_ptr<QCoreApplication> own;
+    static int argc = 1;
+    static char name[] = "QtTests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        own = std::make_unique<QCoreApplication>(argc, argv);
+    CXSettings::setStringValueForKey(server.authority(), "APExtraCAFile");
+    {
+        CXSocketWatcherQt watcher;
+        auto first = HttpLink::create(watcher), second = HttpLink::create(watcher);
+        HttpLink::HttpRequest request;
+        request.method = "GET";
+        request.url = server.url("/created");
+        Seen seenFirst, seenSecond;
+        ASSERT_EQ(first->doHttpRequest(request, &Seen::handle, &seenFirst).code, ShareError::Success);
+        ASSERT_EQ(second->doHttpRequest(request, &Seen::handle, &seenSecond).code, ShareError::Success);
+        QElapsedTimer clock;
+        clock.start();
+        while ((seenFirst.finals == 0 || seenSecond.finals == 0) && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_EQ(seenFirst.finals, 1);
+        EXPECT_EQ(seenFirst.status, 201);
+        EXPECT_EQ(seenSecond.finals, 1);
+        EXPECT_EQ(seenSecond.status, 201);
+    }
+    CXSettings::removeValueForKey("APExtraCAFile");
+}

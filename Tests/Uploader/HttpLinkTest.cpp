@@ -317,11 +317,11 @@ TEST_F(HttpLinkTest, AMultipartPhotoUploadArrivesWholeAsAStandardParserReadsIt) 
 
 namespace {
 
-// A loop that counts how often its one timer is disarmed.
+// A loop that counts how often a timer is disarmed.
 struct CountingLoop : PollSocketLoop {
-    void startTimer(long milliseconds, std::function<void()> callback) override {
+    void startTimer(const void* owner, long milliseconds, std::function<void()> callback) override {
         disarms += milliseconds < 0;
-        PollSocketLoop::startTimer(milliseconds, std::move(callback));
+        PollSocketLoop::startTimer(owner, milliseconds, std::move(callback));
     }
     int disarms = 0;
 };

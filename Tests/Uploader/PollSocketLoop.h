@@ -10,7 +10,7 @@
 
 namespace quillotest {
 
-// A main loop of poll(2) for the network client: watched sockets, one timer and queued work.
+// A main loop of poll(2) for the network client: watched sockets, a timer per owner and queued work.
 class PollSocketLoop : public CXSocketWatcher {
 public:
     void watchSocket(int fd, int events, SocketCallback callback) override {
@@ -19,11 +19,13 @@ public:
         else
             m_sockets[fd] = {events, std::move(callback)};
     }
-    void startTimer(long milliseconds, std::function<void()> callback) override {
-        m_timer = std::move(callback);
-        m_timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
-        if (milliseconds < 0)
-            m_timer = nullptr;
+    void startTimer(const void* owner, long milliseconds, std::function<void()> callback) override {
+        if (milliseconds < 0 || !callback) {
+            m_timers.erase(owner);
+            return;
+        }
+        m_timers[owner] = {std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+                           std::move(callback)};
     }
     void post(std::function<void()> work) override { m_work.push_back(std::move(work)); }
 
@@ -46,8 +48,10 @@ public:
         }
         long wait = long(most.count());
         const auto now = std::chrono::steady_clock::now();
-        if (m_timer)
-            wait = std::max(0L, std::min(wait, long(std::chrono::duration_cast<std::chrono::milliseconds>(m_timerDue - now).count())));
+        for (const auto& [owner, timer] : m_timers) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count();
+            wait = std::max(0L, std::min(wait, long(left)));
+        }
         std::vector<pollfd> fds;
         for (const auto& [fd, watch] : m_sockets)
             fds.push_back({fd, short(((watch.events & Readable) ? POLLIN : 0) | ((watch.events & Writable) ? POLLOUT : 0)), 0});
@@ -66,11 +70,18 @@ public:
             SocketCallback callback = found->second.callback; // the call may change the watches
             callback(p.fd, ready);
         }
-        if (m_timer && std::chrono::steady_clock::now() >= m_timerDue) {
-            auto timer = std::move(m_timer);
-            m_timer = nullptr;
-            timer();
-        }
+        // A call may arm or disarm timers: the due ones are taken first.
+        std::vector<std::function<void()>> due;
+        const auto after = std::chrono::steady_clock::now();
+        for (auto timer = m_timers.begin(); timer != m_timers.end();)
+            if (after >= timer->second.due) {
+                due.push_back(std::move(timer->second.callback));
+                timer = m_timers.erase(timer);
+            } else {
+                ++timer;
+            }
+        for (auto& call : due)
+            call();
     }
 
 private:
@@ -79,8 +90,11 @@ private:
         SocketCallback callback;
     };
     std::map<int, Watch> m_sockets;
-    std::function<void()> m_timer;
-    std::chrono::steady_clock::time_point m_timerDue;
+    struct Timer {
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> callback;
+    };
+    std::map<const void*, Timer> m_timers;
     std::deque<std::function<void()>> m_work;
 };
 

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using namespace zelkcore;
 using quillotest::sequence;
 using quillotest::UploadReport;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char kCode[] = "code-Q7video";
 const char kAccessToken[] = "at-Q7video";
@@ -43,10 +49,14 @@ struct Window : quillotest::ShareWindow {
     // A code handed in from inside the report, as a window that got it itself does.
     std::string handIn;
     std::optional<SocialNetService::FlowState> afterResume;
+    // Called once, on the first report of bytes on their way.
+    std::function<void()> whileUploading;
 
     static SocialNetService::ProgressAction callback(void* self, SocialNetService::ProgressInfo& info) {
         auto* window = static_cast<Window*>(self);
         window->record(info);
+        if (info.state == SocialNetService::Uploading && window->whileUploading)
+            std::exchange(window->whileUploading, nullptr)();
         if (info.state == SocialNetService::WaitingForRequestToken && info.error.code == ShareError::InProgress) {
             if (!window->handIn.empty()) {
                 info.service->setRequestToken(window->handIn);
@@ -262,6 +272,49 @@ TEST_F(YouTubeUploadTest, ADroppedTransferResumesOnceFromWhatArrived) {
         EXPECT_NE(rest.find("\r\nContent-Length: 60000\r\n"), std::string::npos) << rest;
         if (c.state == SocialNetService::Done) {
             EXPECT_EQ(body(4), movieBytes().substr(40000));
+        }
+    }
+}
+
+// While the first part goes, another movie of the same size is renamed over the path, or the movie
+// is written over in place: the rest that follows the dropped transfer is the first movie's own,
+// or the upload fails; it never sends another file's bytes.
+TEST_F(YouTubeUploadTest, AResumedUploadSendsOnlyTheFirstFilesBytes) {
+    const size_t size = 100000;
+    const struct {
+        const char* what;
+        bool inPlace;
+        SocialNetService::FlowState state;
+        ShareError::ErrorCode code;
+        size_t requests;
+    } cases[] = {
+        {"renamed over", false, SocialNetService::Done, ShareError::Success, 4},
+        {"written in place", true, SocialNetService::Failed, ShareError::GeneralError, 3},
+    };
+    for (const auto& c : cases) {
+        if (!start(routes(kTicket, sequence({kDrop, kHeld, kStored})), size))
+            GTEST_SKIP() << "no local TLS fake could be started";
+        const std::string original = movieBytes();
+        service->setAccessToken(kAccessToken);
+        service->setRefreshToken(kRefreshToken);
+        window.whileUploading = [&] {
+            const std::string other(size, 'Z');
+            if (c.inPlace) {
+                const auto modified = fs::last_write_time(movie);
+                std::fstream(movie, std::ios::binary | std::ios::in | std::ios::out) << other;
+                fs::last_write_time(movie, modified + std::chrono::seconds(2));
+            } else {
+                const std::string replacement = movie + ".new";
+                std::ofstream(replacement, std::ios::binary) << other;
+                fs::rename(replacement, movie);
+            }
+        };
+        ASSERT_EQ(upload().code, ShareError::Success) << c.what;
+        expectOneFinal(c.state, c.code, c.inPlace ? "The file changed while it was uploaded" : "");
+        ASSERT_EQ(requestPaths().size(), c.requests) << c.what;
+        if (!c.inPlace) {
+            EXPECT_NE(server->recorded(4).find("\r\nContent-Range: bytes 40000-99999/100000\r\n"), std::string::npos);
+            EXPECT_EQ(body(4), original.substr(40000)) << c.what;
         }
     }
 }

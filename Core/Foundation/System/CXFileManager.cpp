@@ -3,6 +3,7 @@
 #include "Core/Foundation/System/CXLogMessage.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -455,6 +456,7 @@ bool CXFileManager::writeToFileAtomically(const char* path, const void* bytes, s
 std::string CXFileManager::createTemporaryFileBeside(const std::string& path) {
     if (path.empty() || !createParentDirectoryForPath(path))
         return std::string();
+    removeStaleTemporariesBeside(path);
     std::string temporary = temporaryPatternBeside(path);
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -508,12 +510,18 @@ void CXFileManager::removeStaleTemporariesBeside(const std::string& path) {
             rest.find_first_not_of("0123456789") != dash)
             continue;
         const long pid = std::strtol(rest.c_str(), nullptr, 10);
-        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+        if (pid <= 0 || isProcessRunning(pid))
             continue;
         std::error_code ignored;
         if (fs::remove_all(it->path(), ignored) > 0)
             CXLogMessage(0, "CXFileManager: removed '%s', left by a save that did not finish", it->path().c_str());
     }
+}
+
+bool CXFileManager::isProcessRunning(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 bool CXFileManager::fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels) {

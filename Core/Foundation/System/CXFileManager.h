@@ -65,6 +65,8 @@ public:
     // The two halves of an atomic write for writers that make the file themselves: an empty new
     // file beside the target (its path, "" on failure), and that file flushed to disk and renamed
     // over the target. A failed rename removes the temporary file and leaves the target as it was.
+    // Making the temporary file first removes those of the target that writers no longer running
+    // left behind.
     static std::string createTemporaryFileBeside(const std::string& path);
     static bool replaceFileWithTemporary(const std::string& temporary, const std::string& path);
     // The mkstemp()/mkdtemp() pattern of the temporary items beside a document that a save writes
@@ -74,6 +76,8 @@ public:
     // longer running left behind (it was killed, or the machine stopped). Items of running
     // processes, this one among them, are kept.
     static void removeStaleTemporariesBeside(const std::string& path);
+    // Whether a process of that id runs (this one included), or may: one of another user counts.
+    static bool isProcessRunning(long pid);
     // The path itself when it exists, else the first of its file name found in up to `levels`
     // ancestor folders, nearest first, beginning with the parent of the file's own folder.
     static bool fileExistsAtOrNearPath(const std::string& path, std::string& foundPath, int levels);

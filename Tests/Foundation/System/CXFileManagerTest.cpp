@@ -390,4 +390,21 @@ TEST_F(CXFileManagerDisk, staleTemporariesOfDeadSavesAreRemovedAndLiveOnesKept) 
     EXPECT_EQ(left, expected);
 }
 
+// An export killed while it wrote left its temporary file beside the target: the next export of
+// that name clears it away as it makes its own.
+TEST_F(CXFileManagerDisk, aNewTemporaryFileBesideATargetClearsWhatDeadWritersLeft) {
+    const std::string target = path("kitchen.zip");
+    writeText(target, "old archive");
+    const std::string dead = path("kitchen.zip.~save-" + std::to_string(endedProcess()) + "-Qx7Zk2");
+    writeText(dead, "half an archive");
+    CaptureStderr();
+    const std::string temporary = CXFileManager::createTemporaryFileBeside(target);
+    GetCapturedStderr();
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_TRUE(fs::exists(temporary));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(target));
+    fs::remove(temporary);
+}
+
 } // namespace

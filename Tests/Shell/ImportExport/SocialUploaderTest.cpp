@@ -121,6 +121,33 @@ TEST(SocialUploader, cancelAllCancelsTheRunningFlowsOnly) {
 
 // The wait box opens the page once, ends by itself when the service moved on, and a Cancel is a
 // refusal; "Open again" opens the page again.
+// The addresses a server's answer names are opened on the desktop: only https ones with a host.
+TEST(SocialUploader, onlyHttpsAddressesWithAHostBecomeLinks) {
+    const struct {
+        const char* text;
+        bool link;
+    } cases[] = {
+        {"https://www.example.com/watch?v=1", true},
+        {"HTTPS://item.example/1", true},
+        {"http://item.example/1", false},
+        {"smb://server/share/file", false},
+        {"file://host/etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {"ftp://item.example/1", false},
+        {"javascript://item.example/%0Aalert(1)", false},
+        {"https:///no-host", false},
+        {"/watch?v=1", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QUrl> url = ISocialUploader::createUrlFrom(c.text);
+        EXPECT_EQ(url.has_value(), c.link) << c.text;
+        if (url) {
+            EXPECT_EQ(url->scheme(), QStringLiteral("https")) << c.text;
+        }
+    }
+}
+
 TEST(SignInWaitDialog, itWaitsForTheServiceAndCancelIsARefusal) {
     std::vector<std::string> opened;
     ISignInWaitDialog::setUrlOpener([&](const QUrl& url) {

@@ -52,8 +52,11 @@ bool ISocialUploader::getTwitterVerifierTokenFor(SocialNetService& service) {
 }
 
 std::optional<QUrl> ISocialUploader::createUrlFrom(const std::string& text) {
+    // What a server answers is opened on the desktop or in the sign-in page: only a web address
+    // of the secure scheme, never one that would hand a share, a file or a program to the desktop.
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (text.empty() || !url.isValid() || url.isRelative() || url.host().isEmpty())
+    if (text.empty() || !url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return url;
 }

@@ -39,7 +39,7 @@ public:
     bool getYoutubeRequestTokenFor(zelkcore::SocialNetService& service);
     bool getFacebookAccessTokenFor(zelkcore::SocialNetService& service);
     bool getTwitterVerifierTokenFor(zelkcore::SocialNetService& service);
-    // An absolute web address, or nothing.
+    // An absolute https address with a host, or nothing.
     static std::optional<QUrl> createUrlFrom(const std::string& text);
     // Cancels every service whose flow runs (neither not started, done nor failed).
     void cancelAll();
