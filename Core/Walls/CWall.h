@@ -228,6 +228,11 @@ public:
     // their turns as they are read. Not stored: it only settles which of two walls lying exactly
     // on each other the joint rebuild keeps, which must not hang on their random identifiers.
     uint64_t getCreationOrder() const { return m_creationOrder; }
+    // Before the wall is added anywhere: the identifier it takes instead of the one it drew. A
+    // storey lists its walls and rebuilds their joints in the order of their identifiers, so a
+    // reader that hands its walls identifiers in the order it reads them gets the same joints
+    // from every reading.
+    void takeIdentifier(const _GUID& guid) { setGUID(guid); }
     void setCreationTool(int tool) { m_creationTool = tool; }
     float getArcRadius() const { return m_arcRadius; }
     float getArcPrecision() const { return m_arcPrecision; }

@@ -7,6 +7,7 @@
 #include "Core/Foundation/Geometry/CPlacement.h"
 #include "Core/Foundation/Graphics/CXBezierPath.h"
 #include "Core/Foundation/Graphics/CXColor.h"
+#include "Core/Foundation/System/IfcGloballyUniqueId.h"
 #include "Core/Foundation/Text/CXAttributedString.h"
 #include "Core/Foundation/Text/CXText.h"
 #include "Core/Foundation/Text/CXTextAttributes.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace zelkcore {
 
@@ -86,12 +88,27 @@ struct SurfaceMaterial {
 bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
     float tallest = 0.0f;
     std::set<CBuildingStorey*> touched;
+    // Fresh identifiers, handed out in ascending order in the order of the file: the storey works
+    // its walls in the order of their identifiers, and identifiers drawn wall by wall would join
+    // the walls of one home, and find its rooms, otherwise from one import to the next.
+    std::vector<_GUID> identifiers;
+    if (!m_countingPass) {
+        for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
+             element = element->NextSiblingElement("wall")) {
+            identifiers.emplace_back();
+            ZelkCreateGuid(&identifiers.back());
+        }
+        std::sort(identifiers.begin(), identifiers.end(),
+                  [](const _GUID& a, const _GUID& b) { return ZelkCompareGuids(a, b) < 0; });
+    }
+    size_t next = 0;
     for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
          element = element->NextSiblingElement("wall")) {
         if (needCancelForNewStep())
             return false;
         if (m_countingPass)
             continue;
+        const _GUID identifier = identifiers[next++];
         CSpatialStructure* owner = getOwnerByLevelID(text(element, "level"));
         if (!owner || !owner->isKindOf(ECI_BuildingStorey) || !has(element, "id"))
             continue;
@@ -113,6 +130,7 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
             CWall::createEmptyWall(owner, Ogre::Vector3(xStart, -yStart, 0.0f), storey->getHeight(), thickness);
         if (!wall)
             continue;
+        wall->takeIdentifier(identifier);
         wall->moveXYControlTo(2, CXPoint(xEnd, -yEnd), false);
         wall->addEmptyRepresentation(ELEVATION_VIEW);
         wall->createRepresentation(PLAN_VIEW, 1.0f);
