@@ -45,6 +45,10 @@ public:
         OF_Side1ForcedSecond = 0x80000,
         // The just-duplicated mark of documents up to version 207.
         OF_LegacyJustDuplicated = 0x100000,
+        // Kept by the joint rebuild where it lies inside other walls: a wall brought in with a
+        // home whose walls may lie inside one another. Of two walls lying exactly on each other
+        // the earlier still goes.
+        OF_KeptInsideOthers = 0x1000000,
     };
 
     // The plan outline in wall space: the body's rectangle with its corners moved to the joint

@@ -131,6 +131,8 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
         if (!wall)
             continue;
         wall->takeIdentifier(identifier);
+        // The home may hold walls lying inside others: the user's walls, all of them kept.
+        wall->setOptionFlags(wall->getOptionFlags() | CWall::OF_KeptInsideOthers);
         wall->moveXYControlTo(2, CXPoint(xEnd, -yEnd), false);
         wall->addEmptyRepresentation(ELEVATION_VIEW);
         wall->createRepresentation(PLAN_VIEW, 1.0f);

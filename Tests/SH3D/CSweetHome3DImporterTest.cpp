@@ -523,6 +523,29 @@ TEST_F(SweetHomeImport, theSameHomeGivesTheSameRoomsFromEveryImport) {
     }
 }
 
+// A thin wall lying inside a thick outer wall, joined to nothing, is the user's wall all the same:
+// the import keeps it, with its length.
+TEST_F(SweetHomeImport, aWallLyingInsideAnotherIsKept) {
+    Home home;
+    ASSERT_TRUE(home.read("<level id='a' elevation='0' height='250'/>"
+                          "<wall id='o1' level='a' xStart='0' yStart='-3' xEnd='1151.6' yEnd='-3' thickness='26'/>"
+                          "<wall id='o2' level='a' xStart='1151.6' yStart='-3' xEnd='1151.6' yEnd='492' thickness='26'/>"
+                          "<wall id='o3' level='a' xStart='1151.6' yStart='492' xEnd='0' yEnd='492' thickness='26'/>"
+                          "<wall id='o4' level='a' xStart='0' yStart='492' xEnd='0' yEnd='-3' thickness='26'/>"
+                          "<wall id='in' level='a' xStart='884.3876' yStart='3.8373299' xEnd='1001.5' "
+                          "yEnd='-1.4407774' thickness='7.5'/>"));
+    double length = 0.0;
+    size_t thin = 0;
+    for (CWall* wall : home.all<CWall>(ECI_Wall)) {
+        const CXPoint a = wall->getXYHandleLocation(0), b = wall->getXYHandleLocation(2);
+        length += std::hypot(double(b.x - a.x), double(b.y - a.y));
+        thin += std::fabs(wall->getThickness() - 0.075f) < 1e-5f;
+    }
+    EXPECT_EQ(thin, 1u);
+    const double expected = 2 * 11.516 + 2 * 4.95 + std::hypot(10.015 - 8.843876, 0.0528111);
+    EXPECT_NEAR(length, expected, 1e-3);
+}
+
 TEST_F(SweetHomeImport, wallPatternsGiveThePlanLook) {
     Home home;
     ASSERT_TRUE(home.read("<wall id='a' xStart='0' yStart='0' xEnd='400' yEnd='0' pattern='reversedHatchDown'/>"));
