@@ -101,6 +101,24 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
         std::sort(identifiers.begin(), identifiers.end(),
                   [](const _GUID& a, const _GUID& b) { return ZelkCompareGuids(a, b) < 0; });
     }
+    // Each wall added drops its storey's rooms, which tells the storey's openings and slabs; told
+    // once when all are in, the walls cost their number instead of its square.
+    std::vector<CRoomDatabase*> deferred;
+    if (!m_countingPass)
+        if (CBuilding* target = building())
+            for (const auto& product : target->getProducts())
+                if (product && product->isKindOf(ECI_BuildingStorey))
+                    if (CRoomDatabase* rooms = static_cast<CBuildingStorey*>(product.get())->getRoomDatabase()) {
+                        rooms->beginDeferringRoomDrops();
+                        deferred.push_back(rooms);
+                    }
+    struct EndDeferrals {
+        std::vector<CRoomDatabase*>& rooms;
+        ~EndDeferrals() {
+            for (CRoomDatabase* each : rooms)
+                each->endDeferringRoomDrops();
+        }
+    } endDeferrals{deferred};
     size_t next = 0;
     for (const TiXmlElement* element = root->FirstChildElement("wall"); element;
          element = element->NextSiblingElement("wall")) {
@@ -141,15 +159,19 @@ bool CSweetHome3DImporter::parseWalls(const TiXmlElement* root) {
         parseWallSettings(element, wall, replaced, float(arcExtent));
         if (!replaced)
             m_project->getCommands(true)->addProductToSpatialStructure(wall.get(), owner, false);
-        storey->invalidateWallConnections(3);
         touched.insert(storey);
         tallest = std::max({tallest, height, heightAtEnd});
     }
     // Joined and their rooms found once all are in: after each wall it would cost the square of
     // their number, and each side takes its slot before its wall is added either way.
-    for (CBuildingStorey* storey : touched)
+    for (CRoomDatabase* each : deferred)
+        each->endDeferringRoomDrops();
+    deferred.clear();
+    for (CBuildingStorey* storey : touched) {
+        storey->invalidateWallConnections(3);
         if (CRoomDatabase* rooms = storey->getRoomDatabase())
             rooms->updateIfRequired(false);
+    }
     if (!m_countingPass && tallest > 0.0f && m_noLevels)
         if (CBuilding* target = building())
             if (CBuildingStorey* first = target->findStorey(0))
