@@ -529,7 +529,8 @@ TEST_F(SweetHomeImport, aWallLyingInsideAnotherIsKept) {
     Home home;
     ASSERT_TRUE(home.read("<level id='a' elevation='0' height='250'/>"
                           "<wall id='o1' level='a' xStart='0' yStart='-3' xEnd='1151.6' yEnd='-3' thickness='26'/>"
-                          "<wall id='o2' level='a' xStart='1151.6' yStart='-3' xEnd='1151.6' yEnd='492' thickness='26'/>"
+                          "<wall id='o2' level='a' xStart='1151.6' yStart='-3' xEnd='1151.6' yEnd='492' "
+                          "thickness='26'/>"
                           "<wall id='o3' level='a' xStart='1151.6' yStart='492' xEnd='0' yEnd='492' thickness='26'/>"
                           "<wall id='o4' level='a' xStart='0' yStart='492' xEnd='0' yEnd='-3' thickness='26'/>"
                           "<wall id='in' level='a' xStart='884.3876' yStart='3.8373299' xEnd='1001.5' "
